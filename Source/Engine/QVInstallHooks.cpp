@@ -1,0 +1,8 @@
+#include "Engine/QVInstallHooks.h"
+
+#include "XCAF/XErrorHandler.h"
+
+void InstallQuavrelHooks()
+{
+    InstallFoundationHooks();
+}

@@ -1,0 +1,119 @@
+#include "Platform/Platform.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QSocketNotifier>
+
+namespace Platform
+{
+
+namespace
+{
+std::atomic<ProcessRole> gRole{ProcessRole::Engine};
+std::thread::id gMainThread;
+std::atomic<bool> gMainThreadRecorded{false};
+std::mutex gHookMutex;
+std::function<void(const char*, const char*, int)> gProblemHook;
+int gSignalPipe[2] = {-1, -1};
+
+void SignalHandler(int signal)
+{
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    const int saved = errno;
+    [[maybe_unused]] ssize_t written = ::write(gSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+} // namespace
+
+void SetProcessRole(ProcessRole role)
+{
+    gRole = role;
+}
+
+ProcessRole GetProcessRole()
+{
+    return gRole;
+}
+
+bool IsEditorBuild()
+{
+    return gRole == ProcessRole::Editor;
+}
+
+void RecordMainThread()
+{
+    gMainThread = std::this_thread::get_id();
+    gMainThreadRecorded = true;
+}
+
+bool IsMainThread()
+{
+    if (!gMainThreadRecorded)
+        return false;
+    return std::this_thread::get_id() == gMainThread;
+}
+
+void RunOnMainThread(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+    {
+        ReportProblem("QCoreApplication::instance()", __FILE__, __LINE__);
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+void InstallTerminationSignals(std::function<void(int)> handler)
+{
+    QV_PLATFORM_EXPECT(IsMainThread());
+    if (gSignalPipe[0] < 0)
+    {
+        if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        {
+            ReportProblem("pipe2( gSignalPipe ) == 0", __FILE__, __LINE__);
+            return;
+        }
+    }
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
+        unsigned char byte = 0;
+        while (::read(gSignalPipe[0], &byte, 1) == 1)
+            handler(byte);
+    });
+    struct sigaction action = {};
+    action.sa_handler = SignalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void ReportProblem(const char* condition, const char* file, int line)
+{
+    std::function<void(const char*, const char*, int)> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gProblemHook;
+    }
+    if (hook)
+        hook(condition, file, line);
+    else
+        std::fprintf(stderr, "Assertion Failed: %s file: %s:%d\n", condition, file, line);
+}
+
+void SetReportProblemHook(std::function<void(const char*, const char*, int)> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gProblemHook = std::move(hook);
+}
+
+} // namespace Platform

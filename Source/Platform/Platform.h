@@ -1,0 +1,53 @@
+// Process-wide facts every layer relies on: which program this is, which thread is the
+// main thread, how work reaches the main thread, and how the process is asked to stop.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+namespace Platform
+{
+
+enum class ProcessRole
+{
+    Engine,
+    Editor,
+    Tool,
+};
+
+// Set first thing in main(); chooses the preference domain, the log file and the
+// editor-only behaviours.
+void SetProcessRole(ProcessRole role);
+ProcessRole GetProcessRole();
+bool IsEditorBuild();
+
+// Records the calling thread as the main thread (top of main()).
+void RecordMainThread();
+bool IsMainThread();
+
+// Queues `work` onto the main thread's run loop; it runs after the caller returns to the loop.
+void RunOnMainThread(std::function<void()> work);
+
+// Calls `handler` on the main thread when SIGTERM or SIGINT arrives. The signal handler
+// itself only writes to a pipe.
+void InstallTerminationSignals(std::function<void(int signal)> handler);
+
+// Reports a broken expectation inside the platform layer; the foundation layer replaces
+// the default (standard error) with its assertion reporter.
+void ReportProblem(const char* condition, const char* file, int line);
+void SetReportProblemHook(std::function<void(const char*, const char*, int)> hook);
+
+} // namespace Platform
+
+inline bool IsMainThread()
+{
+    return Platform::IsMainThread();
+}
+
+#define QV_PLATFORM_EXPECT(cond)                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            ::Platform::ReportProblem(#cond, __FILE__, __LINE__);                                            \
+    } while (0)

@@ -1,0 +1,474 @@
+#include "XCAF/XErrorHandler.h"
+
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Platform/XDispatchQueue.h"
+#include "Utility/QVSystemFolderExtension.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr size_t kMaxCodeLength = 100;
+constexpr size_t kDebugBufferSize = 253;
+constexpr qint64 kTrimThreshold = 13000000;
+constexpr qint64 kTrimKeep = 7000000;
+
+std::mutex gHookMutex;
+std::function<QVariant(const QString&)> gPreferenceHook;
+std::function<void(const QString&, const QString&)> gEditorAlertHook;
+std::function<void(const QString&, const QString&)> gEditorCriticalAlertHook;
+
+// Once-per-process reads.
+std::mutex gOnceMutex;
+std::atomic<bool> gDebugRead{false};
+std::atomic<bool> gZanyRead{false};
+std::atomic<bool> gAssertBeepRead{false};
+std::string gDebugList; // padded with one blank before and after, or empty
+std::atomic<bool> gDebugListEmpty{true};
+std::atomic<bool> gDebugAll{false};
+std::atomic<bool> gAccurateTime{false};
+std::atomic<bool> gZany{false};
+std::atomic<bool> gAssertBeep{false};
+
+// Folding state and the log queue.
+std::mutex gWriterMutex;
+QString gLastText;
+int32_t gRepeatCount = 0;
+std::atomic<bool> gQuitting{false};
+std::atomic<bool> gTrimQueued{false};
+std::once_flag gQueueOnce;
+XDispatchQueue* gLogQueue = nullptr;
+
+XDispatchQueue& LogQueue()
+{
+    std::call_once(gQueueOnce, [] { gLogQueue = new XDispatchQueue(QStringLiteral("LogToLogFile")); });
+    return *gLogQueue;
+}
+
+bool PlatformBoolean(const QVariant& value)
+{
+    switch (value.typeId())
+    {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong() != 0;
+    case QMetaType::Double:
+        return value.toDouble() != 0;
+    case QMetaType::QString:
+    {
+        const QString text = value.toString().trimmed();
+        if (text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+            text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        return text.toLongLong() != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+void ReadDebugList()
+{
+    if (gDebugRead.load(std::memory_order_acquire))
+        return;
+    bool wroteNow = false;
+    {
+        std::lock_guard lock(gOnceMutex);
+        if (gDebugRead.load(std::memory_order_relaxed))
+            return;
+        gDebugList.clear();
+        const QVariant value = XErrorHandler::ReadPreference(QStringLiteral("Debug"));
+        if (value.typeId() == QMetaType::QString)
+        {
+            const QByteArray utf8 = value.toString().toUtf8();
+            if (!utf8.isEmpty() && size_t(utf8.size()) < kDebugBufferSize)
+                gDebugList = " " + utf8.toStdString() + " ";
+        }
+        gDebugListEmpty = gDebugList.empty();
+        gDebugAll = gDebugList == " all ";
+        gAccurateTime = gDebugList.find(" AccurateTime ") != std::string::npos;
+        gDebugRead.store(true, std::memory_order_release);
+        wroteNow = true;
+    }
+    if (wroteNow)
+        XErrorHandler::PrivateMaybeLogFormat("any", "Debugging level set to '%s'", gDebugList.c_str());
+}
+
+void ReadZany()
+{
+    if (gZanyRead.load(std::memory_order_acquire))
+        return;
+    std::lock_guard lock(gOnceMutex);
+    if (gZanyRead.load(std::memory_order_relaxed))
+        return;
+    const QVariant value = XErrorHandler::ReadPreference(QStringLiteral("Zany"));
+    gZany = value.typeId() == QMetaType::Bool && value.toBool();
+    gZanyRead.store(true, std::memory_order_release);
+}
+
+QString CleanText(const QString& text)
+{
+    QString cleaned = text;
+    if (cleaned.contains(QLatin1Char('\r')))
+    {
+        cleaned.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        cleaned.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    static const QString prefix = QString::fromUtf8(QV_SOURCE_PREFIX);
+    if (!prefix.isEmpty() && cleaned.contains(prefix))
+        cleaned.replace(prefix, QStringLiteral("…/"));
+    return cleaned;
+}
+
+QString TimePrefix()
+{
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char buffer[64];
+    strftime(buffer, sizeof buffer, "%F %T", &local);
+    return QString::fromLatin1(buffer);
+}
+
+void Echo(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Keeps the last 7,000,000 bytes of a log file over 13,000,000 bytes, starting at a whole line.
+void TrimLogFile(const QString& path)
+{
+    const QByteArray file = path.toUtf8();
+    struct stat info;
+    if (::stat(file.constData(), &info) != 0 || info.st_size <= kTrimThreshold)
+        return;
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    QByteArray tail(kTrimKeep, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, tail.data(), size_t(kTrimKeep), info.st_size - kTrimKeep);
+    ::close(fd);
+    if (got != kTrimKeep)
+        return;
+    qsizetype start = tail.indexOf('\n');
+    QByteArray kept;
+    if (start >= 0)
+    {
+        while (start < tail.size() && tail.at(start) == '\n')
+            ++start;
+        kept = tail.mid(start);
+    }
+    const QByteArray temp = file + ".trim";
+    const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        return;
+    const bool ok = WriteAll(out, kept.constData(), size_t(kept.size())) && ::fsync(out) == 0;
+    ::close(out);
+    if (!ok || ::rename(temp.constData(), file.constData()) != 0)
+        ::unlink(temp.constData());
+}
+
+void AppendLine(const QString& line)
+{
+    const QString path = LogFilePath();
+    const QByteArray file = path.toUtf8();
+    // The log is private to the user: create it 0600 before the first append.
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    qvr::appendToFile(line + QLatin1Char('\n'), path, kQVUTF8StringEncoding);
+}
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+
+bool XErrorHandler::MaybeShouldLog(const char* category)
+{
+    const size_t length = strnlen(category, kMaxCodeLength);
+    if (length < 3)
+    {
+        XErrorHandlerReportAssertion("strlen( code ) >= 3", "", __FILE__, __LINE__, 0);
+        return true;
+    }
+    if (length >= kMaxCodeLength)
+    {
+        XErrorHandlerReportAssertion("strlen( code ) < MAXCODELEN", "", __FILE__, __LINE__, 0);
+        return true;
+    }
+    if (std::strcmp(category, "always") == 0 || std::strcmp(category, "display") == 0 ||
+        std::strcmp(category, "debug") == 0)
+        return true;
+    ReadDebugList();
+    ReadZany();
+    if (gZany.load(std::memory_order_relaxed) && std::strcmp(category, "zany") == 0)
+        return true;
+    if (gDebugListEmpty.load(std::memory_order_relaxed))
+        return false;
+    if (std::strcmp(category, "any") == 0 || gDebugAll.load(std::memory_order_relaxed))
+        return true;
+    char padded[kMaxCodeLength + 3];
+    padded[0] = ' ';
+    std::memcpy(padded + 1, category, length);
+    padded[length + 1] = ' ';
+    padded[length + 2] = '\0';
+    return gDebugList.find(padded) != std::string::npos;
+}
+
+void XErrorHandler::LogFormatted(const char* category, const QString& text)
+{
+    const bool echo = std::strcmp(category, "always") == 0 || std::strcmp(category, "zany") == 0 ||
+                      MaybeShouldLog("LOG");
+    PrivateLogMessage(echo, text);
+}
+
+void XErrorHandler::PrivateLogMessage(bool echo, const QString& text)
+{
+    const QString cleaned = CleanText(text);
+    std::lock_guard lock(gWriterMutex);
+    if (!gLastText.isNull() && cleaned == gLastText)
+    {
+        ++gRepeatCount;
+        return;
+    }
+    if (gRepeatCount > 0)
+    {
+        const QString repeated = QVFormat("Last message repeated %d times", gRepeatCount + 1);
+        LogToLogFile(repeated);
+        if (echo)
+            Echo(repeated);
+    }
+    gRepeatCount = 0;
+    gLastText = cleaned.startsWith(QLatin1String("Execute macro ")) ? QString() : cleaned;
+
+    QString line;
+    if (gAccurateTime.load(std::memory_order_relaxed))
+        line = QVFormat("%s %llu %@", TimePrefix(), static_cast<unsigned long long>(Platform::Clock::Get().MediaTime()),
+                        cleaned);
+    else
+        line = QVFormat("%s %@", TimePrefix(), cleaned);
+    LogToLogFile(line);
+    if (echo)
+        Echo(cleaned);
+}
+
+void LogToLogFile(const QString& line)
+{
+    XDispatchQueue& queue = LogQueue();
+    if (!gTrimQueued.exchange(true))
+        queue.Async([] { TrimLogFile(LogFilePath()); });
+    if (gQuitting.load())
+    {
+        if (queue.IsCurrent())
+            AppendLine(line);
+        else
+            queue.Sync([line] { AppendLine(line); });
+    }
+    else
+        queue.Async([line] { AppendLine(line); });
+}
+
+QString LogsFolderPath()
+{
+    return qvr::pathForSystemFolder(kQVUserLogsFolder, QStringLiteral("Quavrel"), true);
+}
+
+QString LogFilePath()
+{
+    return LogsFolderPath() +
+           (Platform::IsEditorBuild() ? QStringLiteral("/Editor.log") : QStringLiteral("/Engine.log"));
+}
+
+void XErrorHandler::Quitting()
+{
+    gQuitting = true;
+    Flush();
+}
+
+bool XErrorHandler::IsQuitting()
+{
+    return gQuitting;
+}
+
+bool XErrorHandler::IsZany()
+{
+    ReadZany();
+    return gZany;
+}
+
+void XErrorHandler::Flush()
+{
+    XDispatchQueue& queue = LogQueue();
+    if (!queue.IsCurrent())
+        queue.Finish();
+}
+
+void XErrorHandler::Alert(const QString& text)
+{
+    AlertText(text, text);
+}
+
+void XErrorHandler::AlertText(const QString& title, const QString& text)
+{
+    if (!Platform::IsEditorBuild())
+    {
+        XErrorBeep("%@", text);
+        return;
+    }
+    Platform::RunOnMainThread([title, text] {
+        std::function<void(const QString&, const QString&)> hook;
+        {
+            std::lock_guard lock(gHookMutex);
+            hook = gEditorAlertHook;
+        }
+        if (hook)
+            hook(title, text);
+        else
+            XErrorHandler::PrivateLogMessage(true, text);
+    });
+}
+
+void XErrorHandler::SetPreferenceHook(std::function<QVariant(const QString&)> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gPreferenceHook = std::move(hook);
+}
+
+void XErrorHandler::SetEditorAlertHook(std::function<void(const QString&, const QString&)> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gEditorAlertHook = std::move(hook);
+}
+
+void XErrorHandler::SetEditorCriticalAlertHook(std::function<void(const QString&, const QString&)> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gEditorCriticalAlertHook = std::move(hook);
+}
+
+QVariant XErrorHandler::ReadPreference(const QString& key)
+{
+    std::function<QVariant(const QString&)> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gPreferenceHook;
+    }
+    return hook ? hook(key) : QVariant();
+}
+
+bool XErrorHandler::AssertBeep()
+{
+    if (!gAssertBeepRead.load(std::memory_order_acquire))
+    {
+        std::lock_guard lock(gOnceMutex);
+        if (!gAssertBeepRead.load(std::memory_order_relaxed))
+        {
+            gAssertBeep = PlatformBoolean(ReadPreference(QStringLiteral("AssertBeep")));
+            gAssertBeepRead.store(true, std::memory_order_release);
+        }
+    }
+    return gAssertBeep;
+}
+
+void XErrorHandler::PlayAlertSound()
+{
+    // There is no user-preferred alert sound to play on this platform.
+}
+
+void XErrorHandler::ShowEditorCriticalAlert(const QString& title, const QString& text)
+{
+    std::function<void(const QString&, const QString&)> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gEditorCriticalAlertHook;
+    }
+    if (hook)
+        hook(title, text);
+}
+
+void XErrorHandler::ResetForTesting()
+{
+    Flush();
+    {
+        std::lock_guard lock(gOnceMutex);
+        gDebugRead = false;
+        gZanyRead = false;
+        gAssertBeepRead = false;
+        gDebugList.clear();
+        gDebugListEmpty = true;
+        gDebugAll = false;
+        gAccurateTime = false;
+        gZany = false;
+        gAssertBeep = false;
+    }
+    {
+        std::lock_guard lock(gWriterMutex);
+        gLastText = QString();
+        gRepeatCount = 0;
+    }
+    gQuitting = false;
+    gTrimQueued = false;
+}
+
+void XErrorHandlerReportAssertion(const char* condition, const char* message, const char* file, long line, long value)
+{
+    XErrorHandlerDebugAssertMessage("Assertion Failed: %s, %s file: %s:%ld, value: %ld", condition, message, file,
+                                    line, value);
+}
+
+// -------------------------------------------------------------------------------------------------
+
+XException::XException(const QString& message, const char* file, int line)
+    : mLocation(QVFormat("%s:%d", file, line)), mMessage(message)
+{
+}
+
+void XException::Log(const QString& where) const
+{
+    XErrorHandler::PrivateLogMessage(true, QVFormat("WARNING: Uncaught Exception in %@: %@, %@", where, mMessage,
+                                                    mLocation));
+}
+
+void XException::WarnUncaught(const QString& where) const
+{
+    if (Platform::IsEditorBuild())
+        XErrorHandler::ShowEditorCriticalAlert(QVFormat("WARNING: Uncaught Exception in %@", where),
+                                               QVFormat("%@ \n%@", mMessage, mLocation));
+    Log(where);
+}
+
+XObject::~XObject() = default;
+
+void InstallFoundationHooks()
+{
+    Platform::SetReportProblemHook([](const char* condition, const char* file, int line) {
+        XErrorHandlerReportAssertion(condition, "", file, line, 0);
+    });
+}

@@ -1,0 +1,152 @@
+// Logging by category, non-fatal assertions, beeps and alerts, and the exception that model
+// code throws on input it cannot accept. Nothing here ever stops the process.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QVariant>
+
+#include "Platform/QVFormat.h"
+
+class XErrorHandler
+{
+public:
+    // Whether lines of `category` are written now. Guard each log call with it (QVLog does)
+    // so that arguments are not computed for a category that is off.
+    static bool MaybeShouldLog(const char* category);
+
+    template <typename... Args>
+    static void PrivateMaybeLogFormat(const char* category, const char* format, const Args&... args)
+    {
+        if (MaybeShouldLog(category))
+            LogFormatted(category, QVFormat(format, args...));
+    }
+
+    // The writer: cleans the text, folds repeats, prefixes the time and queues the line.
+    static void PrivateLogMessage(bool echo, const QString& text);
+
+    // Sets the quitting flag and waits for every queued line; later lines are written
+    // synchronously.
+    static void Quitting();
+    static bool IsQuitting();
+    static bool IsZany();
+
+    static void Alert(const QString& text);
+    template <typename... Args>
+    static void Alert(const QString& title, const char* format, const Args&... args)
+    {
+        AlertText(title, QVFormat(format, args...));
+    }
+
+    // Reads a value of the program's own preference domain; bound by the preferences
+    // facility. Unbound, every preference counts as unset.
+    static void SetPreferenceHook(std::function<QVariant(const QString& key)> hook);
+    // Shows the editor's warning panel (title, text); bound by the editor.
+    static void SetEditorAlertHook(std::function<void(const QString&, const QString&)> hook);
+    // Shows the editor's critical alert (title, text) when the editor is the active
+    // application; bound by the editor.
+    static void SetEditorCriticalAlertHook(std::function<void(const QString&, const QString&)> hook);
+
+    // Waits until the log queue has written everything queued so far.
+    static void Flush();
+    // Forgets the once-per-process reads, the folding state and the trim (tests).
+    static void ResetForTesting();
+
+    static void LogFormatted(const char* category, const QString& text);
+    static void AlertText(const QString& title, const QString& text);
+    static QVariant ReadPreference(const QString& key);
+    // The AssertBeep preference, read once at the first assertion.
+    static bool AssertBeep();
+    static void PlayAlertSound();
+    static void ShowEditorCriticalAlert(const QString& title, const QString& text);
+};
+
+// Queues one line for the log file.
+void LogToLogFile(const QString& line);
+// The subfolder "Quavrel" of the user's logs folder, created on first use.
+QString LogsFolderPath();
+// "Engine.log" or "Editor.log" in LogsFolderPath.
+QString LogFilePath();
+
+void XErrorHandlerReportAssertion(const char* condition, const char* message, const char* file, long line,
+                                  long value);
+
+template <typename... Args>
+void XErrorHandlerDebugAssertMessage(const char* format, const Args&... args)
+{
+    XErrorHandler::PrivateLogMessage(true, QVFormat(format, args...));
+    if (XErrorHandler::AssertBeep())
+        XErrorHandler::PlayAlertSound();
+}
+
+template <typename... Args>
+void XErrorBeep(const char* format, const Args&... args)
+{
+    XErrorHandler::PrivateLogMessage(true, QVFormat(format, args...));
+    XErrorHandler::PlayAlertSound();
+}
+
+class XException
+{
+public:
+    XException(const QString& message, const char* file, int line);
+
+    const QString& Location() const { return mLocation; }
+    const QString& Message() const { return mMessage; }
+
+    void Log(const QString& where) const;
+    void WarnUncaught(const QString& where) const;
+
+private:
+    QString mLocation;
+    QString mMessage;
+};
+
+class XObject
+{
+public:
+    virtual ~XObject();
+};
+
+// Installs the foundation's reporters into the platform layer. Called from every main().
+void InstallFoundationHooks();
+
+#define QVLog(category, format, ...)                                                                         \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (XErrorHandler::MaybeShouldLog(category))                                                         \
+            XErrorHandler::LogFormatted(category, QVFormat(format __VA_OPT__(, ) __VA_ARGS__));              \
+    } while (0)
+
+#define QVAssert(cond)                                                                                       \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            XErrorHandlerReportAssertion(#cond, "", __FILE__, __LINE__, 0);                                  \
+    } while (0)
+
+#define QVAssertMessage(cond, message)                                                                       \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            XErrorHandlerReportAssertion(#cond, message, __FILE__, __LINE__, 0);                             \
+    } while (0)
+
+// For status codes: asserts that `err` is 0 and reports its value otherwise.
+#define QVAssertNoErr(err)                                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        const long qvErrValue = static_cast<long>(err);                                                      \
+        if (qvErrValue != 0)                                                                                 \
+            XErrorHandlerReportAssertion(#err " == 0 ", "", __FILE__, __LINE__, qvErrValue);                 \
+    } while (0)
+
+#define QVThrowIfNot(cond)                                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            throw XException(QStringLiteral(#cond), __FILE__, __LINE__);                                     \
+    } while (0)
+
+#define QVThrow(message) throw XException((message), __FILE__, __LINE__)

@@ -1,0 +1,153 @@
+#include "TestSupport.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+
+namespace TestSupport
+{
+
+namespace
+{
+std::map<std::string, ChildFunction>& Children()
+{
+    static std::map<std::string, ChildFunction> children;
+    return children;
+}
+} // namespace
+
+QString TestRoot()
+{
+    const char* root = std::getenv("QV_TEST_ROOT");
+    return root ? QString::fromUtf8(root) : QString();
+}
+
+bool RunMainLoopUntil(const std::function<bool()>& predicate, double timeoutSeconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!predicate())
+    {
+        if (timer.elapsed() > qint64(timeoutSeconds * 1000))
+            return predicate();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents();
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+void RunMainLoopFor(double seconds)
+{
+    RunMainLoopUntil([] { return false; }, seconds);
+}
+
+QString Fixture(const QString& name)
+{
+    return QStringLiteral(QV_FIXTURES_DIR "/") + name;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+ScopedTestClock::ScopedTestClock() : mClock(std::make_shared<Platform::TestClock>())
+{
+    Platform::Clock::Install(mClock);
+}
+
+ScopedTestClock::~ScopedTestClock()
+{
+    Platform::Clock::Install(nullptr);
+}
+
+bool PrivateBus()
+{
+    static std::once_flag once;
+    static bool started = false;
+    std::call_once(once, [] {
+        // The daemon lives as long as the test process; it is stopped at exit by its pid.
+        qint64 pid = 0;
+        auto* process = new QProcess;
+        process->setProgram(QStringLiteral("dbus-daemon"));
+        process->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+                               QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+        process->start();
+        if (!process->waitForStarted(5000))
+            return;
+        QByteArray output;
+        QElapsedTimer timer;
+        timer.start();
+        while (output.count('\n') < 2 && timer.elapsed() < 5000)
+        {
+            process->waitForReadyRead(100);
+            output += process->readAllStandardOutput();
+        }
+        const QList<QByteArray> lines = output.split('\n');
+        if (lines.size() < 2 || lines[0].isEmpty())
+            return;
+        pid = lines[1].trimmed().toLongLong();
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", lines[0].trimmed().constData(), 1);
+        static qint64 daemonPid = pid;
+        std::atexit([] {
+            if (daemonPid > 0)
+                ::kill(pid_t(daemonPid), SIGTERM);
+        });
+        started = true;
+    });
+    return started;
+}
+
+bool RegisterChild(const char* name, ChildFunction function)
+{
+    Children()[name] = std::move(function);
+    return true;
+}
+
+std::unique_ptr<QProcess> StartChild(const QString& name, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(QCoreApplication::applicationFilePath());
+    process->setArguments(QStringList{QStringLiteral("--qv-child"), name} + arguments);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start();
+    return process;
+}
+
+bool MaybeRunChild(int argc, char** argv, int* exitCode)
+{
+    if (argc < 3 || std::string(argv[1]) != "--qv-child")
+        return false;
+    auto it = Children().find(argv[2]);
+    if (it == Children().end())
+    {
+        *exitCode = 127;
+        return true;
+    }
+    QStringList arguments;
+    for (int i = 3; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    *exitCode = it->second(arguments);
+    return true;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,64 @@
+// Shared test support: every test process runs in a fresh temporary HOME with its own XDG
+// folders, TZ=UTC and LANG=C.UTF-8, as the engine.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include "Platform/Clock.h"
+
+namespace TestSupport
+{
+
+// The temporary folder that holds this test process's HOME and XDG folders.
+QString TestRoot();
+
+// Runs the main loop until `predicate` holds or `timeoutSeconds` of real time pass.
+bool RunMainLoopUntil(const std::function<bool()>& predicate, double timeoutSeconds = 5.0);
+// Runs the main loop for `seconds` of real time.
+void RunMainLoopFor(double seconds);
+
+// The path of a file under Tests/Fixtures.
+QString Fixture(const QString& name);
+
+// Reads a whole file as bytes (empty when missing).
+QByteArray ReadFile(const QString& path);
+bool WriteFile(const QString& path, const QByteArray& bytes);
+
+// Installs a virtual clock for the scope of the object.
+class ScopedTestClock
+{
+public:
+    ScopedTestClock();
+    ~ScopedTestClock();
+    Platform::TestClock& operator*() { return *mClock; }
+    Platform::TestClock* operator->() { return mClock.get(); }
+    void Advance(double seconds) { mClock->Advance(seconds); }
+
+private:
+    std::shared_ptr<Platform::TestClock> mClock;
+};
+
+// A private session bus for the whole test process: started on first use, its address put in
+// DBUS_SESSION_BUS_ADDRESS (before anything connects), stopped at exit. False when no
+// dbus-daemon can be started.
+bool PrivateBus();
+
+// Two-process tests: a child is this same test program started with the name of a function
+// registered with QV_TEST_CHILD; it shares the test root, so HOME and XDG folders are the same.
+using ChildFunction = std::function<int(const QStringList& arguments)>;
+bool RegisterChild(const char* name, ChildFunction function);
+std::unique_ptr<QProcess> StartChild(const QString& name, const QStringList& arguments = {});
+// Entry for main(): runs a registered child when the arguments ask for one.
+bool MaybeRunChild(int argc, char** argv, int* exitCode);
+
+} // namespace TestSupport
+
+#define QV_TEST_CHILD(name)                                                                                  \
+    static int name##ChildBody(const QStringList& arguments);                                               \
+    static const bool name##ChildRegistered = ::TestSupport::RegisterChild(#name, name##ChildBody);          \
+    static int name##ChildBody(const QStringList& arguments)

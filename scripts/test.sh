@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test, on a private session bus, in a fresh HOME.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+BUILD_DIR="${QV_BUILD_DIR:-build}"
+ROOT="$(mktemp -d /tmp/quavrel-ci-XXXXXX)"
+trap 'rm -rf "$ROOT"' EXIT
+mkdir -p "$ROOT/home" "$ROOT/config" "$ROOT/data" "$ROOT/state" "$ROOT/cache" "$ROOT/tmp"
+export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" XDG_DATA_HOME="$ROOT/data" \
+       XDG_STATE_HOME="$ROOT/state" XDG_CACHE_HOME="$ROOT/cache" TMPDIR="$ROOT/tmp" \
+       QT_QPA_PLATFORM=offscreen
+cd "$BUILD_DIR"
+dbus-run-session -- ctest -j "$(nproc)" --output-on-failure
