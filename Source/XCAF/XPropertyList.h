@@ -1,0 +1,79 @@
+// Property lists as Qt variants, converted to and from libplist in this one module.
+//
+// The value family: dictionary QVariantMap, array QVariantList, string QString, integer
+// qint64 (one integer kind; an unsigned read reinterprets or range-checks), real double,
+// boolean bool (never equal to a number), date QDateTime (UTC, millisecond precision), data
+// QByteArray and PlistUID (keyed archives). Nil is an invalid QVariant; the null marker is
+// QVariant::fromValue(nullptr) and is never written to a file.
+//
+// QVariant's own ==, toInt, toBool, toString and canConvert are loose (they equate true, 1 and
+// "1"): use the type-strict reads and PlistEqual below on property-list values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+struct PlistUID
+{
+    uint64_t value = 0;
+    bool operator==(const PlistUID& other) const { return value == other.value; }
+};
+Q_DECLARE_METATYPE(PlistUID)
+
+enum class PlistFormat
+{
+    Binary,
+    XML,
+};
+
+// The null marker and the one emptiness test: invalid, null marker, length 0 or count 0.
+QVariant PlistNullMarker();
+bool IsNullMarker(const QVariant& value);
+bool IsEmpty(const QVariant& value);
+
+// Type tests by typeId(); integers are any of the integer type ids the writer accepts.
+bool PlistIsString(const QVariant& value);
+bool PlistIsInteger(const QVariant& value);
+bool PlistIsReal(const QVariant& value);
+bool PlistIsBool(const QVariant& value);
+// An integer or a real; a boolean counts only when `booleansCount` (each caller's own rule).
+bool PlistIsNumber(const QVariant& value, bool booleansCount = false);
+bool PlistIsDictionary(const QVariant& value);
+bool PlistIsArray(const QVariant& value);
+bool PlistIsData(const QVariant& value);
+bool PlistIsDate(const QVariant& value);
+bool PlistIsUID(const QVariant& value);
+
+// Type-strict reads: nullopt when the value is not of that kind.
+std::optional<QString> PlistString(const QVariant& value);
+std::optional<qint64> PlistInteger(const QVariant& value);          // integers only
+std::optional<double> PlistReal(const QVariant& value);             // integers and reals
+std::optional<bool> PlistBool(const QVariant& value);               // booleans only
+std::optional<QVariantMap> PlistDictionary(const QVariant& value);
+std::optional<QVariantList> PlistArray(const QVariant& value);
+std::optional<QByteArray> PlistData(const QVariant& value);
+std::optional<QDateTime> PlistDate(const QVariant& value);
+
+// Deep and type-strict: a boolean never equals a number, an integer equals a real of the
+// same value, dictionaries compare key by key, arrays element by element.
+bool PlistEqual(const QVariant& a, const QVariant& b);
+
+// Parsing (binary or XML, detected). A malformed or truncated input gives nullopt and, when
+// `error` is given, a message; never a partial value.
+std::optional<QVariant> PlistFromData(const QByteArray& data, QString* error = nullptr);
+// Serialising. Values outside the family (and the null marker) give nullopt and a message.
+std::optional<QByteArray> PlistToData(const QVariant& value, PlistFormat format = PlistFormat::Binary,
+                                      QString* error = nullptr);
+
+std::optional<QVariant> PlistReadFile(const QString& path, QString* error = nullptr);
+// Writes a temporary file in the same folder, fsyncs it and renames it over `path`.
+bool PlistWriteFile(const QVariant& value, const QString& path, PlistFormat format = PlistFormat::Binary,
+                    unsigned mode = 0644, QString* error = nullptr);
