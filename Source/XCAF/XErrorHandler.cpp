@@ -210,6 +210,15 @@ void AppendLine(const QString& line)
 
 // -------------------------------------------------------------------------------------------------
 
+namespace
+{
+template <size_t N>
+inline bool IsCode(const char* category, size_t length, const char (&code)[N])
+{
+    return length == N - 1 && std::memcmp(category, code, N - 1) == 0;
+}
+} // namespace
+
 bool XErrorHandler::MaybeShouldLog(const char* category)
 {
     const size_t length = strnlen(category, kMaxCodeLength);
@@ -223,16 +232,15 @@ bool XErrorHandler::MaybeShouldLog(const char* category)
         XErrorHandlerReportAssertion("strlen( code ) < MAXCODELEN", "", __FILE__, __LINE__, 0);
         return true;
     }
-    if (std::strcmp(category, "always") == 0 || std::strcmp(category, "display") == 0 ||
-        std::strcmp(category, "debug") == 0)
+    if (IsCode(category, length, "always") || IsCode(category, length, "display") || IsCode(category, length, "debug"))
         return true;
     ReadDebugList();
     ReadZany();
-    if (gZany.load(std::memory_order_relaxed) && std::strcmp(category, "zany") == 0)
+    if (gZany.load(std::memory_order_relaxed) && IsCode(category, length, "zany"))
         return true;
     if (gDebugListEmpty.load(std::memory_order_relaxed))
         return false;
-    if (std::strcmp(category, "any") == 0 || gDebugAll.load(std::memory_order_relaxed))
+    if (IsCode(category, length, "any") || gDebugAll.load(std::memory_order_relaxed))
         return true;
     char padded[kMaxCodeLength + 3];
     padded[0] = ' ';
@@ -355,10 +363,11 @@ void XErrorHandler::AlertText(const QString& title, const QString& text)
     });
 }
 
-void XErrorHandler::SetPreferenceHook(std::function<QVariant(const QString&)> hook)
+std::function<QVariant(const QString&)> XErrorHandler::SetPreferenceHook(std::function<QVariant(const QString&)> hook)
 {
     std::lock_guard lock(gHookMutex);
-    gPreferenceHook = std::move(hook);
+    std::swap(gPreferenceHook, hook);
+    return hook;
 }
 
 void XErrorHandler::SetEditorAlertHook(std::function<void(const QString&, const QString&)> hook)

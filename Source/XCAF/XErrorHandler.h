@@ -40,8 +40,9 @@ public:
     }
 
     // Reads a value of the program's own preference domain; bound by the preferences
-    // facility. Unbound, every preference counts as unset.
-    static void SetPreferenceHook(std::function<QVariant(const QString& key)> hook);
+    // facility. Unbound, every preference counts as unset. Returns the hook it replaces.
+    static std::function<QVariant(const QString& key)> SetPreferenceHook(
+        std::function<QVariant(const QString& key)> hook);
     // Shows the editor's warning panel (title, text); bound by the editor.
     static void SetEditorAlertHook(std::function<void(const QString&, const QString&)> hook);
     // Shows the editor's critical alert (title, text) when the editor is the active

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "Platform/Clock.h"
+#include "Platform/XDispatchQueue.h"
+#include "TestSupport.h"
+
+using TestSupport::ScopedTestClock;
+
+TEST(TestClock, FiresTimersInDueOrderWhileAdvancing)
+{
+    ScopedTestClock clock;
+    std::vector<std::pair<char, double>> fired;
+    const double start = clock->EventTime();
+    auto record = [&](char name) { return [&, name] { fired.emplace_back(name, clock->EventTime() - start); }; };
+    auto a = clock->CreateMainTimer(record('a'));
+    auto b = clock->CreateMainTimer(record('b'));
+    a->Arm(0.5, -1);
+    b->Arm(0.2, 0.2);
+    clock.Advance(0.65);
+    ASSERT_EQ(fired.size(), 4u);
+    EXPECT_EQ(fired[0].first, 'b');
+    EXPECT_NEAR(fired[0].second, 0.2, 1e-9);
+    EXPECT_EQ(fired[1].first, 'b');
+    EXPECT_NEAR(fired[1].second, 0.4, 1e-9);
+    EXPECT_EQ(fired[2].first, 'a');
+    EXPECT_EQ(fired[3].first, 'b');
+    EXPECT_NEAR(clock->EventTime() - start, 0.65, 1e-9);
+    EXPECT_FALSE(a->IsArmed());
+    EXPECT_TRUE(b->IsArmed());
+}
+
+TEST(TestClock, AfterRunsOnceAndCancelStopsIt)
+{
+    ScopedTestClock clock;
+    int ran = 0;
+    clock->After(1.0, [&] { ++ran; });
+    const uint64_t cancelled = clock->After(1.0, [&] { ran += 100; });
+    clock->Cancel(cancelled);
+    clock.Advance(0.99);
+    EXPECT_EQ(ran, 0);
+    clock.Advance(0.02);
+    EXPECT_EQ(ran, 1);
+    clock.Advance(5);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(clock->PendingAfterCount(), 0u);
+}
+
+TEST(TestClock, TimerMayDestroyItselfWhileFiring)
+{
+    ScopedTestClock clock;
+    std::unique_ptr<Platform::ClockTimer> timer;
+    int fired = 0;
+    timer = clock->CreateMainTimer([&] {
+        ++fired;
+        timer.reset();
+    });
+    timer->Arm(0.1, 0.1);
+    clock.Advance(1);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(RealClock, TimesMove)
+{
+    Platform::RealClock clock;
+    const double event = clock.EventTime();
+    const uint64_t media = clock.MediaTime();
+    // 2026 is more than 25 years after 2001.
+    EXPECT_GT(clock.AbsoluteTime(), 25 * 365.0 * 86400);
+    clock.Sleep(0.002);
+    EXPECT_GT(clock.EventTime(), event);
+    EXPECT_GT(clock.MediaTime(), media);
+}
+
+TEST(RealClock, MainTimerFiresOnTheMainLoop)
+{
+    int fired = 0;
+    auto timer = Platform::Clock::Get().CreateMainTimer([&] { ++fired; });
+    timer->Arm(0.005, 0.001);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return fired >= 5; }, 5));
+    timer->Disarm();
+}
+
+TEST(XDispatchQueue, RunsJobsInOrderOnItsOwnThread)
+{
+    XDispatchQueue queue(QStringLiteral("TestOrder"));
+    EXPECT_EQ(queue.Label(), QStringLiteral("com.tollmere.quavrel.TestOrder"));
+    std::vector<int> order;
+    bool onQueue = true;
+    for (int i = 0; i < 100; ++i)
+        queue.Async([&, i] {
+            order.push_back(i);
+            onQueue = onQueue && queue.IsCurrent();
+        });
+    int syncValue = 0;
+    queue.Sync([&] { syncValue = int(order.size()); });
+    EXPECT_EQ(syncValue, 100);
+    EXPECT_TRUE(onQueue);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(order[i], i);
+    EXPECT_FALSE(queue.IsCurrent());
+}
+
+TEST(XDispatchQueue, TimedJobsFollowTheTestClock)
+{
+    ScopedTestClock clock;
+    XDispatchQueue queue(QStringLiteral("TestTimed"));
+    std::atomic<int> ran{0};
+    queue.After(2.0, [&] { ran += 1; });
+    queue.After(1.0, [&] { ran += 10; });
+    queue.Finish();
+    EXPECT_EQ(ran, 0);
+    clock.Advance(1.5);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ran == 10; }, 5));
+    clock.Advance(1.0);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ran == 11; }, 5));
+}
+
+TEST(XDispatchQueue, GlobalPoolRunsConcurrently)
+{
+    std::atomic<int> inside{0};
+    std::atomic<int> peak{0};
+    std::atomic<int> done{0};
+    for (int i = 0; i < 4; ++i)
+        XDispatchQueue::Global().Async([&] {
+            const int now = ++inside;
+            peak = std::max(peak.load(), now);
+            Platform::RealClock().Sleep(0.02);
+            --inside;
+            ++done;
+        });
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return done == 4; }, 5));
+    EXPECT_GE(peak.load(), 2);
+}

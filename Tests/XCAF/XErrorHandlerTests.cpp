@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include "LogTestSupport.h"
+#include "TestSupport.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+const QString k100Characters(100, QLatin1Char('x'));
+
+bool AnyLineContains(const QStringList& lines, const QString& text)
+{
+    for (const QString& line : lines)
+        if (line.contains(text))
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(XErrorHandler, CategoryRules)
+{
+    struct Case
+    {
+        QVariant debug;
+        QVariant zany;
+        const char* category;
+        bool expected;
+    } cases[] = {
+        {{}, {}, "always", true},
+        {{}, {}, "display", true},
+        {{}, {}, "debug", true},
+        {{}, {}, "any", false},
+        {{}, {}, "zany", false},
+        {{}, {}, "HID", false},
+        {{}, true, "zany", true},
+        {{}, 1, "zany", false}, // only a real boolean switches Zany on
+        {"all", {}, "HID", true},
+        {"all", {}, "any", true},
+        {"all", {}, "zany", true},
+        {"all HID", {}, "HID", true},
+        {"all HID", {}, "any", true},
+        {"all HID", {}, "zany", false},
+        {"all HID", {}, "Triggers", false},
+        {"Triggers HID", {}, "HID", true},
+        {"Triggers HID", {}, "HIDX", false},
+        {"HID AccurateTime", {}, "HID", true},
+        {"HID AccurateTime", {}, "HIDX", false},
+        {QString(300, QLatin1Char('a')), {}, "any", false}, // too long for the buffer: empty
+    };
+    for (const auto& c : cases)
+    {
+        QVariantMap preferences;
+        if (c.debug.isValid())
+            preferences[QStringLiteral("Debug")] = c.debug;
+        if (c.zany.isValid())
+            preferences[QStringLiteral("Zany")] = c.zany;
+        ScopedLogPreferences scope(preferences);
+        EXPECT_EQ(XErrorHandler::MaybeShouldLog(c.category), c.expected)
+            << c.category << " with Debug " << c.debug.toString().toStdString();
+    }
+}
+
+TEST(XErrorHandler, BadCategoryLengthsAssertAndLog)
+{
+    ScopedLogPreferences scope({});
+    EXPECT_TRUE(XErrorHandler::MaybeShouldLog("ab"));
+    EXPECT_TRUE(XErrorHandler::MaybeShouldLog(k100Characters.toUtf8().constData()));
+    const QStringList lines = ScopedLogPreferences::Lines();
+    EXPECT_TRUE(AnyLineContains(lines, QStringLiteral("Assertion Failed: strlen( code ) >= 3, ")));
+    EXPECT_TRUE(AnyLineContains(lines, QStringLiteral("Assertion Failed: strlen( code ) < MAXCODELEN, ")));
+}
+
+TEST(XErrorHandler, FirstTestWritesTheDebugLevel)
+{
+    ScopedLogPreferences scope({{QStringLiteral("Debug"), QStringLiteral("HID")}});
+    QVLog("HID", "hello");
+    EXPECT_EQ(ScopedLogPreferences::Lines(), (QStringList{QStringLiteral("Debugging level set to ' HID '"),
+                                                          QStringLiteral("hello")}));
+}
+
+TEST(XErrorHandler, AccurateTimeAddsMicroseconds)
+{
+    ScopedLogPreferences scope({{QStringLiteral("Debug"), QStringLiteral("HID AccurateTime")}});
+    QVLog("HID", "event");
+    const QStringList lines = ScopedLogPreferences::Lines();
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList parts = lines[1].split(QLatin1Char(' '));
+    ASSERT_EQ(parts.size(), 2);
+    bool isNumber = false;
+    parts[0].toULongLong(&isNumber);
+    EXPECT_TRUE(isNumber);
+    EXPECT_EQ(parts[1], QStringLiteral("event"));
+}
+
+TEST(XErrorHandler, FoldsRepeatsButNeverExecuteMacroLines)
+{
+    ScopedLogPreferences scope({});
+    for (int i = 0; i < 3; ++i)
+        QVLog("always", "same");
+    QVLog("always", "other");
+    QVLog("always", "Execute macro %@", QStringLiteral("A"));
+    QVLog("always", "Execute macro %@", QStringLiteral("A"));
+    QVLog("always", "line\r\nbreak\rhere");
+    EXPECT_EQ(ScopedLogPreferences::Lines(),
+              (QStringList{QStringLiteral("same"), QStringLiteral("Last message repeated 3 times"),
+                           QStringLiteral("other"), QStringLiteral("Execute macro A"), QStringLiteral("Execute macro A"),
+                           QStringLiteral("line"), QStringLiteral("break"), QStringLiteral("here")}));
+}
+
+TEST(XErrorHandler, SourcePrefixIsShortened)
+{
+    ScopedLogPreferences scope({});
+    QVAssert(1 + 1 == 3);
+    const QStringList lines = ScopedLogPreferences::Lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Assertion Failed: 1 + 1 == 3,  file: …/Tests/XCAF/XErrorHandlerTests.cpp:")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", value: 0")));
+}
+
+TEST(XErrorHandler, ExceptionsCarryTheirLocation)
+{
+    ScopedLogPreferences scope({});
+    try
+    {
+        QVThrowIfNot(false && "dictionary");
+        FAIL();
+    }
+    catch (const XException& exception)
+    {
+        EXPECT_EQ(exception.Message(), QStringLiteral("false && \"dictionary\""));
+        EXPECT_TRUE(exception.Location().endsWith(QStringLiteral("XErrorHandlerTests.cpp:") + QString::number(__LINE__ - 6)));
+        exception.WarnUncaught(QStringLiteral("Test"));
+    }
+    const QStringList lines = ScopedLogPreferences::Lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("WARNING: Uncaught Exception in Test: false && \"dictionary\", …/Tests/")));
+}
+
+TEST(XErrorHandler, LogFileIsPrivate)
+{
+    ScopedLogPreferences scope({});
+    QVLog("always", "private");
+    XErrorHandler::Flush();
+    struct stat info;
+    ASSERT_EQ(::stat(LogFilePath().toUtf8().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(LogsFolderPath().toUtf8().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(LogFilePath().endsWith(QStringLiteral("/Quavrel/Engine.log")));
+}
+
+TEST(XErrorHandler, TrimsOnlyAboveThirteenMillionBytes)
+{
+    for (const qint64 size : {qint64(13000000), qint64(13000001)})
+    {
+        ScopedLogPreferences scope({});
+        // Lines of 100 bytes (99 characters and a line feed), padded at the front to the size.
+        QByteArray content(size % 100, 'p');
+        const QByteArray line = QByteArray(99, 'l') + '\n';
+        while (content.size() < size)
+            content += line;
+        ASSERT_EQ(content.size(), size);
+        ASSERT_TRUE(TestSupport::WriteFile(LogFilePath(), content));
+        QVLog("always", "after trim");
+        XErrorHandler::Flush();
+        const QByteArray result = TestSupport::ReadFile(LogFilePath());
+        if (size == 13000000)
+        {
+            EXPECT_TRUE(result.startsWith(content.left(100)));
+            EXPECT_GT(result.size(), size);
+        }
+        else
+        {
+            EXPECT_LE(result.size(), 7000000 + 40);
+            EXPECT_TRUE(result.startsWith(line)) << "kept text starts at a whole line";
+            EXPECT_TRUE(result.endsWith("after trim\n"));
+        }
+    }
+}
+
+TEST(XErrorHandler, TrimOfOnlyLineFeedsEmptiesTheFile)
+{
+    ScopedLogPreferences scope({});
+    QByteArray content(13000001, 'x');
+    content.replace(13000001 - 7000000 + 10, 7000000 - 10, QByteArray(7000000 - 10, '\n'));
+    ASSERT_TRUE(TestSupport::WriteFile(LogFilePath(), content));
+    QVLog("always", "fresh");
+    XErrorHandler::Flush();
+    EXPECT_TRUE(TestSupport::ReadFile(LogFilePath()).endsWith(" fresh\n"));
+    EXPECT_LT(TestSupport::ReadFile(LogFilePath()).size(), 40);
+}
