@@ -1,0 +1,134 @@
+// The executor's public face: starting action lists, asking about and steering what runs,
+// and reading the context of the running step. Everything here is main-thread only and never
+// blocks: work is done by the executor's timer, one step per running list per tick.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QMap>
+#include <QString>
+#include <QUuid>
+
+class MMacro;
+class TBaseTrigger;
+class HActionList;
+
+enum ExecuteActionListDisplay : int32_t
+{
+    // A new top-level execution with a group of its own, listed for the user.
+    kDisplayInList = 0,
+    // Not listed; started from a step it joins the running execution.
+    kDisplayUnlisted = 1,
+    // Engine-internal: not listed and its time saved is not credited.
+    kDisplayHidden = 2,
+};
+
+enum ExecutingEntryDebugState : int32_t
+{
+    kDebugStateRunning = 0,
+    kDebugStatePaused = 1,
+    kDebugStateStepOver = 2,
+    kDebugStateStepInto = 3,
+    kDebugStateStepOut = 4,
+};
+
+// Variables (name -> value) set before the first action of a macro runs.
+using HStartVariables = QMap<QString, QString>;
+
+// What the executor asks of the status menu, which lives in a higher layer.
+enum class HStatusMenuRequest
+{
+    StartExecuting,
+    StopExecuting,
+    UpdateCancelMenu,
+};
+
+class HExecuteActionListManager
+{
+public:
+    // ---- Starting executions
+
+    // Runs a clone of the macro's action list. `triggerBase` and `trigger` must not be null.
+    static void ExecuteMacro(ExecuteActionListDisplay display, const MMacro& macro, const QString& triggerBase,
+                             const QString& trigger, const QString& triggerValue,
+                             const std::optional<HStartVariables>& startVariables, const TBaseTrigger* firedTrigger,
+                             const QUuid& trackingID);
+    // Runs a clone of any list; `name` names the execution. An empty list starts nothing.
+    static void PrivateExecute(ExecuteActionListDisplay display, const QString& triggerBase, const QString& trigger,
+                               const QString& triggerValue, const QString& name, const HActionList& actionList,
+                               const QUuid& trackingID);
+    // Whether anything runs at all.
+    static bool IsExecuting();
+    // Callers that start executions in bulk ask first.
+    static bool SafeToStartMoreMacros();
+
+    // ---- Following and steering executions (tracking IDs, groups, loops, results)
+
+    static bool IsExecuting(const QUuid& trackingID);
+    static float ExecutingProgress(const QUuid& trackingID);
+    // The result a Return left for the tracking ID; readable until the second rotation.
+    static std::optional<QString> GetExecutionResult(const QUuid& trackingID);
+    static void CancelExecution(const QUuid& trackingID);
+    static void CancelAllExecution();
+    static void CancelAllOtherExecutionGroups();
+    // Cancels the current group, unless a try block inside it takes the failure.
+    static void CancelThisExecutionGroup(int64_t actionUID, const QString& message);
+    static void CancelExecutionGroup(const QUuid& group);
+    static void CancelJustThisMacro(const QString& message);
+    // `instance` is "GROUP:INSTANCE", "GROUP", "THIS" or empty (the last two: the current group).
+    static void CancelSpecificMacro(const QString& instance);
+    static void ReturnFromSubroutine(const QString& result);
+    static void RetryThisLoop();
+    static void ContinueThisLoop();
+    static void CancelJustThisLoop();
+    static bool ThisExecutionGroupIsExecutingTryActions();
+    static void SetThisExecutionGroupActionFailure(const QString& failure);
+    // "No Action" outside a step; else the current group's failure text or "OK".
+    static QString ExecutingActionResult();
+    static bool IsMacroExecuting(const QString& macroUID);
+    static void UpdateTriggerValue(const QString& oldText, const QString& newText);
+
+    // ---- The context of the running step (meaningful only inside an action's calls)
+
+    static QString ExecutingMacroName();
+    static QString ExecutingMacroGroupName();
+    static QString ExecutingMacroUUID();
+    static QString ExecutingMacroGroupUUID();
+    static QString ExecutingThisMacroName();
+    static QString ExecutingThisMacroGroupName();
+    static QString ExecutingThisMacroUUID();
+    static QString ExecutingThisMacroGroupUUID();
+    static double ExecutingTriggerTime();
+    static QString ExecutingTriggerBase();
+    static QString ExecutingTrigger();
+    static QString ExecutingTriggerValue();
+    static uint32_t GetTrippedModifiers();
+    static int32_t GetTrippedCase();
+    // Null outside a step.
+    static QUuid SafeGetThisExecutionGroup();
+    static QUuid GetThisExecutionGroup();
+    static QUuid SafeGetThisExecutionMacroInstance();
+
+    // ---- Per-instance delay overrides (kept on the group's root entry)
+
+    static bool ExecutingGetDelayTimeForPreference(const QString& key, const QUuid& group, double& seconds);
+    static void ExecutingSetDelayTimeForPreference(const QString& key, const QUuid& group, double seconds);
+    static void ExecutingResetDelayTimeForPreference(const QString& key, const QUuid& group);
+
+    // ---- Debugger states of listed groups
+
+    static void SetExecutionDebugState(const QUuid& group, int32_t state);
+    static void SetExecutionDebugStateAll(int32_t state, const QUuid& exceptGroup);
+    static void SetExecutionPausedAll(bool paused, const QUuid& exceptGroup);
+
+    // ---- Hooks into higher layers (bound from InstallQuavrelHooks)
+
+    // The status menu: turning icon and cancel list. Unbound: nothing is shown.
+    static void SetStatusMenuHook(std::function<void(HStatusMenuRequest)> hook);
+    // The macro debugger's reload of its list, asked on every tick. Unbound: nothing.
+    static void SetMacroDebuggerUpdateHook(std::function<void()> hook);
+    // Whether the debugger wants new listed executions to start paused. Unbound: false.
+    static void SetMacroDebuggerPauseNewMacrosHook(std::function<bool()> hook);
+};
