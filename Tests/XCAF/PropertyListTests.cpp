@@ -1,0 +1,417 @@
+#include <random>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QPoint>
+
+#include <gtest/gtest.h>
+
+#include "Support/TestSupport.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+QDateTime UTC(qint64 msecsSinceEpoch)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
+}
+
+// Whole seconds only: the XML form has no fraction of a second.
+QVariantMap SampleValue()
+{
+    QVariantMap inner{
+        {QStringLiteral("minusOne"), QVariant(qint64(-1))},
+        {QStringLiteral("max32"), QVariant(qint64(4294967295LL))},
+        {QStringLiteral("max32plus1"), QVariant(qint64(4294967296LL))},
+        {QStringLiteral("int64max"), QVariant(std::numeric_limits<qint64>::max())},
+        {QStringLiteral("int64min"), QVariant(std::numeric_limits<qint64>::min())},
+        {QStringLiteral("zero"), QVariant(qint64(0))},
+        {QStringLiteral("yes"), QVariant(true)},
+        {QStringLiteral("no"), QVariant(false)},
+        {QStringLiteral("half"), QVariant(0.5)},
+        {QStringLiteral("tiny"), QVariant(-1.25e-300)},
+        {QStringLiteral("date"), UTC(1700000000000LL)},
+        {QStringLiteral("olddate"), UTC(-500000000000LL)},
+        {QStringLiteral("data"), QByteArray("\x00\x01\xff<&>", 6)},
+        {QStringLiteral("emptyData"), QByteArray()},
+        {QStringLiteral("text"), QStringLiteral("Grüße <&> \"quoted\" 😀")},
+        {QStringLiteral("emptyText"), QString()},
+        {QStringLiteral("uid"), QVariant::fromValue(PlistUID{42})},
+    };
+    return QVariantMap{
+        {QStringLiteral("inner"), inner},
+        {QStringLiteral("list"), QVariantList{QVariant(qint64(1)), QVariant(true), QStringLiteral("x"),
+                                              QVariantList{}, QVariantMap{}, inner}},
+        {QStringLiteral("Key with spaces / ünicode"), QStringLiteral("v")},
+    };
+}
+
+} // namespace
+
+TEST(PropertyList, RoundTripsThroughBothFormats)
+{
+    const QVariant original = SampleValue();
+    for (PlistFormat first : {PlistFormat::Binary, PlistFormat::XML})
+    {
+        for (PlistFormat second : {PlistFormat::Binary, PlistFormat::XML})
+        {
+            QString error;
+            const auto bytes1 = PlistToData(original, first, &error);
+            ASSERT_TRUE(bytes1) << error.toStdString();
+            const auto value1 = PlistFromData(*bytes1, &error);
+            ASSERT_TRUE(value1) << error.toStdString();
+            const auto bytes2 = PlistToData(*value1, second, &error);
+            ASSERT_TRUE(bytes2) << error.toStdString();
+            const auto value2 = PlistFromData(*bytes2, &error);
+            ASSERT_TRUE(value2) << error.toStdString();
+            EXPECT_TRUE(PlistEqual(original, *value2))
+                << int(first) << "->" << int(second) << "\n"
+                << PlistToData(*value2, PlistFormat::XML)->toStdString();
+
+            // Exact kinds survive: integers stay integers, booleans stay booleans.
+            const QVariantMap inner = PlistDictionary(PlistDictionary(*value2)->value("inner")).value();
+            EXPECT_EQ(PlistInteger(inner["minusOne"]), -1);
+            EXPECT_EQ(PlistInteger(inner["max32"]), 4294967295LL);
+            EXPECT_EQ(PlistInteger(inner["max32plus1"]), 4294967296LL);
+            EXPECT_EQ(PlistInteger(inner["int64min"]), std::numeric_limits<qint64>::min());
+            EXPECT_EQ(PlistBool(inner["yes"]), true);
+            EXPECT_FALSE(PlistInteger(inner["yes"]));
+            EXPECT_FALSE(PlistBool(inner["zero"]));
+            EXPECT_EQ(PlistReal(inner["half"]), 0.5);
+            EXPECT_FALSE(PlistInteger(inner["half"]));
+            EXPECT_EQ(PlistDate(inner["olddate"]), UTC(-500000000000LL));
+            EXPECT_EQ(inner["uid"].value<PlistUID>().value, 42u);
+            EXPECT_TRUE(PlistIsUID(inner["uid"]));
+        }
+    }
+}
+
+TEST(PropertyList, XMLNamesIntegersBySign)
+{
+    const auto xml = PlistToData(QVariantList{QVariant(qint64(-1)), QVariant(qint64(4294967296LL))}, PlistFormat::XML);
+    ASSERT_TRUE(xml);
+    EXPECT_TRUE(xml->contains("<integer>-1</integer>"));
+    EXPECT_TRUE(xml->contains("<integer>4294967296</integer>"));
+    EXPECT_TRUE(xml->contains("<true/>") == false);
+
+    // A large unsigned integer written by another program reads as the same 64 bits.
+    const QByteArray foreign = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+                               "<integer>18446744073709551615</integer><integer>-5</integer><real>2</real>"
+                               "</array></plist>";
+    const auto value = PlistFromData(foreign);
+    ASSERT_TRUE(value);
+    const QVariantList list = *PlistArray(*value);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(PlistInteger(list[0]), -1);
+    EXPECT_EQ(PlistInteger(list[1]), -5);
+    EXPECT_TRUE(PlistIsReal(list[2]));
+    EXPECT_TRUE(PlistEqual(list[2], QVariant(2)));
+}
+
+TEST(PropertyList, DatesKeepMillisecondsInBinary)
+{
+    // Around the reference date the library's split into seconds and a fraction is easy to get
+    // wrong for negative values; far dates are clamped to what it can hold.
+    const qint64 reference = 978307200000LL;
+    struct Case
+    {
+        qint64 written;
+        qint64 expected;
+    } cases[] = {
+        {reference, reference},
+        {reference + 1, reference + 1},
+        {reference - 1, reference - 1},
+        {reference - 500, reference - 500},
+        {reference - 999, reference - 999},
+        {reference - 1250, reference - 1250},
+        {reference + 123456789, reference + 123456789},
+        {reference - 123456789, reference - 123456789},
+        {1700000000123LL, 1700000000123LL},
+        {reference + 5000000000000LL, reference + 2147483647000LL},
+        {reference - 5000000000000LL, reference - 2147483647000LL},
+    };
+    for (const Case& c : cases)
+    {
+        const auto bytes = PlistToData(QVariantList{UTC(c.written)});
+        ASSERT_TRUE(bytes);
+        const auto value = PlistFromData(*bytes);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(PlistDate(PlistArray(*value)->at(0))->toMSecsSinceEpoch(), c.expected) << c.written;
+    }
+}
+
+TEST(PropertyList, EqualityIsStrictAboutKinds)
+{
+    const QVariant u32max = QVariant(4294967295u);
+    struct Case
+    {
+        QVariant a, b;
+        bool equal;
+    } cases[] = {
+        {true, 1, false},
+        {false, 0, false},
+        {true, 1.0, false},
+        {QStringLiteral("1"), 1, false},
+        {QStringLiteral("true"), true, false},
+        {true, true, true},
+        {1, qint64(1), true},
+        {1, 1.0, true},
+        {1, 1.5, false},
+        {u32max, qint64(4294967295LL), true},
+        {QVariant(qulonglong(18446744073709551615ULL)), qint64(-1), true},
+        {qint64(9007199254740993LL), 9007199254740992.0, false},
+        {1.5f, 1.5, true},
+        {QVariant(), QVariant(), true},
+        {PlistNullMarker(), PlistNullMarker(), true},
+        {PlistNullMarker(), QVariant(), false},
+        {QString(), QVariant(), false},
+        {QByteArray("a"), QStringLiteral("a"), false},
+        {QStringList{"a", "b"}, QVariantList{QStringLiteral("a"), QStringLiteral("b")}, true},
+        {QVariantList{1, true}, QVariantList{1, 1}, false},
+        {QVariantMap{{"a", 1}}, QVariantMap{{"a", 1.0}}, true},
+        {QVariantMap{{"a", 1}}, QVariantMap{{"A", 1}}, false},
+        {QVariantMap{{"a", QVariantList{true}}}, QVariantMap{{"a", QVariantList{1}}}, false},
+        {QVariant::fromValue(PlistUID{3}), 3, false},
+        {QVariant::fromValue(PlistUID{3}), QVariant::fromValue(PlistUID{3}), true},
+        {UTC(1000), UTC(1000), true},
+        {UTC(1000), UTC(1001), false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PlistEqual(c.a, c.b), c.equal) << c.a.typeName() << " vs " << c.b.typeName();
+        EXPECT_EQ(PlistEqual(c.b, c.a), c.equal) << c.b.typeName() << " vs " << c.a.typeName();
+    }
+}
+
+TEST(PropertyList, TypeStrictReadsAndEmptiness)
+{
+    EXPECT_FALSE(PlistInteger(QVariant(true)));
+    EXPECT_FALSE(PlistInteger(QVariant(QStringLiteral("3"))));
+    EXPECT_FALSE(PlistBool(QVariant(1)));
+    EXPECT_FALSE(PlistString(QVariant(1)));
+    EXPECT_EQ(PlistReal(QVariant(3)), 3.0);
+    EXPECT_FALSE(PlistReal(QVariant(true)));
+    EXPECT_TRUE(PlistIsNumber(QVariant(true), true));
+    EXPECT_FALSE(PlistIsNumber(QVariant(true)));
+    EXPECT_TRUE(PlistIsNumber(QVariant(2.5)));
+
+    struct Case
+    {
+        QVariant value;
+        bool empty;
+    } cases[] = {
+        {QVariant(), true},          {PlistNullMarker(), true},         {QString(), true},
+        {QStringLiteral(""), true},  {QByteArray(), true},              {QVariantList{}, true},
+        {QVariantMap{}, true},       {QStringList{}, true},             {QStringLiteral(" "), false},
+        {QVariant(0), false},        {QVariant(false), false},          {QVariantList{QVariant()}, false},
+        {UTC(0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsEmpty(c.value), c.empty) << c.value.typeName();
+}
+
+TEST(PropertyList, WriterRefusesValuesOutsideTheFamily)
+{
+    struct Case
+    {
+        QVariant value;
+        const char* fragment;
+    } cases[] = {
+        {PlistNullMarker(), "null marker"},
+        {QVariant(), "missing value"},
+        {QVariant(QPoint(1, 2)), "QPoint"},
+        {QVariantMap{{"ok", 1}, {"bad", QVariantList{1, PlistNullMarker()}}}, "null marker"},
+        {QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")), "NUL"},
+        {QVariantMap{{QString(QChar(u'\0')), 1}}, "NUL"},
+        {QDateTime(), "invalid date"},
+    };
+    for (const Case& c : cases)
+    {
+        for (PlistFormat format : {PlistFormat::Binary, PlistFormat::XML})
+        {
+            QString error;
+            EXPECT_FALSE(PlistToData(c.value, format, &error));
+            EXPECT_TRUE(error.contains(QLatin1String(c.fragment))) << error.toStdString();
+        }
+    }
+    // The writer's accepted number kinds.
+    const auto bytes = PlistToData(QVariantList{QVariant(1), QVariant(2u), QVariant(qlonglong(3)),
+                                                QVariant(qulonglong(4)), QVariant(1.5f), QVariant(2.5),
+                                                QStringList{QStringLiteral("s")}});
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(PlistEqual(*PlistFromData(*bytes),
+                           QVariantList{1, 2, 3, 4, 1.5, 2.5, QVariantList{QStringLiteral("s")}}));
+}
+
+TEST(PropertyList, MalformedOrTruncatedInputIsAnErrorNeverAPartialValue)
+{
+    const QVariant value = SampleValue();
+    for (PlistFormat format : {PlistFormat::Binary, PlistFormat::XML})
+    {
+        const QByteArray whole = *PlistToData(value, format);
+        // Every proper prefix of a binary list loses its trailer; XML loses its closing tags.
+        const int step = format == PlistFormat::Binary ? 1 : 7;
+        const qsizetype end = format == PlistFormat::Binary ? whole.size() : whole.lastIndexOf("</dict>");
+        for (qsizetype length = 0; length < end; length += step)
+        {
+            QString error;
+            const auto parsed = PlistFromData(whole.left(length), &error);
+            EXPECT_FALSE(parsed && PlistEqual(*parsed, value)) << length;
+            if (!parsed)
+                EXPECT_FALSE(error.isEmpty());
+        }
+        // Damaged bytes: any outcome but a crash, and a success is a whole value.
+        std::mt19937 random(7);
+        for (int round = 0; round < 3000; ++round)
+        {
+            QByteArray damaged = whole;
+            const int changes = 1 + int(random() % 4);
+            for (int i = 0; i < changes; ++i)
+                damaged[qsizetype(random() % damaged.size())] = char(random() & 0xff);
+            const auto parsed = PlistFromData(damaged);
+            if (parsed)
+                EXPECT_TRUE(parsed->isValid());
+        }
+    }
+    const QByteArray bad[] = {
+        QByteArray(),
+        QByteArray("not a property list"),
+        QByteArray("bplist00"),
+        QByteArray("bplist00\xd1\x01\x02", 11),
+        QByteArray("<plist><array><integer>1</integer>"),
+        QByteArray("<plist><dict><key>a</key><true/></plist>"),
+        // Dictionary keys holding a NUL character (ASCII and UTF-16).
+        QByteArray("\x62\x70\x6c\x69\x73\x74\x30\x30\xd2\x01\x02\x03\x04\x53\x61\x00\x62\x52\x6f\x6b\x09\x10\x01\x08\x0d\x11\x14\x15\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x17", 60),
+        QByteArray("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x62\x00\xe9\x00\x00\x09\x08\x0b\x10\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11", 52),
+    };
+    for (const QByteArray& bytes : bad)
+    {
+        QString error;
+        EXPECT_FALSE(PlistFromData(bytes, &error)) << bytes.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(PropertyList, TextValuesKeepNULCharacters)
+{
+    const auto value = PlistFromData(QByteArray("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x6b\x63\x00\xe9\x00\x00\x00\x7a\x08\x0b\x0d\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x14", 55));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(PlistString(PlistDictionary(*value)->value("k")), QString(QStringLiteral("\u00e9") + QChar(u'\0') + u'z'));
+}
+
+namespace
+{
+
+// A binary list of the given objects (each already encoded, references 4 bytes wide), the
+// first being the top.
+QByteArray BinaryList(const std::vector<QByteArray>& objects)
+{
+    auto bigEndian = [](quint64 value, int size) {
+        QByteArray bytes(size, 0);
+        for (int i = size - 1; i >= 0; --i, value >>= 8)
+            bytes[i] = char(value & 0xff);
+        return bytes;
+    };
+    QByteArray out = "bplist00";
+    QList<quint64> offsets;
+    for (const QByteArray& object : objects)
+    {
+        offsets.append(out.size());
+        out += object;
+    }
+    const quint64 table = out.size();
+    for (quint64 offset : offsets)
+        out += bigEndian(offset, 4);
+    out += QByteArray(6, 0) + char(4) + char(4);
+    out += bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
+    return out;
+}
+
+QByteArray ArrayOf(std::initializer_list<quint32> refs)
+{
+    QByteArray object(1, char(0xA0 | refs.size()));
+    for (quint32 ref : refs)
+        object += char(ref >> 24) + QByteArray(1, char(ref >> 16)) + char(ref >> 8) + char(ref);
+    return object;
+}
+
+} // namespace
+
+TEST(PropertyList, HostileNestingIsRefused)
+{
+    // Nesting deep enough to exhaust the stack, in both forms.
+    std::vector<QByteArray> deep;
+    for (quint32 i = 0; i < 200000; ++i)
+        deep.push_back(ArrayOf({i + 1}));
+    deep.push_back(QByteArray(1, char(0x09)));
+    QString error;
+    EXPECT_FALSE(PlistFromData(BinaryList(deep), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("deeply"))) << error.toStdString();
+
+    const QByteArray deepXML = "<plist>" + QByteArray("<array>").repeated(200000) +
+                               QByteArray("</array>").repeated(200000) + "</plist>";
+    EXPECT_FALSE(PlistFromData(deepXML, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("deeply")));
+
+    // Moderate nesting still reads.
+    const QByteArray fineXML = "<plist>" + QByteArray("<array>").repeated(500) + QByteArray("<dict/>") +
+                               QByteArray("</array>").repeated(500) + "</plist>";
+    EXPECT_TRUE(PlistFromData(fineXML));
+    std::vector<QByteArray> fine(deep.end() - 501, deep.end());
+    for (quint32 i = 0; i < 500; ++i)
+        fine[i] = ArrayOf({i + 1});
+    EXPECT_TRUE(PlistFromData(BinaryList(fine), &error)) << error.toStdString();
+
+    // Forty levels of two references each to the next: a trillion values from 400 bytes.
+    std::vector<QByteArray> laughs;
+    for (quint32 i = 0; i < 40; ++i)
+        laughs.push_back(ArrayOf({i + 1, i + 1}));
+    laughs.push_back(QByteArray(1, char(0x09)));
+    EXPECT_FALSE(PlistFromData(BinaryList(laughs), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("repeats"))) << error.toStdString();
+
+    // A container inside itself.
+    EXPECT_FALSE(PlistFromData(BinaryList({ArrayOf({1}), ArrayOf({0})}), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(PropertyList, FilesAreWrittenAtomicallyWithTheirMode)
+{
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/plist-files");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Some File.plist");
+
+    QString error;
+    ASSERT_TRUE(PlistWriteFile(SampleValue(), path, PlistFormat::Binary, 0600, &error)) << error.toStdString();
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(TestSupport::ReadFile(path).startsWith("bplist00"));
+    auto read = PlistReadFile(path, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_TRUE(PlistEqual(*read, SampleValue()));
+
+    // Replacing keeps readers of the old file whole and leaves no temporary behind.
+    ASSERT_TRUE(PlistWriteFile(QVariantMap{{"a", 1}}, path, PlistFormat::XML, 0644, &error));
+    EXPECT_TRUE(TestSupport::ReadFile(path).startsWith("<?xml"));
+    EXPECT_TRUE(PlistEqual(*PlistReadFile(path), QVariantMap{{"a", 1}}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Some File.plist")});
+
+    // A refused value leaves the old file as it was.
+    EXPECT_FALSE(PlistWriteFile(QVariantMap{{"a", PlistNullMarker()}}, path, PlistFormat::Binary, 0600, &error));
+    EXPECT_TRUE(PlistEqual(*PlistReadFile(path), QVariantMap{{"a", 1}}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    error.clear();
+    EXPECT_FALSE(PlistWriteFile(1, folder + QStringLiteral("/missing/x.plist"), PlistFormat::Binary, 0600, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing/x.plist")));
+    error.clear();
+    EXPECT_FALSE(PlistReadFile(folder + QStringLiteral("/none.plist"), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    ASSERT_TRUE(TestSupport::WriteFile(path, "bplist00garbage"));
+    EXPECT_FALSE(PlistReadFile(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("malformed")));
+}
