@@ -1,0 +1,72 @@
+#include "Platform/Desktop.h"
+
+#include <QStringList>
+
+#include "Platform/Simulated/SimulatedDesktop.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+class NoDesktop final : public XDesktop
+{
+public:
+    QString Name() const override { return QStringLiteral("none"); }
+    std::optional<std::vector<DesktopApplication>> RunningApplications(QString* error) override
+    {
+        if (error)
+            *error = DesktopNotAvailable(QStringLiteral("Listing running applications"));
+        return std::nullopt;
+    }
+};
+
+std::shared_ptr<XDesktop>& Installed()
+{
+    static std::shared_ptr<XDesktop> desktop = std::make_shared<NoDesktop>();
+    return desktop;
+}
+
+} // namespace
+
+QString DesktopNotAvailable(const QString& operation)
+{
+    return operation + QStringLiteral(" is not available on this system");
+}
+
+XDesktop& XDesktop::Current()
+{
+    return *Installed();
+}
+
+std::shared_ptr<XDesktop> XDesktop::CurrentShared()
+{
+    return Installed();
+}
+
+void XDesktop::Install(std::shared_ptr<XDesktop> desktop)
+{
+    Installed() = desktop ? std::move(desktop) : std::make_shared<NoDesktop>();
+}
+
+std::shared_ptr<XDesktop> XDesktop::Create(const QString& name)
+{
+    if (name == QLatin1String("none"))
+        return std::make_shared<NoDesktop>();
+    if (name == QLatin1String("simulated"))
+        return std::make_shared<SimulatedDesktop>();
+    return nullptr;
+}
+
+QString XDesktop::ChosenName(const QStringList& arguments)
+{
+    const QString prefix = QStringLiteral("--desktop=");
+    for (const QString& argument : arguments)
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size());
+    const QString fromEnvironment = qEnvironmentVariable("QUAVREL_DESKTOP");
+    return fromEnvironment.isEmpty() ? QStringLiteral("none") : fromEnvironment;
+}
+
+} // namespace Platform
