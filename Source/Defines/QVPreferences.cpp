@@ -1,0 +1,679 @@
+#include "Defines/QVPreferences.h"
+
+#include <cerrno>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QUuid>
+
+#include "Platform/Folders.h"
+#include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace QVPreferences
+{
+
+#define QV_PREFERENCE(domain, key) const PreferenceID k##key##ID{QString::fromLatin1(k##domain##Domain), QStringLiteral(#key)};
+#include "Defines/QVPreferenceIDs.def"
+#undef QV_PREFERENCE
+
+} // namespace QVPreferences
+
+namespace
+{
+
+using namespace QVPreferences;
+
+constexpr int kUnknownErrorCode = -4960;
+const QString kDefaultFolderName = QStringLiteral("Quavrel");
+const QString kPreferencesFolderName = QStringLiteral("com.tollmere.quavrel");
+
+// ---- The domain files ----
+
+struct FileStamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const struct stat& info)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    return stamp;
+}
+
+FileStamp StampOfPath(const QByteArray& path)
+{
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0)
+        return FileStamp();
+    return StampOf(info);
+}
+
+class Domain
+{
+public:
+    explicit Domain(const QString& name) : mName(name) {}
+
+    QString FilePath() const { return Folder() + QLatin1Char('/') + mName + QStringLiteral(".plist"); }
+
+    QVariant Value(const QString& key)
+    {
+        std::lock_guard lock(mMutex);
+        Refresh();
+        return mValues.value(key);
+    }
+
+    // Applies `change` to the freshly read values under the domain's file lock and writes
+    // the result when it changed. Gives the key's value from before.
+    QVariant Change(const QString& key, const std::function<bool(QVariantMap&)>& change)
+    {
+        QString problem;
+        QString damaged;
+        QVariant previous;
+        {
+            std::lock_guard lock(mMutex);
+            const QString folder = Folder();
+            Platform::CreateFolderWithParents(folder, 0700);
+            const QByteArray lockPath = QFile::encodeName(FilePath() + QStringLiteral(".lock"));
+            const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (lockFd < 0 || ::flock(lockFd, LOCK_EX) != 0)
+                problem = QStringLiteral("Cannot lock the preferences of %1: %2")
+                              .arg(mName, QString::fromLocal8Bit(strerror(errno)));
+            else
+            {
+                mLoaded = false; // re-read whatever is there now
+                bool writable = true;
+                if (!Refresh() && mStamp.exists)
+                {
+                    // Keep what cannot be read instead of writing over it.
+                    damaged = FilePath() + QStringLiteral(".damaged");
+                    if (::rename(QFile::encodeName(FilePath()).constData(), QFile::encodeName(damaged).constData()) != 0)
+                    {
+                        problem = QStringLiteral("the preferences file of %1 cannot be read").arg(mName);
+                        damaged.clear();
+                        writable = false;
+                    }
+                    mStamp = FileStamp();
+                }
+                previous = mValues.value(key);
+                QVariantMap values = mValues;
+                if (writable && change(values))
+                {
+                    QString error;
+                    if (PlistWriteFile(values, FilePath(), PlistFormat::Binary, 0600, &error))
+                    {
+                        mValues = values;
+                        mStamp = StampOfPath(QFile::encodeName(FilePath()));
+                    }
+                    else
+                        problem = error;
+                }
+            }
+            if (lockFd >= 0)
+                ::close(lockFd); // releases the flock
+        }
+        // Logging reads preferences itself: only after the domain is unlocked.
+        if (!damaged.isEmpty())
+            QVLog("always", "The preferences file of %@ could not be read and was moved to %@", mName, damaged);
+        if (!problem.isEmpty())
+            QVLog("always", "Could not save the preference %@: %@", key, problem);
+        return previous;
+    }
+
+    void Forget()
+    {
+        std::lock_guard lock(mMutex);
+        mStamp = FileStamp();
+        mLoaded = false;
+        mValues.clear();
+    }
+
+private:
+    static QString Folder() { return Platform::ConfigHomeFolder() + QLatin1Char('/') + kPreferencesFolderName; }
+
+    // Re-reads the file when it changed since the last read. False when a file exists that
+    // cannot be read as a dictionary (its values then count as empty).
+    bool Refresh()
+    {
+        const QByteArray path = QFile::encodeName(FilePath());
+        struct stat info;
+        if (::stat(path.constData(), &info) != 0)
+        {
+            const bool missing = errno == ENOENT || errno == ENOTDIR;
+            mStamp = FileStamp();
+            mStamp.exists = !missing;
+            mValues.clear();
+            mLoaded = missing;
+            return mReadable = missing;
+        }
+        if (mLoaded && StampOf(info) == mStamp)
+            return mReadable;
+
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fstat(fd, &info) != 0)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            mStamp = FileStamp();
+            mStamp.exists = true;
+            mValues.clear();
+            mLoaded = false;
+            return mReadable = false;
+        }
+        QByteArray bytes;
+        bytes.resize(info.st_size);
+        qsizetype got = 0;
+        while (got < bytes.size())
+        {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        ::close(fd);
+        bytes.resize(got);
+        const auto value = PlistFromData(bytes);
+        mReadable = value && PlistIsDictionary(*value);
+        mValues = mReadable ? *PlistDictionary(*value) : QVariantMap();
+        mStamp = StampOf(info);
+        mLoaded = true;
+        return mReadable;
+    }
+
+    const QString mName;
+    std::mutex mMutex;
+    FileStamp mStamp;
+    bool mLoaded = false;
+    bool mReadable = true;
+    QVariantMap mValues;
+};
+
+Domain& DomainNamed(const QString& name)
+{
+    // Two domains in practice; never destroyed, as any thread may read at exit.
+    static std::mutex mutex;
+    static auto* domains = new std::unordered_map<QString, std::unique_ptr<Domain>>();
+    std::lock_guard lock(mutex);
+    auto& slot = (*domains)[name];
+    if (!slot)
+        slot = std::make_unique<Domain>(name);
+    return *slot;
+}
+
+QVariant Read(const PreferenceID& id)
+{
+    return DomainNamed(id.domain).Value(id.key);
+}
+
+QVariant Write(const PreferenceID& id, const QVariant& value)
+{
+    return DomainNamed(id.domain).Change(id.key, [&](QVariantMap& values) {
+        const auto it = values.constFind(id.key);
+        if (it != values.constEnd() && it->typeId() == value.typeId() && PlistEqual(*it, value))
+            return false;
+        values.insert(id.key, value);
+        return true;
+    });
+}
+
+// ---- Hooks ----
+
+std::mutex gHookMutex;
+std::function<void()> gSecurityUpdatedHook;
+std::function<void(const QString&, bool)> gMacroEnableOverrideHook;
+
+// ---- Cached per process ----
+
+std::mutex gCacheMutex;
+std::optional<QString> gFolderName;
+std::optional<QString> gMacUUID;
+std::optional<QString> gMacRemoteUUID;
+
+// The folder name comes from a preference; it must stay one plain folder name.
+bool IsPlainFolderName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0')) && name != kPreferencesFolderName;
+}
+
+QString FolderName()
+{
+    std::lock_guard lock(gCacheMutex);
+    if (!gFolderName)
+    {
+        const QString stored = Get(kPreferenceFolderNameID, kDefaultFolderName);
+        gFolderName = IsPlainFolderName(stored) ? stored : kDefaultFolderName;
+    }
+    return *gFolderName;
+}
+
+bool IsValidMachineIdentifier(const QString& text)
+{
+    if (text.size() < 8 || text.size() > 64)
+        return false;
+    for (const QChar c : text)
+    {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString MachineIdentifier(std::optional<QString>& cache, const PreferenceID& id, const char* logLine)
+{
+    std::unique_lock lock(gCacheMutex);
+    if (!cache)
+        cache = Get(id, QString());
+    if (IsValidMachineIdentifier(*cache))
+        return *cache;
+    const bool hadValue = !cache->isEmpty();
+    cache = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString fresh = *cache;
+    lock.unlock();
+    Set(id, fresh);
+    if (hadValue)
+        QVLog("always", "%s", logLine);
+    return fresh;
+}
+
+std::optional<qint64> StoredInteger(const QVariant& value)
+{
+    if (const auto integer = PlistInteger(value))
+        return integer;
+    if (PlistIsReal(value))
+    {
+        const double real = *PlistReal(value);
+        if (!std::isfinite(real) || real >= 9223372036854775808.0 || real < -9223372036854775808.0)
+            return std::nullopt;
+        return static_cast<qint64>(real);
+    }
+    return std::nullopt;
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+namespace QVPreferences
+{
+
+void Remove(const PreferenceID& id)
+{
+    DomainNamed(id.domain).Change(id.key, [&](QVariantMap& values) { return values.remove(id.key) > 0; });
+}
+
+bool Exists(const PreferenceID& id)
+{
+    return Read(id).isValid();
+}
+
+QString Get(const PreferenceID& id, const QString& defaultValue)
+{
+    return PlistString(Read(id)).value_or(defaultValue);
+}
+
+QString Get(const PreferenceID& id, const char* defaultValue)
+{
+    return Get(id, QString::fromUtf8(defaultValue));
+}
+
+std::optional<QString> Copy(const PreferenceID& id, const std::optional<QString>& defaultValue)
+{
+    if (auto text = PlistString(Read(id)))
+        return text;
+    return defaultValue;
+}
+
+void Set(const PreferenceID& id, const std::optional<QString>& value)
+{
+    QVAssertMessage(value.has_value(), "inString != nullptr");
+    if (value)
+        Write(id, *value);
+}
+
+void Set(const PreferenceID& id, const QString& value)
+{
+    Write(id, value);
+}
+
+void Set(const PreferenceID& id, const char* value)
+{
+    QVAssertMessage(value != nullptr, "inString != nullptr");
+    if (value)
+        Write(id, QString::fromUtf8(value));
+}
+
+bool GetBoolean(const PreferenceID& id, bool defaultValue)
+{
+    return PlistBool(Read(id)).value_or(defaultValue);
+}
+
+void Get(const PreferenceID& id, bool* outValue, bool defaultValue)
+{
+    QVAssertMessage(outValue != nullptr, "outValue != nullptr");
+    if (outValue)
+        *outValue = GetBoolean(id, defaultValue);
+}
+
+void SetBoolean(const PreferenceID& id, bool value)
+{
+    Write(id, value);
+}
+
+void SetSecurityBoolean(const PreferenceID& id, bool value)
+{
+    const QVariant previous = Write(id, value);
+    if (PlistBool(previous) == value)
+        return;
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gSecurityUpdatedHook;
+    }
+    if (hook)
+        hook();
+    else
+        QVLog("always", "QV_EngineSecurityUpdated cannot be announced: notifications are not available yet");
+}
+
+void Get(const PreferenceID& id, uint32_t* outValue, uint32_t defaultValue)
+{
+    QVAssertMessage(outValue != nullptr, "outValue != nullptr");
+    if (!outValue)
+        return;
+    const auto integer = StoredInteger(Read(id));
+    *outValue = integer && *integer >= 0 && *integer <= 4294967295LL ? uint32_t(*integer) : defaultValue;
+}
+
+void Get(const PreferenceID& id, qint64* outValue, qint64 defaultValue)
+{
+    QVAssertMessage(outValue != nullptr, "outValue != nullptr");
+    if (outValue)
+        *outValue = StoredInteger(Read(id)).value_or(defaultValue);
+}
+
+void Get(const PreferenceID& id, float* outValue, float defaultValue)
+{
+    QVAssertMessage(outValue != nullptr, "outValue != nullptr");
+    if (outValue)
+    {
+        const auto real = PlistReal(Read(id));
+        *outValue = real ? float(*real) : defaultValue;
+    }
+}
+
+void Get(const PreferenceID& id, double* outValue, double defaultValue)
+{
+    QVAssertMessage(outValue != nullptr, "outValue != nullptr");
+    if (outValue)
+        *outValue = PlistReal(Read(id)).value_or(defaultValue);
+}
+
+void Set(const PreferenceID& id, qint64 value)
+{
+    Write(id, QVariant(value));
+}
+
+void Set(const PreferenceID& id, int value)
+{
+    Write(id, QVariant(qint64(value)));
+}
+
+void Set(const PreferenceID& id, uint32_t value)
+{
+    Write(id, QVariant(qint64(value)));
+}
+
+void Set(const PreferenceID& id, double value)
+{
+    Write(id, QVariant(value));
+}
+
+void Set(const PreferenceID& id, float value)
+{
+    Write(id, QVariant(double(value)));
+}
+
+void Get(const PreferenceID& id, RGBAColor* outValue, RGBAColor defaultValue)
+{
+    QVAssertMessage(outValue != nullptr, "outValue != nullptr");
+    if (!outValue)
+        return;
+    *outValue = defaultValue;
+    const auto text = PlistString(Read(id));
+    if (!text || (text->size() != 3 && text->size() != 6 && text->size() != 8))
+        return;
+    int digits[8];
+    for (qsizetype i = 0; i < text->size(); ++i)
+        if ((digits[i] = HexDigit(text->at(i))) < 0)
+            return;
+    if (text->size() == 3)
+    {
+        outValue->red = uint16_t(digits[0] * 17);
+        outValue->green = uint16_t(digits[1] * 17);
+        outValue->blue = uint16_t(digits[2] * 17);
+        return;
+    }
+    outValue->red = uint16_t(digits[0] * 16 + digits[1]);
+    outValue->green = uint16_t(digits[2] * 16 + digits[3]);
+    outValue->blue = uint16_t(digits[4] * 16 + digits[5]);
+    if (text->size() == 8)
+        outValue->alpha = uint16_t(digits[6] * 16 + digits[7]);
+}
+
+std::optional<QVariantMap> GetDictionary(const PreferenceID& id)
+{
+    return PlistDictionary(Read(id));
+}
+
+void Set(const PreferenceID& id, const QVariantMap& value)
+{
+    Write(id, value);
+}
+
+int Copy(const PreferenceID& id, QVariant* holder)
+{
+    QVAssertMessage(holder != nullptr, "outValue != nullptr");
+    const QVariant value = Read(id);
+    if (holder)
+        *holder = value;
+    return value.isValid() ? 0 : kUnknownErrorCode;
+}
+
+void Set(const PreferenceID& id, const QVariant& value)
+{
+    QVAssertMessage(value.isValid() && !IsNullMarker(value), "inValue != nullptr");
+    if (!value.isValid() || IsNullMarker(value))
+        return;
+    QString error;
+    if (!PlistToData(value, PlistFormat::Binary, &error))
+    {
+        QVLog("always", "Could not save the preference %@: %@", id.key, error);
+        return;
+    }
+    Write(id, value);
+}
+
+QString FolderPath()
+{
+    const QString name = FolderName();
+    const QString newPath = Platform::DataHomeFolder() + QLatin1Char('/') + name;
+    const QString oldPath = Platform::ConfigHomeFolder() + QLatin1Char('/') + name;
+    const QByteArray newBytes = QFile::encodeName(newPath);
+    struct stat info;
+    if (::lstat(newBytes.constData(), &info) != 0 && errno == ENOENT)
+    {
+        const QByteArray oldBytes = QFile::encodeName(oldPath);
+        if (::lstat(oldBytes.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            ::rename(oldBytes.constData(), newBytes.constData()); // a failure leaves a new, empty folder
+        ::mkdir(newBytes.constData(), 0700);
+    }
+    return newPath;
+}
+
+QString FilePath(const QString& fileName)
+{
+    return FolderPath() + QLatin1Char('/') + fileName;
+}
+
+QString FilePath(const QString& subfolder, const QString& fileName)
+{
+    const QString folder = FolderPath() + QLatin1Char('/') + subfolder;
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return folder + QLatin1Char('/') + fileName;
+}
+
+void GetUIDLocationPreferenceID(PreferenceID* outID, const QString& uid)
+{
+    QVAssertMessage(outID != nullptr, "outID != nullptr");
+    if (outID)
+        *outID = PreferenceID{QString::fromLatin1(kEngineDomain), QStringLiteral("WindowPosition-") + uid};
+}
+
+void GetNotificationPreferenceID(PreferenceID* outID, const QString& name)
+{
+    QVAssertMessage(outID != nullptr, "outID != nullptr");
+    if (outID)
+        *outID = PreferenceID{QString::fromLatin1(kEngineDomain), QStringLiteral("Notification-") + QString(name).remove(QLatin1Char(' '))};
+}
+
+void GetUnifiedCharPreferenceID(PreferenceID* outID, const QString& name)
+{
+    QVAssertMessage(outID != nullptr, "outID != nullptr");
+    if (outID)
+        *outID = PreferenceID{QString::fromLatin1(kEngineDomain), name};
+}
+
+QString GetOSAScriptCommand()
+{
+    return Get(kOSAScriptCommandID, "/usr/bin/osascript");
+}
+
+QString GetSwiftCommand()
+{
+    return Get(kSwiftCommandID, "/usr/bin/swift");
+}
+
+QString GetShortcutsCommand()
+{
+    return Get(kShortcutsCommandID, "/usr/bin/shortcuts");
+}
+
+QString MultipleClipboardSeparator()
+{
+    return Get(kMultipleClipboardSeparatorID, "\n");
+}
+
+QString MacUUID()
+{
+    return MachineIdentifier(gMacUUID, kMacUUIDID, "Regenerating MacUUID");
+}
+
+QString MacRemoteUUID()
+{
+    return MachineIdentifier(gMacRemoteUUID, kMacRemoteUUIDID, "Regenerating MacRemoteUUID");
+}
+
+void SetMacroEnableOverride(const QString& macroUID, bool enabled)
+{
+    std::function<void(const QString&, bool)> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gMacroEnableOverrideHook;
+    }
+    if (hook)
+        hook(macroUID, enabled);
+    else
+        QVLog("always", "Recording the enable override of %@ is not available on this system", macroUID);
+}
+
+void RemoveBogusDotDatFiles()
+{
+    QDirIterator it(FolderPath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        if (!it.fileName().startsWith(QLatin1String(".dat")))
+            continue;
+        const QByteArray bytes = QFile::encodeName(path);
+        struct stat info;
+        if (::lstat(bytes.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(bytes.constData());
+    }
+}
+
+QVariant ReadOwnDomain(const QString& key)
+{
+    const char* domain = Platform::GetProcessRole() == Platform::ProcessRole::Editor ? kEditorDomain : kEngineDomain;
+    return DomainNamed(QString::fromLatin1(domain)).Value(key);
+}
+
+void SetSecurityUpdatedHook(std::function<void()> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gSecurityUpdatedHook = std::move(hook);
+}
+
+void SetMacroEnableOverrideHook(std::function<void(const QString&, bool)> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gMacroEnableOverrideHook = std::move(hook);
+}
+
+QString DomainFilePath(const QString& domain)
+{
+    return DomainNamed(domain).FilePath();
+}
+
+void ResetForTesting()
+{
+    {
+        std::lock_guard lock(gCacheMutex);
+        gFolderName.reset();
+        gMacUUID.reset();
+        gMacRemoteUUID.reset();
+    }
+    DomainNamed(QString::fromLatin1(kEngineDomain)).Forget();
+    DomainNamed(QString::fromLatin1(kEditorDomain)).Forget();
+}
+
+} // namespace QVPreferences

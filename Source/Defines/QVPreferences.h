@@ -1,0 +1,134 @@
+// Every setting of the system, named by a (domain, key) pair, with typed getters that take
+// the default at the call site and setters that write through at once.
+//
+// Each domain is one binary property list, $XDG_CONFIG_HOME/com.tollmere.quavrel/<domain>.plist
+// (mode 0600). A read checks whether the file changed (inode, size, modification time) and
+// re-reads it, so a value that another process set is seen at the next read; reads never
+// lock. A write takes an flock on "<domain>.plist.lock", re-reads, changes the one key and
+// replaces the file atomically.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace QVPreferences
+{
+
+struct PreferenceID
+{
+    QString domain;
+    QString key;
+};
+
+// Plain constants, so that identifiers made during static initialisation elsewhere can use them.
+inline constexpr char kEditorDomain[] = "com.tollmere.quavrel.editor";
+inline constexpr char kEngineDomain[] = "com.tollmere.quavrel.engine";
+
+#define QV_PREFERENCE(domain, key) extern const PreferenceID k##key##ID;
+#include "Defines/QVPreferenceIDs.def"
+#undef QV_PREFERENCE
+
+struct RGBAColor
+{
+    uint16_t red = 0;
+    uint16_t green = 0;
+    uint16_t blue = 0;
+    uint16_t alpha = 0;
+    bool operator==(const RGBAColor&) const = default;
+};
+
+void Remove(const PreferenceID& id);
+bool Exists(const PreferenceID& id);
+
+// Text: the stored text, otherwise the default. A stored value of another type counts as
+// missing.
+QString Get(const PreferenceID& id, const QString& defaultValue);
+QString Get(const PreferenceID& id, const char* defaultValue);
+// The holder form: the stored text, or the default, which may be null.
+std::optional<QString> Copy(const PreferenceID& id, const std::optional<QString>& defaultValue);
+void Set(const PreferenceID& id, const std::optional<QString>& value);
+void Set(const PreferenceID& id, const QString& value);
+void Set(const PreferenceID& id, const char* value);
+
+// Boolean: only a stored boolean counts.
+bool GetBoolean(const PreferenceID& id, bool defaultValue);
+void Get(const PreferenceID& id, bool* outValue, bool defaultValue);
+void SetBoolean(const PreferenceID& id, bool value);
+// Booleans go through SetBoolean so that a flag is never stored as a number.
+void Set(const PreferenceID& id, bool value) = delete;
+// As SetBoolean; then announces QV_EngineSecurityUpdated when the key had no value or its
+// boolean value changed.
+void SetSecurityBoolean(const PreferenceID& id, bool value);
+
+// Numbers. Unsigned: a stored integer within 0 to 4294967295. The others: any stored number
+// that converts (a real is truncated toward zero; booleans are not numbers here).
+void Get(const PreferenceID& id, uint32_t* outValue, uint32_t defaultValue);
+void Get(const PreferenceID& id, qint64* outValue, qint64 defaultValue);
+void Get(const PreferenceID& id, float* outValue, float defaultValue);
+void Get(const PreferenceID& id, double* outValue, double defaultValue);
+void Set(const PreferenceID& id, qint64 value);
+void Set(const PreferenceID& id, int value);
+void Set(const PreferenceID& id, uint32_t value);
+void Set(const PreferenceID& id, double value);
+void Set(const PreferenceID& id, float value);
+
+// Colour text of 3, 6 or 8 hexadecimal digits; anything else leaves the default.
+void Get(const PreferenceID& id, RGBAColor* outValue, RGBAColor defaultValue);
+
+std::optional<QVariantMap> GetDictionary(const PreferenceID& id);
+void Set(const PreferenceID& id, const QVariantMap& value);
+// Any stored value: 0, or -4960 with an invalid holder when nothing is stored.
+int Copy(const PreferenceID& id, QVariant* holder);
+// Any property-list value; an invalid value or the null marker is a caller error.
+void Set(const PreferenceID& id, const QVariant& value);
+
+// The application-support folder ($XDG_DATA_HOME/<PreferenceFolderName>), moved from the
+// old location ($XDG_CONFIG_HOME/<PreferenceFolderName>) when only that exists, and created
+// when missing.
+QString FolderPath();
+QString FilePath(const QString& fileName);
+// Creates the subfolder when missing.
+QString FilePath(const QString& subfolder, const QString& fileName);
+
+void GetUIDLocationPreferenceID(PreferenceID* outID, const QString& uid);
+void GetNotificationPreferenceID(PreferenceID* outID, const QString& name);
+void GetUnifiedCharPreferenceID(PreferenceID* outID, const QString& name);
+
+QString GetOSAScriptCommand();
+QString GetSwiftCommand();
+QString GetShortcutsCommand();
+QString MultipleClipboardSeparator();
+
+// This machine's identifiers, regenerated (and stored) when empty or not 8 to 64 letters,
+// digits and hyphens.
+QString MacUUID();
+QString MacRemoteUUID();
+
+void SetMacroEnableOverride(const QString& macroUID, bool enabled);
+
+// Deletes every regular file below the application-support folder whose name begins with
+// ".dat".
+void RemoveBogusDotDatFiles();
+
+// Reads `key` of the running program's own domain (engine for the engine and the tools,
+// editor for the editor); the logging facility's preference hook.
+QVariant ReadOwnDomain(const QString& key);
+
+// Announces QV_EngineSecurityUpdated (no user info, immediate delivery); bound by the
+// notification centre. Unbound, the change is only logged.
+void SetSecurityUpdatedHook(std::function<void()> hook);
+// Records an enable override (UID, enabled); bound by the enable-overrides file. Unbound,
+// the request fails with a log line.
+void SetMacroEnableOverrideHook(std::function<void(const QString&, bool)> hook);
+
+// The path of a domain's file.
+QString DomainFilePath(const QString& domain);
+// Forgets the cached folder name, machine identifiers and parsed domains (tests).
+void ResetForTesting();
+
+} // namespace QVPreferences
