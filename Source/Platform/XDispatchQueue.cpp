@@ -145,7 +145,12 @@ void XDispatchQueue::Finish()
         return;
     }
     std::unique_lock lock(mMutex);
-    mIdle.wait(lock, [&] { return mJobs.empty() && mRunning == 0; });
+    // A timed job whose time has come counts as queued, so that under the test clock Advance
+    // followed by Finish sees what fell due.
+    const double now = Clock::Get().EventTime();
+    mIdle.wait(lock, [&] {
+        return mJobs.empty() && mRunning == 0 && (mTimed.empty() || mTimed.begin()->first > now);
+    });
 }
 
 bool XDispatchQueue::IsCurrent() const

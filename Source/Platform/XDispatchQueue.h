@@ -32,7 +32,8 @@ public:
     void Sync(const std::function<void()>& job);
     // Runs `job` on the queue after `seconds` of the installed Clock's time.
     void After(double seconds, std::function<void()> job);
-    // Waits until every job queued so far (not the timed ones still waiting) has run.
+    // Waits until every job queued so far, and every timed job already due, has run (not the
+    // timed ones still waiting).
     void Finish();
 
     const QString& Label() const { return mLabel; }

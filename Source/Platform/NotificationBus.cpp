@@ -1,0 +1,199 @@
+#include "Platform/NotificationBus.h"
+
+#include "Platform/Platform.h"
+
+#include <mutex>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+#include <QHash>
+#include <QObject>
+
+namespace Platform
+{
+
+namespace
+{
+const QString kPath = QStringLiteral("/com/tollmere/quavrel/notification");
+const QString kInterface = QStringLiteral("com.tollmere.quavrel.notification");
+
+std::mutex gMutex;
+std::function<void(const BusNotification&)> gDeliveryHook;
+std::optional<unsigned> gExpectedUser;
+
+// The connection is made once; QDBusConnection is safe to use from any thread.
+QDBusConnection& Connection()
+{
+    static QDBusConnection* connection = new QDBusConnection(QDBusConnection::sessionBus());
+    return *connection;
+}
+
+unsigned ExpectedUser()
+{
+    std::lock_guard lock(gMutex);
+    return gExpectedUser ? *gExpectedUser : unsigned(::geteuid());
+}
+} // namespace
+
+// Lives on the main thread: QtDBus delivers the signals to it there.
+class NotificationBusReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    NotificationBusReceiver() : mWatcher(new QDBusServiceWatcher(this))
+    {
+        mWatcher->setConnection(Connection());
+        mWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(mWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& service) {
+            mSenderUsers.remove(service);
+            mWatcher->removeWatchedService(service);
+        });
+    }
+
+    bool Listen(const QString& name)
+    {
+        return Connection().connect(QString(), kPath, kInterface, name, QStringLiteral("ay"), this,
+                                    SLOT(OnSignal(QDBusMessage)));
+    }
+
+    void Unlisten(const QString& name)
+    {
+        Connection().disconnect(QString(), kPath, kInterface, name, QStringLiteral("ay"), this,
+                                SLOT(OnSignal(QDBusMessage)));
+    }
+
+    size_t CachedSenderCount() const { return size_t(mSenderUsers.size()); }
+
+public slots:
+    void OnSignal(const QDBusMessage& message)
+    {
+        BusNotification notification;
+        notification.name = message.member();
+        notification.sender = message.service();
+        const QList<QVariant> arguments = message.arguments();
+        if (!arguments.isEmpty())
+            notification.payload = arguments.first().toByteArray();
+        const std::optional<unsigned> uid = SenderUser(notification.sender);
+        notification.fromThisUser = uid && *uid == ExpectedUser();
+
+        std::function<void(const BusNotification&)> hook;
+        {
+            std::lock_guard lock(gMutex);
+            hook = gDeliveryHook;
+        }
+        if (hook)
+            hook(notification);
+    }
+
+private:
+    // Unique names are never reused, so a cached answer stays right until the name goes away.
+    std::optional<unsigned> SenderUser(const QString& sender)
+    {
+        if (sender.isEmpty())
+            return std::nullopt;
+        auto it = mSenderUsers.constFind(sender);
+        if (it != mSenderUsers.constEnd())
+            return *it;
+        unsigned uid;
+        if (sender == Connection().baseService())
+            uid = unsigned(::geteuid());
+        else
+        {
+            QDBusConnectionInterface* bus = Connection().interface();
+            if (!bus)
+                return std::nullopt;
+            const QDBusReply<uint> reply = bus->serviceUid(sender);
+            if (!reply.isValid())
+                return std::nullopt; // gone already: its user cannot be vouched for
+            uid = reply.value();
+            mWatcher->addWatchedService(sender);
+        }
+        mSenderUsers.insert(sender, uid);
+        return uid;
+    }
+
+    QDBusServiceWatcher* mWatcher;
+    QHash<QString, unsigned> mSenderUsers;
+};
+
+namespace
+{
+NotificationBusReceiver* Receiver()
+{
+    QV_PLATFORM_EXPECT(IsMainThread());
+    static NotificationBusReceiver* receiver = new NotificationBusReceiver;
+    return receiver;
+}
+} // namespace
+
+NotificationBus::PostResult NotificationBus::Post(const QString& name, const QByteArray& payload)
+{
+    if (!IsValidName(name))
+        return PostResult::InvalidName;
+    QDBusConnection& connection = Connection();
+    if (!connection.isConnected())
+        return PostResult::NoBus;
+    QDBusMessage message = QDBusMessage::createSignal(kPath, kInterface, name);
+    message << payload;
+    return connection.send(message) ? PostResult::Sent : PostResult::NoBus;
+}
+
+bool NotificationBus::Listen(const QString& name)
+{
+    if (!IsValidName(name) || !Connection().isConnected())
+        return false;
+    return Receiver()->Listen(name);
+}
+
+void NotificationBus::Unlisten(const QString& name)
+{
+    if (!IsValidName(name) || !Connection().isConnected())
+        return;
+    Receiver()->Unlisten(name);
+}
+
+bool NotificationBus::IsAvailable()
+{
+    return Connection().isConnected();
+}
+
+bool NotificationBus::IsValidName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 255 || name.front().isDigit())
+        return false;
+    for (const QChar c : name)
+    {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void NotificationBus::SetDeliveryHook(std::function<void(const BusNotification&)> hook)
+{
+    std::lock_guard lock(gMutex);
+    gDeliveryHook = std::move(hook);
+}
+
+void NotificationBus::SetExpectedUserForTesting(std::optional<unsigned> uid)
+{
+    std::lock_guard lock(gMutex);
+    gExpectedUser = uid;
+}
+
+size_t NotificationBus::CachedSenderCount()
+{
+    return Receiver()->CachedSenderCount();
+}
+
+} // namespace Platform
+
+#include "NotificationBus.moc"

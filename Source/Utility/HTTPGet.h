@@ -1,0 +1,96 @@
+// Fetches the body of one URL into memory on the main thread and reports progress and the
+// outcome there, to an object delegate (held weakly), to a receiver (not owned) or to nobody.
+// A transfer with no progress for 180 seconds of the installed clock fails with the "HTTPGet"
+// error -2. An HTTP status outside 2xx is a failure that carries the status and the body.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+namespace Platform
+{
+class Clock;
+}
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The outcome of a failed fetch.
+struct HTTPGetError
+{
+    QString domain;               // "HTTPGet" for our own errors and HTTP statuses, else "QNetworkReply"
+    long code = 0;                // -2 time-out; the HTTP status; or the network error number
+    QString localizedDescription;
+    int httpStatus = 0;           // 0 when no HTTP response arrived
+    QByteArray body;              // what the server sent with an error status
+};
+
+constexpr long kHTTPGetTimeoutErrorCode = -2;
+
+class HTTPGetReceiverProtocol
+{
+public:
+    virtual ~HTTPGetReceiverProtocol() = default;
+    virtual void HTTPGetProgress(long long received, long long total) {}
+    virtual void HTTPGetFinishedWithData(const QByteArray& body, int httpStatus) = 0;
+    virtual void HTTPGetFailedWithError(const HTTPGetError& error) = 0;
+};
+
+class HTTPGetReceiver
+{
+public:
+    virtual ~HTTPGetReceiver() = default;
+    // `total` is -1 when the server announced no length.
+    virtual void HTTPGetProgress(long received, long total) {}
+    virtual void HTTPGetFinished(const QByteArray& body, int httpStatus) = 0;
+    virtual void HTTPGetFailed(const HTTPGetError& error) = 0;
+};
+
+class HTTPGet : public std::enable_shared_from_this<HTTPGet>
+{
+public:
+    // Main thread. The fetch keeps itself alive until it completes or is aborted.
+    static std::shared_ptr<HTTPGet> connectionWithURL(const QUrl& url, std::weak_ptr<HTTPGetReceiverProtocol> delegate);
+    // The caller keeps the receiver alive until completion or abort.
+    static std::shared_ptr<HTTPGet> connectionWithURL(const QUrl& url, HTTPGetReceiver* receiver);
+    static void connectionWithNoResultWithURL(const QUrl& url);
+
+    // Forgets delegate and receiver, stops the time-out and cancels the transfer; nothing is
+    // reported afterwards.
+    void abort();
+
+    ~HTTPGet();
+    HTTPGet(const HTTPGet&) = delete;
+    HTTPGet& operator=(const HTTPGet&) = delete;
+
+    static constexpr double kInactivityTimeout = 180.0;
+
+private:
+    HTTPGet() = default;
+
+    void connectWithURL(const QUrl& url);
+    void didReceiveResponse();
+    void didReceiveData();
+    void didComplete();
+    void didCompleteWithError(const HTTPGetError* error);
+    void timeoutAbort();
+    void resetTimeoutAbort();
+    void cancelTimeoutAbort();
+    void reportProgress();
+    void dropTask();
+
+    std::weak_ptr<HTTPGetReceiverProtocol> i_delegate;
+    bool i_hasDelegate = false;
+    HTTPGetReceiver* i_receiver = nullptr;
+    QNetworkAccessManager* i_session = nullptr;
+    QNetworkReply* i_task = nullptr;
+    long long i_total = 0;
+    QByteArray i_data;
+    int mStatus = 0;
+    std::shared_ptr<HTTPGet> i_noResult; // a running fetch keeps itself alive
+    uint64_t mTimeoutID = 0;
+    std::shared_ptr<Platform::Clock> mTimeoutClock; // the clock the time-out was armed on
+};

@@ -1,0 +1,418 @@
+#include "XCAF/XNotificationCenter.h"
+
+#include <atomic>
+#include <vector>
+
+#include <QHash>
+#include <QStringList>
+
+#include "Platform/NotificationBus.h"
+#include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+const QString kQVNotificationObject = QStringLiteral("com.tollmere.quavrel.notification");
+
+namespace
+{
+using Platform::NotificationBus;
+
+// One registration of a receiver for one name. Deliveries work on a snapshot of the list and
+// skip registrations made inactive meanwhile, so a receiver removed by an earlier callback of
+// the same delivery is not called.
+struct Registration
+{
+    enum class Kind
+    {
+        Inheriting,
+        Selector,
+    };
+    Kind kind;
+    const void* owner;
+    XNotificationCenter* receiver = nullptr; // Inheriting
+    XNotificationCenter::Selector selector;  // Selector
+    bool active = true;
+};
+using RegistrationList = std::vector<std::shared_ptr<Registration>>;
+
+// All registries belong to the main thread.
+QHash<QString, RegistrationList> gDistributed;
+QHash<QString, RegistrationList> gInternal;
+// Names per selector receiver, for the messages about unmatched removals and the dump at quit.
+QHash<const void*, QSet<QString>> gCocoaRegistry;
+std::atomic<bool> gLoggedNoBus{false};
+
+QString AddressText(const void* address)
+{
+    return QString::asprintf("%p", address);
+}
+
+void ReportAssertion(const char* condition, const char* file, int line)
+{
+    XErrorHandlerReportAssertion(condition, "", file, line, 0);
+}
+
+void AddRegistration(QHash<QString, RegistrationList>& registry, const QString& name,
+                     std::shared_ptr<Registration> registration, bool distributed)
+{
+    RegistrationList& list = registry[name];
+    const bool first = list.empty();
+    list.push_back(std::move(registration));
+    if (distributed && first)
+        NotificationBus::Listen(name);
+}
+
+// Removes the registrations of `name` that `match` selects; stops listening when none is left.
+template <typename Match>
+void RemoveRegistrations(QHash<QString, RegistrationList>& registry, const QString& name, Match match,
+                         bool distributed)
+{
+    auto it = registry.find(name);
+    if (it == registry.end())
+        return;
+    RegistrationList& list = it.value();
+    std::erase_if(list, [&](const std::shared_ptr<Registration>& registration) {
+        if (!match(*registration))
+            return false;
+        registration->active = false;
+        return true;
+    });
+    if (list.empty())
+    {
+        registry.erase(it);
+        if (distributed)
+            NotificationBus::Unlisten(name);
+    }
+}
+
+void Deliver(const QHash<QString, RegistrationList>& registry, const XNotification& notification)
+{
+    const auto it = registry.constFind(notification.name);
+    if (it == registry.constEnd())
+        return;
+    const RegistrationList snapshot = it.value();
+    for (const std::shared_ptr<Registration>& registration : snapshot)
+    {
+        if (!registration->active)
+            continue;
+        try
+        {
+            if (registration->kind == Registration::Kind::Inheriting)
+                registration->receiver->NotificationCallback(notification.name, notification.userInfo);
+            else
+                registration->selector(notification);
+        }
+        catch (const XException& exception)
+        {
+            exception.WarnUncaught(QStringLiteral("NotificationCallback"));
+        }
+    }
+}
+
+void DeliverDistributed(const QString& name, const std::optional<QVariantMap>& userInfo)
+{
+    Deliver(gDistributed, XNotification{name, QVariant(kQVNotificationObject), userInfo});
+}
+
+void ReceiveFromBus(const Platform::BusNotification& arrived)
+{
+    if (!arrived.fromThisUser)
+    {
+        QVLog("always", "Distributed Notification %@ from %@ dropped: not sent by this user", arrived.name,
+              arrived.sender);
+        return;
+    }
+    std::optional<QVariantMap> userInfo;
+    if (!arrived.payload.isEmpty())
+    {
+        QString error;
+        const std::optional<QVariant> value = PlistFromData(arrived.payload, &error);
+        std::optional<QVariantMap> dictionary = value ? PlistDictionary(*value) : std::nullopt;
+        if (!dictionary)
+        {
+            QVLog("always", "Distributed Notification %@ from %@ dropped: its user info is not a dictionary (%@)",
+                  arrived.name, arrived.sender, error);
+            return;
+        }
+        userInfo = std::move(dictionary);
+    }
+    DeliverDistributed(arrived.name, userInfo);
+}
+
+void AssertMainThread(const char* file, int line)
+{
+    if (!IsMainThread())
+        ReportAssertion("[NSThread isMainThread]", file, line);
+}
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Inheriting receivers
+
+XNotificationCenter::XNotificationCenter() = default;
+
+XNotificationCenter::~XNotificationCenter()
+{
+    RemoveEveryObserver();
+}
+
+void XNotificationCenter::AddObserver(const QString& name)
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (name.isEmpty())
+        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+    if (mRegistered.contains(name))
+    {
+        // Registering twice would deliver twice; the set already says it is registered.
+        ReportAssertion("![mRegistered containsObject:name]", __FILE__, __LINE__);
+        return;
+    }
+    if (name.isEmpty())
+        return;
+    mRegistered.insert(name);
+    auto registration = std::make_shared<Registration>(Registration{Registration::Kind::Inheriting, this, this, {}});
+    AddRegistration(gDistributed, name, std::move(registration), true);
+}
+
+void XNotificationCenter::RemoveObserver(const QString& name)
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (name.isEmpty())
+        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+    if (!mRegistered.contains(name))
+    {
+        ReportAssertion("[mRegistered containsObject:name]", __FILE__, __LINE__);
+        return;
+    }
+    RemoveRegistrations(
+        gDistributed, name,
+        [this](const Registration& r) { return r.kind == Registration::Kind::Inheriting && r.receiver == this; },
+        true);
+    mRegistered.remove(name);
+}
+
+void XNotificationCenter::RemoveEveryObserver()
+{
+    for (const QString& name : std::as_const(mRegistered))
+        RemoveRegistrations(
+            gDistributed, name,
+            [this](const Registration& r) { return r.kind == Registration::Kind::Inheriting && r.receiver == this; },
+            true);
+    mRegistered.clear();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Posting
+
+void XNotificationCenter::PostNotification(const QString& name, const std::optional<QVariantMap>& userInfo,
+                                           bool deliverImmediately)
+{
+    (void)deliverImmediately; // bus signals are always delivered at once
+    if (!IsMainThread())
+    {
+        ReportAssertion("[NSThread isMainThread]", __FILE__, __LINE__);
+        XErrorHandler::PrivateLogMessage(true, QVFormat("Distributed Notification %@ sent from non-main thread", name));
+    }
+    if (name.isEmpty())
+    {
+        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        return;
+    }
+
+    QByteArray payload;
+    if (userInfo)
+    {
+        QString error;
+        const std::optional<QByteArray> data = PlistToData(QVariant(*userInfo), PlistFormat::Binary, &error);
+        if (!data)
+        {
+            QVLog("always", "Distributed Notification %@ not posted: its user info is not a property list (%@)", name,
+                  error);
+            return;
+        }
+        payload = *data;
+    }
+
+    switch (NotificationBus::Post(name, payload))
+    {
+    case NotificationBus::PostResult::Sent:
+        return;
+    case NotificationBus::PostResult::InvalidName:
+        QVLog("always", "Distributed Notification %@ not posted: the name cannot travel on the session bus", name);
+        return;
+    case NotificationBus::PostResult::NoBus:
+        if (!gLoggedNoBus.exchange(true))
+            QVLog("always", "No session bus: distributed notifications reach this process only");
+        Platform::RunOnMainThread([name, userInfo] { DeliverDistributed(name, userInfo); });
+        return;
+    }
+}
+
+void XNotificationCenter::PostApplicationInternalNotification(const QString& name, const QVariant& object,
+                                                              const std::optional<QVariantMap>& userInfo)
+{
+    if (name.isEmpty())
+    {
+        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        return;
+    }
+    XNotification notification{name, object, userInfo};
+    if (!IsMainThread())
+    {
+        ReportAssertion("[NSThread isMainThread]", __FILE__, __LINE__);
+        XErrorHandler::PrivateLogMessage(true, QVFormat("Notification %@ sent fromt non-main thread", name));
+        // The observers belong to the main thread: deliver there rather than race them.
+        Platform::RunOnMainThread([notification = std::move(notification)] { Deliver(gInternal, notification); });
+        return;
+    }
+    Deliver(gInternal, notification);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Selector receivers
+
+void XNotificationCenter::AddCocoaObserver(const void* observer, Selector selector, const QString& name)
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (name.isEmpty())
+    {
+        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        return;
+    }
+    if (!observer || !selector)
+    {
+        ReportAssertion("observer && selector", __FILE__, __LINE__);
+        return;
+    }
+    QSet<QString>& names = gCocoaRegistry[observer];
+    if (names.contains(name))
+        QVLog("always", "Duplicate AddCocoaObserver for %@", name);
+    names.insert(name);
+    auto registration =
+        std::make_shared<Registration>(Registration{Registration::Kind::Selector, observer, nullptr, std::move(selector)});
+    AddRegistration(gDistributed, name, std::move(registration), true);
+}
+
+void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QString& name)
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (name.isEmpty())
+    {
+        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        return;
+    }
+    auto entry = gCocoaRegistry.find(observer);
+    if (entry == gCocoaRegistry.end())
+        QVLog("always", "No Target for RemoveCocoaObserver for %@", name);
+    else
+    {
+        if (!entry->contains(name))
+            QVLog("always", "Missing Name for RemoveCocoaObserver for %@", name);
+        entry->remove(name);
+    }
+    RemoveRegistrations(
+        gDistributed, name,
+        [observer](const Registration& r) { return r.kind == Registration::Kind::Selector && r.owner == observer; },
+        true);
+}
+
+void XNotificationCenter::RemoveEveryCocoaObserver(const void* observer)
+{
+    AssertMainThread(__FILE__, __LINE__);
+    const auto entry = gCocoaRegistry.constFind(observer);
+    if (entry == gCocoaRegistry.constEnd())
+        return;
+    const QSet<QString> names = entry.value();
+    gCocoaRegistry.erase(entry);
+    for (const QString& name : names)
+        RemoveRegistrations(
+            gDistributed, name,
+            [observer](const Registration& r) { return r.kind == Registration::Kind::Selector && r.owner == observer; },
+            true);
+}
+
+void XNotificationCenter::DumpRemainingCocoaNotifications()
+{
+    if (!XErrorHandler::IsZany())
+        return;
+    for (auto it = gCocoaRegistry.constBegin(); it != gCocoaRegistry.constEnd(); ++it)
+    {
+        QStringList names(it.value().begin(), it.value().end());
+        names.sort();
+        XErrorHandler::PrivateLogMessage(true, QVFormat("observer %@: %@", AddressText(it.key()),
+                                                        names.join(QLatin1Char(','))));
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Internal observers
+
+void XNotificationCenter::AddApplicationInternalObserver(const void* observer, Selector selector, const QString& name)
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (name.isEmpty() || !observer || !selector)
+    {
+        ReportAssertion("!IsEmpty( name ) && observer && selector", __FILE__, __LINE__);
+        return;
+    }
+    auto registration =
+        std::make_shared<Registration>(Registration{Registration::Kind::Selector, observer, nullptr, std::move(selector)});
+    AddRegistration(gInternal, name, std::move(registration), false);
+}
+
+void XNotificationCenter::RemoveApplicationInternalObserver(const void* observer)
+{
+    AssertMainThread(__FILE__, __LINE__);
+    const QStringList names = gInternal.keys();
+    for (const QString& name : names)
+        RemoveRegistrations(
+            gInternal, name, [observer](const Registration& r) { return r.owner == observer; }, false);
+}
+
+void XNotificationCenter::InstallHooks()
+{
+    NotificationBus::SetDeliveryHook(ReceiveFromBus);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Block observers
+
+std::shared_ptr<BlockNotificationObserver> BlockNotificationObserver::blockNotificationObserver(const QString& name,
+                                                                                                Block block)
+{
+    std::shared_ptr<BlockNotificationObserver> observer(new BlockNotificationObserver);
+    observer->block = std::move(block);
+    BlockNotificationObserver* raw = observer.get();
+    XNotificationCenter::AddCocoaObserver(
+        raw, [raw](const XNotification& notification) { raw->performWithBlock(notification); }, name);
+    return observer;
+}
+
+std::shared_ptr<BlockNotificationObserver> BlockNotificationObserver::blockNotificationObserver(
+    const QString& name, BlockWithInfo blockWithInfo)
+{
+    std::shared_ptr<BlockNotificationObserver> observer(new BlockNotificationObserver);
+    observer->blockWithInfo = std::move(blockWithInfo);
+    BlockNotificationObserver* raw = observer.get();
+    XNotificationCenter::AddCocoaObserver(
+        raw, [raw](const XNotification& notification) { raw->performWithBlockWithInfo(notification); }, name);
+    return observer;
+}
+
+BlockNotificationObserver::~BlockNotificationObserver()
+{
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
+}
+
+void BlockNotificationObserver::performWithBlock(const XNotification&)
+{
+    // A copy: the block may let go of this observer while it runs.
+    if (Block run = block)
+        run();
+}
+
+void BlockNotificationObserver::performWithBlockWithInfo(const XNotification& notification)
+{
+    if (BlockWithInfo run = blockWithInfo)
+        run(notification.userInfo);
+}
