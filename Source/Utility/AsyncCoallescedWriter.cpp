@@ -60,6 +60,12 @@ QString AsyncCoallescedWriter::description() const
     return QVFormat("<AsyncCoallescedWriter %@>", i_writerCode);
 }
 
+size_t AsyncCoallescedWriter::PendingRequestCount()
+{
+    std::lock_guard lock(i_actionQueueMutex);
+    return i_actionQueue.size();
+}
+
 void AsyncCoallescedWriter::append(QueueEntry entry)
 {
     // Entries and queue blocks are appended under the same mutex, so both lie in the same order.

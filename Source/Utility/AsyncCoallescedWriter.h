@@ -35,6 +35,8 @@ public:
     void syncRead(ReadBlock block);
 
     QString description() const;
+    // Requests not yet taken up by the queue (tests).
+    size_t PendingRequestCount();
 
     // At quit: completes every writer's pending writes (retrying a failed one once more) and
     // drops the writers; later requests for a writer answer nullptr.

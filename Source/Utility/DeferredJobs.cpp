@@ -87,6 +87,7 @@ void DeferredJobs::Finish()
 size_t DeferredJobs::PendingCount()
 {
     Start();
+    gQueue.load()->Finish(); // passes that fell due run first
     size_t count = 0;
     gQueue.load()->Sync([&] { count = gJobs.size(); });
     return count;

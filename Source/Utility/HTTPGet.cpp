@@ -248,6 +248,7 @@ void HTTPGet::dropTask()
         QObject::disconnect(task, nullptr, nullptr, nullptr);
         if (task->isRunning())
             task->abort();
+
         task->deleteLater();
     }
     if (session)

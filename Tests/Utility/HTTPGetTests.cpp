@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "TestSupport.h"
+#include "Utility/HTTPGet.h"
+
+using TestSupport::ScopedTestClock;
+
+namespace
+{
+// The main loop as the engine runs it: deferred deletions included (they close connections).
+bool RunMainLoopUntil(const std::function<bool()>& predicate, double timeoutSeconds)
+{
+    return TestSupport::RunMainLoopUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return predicate();
+        },
+        timeoutSeconds);
+}
+
+// A loopback server that answers every request with `response` and, unless `close` is off,
+// closes the connection after it (off: the transfer stalls after what was sent).
+class LoopbackServer
+{
+public:
+    LoopbackServer(QByteArray response, bool close) : mResponse(std::move(response)), mClose(close)
+    {
+        QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = mServer.nextPendingConnection())
+            {
+                mSocket = socket;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    mRequest += socket->readAll();
+                    if (!mRequest.contains("\r\n\r\n") || mAnswered)
+                        return;
+                    mAnswered = true;
+                    socket->write(mResponse);
+                    socket->flush();
+                    if (mClose)
+                        socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { mDisconnected = true; });
+            }
+        });
+        mServer.listen(QHostAddress::LocalHost);
+    }
+
+    QUrl Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/file").arg(mServer.serverPort())); }
+    void Send(const QByteArray& more)
+    {
+        mSocket->write(more);
+        mSocket->flush();
+    }
+    bool Disconnected() const { return mDisconnected; }
+
+private:
+    QTcpServer mServer;
+    QByteArray mResponse;
+    bool mClose;
+    QTcpSocket* mSocket = nullptr;
+    QByteArray mRequest;
+    bool mAnswered = false;
+    bool mDisconnected = false;
+};
+
+struct Outcome
+{
+    int finished = 0;
+    int failed = 0;
+    QByteArray body;
+    int status = 0;
+    HTTPGetError error;
+    long lastReceived = 0;
+    long lastTotal = 0;
+    int progressCalls = 0;
+    int Outcomes() const { return finished + failed; }
+};
+
+class Receiver : public HTTPGetReceiver
+{
+public:
+    void HTTPGetProgress(long received, long total) override
+    {
+        outcome.lastReceived = received;
+        outcome.lastTotal = total;
+        ++outcome.progressCalls;
+    }
+    void HTTPGetFinished(const QByteArray& body, int httpStatus) override
+    {
+        ++outcome.finished;
+        outcome.body = body;
+        outcome.status = httpStatus;
+    }
+    void HTTPGetFailed(const HTTPGetError& error) override
+    {
+        ++outcome.failed;
+        outcome.error = error;
+    }
+    Outcome outcome;
+};
+
+class Delegate : public HTTPGetReceiverProtocol
+{
+public:
+    void HTTPGetFinishedWithData(const QByteArray& body, int httpStatus) override
+    {
+        ++outcome.finished;
+        outcome.body = body;
+        outcome.status = httpStatus;
+    }
+    void HTTPGetFailedWithError(const HTTPGetError& error) override
+    {
+        ++outcome.failed;
+        outcome.error = error;
+    }
+    Outcome outcome;
+};
+
+QByteArray Response(const char* statusLine, const QByteArray& body)
+{
+    return QByteArray(statusLine) + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+} // namespace
+
+TEST(HTTPGet, ReportsTheBodyWithItsStatusAndErrorStatusesAsFailures)
+{
+    struct Case
+    {
+        const char* statusLine;
+        QByteArray body;
+        bool fails;
+        int status;
+    } cases[] = {
+        {"HTTP/1.1 200 OK", "hello world", false, 200},
+        {"HTTP/1.1 404 Not Found", "no such page", true, 404},
+        {"HTTP/1.1 500 Internal Server Error", "broken", true, 500},
+    };
+    for (const Case& c : cases)
+    {
+        LoopbackServer server(Response(c.statusLine, c.body), true);
+        Receiver receiver;
+        auto get = HTTPGet::connectionWithURL(server.Url(), &receiver);
+        ASSERT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.Outcomes() > 0; }, 10)) << c.statusLine;
+        EXPECT_EQ(receiver.outcome.Outcomes(), 1);
+        if (c.fails)
+        {
+            EXPECT_EQ(receiver.outcome.failed, 1);
+            EXPECT_EQ(receiver.outcome.error.httpStatus, c.status);
+            EXPECT_EQ(receiver.outcome.error.code, c.status);
+            EXPECT_EQ(receiver.outcome.error.body, c.body) << "the error keeps what the server said";
+        }
+        else
+        {
+            EXPECT_EQ(receiver.outcome.finished, 1);
+            EXPECT_EQ(receiver.outcome.status, c.status);
+            EXPECT_EQ(receiver.outcome.body, c.body);
+            EXPECT_EQ(receiver.outcome.lastReceived, long(c.body.size()));
+            EXPECT_EQ(receiver.outcome.lastTotal, long(c.body.size()));
+        }
+    }
+}
+
+TEST(HTTPGet, NetworkFailuresReachTheDelegateAndAGoneDelegateHearsNothing)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        closedPort = probe.serverPort();
+    }
+    auto delegate = std::make_shared<Delegate>();
+    auto get = HTTPGet::connectionWithURL(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)),
+                                          std::weak_ptr<HTTPGetReceiverProtocol>(delegate));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return delegate->outcome.Outcomes() > 0; }, 10));
+    EXPECT_EQ(delegate->outcome.failed, 1);
+    EXPECT_EQ(delegate->outcome.error.httpStatus, 0);
+    EXPECT_FALSE(delegate->outcome.error.localizedDescription.isEmpty());
+
+    LoopbackServer server(Response("HTTP/1.1 200 OK", "late"), true);
+    auto gone = std::make_shared<Delegate>();
+    auto second = HTTPGet::connectionWithURL(server.Url(), std::weak_ptr<HTTPGetReceiverProtocol>(gone));
+    gone.reset(); // deallocated during the transfer: nothing may be called on it
+    ASSERT_TRUE(RunMainLoopUntil([&] { return server.Disconnected(); }, 10));
+}
+
+TEST(HTTPGet, AbortSilencesTheFetch)
+{
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial", false);
+    Receiver receiver;
+    auto get = HTTPGet::connectionWithURL(server.Url(), &receiver);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.progressCalls > 0; }, 10));
+    get->abort();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return server.Disconnected(); }, 10)) << "abort cancels the transfer";
+    EXPECT_EQ(receiver.outcome.Outcomes(), 0);
+}
+
+TEST(HTTPGet, InactivityTimesOutAfter180SecondsButTricklingDataDoesNot)
+{
+    ScopedTestClock clock;
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", false);
+    Receiver receiver;
+    auto get = HTTPGet::connectionWithURL(server.Url(), &receiver);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.progressCalls > 0; }, 10));
+
+    for (int i = 0; i < 3; ++i)
+    {
+        clock.Advance(179);
+        const int calls = receiver.outcome.progressCalls;
+        server.Send("d");
+        ASSERT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.progressCalls > calls; }, 10));
+    }
+    EXPECT_EQ(receiver.outcome.Outcomes(), 0) << "a trickling download never times out";
+
+    clock.Advance(179.9);
+    EXPECT_EQ(receiver.outcome.Outcomes(), 0);
+    clock.Advance(0.2);
+    EXPECT_EQ(receiver.outcome.failed, 1);
+    EXPECT_EQ(receiver.outcome.error.domain, QStringLiteral("HTTPGet"));
+    EXPECT_EQ(receiver.outcome.error.code, kHTTPGetTimeoutErrorCode);
+    EXPECT_EQ(receiver.outcome.error.localizedDescription, QStringLiteral("Timeout error"));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return server.Disconnected(); }, 10)) << "the task is cancelled";
+    clock.Advance(400);
+    EXPECT_EQ(receiver.outcome.Outcomes(), 1) << "reported once";
+}

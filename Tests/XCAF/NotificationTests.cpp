@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QPointF>
+
+#include "LogTestSupport.h"
+#include "Platform/NotificationBus.h"
+#include "Platform/Platform.h"
+#include "TestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+struct Received
+{
+    QString name;
+    std::optional<QVariantMap> userInfo;
+    bool onMainThread = false;
+};
+
+class Recorder : public XNotificationCenter
+{
+public:
+    explicit Recorder(std::vector<Received>* log) : mLog(log) {}
+    void NotificationCallback(const QString& name, const std::optional<QVariantMap>& userInfo) override
+    {
+        mLog->push_back({name, userInfo, IsMainThread()});
+    }
+
+private:
+    std::vector<Received>* mLog;
+};
+
+// Posts `sentinel` and runs the main loop until it is back: everything posted before it on
+// this connection has been delivered by then.
+bool RoundTrip(const QString& sentinel = QStringLiteral("QV_TestSentinel"))
+{
+    bool back = false;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(sentinel, [&] { back = true; });
+    XNotificationCenter::PostNotification(sentinel);
+    return RunMainLoopUntil([&] { return back; }, 10);
+}
+
+int CountLinesContaining(const QString& text)
+{
+    int count = 0;
+    for (const QString& line : ScopedLogPreferences::Lines())
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
+class Notifications : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(TestSupport::PrivateBus()) << "no dbus-daemon"; }
+};
+} // namespace
+
+TEST_F(Notifications, InheritingReceiverGetsNamesAndUserInfoUntilDestroyed)
+{
+    std::vector<Received> log;
+    auto receiver = std::make_unique<Recorder>(&log);
+    receiver->AddObserver(QStringLiteral("QV_TestA"));
+    receiver->AddObserver(QStringLiteral("QV_TestB"));
+    receiver->AddObserver(QStringLiteral("QV_TestEmpty"));
+
+    const QVariantMap info{{QStringLiteral("Variable"), QStringLiteral("Größe ✓")},
+                           {QStringLiteral("Count"), qint64(42)},
+                           {QStringLiteral("List"), QVariantList{qint64(1), QStringLiteral("two")}}};
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestA"), info);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestB"));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestEmpty"), QVariantMap());
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestUnobserved"), info);
+    EXPECT_TRUE(log.empty()) << "delivery must come from the bus, after the post returns";
+
+    ASSERT_TRUE(RoundTrip());
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].name, QStringLiteral("QV_TestA"));
+    ASSERT_TRUE(log[0].userInfo);
+    EXPECT_TRUE(PlistEqual(QVariant(*log[0].userInfo), QVariant(info)));
+    EXPECT_TRUE(log[0].onMainThread);
+    EXPECT_EQ(log[1].name, QStringLiteral("QV_TestB"));
+    EXPECT_FALSE(log[1].userInfo) << "no user info arrives as null";
+    ASSERT_TRUE(log[2].userInfo) << "an empty dictionary stays a dictionary";
+    EXPECT_TRUE(log[2].userInfo->isEmpty());
+
+    receiver.reset();
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestA"), info);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestB"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(Notifications, RemovingAnUnregisteredNameAssertsAndKeepsTheOthers)
+{
+    ScopedLogPreferences logging({});
+    std::vector<Received> log;
+    Recorder receiver(&log);
+    receiver.AddObserver(QStringLiteral("QV_TestKept"));
+    receiver.AddObserver(QStringLiteral("QV_TestKept"));
+    receiver.RemoveObserver(QStringLiteral("QV_TestNeverAdded"));
+    EXPECT_EQ(CountLinesContaining(QStringLiteral("Assertion Failed: ![mRegistered containsObject:name]")), 1);
+    EXPECT_EQ(CountLinesContaining(QStringLiteral("Assertion Failed: [mRegistered containsObject:name]")), 1);
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestKept"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(log.size(), 1u) << "a duplicate AddObserver must not deliver twice";
+
+    receiver.RemoveObserver(QStringLiteral("QV_TestKept"));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestKept"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(Notifications, SelectorReceiversLogUnmatchedRegistrations)
+{
+    ScopedLogPreferences logging({});
+    int owner = 0;
+    int otherOwner = 0;
+    int calls = 0;
+    const auto count = [&](const XNotification& notification) {
+        EXPECT_EQ(notification.object.toString(), kQVNotificationObject);
+        ++calls;
+    };
+    XNotificationCenter::AddCocoaObserver(&owner, count, QStringLiteral("QV_TestSel"));
+    XNotificationCenter::AddCocoaObserver(&owner, count, QStringLiteral("QV_TestSel"));
+    XNotificationCenter::RemoveCocoaObserver(&otherOwner, QStringLiteral("QV_TestSel"));
+    XNotificationCenter::RemoveCocoaObserver(&owner, QStringLiteral("QV_TestOther"));
+
+    const struct
+    {
+        const char* text;
+        int times;
+    } expected[] = {
+        {"Duplicate AddCocoaObserver for QV_TestSel", 1},
+        {"No Target for RemoveCocoaObserver for QV_TestSel", 1},
+        {"Missing Name for RemoveCocoaObserver for QV_TestOther", 1},
+    };
+    for (const auto& line : expected)
+        EXPECT_EQ(CountLinesContaining(QString::fromUtf8(line.text)), line.times) << line.text;
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestSel"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(calls, 2) << "a duplicate registration registers again";
+
+    XNotificationCenter::RemoveEveryCocoaObserver(&owner);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestSel"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(Notifications, BlockObserverStopsTheMomentItIsReleased)
+{
+    std::optional<std::optional<QVariantMap>> seenInfo;
+    auto withInfo = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_TestBlock"), [&](const std::optional<QVariantMap>& info) { seenInfo = info; });
+
+    int laterCalls = 0;
+    std::shared_ptr<BlockNotificationObserver> later;
+    // Registered first, so it runs first and lets the second one go within the same delivery.
+    auto releaser = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_TestBlock"),
+                                                                          [&] { later.reset(); });
+    later = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_TestBlock"), [&] { ++laterCalls; });
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestBlock"));
+    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(seenInfo.has_value());
+    EXPECT_FALSE(seenInfo->has_value()) << "no user info reaches the block as nil";
+    EXPECT_EQ(laterCalls, 0);
+    EXPECT_FALSE(later);
+}
+
+TEST_F(Notifications, SignalsFromAnotherUserAreDropped)
+{
+    ScopedLogPreferences logging({});
+    int calls = 0;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_TestForeign"), [&] { ++calls; });
+    Platform::NotificationBus::SetExpectedUserForTesting(unsigned(::geteuid()) + 1);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestForeign"));
+    const bool logged = RunMainLoopUntil(
+        [] { return CountLinesContaining(QStringLiteral("Distributed Notification QV_TestForeign from")) == 1; }, 10);
+    Platform::NotificationBus::SetExpectedUserForTesting(std::nullopt);
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(calls, 0);
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestForeign"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Notifications, BadNamesAndUserInfoAreRefusedWithAReason)
+{
+    ScopedLogPreferences logging({});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_Test-Dash"));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestBadInfo"),
+                                          QVariantMap{{QStringLiteral("Point"), QVariant(QPointF(1, 2))}});
+    XNotificationCenter::PostNotification(QString());
+    EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_Test-Dash not posted")), 1);
+    EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_TestBadInfo not posted")), 1);
+    EXPECT_EQ(CountLinesContaining(QStringLiteral("Assertion Failed: !IsEmpty( name )")), 1);
+}
+
+TEST(InternalNotifications, DeliverSynchronouslyInThisProcessOnly)
+{
+    std::vector<QString> seen;
+    int owner = 0;
+    XNotificationCenter::AddApplicationInternalObserver(
+        &owner,
+        [&](const XNotification& notification) {
+            seen.push_back(notification.name + QLatin1Char(':') + notification.object.toString() + QLatin1Char(':') +
+                           (notification.userInfo ? notification.userInfo->value(QStringLiteral("K")).toString()
+                                                  : QStringLiteral("nil")));
+        },
+        QStringLiteral("QV_InternalTest"));
+    XNotificationCenter::PostApplicationInternalNotification(QStringLiteral("QV_InternalTest"), QStringLiteral("obj"),
+                                                             QVariantMap{{QStringLiteral("K"), QStringLiteral("v")}});
+    XNotificationCenter::PostApplicationInternalNotification(QStringLiteral("QV_InternalTest"));
+    XNotificationCenter::PostApplicationInternalNotification(QStringLiteral("QV_InternalOther"));
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("QV_InternalTest:obj:v"), QStringLiteral("QV_InternalTest::nil")}));
+
+    XNotificationCenter::RemoveApplicationInternalObserver(&owner);
+    XNotificationCenter::PostApplicationInternalNotification(QStringLiteral("QV_InternalTest"));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two processes on one session bus.
+
+namespace
+{
+// Reads one command line from standard input while the main loop runs.
+bool ReadCommand(QByteArray& buffer, QByteArray& line)
+{
+    const bool got = RunMainLoopUntil(
+        [&] {
+            char chunk[256];
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n > 0)
+                buffer.append(chunk, n);
+            return buffer.contains('\n');
+        },
+        30);
+    if (!got)
+        return false;
+    const qsizetype end = buffer.indexOf('\n');
+    line = buffer.left(end).trimmed();
+    buffer.remove(0, end + 1);
+    return true;
+}
+} // namespace
+
+QV_TEST_CHILD(NotificationPoster)
+{
+    ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    QByteArray buffer;
+    QByteArray line;
+    while (ReadCommand(buffer, line))
+    {
+        if (line.startsWith("ping "))
+            XNotificationCenter::PostNotification(
+                QStringLiteral("QV_TestPing"),
+                QVariantMap{{QStringLiteral("Count"), line.mid(5).toLongLong()},
+                            {QStringLiteral("From"), QStringLiteral("child ✓")},
+                            {QStringLiteral("Engine"), true}});
+        else if (line == "done")
+            XNotificationCenter::PostNotification(QStringLiteral("QV_TestDone"));
+        else if (line == "quit")
+            return 0;
+    }
+    return 1;
+}
+
+TEST_F(Notifications, ArriveFromAnotherProcessOnTheMainLoop)
+{
+    std::vector<Received> log;
+    auto receiver = std::make_unique<Recorder>(&log);
+    receiver->AddObserver(QStringLiteral("QV_TestPing"));
+    int done = 0;
+    auto doneObserver =
+        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_TestDone"), [&] { ++done; });
+
+    auto child = TestSupport::StartChild(QStringLiteral("NotificationPoster"));
+    ASSERT_TRUE(child->waitForStarted(5000));
+    child->write("ping 1\n");
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !log.empty(); }, 20));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].name, QStringLiteral("QV_TestPing"));
+    EXPECT_TRUE(log[0].onMainThread);
+    ASSERT_TRUE(log[0].userInfo);
+    EXPECT_EQ(PlistInteger(log[0].userInfo->value(QStringLiteral("Count"))), 1);
+    EXPECT_EQ(PlistString(log[0].userInfo->value(QStringLiteral("From"))), QStringLiteral("child ✓"));
+    EXPECT_EQ(PlistBool(log[0].userInfo->value(QStringLiteral("Engine"))), true);
+
+    // Once the receiver is gone, nothing reaches it: the later "done" proves the ping before it
+    // has been through.
+    receiver.reset();
+    child->write("ping 2\ndone\n");
+    ASSERT_TRUE(RunMainLoopUntil([&] { return done == 1; }, 20));
+    EXPECT_EQ(log.size(), 1u);
+
+    child->write("quit\n");
+    ASSERT_TRUE(child->waitForFinished(10000));
+    EXPECT_EQ(child->exitCode(), 0);
+}
+
+QV_TEST_CHILD(NotificationWithoutBus)
+{
+    // Nothing has connected yet in this process: point it at a bus that does not exist.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quavrel-test-bus", 1);
+    ScopedLogPreferences logging({});
+    int calls = 0;
+    std::optional<QVariantMap> info;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_TestLocal"), [&](const std::optional<QVariantMap>& userInfo) {
+            ++calls;
+            info = userInfo;
+        });
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestLocal"), QVariantMap{{QStringLiteral("K"), qint64(7)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TestLocal"));
+    if (calls != 0)
+        return 2; // must stay asynchronous
+    if (!RunMainLoopUntil([&] { return calls == 2; }, 10))
+        return 3;
+    if (CountLinesContaining(QStringLiteral("No session bus")) != 1)
+        return 4;
+    return Platform::NotificationBus::IsAvailable() ? 5 : 0;
+}
+
+TEST(NotificationsWithoutBus, AreDeliveredLocallyAndLoggedOnce)
+{
+    auto child = TestSupport::StartChild(QStringLiteral("NotificationWithoutBus"));
+    ASSERT_TRUE(child->waitForFinished(20000));
+    EXPECT_EQ(child->exitCode(), 0);
+}
