@@ -96,8 +96,10 @@ void QResetTimer()
         QVLog("PerformCoalesced", "QResetTimer entries empty");
         return;
     }
+    // A microsecond of slack: the timer runs on event time while fire times are absolute, and
+    // rounding between the two must not re-arm for a wait no clock can reach.
     const double wait = earliest->fireTime - Platform::Clock::Get().AbsoluteTime();
-    if (wait > 0)
+    if (wait > 1e-6)
     {
         QVLog("PerformCoalesced", "QResetTimer wait %f", wait);
         const uint64_t generation = gTimerGeneration;

@@ -7,6 +7,7 @@
 #include <QPointF>
 
 #include "LogTestSupport.h"
+#include "Defines/QVPreferences.h"
 #include "Platform/NotificationBus.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
@@ -206,6 +207,18 @@ TEST_F(Notifications, BadNamesAndUserInfoAreRefusedWithAReason)
     EXPECT_EQ(CountLinesContaining(QStringLiteral("Assertion Failed: !IsEmpty( name )")), 1);
 }
 
+TEST_F(Notifications, SecurityPreferenceChangesAreAnnounced)
+{
+    QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
+    int announced = 0;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_EngineSecurityUpdated"),
+                                                                         [&] { ++announced; });
+    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID, true);
+    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID, true); // unchanged: silent
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(announced, 1);
+}
+
 TEST(InternalNotifications, DeliverSynchronouslyInThisProcessOnly)
 {
     std::vector<QString> seen;
@@ -285,6 +298,7 @@ TEST_F(Notifications, ArriveFromAnotherProcessOnTheMainLoop)
     auto doneObserver =
         BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_TestDone"), [&] { ++done; });
 
+    const size_t cachedBefore = Platform::NotificationBus::CachedSenderCount();
     auto child = TestSupport::StartChild(QStringLiteral("NotificationPoster"));
     ASSERT_TRUE(child->waitForStarted(5000));
     child->write("ping 1\n");
@@ -304,9 +318,13 @@ TEST_F(Notifications, ArriveFromAnotherProcessOnTheMainLoop)
     ASSERT_TRUE(RunMainLoopUntil([&] { return done == 1; }, 20));
     EXPECT_EQ(log.size(), 1u);
 
+    EXPECT_EQ(Platform::NotificationBus::CachedSenderCount(), cachedBefore + 1) << "looked up once per sender";
+
     child->write("quit\n");
     ASSERT_TRUE(child->waitForFinished(10000));
     EXPECT_EQ(child->exitCode(), 0);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return Platform::NotificationBus::CachedSenderCount() == cachedBefore; }, 10))
+        << "a sender that leaves the bus is forgotten";
 }
 
 QV_TEST_CHILD(NotificationWithoutBus)
