@@ -35,11 +35,24 @@ struct Registration
 };
 using RegistrationList = std::vector<std::shared_ptr<Registration>>;
 
-// All registries belong to the main thread.
-QHash<QString, RegistrationList> gDistributed;
-QHash<QString, RegistrationList> gInternal;
+// All registries belong to the main thread. They are never destroyed, so observers held in
+// statics can still unregister while the process exits.
+QHash<QString, RegistrationList>& Distributed()
+{
+    static auto* registry = new QHash<QString, RegistrationList>;
+    return *registry;
+}
+QHash<QString, RegistrationList>& Internal()
+{
+    static auto* registry = new QHash<QString, RegistrationList>;
+    return *registry;
+}
 // Names per selector receiver, for the messages about unmatched removals and the dump at quit.
-QHash<const void*, QSet<QString>> gCocoaRegistry;
+QHash<const void*, QSet<QString>>& CocoaRegistry()
+{
+    static auto* registry = new QHash<const void*, QSet<QString>>;
+    return *registry;
+}
 std::atomic<bool> gLoggedNoBus{false};
 
 QString AddressText(const void* address)
@@ -111,7 +124,7 @@ void Deliver(const QHash<QString, RegistrationList>& registry, const XNotificati
 
 void DeliverDistributed(const QString& name, const std::optional<QVariantMap>& userInfo)
 {
-    Deliver(gDistributed, XNotification{name, QVariant(kQVNotificationObject), userInfo});
+    Deliver(Distributed(), XNotification{name, QVariant(kQVNotificationObject), userInfo});
 }
 
 void ReceiveFromBus(const Platform::BusNotification& arrived)
@@ -171,7 +184,7 @@ void XNotificationCenter::AddObserver(const QString& name)
         return;
     mRegistered.insert(name);
     auto registration = std::make_shared<Registration>(Registration{Registration::Kind::Inheriting, this, this, {}});
-    AddRegistration(gDistributed, name, std::move(registration), true);
+    AddRegistration(Distributed(), name, std::move(registration), true);
 }
 
 void XNotificationCenter::RemoveObserver(const QString& name)
@@ -185,7 +198,7 @@ void XNotificationCenter::RemoveObserver(const QString& name)
         return;
     }
     RemoveRegistrations(
-        gDistributed, name,
+        Distributed(), name,
         [this](const Registration& r) { return r.kind == Registration::Kind::Inheriting && r.receiver == this; },
         true);
     mRegistered.remove(name);
@@ -195,7 +208,7 @@ void XNotificationCenter::RemoveEveryObserver()
 {
     for (const QString& name : std::as_const(mRegistered))
         RemoveRegistrations(
-            gDistributed, name,
+            Distributed(), name,
             [this](const Registration& r) { return r.kind == Registration::Kind::Inheriting && r.receiver == this; },
             true);
     mRegistered.clear();
@@ -262,10 +275,10 @@ void XNotificationCenter::PostApplicationInternalNotification(const QString& nam
         ReportAssertion("[NSThread isMainThread]", __FILE__, __LINE__);
         XErrorHandler::PrivateLogMessage(true, QVFormat("Notification %@ sent fromt non-main thread", name));
         // The observers belong to the main thread: deliver there rather than race them.
-        Platform::RunOnMainThread([notification = std::move(notification)] { Deliver(gInternal, notification); });
+        Platform::RunOnMainThread([notification = std::move(notification)] { Deliver(Internal(), notification); });
         return;
     }
-    Deliver(gInternal, notification);
+    Deliver(Internal(), notification);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -284,13 +297,13 @@ void XNotificationCenter::AddCocoaObserver(const void* observer, Selector select
         ReportAssertion("observer && selector", __FILE__, __LINE__);
         return;
     }
-    QSet<QString>& names = gCocoaRegistry[observer];
+    QSet<QString>& names = CocoaRegistry()[observer];
     if (names.contains(name))
         QVLog("always", "Duplicate AddCocoaObserver for %@", name);
     names.insert(name);
     auto registration =
         std::make_shared<Registration>(Registration{Registration::Kind::Selector, observer, nullptr, std::move(selector)});
-    AddRegistration(gDistributed, name, std::move(registration), true);
+    AddRegistration(Distributed(), name, std::move(registration), true);
 }
 
 void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QString& name)
@@ -301,8 +314,8 @@ void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QStrin
         ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
         return;
     }
-    auto entry = gCocoaRegistry.find(observer);
-    if (entry == gCocoaRegistry.end())
+    auto entry = CocoaRegistry().find(observer);
+    if (entry == CocoaRegistry().end())
         QVLog("always", "No Target for RemoveCocoaObserver for %@", name);
     else
     {
@@ -311,7 +324,7 @@ void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QStrin
         entry->remove(name);
     }
     RemoveRegistrations(
-        gDistributed, name,
+        Distributed(), name,
         [observer](const Registration& r) { return r.kind == Registration::Kind::Selector && r.owner == observer; },
         true);
 }
@@ -319,14 +332,14 @@ void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QStrin
 void XNotificationCenter::RemoveEveryCocoaObserver(const void* observer)
 {
     AssertMainThread(__FILE__, __LINE__);
-    const auto entry = gCocoaRegistry.constFind(observer);
-    if (entry == gCocoaRegistry.constEnd())
+    const auto entry = CocoaRegistry().constFind(observer);
+    if (entry == CocoaRegistry().constEnd())
         return;
     const QSet<QString> names = entry.value();
-    gCocoaRegistry.erase(entry);
+    CocoaRegistry().erase(entry);
     for (const QString& name : names)
         RemoveRegistrations(
-            gDistributed, name,
+            Distributed(), name,
             [observer](const Registration& r) { return r.kind == Registration::Kind::Selector && r.owner == observer; },
             true);
 }
@@ -335,7 +348,7 @@ void XNotificationCenter::DumpRemainingCocoaNotifications()
 {
     if (!XErrorHandler::IsZany())
         return;
-    for (auto it = gCocoaRegistry.constBegin(); it != gCocoaRegistry.constEnd(); ++it)
+    for (auto it = CocoaRegistry().constBegin(); it != CocoaRegistry().constEnd(); ++it)
     {
         QStringList names(it.value().begin(), it.value().end());
         names.sort();
@@ -357,16 +370,16 @@ void XNotificationCenter::AddApplicationInternalObserver(const void* observer, S
     }
     auto registration =
         std::make_shared<Registration>(Registration{Registration::Kind::Selector, observer, nullptr, std::move(selector)});
-    AddRegistration(gInternal, name, std::move(registration), false);
+    AddRegistration(Internal(), name, std::move(registration), false);
 }
 
 void XNotificationCenter::RemoveApplicationInternalObserver(const void* observer)
 {
     AssertMainThread(__FILE__, __LINE__);
-    const QStringList names = gInternal.keys();
+    const QStringList names = Internal().keys();
     for (const QString& name : names)
         RemoveRegistrations(
-            gInternal, name, [observer](const Registration& r) { return r.owner == observer; }, false);
+            Internal(), name, [observer](const Registration& r) { return r.owner == observer; }, false);
 }
 
 void XNotificationCenter::InstallHooks()

@@ -156,6 +156,22 @@ TEST_F(Notifications, SelectorReceiversLogUnmatchedRegistrations)
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(Notifications, RemainingSelectorReceiversAreDumpedOnlyWhenZany)
+{
+    int owner = 0;
+    const auto ignore = [](const XNotification&) {};
+    XNotificationCenter::AddCocoaObserver(&owner, ignore, QStringLiteral("QV_TestDumpB"));
+    XNotificationCenter::AddCocoaObserver(&owner, ignore, QStringLiteral("QV_TestDumpA"));
+    const QString expected = QStringLiteral("observer %1: QV_TestDumpA,QV_TestDumpB").arg(QString::asprintf("%p", &owner));
+    for (const bool zany : {false, true})
+    {
+        ScopedLogPreferences logging({{QStringLiteral("Zany"), zany}});
+        XNotificationCenter::DumpRemainingCocoaNotifications();
+        EXPECT_EQ(CountLinesContaining(expected), zany ? 1 : 0);
+    }
+    XNotificationCenter::RemoveEveryCocoaObserver(&owner);
+}
+
 TEST_F(Notifications, BlockObserverStopsTheMomentItIsReleased)
 {
     std::optional<std::optional<QVariantMap>> seenInfo;
