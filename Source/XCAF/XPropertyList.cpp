@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -145,106 +149,152 @@ bool IsXMLUID(plist_t dict, uint64_t* value)
     return true;
 }
 
-QVariant VariantFromNode(plist_t node, bool fromXML)
+// Converts one parsed tree. Keys and short texts repeat throughout real files (every action
+// has the same dozen keys), so each distinct one is made once per tree and shared: the
+// allocations saved are most of the conversion's cost.
+class NodeReader
 {
-    switch (plist_get_node_type(node))
+public:
+    explicit NodeReader(bool fromXML) : mFromXML(fromXML) {}
+
+    QVariant Read(plist_t node)
     {
-        case PLIST_DICT:
+        switch (plist_get_node_type(node))
         {
-            uint64_t uid = 0;
-            if (fromXML && IsXMLUID(node, &uid))
-                return QVariant::fromValue(PlistUID{uid});
-            QVariantMap map;
-            plist_dict_iter iter = nullptr;
-            plist_dict_new_iter(node, &iter);
-            if (!iter)
-                return map;
-            const uint32_t count = plist_dict_get_size(node);
-            for (uint32_t i = 0; i < count; ++i)
+            case PLIST_DICT:
+                return ReadDictionary(node);
+            case PLIST_ARRAY:
             {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                plist_dict_next_item(node, iter, &key, &item);
-                if (!key || !item)
+                QVariantList list;
+                const uint32_t count = plist_array_get_size(node);
+                list.reserve(count);
+                plist_array_iter iter = nullptr;
+                plist_array_new_iter(node, &iter);
+                if (!iter)
+                    return list;
+                for (uint32_t i = 0; i < count; ++i)
                 {
-                    free(key);
-                    break;
+                    plist_t item = nullptr;
+                    plist_array_next_item(node, iter, &item);
+                    if (!item)
+                        break;
+                    list.append(Read(item));
                 }
-                map.insert(QString::fromUtf8(key), VariantFromNode(item, fromXML));
-                free(key);
-            }
-            free(iter);
-            return map;
-        }
-        case PLIST_ARRAY:
-        {
-            QVariantList list;
-            const uint32_t count = plist_array_get_size(node);
-            list.reserve(count);
-            plist_array_iter iter = nullptr;
-            plist_array_new_iter(node, &iter);
-            if (!iter)
+                free(iter);
                 return list;
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                plist_t item = nullptr;
-                plist_array_next_item(node, iter, &item);
-                if (!item)
-                    break;
-                list.append(VariantFromNode(item, fromXML));
             }
-            free(iter);
-            return list;
+            case PLIST_STRING:
+            case PLIST_KEY:
+            {
+                uint64_t length = 0;
+                const char* text = plist_get_string_ptr(node, &length);
+                if (text)
+                    return Key(std::string_view(text, size_t(length)));
+                char* copy = nullptr;
+                plist_get_key_val(node, &copy);
+                QString result = QString::fromUtf8(copy ? copy : "");
+                free(copy);
+                return result;
+            }
+            case PLIST_UINT:
+            {
+                uint64_t value = 0;
+                plist_get_uint_val(node, &value);
+                return QVariant(static_cast<qint64>(value));
+            }
+            case PLIST_REAL:
+            {
+                double value = 0;
+                plist_get_real_val(node, &value);
+                return QVariant(value);
+            }
+            case PLIST_BOOLEAN:
+            {
+                uint8_t value = 0;
+                plist_get_bool_val(node, &value);
+                return QVariant(value != 0);
+            }
+            case PLIST_DATE:
+                return DateFromNode(node);
+            case PLIST_DATA:
+            {
+                uint64_t length = 0;
+                const char* bytes = plist_get_data_ptr(node, &length);
+                return QByteArray(bytes ? bytes : "", bytes ? static_cast<qsizetype>(length) : 0);
+            }
+            case PLIST_UID:
+            {
+                uint64_t value = 0;
+                plist_get_uid_val(node, &value);
+                return QVariant::fromValue(PlistUID{value});
+            }
+            default:
+                return QVariant();
         }
-        case PLIST_STRING:
-        case PLIST_KEY:
-        {
-            uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            if (text)
-                return QString::fromUtf8(text, static_cast<qsizetype>(length));
-            char* copy = nullptr;
-            plist_get_key_val(node, &copy);
-            QString result = QString::fromUtf8(copy ? copy : "");
-            free(copy);
-            return result;
-        }
-        case PLIST_UINT:
-        {
-            uint64_t value = 0;
-            plist_get_uint_val(node, &value);
-            return QVariant(static_cast<qint64>(value));
-        }
-        case PLIST_REAL:
-        {
-            double value = 0;
-            plist_get_real_val(node, &value);
-            return QVariant(value);
-        }
-        case PLIST_BOOLEAN:
-        {
-            uint8_t value = 0;
-            plist_get_bool_val(node, &value);
-            return QVariant(value != 0);
-        }
-        case PLIST_DATE:
-            return DateFromNode(node);
-        case PLIST_DATA:
-        {
-            uint64_t length = 0;
-            const char* bytes = plist_get_data_ptr(node, &length);
-            return QByteArray(bytes ? bytes : "", bytes ? static_cast<qsizetype>(length) : 0);
-        }
-        case PLIST_UID:
-        {
-            uint64_t value = 0;
-            plist_get_uid_val(node, &value);
-            return QVariant::fromValue(PlistUID{value});
-        }
-        default:
-            return QVariant();
     }
-}
+
+private:
+    struct ViewHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view view) const { return std::hash<std::string_view>()(view); }
+    };
+    static constexpr size_t kSharedKeyLength = 64;
+
+    QVariant ReadDictionary(plist_t node)
+    {
+        uint64_t uid = 0;
+        if (mFromXML && IsXMLUID(node, &uid))
+            return QVariant::fromValue(PlistUID{uid});
+        const uint32_t count = plist_dict_get_size(node);
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        if (!iter)
+            return QVariantMap();
+        // Collected and sorted first (on one scratch stack shared by all levels), the map is
+        // then built by appending at its end.
+        const size_t base = mEntries.size();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            if (!key || !item)
+            {
+                free(key);
+                break;
+            }
+            QString name = Key(std::string_view(key));
+            free(key);
+            QVariant value = Read(item);
+            mEntries.emplace_back(std::move(name), std::move(value));
+        }
+        free(iter);
+        const auto first = mEntries.begin() + ptrdiff_t(base);
+        std::sort(first, mEntries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::map<QString, QVariant> map;
+        for (auto it = first; it != mEntries.end(); ++it)
+            map.emplace_hint(map.end(), std::move(it->first), std::move(it->second));
+        mEntries.resize(base);
+        return QVariantMap(std::move(map));
+    }
+
+    QString Key(std::string_view utf8)
+    {
+        if (utf8.size() > kSharedKeyLength)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        const auto it = mTexts.find(utf8);
+        if (it != mTexts.end())
+            return it->second;
+        QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        mTexts.emplace(std::string(utf8), text);
+        return text;
+    }
+
+    bool mFromXML;
+    std::unordered_map<std::string, QString, ViewHash, std::equal_to<>> mTexts;
+    std::vector<std::pair<QString, QVariant>> mEntries;
+};
 
 // ---- Checking input before the library sees it ----
 
@@ -963,7 +1013,7 @@ std::optional<QVariant> PlistFromData(const QByteArray& data, QString* error)
         SetError(error, QStringLiteral("The property list is malformed or truncated."));
         return std::nullopt;
     }
-    return VariantFromNode(root, !binary);
+    return NodeReader(!binary).Read(root);
 }
 
 std::optional<QByteArray> PlistToData(const QVariant& value, PlistFormat format, QString* error)
