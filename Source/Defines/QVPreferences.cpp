@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QUuid>
 
+#include "Defines/QVMacroEnableOverrides.h"
 #include "Platform/Folders.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
@@ -246,7 +247,6 @@ QVariant Write(const PreferenceID& id, const QVariant& value)
 
 std::mutex gHookMutex;
 std::function<void()> gSecurityUpdatedHook;
-std::function<void(const QString&, bool)> gMacroEnableOverrideHook;
 
 // ---- Cached per process ----
 
@@ -614,15 +614,7 @@ QString MacRemoteUUID()
 
 void SetMacroEnableOverride(const QString& macroUID, bool enabled)
 {
-    std::function<void(const QString&, bool)> hook;
-    {
-        std::lock_guard lock(gHookMutex);
-        hook = gMacroEnableOverrideHook;
-    }
-    if (hook)
-        hook(macroUID, enabled);
-    else
-        QVLog("always", "Recording the enable override of %@ is not available on this system", macroUID);
+    QVMacroEnableOverrides::Set(macroUID, enabled);
 }
 
 void RemoveBogusDotDatFiles()
@@ -651,12 +643,6 @@ void SetSecurityUpdatedHook(std::function<void()> hook)
 {
     std::lock_guard lock(gHookMutex);
     gSecurityUpdatedHook = std::move(hook);
-}
-
-void SetMacroEnableOverrideHook(std::function<void(const QString&, bool)> hook)
-{
-    std::lock_guard lock(gHookMutex);
-    gMacroEnableOverrideHook = std::move(hook);
 }
 
 QString DomainFilePath(const QString& domain)

@@ -109,6 +109,7 @@ QString MultipleClipboardSeparator();
 QString MacUUID();
 QString MacRemoteUUID();
 
+// Records the override in the enable-overrides file.
 void SetMacroEnableOverride(const QString& macroUID, bool enabled);
 
 // Deletes every regular file below the application-support folder whose name begins with
@@ -122,9 +123,6 @@ QVariant ReadOwnDomain(const QString& key);
 // Announces QV_EngineSecurityUpdated (no user info, immediate delivery); bound by the
 // notification centre. Unbound, the change is only logged.
 void SetSecurityUpdatedHook(std::function<void()> hook);
-// Records an enable override (UID, enabled); bound by the enable-overrides file. Unbound,
-// the request fails with a log line.
-void SetMacroEnableOverrideHook(std::function<void(const QString&, bool)> hook);
 
 // The path of a domain's file.
 QString DomainFilePath(const QString& domain);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
 #include "Platform/Folders.h"
 #include "Support/TestSupport.h"
@@ -355,4 +356,15 @@ TEST_F(Preferences, AValueSetByOneProcessIsSeenByAnother)
                                          {QStringLiteral("TestProbe"), QStringLiteral("expect"), QStringLiteral("from parent")});
     ASSERT_TRUE(child->waitForFinished(20000));
     EXPECT_EQ(child->exitCode(), 0);
+}
+
+TEST_F(Preferences, EnableOverridesGoToTheOverridesFile)
+{
+    const QString path = TestSupport::TestRoot() + QStringLiteral("/overrides-from-preferences");
+    QVMacroEnableOverrides::SetFilePathForTesting(path);
+    SetMacroEnableOverride(QStringLiteral("0C7D2F8E-1111-4B5A-9C3D-ABCDEFABCDEF"), false);
+    const auto overrides = QVMacroEnableOverrides::Get();
+    QVMacroEnableOverrides::SetFilePathForTesting(QString());
+    ASSERT_TRUE(overrides);
+    EXPECT_TRUE(PlistEqual(*overrides, QVariantMap{{QStringLiteral("0C7D2F8E-1111-4B5A-9C3D-ABCDEFABCDEF"), false}}));
 }
