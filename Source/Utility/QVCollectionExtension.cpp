@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace
 {
@@ -16,6 +17,57 @@ QVariant CopyValue(const QVariant& value)
 
 namespace qvr
 {
+
+namespace
+{
+std::mutex& StrongReferencesMutex()
+{
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+// Never destroyed: objects may unregister from other threads while the process exits.
+std::vector<std::shared_ptr<XObject>>& StrongReferences()
+{
+    static auto* references = new std::vector<std::shared_ptr<XObject>>();
+    return *references;
+}
+} // namespace
+
+void addStrongReference(const std::shared_ptr<XObject>& object)
+{
+    if (!object)
+        return;
+    std::lock_guard lock(StrongReferencesMutex());
+    auto& references = StrongReferences();
+    const bool present = std::find(references.begin(), references.end(), object) != references.end();
+    if (present)
+    {
+        XErrorHandlerReportAssertion("![gStrongReferences() containsObject:self]", "", __FILE__, __LINE__, 0);
+        return;
+    }
+    references.push_back(object);
+}
+
+void removeStrongReference(const XObject* object)
+{
+    std::shared_ptr<XObject> released; // freed after the lock is dropped
+    {
+        std::lock_guard lock(StrongReferencesMutex());
+        auto& references = StrongReferences();
+        const auto it = std::find_if(references.begin(), references.end(),
+                                     [&](const std::shared_ptr<XObject>& held) { return held.get() == object; });
+        if (it == references.end())
+            return;
+        released = std::move(*it);
+        references.erase(it);
+    }
+}
+
+std::vector<std::shared_ptr<XObject>> StrongReferencesSnapshot()
+{
+    std::lock_guard lock(StrongReferencesMutex());
+    return StrongReferences();
+}
 
 void safeAppendNonEmptyString(QVariantList& list, const QVariant& value)
 {

@@ -17,7 +17,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <set>
+#include <typeinfo>
+#include <vector>
+
 #include "Platform/Clock.h"
+#include "Utility/PerformCoalesced.h"
 #include "Platform/XDispatchQueue.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -327,6 +332,67 @@ void performWeakBlockOnMainQueueAfterDelay(const std::shared_ptr<T>& object, dou
         if (auto strong = weak.lock())
             callback(strong);
     });
+}
+
+// Coalesced delayed calls keyed by name: at most one pending call per object and name,
+// re-timed by each new request. Main thread only.
+template <typename T>
+void performCoalesced(const std::shared_ptr<T>& object, const QString& name, double seconds,
+                      std::function<void(const std::shared_ptr<T>&)> callback)
+{
+    PerformCoalesced::Perform(object, name, seconds, std::move(callback));
+}
+
+template <typename T>
+void cancelPerformCoalesced(const std::shared_ptr<T>& object, const QString& name)
+{
+    PerformCoalesced::Cancel(object, name);
+}
+
+// ---- Weak containers ----
+
+// Weak references to the list's elements, in order.
+template <typename T>
+std::vector<std::weak_ptr<T>> weakObjectsPointerArray(const QList<std::shared_ptr<T>>& list)
+{
+    return std::vector<std::weak_ptr<T>>(list.cbegin(), list.cend());
+}
+
+// A set of weak references to the list's elements (by object identity).
+template <typename T>
+std::set<std::weak_ptr<T>, std::owner_less<std::weak_ptr<T>>> weakHashTableFromArray(const QList<std::shared_ptr<T>>& list)
+{
+    return std::set<std::weak_ptr<T>, std::owner_less<std::weak_ptr<T>>>(list.cbegin(), list.cend());
+}
+
+// ---- Keeping objects alive while they work ----
+// A process-wide registry for objects that nothing else owns while they work (one running a
+// child process until it finishes). Any thread may use it.
+
+// Registering an object twice is a caller error and leaves one entry.
+void addStrongReference(const std::shared_ptr<XObject>& object);
+// Nothing when absent; the object may then be freed.
+void removeStrongReference(const XObject* object);
+std::vector<std::shared_ptr<XObject>> StrongReferencesSnapshot();
+
+// The registered objects of class T or a subclass.
+template <typename T>
+std::vector<std::shared_ptr<T>> strongReferencesWithClass()
+{
+    std::vector<std::shared_ptr<T>> result;
+    for (const auto& object : StrongReferencesSnapshot())
+        if (auto typed = std::dynamic_pointer_cast<T>(object))
+            result.push_back(std::move(typed));
+    return result;
+}
+
+template <typename T>
+std::shared_ptr<T> strongReferenceWithClass()
+{
+    for (const auto& object : StrongReferencesSnapshot())
+        if (auto typed = std::dynamic_pointer_cast<T>(object))
+            return typed;
+    return nullptr;
 }
 
 } // namespace qvr

@@ -207,3 +207,48 @@ TEST(CaseInsensitiveContainers, KeepTheLastSpelling)
     set.removeAllObjects();
     EXPECT_EQ(set.count(), 0);
 }
+
+namespace
+{
+struct Worker : XObject
+{
+};
+struct SpecialWorker : Worker
+{
+};
+struct Other : XObject
+{
+};
+} // namespace
+
+TEST(CollectionExtension, StrongReferencesKeepWorkersAlive)
+{
+    std::weak_ptr<Worker> watch;
+    {
+        auto worker = std::make_shared<SpecialWorker>();
+        watch = worker;
+        qvr::addStrongReference(worker);
+        qvr::addStrongReference(worker); // a caller error: still one entry
+    }
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(qvr::strongReferencesWithClass<Worker>().size(), 1u);
+    EXPECT_TRUE(qvr::strongReferenceWithClass<SpecialWorker>());
+    EXPECT_FALSE(qvr::strongReferenceWithClass<Other>());
+    qvr::removeStrongReference(watch.lock().get());
+    EXPECT_TRUE(watch.expired());
+    qvr::removeStrongReference(nullptr); // absent: nothing
+    EXPECT_FALSE(qvr::strongReferenceWithClass<Worker>());
+}
+
+TEST(CollectionExtension, WeakContainersDoNotOwn)
+{
+    auto a = std::make_shared<int>(1);
+    auto b = std::make_shared<int>(2);
+    auto weakList = qvr::weakObjectsPointerArray(QList<std::shared_ptr<int>>{a, b, a});
+    auto weakSet = qvr::weakHashTableFromArray(QList<std::shared_ptr<int>>{a, b, a});
+    EXPECT_EQ(weakList.size(), 3u);
+    EXPECT_EQ(weakSet.size(), 2u);
+    b.reset();
+    EXPECT_TRUE(weakList[1].expired());
+    EXPECT_EQ(*weakList[2].lock(), 1);
+}
