@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <plist/plist.h>
 
@@ -523,43 +524,204 @@ private:
     std::vector<bool> mKeySafe;
 };
 
-// The XML reader is not recursive, but freeing and converting its result are: bound the
-// nesting the same way. Tags inside comments count too, which only errs on the safe side.
-bool XMLNestingIsBounded(const char* bytes, size_t length)
+// The library's XML reader is lenient where it should refuse: a key without a value is
+// dropped, "abc" reads as the integer 0. This pass checks the document against the format
+// first (and bounds the nesting, as freeing and converting the result are recursive), so that
+// such a file is an error rather than a quietly different value.
+class XMLPrecheck
 {
-    const char* end = bytes + length;
-    unsigned depth = 0;
-    for (const char* p = static_cast<const char*>(std::memchr(bytes, '<', length)); p;
-         p = static_cast<const char*>(std::memchr(p + 1, '<', size_t(end - p - 1))))
+public:
+    explicit XMLPrecheck(const QByteArray& bytes) : mReader(bytes) {}
+
+    QString Problem()
     {
-        const bool closing = p + 1 < end && p[1] == '/';
-        const char* name = p + (closing ? 2 : 1);
-        size_t nameLength = 0;
-        if (end - name >= 5 && std::memcmp(name, "array", 5) == 0)
-            nameLength = 5;
-        else if (end - name >= 4 && std::memcmp(name, "dict", 4) == 0)
-            nameLength = 4;
-        if (nameLength == 0 || name + nameLength >= end)
-            continue;
-        const char after = name[nameLength];
-        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\r' && after != '\n')
-            continue;
-        if (closing)
+        bool sawValue = false;
+        while (!mReader.atEnd())
         {
-            if (depth > 0)
-                --depth;
-            continue;
+            const auto token = mReader.readNext();
+            if (token == QXmlStreamReader::StartElement)
+            {
+                const auto name = mReader.name();
+                if (mFrames.empty() && name == u"plist" && !sawValue && !mInPlist)
+                {
+                    mInPlist = true;
+                    continue;
+                }
+                if (sawValue && mFrames.empty())
+                    return Fail(QStringLiteral("more than one top-level value"));
+                QString problem = Element(name);
+                if (!problem.isEmpty())
+                    return problem;
+                if (mFrames.empty())
+                    sawValue = true;
+            }
+            else if (token == QXmlStreamReader::EndElement)
+            {
+                if (mFrames.empty())
+                    continue; // </plist>
+                Frame& frame = mFrames.back();
+                if (frame.dictionary && frame.awaitingValue)
+                    return Fail(QStringLiteral("a key without a value"));
+                mFrames.pop_back();
+                if (mFrames.empty())
+                    sawValue = true;
+                else
+                    Counted();
+            }
+            else if (token == QXmlStreamReader::Characters && !mReader.isWhitespace())
+                return Fail(QStringLiteral("text outside a value"));
         }
-        const char* close = static_cast<const char*>(std::memchr(name, '>', size_t(end - name)));
-        if (close && close[-1] == '/')
-            continue;
-        if (++depth > kMaxNesting)
-            return false;
-        if (end - p < 2)
-            break;
+        if (mReader.hasError())
+            return Fail(mReader.errorString());
+        if (!sawValue)
+            return Fail(QStringLiteral("no value"));
+        return QString();
     }
-    return true;
-}
+
+private:
+    struct Frame
+    {
+        bool dictionary = false;
+        bool awaitingValue = false;
+    };
+
+    QString Fail(const QString& why) const
+    {
+        return QStringLiteral("The property list is malformed (line %1: %2).").arg(mReader.lineNumber()).arg(why);
+    }
+
+    // After a value (or a key) inside a container.
+    void Counted(bool isKey = false)
+    {
+        if (!mFrames.empty() && mFrames.back().dictionary)
+            mFrames.back().awaitingValue = isKey;
+    }
+
+    QString Element(QStringView name)
+    {
+        const bool inDictionary = !mFrames.empty() && mFrames.back().dictionary;
+        const bool wantKey = inDictionary && !mFrames.back().awaitingValue;
+        if (name == u"key")
+        {
+            if (!wantKey)
+                return Fail(QStringLiteral("a key outside a dictionary's key position"));
+            if (!ReadText())
+                return Fail(QStringLiteral("a key holding elements"));
+            Counted(true);
+            return QString();
+        }
+        if (wantKey)
+            return Fail(QStringLiteral("a value where a key belongs"));
+        if (name == u"dict" || name == u"array")
+        {
+            if (mFrames.size() >= kMaxNesting)
+                return QStringLiteral("The property list nests containers too deeply.");
+            mFrames.push_back(Frame{name == u"dict", false});
+            return QString();
+        }
+        if (name == u"true" || name == u"false")
+        {
+            if (!ReadText() || !mText.trimmed().isEmpty())
+                return Fail(QStringLiteral("a boolean with contents"));
+        }
+        else if (name == u"string")
+        {
+            if (!ReadText())
+                return Fail(QStringLiteral("a string holding elements"));
+        }
+        else if (name == u"integer")
+        {
+            if (!ReadText() || !IsInteger(mText.trimmed()))
+                return Fail(QStringLiteral("an integer that is not one"));
+        }
+        else if (name == u"real")
+        {
+            if (!ReadText() || !IsReal(mText.trimmed()))
+                return Fail(QStringLiteral("a real that is not one"));
+        }
+        else if (name == u"date")
+        {
+            if (!ReadText() || !IsDate(mText.trimmed()))
+                return Fail(QStringLiteral("a date that is not one"));
+        }
+        else if (name == u"data")
+        {
+            if (!ReadText() || !IsBase64(mText))
+                return Fail(QStringLiteral("data that is not Base64"));
+        }
+        else
+            return Fail(QStringLiteral("an unknown element <%1>").arg(name));
+        Counted();
+        return QString();
+    }
+
+    bool ReadText()
+    {
+        mText = mReader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        return !mReader.hasError();
+    }
+
+    static bool IsInteger(const QString& text)
+    {
+        QStringView digits = text;
+        bool negative = false;
+        if (digits.startsWith(u'-') || digits.startsWith(u'+'))
+        {
+            negative = digits.front() == u'-';
+            digits = digits.mid(1);
+        }
+        bool ok = false;
+        const bool hex = digits.startsWith(u"0x") || digits.startsWith(u"0X");
+        const qulonglong magnitude = hex ? digits.mid(2).toULongLong(&ok, 16) : digits.toULongLong(&ok, 10);
+        if (!ok || digits.isEmpty() || digits.contains(u'+') || digits.contains(u'-') || digits.contains(u' '))
+            return false;
+        return !negative || magnitude <= 9223372036854775808ULL;
+    }
+
+    static bool IsReal(const QString& text)
+    {
+        const QString lower = text.toLower();
+        if (lower == u"nan" || lower == u"inf" || lower == u"+inf" || lower == u"-inf" || lower == u"infinity" ||
+            lower == u"-infinity" || lower == u"+infinity")
+            return true;
+        bool ok = false;
+        text.toDouble(&ok);
+        return ok;
+    }
+
+    static bool IsDate(const QString& text)
+    {
+        // YYYY-MM-DDTHH:MM:SSZ
+        static const char kShape[] = "dddd-dd-ddTdd:dd:ddZ";
+        if (text.size() != qsizetype(sizeof kShape - 1))
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i)
+        {
+            const char16_t c = text[i].unicode();
+            if (kShape[i] == 'd' ? (c < u'0' || c > u'9') : c != char16_t(kShape[i]))
+                return false;
+        }
+        return true;
+    }
+
+    static bool IsBase64(const QString& text)
+    {
+        for (const QChar c : text)
+        {
+            const char16_t u = c.unicode();
+            const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+                            u == u'+' || u == u'/' || u == u'=' || u == u' ' || u == u'\t' || u == u'\r' || u == u'\n';
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    QXmlStreamReader mReader;
+    std::vector<Frame> mFrames;
+    QString mText;
+    bool mInPlist = false;
+};
 
 // ---- Writing (variant → libplist) ----
 
@@ -1000,9 +1162,10 @@ std::optional<QVariant> PlistFromData(const QByteArray& data, QString* error)
     }
     else
     {
-        if (!XMLNestingIsBounded(data.constData(), length))
+        const QString problem = XMLPrecheck(data).Problem();
+        if (!problem.isEmpty())
         {
-            SetError(error, QStringLiteral("The property list nests containers too deeply."));
+            SetError(error, problem);
             return std::nullopt;
         }
         plist_from_xml(data.constData(), length, &root);

@@ -282,6 +282,18 @@ TEST(PropertyList, MalformedOrTruncatedInputIsAnErrorNeverAPartialValue)
         QByteArray("bplist00\xd1\x01\x02", 11),
         QByteArray("<plist><array><integer>1</integer>"),
         QByteArray("<plist><dict><key>a</key><true/></plist>"),
+        // The library alone would read these as something else rather than refuse them.
+        QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key></dict></plist>"),
+        QByteArray("<plist><integer>abc</integer></plist>"),
+        QByteArray("<plist><integer>18446744073709551616</integer></plist>"),
+        QByteArray("<plist><real>1.5x</real></plist>"),
+        QByteArray("<plist><date>yesterday</date></plist>"),
+        QByteArray("<plist><data>*not base64*</data></plist>"),
+        QByteArray("<plist><dict><string>no key</string></dict></plist>"),
+        QByteArray("<plist><array><key>k</key></array></plist>"),
+        QByteArray("<plist><array><widget/></array></plist>"),
+        QByteArray("<plist><true>x</true></plist>"),
+        QByteArray("<plist><string>a</string><string>b</string></plist>"),
         // Dictionary keys holding a NUL character (ASCII and UTF-16).
         QByteArray("\x62\x70\x6c\x69\x73\x74\x30\x30\xd2\x01\x02\x03\x04\x53\x61\x00\x62\x52\x6f\x6b\x09\x10\x01\x08\x0d\x11\x14\x15\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x17", 60),
         QByteArray("\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x62\x00\xe9\x00\x00\x09\x08\x0b\x10\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11", 52),
