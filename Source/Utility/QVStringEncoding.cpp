@@ -12,7 +12,6 @@ const char* ConverterName(QVStringEncoding encoding)
     switch (encoding)
     {
     case kQVASCIIStringEncoding:
-    case kQVNonLossyASCIIStringEncoding:
         return "US-ASCII";
     case kQVNEXTSTEPStringEncoding:
         return "x-nextstep";
@@ -81,6 +80,110 @@ ConverterPtr OpenConverter(QVStringEncoding encoding, bool strict)
     }
     return U_SUCCESS(status) ? std::move(converter) : nullptr;
 }
+bool HasUnpairedSurrogate(const QString& text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        const QChar c = text[i];
+        if (c.isHighSurrogate())
+        {
+            if (i + 1 < n && text[i + 1].isLowSurrogate())
+                ++i;
+            else
+                return true;
+        }
+        else if (c.isLowSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// Non-lossy ASCII: ASCII as itself, a backslash doubled, characters up to U+00FF as a
+// backslash and three octal digits, every other UTF-16 unit as a backslash, "u" and four hexadecimal digits.
+QByteArray EncodeNonLossyASCII(const QString& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text)
+    {
+        const char16_t c = ch.unicode();
+        if (c == u'\\')
+            out += "\\\\";
+        else if (c < 0x80)
+            out += char(c);
+        else if (c < 0x100)
+        {
+            out += '\\';
+            out += char('0' + (c >> 6));
+            out += char('0' + ((c >> 3) & 7));
+            out += char('0' + (c & 7));
+        }
+        else
+        {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += kHex[(c >> shift) & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<QString> DecodeNonLossyASCII(const QByteArray& data)
+{
+    QString out;
+    out.reserve(data.size());
+    const qsizetype n = data.size();
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (b >= 0x80)
+            return std::nullopt;
+        if (b != '\\')
+        {
+            out += QChar(char16_t(b));
+            continue;
+        }
+        if (i + 1 < n && data[i + 1] == '\\')
+        {
+            out += QLatin1Char('\\');
+            ++i;
+        }
+        else if (i + 5 < n && (data[i + 1] == 'u' || data[i + 1] == 'U'))
+        {
+            int value = 0;
+            for (int k = 2; k <= 5; ++k)
+            {
+                const int digit = hex(data[i + k]);
+                if (digit < 0)
+                    return std::nullopt;
+                value = value * 16 + digit;
+            }
+            out += QChar(char16_t(value));
+            i += 5;
+        }
+        else if (i + 3 < n && data[i + 1] >= '0' && data[i + 1] <= '3' && data[i + 2] >= '0' && data[i + 2] <= '7' &&
+                 data[i + 3] >= '0' && data[i + 3] <= '7')
+        {
+            out += QChar(char16_t((data[i + 1] - '0') * 64 + (data[i + 2] - '0') * 8 + (data[i + 3] - '0')));
+            i += 3;
+        }
+        else
+            return std::nullopt;
+    }
+    return out;
+}
+
 } // namespace
 
 namespace qvr
@@ -88,8 +191,15 @@ namespace qvr
 
 std::optional<QByteArray> dataUsingEncoding(const QString& text, QVStringEncoding encoding, bool allowLossy)
 {
+    if (encoding == kQVNonLossyASCIIStringEncoding)
+        return EncodeNonLossyASCII(text);
     if (encoding == kQVUTF8StringEncoding)
+    {
+        // UTF-8 cannot carry an unpaired surrogate: lossy writes U+FFFD, strict fails.
+        if (HasUnpairedSurrogate(text) && !allowLossy)
+            return std::nullopt;
         return text.toUtf8();
+    }
     ConverterPtr converter = OpenConverter(encoding, !allowLossy);
     if (!converter)
         return std::nullopt;
@@ -108,6 +218,8 @@ std::optional<QByteArray> dataUsingEncoding(const QString& text, QVStringEncodin
 
 std::optional<QString> stringWithData(const QByteArray& data, QVStringEncoding encoding)
 {
+    if (encoding == kQVNonLossyASCIIStringEncoding)
+        return DecodeNonLossyASCII(data);
     ConverterPtr converter = OpenConverter(encoding, true);
     if (!converter)
         return std::nullopt;

@@ -36,7 +36,8 @@ constexpr QVStringEncoding kQVUTF32LittleEndianStringEncoding = 0x9c000100;
 namespace qvr
 {
 // The bytes of `text` in `encoding`; nullopt when the encoding is unknown or, unless
-// `allowLossy`, when a character cannot be represented.
+// `allowLossy`, when a character cannot be represented (for UTF-8: an unpaired surrogate).
+// Non-lossy ASCII writes other characters as backslash escapes and never fails.
 std::optional<QByteArray> dataUsingEncoding(const QString& text, QVStringEncoding encoding, bool allowLossy = false);
 // The text of `data` in `encoding`; nullopt when the encoding is unknown or the bytes are
 // not valid in it.

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "Utility/QVBasicStringExtension.h"
+#include "Utility/QVRegexExtension.h"
+
+using namespace qvr;
+
+namespace
+{
+QString S(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+} // namespace
+
+TEST(StringBasic, UUIDIsUpperCaseAndNew)
+{
+    const QString a = QVUUIDString();
+    const QString b = QVUUIDString();
+    EXPECT_TRUE(isMatchedByRegex(a, QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")))
+        << a.toStdString();
+    EXPECT_NE(a, b);
+}
+
+TEST(StringBasic, LocalizedFallsBackToTheKey)
+{
+    EXPECT_EQ(localized(QStringLiteral("kCheckLocalizedStrings")), QStringLiteral("GOOD"));
+    EXPECT_EQ(localized(QStringLiteral("NoSuchKeyAnywhere")), QStringLiteral("NoSuchKeyAnywhere"));
+    EXPECT_EQ(localized(QString()), QString());
+}
+
+TEST(StringBasic, CaseInsensitivePrefixAndSuffix)
+{
+    const QString text = QStringLiteral("abcde.png2.png");
+    struct Case
+    {
+        const char* other;
+        bool prefix;
+        bool suffix;
+    } cases[] = {
+        {"abc", true, false},
+        {"ABC", true, false},
+        {"abcde.png2.png", true, true},
+        {"ABCDE.PNG2.PNG", true, true},
+        {"bcd", false, false},
+        {".png", false, true},
+        {".PNG", false, true},
+        {"abcde.png2.pngx", false, false},
+        {"xabcde.png2.png", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(qvr_caseInsensitiveHasPrefix(text, S(c.other)), c.prefix) << c.other;
+        EXPECT_EQ(qvr_caseInsensitiveHasSuffix(text, S(c.other)), c.suffix) << c.other;
+    }
+    EXPECT_FALSE(qvr_caseInsensitiveHasPrefix(QStringLiteral(""), QStringLiteral("x")));
+    EXPECT_FALSE(qvr_caseInsensitiveHasSuffix(QStringLiteral(""), QStringLiteral("x")));
+}
+
+TEST(StringBasic, CaseInsensitiveUsesFullFolding)
+{
+    EXPECT_TRUE(qvr_caseInsensitiveIsEqualToString(S("Straße"), S("STRASSE")));
+    EXPECT_TRUE(qvr_caseInsensitiveIsEqualToString(S("ÉTÉ"), S("été")));
+    EXPECT_FALSE(qvr_caseInsensitiveIsEqualToString(S("abc"), S("abd")));
+    EXPECT_TRUE(qvr_caseInsensitiveIsEqualToString(S(""), S("")));
+    EXPECT_TRUE(qvr_caseInsensitiveContainsString(S("Die STRASSE hier"), S("straße")));
+    EXPECT_TRUE(qvr_caseInsensitiveContainsString(S("Hello World"), S("o w")));
+    EXPECT_FALSE(qvr_caseInsensitiveContainsString(S("Hello"), S("")));
+    EXPECT_TRUE(qvr_caseInsensitiveHasPrefix(S("Straßenbahn"), S("STRASS")));
+    EXPECT_TRUE(qvr_localizedCaseInsensitiveIsEqualToString(S("Ärger"), S("äRGER")));
+    EXPECT_FALSE(qvr_localizedCaseInsensitiveIsEqualToString(S("Arger"), S("Ärger")));
+    EXPECT_TRUE(QVCaseInsensitiveEqual(S("Variable"), S("VARIABLE")));
+    EXPECT_EQ(QVFoldCase(S("MASSE")), QVFoldCase(S("Maße")));
+}
+
+TEST(StringBasic, EncodeHTML)
+{
+    struct Case
+    {
+        QString input;
+        bool layout;
+        const char* expected;
+    } cases[] = {
+        // Flag off: white space and line breaks pass, everything else outside the safe set is a reference.
+        {S("a b\tc\r\nd"), false, "a b\tc\r\nd"},
+        {S("<a href=\"x\">"), false, "&#60;a href&#61;&#34;x&#34;&#62;"},
+        {S("1+2.3/4"), false, "1+2.3/4"},
+        {S("é"), false, "&#233;"},
+        // Flag on: line breaks, leading white space.
+        {S("a\r\nb"), true, "a<br />\nb"},
+        {S("a\nb"), true, "a<br />b"},
+        {S("a\rb"), true, "a<br />b"},
+        {S("a\n\nb"), true, "a<br /><br />b"},
+        {S("  \tx"), true, "&nbsp;&nbsp;&nbsp;&nbsp;x"}, // tab stops every 4 columns
+        {S("     \tx"), true, "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;x"},
+        {S("\tx"), true, "&nbsp;&nbsp;&nbsp;&nbsp;x"},
+        {S(" \tx"), true, "&nbsp;&nbsp;&nbsp;&nbsp;x"},
+        {S("a b"), true, "a&#32;b"},
+        {S("x\tb"), true, "x&#9;b"},
+        {S("- x"), true, "&#45;&nbsp;x"},
+        {S("a\n b"), true, "a<br />&nbsp;b"},
+        // A reference between a return and a line feed cancels the pairing.
+        {S("\r-\n"), true, "<br />&#45;<br />"},
+        // Surrogates.
+        {S("😀"), false, "&#128512;"},
+        {S("😀"), true, "&#128512;"},
+        {QString(QChar(0xD83D)) + QLatin1Char('a'), false, "?a"},
+        {QString(QChar(0xD83D)), false, "&#55357;"},
+        {QString(QChar(0xDE00)) + QLatin1Char('a'), false, "&#56832;a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(encodeHTML(c.input, c.layout), S(c.expected)) << c.input.toStdString();
+    EXPECT_EQ(encodeXML(S("a<b")), S("a&#60;b"));
+    EXPECT_EQ(HTMLString(S("  x")), S("&nbsp;&nbsp;x"));
+}
+
+TEST(StringBasic, URLFieldEncodingAndDecoding)
+{
+    EXPECT_EQ(encodeURLField(S("a b~c-d.e_f/é")), S("a%20b%7Ec-d.e_f%2F%C3%A9"));
+    struct Case
+    {
+        const char* input;
+        const char* expected;
+    } decodes[] = {
+        {"a%20b", "a b"},
+        {"%C3%A9t%c3%a9", "été"},
+        {"1+1", "1+1"},
+        {"100%", "100%"},
+        {"%4", "%4"},
+        {"%zz%41", "%zzA"},
+        {"%E9t%E9", "été"}, // not UTF-8: read as Latin 1
+        {"", ""},
+    };
+    for (const Case& c : decodes)
+        EXPECT_EQ(decodePercentEncodedUTF8Field(S(c.input)), S(c.expected)) << c.input;
+    const QString sample = S("Grüße & “quotes” 😀");
+    EXPECT_EQ(decodeURLField(encodeURLField(sample)), sample);
+}
+
+TEST(StringBasic, SmallTransforms)
+{
+    struct Case
+    {
+        const char* input;
+        const char* expected;
+    } sorting[] = {
+        {"01)Name", "Name"}, {"(a)Name", "(a)Name"}, {"1)Name", "1)Name"}, {"01)", "01)"}, {"ab)c", "c"},
+    };
+    for (const Case& c : sorting)
+        EXPECT_EQ(stringWithoutSortingCharacters(S(c.input)), S(c.expected)) << c.input;
+
+    EXPECT_EQ(qvr_stringByTrimmingWhitespace(S(" \t\n x y \r\n")), S("x y"));
+    EXPECT_EQ(stringByRemovingPrefix(S("prefix-rest"), S("prefix-")), S("rest"));
+    EXPECT_EQ(stringByRemovingPrefix(S("prefix-rest"), S("Prefix-")), S("prefix-rest"));
+    EXPECT_EQ(stringByRemovingSuffix(S("name.txt"), S(".txt")), S("name"));
+    EXPECT_EQ(stringByRemovingSuffix(S("name.txt"), S(".TXT")), S("name.txt"));
+    EXPECT_EQ(stringByRepeating(S("ab"), 3), S("ababab"));
+    EXPECT_EQ(stringByRepeating(S("ab"), 0), S(""));
+    EXPECT_EQ(stringByRepeating(S(""), 5), S(""));
+    EXPECT_EQ(qvr_capitalizeFirstString(S("élan vital")), S("Élan vital"));
+    EXPECT_EQ(qvr_capitalizeFirstString(S("e\u0301lan")), S("E\u0301lan"));
+    EXPECT_EQ(qvr_capitalizeFirstString(S("x")), S("X"));
+    EXPECT_EQ(qvr_capitalizeFirstString(S("")), S(""));
+
+    QVCharacterSet digits(S("0123456789"));
+    EXPECT_TRUE(entirelyCharactersInSet(S("2024"), digits));
+    EXPECT_FALSE(entirelyCharactersInSet(S("20x4"), digits));
+    EXPECT_TRUE(entirelyCharactersInSet(S(""), digits));
+    EXPECT_TRUE(entirelyCharactersInSet(S("😀😀"), QVCharacterSet(S("😀"))));
+}
+
+TEST(StringBasic, NumberAndSizeTexts)
+{
+    EXPECT_EQ(qvr_stringWithUInt64(18446744073709551615ull), S("18446744073709551615"));
+    EXPECT_EQ(stringWithLongInt(-42), S("-42"));
+    EXPECT_EQ(stringWithCharacter(u'é'), S("é"));
+    QString text = S("ab");
+    qvr_appendCharacter(text, u'☆');
+    EXPECT_EQ(text, S("ab☆"));
+
+    struct Case
+    {
+        uint64_t bytes;
+        const char* expected;
+    } sizes[] = {
+        {0, "0 B"},
+        {123, "123 B"},
+        {999, "999 B"},
+        {1000, "1.0 KB"},
+        {1230, "1.2 KB"},
+        {10239, "10.0 KB"},
+        {10240, "10 KB"},
+        {12300, "12 KB"},
+        {123000, "120 KB"},
+        {1048575, "1024 KB"},
+        {1048576, "1.0 MB"},
+        {1230000, "1.2 MB"},
+        {12300000, "12 MB"},
+        {123000000, "117 MB"},
+        {1230000000, "1.1 GB"},
+        {10737418239ull, "10.0 GB"},
+        {10737418240ull, "10 GB"},
+        {12300000000ull, "11 GB"},
+        {123000000000ull, "115 GB"},
+    };
+    for (const Case& c : sizes)
+        EXPECT_EQ(qvr_stringWithSize(c.bytes), S(c.expected)) << c.bytes;
+}
