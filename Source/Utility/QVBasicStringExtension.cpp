@@ -2,7 +2,6 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
-#include <unicode/ustring.h>
 
 #include <cmath>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <QTextBoundaryFinder>
 #include <QUuid>
 
+#include "Utility/QVCaseFolding.h"
 #include "Utility/QVStringEncoding.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -25,14 +25,6 @@ namespace
 const UChar* U(const QString& text)
 {
     return reinterpret_cast<const UChar*>(text.utf16());
-}
-
-bool IsASCII(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
 }
 
 // ---- Localisation tables -------------------------------------------------------------------
@@ -161,32 +153,6 @@ QString QVUUIDString()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-QString QVFoldCase(const QString& text)
-{
-    if (IsASCII(text))
-        return text.toLower();
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t needed = u_strFoldCase(nullptr, 0, U(text), int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return text.toCaseFolded();
-    QString folded(needed, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), needed, U(text), int32_t(text.size()),
-                  U_FOLD_CASE_DEFAULT, &status);
-    return U_SUCCESS(status) ? folded : text.toCaseFolded();
-}
-
-bool QVCaseInsensitiveEqual(const QString& a, const QString& b)
-{
-    // Simple folding (Qt's) equal implies full folding equal; only a difference outside ASCII
-    // needs the full folding, where one character may fold to several ("ß" and "ss").
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
-        return true;
-    if (IsASCII(a) && IsASCII(b))
-        return false;
-    return QVFoldCase(a) == QVFoldCase(b);
-}
-
 int QVLocalizedStandardCompare(const QString& a, const QString& b)
 {
     static const icu::Collator* collator = MakeCollator(true, false);
@@ -262,11 +228,8 @@ bool qvr_caseInsensitiveContainsString(const QString& text, const QString& other
     QVAssert(!other.isNull());
     if (other.isEmpty())
         return false;
-    if (text.contains(other, Qt::CaseInsensitive))
-        return true;
-    if (IsASCII(text) && IsASCII(other))
-        return false;
-    return QVFoldCase(text).contains(QVFoldCase(other));
+    // Qt's case-insensitive search folds as QVCaseFold does.
+    return text.contains(other, Qt::CaseInsensitive);
 }
 
 bool qvr_caseInsensitiveIsEqualToString(const QString& text, const QString& other)
@@ -287,11 +250,7 @@ bool qvr_caseInsensitiveHasPrefix(const QString& text, const QString& prefix)
     QVAssert(!prefix.isNull());
     if (prefix.isEmpty() || text.isEmpty())
         return false;
-    if (text.startsWith(prefix, Qt::CaseInsensitive))
-        return true;
-    if (IsASCII(text) && IsASCII(prefix))
-        return false;
-    return QVFoldCase(text).startsWith(QVFoldCase(prefix));
+    return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
 bool qvr_caseInsensitiveHasSuffix(const QString& text, const QString& suffix)
@@ -299,11 +258,7 @@ bool qvr_caseInsensitiveHasSuffix(const QString& text, const QString& suffix)
     QVAssert(!suffix.isNull());
     if (suffix.isEmpty() || text.isEmpty())
         return false;
-    if (text.endsWith(suffix, Qt::CaseInsensitive))
-        return true;
-    if (IsASCII(text) && IsASCII(suffix))
-        return false;
-    return QVFoldCase(text).endsWith(QVFoldCase(suffix));
+    return text.endsWith(suffix, Qt::CaseInsensitive);
 }
 
 QString qvr_capitalizeFirstString(const QString& text)

@@ -12,10 +12,6 @@
 // A new random UUID as 36 upper-case hexadecimal digits and hyphens.
 QString QVUUIDString();
 
-// The one case-insensitive comparison of names and keys: full Unicode case folding.
-QString QVFoldCase(const QString& text);
-bool QVCaseInsensitiveEqual(const QString& a, const QString& b);
-
 // The localised standard order (file-browser order): an ICU collator for the current locale
 // with numeric ordering. Returns <0, 0 or >0.
 int QVLocalizedStandardCompare(const QString& a, const QString& b);
@@ -46,8 +42,9 @@ bool entirelyCharactersInSet(const QString& text, const QVCharacterSet& set);
 // The text of `key` in the user's language table, else in the English table, else the key.
 QString localized(const QString& key);
 
-// Case-insensitive tests. An empty argument is never found (as the platform's searches
-// behave); a null argument is a caller error.
+// Case-insensitive tests, with the one case folding of names and keys (QVCaseFolding.h). An
+// empty argument is never found (as the platform's searches behave); a null argument is a
+// caller error.
 bool qvr_caseInsensitiveContainsString(const QString& text, const QString& other);
 bool qvr_caseInsensitiveIsEqualToString(const QString& text, const QString& other);
 bool qvr_localizedCaseInsensitiveIsEqualToString(const QString& text, const QString& other);
