@@ -12,6 +12,22 @@
 
 // ---- Compiled patterns -----------------------------------------------------------------------
 
+namespace
+{
+// A matcher with the text handle it reads through, reused together so that a match does not
+// set either up from nothing.
+struct MatcherSlot
+{
+    explicit MatcherSlot(icu::RegexMatcher* m) : matcher(m) {}
+    ~MatcherSlot() { utext_close(&text); }
+    MatcherSlot(const MatcherSlot&) = delete;
+    MatcherSlot& operator=(const MatcherSlot&) = delete;
+
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    UText text = UTEXT_INITIALIZER;
+};
+} // namespace
+
 struct QVRegularExpression::Private
 {
     QString pattern;
@@ -22,29 +38,26 @@ struct QVRegularExpression::Private
     bool anchorsAtPreviousMatch = false;
     // One matcher kept for reuse: creating one costs more than a short match. A second user at
     // the same time (another thread, or a callback using the same pattern) makes its own.
-    mutable std::atomic<icu::RegexMatcher*> spare{nullptr};
+    mutable std::atomic<MatcherSlot*> spare{nullptr};
 
     ~Private() { delete spare.load(); }
 
-    icu::RegexMatcher* Borrow() const
+    MatcherSlot* Borrow() const
     {
-        if (icu::RegexMatcher* matcher = spare.exchange(nullptr, std::memory_order_acquire))
-            return matcher;
+        if (MatcherSlot* slot = spare.exchange(nullptr, std::memory_order_acquire))
+            return slot;
         UErrorCode status = U_ZERO_ERROR;
-        icu::RegexMatcher* matcher = compiled->matcher(status);
-        if (U_FAILURE(status))
-        {
-            delete matcher;
+        std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
+        if (U_FAILURE(status) || !matcher)
             return nullptr;
-        }
-        return matcher;
+        return new MatcherSlot(matcher.release());
     }
 
-    void Return(icu::RegexMatcher* matcher) const
+    void Return(MatcherSlot* slot) const
     {
-        icu::RegexMatcher* expected = nullptr;
-        if (!spare.compare_exchange_strong(expected, matcher, std::memory_order_release))
-            delete matcher;
+        MatcherSlot* expected = nullptr;
+        if (!spare.compare_exchange_strong(expected, slot, std::memory_order_release))
+            delete slot;
     }
 };
 
@@ -88,7 +101,23 @@ struct PatternCache
 {
     std::mutex mutex;
     QHash<QString, QVRegularExpressionPtr> entries; // nullptr is the marker of a bad pattern
+    // Counts emptyings, so that each thread's recent lookups (below) know when to ask again.
+    std::atomic<uint64_t> generation{0};
 };
+
+// The last few lookups of this thread: a hit skips the hash and the lock, which on a short text
+// cost more than the match itself.
+struct RecentLookup
+{
+    QString pattern;
+    QVRegexOptions options = kQVRegexNoOptions;
+    uint64_t generation = 0;
+    QVRegularExpressionPtr expression;
+    bool used = false;
+};
+constexpr int kRecentLookups = 4;
+thread_local RecentLookup tRecent[kRecentLookups];
+thread_local int tRecentNext = 0;
 
 PatternCache& CacheFor(QVRegexOptions options)
 {
@@ -146,7 +175,7 @@ QVRegularExpressionPtr Compile(const QString& pattern, QVRegexOptions options)
         return nullptr;
     }
     d->captureCount = first->groupCount();
-    d->spare.store(first);
+    d->spare.store(new MatcherSlot(first));
     d->anchorsAtPreviousMatch = !(options & kQVRegexIgnoreMetacharacters) && pattern.contains(QLatin1String("\\G"));
     d->compiled = std::move(compiled);
     return std::make_shared<const QVRegularExpression>(std::move(d));
@@ -167,12 +196,14 @@ public:
             QVMatchingOptions matchingOptions = kQVMatchingNoOptions)
         : mExpression(expression.d()), mRange(range)
     {
-        mMatcher = mExpression.Borrow();
-        if (!mMatcher)
+        mSlot = mExpression.Borrow();
+        if (!mSlot)
             return;
+        mMatcher = mSlot->matcher.get();
+        mText = &mSlot->text;
         UErrorCode status = U_ZERO_ERROR;
-        utext_openUChars(&mText, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
-        mMatcher->reset(&mText);
+        utext_openUChars(mText, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
+        mMatcher->reset(mText);
         mMatcher->useTransparentBounds(matchingOptions & kQVMatchingWithTransparentBounds);
         mMatcher->useAnchoringBounds(!(matchingOptions & kQVMatchingWithoutAnchoringBounds));
         mMatcher->setTimeLimit(gMatchTimeLimit.load(std::memory_order_relaxed), status);
@@ -212,9 +243,9 @@ public:
                         mDone = true;
                         return false;
                     }
-                    UTEXT_SETNATIVEINDEX(&mText, start);
-                    (void)UTEXT_NEXT32(&mText);
-                    start = qsizetype(UTEXT_GETNATIVEINDEX(&mText));
+                    UTEXT_SETNATIVEINDEX(mText, start);
+                    (void)UTEXT_NEXT32(mText);
+                    start = qsizetype(UTEXT_GETNATIVEINDEX(mText));
                 }
                 mMatcher->region(mRange.location, mRange.end(), start, status);
             }
@@ -258,22 +289,23 @@ private:
     {
         if (status == U_REGEX_TIME_OUT || status == U_REGEX_STACK_OVERFLOW)
             QVLog("always", "Regular expression “%@” gave up (%s) on a text of %ld characters; treated as no match",
-                  mExpression.pattern, u_errorName(status), long(utext_nativeLength(&mText)));
+                  mExpression.pattern, u_errorName(status), long(utext_nativeLength(mText)));
         else
             QVLog("RegEx", "Regular expression “%@” failed: %s", mExpression.pattern, u_errorName(status));
     }
 
     void Finish()
     {
-        if (mMatcher)
-            mExpression.Return(mMatcher);
+        if (mSlot)
+            mExpression.Return(mSlot);
+        mSlot = nullptr;
         mMatcher = nullptr;
-        utext_close(&mText);
     }
 
     const QVRegularExpression::Private& mExpression;
+    MatcherSlot* mSlot = nullptr;
     icu::RegexMatcher* mMatcher = nullptr;
-    UText mText = UTEXT_INITIALIZER;
+    UText* mText = nullptr;
     QVRange mRange;
     bool mWholeText = true;
     bool mAnchored = false;
@@ -422,17 +454,36 @@ QVRegularExpressionPtr RegularExpressionWithPattern(const QString& pattern, QVRe
     if (pattern.isEmpty())
         return nullptr;
     PatternCache& cache = CacheFor(options);
+    const uint64_t generation = cache.generation.load(std::memory_order_acquire);
+    for (const RecentLookup& recent : tRecent)
+        if (recent.used && recent.options == options && recent.generation == generation && recent.pattern == pattern)
+            return recent.expression;
+
     const bool general = options != kQVRegexNoOptions && options != kQVRegexCaseInsensitive;
     const QString key = general ? pattern + QStringLiteral("-%1").arg(long(options)) : pattern;
-    std::lock_guard lock(cache.mutex);
-    const auto it = cache.entries.constFind(key);
-    if (it != cache.entries.constEnd())
-        return it.value();
-    QVRegularExpressionPtr compiled = Compile(pattern, options);
-    if (cache.entries.size() > kCacheCapacity)
-        cache.entries.clear();
-    cache.entries.insert(key, compiled);
-    return compiled;
+    QVRegularExpressionPtr expression;
+    uint64_t storedGeneration;
+    {
+        std::lock_guard lock(cache.mutex);
+        const auto it = cache.entries.constFind(key);
+        if (it != cache.entries.constEnd())
+            expression = it.value();
+        else
+        {
+            expression = Compile(pattern, options);
+            if (cache.entries.size() > kCacheCapacity)
+            {
+                cache.entries.clear();
+                cache.generation.fetch_add(1, std::memory_order_acq_rel);
+            }
+            cache.entries.insert(key, expression);
+        }
+        storedGeneration = cache.generation.load(std::memory_order_relaxed);
+    }
+    RecentLookup& slot = tRecent[tRecentNext];
+    tRecentNext = (tRecentNext + 1) % kRecentLookups;
+    slot = RecentLookup{pattern, options, storedGeneration, expression, true};
+    return expression;
 }
 
 qsizetype CacheCountForTesting(QVRegexOptions options)
@@ -449,6 +500,7 @@ void EmptyCachesForTesting()
         PatternCache& cache = CacheFor(options);
         std::lock_guard lock(cache.mutex);
         cache.entries.clear();
+        cache.generation.fetch_add(1, std::memory_order_acq_rel);
     }
 }
 
