@@ -1,0 +1,1053 @@
+#include "Defines/QVVariables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include "Platform/Folders.h"
+#include "Platform/Platform.h"
+#include "Platform/SystemNotice.h"
+#include "Platform/XDispatchQueue.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XSQLiteDatabase.h"
+
+// The platform's assertion texts are kept exactly, so the condition is given as text.
+#define QVAssertText(cond, text)                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            XErrorHandlerReportAssertion(text, "", __FILE__, __LINE__, 0);                                   \
+    } while (0)
+
+namespace
+{
+
+// MARK: - Characters
+
+// Whitespace and newlines: the separators (Zs, Zl, Zp), tab, line feed to carriage return and
+// next line.
+bool IsWhitespaceOrNewline(char16_t c)
+{
+    if (c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85)
+        return true;
+    if (c < 0xA0)
+        return false;
+    const int8_t type = u_charType(c);
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+bool IsAlpha(char32_t c)
+{
+    if (c < 0x80)
+        return unsigned((c | 0x20) - 'a') < 26;
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+}
+
+bool IsAlnum(char32_t c)
+{
+    if (c < 0x80)
+        return unsigned((c | 0x20) - 'a') < 26 || unsigned(c - '0') < 10;
+    return u_hasBinaryProperty(UChar32(c), UCHAR_POSIX_ALNUM);
+}
+
+// "\A\p{Alpha}[\p{alnum} _]*\z" over code points; an unpaired surrogate fails.
+bool MatchesNamePattern(QStringView name)
+{
+    const qsizetype length = name.size();
+    if (length == 0)
+        return false;
+    const char16_t* units = reinterpret_cast<const char16_t*>(name.data());
+    for (qsizetype i = 0; i < length; ++i)
+    {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDFFF)
+        {
+            if (c >= 0xDC00 || i + 1 >= length || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (i == 0 || (i == 1 && c >= 0x10000))
+        {
+            if (!IsAlpha(c))
+                return false;
+        }
+        else if (c != u' ' && c != u'_' && !IsAlnum(c))
+            return false;
+    }
+    return true;
+}
+
+QStringView Trimmed(QStringView name)
+{
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    while (start < end && IsWhitespaceOrNewline(name[start].unicode()))
+        ++start;
+    while (end > start && IsWhitespaceOrNewline(name[end - 1].unicode()))
+        --end;
+    return name.mid(start, end - start);
+}
+
+// Case-insensitive match of an ASCII lower-case word, by simple case folding of each unit (so
+// the Kelvin sign matches k and the long s matches s, as the regular expressions would).
+char16_t FoldUnit(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c | 0x20) : c;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return c;
+    return char16_t(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+}
+
+bool HasFoldedPrefix(QStringView name, const char* word)
+{
+    const qsizetype length = qsizetype(std::strlen(word));
+    if (name.size() < length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i)
+        if (FoldUnit(name[i].unicode()) != char16_t(word[i]))
+            return false;
+    return true;
+}
+
+bool HasFoldedSuffix(QStringView name, const char* word)
+{
+    const qsizetype length = qsizetype(std::strlen(word));
+    if (name.size() < length)
+        return false;
+    const qsizetype offset = name.size() - length;
+    for (qsizetype i = 0; i < length; ++i)
+        if (FoldUnit(name[offset + i].unicode()) != char16_t(word[i]))
+            return false;
+    return true;
+}
+
+enum class NameKind
+{
+    Password,
+    Local,
+    Instance,
+    Global,
+};
+
+// `name` is a valid (trimmed) name.
+NameKind Classify(QStringView name)
+{
+    if (HasFoldedPrefix(name, "pw") || HasFoldedPrefix(name, "password") || HasFoldedSuffix(name, "pw") ||
+        HasFoldedSuffix(name, "password"))
+        return NameKind::Password;
+    if (HasFoldedPrefix(name, "local"))
+        return NameKind::Local;
+    if (HasFoldedPrefix(name, "instance"))
+        return NameKind::Instance;
+    return NameKind::Global;
+}
+
+// MARK: - Comparisons
+
+// The case-insensitive comparison of names (the UNOCASE collation and the in-memory tables):
+// ordering by case-folded UTF-16 units, with a fast path while both texts are ASCII.
+int CompareFolded(const QString& a, const QString& b)
+{
+    const int result = a.toCaseFolded().compare(b.toCaseFolded());
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+int UnocaseCompare(const char* a, int aLength, const char* b, int bLength)
+{
+    const int common = std::min(aLength, bLength);
+    for (int i = 0; i < common; ++i)
+    {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80)
+            return CompareFolded(QString::fromUtf8(a, aLength), QString::fromUtf8(b, bLength));
+        if (ca >= 'A' && ca <= 'Z')
+            ca |= 0x20;
+        if (cb >= 'A' && cb <= 'Z')
+            cb |= 0x20;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (aLength == bLength)
+        return 0;
+    // The rest of the longer text may still hold units that fold differently; only the
+    // length decides once the common part is equal, since folding never empties a character.
+    return aLength < bLength ? -1 : 1;
+}
+
+QString FoldedKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// The platform's localised standard comparison: the current locale's collation with numeric
+// ordering; texts it calls equal are ordered by their units so distinct texts never tie.
+struct CollatorCloser
+{
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+
+UCollator* StandardCollator()
+{
+    thread_local std::unique_ptr<UCollator, CollatorCloser> collator;
+    thread_local bool tried = false;
+    if (!tried)
+    {
+        tried = true;
+        UErrorCode status = U_ZERO_ERROR;
+        // The C locale's collation is plain code-point order, which sorts every capital before
+        // every small letter; the root collation is what such a user would expect.
+        const char* locale = uloc_getDefault();
+        if (std::strcmp(locale, "en_US_POSIX") == 0)
+            locale = "";
+        UCollator* opened = ucol_open(locale, &status);
+        if (U_SUCCESS(status) && opened)
+        {
+            ucol_setAttribute(opened, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+            collator.reset(opened);
+        }
+    }
+    return collator.get();
+}
+
+int LocalizedStandardCompare(const QString& a, const QString& b)
+{
+    if (UCollator* collator = StandardCollator())
+    {
+        const UCollationResult result =
+            ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                         reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()));
+        if (result != UCOL_EQUAL)
+            return result == UCOL_LESS ? -1 : 1;
+    }
+    const int result = a.compare(b);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+// MARK: - In-memory tables
+
+// Name → value, ignoring letter case and keeping the spelling last stored.
+class FoldedTable
+{
+public:
+    const QString* Find(const QString& name) const
+    {
+        const auto found = mEntries.constFind(FoldedKey(name));
+        return found == mEntries.cend() ? nullptr : &found->second;
+    }
+    void Set(const QString& name, const QString& value) { mEntries.insert(FoldedKey(name), {name, value}); }
+    void Remove(const QString& name) { mEntries.remove(FoldedKey(name)); }
+    bool IsEmpty() const { return mEntries.isEmpty(); }
+    template <typename Function>
+    void ForEach(Function function) const
+    {
+        for (auto it = mEntries.cbegin(); it != mEntries.cend(); ++it)
+            function(it->first, it->second);
+    }
+
+private:
+    QHash<QString, std::pair<QString, QString>> mEntries;
+};
+
+// A case-insensitive set keeping the first spelling.
+class FoldedSet
+{
+public:
+    void Insert(const QString& name) { mEntries.insert(FoldedKey(name), name); }
+    bool Contains(const QString& name) const { return mEntries.contains(FoldedKey(name)); }
+    void Remove(const QString& name) { mEntries.remove(FoldedKey(name)); }
+    QStringList Values() const { return mEntries.values(); }
+    const QHash<QString, QString>& Entries() const { return mEntries; }
+
+private:
+    QHash<QString, QString> mEntries;
+};
+
+// MARK: - Store state
+
+const QString kSelectValue = QStringLiteral("SELECT value FROM variables WHERE name = ?");
+const QString kInsertOrReplace = QStringLiteral("INSERT OR REPLACE INTO variables VALUES( ? , ? )");
+const QString kDeleteByName = QStringLiteral("DELETE FROM variables WHERE name = ?");
+const QString kCountChange = QStringLiteral("UPDATE changes SET count = (count % 1000000) + 1 WHERE name = ?");
+const QString kSelectAll = QStringLiteral("SELECT name, value FROM variables");
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS variables (name TEXT COLLATE UNOCASE, value TEXT)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS variables_name ON variables(name COLLATE UNOCASE)",
+    "CREATE TABLE IF NOT EXISTS changes (name TEXT, count INTEGER)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS changes_name ON changes(name)",
+};
+
+// Everything here is touched on the queue only (Start and Finish run while it is idle).
+struct Store
+{
+    std::unique_ptr<XSQLiteDatabase> database;
+    bool keepsMemoryTables = false;
+    FoldedTable passwords;
+    QHash<QUuid, FoldedTable> locals;
+    QHash<QUuid, FoldedTable> instances;
+    QHash<QUuid, QHash<int, QString>> specialValues;
+};
+
+// The queue is process-wide and never destroyed; the store is replaced by each Start.
+std::once_flag gQueueOnce;
+XDispatchQueue* gQueue = nullptr;
+Store* gStore = nullptr;
+std::atomic<bool> gEditorBehaviour{false};
+
+XDispatchQueue& Queue()
+{
+    std::call_once(gQueueOnce, [] { gQueue = new XDispatchQueue(QStringLiteral("Variables")); });
+    return *gQueue;
+}
+
+void ReportStatementFailure(XSQLiteDatabase* database, const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    XErrorHandlerReportAssertion(text.constData(), "", __FILE__, __LINE__, 0);
+    if (database)
+        QVLog("always", "FMMDB error %d: %@", database->LastErrorCode(), database->LastErrorMessage());
+    else
+        QVLog("always", "FMMDB error %d: %@", 0, QStringLiteral("no database is open"));
+}
+
+bool RunStatement(XSQLiteDatabase* database, const QString& sql, std::initializer_list<XSQLiteValue> arguments = {})
+{
+    if (database && database->ExecuteUpdate(sql, arguments))
+        return true;
+    ReportStatementFailure(database, sql);
+    return false;
+}
+
+// MARK: - Listeners and hooks
+
+std::mutex gListenerMutex;
+QHash<QString, int> gListeners;
+
+bool HasListeners(const QString& name)
+{
+    std::lock_guard lock(gListenerMutex);
+    return gListeners.contains(name);
+}
+
+std::mutex gHookMutex;
+std::function<bool()> gIsDebuggingHook;
+std::function<void()> gNoteVariableAccessedHook;
+std::atomic<bool> gHasDebuggerHook{false};
+
+bool IsDebugging()
+{
+    std::function<bool()> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gIsDebuggingHook;
+    }
+    return hook && hook();
+}
+
+void NoteVariableAccessed()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gNoteVariableAccessedHook;
+    }
+    if (hook)
+        hook();
+}
+
+// Main thread: tells an open debugger, later on the main queue, that variables changed.
+void TellDebugger()
+{
+    if (IsDebugging())
+        Platform::RunOnMainThread([] { NoteVariableAccessed(); });
+}
+
+void PostVariableChanged(const QString& name);
+
+// MARK: - Access record (main thread only)
+
+struct AccessKey
+{
+    QUuid group;
+    QUuid macroInstance;
+    QString name;
+};
+
+// Orders like the upper-case UUID texts would: field by field, then the node bytes.
+int CompareUuid(const QUuid& a, const QUuid& b)
+{
+    if (a.data1 != b.data1)
+        return a.data1 < b.data1 ? -1 : 1;
+    if (a.data2 != b.data2)
+        return a.data2 < b.data2 ? -1 : 1;
+    if (a.data3 != b.data3)
+        return a.data3 < b.data3 ? -1 : 1;
+    const int nodes = std::memcmp(a.data4, b.data4, sizeof a.data4);
+    return nodes < 0 ? -1 : (nodes > 0 ? 1 : 0);
+}
+
+struct AccessKeyLess
+{
+    bool operator()(const AccessKey& a, const AccessKey& b) const
+    {
+        if (const int group = CompareUuid(a.group, b.group))
+            return group < 0;
+        // A null UUID is all zeros, so a missing macro instance sorts first.
+        if (const int instance = CompareUuid(a.macroInstance, b.macroInstance))
+            return instance < 0;
+        if (a.name.isNull() || b.name.isNull())
+            return a.name.isNull() && !b.name.isNull();
+        return LocalizedStandardCompare(a.name, b.name) < 0;
+    }
+};
+
+std::map<AccessKey, uint64_t, AccessKeyLess> gAccessRecord;
+uint64_t gAccessCounter = 0;
+
+void ForgetAllAccess()
+{
+    gAccessRecord.clear();
+}
+
+void ForgetGroupAccess(const QUuid& group)
+{
+    auto it = gAccessRecord.lower_bound(AccessKey{group, QUuid(), QString()});
+    while (it != gAccessRecord.end() && it->first.group == group)
+        it = gAccessRecord.erase(it);
+}
+
+void ForgetMacroInstanceAccess(const QUuid& macroInstance)
+{
+    if (macroInstance.isNull())
+        return;
+    std::erase_if(gAccessRecord, [&](const auto& entry) { return entry.first.macroInstance == macroInstance; });
+}
+
+// MARK: - Queue work
+
+std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUuid& group, const QUuid& macroInstance,
+                                   bool conceal)
+{
+    Store* store = gStore;
+    if (!store)
+        return std::nullopt;
+    const QString* found = nullptr;
+    switch (kind)
+    {
+    case NameKind::Password:
+        if (store->keepsMemoryTables)
+            found = store->passwords.Find(name);
+        if (conceal && !(found && *found == QVVariables::kDeleteValue))
+            return QVVariables::kPasswordNotVisibleValue;
+        break;
+    case NameKind::Local:
+        if (store->keepsMemoryTables && !macroInstance.isNull())
+        {
+            const auto table = store->locals.constFind(macroInstance);
+            if (table != store->locals.cend())
+                found = table->Find(name);
+        }
+        break;
+    case NameKind::Instance:
+        if (store->keepsMemoryTables && !group.isNull())
+        {
+            const auto table = store->instances.constFind(group);
+            if (table != store->instances.cend())
+                found = table->Find(name);
+        }
+        break;
+    case NameKind::Global:
+    {
+        if (!store->database)
+            return std::nullopt;
+        XSQLiteResultSet rows = store->database->ExecuteQuery(kSelectValue, {name});
+        if (rows.IsValid() && rows.Next() && !rows.ColumnIsNull(0))
+            return rows.StringForColumn(0);
+        return std::nullopt;
+    }
+    }
+    if (found)
+        return *found;
+    return std::nullopt;
+}
+
+// One global write and its change count in a single transaction. A failed statement rolls
+// the transaction back (the count must not claim a change that did not happen) and reports
+// failure; a failed count alone still keeps the value.
+bool WriteGlobalOnQueue(XSQLiteDatabase* database, const QString& name, const QString& value, const QString& writer)
+{
+    const bool began = RunStatement(database, QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+    bool stored;
+    if (value.isEmpty())
+        stored = RunStatement(database, kDeleteByName, {name});
+    else
+        stored = RunStatement(database, kInsertOrReplace, {name, value});
+    if (stored)
+        RunStatement(database, kCountChange, {writer});
+    if (!began)
+        return stored;
+    if (stored)
+        return RunStatement(database, QStringLiteral("COMMIT TRANSACTION"));
+    RunStatement(database, QStringLiteral("ROLLBACK TRANSACTION"));
+    return false;
+}
+
+bool WriteOnQueue(NameKind kind, const QString& name, const QString& value, const QUuid& group,
+                  const QUuid& macroInstance, const QString& writer)
+{
+    Store* store = gStore;
+    if (!store)
+        return false;
+    const bool remove = value.isEmpty();
+    FoldedTable* table = nullptr;
+    switch (kind)
+    {
+    case NameKind::Password:
+        if (!store->keepsMemoryTables)
+            return false;
+        table = &store->passwords;
+        break;
+    case NameKind::Local:
+        if (!store->keepsMemoryTables || macroInstance.isNull())
+            return false;
+        if (remove)
+        {
+            const auto found = store->locals.find(macroInstance);
+            if (found != store->locals.end())
+                found->Remove(name);
+            return true;
+        }
+        table = &store->locals[macroInstance];
+        break;
+    case NameKind::Instance:
+        if (!store->keepsMemoryTables || group.isNull())
+            return false;
+        if (remove)
+        {
+            const auto found = store->instances.find(group);
+            if (found != store->instances.end())
+                found->Remove(name);
+            return true;
+        }
+        table = &store->instances[group];
+        break;
+    case NameKind::Global:
+        return WriteGlobalOnQueue(store->database.get(), name, value, writer);
+    }
+    if (remove)
+        table->Remove(name);
+    else
+        table->Set(name, value);
+    return true;
+}
+
+void CleanOnQueue()
+{
+    Store* store = gStore;
+    if (!store || !store->database)
+        return;
+    XSQLiteDatabase* database = store->database.get();
+    QStringList rowids;
+    {
+        XSQLiteResultSet rows = database->ExecuteQuery(QStringLiteral("SELECT rowid, name, value FROM variables"));
+        if (!rows.IsValid())
+        {
+            ReportStatementFailure(database, QStringLiteral("SELECT rowid, name, value FROM variables"));
+            return;
+        }
+        while (rows.Next())
+        {
+            const QString name = rows.StringForColumn(1);
+            const QString value = rows.StringForColumn(2);
+            const bool keep = QVVariables::IsStrictlyValidVariable(name) && Classify(name) == NameKind::Global &&
+                              !value.isEmpty();
+            if (!keep)
+                rowids << QVFormat("%lld", rows.LongLongIntForColumn(0));
+        }
+    }
+    if (rowids.isEmpty())
+        return;
+    const QString joined = rowids.join(QLatin1Char(','));
+    QVLog("always", "Removing extraneous variables in rows %@", joined);
+    RunStatement(database, QVFormat("DELETE FROM variables WHERE rowid IN (%@)", joined));
+}
+
+// MARK: - Opening
+
+QString ApplicationSupportFolder()
+{
+    const QString folder = Platform::DataHomeFolder() + QStringLiteral("/Quavrel");
+    Platform::CreateFolderWithParents(folder, 0700);
+    return folder;
+}
+
+// The folder holds the variables of every macro: nobody else may list or read it.
+void TightenFolder(const QString& folder)
+{
+    struct stat info;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 077) != 0)
+        ::chmod(path.constData(), info.st_mode & 0700);
+}
+
+QString AbbreviatedPath(const QString& path)
+{
+    const QString home = Platform::HomeFolder();
+    if (!home.isEmpty() && (path == home || path.startsWith(home + QLatin1Char('/'))))
+        return QStringLiteral("~") + path.mid(home.size());
+    return path;
+}
+
+void TellUser(const QString& header, const QString& text)
+{
+    QVLog("always", "%@ %@", header, text);
+    Platform::ShowSystemNotice(header, text);
+}
+
+void ImportLegacyVariables(XSQLiteDatabase* database, const QString& folder);
+
+} // namespace
+
+// MARK: - Names
+
+std::optional<QString> QVVariables::ValidVariable(const QString& name)
+{
+    const QStringView trimmed = Trimmed(name);
+    if (!MatchesNamePattern(trimmed))
+        return std::nullopt;
+    if (trimmed.size() == name.size())
+        return name;
+    return trimmed.toString();
+}
+
+bool QVVariables::IsStrictlyValidVariable(const QString& name)
+{
+    return MatchesNamePattern(name);
+}
+
+bool QVVariables::IsPasswordVariable(const QString& name)
+{
+    const QStringView trimmed = Trimmed(name);
+    return MatchesNamePattern(trimmed) && Classify(trimmed) == NameKind::Password;
+}
+
+bool QVVariables::IsLocalVariable(const QString& name)
+{
+    const QStringView trimmed = Trimmed(name);
+    return MatchesNamePattern(trimmed) && Classify(trimmed) == NameKind::Local;
+}
+
+bool QVVariables::IsInstanceVariable(const QString& name)
+{
+    const QStringView trimmed = Trimmed(name);
+    return MatchesNamePattern(trimmed) && Classify(trimmed) == NameKind::Instance;
+}
+
+QString QVVariables::CleanVariableNameForDisplay(const QString& name)
+{
+    const std::optional<QString> valid = ValidVariable(name);
+    if (!valid)
+        return QStringLiteral("Unknown");
+    QStringView result = *valid;
+    const qsizetype separator = valid->lastIndexOf(QLatin1String("__"));
+    if (separator >= 0)
+        result = result.mid(separator + 2);
+    else
+    {
+        qsizetype prefix = 0;
+        if (HasFoldedPrefix(result, "instance"))
+            prefix = 8;
+        else if (HasFoldedPrefix(result, "local"))
+            prefix = 5;
+        if (prefix > 0)
+        {
+            while (prefix < result.size() && (result[prefix] == u' ' || result[prefix] == u'_'))
+                ++prefix;
+            result = result.mid(prefix);
+        }
+    }
+    if (result.isEmpty())
+        return *valid;
+    return result.toString();
+}
+
+// MARK: - Store
+
+int QVVariables::UnocaseCollation(const char* a, int aLength, const char* b, int bLength)
+{
+    return UnocaseCompare(a, aLength, b, bLength);
+}
+
+QString QVVariables::DatabasePath()
+{
+    return ApplicationSupportFolder() + QStringLiteral("/Quavrel Variables.sqlite");
+}
+
+void QVVariables::Start()
+{
+    XDispatchQueue& queue = Queue();
+    queue.Finish();
+    QVAssertText(!gStore || !gStore->database, "!gDatabase");
+
+    const bool editor = Platform::IsEditorBuild();
+    gEditorBehaviour = editor;
+    auto store = std::make_unique<Store>();
+    store->keepsMemoryTables = !editor;
+
+    const QString folder = ApplicationSupportFolder();
+    TightenFolder(folder);
+    const QString path = DatabasePath();
+
+    XSQLiteDatabase::OpenOutcome outcome;
+    QString movedAside;
+    store->database = XSQLiteDatabase::OpenWithRecovery(path, QStringLiteral("Variables"), &outcome, &movedAside);
+    const QString header = QStringLiteral("Could not open the Variables database.");
+    if (outcome == XSQLiteDatabase::OpenOutcome::OpenedMovedAside)
+    {
+        TellUser(header, QVFormat("The file could not be read and was kept as “%@”; a new, empty database "
+                                  "was created in its place.",
+                                  AbbreviatedPath(movedAside)));
+    }
+    else if (outcome == XSQLiteDatabase::OpenOutcome::NotOpened)
+    {
+        TellUser(header, QVFormat("Check the ownership and permissions of the %@ folder and files.",
+                                  AbbreviatedPath(folder)));
+    }
+
+    if (XSQLiteDatabase* database = store->database.get())
+    {
+        const bool collation = database->MakeCollation(QStringLiteral("UNOCASE"), UnocaseCompare);
+        QVAssertText(collation, "[db makeFunctionNamed:@\"UNOCASE\"]");
+        database->SetShouldCacheStatements(true);
+        for (const char* statement : kSchema)
+            RunStatement(database, QString::fromUtf8(statement));
+        for (const QString& writer : {kFromEngineAction, kFromEngineAppleScript, kFromEngineUnitTest, kFromEditorPreferences})
+            RunStatement(database, QStringLiteral("INSERT OR IGNORE INTO changes VALUES( ? , 1 )"), {writer});
+        if (editor)
+        {
+            RunStatement(database, QStringLiteral("VACUUM"));
+            if (!database->FileExistedBeforeOpen())
+                ImportLegacyVariables(database, folder);
+        }
+    }
+
+    gStore = store.release();
+    queue.Async(CleanOnQueue);
+}
+
+void QVVariables::Finish()
+{
+    if (!gQueue)
+        return;
+    gQueue->Finish();
+    gQueue->Sync([] {
+        if (gStore && gStore->database)
+        {
+            gStore->database->Close();
+            gStore->database.reset();
+        }
+    });
+}
+
+bool QVVariables::Set(const VariableInstanceInformation& scope, const QString& name, const QString& value,
+                      const QString& writer, WriteCompletion done)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    const std::optional<QString> valid = ValidVariable(name);
+    if (!valid)
+        return false;
+    RecordVariableAccess(scope, *valid);
+    const NameKind kind = Classify(*valid);
+    const bool editor = gEditorBehaviour;
+    Queue().Async([kind, name = *valid, value, group = scope.GetThisExecutionInstance(),
+                   macroInstance = scope.GetThisExecutionMacro(), writer, done = std::move(done), editor]() mutable {
+        const bool stored = WriteOnQueue(kind, name, value, group, macroInstance, writer);
+        const bool post = editor || HasListeners(name);
+        if (!post && !done && (editor || !gHasDebuggerHook))
+            return;
+        Platform::RunOnMainThread([name, post, stored, done = std::move(done), editor] {
+            if (post)
+                PostVariableChanged(name);
+            if (!editor)
+                TellDebugger();
+            if (done)
+                done(stored);
+        });
+    });
+    return true;
+}
+
+bool QVVariables::Remove(const VariableInstanceInformation& scope, const QString& name, const QString& writer,
+                         WriteCompletion done)
+{
+    return Set(scope, name, QStringLiteral(""), writer, std::move(done));
+}
+
+bool QVVariables::Append(const VariableInstanceInformation& scope, const QString& name, const QString& text,
+                         const QString& writer, WriteCompletion done)
+{
+    const QString current = GetWithPassword(scope, name, AllowNil::No).value_or(QString());
+    return Set(scope, name, current + text, writer, std::move(done));
+}
+
+std::optional<QString> QVVariables::GetWithPassword(const VariableInstanceInformation& scope, const QString& name,
+                                                    AllowNil allowNil)
+{
+    QVAssertText(!name.isNull(), "variable");
+    return GetEither(scope, name, ConcealPasswords::No, allowNil, RecordAccess::Yes);
+}
+
+std::optional<QString> QVVariables::GetEither(const VariableInstanceInformation& scope, const QString& name,
+                                              ConcealPasswords conceal, AllowNil allowNil, RecordAccess record)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertText(!name.isNull(), "variable");
+    std::optional<QString> result;
+    if (const std::optional<QString> valid = ValidVariable(name))
+    {
+        if (record == RecordAccess::Yes)
+            RecordVariableAccess(scope, *valid);
+        const NameKind kind = Classify(*valid);
+        const QUuid& group = scope.GetThisExecutionInstance();
+        const QUuid& macroInstance = scope.GetThisExecutionMacro();
+        const bool concealed = conceal == ConcealPasswords::Yes;
+        Queue().Sync([&] { result = ReadOnQueue(kind, *valid, group, macroInstance, concealed); });
+    }
+    if (result && *result == kDeleteValue)
+        result.reset();
+    if (!result && allowNil == AllowNil::No)
+        result = QStringLiteral("");
+    return result;
+}
+
+QString QVVariables::GetConcealPassword(const VariableInstanceInformation& scope, const QString& name)
+{
+    return *GetEither(scope, name, ConcealPasswords::Yes, AllowNil::No, RecordAccess::Yes);
+}
+
+QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    FoldedSet names;
+    FoldedSet deleted;
+    const auto sort = [&](const QString& name, const QString& value) {
+        if (value == kDeleteValue)
+            deleted.Insert(name);
+        else
+            names.Insert(name);
+    };
+    const QUuid group = scope.GetThisExecutionInstance();
+    const QUuid macroInstance = scope.GetThisExecutionMacro();
+    Queue().Sync([&] {
+        Store* store = gStore;
+        if (!store)
+            return;
+        store->passwords.ForEach(sort);
+        if (includeLocal == IncludeLocalVariables::Yes)
+        {
+            if (const auto table = store->locals.constFind(macroInstance); table != store->locals.cend())
+                table->ForEach(sort);
+            if (const auto table = store->instances.constFind(group); table != store->instances.cend())
+                table->ForEach(sort);
+        }
+        if (store->database)
+        {
+            XSQLiteResultSet rows = store->database->ExecuteQuery(kSelectAll);
+            while (rows.IsValid() && rows.Next())
+                sort(rows.StringForColumn(0), rows.StringForColumn(1));
+        }
+    });
+    for (auto it = deleted.Entries().cbegin(); it != deleted.Entries().cend(); ++it)
+        names.Remove(it.value());
+    QStringList result = names.Values();
+    std::sort(result.begin(), result.end(),
+              [](const QString& a, const QString& b) { return LocalizedStandardCompare(a, b) < 0; });
+    return result;
+}
+
+void QVVariables::SetExecutionGroupSpecialValue(const VariableInstanceInformation& scope, QVVariablesSpecialValues kind,
+                                                const std::optional<QString>& value)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertText(value.has_value(), "newValue");
+    const QString text = value.value_or(QStringLiteral(""));
+    switch (kind)
+    {
+    case kQVVariablesAlertButton:
+        Set(scope, QStringLiteral("Alert Button"), text, kFromEngineAction);
+        break;
+    case kQVVariablesResultButton:
+        Set(scope, QStringLiteral("Result Button"), text, kFromEngineAction);
+        break;
+    case kQVVariablesHTMLResultButton:
+        Set(scope, QStringLiteral("HTML Result Button"), text, kFromEngineAction);
+        break;
+    default:
+        break;
+    }
+    const QUuid group = scope.GetThisExecutionInstance();
+    QVAssertText(!group.isNull(), "instance.GetThisExecutionInstance()");
+    if (group.isNull())
+        return;
+    Queue().Async([group, kind, text] {
+        if (gStore)
+            gStore->specialValues[group].insert(int(kind), text);
+    });
+}
+
+QString QVVariables::GetExecutionGroupSpecialValue(const VariableInstanceInformation& scope,
+                                                   QVVariablesSpecialValues kind)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    const QUuid group = scope.GetThisExecutionInstance();
+    QString result = QStringLiteral("");
+    if (group.isNull())
+        return result;
+    Queue().Sync([&] {
+        if (!gStore)
+            return;
+        const auto values = gStore->specialValues.constFind(group);
+        if (values != gStore->specialValues.cend())
+            result = values->value(int(kind), result);
+    });
+    return result;
+}
+
+void QVVariables::ListenForChanges(const QString& name)
+{
+    QVAssertText(!name.isNull(), "variable");
+    if (name.isNull())
+        return;
+    std::lock_guard lock(gListenerMutex);
+    ++gListeners[name];
+}
+
+void QVVariables::UnlistenForChanges(const QString& name)
+{
+    QVAssertText(!name.isNull(), "variable");
+    if (name.isNull())
+        return;
+    std::lock_guard lock(gListenerMutex);
+    const auto found = gListeners.find(name);
+    QVAssertText(found != gListeners.end(), "v");
+    if (found == gListeners.end())
+        return;
+    if (found.value() < 2)
+        gListeners.erase(found);
+    else
+        --found.value();
+}
+
+void QVVariables::ExecutionAllFinished()
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    Queue().Async([] {
+        if (!gStore)
+            return;
+        gStore->locals.clear();
+        gStore->instances.clear();
+        gStore->specialValues.clear();
+    });
+    ForgetAllAccess();
+}
+
+void QVVariables::ExecutionGroupFinished(const QUuid& executionGroup)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    Queue().Async([executionGroup] {
+        if (!gStore)
+            return;
+        gStore->instances.remove(executionGroup);
+        gStore->specialValues.remove(executionGroup);
+    });
+    ForgetGroupAccess(executionGroup);
+}
+
+void QVVariables::ExecutionMacroInstanceFinished(const QUuid& executionGroup, const QUuid& macroInstance)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    Queue().Async([macroInstance] {
+        if (gStore)
+            gStore->locals.remove(macroInstance);
+    });
+    ForgetMacroInstanceAccess(macroInstance);
+}
+
+// MARK: - Access report
+
+void QVVariables::RecordVariableAccess(const VariableInstanceInformation& scope, const QString& name)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    const QUuid& group = scope.GetThisExecutionInstance();
+    if (group.isNull())
+        return;
+    const bool valid = ValidVariable(name).has_value();
+    QVAssertText(valid, "ValidVariable( variable )");
+    if (!valid)
+        return;
+    ++gAccessCounter;
+    const QUuid macroInstance = IsLocalVariable(name) ? scope.GetThisExecutionMacro() : QUuid();
+    gAccessRecord.insert_or_assign(AccessKey{group, macroInstance, name}, gAccessCounter);
+    TellDebugger();
+}
+
+void QVVariables::AccessReportForExecutionGroup(const QUuid& executionGroup, std::vector<AccessReportEntry>& out)
+{
+    std::vector<std::pair<uint64_t, AccessReportEntry>> found;
+    for (auto it = gAccessRecord.lower_bound(AccessKey{executionGroup, QUuid(), QString()});
+         it != gAccessRecord.end() && it->first.group == executionGroup; ++it)
+        found.push_back({it->second, {it->first.group, it->first.macroInstance, it->first.name}});
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    out.reserve(out.size() + found.size());
+    for (auto& entry : found)
+        out.push_back(std::move(entry.second));
+}
+
+void QVVariables::SetIsDebuggingHook(std::function<bool()> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gHasDebuggerHook = bool(hook);
+    gIsDebuggingHook = std::move(hook);
+}
+
+void QVVariables::SetNoteVariableAccessedHook(std::function<void()> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gNoteVariableAccessedHook = std::move(hook);
+}
+
+// MARK: - Pieces that wait for neighbouring facilities
+
+namespace
+{
+
+void PostVariableChanged(const QString& name)
+{
+    // Bound to the notification centre once it exists.
+    (void)name;
+}
+
+void ImportLegacyVariables(XSQLiteDatabase* database, const QString& folder)
+{
+    (void)database;
+    (void)folder;
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "Defines/VariableInstanceInformation.h"
+
+#include <mutex>
+
+#include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+// Main thread only, like the fake scope itself.
+VariableInstanceInformation gFakeInstance;
+
+std::mutex gHookMutex;
+std::function<VariableInstanceInformation()> gCurrentExecutionHook;
+
+QString PartText(const QUuid& uuid)
+{
+    if (uuid.isNull())
+        return QStringLiteral("=");
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+#define QVAssertText(cond, text)                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            XErrorHandlerReportAssertion(text, "", __FILE__, __LINE__, 0);                                   \
+    } while (0)
+
+QUuid ParsePart(QStringView part)
+{
+    // Only the plain 36-character form (either case); "=" and anything else is a missing part.
+    if (part.size() != 36)
+        return QUuid();
+    return QUuid::fromString(part);
+}
+} // namespace
+
+VariableInstanceInformation::VariableInstanceInformation(const QString& text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0 || text.indexOf(QLatin1Char(':'), colon + 1) >= 0)
+        return;
+    mExecutionGroup = ParsePart(QStringView(text).left(colon));
+    mMacroInstance = ParsePart(QStringView(text).mid(colon + 1));
+}
+
+VariableInstanceInformation VariableInstanceInformation::FromCurrent()
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    if (!gFakeInstance.IsNull())
+        return gFakeInstance;
+    std::function<VariableInstanceInformation()> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gCurrentExecutionHook;
+    }
+    return hook ? hook() : kNullInstance;
+}
+
+void VariableInstanceInformation::StartFakeInstance(const VariableInstanceInformation& scope)
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    gFakeInstance = scope;
+}
+
+void VariableInstanceInformation::FinishFakeInstance()
+{
+    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    gFakeInstance = kNullInstance;
+}
+
+void VariableInstanceInformation::SetCurrentExecutionHook(std::function<VariableInstanceInformation()> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gCurrentExecutionHook = std::move(hook);
+}
+
+QString VariableInstanceInformation::Export() const
+{
+    return PartText(mExecutionGroup) + QLatin1Char(':') + PartText(mMacroInstance);
+}
