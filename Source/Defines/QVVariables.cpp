@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include "Platform/Folders.h"
@@ -22,6 +23,7 @@
 #include "Platform/SystemNotice.h"
 #include "Platform/XDispatchQueue.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
 #include "XCAF/XSQLiteDatabase.h"
 
 // The platform's assertion texts are kept exactly, so the condition is given as text.
@@ -1046,8 +1048,40 @@ void PostVariableChanged(const QString& name)
 
 void ImportLegacyVariables(XSQLiteDatabase* database, const QString& folder)
 {
-    (void)database;
-    (void)folder;
+    const QString legacyPath = folder + QStringLiteral("/Quavrel Variables.plist");
+    if (!QFileInfo::exists(legacyPath))
+        return;
+    QString error;
+    const std::optional<QVariant> root = PlistReadFile(legacyPath, &error);
+    const std::optional<QVariantMap> entries = root ? PlistDictionary(*root) : std::nullopt;
+    if (!entries)
+    {
+        // Left in place under its own name, so a later version can still read it.
+        QVLog("always", "Could not import the variables of %@: %@", legacyPath,
+              error.isEmpty() ? QStringLiteral("not a dictionary") : error);
+        return;
+    }
+    const bool began = RunStatement(database, QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+    for (auto it = entries->cbegin(); it != entries->cend(); ++it)
+    {
+        const std::optional<QVariantMap> entry = PlistDictionary(it.value());
+        if (!entry)
+            continue;
+        const std::optional<QString> name = PlistString(entry->value(QStringLiteral("name")));
+        const std::optional<QString> value = PlistString(entry->value(QStringLiteral("value")));
+        if (!name || !value || value->isEmpty())
+            continue;
+        const std::optional<QString> valid = QVVariables::ValidVariable(*name);
+        if (!valid || Classify(*valid) != NameKind::Global)
+            continue;
+        RunStatement(database, QStringLiteral("INSERT OR REPLACE INTO variables (name, value) VALUES (?, ?)"),
+                     {*valid, *value});
+    }
+    if (began)
+        RunStatement(database, QStringLiteral("COMMIT TRANSACTION"));
+    const QString savedPath = folder + QStringLiteral("/Quavrel Variables Saved Version 7.plist");
+    if (QFileInfo::exists(savedPath) || !QFile::rename(legacyPath, savedPath))
+        QVLog("always", "Could not rename %@ to %@", legacyPath, savedPath);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Platform/Platform.h"
 #include "TestSupport.h"
 #include "XCAF/LogTestSupport.h"
+#include "XCAF/XPropertyList.h"
 #include "XCAF/XSQLiteDatabase.h"
 
 namespace
@@ -359,6 +360,31 @@ TEST_F(VariableStore, EditorKeepsOnlyGlobals)
     EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Shared"), QStringLiteral("x"), QVVariables::kFromEditorPreferences));
     EXPECT_EQ(Get(kNull, QStringLiteral("Shared")), QStringLiteral("x"));
     EXPECT_EQ(ChangeCount(QVVariables::kFromEditorPreferences), 2);
+}
+
+TEST_F(VariableStore, EditorImportsTheOlderStoreOnce)
+{
+    QVVariables::Finish();
+    RemoveDatabaseFiles();
+    const QString folder = QFileInfo(QVVariables::DatabasePath()).path();
+    const auto entry = [](const char* name, const QVariant& value) {
+        return QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("value"), value}};
+    };
+    const QVariantMap legacy{
+        {QStringLiteral("1"), entry("Imported", QStringLiteral("yes"))},
+        {QStringLiteral("2"), entry("Bad-Name", QStringLiteral("x"))},
+        {QStringLiteral("3"), entry("Empty", QStringLiteral(""))},
+        {QStringLiteral("4"), entry("Secret PW", QStringLiteral("x"))},
+        {QStringLiteral("5"), entry("Number", qint64(5))},
+        {QStringLiteral("6"), QStringLiteral("not an entry")},
+    };
+    ASSERT_TRUE(PlistWriteFile(legacy, folder + QStringLiteral("/Quavrel Variables.plist")));
+
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    QVVariables::Start();
+    EXPECT_EQ(QVVariables::List(kNull, QVVariables::IncludeLocalVariables::No), QStringList{QStringLiteral("Imported")});
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Quavrel Variables.plist")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Quavrel Variables Saved Version 7.plist")));
 }
 
 } // namespace

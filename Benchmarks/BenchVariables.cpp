@@ -1,0 +1,172 @@
+// 10,000 global-variable writes and 10,000 reads through QVVariables, against bare sqlite3
+// statements on a file of the same schema with the same transaction pattern (begin, the
+// statement, the change count, commit) and the same collation.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "Defines/QVVariables.h"
+#include "Engine/QVInstallHooks.h"
+#include "Platform/Platform.h"
+
+namespace
+{
+constexpr int kCount = 10000;
+
+const std::vector<QString>& Names()
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> list;
+        for (int i = 0; i < kCount; ++i)
+            list.push_back(QStringLiteral("Benchmark Variable %1").arg(i));
+        return list;
+    }();
+    return names;
+}
+
+void BM_QVVariablesSet(benchmark::State& state)
+{
+    const VariableInstanceInformation scope;
+    int round = 0;
+    for (auto _ : state)
+    {
+        const QString value = QStringLiteral("value %1").arg(++round);
+        for (const QString& name : Names())
+            QVVariables::Set(scope, name, value, QVVariables::kFromEngineUnitTest);
+        // A read waits for every queued write.
+        benchmark::DoNotOptimize(QVVariables::GetWithPassword(scope, Names().front(), QVVariables::AllowNil::Yes));
+    }
+}
+BENCHMARK(BM_QVVariablesSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QVVariablesGet(benchmark::State& state)
+{
+    const VariableInstanceInformation scope;
+    for (auto _ : state)
+        for (const QString& name : Names())
+            benchmark::DoNotOptimize(QVVariables::GetWithPassword(scope, name, QVVariables::AllowNil::Yes));
+}
+BENCHMARK(BM_QVVariablesGet)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+struct Bare
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* count = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* select = nullptr;
+
+    static int Collate(void*, int al, const void* a, int bl, const void* b)
+    {
+        return QVVariables::UnocaseCollation(static_cast<const char*>(a), al, static_cast<const char*>(b), bl);
+    }
+
+    Bare()
+    {
+        const std::string path = QDir::tempPath().toStdString() + "/bench-bare.sqlite";
+        std::remove(path.c_str());
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_create_collation_v2(db, "UNOCASE", SQLITE_UTF8, nullptr, Collate, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE IF NOT EXISTS variables (name TEXT COLLATE UNOCASE, value TEXT);"
+                     "CREATE UNIQUE INDEX IF NOT EXISTS variables_name ON variables(name COLLATE UNOCASE);"
+                     "CREATE TABLE IF NOT EXISTS changes (name TEXT, count INTEGER);"
+                     "CREATE UNIQUE INDEX IF NOT EXISTS changes_name ON changes(name);"
+                     "INSERT OR IGNORE INTO changes VALUES('FromEngineUnitTest', 1);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, "BEGIN IMMEDIATE TRANSACTION", -1, &begin, nullptr);
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO variables VALUES( ? , ? )", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE changes SET count = (count % 1000000) + 1 WHERE name = ?", -1, &count, nullptr);
+        sqlite3_prepare_v2(db, "COMMIT TRANSACTION", -1, &commit, nullptr);
+        sqlite3_prepare_v2(db, "SELECT value FROM variables WHERE name = ?", -1, &select, nullptr);
+    }
+    ~Bare()
+    {
+        for (sqlite3_stmt* s : {begin, insert, count, commit, select})
+            sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    static void Run(sqlite3_stmt* statement)
+    {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+        {
+        }
+        sqlite3_reset(statement);
+    }
+};
+
+Bare& TheBare()
+{
+    static Bare bare;
+    return bare;
+}
+
+void BM_BareSQLiteSet(benchmark::State& state)
+{
+    Bare& bare = TheBare();
+    int round = 0;
+    for (auto _ : state)
+    {
+        const std::string value = "value " + std::to_string(++round);
+        for (const QString& name : Names())
+        {
+            const QByteArray utf8 = name.toUtf8();
+            Bare::Run(bare.begin);
+            sqlite3_bind_text(bare.insert, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(bare.insert, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
+            Bare::Run(bare.insert);
+            sqlite3_bind_text(bare.count, 1, "FromEngineUnitTest", -1, SQLITE_STATIC);
+            Bare::Run(bare.count);
+            Bare::Run(bare.commit);
+        }
+    }
+}
+BENCHMARK(BM_BareSQLiteSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BareSQLiteGet(benchmark::State& state)
+{
+    Bare& bare = TheBare();
+    for (auto _ : state)
+        for (const QString& name : Names())
+        {
+            const QByteArray utf8 = name.toUtf8();
+            sqlite3_bind_text(bare.select, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(bare.select) == SQLITE_ROW)
+                benchmark::DoNotOptimize(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(bare.select, 0)), sqlite3_column_bytes(bare.select, 0)));
+            sqlite3_reset(bare.select);
+        }
+}
+BENCHMARK(BM_BareSQLiteGet)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A throw-away data folder, set before any thread starts.
+    const QString root = QDir::tempPath() + QStringLiteral("/quavrel-bench-variables");
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    ::setenv("XDG_DATA_HOME", root.toUtf8().constData(), 1);
+    ::setenv("TMPDIR", root.toUtf8().constData(), 1);
+
+    Platform::RecordMainThread();
+    QCoreApplication app(argc, argv);
+    InstallQuavrelHooks();
+    QVVariables::Start();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QVVariables::Finish();
+    QDir(root).removeRecursively();
+    return 0;
+}
