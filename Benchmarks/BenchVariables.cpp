@@ -44,7 +44,7 @@ void BM_QVVariablesSet(benchmark::State& state)
         benchmark::DoNotOptimize(QVVariables::GetWithPassword(scope, Names().front(), QVVariables::AllowNil::Yes));
     }
 }
-BENCHMARK(BM_QVVariablesSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QVVariablesSet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_QVVariablesGet(benchmark::State& state)
 {
@@ -53,7 +53,7 @@ void BM_QVVariablesGet(benchmark::State& state)
         for (const QString& name : Names())
             benchmark::DoNotOptimize(QVVariables::GetWithPassword(scope, name, QVVariables::AllowNil::Yes));
 }
-BENCHMARK(BM_QVVariablesGet)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_QVVariablesGet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 struct Bare
 {
@@ -130,7 +130,7 @@ void BM_BareSQLiteSet(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_BareSQLiteSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSQLiteSet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_BareSQLiteGet(benchmark::State& state)
 {
@@ -146,7 +146,7 @@ void BM_BareSQLiteGet(benchmark::State& state)
             sqlite3_reset(bare.select);
         }
 }
-BENCHMARK(BM_BareSQLiteGet)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareSQLiteGet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 

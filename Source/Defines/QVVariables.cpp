@@ -18,12 +18,16 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "Defines/QVPreferences.h"
 #include "Platform/Folders.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
 #include "Platform/XDispatchQueue.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
+#include "Utility/CaseInsensitiveMutableDictionary.h"
+#include "Utility/CaseInsensitiveMutableSet.h"
+#include "Utility/QVCaseFolding.h"
 #include "XCAF/XSQLiteDatabase.h"
 
 // The platform's assertion texts are kept exactly, so the condition is given as text.
@@ -165,7 +169,7 @@ NameKind Classify(QStringView name)
 // ordering by case-folded UTF-16 units, with a fast path while both texts are ASCII.
 int CompareFolded(const QString& a, const QString& b)
 {
-    const int result = a.toCaseFolded().compare(b.toCaseFolded());
+    const int result = QVCaseInsensitiveCompare(a, b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
@@ -190,11 +194,6 @@ int UnocaseCompare(const char* a, int aLength, const char* b, int bLength)
     // The rest of the longer text may still hold units that fold differently; only the
     // length decides once the common part is equal, since folding never empties a character.
     return aLength < bLength ? -1 : 1;
-}
-
-QString FoldedKey(const QString& name)
-{
-    return name.toCaseFolded();
 }
 
 // The platform's localised standard comparison: the current locale's collation with numeric
@@ -243,42 +242,14 @@ int LocalizedStandardCompare(const QString& a, const QString& b)
 
 // MARK: - In-memory tables
 
-// Name → value, ignoring letter case and keeping the spelling last stored.
-class FoldedTable
+using VariableTable = CaseInsensitiveMutableDictionary<QString>;
+
+template <typename Function>
+void ForEachVariable(const VariableTable& table, Function function)
 {
-public:
-    const QString* Find(const QString& name) const
-    {
-        const auto found = mEntries.constFind(FoldedKey(name));
-        return found == mEntries.cend() ? nullptr : &found->second;
-    }
-    void Set(const QString& name, const QString& value) { mEntries.insert(FoldedKey(name), {name, value}); }
-    void Remove(const QString& name) { mEntries.remove(FoldedKey(name)); }
-    bool IsEmpty() const { return mEntries.isEmpty(); }
-    template <typename Function>
-    void ForEach(Function function) const
-    {
-        for (auto it = mEntries.cbegin(); it != mEntries.cend(); ++it)
-            function(it->first, it->second);
-    }
-
-private:
-    QHash<QString, std::pair<QString, QString>> mEntries;
-};
-
-// A case-insensitive set keeping the first spelling.
-class FoldedSet
-{
-public:
-    void Insert(const QString& name) { mEntries.insert(FoldedKey(name), name); }
-    bool Contains(const QString& name) const { return mEntries.contains(FoldedKey(name)); }
-    void Remove(const QString& name) { mEntries.remove(FoldedKey(name)); }
-    QStringList Values() const { return mEntries.values(); }
-    const QHash<QString, QString>& Entries() const { return mEntries; }
-
-private:
-    QHash<QString, QString> mEntries;
-};
+    for (const QString& name : table.allKeys())
+        function(name, table.objectForKey(name).value_or(QString()));
+}
 
 // MARK: - Store state
 
@@ -300,9 +271,9 @@ struct Store
 {
     std::unique_ptr<XSQLiteDatabase> database;
     bool keepsMemoryTables = false;
-    FoldedTable passwords;
-    QHash<QUuid, FoldedTable> locals;
-    QHash<QUuid, FoldedTable> instances;
+    VariableTable passwords;
+    QHash<QUuid, VariableTable> locals;
+    QHash<QUuid, VariableTable> instances;
     QHash<QUuid, QHash<int, QString>> specialValues;
 };
 
@@ -316,6 +287,40 @@ XDispatchQueue& Queue()
 {
     std::call_once(gQueueOnce, [] { gQueue = new XDispatchQueue(QStringLiteral("Variables")); });
     return *gQueue;
+}
+
+// The store is serialised by its queue: every job holds gStoreMutex while it runs. A read
+// from the main thread when nothing is queued runs on the calling thread under the same
+// mutex instead of waiting for a round trip through the queue's thread (as a synchronous
+// dispatch onto an idle serial queue does); writes come only from the main thread, so "nothing
+// queued" there means every earlier write has been applied.
+std::mutex gStoreMutex;
+std::atomic<int> gQueuedJobs{0};
+
+void Submit(std::function<void()> job)
+{
+    ++gQueuedJobs;
+    Queue().Async([job = std::move(job)] {
+        {
+            std::lock_guard lock(gStoreMutex);
+            job();
+        }
+        --gQueuedJobs;
+    });
+}
+
+void RunOnStore(const std::function<void()>& job)
+{
+    if (gQueuedJobs.load() == 0 && !Queue().IsCurrent())
+    {
+        std::lock_guard lock(gStoreMutex);
+        job();
+        return;
+    }
+    Queue().Sync([&] {
+        std::lock_guard lock(gStoreMutex);
+        job();
+    });
 }
 
 void ReportStatementFailure(XSQLiteDatabase* database, const QString& sql)
@@ -449,12 +454,12 @@ std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUu
     Store* store = gStore;
     if (!store)
         return std::nullopt;
-    const QString* found = nullptr;
+    std::optional<QString> found;
     switch (kind)
     {
     case NameKind::Password:
         if (store->keepsMemoryTables)
-            found = store->passwords.Find(name);
+            found = store->passwords.objectForKey(name);
         if (conceal && !(found && *found == QVVariables::kDeleteValue))
             return QVVariables::kPasswordNotVisibleValue;
         break;
@@ -463,7 +468,7 @@ std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUu
         {
             const auto table = store->locals.constFind(macroInstance);
             if (table != store->locals.cend())
-                found = table->Find(name);
+                found = table->objectForKey(name);
         }
         break;
     case NameKind::Instance:
@@ -471,7 +476,7 @@ std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUu
         {
             const auto table = store->instances.constFind(group);
             if (table != store->instances.cend())
-                found = table->Find(name);
+                found = table->objectForKey(name);
         }
         break;
     case NameKind::Global:
@@ -484,9 +489,7 @@ std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUu
         return std::nullopt;
     }
     }
-    if (found)
-        return *found;
-    return std::nullopt;
+    return found;
 }
 
 // One global write and its change count in a single transaction. A failed statement rolls
@@ -517,7 +520,7 @@ bool WriteOnQueue(NameKind kind, const QString& name, const QString& value, cons
     if (!store)
         return false;
     const bool remove = value.isEmpty();
-    FoldedTable* table = nullptr;
+    VariableTable* table = nullptr;
     switch (kind)
     {
     case NameKind::Password:
@@ -532,7 +535,7 @@ bool WriteOnQueue(NameKind kind, const QString& name, const QString& value, cons
         {
             const auto found = store->locals.find(macroInstance);
             if (found != store->locals.end())
-                found->Remove(name);
+                found->removeObjectForKey(name);
             return true;
         }
         table = &store->locals[macroInstance];
@@ -544,7 +547,7 @@ bool WriteOnQueue(NameKind kind, const QString& name, const QString& value, cons
         {
             const auto found = store->instances.find(group);
             if (found != store->instances.end())
-                found->Remove(name);
+                found->removeObjectForKey(name);
             return true;
         }
         table = &store->instances[group];
@@ -553,9 +556,9 @@ bool WriteOnQueue(NameKind kind, const QString& name, const QString& value, cons
         return WriteGlobalOnQueue(store->database.get(), name, value, writer);
     }
     if (remove)
-        table->Remove(name);
+        table->removeObjectForKey(name);
     else
-        table->Set(name, value);
+        table->setObject(value, name);
     return true;
 }
 
@@ -591,13 +594,6 @@ void CleanOnQueue()
 }
 
 // MARK: - Opening
-
-QString ApplicationSupportFolder()
-{
-    const QString folder = Platform::DataHomeFolder() + QStringLiteral("/Quavrel");
-    Platform::CreateFolderWithParents(folder, 0700);
-    return folder;
-}
 
 // The folder holds the variables of every macro: nobody else may list or read it.
 void TightenFolder(const QString& folder)
@@ -699,7 +695,7 @@ int QVVariables::UnocaseCollation(const char* a, int aLength, const char* b, int
 
 QString QVVariables::DatabasePath()
 {
-    return ApplicationSupportFolder() + QStringLiteral("/Quavrel Variables.sqlite");
+    return QVPreferences::FilePath(QStringLiteral("Quavrel Variables.sqlite"));
 }
 
 void QVVariables::Start()
@@ -713,7 +709,7 @@ void QVVariables::Start()
     auto store = std::make_unique<Store>();
     store->keepsMemoryTables = !editor;
 
-    const QString folder = ApplicationSupportFolder();
+    const QString folder = QVPreferences::FolderPath();
     TightenFolder(folder);
     const QString path = DatabasePath();
 
@@ -751,7 +747,7 @@ void QVVariables::Start()
     }
 
     gStore = store.release();
-    queue.Async(CleanOnQueue);
+    Submit(CleanOnQueue);
 }
 
 void QVVariables::Finish()
@@ -759,7 +755,7 @@ void QVVariables::Finish()
     if (!gQueue)
         return;
     gQueue->Finish();
-    gQueue->Sync([] {
+    RunOnStore([] {
         if (gStore && gStore->database)
         {
             gStore->database->Close();
@@ -778,7 +774,7 @@ bool QVVariables::Set(const VariableInstanceInformation& scope, const QString& n
     RecordVariableAccess(scope, *valid);
     const NameKind kind = Classify(*valid);
     const bool editor = gEditorBehaviour;
-    Queue().Async([kind, name = *valid, value, group = scope.GetThisExecutionInstance(),
+    Submit([kind, name = *valid, value, group = scope.GetThisExecutionInstance(),
                    macroInstance = scope.GetThisExecutionMacro(), writer, done = std::move(done), editor]() mutable {
         const bool stored = WriteOnQueue(kind, name, value, group, macroInstance, writer);
         const bool post = editor || HasListeners(name);
@@ -830,7 +826,7 @@ std::optional<QString> QVVariables::GetEither(const VariableInstanceInformation&
         const QUuid& group = scope.GetThisExecutionInstance();
         const QUuid& macroInstance = scope.GetThisExecutionMacro();
         const bool concealed = conceal == ConcealPasswords::Yes;
-        Queue().Sync([&] { result = ReadOnQueue(kind, *valid, group, macroInstance, concealed); });
+        RunOnStore([&] { result = ReadOnQueue(kind, *valid, group, macroInstance, concealed); });
     }
     if (result && *result == kDeleteValue)
         result.reset();
@@ -847,27 +843,27 @@ QString QVVariables::GetConcealPassword(const VariableInstanceInformation& scope
 QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
 {
     QVAssertText(IsMainThread(), "[NSThread isMainThread]");
-    FoldedSet names;
-    FoldedSet deleted;
+    CaseInsensitiveMutableSet names;
+    CaseInsensitiveMutableSet deleted;
     const auto sort = [&](const QString& name, const QString& value) {
         if (value == kDeleteValue)
-            deleted.Insert(name);
+            deleted.addObject(name);
         else
-            names.Insert(name);
+            names.addObject(name);
     };
     const QUuid group = scope.GetThisExecutionInstance();
     const QUuid macroInstance = scope.GetThisExecutionMacro();
-    Queue().Sync([&] {
+    RunOnStore([&] {
         Store* store = gStore;
         if (!store)
             return;
-        store->passwords.ForEach(sort);
+        ForEachVariable(store->passwords, sort);
         if (includeLocal == IncludeLocalVariables::Yes)
         {
             if (const auto table = store->locals.constFind(macroInstance); table != store->locals.cend())
-                table->ForEach(sort);
+                ForEachVariable(*table, sort);
             if (const auto table = store->instances.constFind(group); table != store->instances.cend())
-                table->ForEach(sort);
+                ForEachVariable(*table, sort);
         }
         if (store->database)
         {
@@ -876,9 +872,9 @@ QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeL
                 sort(rows.StringForColumn(0), rows.StringForColumn(1));
         }
     });
-    for (auto it = deleted.Entries().cbegin(); it != deleted.Entries().cend(); ++it)
-        names.Remove(it.value());
-    QStringList result = names.Values();
+    for (const QString& name : deleted.allObjects())
+        names.removeObject(name);
+    QStringList result = names.allObjects();
     std::sort(result.begin(), result.end(),
               [](const QString& a, const QString& b) { return LocalizedStandardCompare(a, b) < 0; });
     return result;
@@ -908,7 +904,7 @@ void QVVariables::SetExecutionGroupSpecialValue(const VariableInstanceInformatio
     QVAssertText(!group.isNull(), "instance.GetThisExecutionInstance()");
     if (group.isNull())
         return;
-    Queue().Async([group, kind, text] {
+    Submit([group, kind, text] {
         if (gStore)
             gStore->specialValues[group].insert(int(kind), text);
     });
@@ -922,7 +918,7 @@ QString QVVariables::GetExecutionGroupSpecialValue(const VariableInstanceInforma
     QString result = QStringLiteral("");
     if (group.isNull())
         return result;
-    Queue().Sync([&] {
+    RunOnStore([&] {
         if (!gStore)
             return;
         const auto values = gStore->specialValues.constFind(group);
@@ -960,7 +956,7 @@ void QVVariables::UnlistenForChanges(const QString& name)
 void QVVariables::ExecutionAllFinished()
 {
     QVAssertText(IsMainThread(), "[NSThread isMainThread]");
-    Queue().Async([] {
+    Submit([] {
         if (!gStore)
             return;
         gStore->locals.clear();
@@ -973,7 +969,7 @@ void QVVariables::ExecutionAllFinished()
 void QVVariables::ExecutionGroupFinished(const QUuid& executionGroup)
 {
     QVAssertText(IsMainThread(), "[NSThread isMainThread]");
-    Queue().Async([executionGroup] {
+    Submit([executionGroup] {
         if (!gStore)
             return;
         gStore->instances.remove(executionGroup);
@@ -985,7 +981,7 @@ void QVVariables::ExecutionGroupFinished(const QUuid& executionGroup)
 void QVVariables::ExecutionMacroInstanceFinished(const QUuid& executionGroup, const QUuid& macroInstance)
 {
     QVAssertText(IsMainThread(), "[NSThread isMainThread]");
-    Queue().Async([macroInstance] {
+    Submit([macroInstance] {
         if (gStore)
             gStore->locals.remove(macroInstance);
     });
