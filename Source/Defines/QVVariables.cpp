@@ -24,6 +24,7 @@
 #include "Platform/SystemNotice.h"
 #include "Platform/XDispatchQueue.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 #include "Utility/CaseInsensitiveMutableDictionary.h"
 #include "Utility/CaseInsensitiveMutableSet.h"
@@ -385,7 +386,11 @@ void TellDebugger()
         Platform::RunOnMainThread([] { NoteVariableAccessed(); });
 }
 
-void PostVariableChanged(const QString& name);
+void PostVariableChanged(const QString& name)
+{
+    XNotificationCenter::PostNotification(QStringLiteral("QV_VariableChanged"),
+                                          QVariantMap{{QStringLiteral("Variable"), name}}, true);
+}
 
 // MARK: - Access record (main thread only)
 
@@ -1035,12 +1040,6 @@ void QVVariables::SetNoteVariableAccessedHook(std::function<void()> hook)
 
 namespace
 {
-
-void PostVariableChanged(const QString& name)
-{
-    // Bound to the notification centre once it exists.
-    (void)name;
-}
 
 void ImportLegacyVariables(XSQLiteDatabase* database, const QString& folder)
 {

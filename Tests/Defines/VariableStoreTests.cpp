@@ -12,6 +12,7 @@
 #include "Platform/Platform.h"
 #include "TestSupport.h"
 #include "XCAF/LogTestSupport.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XSQLiteDatabase.h"
 
@@ -336,6 +337,43 @@ TEST_F(VariableStore, BusyDatabaseIsWaitedForNotReplaced)
     EXPECT_TRUE(folder.entryList({QStringLiteral("*unreadable*")}).isEmpty());
 }
 
+TEST_F(VariableStore, ListenersDecideWhatIsAnnounced)
+{
+    ASSERT_TRUE(TestSupport::PrivateBus());
+    QStringList announced;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_VariableChanged"), [&](const std::optional<QVariantMap>& info) {
+            announced << (info ? PlistString(info->value(QStringLiteral("Variable"))).value_or(QStringLiteral("?"))
+                               : QStringLiteral("none"));
+        });
+    const auto settle = [&] {
+        // A marker write is the last thing announced, so everything before it has arrived.
+        QVVariables::ListenForChanges(QStringLiteral("Marker"));
+        SetAndWait(kNull, QStringLiteral("Marker"), QString::number(announced.size()));
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return announced.contains(QStringLiteral("Marker")); }));
+        QVVariables::UnlistenForChanges(QStringLiteral("Marker"));
+        announced.removeAll(QStringLiteral("Marker"));
+    };
+
+    SetAndWait(kNull, QStringLiteral("Watched"), QStringLiteral("unheard"));
+    QVVariables::ListenForChanges(QStringLiteral("Watched"));
+    QVVariables::ListenForChanges(QStringLiteral("Watched"));
+    SetAndWait(kNull, QStringLiteral("Watched"), QStringLiteral("1"));
+    SetAndWait(kScope, QStringLiteral("Watched PW"), QStringLiteral("not listened to"));
+    settle();
+    EXPECT_EQ(announced, QStringList{QStringLiteral("Watched")});
+
+    // One unlisten leaves one listener; the second removes the entry.
+    QVVariables::UnlistenForChanges(QStringLiteral("Watched"));
+    SetAndWait(kNull, QStringLiteral("Watched"), QStringLiteral("2"));
+    settle();
+    EXPECT_EQ(announced.size(), 2);
+    QVVariables::UnlistenForChanges(QStringLiteral("Watched"));
+    SetAndWait(kNull, QStringLiteral("Watched"), QStringLiteral("3"));
+    settle();
+    EXPECT_EQ(announced.size(), 2);
+}
+
 TEST_F(VariableStore, UnlistenWithoutListenAsserts)
 {
     ScopedLogPreferences log({});
@@ -348,6 +386,12 @@ TEST_F(VariableStore, UnlistenWithoutListenAsserts)
 
 TEST_F(VariableStore, EditorKeepsOnlyGlobals)
 {
+    ASSERT_TRUE(TestSupport::PrivateBus());
+    QStringList announced;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_VariableChanged"), [&](const std::optional<QVariantMap>& info) {
+            announced << PlistString(info.value_or(QVariantMap()).value(QStringLiteral("Variable"))).value_or(QString());
+        });
     QVVariables::Finish();
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
     ScopedLogPreferences log({});
@@ -359,6 +403,33 @@ TEST_F(VariableStore, EditorKeepsOnlyGlobals)
     EXPECT_EQ(Get(kScope, QStringLiteral("Mail PW")), QStringLiteral(""));
     EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Shared"), QStringLiteral("x"), QVVariables::kFromEditorPreferences));
     EXPECT_EQ(Get(kNull, QStringLiteral("Shared")), QStringLiteral("x"));
+    EXPECT_EQ(ChangeCount(QVVariables::kFromEditorPreferences), 2);
+    // The editor announces every write, listened to or not.
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return announced.contains(QStringLiteral("Shared")); }));
+}
+
+QV_TEST_CHILD(EditorSharesGlobals)
+{
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    QVVariables::Start();
+    const QString seen = *QVVariables::GetWithPassword(kNull, QStringLiteral("From Engine"), QVVariables::AllowNil::No);
+    std::optional<bool> stored;
+    QVVariables::Set(kNull, QStringLiteral("from editor"), QStringLiteral("hello engine"),
+                     QVVariables::kFromEditorPreferences, [&](bool result) { stored = result; });
+    TestSupport::RunMainLoopUntil([&] { return stored.has_value(); });
+    QVVariables::Finish();
+    return seen == arguments.value(0) && stored.value_or(false) ? 0 : 1;
+}
+
+TEST_F(VariableStore, EngineAndEditorShareGlobalsThroughTheFile)
+{
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("From Engine"), QStringLiteral("hello editor")));
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Engine PW"), QStringLiteral("not shared")));
+    auto child = TestSupport::StartChild(QStringLiteral("EditorSharesGlobals"), {QStringLiteral("hello editor")});
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(child->waitForFinished(30000));
+    EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+    EXPECT_EQ(Get(kNull, QStringLiteral("From Editor")), QStringLiteral("hello engine"));
     EXPECT_EQ(ChangeCount(QVVariables::kFromEditorPreferences), 2);
 }
 
