@@ -1,0 +1,71 @@
+#include "Macros/MMacroFilesSeen.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+
+#include "Platform/XDispatchQueue.h"
+
+namespace
+{
+
+struct SeenSets
+{
+    QSet<QByteArray> current;
+    QSet<QByteArray> previous;
+
+    void Add(const QByteArray& digest)
+    {
+        if (current.contains(digest))
+            return;
+        if (current.size() > MMacroFilesSeen::kRotateAbove)
+        {
+            previous = std::move(current);
+            current = QSet<QByteArray>();
+        }
+        current.insert(digest);
+    }
+    bool Contains(const QByteArray& digest) const { return current.contains(digest) || previous.contains(digest); }
+};
+
+// Process-wide queue and sets, never destroyed (jobs may still be queued at exit).
+XDispatchQueue& Queue()
+{
+    static auto* queue = new XDispatchQueue(QStringLiteral("MMacroFilesSeen"));
+    return *queue;
+}
+
+SeenSets& Sets()
+{
+    static auto* sets = new SeenSets;
+    return *sets;
+}
+
+QByteArray Digest(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5);
+}
+
+} // namespace
+
+void MMacroFilesSeen::AddSeen(const QByteArray& data)
+{
+    // Hash on the caller's thread: the content may be large and the queue is shared.
+    Queue().Async([digest = Digest(data)] { Sets().Add(digest); });
+}
+
+bool MMacroFilesSeen::ContainsSeen(const QByteArray& data, bool add)
+{
+    const QByteArray digest = Digest(data);
+    bool seen = false;
+    Queue().Sync([&] {
+        seen = Sets().Contains(digest);
+        if (add)
+            Sets().Add(digest);
+    });
+    return seen;
+}
+
+void MMacroFilesSeen::ResetForTesting()
+{
+    Queue().Sync([] { Sets() = SeenSets(); });
+}

@@ -1,0 +1,20 @@
+// The engine's half of macro sharing between machines: while the user keeps the macros in a
+// sync file in a shared folder (editor preference MacroSharingFile), the engine watches that
+// file and hands new content to MMacroPreferenceFile, which copies it into the incoming
+// shared-macro file and reloads from it. Main thread only, except ReadSyncFile.
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+class MMacroSharing
+{
+public:
+    // The sync file's bytes, read only when it is a regular file that belongs to this user and
+    // is not writable by the group or others: another account that can write the file could
+    // otherwise put macros into this user's engine. nullopt (with the reason in `why`) when it
+    // cannot be read or is refused. Any thread.
+    static std::optional<QByteArray> ReadSyncFile(const QString& path, QString* why = nullptr);
+};

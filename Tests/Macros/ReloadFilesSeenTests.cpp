@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDir>
+
+#include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroSharing.h"
+#include "TestSupport.h"
+
+namespace
+{
+
+QByteArray Content(int n)
+{
+    return QByteArray("content ") + QByteArray::number(n);
+}
+
+class FilesSeenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { MMacroFilesSeen::ResetForTesting(); }
+};
+
+TEST_F(FilesSeenTest, AddSeenIsVisibleToALaterLookup)
+{
+    EXPECT_FALSE(MMacroFilesSeen::ContainsSeen(Content(1), false));
+    MMacroFilesSeen::AddSeen(Content(1));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(1), false));
+    EXPECT_FALSE(MMacroFilesSeen::ContainsSeen(Content(2), false));
+    // A lookup without the add flag records nothing.
+    EXPECT_FALSE(MMacroFilesSeen::ContainsSeen(Content(2), false));
+    // With the flag: not seen the first time, seen the second.
+    EXPECT_FALSE(MMacroFilesSeen::ContainsSeen(Content(3), true));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(3), true));
+}
+
+TEST_F(FilesSeenTest, RemembersTheFirstContentThrough101MoreAndForgetsItAtThe102nd)
+{
+    MMacroFilesSeen::AddSeen(Content(0));
+    for (int n = 1; n <= 101; ++n)
+        MMacroFilesSeen::AddSeen(Content(n));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(0), false));
+    MMacroFilesSeen::AddSeen(Content(102));
+    EXPECT_FALSE(MMacroFilesSeen::ContainsSeen(Content(0), false));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(102), false));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(52), false));
+}
+
+TEST_F(FilesSeenTest, RecordingTheSameContentAgainDoesNotPushOthersOut)
+{
+    MMacroFilesSeen::AddSeen(Content(0));
+    for (int i = 0; i < 500; ++i)
+        MMacroFilesSeen::AddSeen(Content(1));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(0), false));
+}
+
+class SyncFileTest : public ::testing::Test
+{
+protected:
+    QString Write(const QString& name, const QByteArray& bytes, mode_t mode)
+    {
+        const QString path = TestSupport::TestRoot() + QStringLiteral("/") + name;
+        EXPECT_TRUE(TestSupport::WriteFile(path, bytes));
+        ::chmod(path.toLocal8Bit().constData(), mode);
+        return path;
+    }
+};
+
+TEST_F(SyncFileTest, ReadsOnlyAFileThatOnlyThisUserCanWrite)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"private", 0600, true},
+        {"shared-read", 0644, true},
+        {"group-writable", 0664, false},
+        {"world-writable", 0646, false},
+    };
+    for (const Case& c : cases)
+    {
+        const QString path = Write(QString::fromLatin1(c.name), QByteArray("bytes of ") + c.name, c.mode);
+        QString why;
+        const auto bytes = MMacroSharing::ReadSyncFile(path, &why);
+        EXPECT_EQ(bytes.has_value(), c.readable) << c.name << ": " << why.toStdString();
+        if (bytes)
+            EXPECT_EQ(*bytes, QByteArray("bytes of ") + c.name);
+        else
+            EXPECT_TRUE(why.contains(QStringLiteral("writable"))) << why.toStdString();
+    }
+}
+
+TEST_F(SyncFileTest, RefusesFoldersAndMissingFiles)
+{
+    QString why;
+    EXPECT_FALSE(MMacroSharing::ReadSyncFile(TestSupport::TestRoot() + QStringLiteral("/missing"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/a-folder");
+    QDir().mkpath(folder);
+    ::chmod(folder.toLocal8Bit().constData(), 0700);
+    EXPECT_FALSE(MMacroSharing::ReadSyncFile(folder, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("regular"))) << why.toStdString();
+}
+
+TEST_F(SyncFileTest, ReadsAnEmptyAndALargeFileWhole)
+{
+    EXPECT_EQ(MMacroSharing::ReadSyncFile(Write(QStringLiteral("empty"), QByteArray(), 0600)), QByteArray());
+    QByteArray large(300000, 'x');
+    large[299999] = 'y';
+    EXPECT_EQ(MMacroSharing::ReadSyncFile(Write(QStringLiteral("large"), large, 0600)), large);
+}
+
+} // namespace
