@@ -69,10 +69,8 @@ struct Bare
         return QVVariables::UnocaseCollation(static_cast<const char*>(a), al, static_cast<const char*>(b), bl);
     }
 
-    Bare()
+    explicit Bare(const std::string& path)
     {
-        const std::string path = QDir::tempPath().toStdString() + "/bench-bare.sqlite";
-        std::remove(path.c_str());
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         sqlite3_busy_timeout(db, 5000);
         sqlite3_create_collation_v2(db, "UNOCASE", SQLITE_UTF8, nullptr, Collate, nullptr);
@@ -88,6 +86,20 @@ struct Bare
         sqlite3_prepare_v2(db, "UPDATE changes SET count = (count % 1000000) + 1 WHERE name = ?", -1, &count, nullptr);
         sqlite3_prepare_v2(db, "COMMIT TRANSACTION", -1, &commit, nullptr);
         sqlite3_prepare_v2(db, "SELECT value FROM variables WHERE name = ?", -1, &select, nullptr);
+    }
+
+    // Both files start with every benchmark variable set, so reads find rows.
+    void Fill()
+    {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const QString& name : Names())
+        {
+            const QByteArray utf8 = name.toUtf8();
+            sqlite3_bind_text(insert, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, "initial", -1, SQLITE_STATIC);
+            Run(insert);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     ~Bare()
     {
@@ -106,7 +118,7 @@ struct Bare
 
 Bare& TheBare()
 {
-    static Bare bare;
+    static Bare bare(QDir::tempPath().toStdString() + "/bench-bare.sqlite");
     return bare;
 }
 
@@ -162,6 +174,8 @@ int main(int argc, char** argv)
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
     InstallQuavrelHooks();
+    Bare(QVVariables::DatabasePath().toStdString()).Fill();
+    TheBare().Fill();
     QVVariables::Start();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

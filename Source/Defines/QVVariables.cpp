@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 #include <unicode/uchar.h>
-#include <unicode/ucol.h>
-#include <unicode/uloc.h>
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +26,7 @@
 #include "XCAF/XPropertyList.h"
 #include "Utility/CaseInsensitiveMutableDictionary.h"
 #include "Utility/CaseInsensitiveMutableSet.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "Utility/QVCaseFolding.h"
 #include "XCAF/XSQLiteDatabase.h"
 
@@ -44,16 +43,11 @@ namespace
 
 // MARK: - Characters
 
-// Whitespace and newlines: the separators (Zs, Zl, Zp), tab, line feed to carriage return and
-// next line.
+// The whitespace and newlines that qvr_stringByTrimmingWhitespace removes; trimmed here
+// without copying, since every variable access starts with it.
 bool IsWhitespaceOrNewline(char16_t c)
 {
-    if (c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85)
-        return true;
-    if (c < 0xA0)
-        return false;
-    const int8_t type = u_charType(c);
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+    return QChar::isSpace(c);
 }
 
 bool IsAlpha(char32_t c)
@@ -197,46 +191,12 @@ int UnocaseCompare(const char* a, int aLength, const char* b, int bLength)
     return aLength < bLength ? -1 : 1;
 }
 
-// The platform's localised standard comparison: the current locale's collation with numeric
-// ordering; texts it calls equal are ordered by their units so distinct texts never tie.
-struct CollatorCloser
-{
-    void operator()(UCollator* collator) const { ucol_close(collator); }
-};
-
-UCollator* StandardCollator()
-{
-    thread_local std::unique_ptr<UCollator, CollatorCloser> collator;
-    thread_local bool tried = false;
-    if (!tried)
-    {
-        tried = true;
-        UErrorCode status = U_ZERO_ERROR;
-        // The C locale's collation is plain code-point order, which sorts every capital before
-        // every small letter; the root collation is what such a user would expect.
-        const char* locale = uloc_getDefault();
-        if (std::strcmp(locale, "en_US_POSIX") == 0)
-            locale = "";
-        UCollator* opened = ucol_open(locale, &status);
-        if (U_SUCCESS(status) && opened)
-        {
-            ucol_setAttribute(opened, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
-            collator.reset(opened);
-        }
-    }
-    return collator.get();
-}
-
+// The platform's localised standard comparison; texts it calls equal are ordered by their
+// units, so distinct names never tie (the access record's keys rely on that).
 int LocalizedStandardCompare(const QString& a, const QString& b)
 {
-    if (UCollator* collator = StandardCollator())
-    {
-        const UCollationResult result =
-            ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
-                         reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()));
-        if (result != UCOL_EQUAL)
-            return result == UCOL_LESS ? -1 : 1;
-    }
+    if (const int result = QVLocalizedStandardCompare(a, b))
+        return result < 0 ? -1 : 1;
     const int result = a.compare(b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
@@ -813,7 +773,6 @@ bool QVVariables::Append(const VariableInstanceInformation& scope, const QString
 std::optional<QString> QVVariables::GetWithPassword(const VariableInstanceInformation& scope, const QString& name,
                                                     AllowNil allowNil)
 {
-    QVAssertText(!name.isNull(), "variable");
     return GetEither(scope, name, ConcealPasswords::No, allowNil, RecordAccess::Yes);
 }
 
