@@ -37,11 +37,13 @@ void BM_BareICUMatcher(benchmark::State& state)
     const QString text = Text(state.range(0));
     const QString patternText = Pattern(state.range(1));
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString pattern(reinterpret_cast<const UChar*>(patternText.utf16()), int32_t(patternText.size()));
+    const icu::UnicodeString pattern(reinterpret_cast<const UChar*>(patternText.utf16()),
+                                     int32_t(patternText.size()));
     std::unique_ptr<icu::RegexMatcher> matcher(new icu::RegexMatcher(pattern, 0, status));
     for (auto _ : state)
     {
-        const icu::UnicodeString input(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+        const icu::UnicodeString input(false, reinterpret_cast<const UChar*>(text.utf16()),
+                                       int32_t(text.size()));
         matcher->reset(input);
         UErrorCode findStatus = U_ZERO_ERROR;
         const bool found = matcher->find(findStatus);

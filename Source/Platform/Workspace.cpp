@@ -28,7 +28,9 @@ QByteArray Native(const QString& path)
 
 bool Exists(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return lstat(Native(path).constData(), &info) == 0;
 }
 
@@ -69,7 +71,9 @@ bool IsPackageFolder(const QString& path)
     if (!name.endsWith(QLatin1String(".app"), Qt::CaseInsensitive) &&
         !name.endsWith(QLatin1String(".AppDir"), Qt::CaseInsensitive))
         return false;
-    struct stat info{};
+    struct stat info
+    {
+    };
     return stat(Native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -80,7 +84,8 @@ QString TrashFolder()
 
 std::optional<QString> MoveToTrash(const QString& path, QString* error)
 {
-    auto fail = [error](const QString& message) -> std::optional<QString> {
+    auto fail = [error](const QString& message) -> std::optional<QString>
+    {
         if (error)
             *error = message;
         return std::nullopt;
@@ -103,10 +108,10 @@ std::optional<QString> MoveToTrash(const QString& path, QString* error)
         return fail(QStringLiteral("the trash folder cannot be created"));
 
     const QString name = QFileInfo(absolute).fileName();
-    const QByteArray contents = QByteArray("[Trash Info]\nPath=") + QUrl::toPercentEncoding(Native(absolute), "/") +
-                                "\nDeletionDate=" +
-                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() +
-                                "\n";
+    const QByteArray contents =
+        QByteArray("[Trash Info]\nPath=") + QUrl::toPercentEncoding(Native(absolute), "/") +
+        "\nDeletionDate=" +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + "\n";
     for (int attempt = 1; attempt < 10000; ++attempt)
     {
         const QString candidate = CandidateName(name, attempt);
@@ -153,7 +158,8 @@ std::optional<QString> MoveToTrash(const QString& path, QString* error)
 
 bool RenameNoReplace(const QString& from, const QString& to)
 {
-    if (renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) == 0)
+    if (renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) ==
+        0)
         return true;
     if (errno != EINVAL)
         return false;
@@ -171,7 +177,9 @@ std::optional<QString> MoveItem(const QString& from, const QString& to, QString*
     if (RenameNoReplace(from, to))
         return to;
     const int saved = errno;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (saved == EXDEV && lstat(Native(from).constData(), &info) == 0 && S_ISREG(info.st_mode))
     {
         // Another file system: a plain file is copied (QFile::copy never overwrites) and the

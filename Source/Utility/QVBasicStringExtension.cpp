@@ -53,13 +53,14 @@ Table LoadTable(const QString& language)
 
 struct Tables
 {
-    Table user;    // the user's language, empty when it has no table or is English
+    Table user; // the user's language, empty when it has no table or is English
     Table english;
 };
 
 const Tables& LocalisationTables()
 {
-    static const Tables tables = [] {
+    static const Tables tables = []
+    {
         Tables result;
         result.english = LoadTable(QStringLiteral("en"));
         for (const QString& name : QLocale::system().uiLanguages())
@@ -88,8 +89,8 @@ const icu::Collator* MakeCollator(bool numeric, bool ignoreCase)
     // The C locale ("en_US_POSIX" to ICU) orders by code point, upper case first: the root
     // order is the one a file browser shows there.
     const QString name = QLocale().name();
-    const icu::Locale locale = name == QLatin1String("C") ? icu::Locale::getRoot()
-                                                          : icu::Locale(name.toLatin1().constData());
+    const icu::Locale locale =
+        name == QLatin1String("C") ? icu::Locale::getRoot() : icu::Locale(name.toLatin1().constData());
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
     if (U_FAILURE(status) || !collator)
@@ -384,8 +385,8 @@ QString encodeURLField(const QString& text)
     for (const char ch : bytes)
     {
         const auto b = static_cast<unsigned char>(ch);
-        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '-' || b == '.' ||
-            b == '_')
+        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '-' ||
+            b == '.' || b == '_')
         {
             out += QLatin1Char(char(b));
         }
@@ -485,7 +486,8 @@ QString qvr_stringWithSize(uint64_t n)
     auto oneDecimal = [](uint64_t value, uint64_t unit, const char* name) {
         return QString::number(double(value) / double(unit), 'f', 1) + QLatin1Char(' ') + QLatin1String(name);
     };
-    auto rounded = [](uint64_t value, uint64_t unit, const char* name) {
+    auto rounded = [](uint64_t value, uint64_t unit, const char* name)
+    {
         return QString::number(static_cast<unsigned long long>(std::llround(double(value) / double(unit)))) +
                QLatin1Char(' ') + QLatin1String(name);
     };

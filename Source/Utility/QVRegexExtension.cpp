@@ -160,8 +160,9 @@ QVRegularExpressionPtr Compile(const QString& pattern, QVRegexOptions options)
         icu::RegexPattern::compile(source, ICUFlags(options), parseError, status));
     if (U_FAILURE(status) || !compiled)
     {
-        QVLog("RegEx", "Invalid regular expression %@ (error: %@)", pattern,
-              QStringLiteral("%1 at offset %2").arg(QLatin1String(u_errorName(status))).arg(parseError.offset));
+        QVLog(
+            "RegEx", "Invalid regular expression %@ (error: %@)", pattern,
+            QStringLiteral("%1 at offset %2").arg(QLatin1String(u_errorName(status))).arg(parseError.offset));
         return nullptr;
     }
     auto d = std::make_unique<QVRegularExpression::Private>();
@@ -176,7 +177,8 @@ QVRegularExpressionPtr Compile(const QString& pattern, QVRegexOptions options)
     }
     d->captureCount = first->groupCount();
     d->spare.store(new MatcherSlot(first));
-    d->anchorsAtPreviousMatch = !(options & kQVRegexIgnoreMetacharacters) && pattern.contains(QLatin1String("\\G"));
+    d->anchorsAtPreviousMatch =
+        !(options & kQVRegexIgnoreMetacharacters) && pattern.contains(QLatin1String("\\G"));
     d->compiled = std::move(compiled);
     return std::make_shared<const QVRegularExpression>(std::move(d));
 }
@@ -288,7 +290,8 @@ private:
     void ReportFailure(UErrorCode status)
     {
         if (status == U_REGEX_TIME_OUT || status == U_REGEX_STACK_OVERFLOW)
-            QVLog("always", "Regular expression “%@” gave up (%s) on a text of %ld characters; treated as no match",
+            QVLog("always",
+                  "Regular expression “%@” gave up (%s) on a text of %ld characters; treated as no match",
                   mExpression.pattern, u_errorName(status), long(utext_nativeLength(mText)));
         else
             QVLog("RegEx", "Regular expression “%@” failed: %s", mExpression.pattern, u_errorName(status));
@@ -456,7 +459,8 @@ QVRegularExpressionPtr RegularExpressionWithPattern(const QString& pattern, QVRe
     PatternCache& cache = CacheFor(options);
     const uint64_t generation = cache.generation.load(std::memory_order_acquire);
     for (const RecentLookup& recent : tRecent)
-        if (recent.used && recent.options == options && recent.generation == generation && recent.pattern == pattern)
+        if (recent.used && recent.options == options && recent.generation == generation &&
+            recent.pattern == pattern)
             return recent.expression;
 
     const bool general = options != kQVRegexNoOptions && options != kQVRegexCaseInsensitive;
@@ -495,7 +499,8 @@ qsizetype CacheCountForTesting(QVRegexOptions options)
 
 void EmptyCachesForTesting()
 {
-    for (QVRegexOptions options : {kQVRegexNoOptions, kQVRegexCaseInsensitive, kQVRegexAllowCommentsAndWhitespace})
+    for (QVRegexOptions options :
+         {kQVRegexNoOptions, kQVRegexCaseInsensitive, kQVRegexAllowCommentsAndWhitespace})
     {
         PatternCache& cache = CacheFor(options);
         std::lock_guard lock(cache.mutex);
@@ -540,7 +545,8 @@ QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions
     return result;
 }
 
-QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options, QVRange range, int capture)
+QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options, QVRange range,
+                     int capture)
 {
     return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, range, capture);
 }
@@ -580,7 +586,8 @@ bool isMatchedByRegex(const QString& text, const QString& pattern)
 std::optional<QString> stringByMatching(const QString& text, const QString& pattern, QVRegexOptions options,
                                         int capture)
 {
-    const QVRange range = rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, WholeRange(text), capture);
+    const QVRange range =
+        rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, WholeRange(text), capture);
     std::optional<QString> result;
     if (range.found())
         result = Substring(text, range);
@@ -604,16 +611,19 @@ std::optional<QString> stringByMatching(const QString& text, const QString& patt
     return stringByMatching(text, pattern, kQVRegexNoOptions, 0);
 }
 
-std::optional<QStringList> stringsMatchedByRegex(const QString& text, const QString& pattern, QVRegexOptions options)
+std::optional<QStringList> stringsMatchedByRegex(const QString& text, const QString& pattern,
+                                                 QVRegexOptions options)
 {
     std::optional<QStringList> result;
     if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
     {
         result.emplace();
-        EnumerateMatches(*expression, text, [&](const Session& session, bool& stop) {
-            result->append(Substring(text, session.Whole()));
-            stop = session.HitEnd();
-        });
+        EnumerateMatches(*expression, text,
+                         [&](const Session& session, bool& stop)
+                         {
+                             result->append(Substring(text, session.Whole()));
+                             stop = session.HitEnd();
+                         });
     }
     QVLog("RegEx", "stringsMatchedByRegex “%@” (%08X) on “%@” -> %@", pattern, unsigned(options), text,
           result ? QVariant(*result) : QVariant());
@@ -642,8 +652,8 @@ std::optional<QStringList> captureComponentsMatchedByRegex(const QString& text, 
             }
         }
     }
-    QVLog("RegEx", "captureComponentsMatchedByRegex “%@” (%08X) on “%@” -> %@", pattern, unsigned(options), text,
-          result ? QVariant(*result) : QVariant());
+    QVLog("RegEx", "captureComponentsMatchedByRegex “%@” (%08X) on “%@” -> %@", pattern, unsigned(options),
+          text, result ? QVariant(*result) : QVariant());
     return result;
 }
 
@@ -660,12 +670,14 @@ std::optional<QStringList> componentsSeparatedByRegex(const QString& text, const
     {
         result.emplace();
         qsizetype position = 0;
-        EnumerateMatches(*expression, text, [&](const Session& session, bool& stop) {
-            const QVRange whole = session.Whole();
-            result->append(text.mid(position, whole.location - position));
-            position = whole.end();
-            stop = session.HitEnd();
-        });
+        EnumerateMatches(*expression, text,
+                         [&](const Session& session, bool& stop)
+                         {
+                             const QVRange whole = session.Whole();
+                             result->append(text.mid(position, whole.location - position));
+                             position = whole.end();
+                             stop = session.HitEnd();
+                         });
         result->append(text.mid(position));
     }
     QVLog("RegEx", "componentsSeparatedByRegex “%@” (%08X) on “%@” -> %@", pattern, unsigned(options), text,
@@ -680,8 +692,8 @@ std::optional<QStringList> componentsSeparatedByRegex(const QString& text, const
 
 // ---- Replacement --------------------------------------------------------------------------------
 
-QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern, const QString& replacement,
-                                            QVRegexOptions options)
+QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                            const QString& replacement, QVRegexOptions options)
 {
     QString result = text;
     if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
@@ -694,16 +706,17 @@ QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& 
     return result;
 }
 
-QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern, const QString& replacement)
+QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                            const QString& replacement)
 {
     return stringByReplacingOccurrencesOfRegex(text, pattern, replacement, kQVRegexNoOptions);
 }
 
-QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
-                                                const QVRegexReplacementBlock& block)
+QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                                QVRegexOptions options, const QVRegexReplacementBlock& block)
 {
-    QVLog("RegEx", "stringByReplacingOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern, unsigned(options),
-          text);
+    QVLog("RegEx", "stringByReplacingOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern,
+          unsigned(options), text);
     // The copy keeps the text unchanged while the engine reads it, whatever the callback does.
     const QString copy = text;
     QString result;
@@ -711,22 +724,26 @@ QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QStri
     qsizetype count = 0;
     if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
     {
-        EnumerateMatches(*expression, copy, [&](const Session& session, bool& stop) {
-            const QVRange whole = session.Whole();
-            if (position < whole.location)
-                result += QStringView(copy).mid(position, whole.location - position);
-            const std::optional<QString> replacement = block(Substring(copy, whole), session.Match(), whole, stop);
-            if (replacement)
-                result += *replacement;
-            position = whole.end();
-            ++count;
-            if (session.HitEnd() && whole.end() == copy.size())
-                stop = true;
-        });
+        EnumerateMatches(*expression, copy,
+                         [&](const Session& session, bool& stop)
+                         {
+                             const QVRange whole = session.Whole();
+                             if (position < whole.location)
+                                 result += QStringView(copy).mid(position, whole.location - position);
+                             const std::optional<QString> replacement =
+                                 block(Substring(copy, whole), session.Match(), whole, stop);
+                             if (replacement)
+                                 result += *replacement;
+                             position = whole.end();
+                             ++count;
+                             if (session.HitEnd() && whole.end() == copy.size())
+                                 stop = true;
+                         });
     }
     if (position < copy.size())
         result += QStringView(copy).mid(position);
-    QVLog("RegEx", "stringByReplacingOccurrencesOfRegex -> “%@” (%lu)", result, static_cast<unsigned long>(count));
+    QVLog("RegEx", "stringByReplacingOccurrencesOfRegex -> “%@” (%lu)", result,
+          static_cast<unsigned long>(count));
     return result;
 }
 
@@ -744,16 +761,19 @@ void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern
     const QString copy = text;
     if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
     {
-        EnumerateMatches(*expression, copy, [&](const Session& session, bool& stop) {
-            const QVRegexMatch match = session.Match();
-            block(match, match.range(), stop);
-            if (match.hitEnd())
-                stop = true;
-        });
+        EnumerateMatches(*expression, copy,
+                         [&](const Session& session, bool& stop)
+                         {
+                             const QVRegexMatch match = session.Match();
+                             block(match, match.range(), stop);
+                             if (match.hitEnd())
+                                 stop = true;
+                         });
     }
 }
 
-void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern, const QVRegexEnumerationBlock& block)
+void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                     const QVRegexEnumerationBlock& block)
 {
     qvr_enumerateOccurrencesOfRegex(text, pattern, kQVRegexNoOptions, block);
 }
@@ -766,7 +786,8 @@ QString qvr_stringByEscapingForRegularExpression(const QString& text)
     for (const QChar c : text)
     {
         const char16_t u = c.unicode();
-        const bool letterOrDigit = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        const bool letterOrDigit =
+            (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
         if (u <= 0x7F && !letterOrDigit)
         {
             out += QLatin1String("\\x");
@@ -781,11 +802,12 @@ QString qvr_stringByEscapingForRegularExpression(const QString& text)
 
 // ---- In place -------------------------------------------------------------------------------------
 
-qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, const QString& replacement,
-                                             QVRegexOptions options, QVRange range)
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement, QVRegexOptions options,
+                                             QVRange range)
 {
-    QVLog("RegEx", "replaceOccurrencesOfRegex “%@” (%08X) on “%@” in ragen %@ with “%@”", pattern, unsigned(options),
-          text, QVRangeText(range), replacement);
+    QVLog("RegEx", "replaceOccurrencesOfRegex “%@” (%08X) on “%@” in ragen %@ with “%@”", pattern,
+          unsigned(options), text, QVRangeText(range), replacement);
     qsizetype count = 0;
     if (!RangeIsValid(text, range))
         QVAssertMessage(RangeIsValid(text, range), "range within the text");
@@ -800,21 +822,24 @@ qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& patte
     return count;
 }
 
-qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, const QString& replacement,
-                                             QVRegexOptions options)
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement, QVRegexOptions options)
 {
     return qvr_slow_replaceOccurrencesOfRegex(text, pattern, replacement, options, WholeRange(text));
 }
 
-qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, const QString& replacement)
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement)
 {
-    return qvr_slow_replaceOccurrencesOfRegex(text, pattern, replacement, kQVRegexNoOptions, WholeRange(text));
+    return qvr_slow_replaceOccurrencesOfRegex(text, pattern, replacement, kQVRegexNoOptions,
+                                              WholeRange(text));
 }
 
 qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, QVRegexOptions options,
                                              const QVRegexEditBlock& block)
 {
-    QVLog("RegEx", "replaceOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern, unsigned(options), text);
+    QVLog("RegEx", "replaceOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern, unsigned(options),
+          text);
     qsizetype count = 0;
     if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
     {
@@ -822,22 +847,25 @@ qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& patte
         // offset carries its edits forward to the later matches.
         const QString copy = text;
         qsizetype offset = 0;
-        EnumerateMatches(*expression, copy, [&](const Session& session, bool& stop) {
-            const QVRegexMatch match = session.Match().shifted(offset);
-            const qsizetype before = match.range().end();
-            qsizetype end = before;
-            block(match, match.range(), end, stop);
-            offset += end - before;
-            ++count;
-            if (match.hitEnd())
-                stop = true;
-        });
+        EnumerateMatches(*expression, copy,
+                         [&](const Session& session, bool& stop)
+                         {
+                             const QVRegexMatch match = session.Match().shifted(offset);
+                             const qsizetype before = match.range().end();
+                             qsizetype end = before;
+                             block(match, match.range(), end, stop);
+                             offset += end - before;
+                             ++count;
+                             if (match.hitEnd())
+                                 stop = true;
+                         });
     }
     QVLog("RegEx", "replaceOccurrencesOfRegex -> “%@” (%lu)", text, static_cast<unsigned long>(count));
     return count;
 }
 
-qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, const QVRegexEditBlock& block)
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QVRegexEditBlock& block)
 {
     return qvr_slow_replaceOccurrencesOfRegex(text, pattern, kQVRegexNoOptions, block);
 }
@@ -847,12 +875,14 @@ qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& patte
 {
     return qvr_slow_replaceOccurrencesOfRegex(
         text, pattern, options,
-        QVRegexEditBlock([&](const QVRegexMatch& match, QVRange range, qsizetype& end, bool& stop) {
-            const QString matched = Substring(text, range);
-            const QString replacement = block(matched, match, range, stop).value_or(QString());
-            text.replace(range.location, range.length, replacement);
-            end += replacement.size() - range.length;
-        }));
+        QVRegexEditBlock(
+            [&](const QVRegexMatch& match, QVRange range, qsizetype& end, bool& stop)
+            {
+                const QString matched = Substring(text, range);
+                const QString replacement = block(matched, match, range, stop).value_or(QString());
+                text.replace(range.location, range.length, replacement);
+                end += replacement.size() - range.length;
+            }));
 }
 
 qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,

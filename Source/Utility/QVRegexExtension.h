@@ -98,13 +98,14 @@ using QVRegularExpressionPtr = std::shared_ptr<const QVRegularExpression>;
 
 // Replacement callback: (matched text, match, its range, stop flag) -> replacement text;
 // nullopt counts as the empty text.
-using QVRegexReplacementBlock =
-    std::function<std::optional<QString>(const QString& matched, const QVRegexMatch& match, QVRange range, bool& stop)>;
+using QVRegexReplacementBlock = std::function<std::optional<QString>(
+    const QString& matched, const QVRegexMatch& match, QVRange range, bool& stop)>;
 // Enumeration callback: (match, its range, stop flag).
 using QVRegexEnumerationBlock = std::function<void(const QVRegexMatch& match, QVRange range, bool& stop)>;
 // In-place callback: (match shifted to the current text, its range, in-out end position, stop
 // flag). A callback that edits the text itself sets `end` to where the edited match now ends.
-using QVRegexEditBlock = std::function<void(const QVRegexMatch& match, QVRange range, qsizetype& end, bool& stop)>;
+using QVRegexEditBlock =
+    std::function<void(const QVRegexMatch& match, QVRange range, qsizetype& end, bool& stop)>;
 
 namespace NSStringRegularExpressions
 {
@@ -156,28 +157,33 @@ std::optional<QStringList> componentsSeparatedByRegex(const QString& text, const
 std::optional<QStringList> componentsSeparatedByRegex(const QString& text, const QString& pattern,
                                                       QVRegexOptions options);
 
-QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern, const QString& replacement);
-QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern, const QString& replacement,
-                                            QVRegexOptions options);
+QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                            const QString& replacement);
+QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                            const QString& replacement, QVRegexOptions options);
 
 QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
                                                 const QVRegexReplacementBlock& block);
-QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
-                                                const QVRegexReplacementBlock& block);
+QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                                QVRegexOptions options, const QVRegexReplacementBlock& block);
 
-void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern, const QVRegexEnumerationBlock& block);
+void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                     const QVRegexEnumerationBlock& block);
 void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
                                      const QVRegexEnumerationBlock& block);
 
 QString qvr_stringByEscapingForRegularExpression(const QString& text);
 
 // In place; each returns the number of replacements.
-qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, const QString& replacement);
-qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, const QString& replacement,
-                                             QVRegexOptions options);
-qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, const QString& replacement,
-                                             QVRegexOptions options, QVRange range);
-qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, const QVRegexEditBlock& block);
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement);
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement, QVRegexOptions options);
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement, QVRegexOptions options,
+                                             QVRange range);
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QVRegexEditBlock& block);
 qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, QVRegexOptions options,
                                              const QVRegexEditBlock& block);
 qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,

@@ -148,7 +148,8 @@ bool IsNewline(char16_t c)
 
 const QVCharacterSet& kSafeCharacterSet()
 {
-    static const QVCharacterSet set(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
+    static const QVCharacterSet set(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
     return set;
 }
 
@@ -183,7 +184,9 @@ namespace qvr
 
 int fileKind(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (!StatPath(path, &info))
         return kQVFileKindNone;
     if (!S_ISDIR(info.st_mode))
@@ -193,7 +196,9 @@ int fileKind(const QString& path)
 
 std::optional<QString> existsPath(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (StatPath(path, &info))
         return path;
     return std::nullopt;
@@ -201,7 +206,9 @@ std::optional<QString> existsPath(const QString& path)
 
 std::optional<QString> qvr_existsDirectory(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (StatPath(path, &info) && S_ISDIR(info.st_mode))
         return path;
     return std::nullopt;
@@ -209,7 +216,9 @@ std::optional<QString> qvr_existsDirectory(const QString& path)
 
 uint64_t qvr_fileSize(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return StatPath(path, &info) ? uint64_t(info.st_size) : 0;
 }
 
@@ -264,7 +273,9 @@ QString qvr_saferFileName(const QString& name)
 bool getFileTypeCode(const QString& path, uint32_t* typeCode, uint32_t* creatorCode)
 {
     // Files here carry no type and creator codes: every readable item has none.
-    struct stat info{};
+    struct stat info
+    {
+    };
     const bool readable = !path.isEmpty() && lstat(Native(path).constData(), &info) == 0;
     if (typeCode)
         *typeCode = 0;
@@ -280,13 +291,17 @@ bool qvr_setFileMode(const QString& path, unsigned mode)
 
 unsigned qvr_fileMode(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return StatPath(path, &info) ? unsigned(info.st_mode & 07777) : 0;
 }
 
 bool deleteFile(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (path.isEmpty() || lstat(Native(path).constData(), &info) != 0)
         return false;
     if (S_ISDIR(info.st_mode))
@@ -328,7 +343,7 @@ std::optional<QString> renameFile(const QString& path, const QString& name)
         name == QLatin1String(".."))
         return std::nullopt;
     const QString parent = ParentPath(path);
-    const QString target = parent.isEmpty()                 ? name
+    const QString target = parent.isEmpty()               ? name
                            : parent == QLatin1String("/") ? QLatin1Char('/') + name
                                                           : parent + QLatin1Char('/') + name;
     return Platform::MoveItem(path, target);
@@ -341,7 +356,8 @@ QString tempFileWithBasename(const QString& baseName)
 
 QString tempFileWithBasename(const QString& baseName, const QString& extension)
 {
-    return Platform::TemporaryFolder() + QLatin1Char('/') + QVFormat("%@-%@.%@", baseName, QVUUIDString(), extension);
+    return Platform::TemporaryFolder() + QLatin1Char('/') +
+           QVFormat("%@-%@.%@", baseName, QVUUIDString(), extension);
 }
 
 QUrl urlForPath(const QString& path)
@@ -489,9 +505,12 @@ QString canonicalOrderMenuGlyphs(const QString& text)
     if (text.isEmpty() || !isMatchedByRegex(text, QStringLiteral(u"[⌥⇧⌘⌃][⌥⇧⌘⌃]")))
         return text;
     const QString swap = QStringLiteral("$2$1");
-    QString result = stringByReplacingOccurrencesOfRegex(text, QStringLiteral(u"([⌥⇧⌘]+)(⌃)"), swap, kQVRegexNoOptions);
-    result = stringByReplacingOccurrencesOfRegex(result, QStringLiteral(u"([⇧⌘]+)(⌥)"), swap, kQVRegexNoOptions);
-    result = stringByReplacingOccurrencesOfRegex(result, QStringLiteral(u"([⌘]+)(⇧)"), swap, kQVRegexNoOptions);
+    QString result =
+        stringByReplacingOccurrencesOfRegex(text, QStringLiteral(u"([⌥⇧⌘]+)(⌃)"), swap, kQVRegexNoOptions);
+    result =
+        stringByReplacingOccurrencesOfRegex(result, QStringLiteral(u"([⇧⌘]+)(⌥)"), swap, kQVRegexNoOptions);
+    result =
+        stringByReplacingOccurrencesOfRegex(result, QStringLiteral(u"([⌘]+)(⇧)"), swap, kQVRegexNoOptions);
     return result;
 }
 
@@ -499,8 +518,8 @@ QString stringBySimplifyingDotDotDot(const QString& text)
 {
     QString result = text;
     result.replace(QLatin1String("..."), SystemDefinedKeys::GetNSEllipsis());
-    result = stringByReplacingOccurrencesOfRegex(result, QStringLiteral(u"\"|“|”|«[ \u00A0]*|[ \u00A0]*»|'|‘|’"),
-                                                 QStringLiteral("'"));
+    result = stringByReplacingOccurrencesOfRegex(
+        result, QStringLiteral(u"\"|“|”|«[ \u00A0]*|[ \u00A0]*»|'|‘|’"), QStringLiteral("'"));
     return result.normalized(QString::NormalizationForm_D);
 }
 
@@ -575,10 +594,8 @@ QString stringWithTimeSaved(double x)
     static constexpr Unit kUnits[] = {
         {82049760.0, 31557600.0, "TimeSavedTimeFormat_Years"}, // a year of 365.25 days
         {6829056.0, 2626560.0, "TimeSavedTimeFormat_Months"},  // a month of 30.4 days
-        {224640.0, 86400.0, "TimeSavedTimeFormat_Days"},
-        {9360.0, 3600.0, "TimeSavedTimeFormat_Hours"},
-        {156.0, 60.0, "TimeSavedTimeFormat_Minutes"},
-        {2.6, 1.0, "TimeSavedTimeFormat_Seconds"},
+        {224640.0, 86400.0, "TimeSavedTimeFormat_Days"},       {9360.0, 3600.0, "TimeSavedTimeFormat_Hours"},
+        {156.0, 60.0, "TimeSavedTimeFormat_Minutes"},          {2.6, 1.0, "TimeSavedTimeFormat_Seconds"},
     };
     for (const Unit& unit : kUnits)
         if (x >= unit.from)
@@ -709,7 +726,8 @@ QString qvr_stringByAddingPercentEncoding(const QString& text)
 
 QByteArray qvr_dataForString(const QString& text)
 {
-    for (const QVStringEncoding encoding : {kQVUTF8StringEncoding, kQVNonLossyASCIIStringEncoding, kQVASCIIStringEncoding})
+    for (const QVStringEncoding encoding :
+         {kQVUTF8StringEncoding, kQVNonLossyASCIIStringEncoding, kQVASCIIStringEncoding})
         if (std::optional<QByteArray> bytes = dataUsingEncoding(text, encoding))
             return *bytes;
     return QByteArray();
@@ -717,7 +735,8 @@ QByteArray qvr_dataForString(const QString& text)
 
 QString qvr_stringWithData(const QByteArray& data)
 {
-    for (const QVStringEncoding encoding : {kQVUTF8StringEncoding, kQVNonLossyASCIIStringEncoding, kQVISOLatin1StringEncoding})
+    for (const QVStringEncoding encoding :
+         {kQVUTF8StringEncoding, kQVNonLossyASCIIStringEncoding, kQVISOLatin1StringEncoding})
         if (std::optional<QString> text = stringWithData(data, encoding))
             return *text;
     QVAssertMessage(false, "data decodes in no encoding");

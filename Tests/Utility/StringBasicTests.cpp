@@ -17,7 +17,8 @@ TEST(StringBasic, UUIDIsUpperCaseAndNew)
 {
     const QString a = QVUUIDString();
     const QString b = QVUUIDString();
-    EXPECT_TRUE(isMatchedByRegex(a, QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")))
+    EXPECT_TRUE(
+        isMatchedByRegex(a, QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")))
         << a.toStdString();
     EXPECT_NE(a, b);
 }
@@ -122,13 +123,8 @@ TEST(StringBasic, URLFieldEncodingAndDecoding)
         const char* input;
         const char* expected;
     } decodes[] = {
-        {"a%20b", "a b"},
-        {"%C3%A9t%c3%a9", "été"},
-        {"1+1", "1+1"},
-        {"100%", "100%"},
-        {"%4", "%4"},
-        {"%zz%41", "%zzA"},
-        {"%E9t%E9", "été"}, // not UTF-8: read as Latin 1
+        {"a%20b", "a b"}, {"%C3%A9t%c3%a9", "été"}, {"1+1", "1+1"},     {"100%", "100%"},
+        {"%4", "%4"},     {"%zz%41", "%zzA"},       {"%E9t%E9", "été"}, // not UTF-8: read as Latin 1
         {"", ""},
     };
     for (const Case& c : decodes)

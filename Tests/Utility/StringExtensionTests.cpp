@@ -87,10 +87,10 @@ TEST(StringExtension, Durations)
         const char* key;
         long long amount;
     } cases[] = {
-        {0, "UnitsInDays", 0},       {1, "UnitsIn1Second", 0},    {59, "UnitsInSeconds", 59},
-        {90, "UnitsInSeconds", 90},  {60, "UnitsIn1Minute", 0},   {120, "UnitsInMinutes", 2},
-        {3600, "UnitsIn1Hour", 0},   {7260, "UnitsInMinutes", 121}, {90000, "UnitsInHours", 25},
-        {86400, "UnitsIn1Day", 0},   {172800, "UnitsInDays", 2},
+        {0, "UnitsInDays", 0},      {1, "UnitsIn1Second", 0},      {59, "UnitsInSeconds", 59},
+        {90, "UnitsInSeconds", 90}, {60, "UnitsIn1Minute", 0},     {120, "UnitsInMinutes", 2},
+        {3600, "UnitsIn1Hour", 0},  {7260, "UnitsInMinutes", 121}, {90000, "UnitsInHours", 25},
+        {86400, "UnitsIn1Day", 0},  {172800, "UnitsInDays", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stringWithTimeInSeconds(c.seconds), Keyed(c.key, c.amount)) << c.seconds;
@@ -105,20 +105,13 @@ TEST(StringExtension, TimeSaved)
         const char* key;
         long long amount;
     } cases[] = {
-        {0, "TimeSavedTimeFormat_None", 0},
-        {0.09, "TimeSavedTimeFormat_None", 0},
-        {0.1, "TimeSavedTimeFormat_Little", 0},
-        {2.59, "TimeSavedTimeFormat_Little", 0},
-        {2.6, "TimeSavedTimeFormat_Seconds", 3},
-        {155.9, "TimeSavedTimeFormat_Seconds", 156},
-        {156, "TimeSavedTimeFormat_Minutes", 3},
-        {9359, "TimeSavedTimeFormat_Minutes", 156},
-        {9360, "TimeSavedTimeFormat_Hours", 3},
-        {224639, "TimeSavedTimeFormat_Hours", 62},
-        {224640, "TimeSavedTimeFormat_Days", 3},
-        {6829056, "TimeSavedTimeFormat_Months", 3},
-        {82049759, "TimeSavedTimeFormat_Months", 31},
-        {82049760, "TimeSavedTimeFormat_Years", 3},
+        {0, "TimeSavedTimeFormat_None", 0},           {0.09, "TimeSavedTimeFormat_None", 0},
+        {0.1, "TimeSavedTimeFormat_Little", 0},       {2.59, "TimeSavedTimeFormat_Little", 0},
+        {2.6, "TimeSavedTimeFormat_Seconds", 3},      {155.9, "TimeSavedTimeFormat_Seconds", 156},
+        {156, "TimeSavedTimeFormat_Minutes", 3},      {9359, "TimeSavedTimeFormat_Minutes", 156},
+        {9360, "TimeSavedTimeFormat_Hours", 3},       {224639, "TimeSavedTimeFormat_Hours", 62},
+        {224640, "TimeSavedTimeFormat_Days", 3},      {6829056, "TimeSavedTimeFormat_Months", 3},
+        {82049759, "TimeSavedTimeFormat_Months", 31}, {82049760, "TimeSavedTimeFormat_Years", 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stringWithTimeSaved(c.seconds), Keyed(c.key, c.amount)) << c.seconds;
@@ -137,7 +130,7 @@ TEST(StringExtension, CountsRatingsAndSummaries)
         const char* expected;
     } stars[] = {
         {50, false, "★★½"}, {50, true, "★★½☆☆"}, {100, false, "★★★★★"}, {100, true, "★★★★★"},
-        {0, true, "☆☆☆☆☆"}, {0, false, "0"},      {9, false, "0"},       {10, false, "½"},
+        {0, true, "☆☆☆☆☆"}, {0, false, "0"},     {9, false, "0"},       {10, false, "½"},
         {20, false, "★"},   {39, true, "★½☆☆☆"}, {250, false, "★★★★★"},
     };
     for (const Stars& c : stars)
@@ -148,7 +141,8 @@ TEST(StringExtension, CountsRatingsAndSummaries)
     EXPECT_EQ(qvr_summaryText(S("first line\n"), 20), QVFormat(returnFormat, S("first line")));
     EXPECT_EQ(qvr_summaryText(S("line\n"), 10), QVFormat(returnFormat, S("line")));
     EXPECT_EQ(qvr_summaryText(S("line\nmore"), 10), QVFormat(textFormat, S("line")));
-    EXPECT_EQ(qvr_summaryText(S("abcdefghijklmnopqrstuvwxyz0123"), 10), QVFormat(textFormat, S("abcdefghij")));
+    EXPECT_EQ(qvr_summaryText(S("abcdefghijklmnopqrstuvwxyz0123"), 10),
+              QVFormat(textFormat, S("abcdefghij")));
     EXPECT_EQ(qvr_summaryText(S("short"), 10), S("short"));
     // Never inside a composed character.
     EXPECT_EQ(qvr_summaryText(S("abcdefghie\u0301xyz"), 10), QVFormat(textFormat, S("abcdefghi")));
@@ -195,7 +189,8 @@ TEST(StringExtension, BytesAndEncodings)
     EXPECT_EQ(qvr_dataForString(unpaired), QByteArray("a\\ud800"));
     EXPECT_EQ(stringWithData(QByteArray("a\\ud800"), kQVNonLossyASCIIStringEncoding), unpaired);
     EXPECT_EQ(stringWithData(QByteArray("caf\\351 \\\\"), kQVNonLossyASCIIStringEncoding), S("café \\"));
-    EXPECT_EQ(dataUsingEncoding(S("café \\ ☆"), kQVNonLossyASCIIStringEncoding), QByteArray("caf\\351 \\\\ \\u2606"));
+    EXPECT_EQ(dataUsingEncoding(S("café \\ ☆"), kQVNonLossyASCIIStringEncoding),
+              QByteArray("caf\\351 \\\\ \\u2606"));
 
     EXPECT_EQ(qvr_stringWithData(QByteArray("\xC3\xA9t\xC3\xA9")), S("été"));
     EXPECT_EQ(qvr_stringWithData(QByteArray("\xE9t\xE9")), S("été"));

@@ -53,8 +53,8 @@ TEST(StringRegex, RangesWithMatchingOptions)
     const QString lineStart = S("(?m)^(.+?) ");
     QVRange first = rangeOfRegex(text, lineStart, kQVRegexNoOptions, options, QVRange(0, text.size()), 0);
     EXPECT_EQ(first, QVRange(0, 4));
-    QVRange second =
-        rangeOfRegex(text, lineStart, kQVRegexNoOptions, options, QVRange(first.end(), text.size() - first.end()), 0);
+    QVRange second = rangeOfRegex(text, lineStart, kQVRegexNoOptions, options,
+                                  QVRange(first.end(), text.size() - first.end()), 0);
     EXPECT_EQ(second, QVRange(16, 4));
     // Without the options the sub-range's start counts as a line start.
     EXPECT_EQ(rangeOfRegex(text, lineStart, kQVRegexNoOptions, QVRange(4, text.size() - 4)), QVRange(4, 4));
@@ -62,17 +62,19 @@ TEST(StringRegex, RangesWithMatchingOptions)
     const QString afterSpace = S("(?<= )(.+?) ");
     first = rangeOfRegex(text, afterSpace, kQVRegexNoOptions, options, QVRange(0, text.size()), 0);
     EXPECT_EQ(first, QVRange(4, 4));
-    second =
-        rangeOfRegex(text, afterSpace, kQVRegexNoOptions, options, QVRange(first.end(), text.size() - first.end()), 0);
+    second = rangeOfRegex(text, afterSpace, kQVRegexNoOptions, options,
+                          QVRange(first.end(), text.size() - first.end()), 0);
     EXPECT_EQ(second, QVRange(8, 4));
 
     // Anchored: only a match at the start of the range.
-    EXPECT_EQ(rangeOfRegex(S("xxab"), S("ab"), kQVRegexNoOptions, kQVMatchingAnchored, QVRange(0, 4), 0), kQVNoRange);
+    EXPECT_EQ(rangeOfRegex(S("xxab"), S("ab"), kQVRegexNoOptions, kQVMatchingAnchored, QVRange(0, 4), 0),
+              kQVNoRange);
     EXPECT_EQ(rangeOfRegex(S("xxab"), S("ab"), kQVRegexNoOptions, kQVMatchingAnchored, QVRange(2, 2), 0),
               QVRange(2, 2));
 
     // Captures: a group that took no part, a group beyond the pattern's, a range outside the text.
-    EXPECT_EQ(rangeOfRegex(S("key=value"), S("(\\w+)=(\\w+)"), kQVRegexNoOptions, QVRange(0, 9), 2), QVRange(4, 5));
+    EXPECT_EQ(rangeOfRegex(S("key=value"), S("(\\w+)=(\\w+)"), kQVRegexNoOptions, QVRange(0, 9), 2),
+              QVRange(4, 5));
     EXPECT_EQ(rangeOfRegex(S("b"), S("(a)?b"), kQVRegexNoOptions, QVRange(0, 1), 1), kQVNoRange);
     EXPECT_EQ(rangeOfRegex(S("b"), S("(a)?b"), kQVRegexNoOptions, QVRange(0, 1), 2), kQVNoRange);
     EXPECT_EQ(rangeOfRegex(S("abc"), S("a"), QVRange(2, 5)), kQVNoRange);
@@ -147,9 +149,11 @@ TEST(StringRegex, TemplateReplacement)
         {"😀a😀", "a", "-", "😀-😀"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(stringByReplacingOccurrencesOfRegex(S(c.text), S(c.pattern), S(c.replacement)), S(c.expected))
+        EXPECT_EQ(stringByReplacingOccurrencesOfRegex(S(c.text), S(c.pattern), S(c.replacement)),
+                  S(c.expected))
             << c.text << " / " << c.pattern << " / " << c.replacement;
-    EXPECT_EQ(stringByReplacingOccurrencesOfRegex(S("ABC abc"), S("abc"), S("x"), kQVRegexCaseInsensitive), S("x x"));
+    EXPECT_EQ(stringByReplacingOccurrencesOfRegex(S("ABC abc"), S("abc"), S("x"), kQVRegexCaseInsensitive),
+              S("x x"));
     // Empty matches step over a surrogate pair as one character.
     EXPECT_EQ(stringByReplacingOccurrencesOfRegex(S("😀"), S(""), S("-")), S("😀"));
     EXPECT_EQ(stringByReplacingOccurrencesOfRegex(S("😀"), S("x*"), S("-")), S("-😀-"));
@@ -160,7 +164,9 @@ TEST(StringRegex, CallbackReplacementAgreesWithTemplates)
     const QString text = S("line 1\nline 2\nline 3\n");
     int calls = 0;
     const QString viaBlock = qvr_stringByReplacingOccurrencesOfRegex(
-        text, S("(.*?)"), [&](const QString&, const QVRegexMatch& match, QVRange, bool&) -> std::optional<QString> {
+        text, S("(.*?)"),
+        [&](const QString&, const QVRegexMatch& match, QVRange, bool&) -> std::optional<QString>
+        {
             ++calls;
             return QStringLiteral("x%1x").arg(text.mid(match.rangeAt(1).location, match.rangeAt(1).length));
         });
@@ -168,13 +174,14 @@ TEST(StringRegex, CallbackReplacementAgreesWithTemplates)
     EXPECT_EQ(calls, 22);
 
     // nil removes the match; the stop flag ends the replacement with the rest copied.
-    EXPECT_EQ(qvr_stringByReplacingOccurrencesOfRegex(
-                  S("a1b2c3"), S("\\d"),
-                  [](const QString&, const QVRegexMatch&, QVRange, bool&) { return std::optional<QString>(); }),
+    EXPECT_EQ(qvr_stringByReplacingOccurrencesOfRegex(S("a1b2c3"), S("\\d"),
+                                                      [](const QString&, const QVRegexMatch&, QVRange, bool&)
+                                                      { return std::optional<QString>(); }),
               S("abc"));
     EXPECT_EQ(qvr_stringByReplacingOccurrencesOfRegex(S("a1b2c3"), S("\\d"),
                                                       [](const QString& matched, const QVRegexMatch&, QVRange,
-                                                         bool& stop) -> std::optional<QString> {
+                                                         bool& stop) -> std::optional<QString>
+                                                      {
                                                           stop = true;
                                                           return QStringLiteral("<%1>").arg(matched);
                                                       }),
@@ -182,7 +189,8 @@ TEST(StringRegex, CallbackReplacementAgreesWithTemplates)
 
     std::vector<QVRange> seen;
     qvr_enumerateOccurrencesOfRegex(S("a1b22"), S("\\d+"),
-                                    [&](const QVRegexMatch& match, QVRange range, bool&) {
+                                    [&](const QVRegexMatch& match, QVRange range, bool&)
+                                    {
                                         EXPECT_EQ(match.range(), range);
                                         seen.push_back(range);
                                     });
@@ -206,7 +214,9 @@ TEST(StringRegex, InPlaceReplacement)
     // A callback that edits the text itself; later matches are shifted by its edits.
     text = S("a1b22c333");
     const qsizetype edits = qvr_slow_replaceOccurrencesOfRegex(
-        text, S("\\d+"), [&](const QVRegexMatch& match, QVRange range, qsizetype& end, bool&) {
+        text, S("\\d+"),
+        [&](const QVRegexMatch& match, QVRange range, qsizetype& end, bool&)
+        {
             EXPECT_EQ(match.range(), range);
             text.replace(range.location, range.length, QStringLiteral("#"));
             end = range.location + 1;
@@ -217,9 +227,8 @@ TEST(StringRegex, InPlaceReplacement)
     text = S("one two three");
     EXPECT_EQ(qvr_slow_replaceOccurrencesOfRegex(
                   text, S("\\w+"),
-                  [](const QString& matched, const QVRegexMatch&, QVRange, bool&) -> std::optional<QString> {
-                      return matched.size() == 3 ? std::optional<QString>(matched.toUpper()) : std::nullopt;
-                  }),
+                  [](const QString& matched, const QVRegexMatch&, QVRange, bool&) -> std::optional<QString>
+                  { return matched.size() == 3 ? std::optional<QString>(matched.toUpper()) : std::nullopt; }),
               3);
     EXPECT_EQ(text, S("ONE TWO "));
 }
@@ -237,9 +246,10 @@ TEST(StringRegex, InvalidAndEmptyPatternsMatchNothing)
         EXPECT_EQ(captureComponentsMatchedByRegex(text, pattern), std::nullopt);
         EXPECT_EQ(componentsSeparatedByRegex(text, pattern), std::nullopt);
         EXPECT_EQ(stringByReplacingOccurrencesOfRegex(text, pattern, S("x")), text);
-        EXPECT_EQ(qvr_stringByReplacingOccurrencesOfRegex(
-                      text, pattern, [](const QString&, const QVRegexMatch&, QVRange, bool&) { return S("x"); }),
-                  text);
+        EXPECT_EQ(
+            qvr_stringByReplacingOccurrencesOfRegex(
+                text, pattern, [](const QString&, const QVRegexMatch&, QVRange, bool&) { return S("x"); }),
+            text);
         EXPECT_EQ(qvr_slow_replaceOccurrencesOfRegex(text, pattern, S("x")), 0);
         EXPECT_EQ(text, S("some text"));
     }
@@ -302,13 +312,29 @@ TEST(StringRegex, ConcurrentUseSharesTheCache)
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 500; ++i)
-                if (stringByReplacingOccurrencesOfRegex(QStringLiteral("a-%1-b").arg(i % 7), S("-(\\d)-"), S("<$1>")) !=
-                    QStringLiteral("a<%1>b").arg(i % 7))
-                    ++failures;
-        });
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 500; ++i)
+                    if (stringByReplacingOccurrencesOfRegex(QStringLiteral("a-%1-b").arg(i % 7), S("-(\\d)-"),
+                                                            S("<$1>")) != QStringLiteral("a<%1>b").arg(i % 7))
+                        ++failures;
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(StringRegex, CallbacksMayUseTheSamePattern)
+{
+    // The outer pass keeps its matcher while the callback matches with the same pattern.
+    const QString pattern = S("\\d+");
+    const QString result = qvr_stringByReplacingOccurrencesOfRegex(
+        S("a1 b22 c333"), pattern,
+        [&](const QString& matched, const QVRegexMatch&, QVRange, bool&)
+        {
+            return std::optional<QString>(
+                QStringLiteral("%1").arg(stringsMatchedByRegex(matched + S("x9"), pattern)->size()));
+        });
+    EXPECT_EQ(result, S("a2 b2 c2"));
 }
