@@ -1,0 +1,228 @@
+#include "Actions/HStandInAction.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "Actions/HActionList.h"
+#include "Actions/HActionTypeInfo.h"
+#include "Actions/HCaseEntryList.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kCaseEntriesKey = QStringLiteral("CaseEntries");
+const QString kVariableKey = QStringLiteral("Variable");
+
+// The keys the base class reads and writes; never kept as the class's own.
+const QSet<QString>& BaseKeys()
+{
+    static const QSet<QString> keys{
+        QStringLiteral("IsActive"),           QStringLiteral("IsDisclosed"),     QStringLiteral("TimeOutPeriod"),
+        QStringLiteral("TimeOutAbortsMacro"), QStringLiteral("NotifyOnTimeOut"), QStringLiteral("StopOnFailure"),
+        QStringLiteral("NotifyOnFailure"),    QStringLiteral("ActionColor"),     QStringLiteral("ActionName"),
+        QStringLiteral("ActionNotes"),        QStringLiteral("MacroActionType"), QStringLiteral("ActionUID"),
+    };
+    return keys;
+}
+
+std::vector<const HActionListKeys*> NestedListKeys(HActionType type)
+{
+    switch (type)
+    {
+    case HActionType::Group:
+    case HActionType::For:
+    case HActionType::While:
+    case HActionType::Until:
+    case HActionType::Repeat:
+        return {&HActionListKeys::Actions()};
+    case HActionType::TryCatch:
+        return {&HActionListKeys::TryActions(), &HActionListKeys::CatchActions()};
+    case HActionType::IfThenElse:
+        return {&HActionListKeys::ThenActions(), &HActionListKeys::ElseActions()};
+    default:
+        return {};
+    }
+}
+
+bool BoolKey(const QVariantMap& keys, const char* key)
+{
+    return PlistBool(keys.value(QLatin1String(key))).value_or(false);
+}
+
+// A letter, then letters, digits, blanks and underscores, after trimming.
+bool IsValidVariableName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || !trimmed.at(0).isLetter())
+        return false;
+    for (const QChar c : trimmed)
+        if (!(c.isLetter() || c.isDigit() || c == QLatin1Char(' ') || c == QLatin1Char('_')))
+            return false;
+    return true;
+}
+} // namespace
+
+HStandInAction::HStandInAction(HActionType storedType)
+    : mType(GetHActionTypeInfo(storedType).reports), mKeys(HStandInNewActionKeys(storedType))
+{
+    for (const HActionListKeys* keys : NestedListKeys(mType))
+        mLists.push_back({keys, std::make_unique<HActionList>(), true});
+    if (mType == HActionType::Switch)
+        mCases = std::make_unique<HCaseEntryList>();
+}
+
+HStandInAction::HStandInAction(const HStandInAction& other) : HBaseAction(other), mType(other.mType), mKeys(other.mKeys)
+{
+    for (const Nested& nested : other.mLists)
+        mLists.push_back({nested.keys, nested.list->Clone(), nested.disclosed});
+    if (other.mCases)
+        mCases = other.mCases->Clone();
+}
+
+HStandInAction::~HStandInAction() = default;
+
+bool HStandInAction::IsOwnedKey(const QString& key) const
+{
+    if (BaseKeys().contains(key))
+        return true;
+    if (mCases && key == kCaseEntriesKey)
+        return true;
+    for (const Nested& nested : mLists)
+        if (key == nested.keys->arrayKey || key == nested.keys->disclosedKey)
+            return true;
+    return false;
+}
+
+void HStandInAction::SaveToDictionary(QVariantMap& dictionary) const
+{
+    for (auto it = mKeys.constBegin(); it != mKeys.constEnd(); ++it)
+        dictionary.insert(it.key(), it.value());
+    for (const Nested& nested : mLists)
+        nested.list->SaveToDictionary(dictionary, nested.disclosed, *nested.keys);
+    if (mCases)
+        dictionary.insert(kCaseEntriesKey, mCases->CopyToPropertyList());
+}
+
+void HStandInAction::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    // Nested lists first: a nested list that is not an array drops this action, and nothing
+    // of it should be half-loaded then.
+    for (Nested& nested : mLists)
+    {
+        auto list = std::make_unique<HActionList>();
+        list->LoadActionsFromDictionary(dictionary, nested.disclosed, *nested.keys);
+        nested.list = std::move(list);
+    }
+    if (mCases)
+        mCases->LoadFromPropertyList(dictionary.value(kCaseEntriesKey));
+
+    mKeys.clear();
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it)
+        if (!IsOwnedKey(it.key()))
+            mKeys.insert(it.key(), it.value());
+}
+
+std::unique_ptr<HBaseAction> HStandInAction::Clone() const
+{
+    return std::make_unique<HStandInAction>(*this);
+}
+
+float HStandInAction::DoAction()
+{
+    ThisActionFailed(QVFormat("The %@ action is not available on this system", HActionTypeName(mType)));
+    return 0;
+}
+
+bool HStandInAction::HasTimeOut() const
+{
+    const HActionTypeInfo& info = GetHActionTypeInfo(mType);
+    switch (info.timeOut)
+    {
+    case HTimeOutPolicy::None:
+        return false;
+    case HTimeOutPolicy::Fixed:
+        return true;
+    case HTimeOutPolicy::Settings:
+        break;
+    }
+    switch (mType)
+    {
+    case HActionType::MouseMoveAndClick:
+    case HActionType::FindImage:
+        return BoolKey(mKeys, "WaitForImage");
+    case HActionType::PressButton:
+        return BoolKey(mKeys, "WaitForEnabledButton");
+    case HActionType::SafariControl:
+    {
+        static const QSet<QString> waiting{
+            QStringLiteral("NewWindow"), QStringLiteral("NewTab"),          QStringLiteral("NextTab"),
+            QStringLiteral("PreviousTab"), QStringLiteral("SelectTab"),     QStringLiteral("WaitForComplete"),
+            QStringLiteral("SetDocumentURL"),
+        };
+        return waiting.contains(PlistString(mKeys.value(QStringLiteral("Command"))).value_or(QStringLiteral("NewTab")));
+    }
+    default:
+        // A plug-in's time-out comes from its description, which is not read here.
+        return DefaultTimeOutPeriod() > 0;
+    }
+}
+
+double HStandInAction::DefaultTimeOutPeriod() const
+{
+    return GetHActionTypeInfo(mType).defaultTimeOutPeriod;
+}
+
+bool HStandInAction::ActionCanFail() const
+{
+    switch (GetHActionTypeInfo(mType).canFail)
+    {
+    case HCanFailPolicy::No:
+        return false;
+    case HCanFailPolicy::Yes:
+        return true;
+    case HCanFailPolicy::Settings:
+        break;
+    }
+    const QVariant name = mKeys.value(kVariableKey);
+    return !IsValidVariableName(PlistString(name).value_or(QStringLiteral("VarName")));
+}
+
+bool HStandInAction::DefaultStopOnFailure() const
+{
+    return GetHActionTypeInfo(mType).stopsByDefault;
+}
+
+void HStandInAction::DoForEverySubAction(const Block& block) const
+{
+    for (const Nested& nested : mLists)
+        nested.list->DoForEveryActionAndSubAction(block);
+    if (mCases)
+        mCases->DoForEveryActionAndSubAction(block);
+}
+
+void HStandInAction::AddMatchStringsForSubActions(StringSearchee& searchee) const
+{
+    for (const Nested& nested : mLists)
+        nested.list->AddMatchStrings(searchee, false);
+    if (mCases)
+    {
+        mCases->AddMatchStringsForConditions(searchee);
+        mCases->AddMatchStringsForActions(searchee);
+    }
+}
+
+bool HStandInAction::HasSubActions() const
+{
+    return !mLists.empty() || mCases;
+}
+
+HActionList* HStandInAction::NestedList(qsizetype index) const
+{
+    return index >= 0 && index < NestedListCount() ? mLists[index].list.get() : nullptr;
+}
+
+bool HStandInAction::NestedListDisclosed(qsizetype index) const
+{
+    return index >= 0 && index < NestedListCount() ? mLists[index].disclosed : true;
+}

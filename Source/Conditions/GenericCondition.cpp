@@ -1,0 +1,44 @@
+#include "Conditions/GenericCondition.h"
+
+#include "Macros/MModelStrings.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+const char* const kGenericConditionNames[kGenericConditionCount] = {
+    "ReturnsSuccess",  "ReturnsError",       "ReturnsStatus", "IsOK",        "IsNotOK",       "HasText",
+    "DoesNotHaveText", "HasImage",           "DoesNotHaveImage", "Exists",   "DoesNotExist",  "IsEmpty",
+    "IsNotEmpty",      "Is",                 "IsNot",         "Contains",    "DoesNotContain", "StartsWith",
+    "EndsWith",        "IsBefore",           "IsAfter",       "Matches",     "DoesNotMatch",  "LessThan",
+    "LessThanOrEqual", "Equal",              "GreaterThanOrEqual", "GreaterThan", "NotEqual", "ConformsTo",
+    "DoesNotConformTo", "Otherwise",
+};
+
+void GenericCondition::SaveToDictionary(QVariantMap& dictionary, const QString& key) const
+{
+    QVAssert(mType >= 0 && mType < kGenericConditionCount);
+    const int index = (mType >= 0 && mType < kGenericConditionCount) ? mType : kGenericConditionContains;
+    dictionary.insert(key, QString::fromLatin1(kGenericConditionNames[index]));
+}
+
+void GenericCondition::LoadFromDictionary(const QVariantMap& dictionary, const QString& key,
+                                          GenericConditionType defaultType)
+{
+    mType = defaultType;
+    const std::optional<QString> name = PlistString(dictionary.value(key));
+    if (!name)
+        return;
+    for (int i = 0; i < kGenericConditionCount; ++i)
+        if (*name == QLatin1String(kGenericConditionNames[i]))
+        {
+            mType = static_cast<GenericConditionType>(i);
+            return;
+        }
+}
+
+QString GenericCondition::GetDescription(const QString& value, unsigned) const
+{
+    const int index = (mType >= 0 && mType < kGenericConditionCount) ? mType : kGenericConditionContains;
+    const QString format =
+        MModelStrings::Localized(QStringLiteral("GenericCondition") + QLatin1String(kGenericConditionNames[index]));
+    return QVFormat(format.toUtf8().constData(), value);
+}

@@ -1,0 +1,238 @@
+#include "Macros/MMacroSerializedObject.h"
+
+#include <QHash>
+
+#include "Macros/MModelStrings.h"
+#include "Macros/MUIDEverSeen.h"
+#include "Platform/Clock.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+uint32_t gNextSerialNumber = 0;
+
+QHash<QString, MMacroSerializedObject*>& UIDMap()
+{
+    static QHash<QString, MMacroSerializedObject*>* map = new QHash<QString, MMacroSerializedObject*>;
+    return *map;
+}
+
+const QString kUIDKey = QStringLiteral("UID");
+const QString kCreationDateKey = QStringLiteral("CreationDate");
+const QString kIsActiveKey = QStringLiteral("IsActive");
+const QString kCustomIconDataKey = QStringLiteral("CustomIconData");
+} // namespace
+
+MMacroSerializedObject::MMacroSerializedObject() : mSerialNumber(gNextSerialNumber++)
+{
+    RecreateUID();
+}
+
+MMacroSerializedObject::~MMacroSerializedObject()
+{
+    QVAssert(!mUID.isEmpty());
+    const auto it = UIDMap().constFind(mUID);
+    if (it != UIDMap().constEnd() && it.value() == this)
+        UIDMap().erase(it);
+}
+
+bool MMacroSerializedObject::HasCustomIcon() const
+{
+    return mCustomIconData.isValid();
+}
+
+QVariant MMacroSerializedObject::GetCustomIconData() const
+{
+    return mCustomIconData;
+}
+
+void MMacroSerializedObject::SetCustomIconData(const QVariant& data)
+{
+    mCustomIconData = IsNullMarker(data) ? QVariant() : data;
+    mCustomIcon = XIcon();
+}
+
+XIcon MMacroSerializedObject::GetCustomIcon() const
+{
+    if (!mCustomIcon.Defined() && mCustomIconData.isValid())
+        mCustomIcon = XIcon::FromSavedData(mCustomIconData);
+    return mCustomIcon;
+}
+
+void MMacroSerializedObject::SetCustomIcon(const XIcon& icon)
+{
+    if (!icon.Defined())
+        SetCustomIconData(QVariant());
+    else
+        SetCustomIconData(icon.UndimmedIcon().GetSavedData(true));
+}
+
+XIcon MMacroSerializedObject::GetXIconWithDisabledBadge() const
+{
+    return IsActive() ? GetXIcon() : GetXIcon().DimmedIcon();
+}
+
+QString MMacroSerializedObject::GetUID() const
+{
+    return mUID;
+}
+
+void MMacroSerializedObject::RecreateUID()
+{
+    SetUID(MModelStrings::NewUUIDString());
+}
+
+void MMacroSerializedObject::SetUID(const QString& uid)
+{
+    QVAssert(!uid.isNull());
+    QVAssert(!uid.isEmpty());
+    if (uid.isEmpty() || uid == mUID)
+        return;
+    QVAssertMessage(!FindObjectByUID(uid), "!UIDInUse( inUID )");
+    if (!mUID.isEmpty())
+    {
+        const auto it = UIDMap().constFind(mUID);
+        if (it != UIDMap().constEnd() && it.value() == this)
+            UIDMap().erase(it);
+    }
+    MUIDEverSeen::AddUID(uid);
+    mUID = uid;
+    UIDMap().insert(mUID, this);
+}
+
+bool MMacroSerializedObject::SetTimesIfNotSet(double time)
+{
+    if (mCreationTime >= 1)
+        return false;
+    mCreationTime = time;
+    return true;
+}
+
+bool MMacroSerializedObject::SetTimesIfNotSet()
+{
+    return SetTimesIfNotSet(Platform::Clock::Get().AbsoluteTime());
+}
+
+MMacro* MMacroSerializedObject::GetAsMacro()
+{
+    return nullptr;
+}
+const MMacro* MMacroSerializedObject::GetAsMacro() const
+{
+    return nullptr;
+}
+MMacroGroup* MMacroSerializedObject::GetAsMacroGroup()
+{
+    return nullptr;
+}
+const MMacroGroup* MMacroSerializedObject::GetAsMacroGroup() const
+{
+    return nullptr;
+}
+MMacroSmartGroup* MMacroSerializedObject::GetAsMacroSmartGroup()
+{
+    return nullptr;
+}
+const MMacroSmartGroup* MMacroSerializedObject::GetAsMacroSmartGroup() const
+{
+    return nullptr;
+}
+
+bool MMacroSerializedObject::IsActive() const
+{
+    return mIsActive;
+}
+
+void MMacroSerializedObject::SetIsActive(bool active)
+{
+    mIsActive = active;
+}
+
+bool MMacroSerializedObject::NameMatches(const QString& text) const
+{
+    return MModelStrings::CaseInsensitiveEqual(text, GetName());
+}
+
+bool MMacroSerializedObject::UIDMatches(const QString& text) const
+{
+    return MModelStrings::CaseInsensitiveEqual(text, mUID);
+}
+
+bool MMacroSerializedObject::NameOrUIDMatches(const QString& text) const
+{
+    return NameMatches(text) || UIDMatches(text);
+}
+
+QVariantMap MMacroSerializedObject::CopyToPropertyList() const
+{
+    QVariantMap dictionary;
+    dictionary.insert(kCreationDateKey, mCreationTime);
+    if (!mIsActive)
+        dictionary.insert(kIsActiveKey, false);
+    if (mCustomIconData.isValid())
+        dictionary.insert(kCustomIconDataKey, mCustomIconData);
+    dictionary.insert(kUIDKey, mUID);
+    return dictionary;
+}
+
+void MMacroSerializedObject::LoadFromPropertyList(const QVariant& entry)
+{
+    const std::optional<QVariantMap> dictionary = PlistDictionary(entry);
+    if (!dictionary)
+        QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
+
+    const std::optional<QString> uid = PlistString(dictionary->value(kUIDKey));
+    if (!uid)
+        QVLog("UID", "Missing UID ignored for macro / macro group '%@'", GetName());
+    else if (uid->isEmpty())
+        QVLog("UID", "Empty UID ignored for macro / macro group '%@'", GetName());
+    else if (*uid != mUID)
+    {
+        if (FindObjectByUID(*uid))
+            QVLog("UID", "Duplicate UID ignored for macro / macro group '%@'", GetName());
+        else
+            SetUID(*uid);
+    }
+
+    mCreationTime = PlistReal(dictionary->value(kCreationDateKey)).value_or(0);
+    mIsActive = PlistBool(dictionary->value(kIsActiveKey)).value_or(true);
+
+    const auto iconData = dictionary->constFind(kCustomIconDataKey);
+    if (iconData != dictionary->constEnd() && !IsNullMarker(iconData.value()))
+    {
+        SetCustomIconData(iconData.value());
+        if (XIcon::CustomDataNeedsUpdating(mCustomIconData))
+            SetCustomIconData(XIcon::FromSavedData(mCustomIconData).GetSavedData(true));
+    }
+}
+
+MMacroSerializedObject* MMacroSerializedObject::FindObjectByUID(const QString& uid)
+{
+    if (uid.isEmpty())
+        return nullptr;
+    return UIDMap().value(uid, nullptr);
+}
+
+MMacro* MMacroSerializedObject::FindMacroByUID(const QString& uid)
+{
+    MMacroSerializedObject* object = FindObjectByUID(uid);
+    return object ? object->GetAsMacro() : nullptr;
+}
+
+MMacroGroup* MMacroSerializedObject::FindMacroGroupByUID(const QString& uid)
+{
+    MMacroSerializedObject* object = FindObjectByUID(uid);
+    return object ? object->GetAsMacroGroup() : nullptr;
+}
+
+MMacroSmartGroup* MMacroSerializedObject::FindMacroSmartGroupByUID(const QString& uid)
+{
+    MMacroSerializedObject* object = FindObjectByUID(uid);
+    return object ? object->GetAsMacroSmartGroup() : nullptr;
+}
+
+QString MMacroSerializedObject::GetUnknownUnambiguousName()
+{
+    return MModelStrings::Localized(QStringLiteral("qvMacroUnknownUnambiguousName"));
+}

@@ -1,0 +1,95 @@
+// The base of macros, macro groups and smart groups: the UID (mapped process-wide to the live
+// object that holds it), the creation time, the enabled flag, the custom icon, and the keys that
+// all three write in the macro file. Main thread only.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "MFramework/XIcon.h"
+
+class MMacro;
+class MMacroGroup;
+class MMacroSmartGroup;
+class StringSearchee;
+
+class MMacroSerializedObject
+{
+public:
+    MMacroSerializedObject();
+    MMacroSerializedObject(const MMacroSerializedObject&) = delete;
+    MMacroSerializedObject& operator=(const MMacroSerializedObject&) = delete;
+    virtual ~MMacroSerializedObject();
+
+    virtual QString GetName() const = 0;
+    virtual void SetName(const QString& name) = 0;
+    virtual QString GetUnambiguousName() const = 0;
+    virtual double GetModificationTime() const = 0;
+
+    virtual bool HasCustomIcon() const;
+    virtual QVariant GetCustomIconData() const;
+    virtual void SetCustomIconData(const QVariant& data);
+    virtual XIcon GetCustomIcon() const;
+    // An icon without image clears the custom icon; any other is stored undimmed in its simple
+    // saved form.
+    virtual void SetCustomIcon(const XIcon& icon);
+    virtual XIcon GetXIcon() const = 0;
+    virtual XIcon GetXIconWithDisabledBadge() const;
+
+    virtual QString GetUID() const;
+    virtual void RecreateUID();
+    // `uid` must be non-empty and held by no other live object (callers check with
+    // FindObjectByUID first).
+    virtual void SetUID(const QString& uid);
+
+    virtual void Edit() = 0;
+
+    // Sets the creation time when it is below 1; returns whether it changed.
+    virtual bool SetTimesIfNotSet(double time);
+    virtual bool SetTimesIfNotSet();
+
+    virtual MMacro* GetAsMacro();
+    virtual const MMacro* GetAsMacro() const;
+    virtual MMacroGroup* GetAsMacroGroup();
+    virtual const MMacroGroup* GetAsMacroGroup() const;
+    virtual MMacroSmartGroup* GetAsMacroSmartGroup();
+    virtual const MMacroSmartGroup* GetAsMacroSmartGroup() const;
+
+    virtual bool IsActive() const;
+    virtual void SetIsActive(bool active);
+
+    virtual bool NameMatches(const QString& text) const;
+    virtual bool UIDMatches(const QString& text) const;
+    virtual bool NameOrUIDMatches(const QString& text) const;
+
+    virtual void AddMatchStrings(StringSearchee& searchee) const = 0;
+
+    // The common keys: "CreationDate", "IsActive" (only when false), "CustomIconData" (only
+    // when set) and "UID".
+    virtual QVariantMap CopyToPropertyList() const;
+    // Throws XException when `entry` is not a dictionary. A missing, empty or duplicate UID
+    // keeps the object's fresh UID and logs why.
+    virtual void LoadFromPropertyList(const QVariant& entry);
+
+    // A localised word for the kind ("SOKMacro", "SOKMacroGroup", "SOKSmartGroup").
+    virtual QString SerializedObjectKindName() const = 0;
+
+    uint32_t SerialNumber() const { return mSerialNumber; }
+    double CreationTime() const { return mCreationTime; }
+
+    // Null for an empty UID.
+    static MMacroSerializedObject* FindObjectByUID(const QString& uid);
+    static MMacro* FindMacroByUID(const QString& uid);
+    static MMacroGroup* FindMacroGroupByUID(const QString& uid);
+    static MMacroSmartGroup* FindMacroSmartGroupByUID(const QString& uid);
+    static QString GetUnknownUnambiguousName();
+
+private:
+    uint32_t mSerialNumber;
+    QString mUID;
+    double mCreationTime = 0;
+    bool mIsActive = true;
+    QVariant mCustomIconData;
+    mutable XIcon mCustomIcon;
+};
