@@ -1,9 +1,8 @@
 #include "Actions/ClipboardReference.h"
 
-#include <QCollator>
 #include <QHash>
 
-#include "Macros/MModelStrings.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "Switchers/CSClipboardDataSet.h"
 #include "Switchers/CSClipboardDomain.h"
 #include "Utility/StringSearchee.h"
@@ -21,13 +20,13 @@ QHash<QString, int>& ReferenceUIDs()
 
 QString ClipboardReference::UnnamedClipboardName()
 {
-    static const QString name = MModelStrings::Localized(QStringLiteral("UnnamedClipboardName"));
+    static const QString name = qvr::localized(QStringLiteral("UnnamedClipboardName"));
     return name;
 }
 
 QString ClipboardReference::DeprecatedDefaultName()
 {
-    static const QString name = MModelStrings::Localized(QStringLiteral("DeprecatedDefaultClipboardName"));
+    static const QString name = qvr::localized(QStringLiteral("DeprecatedDefaultClipboardName"));
     return name;
 }
 
@@ -122,9 +121,7 @@ std::shared_ptr<CSClipboardDataSet> ClipboardReference::GetOrCreateClipboardData
 
 int ClipboardReference::CompareWithSame(const ClipboardReference& other) const
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    const int byName = collator.compare(GetClipboardName(), other.GetClipboardName());
+    const int byName = QVLocalizedStandardCompare(GetClipboardName(), other.GetClipboardName());
     if (byName != 0)
         return byName < 0 ? -1 : 1;
     const int byUID = mUID.compare(other.mUID);
@@ -189,7 +186,7 @@ QString GetOrCreateClipboard(const QString& name, const QString& uid)
         return clip->GetUID();
     // A reference that lost its clipboard (an imported macro, a wiped store) brings it back
     // under its old UID, so that every action naming that UID finds it again.
-    const QString newUID = uid.isEmpty() ? MModelStrings::NewUUIDString() : uid;
+    const QString newUID = uid.isEmpty() ? QVUUIDString() : uid;
     CSClipboardDomain::InsertClipDataSet(CSClipboardDataSet::MakeShared(name, newUID), QStringLiteral("DefaultCreate"));
     return newUID;
 }

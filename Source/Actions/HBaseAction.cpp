@@ -4,7 +4,7 @@
 
 #include "Actions/HActionTypeInfo.h"
 #include "Actions/HStandInAction.h"
-#include "Macros/MModelStrings.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "Utility/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -419,8 +419,8 @@ QString HBaseAction::GetActionTypeTitle(HActionType type)
     const QString key = QString::fromLatin1(kHActionTypeTitleKeys[static_cast<int32_t>(type)]);
     if (type == HActionType::iTunesControl)
         // The music player has been called Music for years; the format takes its name.
-        return QVFormat(MModelStrings::Localized(key).toUtf8().constData(), QStringLiteral("Music"));
-    return MModelStrings::Localized(key);
+        return QVFormat(qvr::localized(key).toUtf8().constData(), QStringLiteral("Music"));
+    return qvr::localized(key);
 }
 
 XIcon HBaseAction::GetActionTypeXIcon(HActionType type)

@@ -1,7 +1,7 @@
 #include "Actions/HCaseEntry.h"
 
 #include "Actions/HActionList.h"
-#include "Macros/MModelStrings.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "Platform/Platform.h"
 #include "Utility/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
@@ -81,8 +81,8 @@ std::unique_ptr<HCaseEntry> HCaseEntry::Clone() const
 QString HCaseEntry::GetDescription() const
 {
     if (mCondition.GetType() == kGenericConditionOtherwise)
-        return MModelStrings::Localized(QStringLiteral("qvSwitchOtherwiseDescription"));
-    const QString format = MModelStrings::Localized(QStringLiteral("qvSwitchDescriptionFormat"));
+        return qvr::localized(QStringLiteral("qvSwitchOtherwiseDescription"));
+    const QString format = qvr::localized(QStringLiteral("qvSwitchDescriptionFormat"));
     return QVFormat(format.toUtf8().constData(), mCondition.GetDescription(mTestValue, 0));
 }
 

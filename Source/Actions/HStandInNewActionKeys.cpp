@@ -5,13 +5,13 @@
 #include "Actions/HStandInAction.h"
 
 #include "Conditions/CConditionList.h"
-#include "Macros/MModelStrings.h"
+#include "Utility/QVBasicStringExtension.h"
 
 namespace
 {
 QString L(const char* key)
 {
-    return MModelStrings::Localized(QString::fromLatin1(key));
+    return qvr::localized(QString::fromLatin1(key));
 }
 
 QString S(const char* text)
@@ -54,7 +54,7 @@ public:
             Text("ImageSource", kind);
         return *this;
     }
-    Keys& PromptUID() { return Set("PromptUID", MModelStrings::NewUUIDString()); }
+    Keys& PromptUID() { return Set("PromptUID", QVUUIDString()); }
     Keys& Captures() { return Set("Captures", QVariantList{QString("")}); }
 
     QVariantMap Take() { return std::move(mKeys); }

@@ -1,6 +1,6 @@
 #include "Conditions/GenericCondition.h"
 
-#include "Macros/MModelStrings.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -39,6 +39,6 @@ QString GenericCondition::GetDescription(const QString& value, unsigned) const
 {
     const int index = (mType >= 0 && mType < kGenericConditionCount) ? mType : kGenericConditionContains;
     const QString format =
-        MModelStrings::Localized(QStringLiteral("GenericCondition") + QLatin1String(kGenericConditionNames[index]));
+        qvr::localized(QStringLiteral("GenericCondition") + QLatin1String(kGenericConditionNames[index]));
     return QVFormat(format.toUtf8().constData(), value);
 }

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "Macros/MModelStrings.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "Macros/MUIDEverSeen.h"
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"
@@ -80,7 +80,7 @@ QString MMacroSerializedObject::GetUID() const
 
 void MMacroSerializedObject::RecreateUID()
 {
-    SetUID(MModelStrings::NewUUIDString());
+    SetUID(QVUUIDString());
 }
 
 void MMacroSerializedObject::SetUID(const QString& uid)
@@ -151,12 +151,12 @@ void MMacroSerializedObject::SetIsActive(bool active)
 
 bool MMacroSerializedObject::NameMatches(const QString& text) const
 {
-    return MModelStrings::CaseInsensitiveEqual(text, GetName());
+    return qvr::qvr_caseInsensitiveIsEqualToString(text, GetName());
 }
 
 bool MMacroSerializedObject::UIDMatches(const QString& text) const
 {
-    return MModelStrings::CaseInsensitiveEqual(text, mUID);
+    return qvr::qvr_caseInsensitiveIsEqualToString(text, mUID);
 }
 
 bool MMacroSerializedObject::NameOrUIDMatches(const QString& text) const
@@ -234,5 +234,5 @@ MMacroSmartGroup* MMacroSerializedObject::FindMacroSmartGroupByUID(const QString
 
 QString MMacroSerializedObject::GetUnknownUnambiguousName()
 {
-    return MModelStrings::Localized(QStringLiteral("qvMacroUnknownUnambiguousName"));
+    return qvr::localized(QStringLiteral("qvMacroUnknownUnambiguousName"));
 }

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "Macros/MModelStrings.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "Macros/MUIDEverSeen.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
@@ -37,7 +37,7 @@ QString MUIDObject::GetUID() const
 
 void MUIDObject::RecreateUID()
 {
-    SetUID(MModelStrings::NewUUIDString());
+    SetUID(QVUUIDString());
 }
 
 void MUIDObject::SetUID(const QString& uid)

@@ -4,7 +4,7 @@
 #include "Actions/HActionList.h"
 #include "Actions/HCaseEntryList.h"
 #include "Actions/HStandInAction.h"
-#include "Macros/MModelStrings.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "XCAF/LogTestSupport.h"
 
 TEST(HCaseEntry, LoadsWithDefaultsAndSavesEveryKey)
@@ -30,7 +30,7 @@ TEST(HCaseEntry, LoadsWithDefaultsAndSavesEveryKey)
         EXPECT_EQ(HCaseEntry(QVariantMap{{"ConditionType", c.condition}}).GetCondition().GetType(), c.expected);
 
     HCaseEntry otherwise(QVariantMap{{"ConditionType", "Otherwise"}, {"TestValue", "anything"}});
-    EXPECT_EQ(otherwise.GetDescription(), MModelStrings::Localized("qvSwitchOtherwiseDescription"));
+    EXPECT_EQ(otherwise.GetDescription(), qvr::localized("qvSwitchOtherwiseDescription"));
     // Mistyped test value: the empty default, always written.
     HCaseEntry numeric(QVariantMap{{"TestValue", qint64(3)}, {"ActionListDisclosed", false}});
     EXPECT_TRUE(PlistEqual(numeric.CopyToPropertyList().value("TestValue"), QString("")));
