@@ -52,6 +52,23 @@ std::optional<int64_t> ReadIdentity(const QVariant& value)
     QV_DECLARE_##Binding(Class)
 #include "Actions/HActionTypes.def"
 #undef QV_ACTION_TYPE
+
+// The action that loading fills: a stand-in skips its new-action defaults, which the loaded
+// dictionary replaces; a written class is made as CreateActionOfType makes it.
+std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
+{
+#define QV_LOAD_StandIn(Name) return std::make_unique<HStandInAction>(HActionType::Name, false);
+#define QV_LOAD_Class(Name) return HBaseAction::CreateActionOfType(HActionType::Name);
+    switch (type)
+    {
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+    case HActionType::Name:                                                                                  \
+        QV_LOAD_##Binding(Name)
+#include "Actions/HActionTypes.def"
+#undef QV_ACTION_TYPE
+    }
+    return nullptr;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -397,7 +414,7 @@ std::unique_ptr<HBaseAction> HBaseAction::CreateFromPropertyList(const QVariant&
     if (!name || !HActionTypeFromName(*name, &type))
         QVThrow(QStringLiteral("good"));
 
-    std::unique_ptr<HBaseAction> action = CreateActionOfType(type);
+    std::unique_ptr<HBaseAction> action = CreateActionForLoading(type);
     if (!action)
         QVThrow(QStringLiteral("action"));
 

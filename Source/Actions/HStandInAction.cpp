@@ -63,9 +63,11 @@ bool IsValidVariableName(const QString& name)
 }
 } // namespace
 
-HStandInAction::HStandInAction(HActionType storedType)
-    : mType(GetHActionTypeInfo(storedType).reports), mKeys(HStandInNewActionKeys(storedType))
+HStandInAction::HStandInAction(HActionType storedType, bool withDefaultKeys)
+    : mType(GetHActionTypeInfo(storedType).reports)
 {
+    if (withDefaultKeys)
+        mKeys = HStandInNewActionKeys(storedType);
     for (const HActionListKeys* keys : NestedListKeys(mType))
         mLists.push_back({keys, std::make_unique<HActionList>(), true});
     if (mType == HActionType::Switch)

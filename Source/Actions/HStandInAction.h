@@ -20,8 +20,9 @@ struct HActionListKeys;
 class HStandInAction : public HBaseAction
 {
 public:
-    // A new action of `storedType` with its default keys.
-    explicit HStandInAction(HActionType storedType);
+    // A new action of `storedType` with its default keys. The factory passes false when it is
+    // about to load the action, whose dictionary replaces every kept key anyway.
+    explicit HStandInAction(HActionType storedType, bool withDefaultKeys = true);
     HStandInAction(const HStandInAction& other);
     ~HStandInAction() override;
 
