@@ -1,8 +1,8 @@
 #include "Defines/QVVariables.h"
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,13 +21,13 @@
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
 #include "Platform/XDispatchQueue.h"
-#include "XCAF/XErrorHandler.h"
-#include "XCAF/XNotificationCenter.h"
-#include "XCAF/XPropertyList.h"
 #include "Utility/CaseInsensitiveMutableDictionary.h"
 #include "Utility/CaseInsensitiveMutableSet.h"
 #include "Utility/QVBasicStringExtension.h"
 #include "Utility/QVCaseFolding.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
 #include "XCAF/XSQLiteDatabase.h"
 
 // The platform's assertion texts are kept exactly, so the condition is given as text.
