@@ -1,0 +1,7 @@
+#include "Utility/BaseRead.h"
+
+BaseRead::~BaseRead() = default;
+
+void BaseRead::VTable()
+{
+}

@@ -1,0 +1,7 @@
+#include "Utility/BaseWrite.h"
+
+BaseWrite::~BaseWrite() = default;
+
+void BaseWrite::VTable()
+{
+}
