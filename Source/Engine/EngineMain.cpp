@@ -1,22 +1,73 @@
 // quavrel-engine: the background engine.
+//
+//   quavrel-engine [--desktop=none|simulated] [--login-item]
+//   quavrel-engine --open-url URL      hands the URL to the running engine (or becomes it)
+//   quavrel-engine --open-file PATH    hands a trigger file to the running engine (or becomes it)
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QTimer>
 
+#include "Engine/QVEngineAppDelegate.h"
+#include "Engine/QVEngineBusService.h"
 #include "Engine/QVInstallHooks.h"
+#include "MFramework/QVAppDetails.h"
+#include "Platform/Desktop.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
+bool LocaleInstalled(const char* name)
+{
+    return std::setlocale(LC_ALL, name) != nullptr;
+}
+
 // The process environment changes here only, before any thread starts.
 void PrepareEnvironment()
 {
+    ::unsetenv("SHLVL");
     const char* lang = std::getenv("LANG");
     const char* all = std::getenv("LC_ALL");
     if ((!lang || !*lang) && (!all || !*all))
-        ::setenv("LANG", "C.UTF-8", 1);
+    {
+        const char* locale = LocaleInstalled("en_US.UTF-8") ? "en_US.UTF-8" : "C.UTF-8";
+        ::setenv("LC_ALL", locale, 1);
+        ::setenv("LANG", locale, 1);
+    }
+    std::setlocale(LC_ALL, "");
+}
+
+struct Request
+{
+    QString method; // "OpenURL" or "OpenFile", empty for none
+    QString argument;
+};
+
+Request RequestFromArguments(const QStringList& arguments)
+{
+    for (int i = 1; i + 1 < arguments.size(); ++i)
+    {
+        if (arguments[i] == QLatin1String("--open-url"))
+            return {QStringLiteral("OpenURL"), arguments[i + 1]};
+        if (arguments[i] == QLatin1String("--open-file"))
+            return {QStringLiteral("OpenFile"), arguments[i + 1]};
+    }
+    return {};
+}
+
+void RegisterEngineMethods()
+{
+    QVEngineBusService::AddMethod(QStringLiteral("Quit"), [](const QVariantMap&, const QVBusReply& reply) {
+        QVLog("Quit", "Received Quit request");
+        reply.Return(true);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    });
+    QVEngineBusService::AddMethod(QStringLiteral("GetAppDetails"),
+                                  [](const QVariantMap&, const QVBusReply& reply) { reply.Return(QVAppDetails::Current()); });
 }
 } // namespace
 
@@ -28,15 +79,50 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallQuavrelHooks();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const Request request = RequestFromArguments(arguments);
+    if (!request.method.isEmpty() && QVEngineBusService::OtherEngineIsRunning())
+    {
+        QString error;
+        const auto result = QVEngineBusService::Call(request.method, {{QStringLiteral("direct"), request.argument}}, &error);
+        if (!result)
+        {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+        const QString text = result->toString();
+        if (!text.isEmpty())
+            std::printf("%s\n", text.toUtf8().constData());
+        return 0;
+    }
+
+    Platform::XDesktop::Install(Platform::XDesktop::Create(Platform::XDesktop::ChosenName(arguments)));
+
+    QVEngineAppDelegate delegate;
+    delegate.setLoginItem(arguments.contains(QStringLiteral("--login-item")));
     Platform::InstallTerminationSignals([](int signal) {
-        QVLog("always", "Quavrel Engine received signal %d, quitting", signal);
+        QVLog("Quit", "Received signal %d", signal);
         QCoreApplication::quit();
     });
 
-    QVLog("always", "Quavrel Engine started (pid %d)", int(QCoreApplication::applicationPid()));
+    RegisterEngineMethods();
+    delegate.applicationWillFinishLaunching();
+    QTimer::singleShot(0, &app, [&] {
+        delegate.applicationDidFinishLaunching();
+        // Ask other engines to quit and take the engine's name; losing it later means another
+        // engine started, so this one leaves.
+        QVEngineBusService::Start([] {
+            QVLog("engine", "Another engine took over; quitting");
+            QCoreApplication::quit();
+        });
+        QVLog("always", "Quavrel Engine started (pid %lld)", static_cast<long long>(QCoreApplication::applicationPid()));
+    });
+
     const int result = app.exec();
-    QVLog("always", "Quavrel Engine quit");
-    XErrorHandler::Quitting();
+    QVEngineBusService::Stop();
+    delegate.applicationWillTerminate();
     return result;
 }
