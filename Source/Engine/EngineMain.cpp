@@ -17,6 +17,7 @@
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Desktop.h"
 #include "Platform/Platform.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -81,6 +82,13 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallQuavrelHooks();
+
+    // A damaged localisation table keeps the engine from starting.
+    if (qvr::localized(QStringLiteral("kCheckLocalizedStrings")) != QLatin1String("GOOD"))
+    {
+        std::fprintf(stderr, "Localized.strings is corrupted.\n");
+        return 0;
+    }
 
     const QStringList arguments = QCoreApplication::arguments();
     const Request request = RequestFromArguments(arguments);
