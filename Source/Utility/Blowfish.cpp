@@ -1,5 +1,7 @@
 #include "Utility/Blowfish.h"
 
+#include "Defines/QVPreferences.h"
+
 #include <cstring>
 
 #include "XCAF/XErrorHandler.h"
@@ -341,7 +343,9 @@ bool Blowfish::SetQVPasswd(const QString& text, const QByteArray& passPhrase)
 
 bool Blowfish::SetQVPasswd(const QString& text)
 {
-    return SetQVPasswd(text, QByteArray(kDefaultPassPhrase));
+    // The pass phrase is a setting whose default is the phrase both ends have always used.
+    const QString phrase = QVPreferences::Get(QVPreferences::kWebServerLoginPassPhraseID, kDefaultPassPhrase);
+    return SetQVPasswd(text, phrase.toUtf8());
 }
 
 std::optional<QByteArray> Blowfish::Encrypt(const QByteArray& plaintext) const

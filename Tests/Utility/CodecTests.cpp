@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "Support/TestSupport.h"
+#include "Defines/QVPreferences.h"
 #include "Utility/Base64.h"
 #include "Utility/Blowfish.h"
 #include "Utility/MMD5.h"
@@ -298,4 +299,20 @@ TEST(Blowfish, BadLengthsAreRefused)
     fresh.BF_En(&l2, &r2);
     EXPECT_EQ(l1, l2);
     EXPECT_EQ(r1, r2);
+}
+
+TEST(Blowfish, PassPhraseIsASettingWithTheOldDefault)
+{
+    Blowfish byDefault;
+    ASSERT_TRUE(byDefault.SetQVPasswd(QStringLiteral("remote-password")));
+    Blowfish explicitDefault;
+    ASSERT_TRUE(explicitDefault.SetQVPasswd(QStringLiteral("remote-password"), QByteArray(Blowfish::kDefaultPassPhrase)));
+    const QByteArray secret = *byDefault.Encrypt("login");
+    EXPECT_EQ(explicitDefault.Decrypt(secret), QByteArray("login"));
+
+    QVPreferences::Set(QVPreferences::kWebServerLoginPassPhraseID, QStringLiteral("a phrase of this installation"));
+    Blowfish changed;
+    ASSERT_TRUE(changed.SetQVPasswd(QStringLiteral("remote-password")));
+    EXPECT_NE(changed.Decrypt(secret), std::optional<QByteArray>("login"));
+    QVPreferences::Remove(QVPreferences::kWebServerLoginPassPhraseID);
 }

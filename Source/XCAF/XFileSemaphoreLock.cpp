@@ -1,0 +1,22 @@
+#include "XCAF/XFileSemaphoreLock.h"
+
+#include "XCAF/XErrorHandler.h"
+
+XFileSemaphoreLock::XFileSemaphoreLock(const QVPreferences::PreferenceID& nameID)
+{
+    const QString name = QVPreferences::Get(nameID, QString());
+    if (name.isEmpty())
+    {
+        XErrorHandlerReportAssertion("sharinglockname", "", __FILE__, __LINE__, 0);
+        return;
+    }
+    mSemaphore = XFileSemaphore::lockWithPath(name);
+    if (mSemaphore)
+        mSemaphore->forceLockAfter(kForceLockSeconds);
+}
+
+XFileSemaphoreLock::~XFileSemaphoreLock()
+{
+    if (mSemaphore && mSemaphore->IsLocked())
+        mSemaphore->unlock();
+}
