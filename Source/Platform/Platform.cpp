@@ -23,6 +23,7 @@ std::atomic<bool> gMainThreadRecorded{false};
 std::mutex gHookMutex;
 std::function<void(const char*, const char*, int)> gProblemHook;
 int gSignalPipe[2] = {-1, -1};
+std::atomic<double> gDoubleClickInterval{0.4};
 
 void SignalHandler(int signal)
 {
@@ -114,6 +115,16 @@ void SetReportProblemHook(std::function<void(const char*, const char*, int)> hoo
 {
     std::lock_guard lock(gHookMutex);
     gProblemHook = std::move(hook);
+}
+
+double DoubleClickInterval()
+{
+    return gDoubleClickInterval.load(std::memory_order_relaxed);
+}
+
+void SetDoubleClickInterval(double seconds)
+{
+    gDoubleClickInterval.store(seconds, std::memory_order_relaxed);
 }
 
 } // namespace Platform

@@ -38,6 +38,11 @@ void InstallTerminationSignals(std::function<void(int signal)> handler);
 void ReportProblem(const char* condition, const char* file, int line);
 void SetReportProblemHook(std::function<void(const char*, const char*, int)> hook);
 
+// The desktop's double-click interval in seconds: 0.4 (the X11 and freedesktop default)
+// until a desktop backend reports its own through SetDoubleClickInterval.
+double DoubleClickInterval();
+void SetDoubleClickInterval(double seconds);
+
 } // namespace Platform
 
 inline bool IsMainThread()

@@ -1,0 +1,5 @@
+#include "Actions/ActionSemaphore.h"
+
+void ActionSemaphore::ExecutionGroupFinished(const QUuid&) {}
+
+void ActionSemaphore::ExecutionGroupAllFinished() {}

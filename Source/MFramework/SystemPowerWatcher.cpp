@@ -1,0 +1,3 @@
+#include "MFramework/SystemPowerWatcher.h"
+
+void SystemPowerWatcher::ExecutionAllFinished() {}

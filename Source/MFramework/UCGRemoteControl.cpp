@@ -1,0 +1,5 @@
+#include "MFramework/UCGRemoteControl.h"
+
+void UCGRemoteControl::ExecutionGroupFinished(const QUuid&) {}
+
+void UCGRemoteControl::ExecutionGroupAllFinished() {}

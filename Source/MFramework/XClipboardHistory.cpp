@@ -1,0 +1,3 @@
+#include "MFramework/XClipboardHistory.h"
+
+void XClipboardHistory::Sync() {}
