@@ -2,7 +2,7 @@
 
 #include "Actions/HExecuteActionListManager.h"
 #include "Actions/HExecuteActionListManagerExecutor.h"
-#include "Actions/HExecutorBridge.h"
+#include "Defines/QVPreferences.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -12,19 +12,20 @@ struct DelayKind
 {
     const char* name;
     const char* displayName;
-    const char* preferenceKey;
+    const QVPreferences::PreferenceID* preference;
     double defaultSeconds; // the drag's is computed
 };
 
-constexpr DelayKind kKinds[] = {
-    {"Clipboard", "Copy/Paste", "ClipboardDelay", 0.2},
-    {"SimulateKeystrokeNormalKey", "Simulate Normal Keystroke", "SimulateKeystrokeDelay", 0.001},
-    {"SimulateKeystrokeCommandKey", "Simulate Command Keystroke", "SimulateKeystrokeCommandKeyDelay", 0.15},
-    {"SimulateKeystrokeModifiersKey", "Simulate Modifiers", "SimulateKeystrokeModifiersKeyDelay", 0.15},
-    {"SimulateKeystrokeDeadKey", "Simulate Dead Key", "SimulateKeystrokeDeadKeyDelay", 0.03},
-    {"InterAction", "Between Actions", "InterActionDelay", 0},
-    {"Drag", "Drag", "DragDelayTime", 0},
-    {"LargeTextDisplay", "Large Text Display", "DisplayLargeTextDisplayPeriod", 5},
+const DelayKind kKinds[] = {
+    {"Clipboard", "Copy/Paste", &QVPreferences::kClipboardDelayID, 0.2},
+    {"SimulateKeystrokeNormalKey", "Simulate Normal Keystroke", &QVPreferences::kSimulateKeystrokeDelayID, 0.001},
+    {"SimulateKeystrokeCommandKey", "Simulate Command Keystroke", &QVPreferences::kSimulateKeystrokeCommandKeyDelayID,
+     0.15},
+    {"SimulateKeystrokeModifiersKey", "Simulate Modifiers", &QVPreferences::kSimulateKeystrokeModifiersKeyDelayID, 0.15},
+    {"SimulateKeystrokeDeadKey", "Simulate Dead Key", &QVPreferences::kSimulateKeystrokeDeadKeyDelayID, 0.03},
+    {"InterAction", "Between Actions", &QVPreferences::kInterActionDelayID, 0},
+    {"Drag", "Drag", &QVPreferences::kDragDelayTimeID, 0},
+    {"LargeTextDisplay", "Large Text Display", &QVPreferences::kDisplayLargeTextDisplayPeriodID, 5},
 };
 
 const DelayKind& Kind(int32_t kind)
@@ -47,7 +48,7 @@ QString HDelayPreference::KindName(int32_t kind)
 
 QString HDelayPreference::PreferenceKey(int32_t kind)
 {
-    return QString::fromLatin1(Kind(kind).preferenceKey);
+    return Kind(kind).preference->key;
 }
 
 double HDelayPreference::GetDefault(int32_t kind)
@@ -59,7 +60,11 @@ double HDelayPreference::GetDefault(int32_t kind)
 
 double HDelayPreference::GetPreference(int32_t kind)
 {
-    return HExecutorBridge::ReadEngineDouble(PreferenceKey(kind), GetDefault(kind));
+    const QVPreferences::PreferenceID& id = *Kind(kind).preference;
+    QVAssert(id.domain == QLatin1String(QVPreferences::kEngineDomain));
+    double seconds = 0;
+    QVPreferences::Get(id, &seconds, GetDefault(kind));
+    return seconds;
 }
 
 double HDelayPreference::Get(int32_t kind, const QUuid& group)
@@ -87,7 +92,7 @@ void HDelayPreference::Set(int32_t kind, const QUuid& group, bool global, double
     QVAssert(IsMainThread());
     if (global)
     {
-        HExecutorBridge::WriteEngineDouble(PreferenceKey(kind), seconds);
+        QVPreferences::Set(*Kind(kind).preference, seconds);
         if (kind == InterAction)
             HExecuteActionListManagerExecutor::InterActionPreferenceChanged();
         return;
@@ -102,7 +107,7 @@ void HDelayPreference::Reset(int32_t kind, const QUuid& group, bool global)
     QVAssert(IsMainThread());
     if (global)
     {
-        HExecutorBridge::RemoveEnginePreference(PreferenceKey(kind));
+        QVPreferences::Remove(*Kind(kind).preference);
         if (kind == InterAction)
             HExecuteActionListManagerExecutor::InterActionPreferenceChanged();
         return;

@@ -1,44 +1,39 @@
 #include "Actions/HExecutorBridge.h"
 
 #include "XCAF/XErrorHandler.h"
-#include "XCAF/XPropertyList.h"
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Defines/QVPreferences.h"
 
 namespace HExecutorBridge
 {
 
 QString Localized(const char* key)
 {
-    return QString::fromUtf8(key);
-}
-
-double ReadEngineDouble(const QString& key, double defaultValue)
-{
-    const QVariant value = XErrorHandler::ReadPreference(key);
-    if (value.typeId() == QMetaType::Double)
-        return value.toDouble();
-    if (value.typeId() == QMetaType::LongLong)
-        return double(value.toLongLong());
-    return defaultValue;
-}
-
-void WriteEngineDouble(const QString& key, double seconds)
-{
-    QVAssertMessage(false, "preferences are not available");
-}
-
-void RemoveEnginePreference(const QString& key)
-{
-    QVAssertMessage(false, "preferences are not available");
+    // The English table until the shared lookup is available here.
+    static const QJsonObject table = [] {
+        QFile file(QStringLiteral(":/Localizable/en.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QJsonObject();
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }();
+    const QString name = QString::fromUtf8(key);
+    const QJsonValue value = table.value(name);
+    return value.isString() ? value.toString() : name;
 }
 
 uint32_t ReadMaximumSimultaneousMacros()
 {
-    const QVariant value = XErrorHandler::ReadPreference(QStringLiteral("MaximumSimultaneousMacros"));
-    return value.typeId() == QMetaType::LongLong ? uint32_t(value.toLongLong()) : 50u;
+    uint32_t max = 50;
+    QVPreferences::Get(QVPreferences::kMaximumSimultaneousMacrosID, &max, 50u);
+    return max;
 }
 
 void SetLastAbortedAction(int64_t actionUID)
 {
+    QVPreferences::Set(QVPreferences::kLastAbortedActionID, qint64(actionUID));
 }
 
 void SetVariable(const QString& name, const QString& value)

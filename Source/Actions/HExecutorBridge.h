@@ -12,11 +12,6 @@ namespace HExecutorBridge
 
 QString Localized(const char* key);
 
-// Engine preferences holding seconds.
-double ReadEngineDouble(const QString& key, double defaultValue);
-void WriteEngineDouble(const QString& key, double seconds);
-void RemoveEnginePreference(const QString& key);
-
 // The engine preference MaximumSimultaneousMacros (default 50).
 uint32_t ReadMaximumSimultaneousMacros();
 // The editor preference LastAbortedAction.

@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "Actions/HDelayPreference.h"
 #include "Actions/HExecuteActionListManager.h"
 #include "Actions/HExecuteActionListManagerExecutor.h"
 #include "ExecutorTestActions.h"
+#include "Defines/QVPreferences.h"
 #include "TestSupport.h"
 
 class ExecutorFixture : public ::testing::Test

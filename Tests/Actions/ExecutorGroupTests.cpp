@@ -146,7 +146,9 @@ TEST_F(ExecutorGroups, FailureInsideTryRunsTheCatchListWithTheFailureText)
     EXPECT_EQ(resultInCatch, QStringLiteral("it broke"));
     EXPECT_EQ(after->started, 1);
     EXPECT_EQ(resultAfter, QStringLiteral("OK"));
-    EXPECT_EQ(QVPreferences::GetInt64(QVPreferences::kLastAbortedActionID, 0), 77);
+    qint64 lastAborted = 0;
+    QVPreferences::Get(QVPreferences::kLastAbortedActionID, &lastAborted, qint64(0));
+    EXPECT_EQ(lastAborted, 77);
 
     // Without a try block the whole group goes, and nothing else.
     auto other = NewProbe(Behaviour::Hang);

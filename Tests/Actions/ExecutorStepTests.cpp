@@ -142,7 +142,7 @@ TEST_F(ExecutorSteps, ActionAbortedIsCalledExactlyOnceWhenCancelled)
     EXPECT_EQ(running->aborted, 1);
 
     // Delaying between actions: nothing runs, so nothing is aborted.
-    HDelayPreference::Set(HDelayPreference::InterAction, QUuid(), true, 10);
+    HDelayPreference::Set(HDelayPreference::InterAction, QUuid(), true, 10.0);
     auto first = NewProbe();
     auto held = NewProbe();
     Run(ListBuilder().Scripted(first).Scripted(held).Build(), tracking);
@@ -278,7 +278,7 @@ TEST_F(ExecutorSteps, SafeToStartMoreMacrosThresholds)
     Tick();
 
     // A small maximum must not wrap around into "always safe".
-    QVPreferences::SetUInt32(QVPreferences::kMaximumSimultaneousMacrosID, 8);
+    QVPreferences::Set(QVPreferences::kMaximumSimultaneousMacrosID, uint32_t(8));
     HExecuteActionListManagerExecutor::ResetForTesting();
     for (int i = 0; i < 4; ++i)
         startOne();

@@ -1,0 +1,100 @@
+// Cost of one executor tick with 1, 100 and 1,000 running lists of instant actions: every
+// entry sees its action complete and starts the next one in each tick. The figure that
+// matters is the time per entry per tick.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "Actions/HActionList.h"
+#include "Actions/HBaseAction.h"
+#include "Actions/HExecuteActionListManager.h"
+#include "Defines/QVPreferences.h"
+#include "Engine/QVInstallHooks.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+
+namespace
+{
+class InstantAction final : public HBaseAction
+{
+public:
+    InstantAction() = default;
+    InstantAction(const InstantAction& other) = default;
+    void SaveToDictionary(QVariantMap&) const override {}
+    void InitializeFromDictionary(const QVariantMap&) override {}
+    std::unique_ptr<HBaseAction> Clone() const override { return std::make_unique<InstantAction>(*this); }
+    HActionType GetActionType() const override { return HActionType::Comment; }
+    float DoAction() override
+    {
+        ++mRuns;
+        return 0;
+    }
+    bool IsActionCompleted() override { return true; }
+
+private:
+    int mRuns = 0;
+};
+
+constexpr int kActionsPerList = 200;
+
+void BM_ExecutorTick(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    auto clock = std::make_shared<Platform::TestClock>();
+    Platform::Clock::Install(clock);
+    HActionList list;
+    for (int i = 0; i < kActionsPerList; ++i)
+        list.AppendAction(std::make_unique<InstantAction>());
+
+    auto start = [&] {
+        for (int i = 0; i < entries; ++i)
+            HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Bench"),
+                                                      QString(), QStringLiteral("Bench"), list, QUuid());
+        clock->Advance(0.01); // the first tick starts every list's first action
+    };
+
+    start();
+    int64_t ticks = 0;
+    for (auto _ : state)
+    {
+        if (!HExecuteActionListManager::IsExecuting())
+        {
+            state.PauseTiming();
+            start();
+            state.ResumeTiming();
+        }
+        clock->Advance(0.001);
+        ++ticks;
+    }
+    HExecuteActionListManager::CancelAllExecution();
+    clock->Advance(0.01);
+    Platform::Clock::Install(nullptr);
+    state.counters["per_entry_ns"] =
+        benchmark::Counter(double(ticks) * entries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExecutorTick)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Preferences and logs go to a throw-away home.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/.local/state")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+    Platform::RecordMainThread();
+    Platform::SetProcessRole(Platform::ProcessRole::Engine);
+    QCoreApplication app(argc, argv);
+    InstallQuavrelHooks();
+    // A thousand simultaneous lists is the point here, not the safety limit.
+    QVPreferences::Set(QVPreferences::kMaximumSimultaneousMacrosID, uint32_t(100000));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
