@@ -1,27 +1,15 @@
 #include "Actions/HExecutorBridge.h"
 
 #include "XCAF/XErrorHandler.h"
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "Defines/QVPreferences.h"
+#include "Utility/QVBasicStringExtension.h"
 
 namespace HExecutorBridge
 {
 
 QString Localized(const char* key)
 {
-    // The English table until the shared lookup is available here.
-    static const QJsonObject table = [] {
-        QFile file(QStringLiteral(":/Localizable/en.json"));
-        if (!file.open(QIODevice::ReadOnly))
-            return QJsonObject();
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }();
-    const QString name = QString::fromUtf8(key);
-    const QJsonValue value = table.value(name);
-    return value.isString() ? value.toString() : name;
+    return localized(QString::fromUtf8(key));
 }
 
 uint32_t ReadMaximumSimultaneousMacros()
