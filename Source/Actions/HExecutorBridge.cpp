@@ -1,7 +1,8 @@
 #include "Actions/HExecutorBridge.h"
 
-#include "XCAF/XErrorHandler.h"
 #include "Defines/QVPreferences.h"
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
 #include "Utility/QVBasicStringExtension.h"
 
 namespace HExecutorBridge
@@ -26,13 +27,22 @@ void SetLastAbortedAction(int64_t actionUID)
 
 void SetVariable(const QString& name, const QString& value)
 {
-    QVAssertMessage(false, "variables are not available");
+    QVVariables::Set(VariableInstanceInformation::FromCurrent(), name, value, QVVariables::kFromEngineAction);
 }
 
-void ExecutionGroupFinished(const QUuid& group) {}
+void ExecutionGroupFinished(const QUuid& group)
+{
+    QVVariables::ExecutionGroupFinished(group);
+}
 
-void ExecutionMacroInstanceFinished(const QUuid& group, const QUuid& instance) {}
+void ExecutionMacroInstanceFinished(const QUuid& group, const QUuid& instance)
+{
+    QVVariables::ExecutionMacroInstanceFinished(group, instance);
+}
 
-void ExecutionAllFinished() {}
+void ExecutionAllFinished()
+{
+    QVVariables::ExecutionAllFinished();
+}
 
 } // namespace HExecutorBridge

@@ -2,6 +2,8 @@
 // rotation, the failure record and progress.
 #include "ExecutorFixture.h"
 
+#include "Defines/VariableInstanceInformation.h"
+
 using namespace ExecutorTest;
 
 using ExecutorGroups = ExecutorFixture;
@@ -249,6 +251,7 @@ TEST_F(ExecutorGroups, NestedListsShareGroupAndInstanceAndTheTriggerContext)
 {
     QUuid outerGroup, outerInstance, innerGroup, innerInstance;
     QString innerTriggerValue, innerMacroName;
+    VariableInstanceInformation scope;
     auto outer = NewProbe();
     outer->onDo = [&] {
         outerGroup = HExecuteActionListManager::SafeGetThisExecutionGroup();
@@ -260,6 +263,7 @@ TEST_F(ExecutorGroups, NestedListsShareGroupAndInstanceAndTheTriggerContext)
         innerInstance = HExecuteActionListManager::SafeGetThisExecutionMacroInstance();
         innerTriggerValue = HExecuteActionListManager::ExecutingTriggerValue();
         innerMacroName = HExecuteActionListManager::ExecutingMacroName();
+        scope = VariableInstanceInformation::FromCurrent();
     };
     auto nested = ListBuilder().Scripted(inner).Build();
     Run(ListBuilder().Scripted(outer).Add(std::make_unique<NestedListAction>(nested, NewProbe())).Build(), QUuid(),
@@ -270,5 +274,7 @@ TEST_F(ExecutorGroups, NestedListsShareGroupAndInstanceAndTheTriggerContext)
     EXPECT_EQ(innerInstance, outerInstance);
     EXPECT_EQ(innerTriggerValue, QStringLiteral("value"));
     EXPECT_EQ(innerMacroName, QStringLiteral("Outer"));
+    // Variables see the running step's scope.
+    EXPECT_EQ(scope.Export(), HExecutorUUIDText(outerGroup) + QLatin1Char(':') + HExecutorUUIDText(outerInstance));
     EXPECT_TRUE(HExecuteActionListManager::SafeGetThisExecutionGroup().isNull());
 }
