@@ -10,7 +10,7 @@ namespace HExecutorBridge
 
 QString Localized(const char* key)
 {
-    return localized(QString::fromUtf8(key));
+    return qvr::localized(QString::fromUtf8(key));
 }
 
 uint32_t ReadMaximumSimultaneousMacros()
