@@ -9,7 +9,7 @@
 #include <QStringDecoder>
 
 #include "Platform/Clock.h"
-#include "Utility/QVSystemFolderExtension.h"
+#include "Defines/QVPreferences.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -247,7 +247,7 @@ QString QVMacroEnableOverrides::FilePath()
     if (!gTestPath.isEmpty())
         return gTestPath;
     static const QString name = QVFormat("%@ Enable Overrides", QStringLiteral("Quavrel"));
-    return qvr::pathForSystemFolder(kQVUserApplicationSupportFolder, QStringLiteral("Quavrel"), true) + u'/' + name;
+    return QVPreferences::FilePath(name);
 }
 
 void QVMacroEnableOverrides::SetFilePathForTesting(const QString& path)

@@ -37,6 +37,36 @@ void StringSearchee::AddApplication(const QString& application)
     Append(ElementKind::Application, application);
 }
 
+void StringSearchee::AddName(const QString& name)
+{
+    Append(ElementKind::Name, name);
+}
+
+void StringSearchee::AddSize(int64_t size)
+{
+    Append(ElementKind::Size, QString::number(size));
+}
+
+void StringSearchee::AddCreated(double time, double age)
+{
+    Append(ElementKind::Created, QStringLiteral("%1 %2").arg(time, 0, 'f', 0).arg(age, 0, 'f', 0));
+}
+
+void StringSearchee::AddModified(double time, double age)
+{
+    Append(ElementKind::Modified, QStringLiteral("%1 %2").arg(time, 0, 'f', 0).arg(age, 0, 'f', 0));
+}
+
+void StringSearchee::AddUsed(double time, double age)
+{
+    Append(ElementKind::Used, QStringLiteral("%1 %2").arg(time, 0, 'f', 0).arg(age, 0, 'f', 0));
+}
+
+void StringSearchee::AddEnabled(bool enabled)
+{
+    Append(ElementKind::Enabled, enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+}
+
 QStringList StringSearchee::PlainTexts() const
 {
     QStringList texts;

@@ -18,6 +18,12 @@ public:
         Note,
         Group,
         Application,
+        Name,
+        Size,
+        Created,
+        Modified,
+        Used,
+        Enabled,
     };
     struct Element
     {
@@ -35,6 +41,14 @@ public:
     void AddGroup(const QString& group);
     void AddApplication(const QString& application);
     void SetGloballyActive() { mGloballyActive = true; }
+    // A macro's own facts; times are seconds since 1 January 2001 with their age in seconds,
+    // kept as text until the search language reads them.
+    void AddName(const QString& name);
+    void AddSize(int64_t size);
+    void AddCreated(double time, double age);
+    void AddModified(double time, double age);
+    void AddUsed(double time, double age);
+    void AddEnabled(bool enabled);
 
     const std::vector<Element>& Elements() const { return mElements; }
     // The texts of the plain elements, in order.

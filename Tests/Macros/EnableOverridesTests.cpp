@@ -155,3 +155,18 @@ TEST_F(EnableOverridesTest, ConcurrentWritersLoseNothing)
 }
 
 } // namespace
+
+#include "Defines/QVPreferences.h"
+
+namespace
+{
+
+TEST_F(EnableOverridesTest, PreferencesForwardOverridesToTheFile)
+{
+    QVPreferences::SetMacroEnableOverride(QStringLiteral("FORWARDED"), false);
+    auto overrides = QVMacroEnableOverrides::Get();
+    ASSERT_TRUE(overrides);
+    EXPECT_EQ(overrides->value(QStringLiteral("FORWARDED")), QVariant(false));
+}
+
+} // namespace

@@ -1,0 +1,518 @@
+#include "Macros/MMacro.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+
+#include "Actions/HActionList.h"
+#include "Defines/QVUserNotifications.h"
+#include "MFramework/HTimeSaved.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroText.h"
+#include "Utility/QVBasicStringExtension.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Triggers/TDraggedFileTrigger.h"
+#include "Triggers/TGroupStatusMenuTrigger.h"
+#include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TSubroutineTrigger.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/StringSearchee.h"
+#include "Utility/StringSearcher.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+const QString kName = QStringLiteral("Name");
+const QString kTriggers = QStringLiteral("Triggers");
+const QString kActions = QStringLiteral("Actions");
+const QString kModificationDate = QStringLiteral("ModificationDate");
+const QString kHide = QStringLiteral("Hide");
+
+const QString kEditorService = QStringLiteral("com.tollmere.quavrel.editor");
+const QString kEditorPath = QStringLiteral("/com/tollmere/quavrel/editor");
+const QString kEditorInterface = QStringLiteral("com.tollmere.quavrel.editor");
+
+// Sent without waiting; the bus starts the editor when it is not running. Only a failure comes
+// back, and it is only logged.
+void SendToEditor(const QString& method, const QVariantList& arguments)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+    {
+        QVLog("always", "The editor is not available: %@", QStringLiteral("no session bus"));
+        return;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(kEditorService, kEditorPath, kEditorInterface, method);
+    message.setArguments(arguments);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, -1));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher* finished) {
+        if (finished->isError())
+            QVLog("always", "The editor is not available: %@", finished->error().message());
+        finished->deleteLater();
+    });
+}
+
+int Sign(int value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+} // namespace
+
+MMacro::MMacro() : mActionList(std::make_shared<HActionList>())
+{
+}
+
+MMacro::MMacro(const QVariant& propertyList) : MMacro()
+{
+    try
+    {
+        LoadFromPropertyList(propertyList);
+    }
+    catch (...)
+    {
+        // The destructor does not run for a macro that failed to load: take its triggers out
+        // of the managers here.
+        RemoveAllTriggers();
+        throw;
+    }
+}
+
+MMacro::~MMacro()
+{
+    RemoveAllTriggers();
+    if (mOwningGroup)
+        mOwningGroup->RemoveMacro(this);
+}
+
+void MMacro::RemoveAllTriggers()
+{
+    const bool insertIntoManagers = !Platform::IsEditorBuild();
+    TTriggerList triggers;
+    triggers.swap(mTriggers);
+    for (auto& trigger : triggers)
+    {
+        trigger->UnRegister();
+        if (insertIntoManagers)
+            TTriggerManagerDomain::RemoveTrigger(trigger.get());
+    }
+    while (!triggers.empty())
+        triggers.pop_back();
+}
+
+void MMacro::Reset()
+{
+    RemoveAllTriggers();
+    mName.reset();
+    if (mOwningGroup)
+        mOwningGroup->RemoveMacro(this);
+    mOwningGroup = nullptr;
+    RecreateUID();
+    SetIsActive(true);
+    mRegistered = false;
+}
+
+// ---- Loading and saving
+
+void MMacro::LoadFromPropertyList(const QVariant& entry)
+{
+    Reset();
+    std::optional<QVariantMap> dictionary = PlistDictionary(entry);
+    if (!dictionary)
+        QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
+
+    if (auto name = PlistString(dictionary->value(kName)))
+    {
+        const QString cleaned = MMacroText::CleanName(*name);
+        if (!cleaned.isEmpty())
+            mName = cleaned;
+    }
+
+    MMacroSerializedObject::LoadFromPropertyList(entry);
+
+    std::optional<QVariantList> triggerArray = PlistArray(dictionary->value(kTriggers));
+    if (!triggerArray)
+        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Triggers\"), triggers )"));
+    TTriggerList triggers;
+    triggers.reserve(size_t(triggerArray->size()));
+    for (const QVariant& element : *triggerArray)
+    {
+        try
+        {
+            std::unique_ptr<TBaseTrigger> trigger = TBaseTrigger::CreateFromPropertyList(element);
+            if (!trigger->TriggerIsUseless())
+                triggers.push_back(std::move(trigger));
+        }
+        catch (const XException&)
+        {
+            // A trigger that cannot be built costs only itself.
+        }
+    }
+    SetTriggerList(std::move(triggers));
+
+    auto actions = dictionary->constFind(kActions);
+    if (actions == dictionary->constEnd())
+        QVThrow(QStringLiteral("actions"));
+    mActionList->Clear();
+    mActionList->LoadActionsFromPropertyList(*actions);
+
+    mModificationTime = PlistReal(dictionary->value(kModificationDate)).value_or(0);
+    mCachedSize = 0;
+}
+
+QVariantMap MMacro::CopyToPropertyList() const
+{
+    QVariantMap dictionary = MMacroSerializedObject::CopyToPropertyList();
+    if (mName && !mName->isEmpty())
+        dictionary.insert(kName, *mName);
+    QVariantList triggers;
+    triggers.reserve(qsizetype(mTriggers.size()));
+    for (const auto& trigger : mTriggers)
+        triggers.append(trigger->CopyToPropertyList());
+    dictionary.insert(kTriggers, triggers);
+    dictionary.insert(kActions, mActionList->CopyActionsToPropertyList());
+    dictionary.insert(kModificationDate, mModificationTime);
+    return dictionary;
+}
+
+QString MMacro::GetXML() const
+{
+    std::optional<QByteArray> xml = PlistToData(CopyToPropertyList(), PlistFormat::XML);
+    return xml ? QString::fromUtf8(*xml) : QString();
+}
+
+QString MMacro::SerializedObjectKindName() const
+{
+    return qvr::localized(QStringLiteral("SOKMacro"));
+}
+
+// ---- Names
+
+QString MMacro::GetName() const
+{
+    if (mName && !mName->isEmpty())
+        return *mName;
+    const HBaseAction* first = mActionList->GetAction(0);
+    if (!first)
+        return qvr::localized(QStringLiteral("qvUntitledMacro"));
+    return first->MacroUseGetActionDescriptionStringForTitle() ? first->GetActionDescriptionString()
+                                                                : first->GetActionTitle();
+}
+
+void MMacro::SetName(const QString& name)
+{
+    mName.reset();
+    if (name.isEmpty() || name == GetName() || name == qvr::localized(QStringLiteral("qvUntitledMacro")))
+        return;
+    mName = MMacroText::CleanName(name);
+}
+
+bool MMacro::UntitledMacro() const
+{
+    if (!mName || mName->isEmpty())
+        return true;
+    return MMacroText::IsMatchedByRegex(*mName, qvr::localized(QStringLiteral("qvUntitledMacroRegEx")));
+}
+
+QString MMacro::GetUnambiguousName() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("qvMacroUnambiguousName")), GetName());
+}
+
+// ---- Icons
+
+XIcon MMacro::GetXIcon() const
+{
+    return GetXIconSeenMacros(nullptr);
+}
+
+XIcon MMacro::GetXIconSeenMacros(HMacroSeenSet* seen) const
+{
+    if (seen && seen->contains(this))
+        return XIcon(QStringLiteral("Burning"));
+    if (HasCustomIcon())
+        return GetCustomIcon();
+    HMacroSeenSet fresh;
+    HMacroSeenSet& visited = seen ? *seen : fresh;
+    visited.insert(this);
+    XIcon icon = mActionList->GetXIconSeenMacros(visited);
+    QVAssert(icon.Defined());
+    return icon;
+}
+
+// ---- Times
+
+bool MMacro::SetTimesIfNotSet(double time)
+{
+    bool changed = MMacroSerializedObject::SetTimesIfNotSet(time);
+    if (mModificationTime < 1)
+    {
+        mModificationTime = time;
+        changed = true;
+    }
+    return changed;
+}
+
+bool MMacro::SetTimesIfNotSet()
+{
+    return SetTimesIfNotSet(Platform::Clock::Get().AbsoluteTime());
+}
+
+// ---- Owner and actions
+
+void MMacro::SetOwningGroup(MMacroGroup* group)
+{
+    if (mOwningGroup && mOwningGroup != group)
+        mOwningGroup->RemoveMacro(this);
+    mOwningGroup = group;
+}
+
+void MMacro::AppendAction(std::unique_ptr<HBaseAction> action)
+{
+    mActionList->AppendAction(std::move(action));
+    mCachedSize = 0;
+}
+
+void MMacro::SetActionListDisclosed(bool)
+{
+    QVAssertMessage(false, "SetActionListDisclosed is not supported");
+}
+
+// ---- Triggers
+
+void MMacro::SetTriggerList(TTriggerList triggers)
+{
+    RemoveAllTriggers();
+    mTriggers = std::move(triggers);
+    const bool insertIntoManagers = !Platform::IsEditorBuild();
+    for (auto& trigger : mTriggers)
+    {
+        trigger->SetMacro(this);
+        if (insertIntoManagers)
+            TTriggerManagerDomain::InsertTrigger(trigger.get());
+    }
+}
+
+void MMacro::RegisterTriggers()
+{
+    if (!IsActive())
+        return;
+    mRegistered = true;
+    for (auto& trigger : mTriggers)
+        trigger->Register();
+}
+
+void MMacro::UnregisterTriggers()
+{
+    mRegistered = false;
+    for (auto& trigger : mTriggers)
+        trigger->UnRegister();
+}
+
+THotKeyTrigger* MMacro::GetHotKeyTriggerFromMacro() const
+{
+    for (const auto& trigger : mTriggers)
+        if (THotKeyTrigger* found = trigger->GetAsHotKeyTrigger())
+            return found;
+    return nullptr;
+}
+
+TDraggedFileTrigger* MMacro::GetDraggedFileTriggerFromMacro() const
+{
+    for (const auto& trigger : mTriggers)
+        if (TDraggedFileTrigger* found = trigger->GetAsDraggedFileTrigger())
+            return found;
+    return nullptr;
+}
+
+TGroupStatusMenuTrigger* MMacro::GetGroupStatusMenuTriggerFromMacro() const
+{
+    for (const auto& trigger : mTriggers)
+        if (TGroupStatusMenuTrigger* found = trigger->GetGroupStatusMenuTrigger())
+            return found;
+    return nullptr;
+}
+
+TSubroutineTrigger* MMacro::GetSubroutineTriggerFromMacro() const
+{
+    for (const auto& trigger : mTriggers)
+        if (TSubroutineTrigger* found = trigger->GetSubroutineTrigger())
+            return found;
+    return nullptr;
+}
+
+TBaseTrigger* MMacro::GetDisplayTriggerFromMacro(bool any) const
+{
+    if (THotKeyTrigger* hotKey = GetHotKeyTriggerFromMacro())
+        return hotKey;
+    for (const auto& trigger : mTriggers)
+        if (any || trigger->GetTriggerType() != kTriggerTypeMacroPalette)
+            return trigger.get();
+    return nullptr;
+}
+
+// ---- Starting the action list
+
+void MMacro::DoActionList(ExecuteActionListDisplay display, const QString& triggerValue, const TBaseTrigger* trigger,
+                          const QUuid& trackingID)
+{
+    QVAssert(trigger);
+    const QString base = trigger ? trigger->GetTriggerTypeDescription() : QString(kHide);
+    const QString name = trigger ? trigger->GetDescription() : QString(kHide);
+    InternalDoActionList(display, base, name, triggerValue, std::nullopt, trigger, trackingID);
+}
+
+void MMacro::DoActionList(const HStartVariables& parameters, const TBaseTrigger* trigger, const QUuid& trackingID)
+{
+    QVAssert(trigger);
+    InternalDoActionList(kDisplayUnlisted, kHide, kHide, QStringLiteral(""), parameters, trigger, trackingID);
+}
+
+void MMacro::DoActionList(ExecuteActionListDisplay display, const QString& triggerBase, const QString& triggerName,
+                          const QString& triggerValue, const QUuid& trackingID)
+{
+    QVAssert(!triggerName.isNull());
+    InternalDoActionList(display, triggerBase, triggerName, triggerValue, std::nullopt, nullptr, trackingID);
+}
+
+void MMacro::InternalDoActionList(ExecuteActionListDisplay display, QString triggerBase, QString triggerName,
+                                  const QString& triggerValue, const std::optional<HStartVariables>& parameters,
+                                  const TBaseTrigger* trigger, const QUuid& trackingID)
+{
+    QVAssert(!triggerBase.isNull());
+    QVAssert(!triggerName.isNull());
+    QVAssert(!triggerValue.isNull());
+    if (triggerBase.isNull())
+        triggerBase = QStringLiteral("");
+    if (triggerName.isNull())
+        triggerName = QStringLiteral("");
+
+    if (mHideExecution)
+    {
+        triggerBase = kHide;
+        triggerName = kHide;
+        display = kDisplayUnlisted;
+    }
+    else if (display != kDisplayUnlisted)
+    {
+        const QString name = GetName();
+        const QString text =
+            QVFormat(qvr::localized(QStringLiteral("MacroDoActionListFormat")), name, triggerName);
+        QVLog("display", "%@", text);
+        QVUserNotifications::Post(kQVUserNotificationMacroExecution, text);
+        QVariantMap userInfo;
+        userInfo.insert(QStringLiteral("UID"), GetUID());
+        userInfo.insert(QStringLiteral("GroupUID"), mOwningGroup ? mOwningGroup->GetUID() : QStringLiteral(""));
+        userInfo.insert(QStringLiteral("EditUID"), mEditUID.value_or(QStringLiteral("")));
+        userInfo.insert(QStringLiteral("Name"), name);
+        XNotificationCenter::PostNotification(QStringLiteral("QV_MacroWillExecute"), userInfo, true);
+    }
+    else
+    {
+        QVAssert(triggerBase == kHide);
+        QVAssert(triggerName == kHide);
+    }
+
+    HExecuteActionListManager::ExecuteMacro(display, *this, triggerBase, triggerName, triggerValue, parameters,
+                                            trigger, trackingID);
+}
+
+// ---- Editing
+
+void MMacro::Edit(int64_t actionUID)
+{
+    AsyncEdit(mEditUID && !mEditUID->isEmpty() ? *mEditUID : GetUID(), actionUID);
+}
+
+void MMacro::AsyncEdit(const QString& uid, int64_t actionUID)
+{
+    SendToEditor(QStringLiteral("EditMacro"), {uid, qlonglong(actionUID)});
+}
+
+void MMacro::EditAction(int64_t actionUID)
+{
+    if (actionUID == 0)
+        return;
+    SendToEditor(QStringLiteral("SelectAction"), {qlonglong(actionUID)});
+}
+
+// ---- Sorting
+
+int MMacro::CompareAlphabetically(const MMacro* lhs, const MMacro* rhs, void*)
+{
+    if (lhs == rhs)
+        return 0;
+    if (int c = MMacroText::LocalizedStandardCompare(lhs->GetName(), rhs->GetName()))
+        return c;
+    const TBaseTrigger* left = lhs->GetDisplayTriggerFromMacro(true);
+    const TBaseTrigger* right = rhs->GetDisplayTriggerFromMacro(true);
+    if (!left != !right)
+        return left ? 1 : -1;
+    if (left && right)
+        if (int c = Sign(left->CompareWith(*right)))
+            return c;
+    if (lhs->SerialNumber() == rhs->SerialNumber())
+        return 0;
+    return lhs->SerialNumber() < rhs->SerialNumber() ? -1 : 1;
+}
+
+int MMacro::CompareByModification(const MMacro* lhs, const MMacro* rhs, void* context)
+{
+    if (lhs->mModificationTime != rhs->mModificationTime)
+        return lhs->mModificationTime > rhs->mModificationTime ? -1 : 1;
+    return CompareAlphabetically(lhs, rhs, context);
+}
+
+int MMacro::CompareByExecution(const MMacro* lhs, const MMacro* rhs, void* context)
+{
+    const double left = HTimeSaved::GetLastExecuted(lhs->GetUID());
+    const double right = HTimeSaved::GetLastExecuted(rhs->GetUID());
+    if (left != right)
+        return left > right ? -1 : 1;
+    return CompareAlphabetically(lhs, rhs, context);
+}
+
+// ---- Searching
+
+void MMacro::AddMatchStrings(StringSearchee& searchee) const
+{
+    const double now = Platform::Clock::Get().AbsoluteTime();
+    searchee.AddName(GetName());
+    searchee.AddUID(GetUID());
+    searchee.AddSize(GetSize());
+    searchee.AddCreated(CreationTime(), now - CreationTime());
+    searchee.AddModified(mModificationTime, now - mModificationTime);
+    const double used = HTimeSaved::GetLastExecuted(GetUID());
+    if (used > 0)
+        searchee.AddUsed(used, now - used);
+    for (const auto& trigger : mTriggers)
+        trigger->AddMatchStrings(searchee);
+    mActionList->AddMatchStrings(searchee, false);
+    if (mOwningGroup)
+        mOwningGroup->AddMatchStrings(searchee);
+    searchee.AddEnabled(IsActive());
+    if (mOwningGroup)
+        searchee.AddEnabled(mOwningGroup->IsActive());
+}
+
+bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
+{
+    if (searcher.Useless())
+        return true;
+    StringSearchee searchee;
+    AddMatchStrings(searchee);
+    return searcher.Matches(searchee);
+}
+
+int64_t MMacro::GetSize() const
+{
+    if (mHideFromInspector)
+        return 0;
+    if (mCachedSize == 0)
+        mCachedSize = GetXML().size();
+    return mCachedSize;
+}

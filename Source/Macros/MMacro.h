@@ -1,0 +1,152 @@
+// One macro: a name, its triggers, an ordered action list and a few in-memory flags, stored as
+// one dictionary in its group's "Macros" array. Its group decides when the triggers are
+// registered; a fired trigger, a script request or another action starts the action list
+// through one of the DoActionList entries. Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QMap>
+#include <QString>
+#include <QUuid>
+#include <QVariantMap>
+
+#include "Actions/HAppleScriptActionList.h"
+#include "Actions/HBaseAction.h"
+#include "Actions/HExecuteActionListManager.h"
+#include "Macros/MMacroSerializedObject.h"
+#include "Triggers/TBaseTrigger.h"
+
+class HActionList;
+class MMacroGroup;
+class StringSearcher;
+class THotKeyTrigger;
+class TDraggedFileTrigger;
+class TGroupStatusMenuTrigger;
+class TSubroutineTrigger;
+
+class MMacro : public MMacroSerializedObject, public HAppleScriptActionList
+{
+public:
+    // A new macro: fresh UID, enabled, unnamed, no triggers, an empty action list.
+    MMacro();
+    // Throws XException for a broken entry.
+    explicit MMacro(const QVariant& propertyList);
+    ~MMacro() override;
+
+    // ---- The serialized-object operations
+
+    QString GetName() const override;
+    void SetName(const QString& name) override;
+    QString GetUnambiguousName() const override;
+    double GetModificationTime() const override { return mModificationTime; }
+    XIcon GetXIcon() const override;
+    void Edit() override { Edit(0); }
+    bool SetTimesIfNotSet(double time) override;
+    bool SetTimesIfNotSet() override;
+    MMacro* GetAsMacro() override { return this; }
+    const MMacro* GetAsMacro() const override { return this; }
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    QVariantMap CopyToPropertyList() const override;
+    void LoadFromPropertyList(const QVariant& entry) override;
+    QString SerializedObjectKindName() const override;
+
+    // ---- Operations added by macros
+
+    virtual bool UntitledMacro() const;
+    // `seen`: the macros already visited (null for none); a macro met again shows `Burning`.
+    virtual XIcon GetXIconSeenMacros(HMacroSeenSet* seen) const;
+    virtual std::shared_ptr<const HActionList> GetActionList() const { return mActionList; }
+    virtual std::shared_ptr<HActionList> GetActionList() { return mActionList; }
+    virtual bool GetActionListDisclosed() const { return true; }
+    virtual void SetActionListDisclosed(bool disclosed);
+    virtual std::optional<QString> GetEditUID() const { return mEditUID; }
+    virtual void SetEditUID(const std::optional<QString>& uid) { mEditUID = uid; }
+    virtual bool GetHideExecution() const { return mHideExecution; }
+    virtual void SetHideExecution(bool hide) { mHideExecution = hide; }
+    virtual bool GetHideFromInspector() const { return mHideFromInspector; }
+    virtual void SetHideFromInspector(bool hide) { mHideFromInspector = hide; }
+    virtual bool GetExcludeFromModificationTime() const { return mExcludeFromModificationTime; }
+    virtual void SetExcludeFromModificationTime(bool exclude) { mExcludeFromModificationTime = exclude; }
+    // Asks the editor to open this macro (or its edit UID) at the action `actionUID` (0: none).
+    virtual void Edit(int64_t actionUID);
+
+    // The property list as XML text.
+    QString GetXML() const;
+    void SetModificationTime(double time) { mModificationTime = time; }
+
+    MMacroGroup* GetOwningGroup() const { return mOwningGroup; }
+    // Leaves the current group first; inserting into the new group is the group's business.
+    void SetOwningGroup(MMacroGroup* group);
+    void AppendAction(std::unique_ptr<HBaseAction> action);
+
+    // ---- Triggers
+
+    const TTriggerList& GetTriggerList() const { return mTriggers; }
+    // Takes the triggers over and makes them known to their managers (engine only).
+    void SetTriggerList(TTriggerList triggers);
+    // Registers every trigger unless the macro is disabled.
+    void RegisterTriggers();
+    void UnregisterTriggers();
+    bool TriggersRegistered() const { return mRegistered; }
+
+    THotKeyTrigger* GetHotKeyTriggerFromMacro() const;
+    TDraggedFileTrigger* GetDraggedFileTriggerFromMacro() const;
+    TGroupStatusMenuTrigger* GetGroupStatusMenuTriggerFromMacro() const;
+    TSubroutineTrigger* GetSubroutineTriggerFromMacro() const;
+    // The first hot-key trigger, else the first trigger (macro-palette triggers only when
+    // `any`); null when nothing qualifies.
+    TBaseTrigger* GetDisplayTriggerFromMacro(bool any) const;
+
+    // ---- Starting the action list
+
+    // A fired trigger: display as given, the trigger's texts.
+    void DoActionList(ExecuteActionListDisplay display, const QString& triggerValue, const TBaseTrigger* trigger,
+                      const QUuid& trackingID = QUuid());
+    // A subroutine call: unlisted, with the parameters.
+    void DoActionList(const HStartVariables& parameters, const TBaseTrigger* trigger,
+                      const QUuid& trackingID = QUuid());
+    // Scripting, the command line, palettes, menus and the execute-macro action.
+    void DoActionList(ExecuteActionListDisplay display, const QString& triggerBase, const QString& triggerName,
+                      const QString& triggerValue, const QUuid& trackingID = QUuid());
+
+    // ---- Editing, from the engine, through the editor's bus interface
+
+    static void AsyncEdit(const QString& uid, int64_t actionUID);
+    static void EditAction(int64_t actionUID);
+
+    // ---- Sorting (the context is ignored): -1, 0 or 1
+
+    static int CompareAlphabetically(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+    static int CompareByModification(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+    static int CompareByExecution(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+
+    // ---- Searching
+
+    // True at once for a searcher without terms; may lower the searcher's validity.
+    bool MatchesTextSearch(StringSearcher& searcher) const;
+    // The length of the property list as XML text, computed once; 0 for hidden macros.
+    int64_t GetSize() const;
+
+private:
+    friend class MMacroGroup;
+
+    void Reset();
+    void RemoveAllTriggers();
+    void InternalDoActionList(ExecuteActionListDisplay display, QString triggerBase, QString triggerName,
+                              const QString& triggerValue, const std::optional<HStartVariables>& parameters,
+                              const TBaseTrigger* trigger, const QUuid& trackingID);
+
+    MMacroGroup* mOwningGroup = nullptr;
+    std::optional<QString> mName;
+    TTriggerList mTriggers;
+    std::shared_ptr<HActionList> mActionList;
+    double mModificationTime = 0;
+    mutable int64_t mCachedSize = 0;
+    std::optional<QString> mEditUID;
+    bool mHideExecution = false;
+    bool mHideFromInspector = false;
+    bool mExcludeFromModificationTime = false;
+    bool mRegistered = false;
+};

@@ -1,0 +1,93 @@
+#include "Macros/MMacroAppTarget.h"
+
+#include "MFramework/QVRRunningApplication.h"
+#include "MFramework/XRunningApplicationsList.h"
+#include "Utility/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+const char* const MMacroAppTarget::kTypeNames[kTypeCount] = {"All",     "Included",         "Excluded",
+                                                             "Running", "RunningNotActive", "NotRunning"};
+
+void MMacroAppTarget::Reset()
+{
+    mType = kMacroAppTargetAll;
+    mApplications.RemoveAll();
+}
+
+bool MMacroAppTarget::operator==(const MMacroAppTarget& other) const
+{
+    return mType == other.mType && (mType == kMacroAppTargetAll || mApplications == other.mApplications);
+}
+
+QString MMacroAppTarget::ConfigurationHash() const
+{
+    if (mType < 0 || mType >= kTypeCount)
+        return QString();
+    return QString::fromLatin1(kTypeNames[mType]);
+}
+
+bool MMacroAppTarget::IsAllowedForApp(const QVRRunningApplication* application) const
+{
+    auto frontIsListed = [&]() {
+        std::optional<QVRRunningApplication> front;
+        if (!application)
+        {
+            front = XRunningApplicationsList::GetApplication(1);
+            if (!front)
+                return false;
+            application = &*front;
+        }
+        return mApplications.ContainsExistingApplication(XApplicationIdentifier(*application));
+    };
+    switch (mType)
+    {
+    case kMacroAppTargetAll:
+        return true;
+    case kMacroAppTargetIncluded:
+        return frontIsListed();
+    case kMacroAppTargetExcluded:
+        return !frontIsListed();
+    case kMacroAppTargetRunning:
+        return mApplications.AnyIsRunning();
+    case kMacroAppTargetRunningNotActive:
+        return !frontIsListed() && mApplications.AnyIsRunning();
+    case kMacroAppTargetNotRunning:
+        return !mApplications.AnyIsRunning();
+    }
+    return false;
+}
+
+void MMacroAppTarget::AddGroupMatchStrings(StringSearchee& searchee) const
+{
+    if (mType == kMacroAppTargetAll)
+        return;
+    mApplications.DoForEveryValue(
+        [&](const XApplicationIdentifier& identifier) { searchee.AddApplication(identifier.GetName()); });
+}
+
+QVariantMap MMacroAppTarget::CopyToPropertyList() const
+{
+    QVariantMap dictionary;
+    dictionary.insert(QStringLiteral("Targeting"), ConfigurationHash());
+    dictionary.insert(QStringLiteral("TargetingApps"), mApplications.CopyToPropertyList());
+    return dictionary;
+}
+
+void MMacroAppTarget::LoadFromPropertyList(const QVariant& value)
+{
+    Reset();
+    std::optional<QVariantMap> dictionary = PlistDictionary(value);
+    QVAssertMessage(dictionary, "dictionary && dictionary->IsCorrectTypeID()");
+    if (!dictionary)
+        return;
+    if (auto name = PlistString(dictionary->value(QStringLiteral("Targeting"))))
+    {
+        for (int i = 0; i < kTypeCount; ++i)
+            if (*name == QLatin1String(kTypeNames[i]))
+                mType = MacroAppTargetType(i);
+    }
+    auto apps = dictionary->constFind(QStringLiteral("TargetingApps"));
+    if (apps != dictionary->constEnd())
+        mApplications.LoadFromPropertyList(*apps);
+}

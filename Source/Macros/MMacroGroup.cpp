@@ -1,0 +1,718 @@
+#include "Macros/MMacroGroup.h"
+
+#include <algorithm>
+
+#include <QHash>
+
+#include "Actions/HActionList.h"
+#include "Defines/QVPreferences.h"
+#include "MFramework/HTimeSaved.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroText.h"
+#include "Utility/QVBasicStringExtension.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Triggers/TGroupStatusMenuTriggerManager.h"
+#include "Triggers/THIDTrigger.h"
+#include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTypedStringTrigger.h"
+#include "Utility/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+const char* const MMacroGroup::kActivateTypeNames[kActivateTypeCount] = {
+    "Normal",        "OnceAfterTrigger",  "ToggleWithTrigger",        "OnceWithPalette",           "WithPalette",
+    "AlwaysWithPalette", "ActiveAndOnceWithPalette", "ActiveAndWithPalette", "ActiveAndAlwaysWithPalette",
+};
+
+namespace
+{
+
+const QString kName = QStringLiteral("Name");
+const QString kActivate = QStringLiteral("Activate");
+const QString kKeyCode = QStringLiteral("KeyCode");
+const QString kModifiers = QStringLiteral("Modifiers");
+const QString kAddToMacroPalette = QStringLiteral("AddToMacroPalette");
+const QString kAddToStatusMenu = QStringLiteral("AddToStatusMenu");
+const QString kPaletteUnderMouse = QStringLiteral("PaletteUnderMouse");
+const QString kDisplayToggle = QStringLiteral("DisplayToggle");
+const QString kTargeting = QStringLiteral("Targeting");
+const QString kWindowConditionType = QStringLiteral("FocussedWindowConditionType");
+const QString kWindowTitle = QStringLiteral("FocussedWindowTitle");
+const QString kDisplayInMenuBar = QStringLiteral("DisplayInMenuBar");
+const QString kTheme = QStringLiteral("Theme");
+const QString kToggleMacroUID = QStringLiteral("ToggleMacroUID");
+const QString kEnabledExceptionMacs = QStringLiteral("EnabledExceptionMacs");
+const QString kDisabledMacs = QStringLiteral("DisabledMacs");
+const QString kMacros = QStringLiteral("Macros");
+
+// The activation records outlive the group objects: a toggled-on group stays on across a
+// reload unless its activation configuration changed.
+QHash<QString, bool>& ActivateEnabled()
+{
+    static QHash<QString, bool> records;
+    return records;
+}
+
+QHash<QString, QString>& ActivateConfigurations()
+{
+    static QHash<QString, QString> records;
+    return records;
+}
+
+const XIcon& FolderIcon()
+{
+    static const XIcon icon(QStringLiteral("GenericFolder"));
+    return icon;
+}
+
+const XIcon& PaletteBadgedFolderIcon()
+{
+    static const XIcon icon(FolderIcon(), XIcon(QStringLiteral("PaletteIcon")));
+    return icon;
+}
+
+const XIcon& HotKeyBadgedFolderIcon()
+{
+    static const XIcon icon(FolderIcon(), XIcon(QStringLiteral("KeyCaps")));
+    return icon;
+}
+
+// A list of strings, first spelling of each kept; a non-array counts as absent.
+std::optional<QStringList> ReadStringSet(const QVariant& value)
+{
+    std::optional<QVariantList> array = PlistArray(value);
+    if (!array)
+        return std::nullopt;
+    QStringList strings;
+    for (const QVariant& element : *array)
+        if (auto text = PlistString(element); text && !strings.contains(*text))
+            strings.append(*text);
+    return strings;
+}
+
+QString ThisMacUUID()
+{
+    return QVPreferences::MacUUID();
+}
+
+} // namespace
+
+MMacroGroup::MMacroGroup(const QVariant& dictionary, const QVariantMap& overrides)
+{
+    LoadFromPropertyList(dictionary, overrides);
+}
+
+MMacroGroup::~MMacroGroup()
+{
+    DeleteAllMacros();
+}
+
+bool MMacroGroup::LooksLikeMacroGroupAndNotMacroSmartGroup(const QVariant& dictionary)
+{
+    std::optional<QVariantMap> map = PlistDictionary(dictionary);
+    if (!map)
+        QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
+    return PlistIsArray(map->value(kMacros));
+}
+
+// ---- Loading
+
+void MMacroGroup::Reset()
+{
+    DeleteAllMacros();
+    RecreateUID();
+    mAppTarget.Reset();
+    SetIsActive(true);
+    mDisabledMacs.reset();
+    mEnabledExceptionMacs.reset();
+    mActivateType = kMacroGroupActivateNormal;
+    mKeyCode = kNoKeyCode;
+    mModifiers = 0;
+    mAddToMacroPalette = false;
+    mAddToStatusMenu = false;
+    mDisplayToggle = true;
+    mDisplayInMenuBar.Reset();
+    mPaletteStyle = ThemedPaletteInfo();
+    mPaletteUnderMouse = false;
+    mToggleMacroUID.RecreateUID();
+    mIsActiveForApplicationAndWindow = false;
+    mAllMacrosRegistered = false;
+    mToggleMacroSerial = 0;
+    mWindowCondition.Reset(kFrontWindowAlways);
+}
+
+void MMacroGroup::LoadFromPropertyList(const QVariant& entry)
+{
+    LoadFromPropertyList(entry, QVariantMap());
+}
+
+void MMacroGroup::LoadFromPropertyList(const QVariant& entry, const QVariantMap& overrides)
+{
+    std::optional<QVariantMap> dictionary = PlistDictionary(entry);
+    if (!dictionary)
+        QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
+    Reset();
+
+    mName.reset();
+    if (auto name = PlistString(dictionary->value(kName)))
+        SetName(MMacroText::CleanName(*name));
+    MMacroSerializedObject::LoadFromPropertyList(entry);
+
+    if (IsDefaultMacroGroup())
+    {
+        ActivateEnabled().remove(GetUID());
+        ActivateConfigurations().remove(GetUID());
+    }
+    else if (auto active = PlistBool(overrides.value(GetUID())))
+    {
+        SetIsActive(*active);
+    }
+
+    LoadActivationFromDictionary(*dictionary);
+    if (dictionary->contains(kTargeting))
+        mAppTarget.LoadFromPropertyList(dictionary->value(kTargeting));
+    if (dictionary->contains(kDisplayInMenuBar))
+        mDisplayInMenuBar.LoadFromPropertyList(dictionary->value(kDisplayInMenuBar));
+    mWindowCondition.InitializeFromDictionary(*dictionary, kWindowConditionType, kWindowTitle, kFrontWindowAlways);
+
+    FixUpActivationAfterLoad();
+
+    // A targeting that needs applications but lists none cannot be met as meant.
+    const MacroAppTargetType targeting = mAppTarget.GetTargetingType();
+    if (mAppTarget.GetApplicationList().IsEmpty())
+    {
+        if (targeting == kMacroAppTargetIncluded || targeting == kMacroAppTargetRunning ||
+            targeting == kMacroAppTargetRunningNotActive)
+        {
+            mAppTarget.SetTargetingType(kMacroAppTargetAll);
+            SetIsActive(false);
+        }
+        else if (targeting == kMacroAppTargetExcluded || targeting == kMacroAppTargetNotRunning)
+        {
+            mAppTarget.SetTargetingType(kMacroAppTargetAll);
+        }
+    }
+
+    if (auto theme = PlistDictionary(dictionary->value(kTheme)))
+        mPaletteStyle.LoadFromPropertyList(*theme);
+    if (auto toggleUID = PlistString(dictionary->value(kToggleMacroUID));
+        toggleUID && !toggleUID->isEmpty() && !MUIDObject::UIDInUse(*toggleUID))
+        mToggleMacroUID.SetUID(*toggleUID);
+    mDisabledMacs = ReadStringSet(dictionary->value(kDisabledMacs));
+    mEnabledExceptionMacs = ReadStringSet(dictionary->value(kEnabledExceptionMacs));
+    if (mEnabledExceptionMacs && mDisabledMacs)
+    {
+        QVAssertMessage(!mDisabledMacs, "!mDisabledMacs");
+        mDisabledMacs.reset();
+    }
+
+    if (IsDefaultMacroGroup())
+    {
+        mAppTarget.Reset();
+        mWindowCondition.Reset(kFrontWindowAlways);
+        mActivateType = kMacroGroupActivateNormal;
+        SetIsActive(true);
+        mDisabledMacs.reset();
+        mEnabledExceptionMacs.reset();
+    }
+
+    std::optional<QVariantList> macros = PlistArray(dictionary->value(kMacros));
+    if (!macros)
+        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Macros\"), macros )"));
+    for (const QVariant& element : *macros)
+    {
+        try
+        {
+            auto macro = std::make_unique<MMacro>(element);
+            if (auto active = PlistBool(overrides.value(macro->GetUID())))
+                macro->SetIsActive(*active);
+            InsertMacro(macro.release());
+        }
+        catch (const XException&)
+        {
+            // A broken macro costs only itself.
+        }
+    }
+}
+
+void MMacroGroup::LoadActivationFromDictionary(const QVariantMap& dictionary)
+{
+    mActivateType = kMacroGroupActivateNormal;
+    if (auto name = PlistString(dictionary.value(kActivate)))
+        for (int i = 0; i < kActivateTypeCount; ++i)
+            if (*name == QLatin1String(kActivateTypeNames[i]))
+                mActivateType = MacroGroupActivateType(i);
+
+    // Read as a signed 32-bit number: anything outside that, or outside a key code's range,
+    // leaves "no hot key".
+    if (auto keyCode = PlistInteger(dictionary.value(kKeyCode)); keyCode && *keyCode >= 0 && *keyCode <= 65535)
+        mKeyCode = uint16_t(*keyCode);
+    if (auto modifiers = PlistInteger(dictionary.value(kModifiers));
+        modifiers && *modifiers >= 0 && *modifiers <= 4294967295LL)
+        mModifiers = uint32_t(*modifiers);
+    mAddToMacroPalette = PlistBool(dictionary.value(kAddToMacroPalette)).value_or(false);
+    mAddToStatusMenu = PlistBool(dictionary.value(kAddToStatusMenu)).value_or(false);
+    mPaletteUnderMouse = PlistBool(dictionary.value(kPaletteUnderMouse)).value_or(false);
+    mDisplayToggle = PlistBool(dictionary.value(kDisplayToggle)).value_or(true);
+}
+
+void MMacroGroup::SaveActivationToDictionary(QVariantMap& dictionary, bool compact) const
+{
+    dictionary.insert(kActivate, QString::fromLatin1(kActivateTypeNames[mActivateType]));
+    if (compact && mActivateType == kMacroGroupActivateNormal)
+        return;
+    dictionary.insert(kKeyCode, qint64(mKeyCode));
+    dictionary.insert(kModifiers, qint64(mModifiers));
+    dictionary.insert(kAddToMacroPalette, mAddToMacroPalette);
+    dictionary.insert(kAddToStatusMenu, mAddToStatusMenu);
+    dictionary.insert(kPaletteUnderMouse, mPaletteUnderMouse);
+    if (!mDisplayToggle)
+        dictionary.insert(kDisplayToggle, false);
+}
+
+// ---- Saving
+
+QVariantMap MMacroGroup::CopyToPropertyList() const
+{
+    return CopyToPropertyList(kCopyMacroGroupAllMacros, nullptr, false);
+}
+
+QVariantMap MMacroGroup::CopyToPropertyList(CopyMacroGroupInclusion inclusion, const MMacro* macro, bool compact) const
+{
+    QVariantMap dictionary = MMacroSerializedObject::CopyToPropertyList();
+    if (mName && !mName->isEmpty())
+        dictionary.insert(kName, *mName);
+    SaveActivationToDictionary(dictionary, compact);
+    if (!(compact && mAppTarget.GetTargetingType() == kMacroAppTargetAll))
+        dictionary.insert(kTargeting, mAppTarget.CopyToPropertyList());
+    if (mWindowCondition.GetType() != kFrontWindowAlways)
+        mWindowCondition.SaveToDictionary(dictionary, kWindowConditionType, kWindowTitle);
+    if (mDisplayInMenuBar.GetDisplay())
+        dictionary.insert(kDisplayInMenuBar, mDisplayInMenuBar.CopyToPropertyList());
+    if (!mPaletteStyle.GetUseDefaultInstead())
+        dictionary.insert(kTheme, mPaletteStyle.GetPropertyList());
+    dictionary.insert(kToggleMacroUID, mToggleMacroUID.GetUID());
+    if (mEnabledExceptionMacs)
+        dictionary.insert(kEnabledExceptionMacs, *mEnabledExceptionMacs);
+    else if (mDisabledMacs && !mDisabledMacs->isEmpty())
+        dictionary.insert(kDisabledMacs, *mDisabledMacs);
+
+    switch (inclusion)
+    {
+    case kCopyMacroGroupNoMacros:
+        break;
+    case kCopyMacroGroupOneMacro:
+    {
+        QVAssertMessage(macro, "macro");
+        QVariantList macros;
+        if (macro)
+            macros.append(macro->CopyToPropertyList());
+        dictionary.insert(kMacros, macros);
+        break;
+    }
+    case kCopyMacroGroupAllMacros:
+    {
+        QVariantList macros;
+        macros.reserve(qsizetype(mMacros.Count()));
+        mMacros.ApplyBlock([&](uint32_t, MMacro* each) { macros.append(each->CopyToPropertyList()); });
+        dictionary.insert(kMacros, macros);
+        break;
+    }
+    }
+    return dictionary;
+}
+
+QString MMacroGroup::SerializedObjectKindName() const
+{
+    return qvr::localized(QStringLiteral("SOKMacroGroup"));
+}
+
+// ---- Names and icons
+
+QString MMacroGroup::GetName() const
+{
+    if (mName && !mName->isEmpty())
+        return *mName;
+    return qvr::localized(QStringLiteral("qvUntitledMacroGroup"));
+}
+
+void MMacroGroup::SetName(const QString& name)
+{
+    mName.reset();
+    if (name.isEmpty() || name == qvr::localized(QStringLiteral("qvUntitledMacroGroup")))
+        return;
+    mName = MMacroText::CleanName(name);
+}
+
+QString MMacroGroup::GetUnambiguousName() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("qvMacroGroupUnambiguousName")), GetName());
+}
+
+bool MMacroGroup::IsDefaultMacroGroup() const
+{
+    return mName && *mName == qvr::localized(QStringLiteral("hkDefaultMacroGroupName"));
+}
+
+XIcon MMacroGroup::GetXIcon() const
+{
+    if (HasCustomIcon())
+        return GetCustomIcon();
+    switch (mActivateType)
+    {
+    case kMacroGroupActivateNormal:
+        return FolderIcon();
+    case kMacroGroupActivateOnceAfterTrigger:
+    case kMacroGroupActivateToggleWithTrigger:
+        return HotKeyBadgedFolderIcon();
+    default:
+        return PaletteBadgedFolderIcon();
+    }
+}
+
+XIcon MMacroGroup::GetXIconForPalette() const
+{
+    return HasCustomIcon() ? GetCustomIcon() : XIcon();
+}
+
+XIcon MMacroGroup::GetXIconWithDisabledBadge() const
+{
+    XIcon icon = GetXIcon();
+    return IsActiveForThisMac() ? icon : icon.DimmedIcon();
+}
+
+void MMacroGroup::Edit()
+{
+    MMacro::AsyncEdit(GetUID(), 0);
+}
+
+// ---- Times and sizes
+
+bool MMacroGroup::SetTimesIfNotSet(double time)
+{
+    bool changed = MMacroSerializedObject::SetTimesIfNotSet(time);
+    mMacros.ApplyBlock([&](uint32_t, MMacro* macro) { changed = macro->SetTimesIfNotSet(time) || changed; });
+    return changed;
+}
+
+bool MMacroGroup::SetTimesIfNotSet()
+{
+    return SetTimesIfNotSet(Platform::Clock::Get().AbsoluteTime());
+}
+
+double MMacroGroup::GetModificationTime() const
+{
+    double latest = CreationTime();
+    mMacros.ApplyBlock([&](uint32_t, MMacro* macro) {
+        if (!macro->GetExcludeFromModificationTime())
+            latest = std::max(latest, macro->GetModificationTime());
+    });
+    return latest;
+}
+
+int64_t MMacroGroup::GetSize() const
+{
+    int64_t size = 0;
+    mMacros.ApplyBlock([&](uint32_t, MMacro* macro) { size += macro->GetSize(); });
+    return size;
+}
+
+// ---- Per-Mac disabling and activation records
+
+bool MMacroGroup::IsGloballyActive() const
+{
+    return mAppTarget.GetTargetingType() == kMacroAppTargetAll &&
+           mWindowCondition == MFrontWindowCondition(kFrontWindowAlways);
+}
+
+bool MMacroGroup::IsDisabledForThisMac() const
+{
+    if (mEnabledExceptionMacs)
+        return !mEnabledExceptionMacs->contains(ThisMacUUID());
+    return mDisabledMacs && mDisabledMacs->contains(ThisMacUUID());
+}
+
+bool MMacroGroup::IsActivateEnabledDefined() const
+{
+    return ActivateEnabled().contains(GetUID());
+}
+
+bool MMacroGroup::IsActivateEnabled() const
+{
+    auto it = ActivateEnabled().constFind(GetUID());
+    QVAssertMessage(it != ActivateEnabled().constEnd(), "IsActivateEnabledDefined()");
+    return it != ActivateEnabled().constEnd() && it.value();
+}
+
+QString MMacroGroup::ActivationConfiguration() const
+{
+    return QVFormat("%d-%@-%@-%@", IsActive() ? 1 : 0, QString::fromLatin1(kActivateTypeNames[mActivateType]),
+                    mWindowCondition.ConfigurationHash(), mAppTarget.ConfigurationHash());
+}
+
+void MMacroGroup::StoreActivateEnabled(bool enabled)
+{
+    ActivateEnabled().insert(GetUID(), enabled);
+    ActivateConfigurations().insert(GetUID(), ActivationConfiguration());
+}
+
+void MMacroGroup::CheckInvalidateActivateEnabled()
+{
+    auto it = ActivateConfigurations().constFind(GetUID());
+    if (it != ActivateConfigurations().constEnd() && it.value() != ActivationConfiguration())
+    {
+        ActivateEnabled().remove(GetUID());
+        ActivateConfigurations().remove(GetUID());
+        QVLog("MacroGroupToggle", "gIsActivateEnables reverted to default for %@", GetName());
+    }
+}
+
+void MMacroGroup::FixUpActivationAfterLoad()
+{
+    CheckInvalidateActivateEnabled();
+    switch (mActivateType)
+    {
+    case kMacroGroupActivateOnceAfterTrigger:
+    case kMacroGroupActivateOnceWithPalette:
+    case kMacroGroupActivateActiveAndOnceWithPalette:
+        StoreActivateEnabled(false);
+        break;
+    case kMacroGroupActivateToggleWithTrigger:
+    case kMacroGroupActivateWithPalette:
+    case kMacroGroupActivateActiveAndWithPalette:
+        if (!IsActivateEnabledDefined())
+            StoreActivateEnabled(false);
+        break;
+    case kMacroGroupActivateNormal:
+    case kMacroGroupActivateAlwaysWithPalette:
+    case kMacroGroupActivateActiveAndAlwaysWithPalette:
+        if (!IsActivateEnabledDefined())
+            StoreActivateEnabled(true);
+        break;
+    }
+}
+
+void MMacroGroup::ResetActivationStateForTesting()
+{
+    ActivateEnabled().clear();
+    ActivateConfigurations().clear();
+}
+
+// ---- Macros
+
+void MMacroGroup::InsertMacro(MMacro* macro)
+{
+    macro->SetOwningGroup(this);
+    mMacros.Insert(macro->SerialNumber(), macro);
+}
+
+void MMacroGroup::RemoveMacro(MMacro* macro)
+{
+    if (macro->mOwningGroup == this)
+        macro->mOwningGroup = nullptr;
+    if (mMacros.Find(macro->SerialNumber()) == macro)
+        mMacros.RemoveValue(macro->SerialNumber());
+}
+
+void MMacroGroup::DeleteAllMacros()
+{
+    std::vector<MMacro*> macros;
+    mMacros.GetValues(macros);
+    mMacros.RemoveAllValues();
+    for (MMacro* macro : macros)
+    {
+        macro->mOwningGroup = nullptr;
+        delete macro;
+    }
+}
+
+void MMacroGroup::DoForEveryMacro(const std::function<void(MMacro*)>& block) const
+{
+    std::vector<MMacro*> macros;
+    mMacros.GetValues(macros);
+    for (MMacro* macro : macros)
+        block(macro);
+}
+
+void MMacroGroup::GetEveryMacro(std::vector<MMacro*>& macros) const
+{
+    mMacros.GetValues(macros);
+}
+
+void MMacroGroup::GetAvailableMacros(std::vector<MMacro*>& macros) const
+{
+    mMacros.ApplyBlock([&](uint32_t, MMacro* macro) {
+        if (macro->TriggersRegistered())
+            macros.push_back(macro);
+    });
+}
+
+int MMacroGroup::DoActionListByMacroName(const QString& text, const QString& triggerName, const QString& triggerValue,
+                                         const QString& triggerBase)
+{
+    std::vector<MMacro*> matching;
+    mMacros.ApplyBlock([&](uint32_t, MMacro* macro) {
+        if (macro->TriggersRegistered() && macro->NameOrUIDMatches(text))
+            matching.push_back(macro);
+    });
+    for (MMacro* macro : matching)
+        macro->DoActionList(kDisplayInList, triggerBase, triggerName, triggerValue);
+    return int(matching.size());
+}
+
+void MMacroGroup::FindRegisteredMacro(const QString& text, int& count, MMacro*& macro) const
+{
+    count = 0;
+    MMacro* found = nullptr;
+    mMacros.ApplyBlock([&](uint32_t, MMacro* each) {
+        if (each->TriggersRegistered() && each->NameOrUIDMatches(text))
+        {
+            ++count;
+            found = each;
+        }
+    });
+    macro = count == 1 ? found : nullptr;
+}
+
+QVariantList MMacroGroup::CopyMacroList(MacroCopyListKinds kind) const
+{
+    QVariantList list;
+    auto baseEntry = [](const MMacro* macro, const QString& nameKey) {
+        const QString name = macro->GetName();
+        QVariantMap entry;
+        entry.insert(QStringLiteral("sort"), name);
+        entry.insert(nameKey, MMacroText::WithoutSortingCharacters(name));
+        entry.insert(QStringLiteral("uid"), macro->GetUID());
+        return entry;
+    };
+    auto hotKeyEntry = [&](const MMacro* macro, THotKeyTrigger* trigger) {
+        QVariantMap entry = baseEntry(macro, QStringLiteral("name"));
+        entry.insert(QStringLiteral("key"), trigger->GetKeystrokeText());
+        entry.insert(QStringLiteral("keycode"), qint64(trigger->GetKeyCode()));
+        entry.insert(QStringLiteral("modifiers"), qint64(trigger->GetModifiers()));
+        return entry;
+    };
+
+    std::vector<MMacro*> macros;
+    mMacros.GetValues(macros);
+    for (MMacro* macro : macros)
+    {
+        const bool registered = macro->TriggersRegistered();
+        switch (kind)
+        {
+        case kMacroCopyListAllNameUID:
+            if (registered)
+                list.append(baseEntry(macro, QStringLiteral("name")));
+            break;
+        case kMacroCopyListPublicNameUID:
+            if (registered && std::any_of(macro->GetTriggerList().begin(), macro->GetTriggerList().end(),
+                                          [](const auto& t) { return t->GetTriggerType() == kTriggerTypePublicWeb; }))
+                list.append(baseEntry(macro, QStringLiteral("name")));
+            break;
+        case kMacroCopyListAllCommandKeys:
+        case kMacroCopyListAllCommandKeysAndTypedString:
+            if (!registered)
+                break;
+            for (const auto& trigger : macro->GetTriggerList())
+            {
+                if (THotKeyTrigger* hotKey = trigger->GetAsHotKeyTrigger())
+                {
+                    list.append(hotKeyEntry(macro, hotKey));
+                }
+                else if (kind == kMacroCopyListAllCommandKeysAndTypedString)
+                {
+                    if (TTypedStringTrigger* typed = trigger->GetAsTypedStringTrigger())
+                    {
+                        QVariantMap entry = baseEntry(macro, QStringLiteral("namev2"));
+                        entry.insert(QStringLiteral("triggerstring"), typed->GetTypedString());
+                        list.append(entry);
+                    }
+                    else if (THIDTrigger* hid = trigger->GetAsHIDTrigger())
+                    {
+                        QVariantMap entry = baseEntry(macro, QStringLiteral("namev3"));
+                        entry.insert(QStringLiteral("key"), hid->GetShortDescription());
+                        entry.insert(QStringLiteral("longkey"), hid->GetLongKeyDescription());
+                        list.append(entry);
+                    }
+                }
+            }
+            break;
+        case kMacroCopyListAllMacros:
+        {
+            QVariantMap entry = baseEntry(macro, QStringLiteral("name"));
+            entry.insert(QStringLiteral("enabled"), macro->IsActive());
+            entry.insert(QStringLiteral("active"), registered);
+            QVariantList triggers;
+            for (const auto& trigger : macro->GetTriggerList())
+            {
+                QVariantMap description;
+                description.insert(QStringLiteral("type"), trigger->GetTriggerTypeDescription());
+                description.insert(QStringLiteral("short"), trigger->GetShortDescription());
+                description.insert(QStringLiteral("description"), trigger->GetDescription());
+                triggers.append(description);
+            }
+            entry.insert(QStringLiteral("triggers"), triggers);
+            entry.insert(QStringLiteral("created"), macro->CreationTime());
+            entry.insert(QStringLiteral("modified"), macro->GetModificationTime());
+            entry.insert(QStringLiteral("lastused"), HTimeSaved::GetLastExecuted(macro->GetUID()));
+            entry.insert(QStringLiteral("used"), qint64(HTimeSaved::GetExecutedCount(macro->GetUID())));
+            entry.insert(QStringLiteral("saved"), HTimeSaved::GetTimeSaved(macro->GetUID()));
+            list.append(entry);
+            break;
+        }
+        }
+    }
+
+    auto sortKey = [](const QVariant& entry) {
+        const QVariantMap map = PlistDictionary(entry).value_or(QVariantMap());
+        for (const char* key : {"sort", "name", "namev2"})
+            if (auto text = PlistString(map.value(QLatin1String(key))))
+                return *text;
+        return QString();
+    };
+    std::stable_sort(list.begin(), list.end(), [&](const QVariant& a, const QVariant& b) {
+        return MMacroText::LocalizedStandardCompare(sortKey(a), sortKey(b)) < 0;
+    });
+    return list;
+}
+
+// ---- Menu-bar menu
+
+void MMacroGroup::GetGroupStatusMenuItemList(std::vector<GroupStatusMenuItem>& items) const
+{
+    QVAssertMessage(GetDisplayInMenuBar().GetDisplay(), "GetDisplayInMenuBar().GetDisplay()");
+    auto* manager = dynamic_cast<TGroupStatusMenuTriggerManager*>(
+        TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeGroupStatusMenu));
+    const size_t first = items.size();
+    mMacros.ApplyBlock([&](uint32_t, MMacro* macro) {
+        if (!macro->TriggersRegistered() || macro->GetHideFromInspector())
+            return;
+        if (manager && manager->MacroContainsGroupStatusMenuTrigger(macro->GetUID()))
+        {
+            const TBaseTrigger* trigger = manager->GroupStatusMenuTriggerOfMacro(macro->GetUID());
+            items.push_back({macro->GetUID(), macro->GetName(), macro->GetXIcon(),
+                             trigger ? trigger->GetDescription() : QString()});
+        }
+        else if (mDisplayInMenuBar.GetIncludeAllMacros())
+        {
+            items.push_back({macro->GetUID(), macro->GetName(), macro->GetXIcon(), QString()});
+        }
+    });
+    std::stable_sort(items.begin() + qsizetype(first), items.end(),
+                     [](const GroupStatusMenuItem& a, const GroupStatusMenuItem& b) {
+                         return MMacroText::LocalizedStandardCompare(a.macroName, b.macroName) < 0;
+                     });
+}
+
+// ---- Searching
+
+void MMacroGroup::AddMatchStrings(StringSearchee& searchee) const
+{
+    searchee.AddGroup(GetName());
+    mAppTarget.AddGroupMatchStrings(searchee);
+    mDisplayInMenuBar.AddGroupMatchStrings(searchee);
+    if (IsGloballyActive())
+        searchee.SetGloballyActive();
+}

@@ -1,0 +1,187 @@
+// A macro group: its macros and the settings that decide when they are available (name,
+// application targeting, front-window condition, activation kind with its hot key, palette and
+// menu-bar settings, per-Mac disabling), and everything the group does with that data:
+// loading, saving, the macro map, names and icons, lookups and macro lists. Main thread only.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "MFramework/GroupStatusMenuItem.h"
+#include "MFramework/ThemedPaletteInfo.h"
+#include "Macros/MFrontWindowCondition.h"
+#include "Macros/MMacroAppTarget.h"
+#include "Macros/MMacroDisplayInMenuBar.h"
+#include "Macros/MMacroSerializedObject.h"
+#include "Macros/MUIDObject.h"
+#include "XCAF/XSerialMap.h"
+
+class MMacro;
+
+enum MacroGroupActivateType : int32_t
+{
+    kMacroGroupActivateNormal = 0,
+    kMacroGroupActivateOnceAfterTrigger = 1,
+    kMacroGroupActivateToggleWithTrigger = 2,
+    kMacroGroupActivateOnceWithPalette = 3,
+    kMacroGroupActivateWithPalette = 4,
+    kMacroGroupActivateAlwaysWithPalette = 5,
+    kMacroGroupActivateActiveAndOnceWithPalette = 6,
+    kMacroGroupActivateActiveAndWithPalette = 7,
+    kMacroGroupActivateActiveAndAlwaysWithPalette = 8,
+};
+
+// Which macros a saved group carries under "Macros".
+enum CopyMacroGroupInclusion : int32_t
+{
+    kCopyMacroGroupNoMacros = 0,
+    kCopyMacroGroupOneMacro = 1,
+    kCopyMacroGroupAllMacros = 2,
+};
+
+enum MacroCopyListKinds : int32_t
+{
+    kMacroCopyListAllNameUID = 0,
+    kMacroCopyListPublicNameUID = 1,
+    kMacroCopyListAllCommandKeys = 2,
+    kMacroCopyListAllCommandKeysAndTypedString = 3,
+    kMacroCopyListAllMacros = 4,
+};
+
+class MMacroGroup : public MMacroSerializedObject
+{
+public:
+    static constexpr int kActivateTypeCount = 9;
+    static const char* const kActivateTypeNames[kActivateTypeCount];
+    static constexpr uint16_t kNoKeyCode = 0x7FFF;
+
+    // Loads `dictionary`, applying `overrides` (UID -> boolean) to the group's and its macros'
+    // enabled flags. Throws XException for a broken group entry.
+    MMacroGroup(const QVariant& dictionary, const QVariantMap& overrides = QVariantMap());
+    ~MMacroGroup() override;
+
+    // A dictionary holding an array under "Macros" is a group, not a smart group. Throws
+    // XException for a value that is not a dictionary.
+    static bool LooksLikeMacroGroupAndNotMacroSmartGroup(const QVariant& dictionary);
+
+    // ---- The serialized-object operations
+
+    QString GetName() const override;
+    void SetName(const QString& name) override;
+    QString GetUnambiguousName() const override;
+    double GetModificationTime() const override;
+    XIcon GetXIcon() const override;
+    XIcon GetXIconWithDisabledBadge() const override;
+    void Edit() override;
+    bool SetTimesIfNotSet(double time) override;
+    bool SetTimesIfNotSet() override;
+    MMacroGroup* GetAsMacroGroup() override { return this; }
+    const MMacroGroup* GetAsMacroGroup() const override { return this; }
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    // All macros, not compact: the form the engine writes.
+    QVariantMap CopyToPropertyList() const override;
+    void LoadFromPropertyList(const QVariant& entry) override;
+    QString SerializedObjectKindName() const override;
+
+    // ---- Loading and saving
+
+    void LoadFromPropertyList(const QVariant& entry, const QVariantMap& overrides);
+    // `macro` is needed (and the only one written) for kCopyMacroGroupOneMacro. The compact
+    // form writes only "Activate" for a Normal group and leaves out an All targeting.
+    QVariantMap CopyToPropertyList(CopyMacroGroupInclusion inclusion, const MMacro* macro, bool compact) const;
+    void SaveActivationToDictionary(QVariantMap& dictionary, bool compact) const;
+    void LoadActivationFromDictionary(const QVariantMap& dictionary);
+
+    // ---- Settings
+
+    bool IsDefaultMacroGroup() const;
+    XIcon GetXIconForPalette() const;
+    MacroGroupActivateType GetActivateType() const { return mActivateType; }
+    void SetActivateType(MacroGroupActivateType type) { mActivateType = type; }
+    uint16_t GetKeyCode() const { return mKeyCode; }
+    uint32_t GetModifiers() const { return mModifiers; }
+    bool GetAddToMacroPalette() const { return mAddToMacroPalette; }
+    bool GetAddToStatusMenu() const { return mAddToStatusMenu; }
+    bool GetDisplayToggle() const { return mDisplayToggle; }
+    bool GetPaletteUnderMouse() const { return mPaletteUnderMouse; }
+    MMacroAppTarget& GetAppTarget() { return mAppTarget; }
+    const MMacroAppTarget& GetAppTarget() const { return mAppTarget; }
+    MFrontWindowCondition& GetFrontWindowCondition() { return mWindowCondition; }
+    const MFrontWindowCondition& GetFrontWindowCondition() const { return mWindowCondition; }
+    MMacroDisplayInMenuBar& GetDisplayInMenuBar() { return mDisplayInMenuBar; }
+    const MMacroDisplayInMenuBar& GetDisplayInMenuBar() const { return mDisplayInMenuBar; }
+    const ThemedPaletteInfo& GetPaletteStyle() const { return mPaletteStyle; }
+    QString GetToggleMacroUID() const { return mToggleMacroUID.GetUID(); }
+    const std::optional<QStringList>& GetDisabledMacs() const { return mDisabledMacs; }
+    const std::optional<QStringList>& GetEnabledExceptionMacs() const { return mEnabledExceptionMacs; }
+
+    // Targeting All and the window condition Always.
+    bool IsGloballyActive() const;
+    // With this Mac's MacUUID: disabled unless listed when the exception set exists, else
+    // disabled when listed in the disabled set.
+    bool IsDisabledForThisMac() const;
+    bool IsActiveForThisMac() const { return IsActive() && !IsDisabledForThisMac(); }
+    // The activate-enabled record of this group; a missing entry reads false.
+    bool IsActivateEnabled() const;
+    bool IsActivateEnabledDefined() const;
+
+    // ---- Macros
+
+    // Makes this group the macro's owner and files it under its serial number.
+    void InsertMacro(MMacro* macro);
+    // The macro is not deleted.
+    void RemoveMacro(MMacro* macro);
+    void DeleteAllMacros();
+    size_t MacroCount() const { return mMacros.Count(); }
+
+    void DoForEveryMacro(const std::function<void(MMacro*)>& block) const;
+    void GetEveryMacro(std::vector<MMacro*>& macros) const;
+    // The macros whose triggers are registered, in map order.
+    void GetAvailableMacros(std::vector<MMacro*>& macros) const;
+    int64_t GetSize() const;
+
+    // Starts every registered macro whose name or UID matches `text`; returns how many.
+    int DoActionListByMacroName(const QString& text, const QString& triggerName, const QString& triggerValue,
+                                const QString& triggerBase);
+    // `macro` is the match only when exactly one registered macro matches.
+    void FindRegisteredMacro(const QString& text, int& count, MMacro*& macro) const;
+
+    QVariantList CopyMacroList(MacroCopyListKinds kind) const;
+
+    // The entries of the group's menu-bar menu (the display must be on).
+    void GetGroupStatusMenuItemList(std::vector<GroupStatusMenuItem>& items) const;
+
+    // The process-wide activation records, kept across reloads (tests start afresh).
+    static void ResetActivationStateForTesting();
+
+private:
+    void Reset();
+    QString ActivationConfiguration() const;
+    void CheckInvalidateActivateEnabled();
+    void StoreActivateEnabled(bool enabled);
+    void FixUpActivationAfterLoad();
+
+    std::optional<QString> mName;
+    MMacroAppTarget mAppTarget;
+    MFrontWindowCondition mWindowCondition{kFrontWindowAlways};
+    MacroGroupActivateType mActivateType = kMacroGroupActivateNormal;
+    uint16_t mKeyCode = kNoKeyCode;
+    uint32_t mModifiers = 0;
+    bool mAddToMacroPalette = false;
+    bool mAddToStatusMenu = false;
+    bool mDisplayToggle = true;
+    MMacroDisplayInMenuBar mDisplayInMenuBar;
+    ThemedPaletteInfo mPaletteStyle;
+    bool mPaletteUnderMouse = false;
+    MUIDObject mToggleMacroUID;
+    std::optional<QStringList> mDisabledMacs;
+    std::optional<QStringList> mEnabledExceptionMacs;
+    XSerialMap<uint32_t, MMacro> mMacros;
+    bool mIsActiveForApplicationAndWindow = false;
+    bool mAllMacrosRegistered = false;
+    uint32_t mToggleMacroSerial = 0;
+};

@@ -1,0 +1,56 @@
+// A saved search over all macros: a name and search strings in the macro search language. Its
+// macros are not stored: they are every macro, in any group, that matches at least one of its
+// search strings. Main thread only.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QStringList>
+
+#include "Macros/MMacroSerializedObject.h"
+#include "Utility/StringSearcher.h"
+
+class MMacro;
+
+class MMacroSmartGroup : public MMacroSerializedObject
+{
+public:
+    // Throws XException for a broken entry.
+    explicit MMacroSmartGroup(const QVariant& propertyList);
+    ~MMacroSmartGroup() override;
+
+    QString GetName() const override;
+    void SetName(const QString& name) override;
+    QString GetUnambiguousName() const override;
+    // The latest modification time of the matching macros (excluded macros left out); 0 when
+    // none match.
+    double GetModificationTime() const override;
+    XIcon GetXIcon() const override;
+    // Never dimmed.
+    XIcon GetXIconWithDisabledBadge() const override { return GetXIcon(); }
+    void Edit() override;
+    MMacroSmartGroup* GetAsMacroSmartGroup() override { return this; }
+    const MMacroSmartGroup* GetAsMacroSmartGroup() const override { return this; }
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    QVariantMap CopyToPropertyList() const override;
+    void LoadFromPropertyList(const QVariant& entry) override;
+    QString SerializedObjectKindName() const override;
+
+    const QStringList& GetSearchStrings() const { return mSearchStrings; }
+    void SetSearchStrings(const QStringList& strings) { mSearchStrings = strings; }
+
+    // One searcher per search string, in order.
+    void GetStringSearchers(std::vector<StringSearcher>& searchers) const;
+    static bool MatchesAll(const std::vector<StringSearcher>& searchers);
+    static bool MatchesMacro(std::vector<StringSearcher>& searchers, const MMacro* macro);
+
+    void DoForEveryMacro(const std::function<void(MMacro*)>& block) const;
+    // Appends every matching macro and lowers `validity` to the searchers' smallest.
+    void GetEveryMacro(std::vector<MMacro*>& macros, double& validity) const;
+
+private:
+    std::optional<QString> mName;
+    QStringList mSearchStrings{QString()};
+};

@@ -1,0 +1,36 @@
+#include "Triggers/TGroupStatusMenuTriggerManager.h"
+
+#include "Macros/MMacro.h"
+
+namespace
+{
+
+QString MacroUIDOf(const TBaseTrigger* trigger)
+{
+    return trigger->GetMacro() ? trigger->GetMacro()->GetUID() : QString();
+}
+
+} // namespace
+
+void TGroupStatusMenuTriggerManager::RegisterTrigger(TBaseTrigger* trigger)
+{
+    mRegistered.insert(MacroUIDOf(trigger), trigger);
+}
+
+void TGroupStatusMenuTriggerManager::UnregisterTrigger(TBaseTrigger* trigger)
+{
+    // The macro's UID may have changed since registration; search by trigger.
+    for (auto it = mRegistered.begin(); it != mRegistered.end();)
+        it = it.value() == trigger ? mRegistered.erase(it) : std::next(it);
+}
+
+bool TGroupStatusMenuTriggerManager::MacroContainsGroupStatusMenuTrigger(const QString& macroUID) const
+{
+    return !macroUID.isEmpty() && mRegistered.contains(macroUID);
+}
+
+TBaseTrigger* TGroupStatusMenuTriggerManager::GroupStatusMenuTriggerOfMacro(const QString& macroUID) const
+{
+    auto it = mRegistered.constFind(macroUID);
+    return it == mRegistered.constEnd() ? nullptr : it.value();
+}

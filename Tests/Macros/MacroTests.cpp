@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "Actions/HActionList.h"
+#include "MacroTestSupport.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
+#include "Triggers/THotKeyTrigger.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+
+namespace
+{
+
+using MacroTests::RecordingTriggerManager;
+
+class MacroTest : public MacroTests::ModelTest
+{
+protected:
+    static QVariantMap Entry(const QVariantMap& extra = {})
+    {
+        QVariantMap entry{{QStringLiteral("Triggers"), QVariantList()}, {QStringLiteral("Actions"), QVariantList()}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            entry.insert(it.key(), it.value());
+        return entry;
+    }
+    static QVariantMap Action(const QString& type, const QVariantMap& extra = {})
+    {
+        QVariantMap action{{QStringLiteral("MacroActionType"), type}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            action.insert(it.key(), it.value());
+        return action;
+    }
+    static QVariantMap HotKey(qint64 keyCode)
+    {
+        return {{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                {QStringLiteral("KeyCode"), keyCode},
+                {QStringLiteral("Modifiers"), qint64(256)}};
+    }
+};
+
+TEST_F(MacroTest, BrokenEntriesRaiseWithTheirMessages)
+{
+    QVariantMap noTriggers = Entry();
+    noTriggers.remove(QStringLiteral("Triggers"));
+    QVariantMap triggersNotArray = Entry({{QStringLiteral("Triggers"), QVariantMap()}});
+    QVariantMap noActions = Entry({{QStringLiteral("Triggers"), QVariantList{HotKey(1)}}});
+    noActions.remove(QStringLiteral("Actions"));
+    const std::pair<QVariant, const char*> cases[] = {
+        {QStringLiteral("text"), "dictionary && dictionary->IsCorrectTypeID()"},
+        {noTriggers, "dictionary->Get( CFSTR(\"Triggers\"), triggers )"},
+        {triggersNotArray, "dictionary->Get( CFSTR(\"Triggers\"), triggers )"},
+        {noActions, "actions"},
+    };
+    QStringList log;
+    TTriggerManagerDomain::SetTriggerManagerOfType(kTriggerTypeHotKey, std::make_unique<RecordingTriggerManager>(&log));
+    for (const auto& [entry, message] : cases)
+    {
+        try
+        {
+            MMacro macro(entry);
+            ADD_FAILURE() << "no exception for " << message;
+        }
+        catch (const XException& e)
+        {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(message));
+        }
+    }
+    // The macro that failed after taking its trigger left the manager as it found it.
+    EXPECT_EQ(log, (QStringList{"insert", "remove"}));
+}
+
+TEST_F(MacroTest, TriggersLoadPerElementAndRegisterOnlyWhenEnabled)
+{
+    QStringList log;
+    TTriggerManagerDomain::SetTriggerManagerOfType(kTriggerTypeHotKey, std::make_unique<RecordingTriggerManager>(&log));
+    const QVariantList triggers{
+        HotKey(12),
+        QStringLiteral("not a dictionary"),
+        QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("NoSuchTrigger")}},
+        QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("Time")}},
+        HotKey(32767), // no key: useless, dropped
+        QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("FloatingPalette")}},
+    };
+    {
+        MMacro macro(Entry({{QStringLiteral("Triggers"), triggers}}));
+        ASSERT_EQ(macro.GetTriggerList().size(), 2u);
+        EXPECT_EQ(macro.GetTriggerList()[1]->GetTriggerType(), kTriggerTypeMacroPalette);
+        // The legacy name is saved under its current one.
+        const QVariantList saved = PlistArray(macro.CopyToPropertyList().value(QStringLiteral("Triggers"))).value();
+        EXPECT_EQ(PlistDictionary(saved[1])->value(QStringLiteral("MacroTriggerType")),
+                  QVariant(QStringLiteral("MacroPalette")));
+        EXPECT_EQ(macro.GetDisplayTriggerFromMacro(false), macro.GetTriggerList()[0].get());
+
+        macro.SetIsActive(false);
+        macro.RegisterTriggers();
+        EXPECT_FALSE(macro.TriggersRegistered());
+        macro.SetIsActive(true);
+        macro.RegisterTriggers();
+        EXPECT_TRUE(macro.TriggersRegistered());
+        macro.UnregisterTriggers();
+        EXPECT_FALSE(macro.TriggersRegistered());
+    }
+    EXPECT_EQ(log, (QStringList{"insert", "register", "unregister", "remove"}));
+}
+
+TEST_F(MacroTest, NamesFollowTheFirstActionWhenUnnamed)
+{
+    MMacro empty(Entry());
+    EXPECT_EQ(empty.GetName(), QStringLiteral("Untitled Macro"));
+    EXPECT_TRUE(empty.UntitledMacro());
+    EXPECT_FALSE(empty.CopyToPropertyList().contains(QStringLiteral("Name")));
+
+    MMacro withAction(Entry({{QStringLiteral("Actions"), QVariantList{Action(QStringLiteral("Pause"))}}}));
+    const QString shown = withAction.GetName();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown, QStringLiteral("Untitled Macro"));
+    // Naming a macro after what it already shows, or after the untitled name, keeps it unnamed.
+    withAction.SetName(shown);
+    withAction.SetName(QStringLiteral("Untitled Macro"));
+    EXPECT_FALSE(withAction.CopyToPropertyList().contains(QStringLiteral("Name")));
+    withAction.SetName(QStringLiteral("Line\r\nBreaks"));
+    EXPECT_EQ(withAction.GetName(), QStringLiteral("LineBreaks"));
+    EXPECT_FALSE(withAction.UntitledMacro());
+
+    MMacro numbered(Entry({{QStringLiteral("Name"), QStringLiteral("Untitled Macro 3")}}));
+    EXPECT_TRUE(numbered.UntitledMacro());
+    MMacro notAString(Entry({{QStringLiteral("Name"), qint64(5)}}));
+    EXPECT_EQ(notAString.GetName(), QStringLiteral("Untitled Macro"));
+}
+
+TEST_F(MacroTest, ModificationDateAndTimes)
+{
+    MMacro stringDate(Entry({{QStringLiteral("ModificationDate"), QStringLiteral("700000000")}}));
+    EXPECT_EQ(stringDate.GetModificationTime(), 0);
+    MMacro integerDate(Entry({{QStringLiteral("ModificationDate"), qint64(700000000)}}));
+    EXPECT_EQ(integerDate.GetModificationTime(), 700000000);
+    EXPECT_TRUE(PlistIsReal(integerDate.CopyToPropertyList().value(QStringLiteral("ModificationDate"))));
+
+    EXPECT_TRUE(stringDate.SetTimesIfNotSet(5000));
+    EXPECT_EQ(stringDate.GetModificationTime(), 5000);
+    EXPECT_EQ(stringDate.CreationTime(), 5000);
+    EXPECT_FALSE(stringDate.SetTimesIfNotSet(6000));
+}
+
+TEST_F(MacroTest, CompareAlphabeticallyFallsBackToTriggersThenSerialNumbers)
+{
+    MMacro first(Entry({{QStringLiteral("Name"), QStringLiteral("Same")}}));
+    MMacro second(Entry({{QStringLiteral("Name"), QStringLiteral("Same")}}));
+    MMacro withTrigger(Entry({{QStringLiteral("Name"), QStringLiteral("Same")},
+                              {QStringLiteral("Triggers"), QVariantList{HotKey(1)}}}));
+    MMacro later(Entry({{QStringLiteral("Name"), QStringLiteral("Same 10")}}));
+    MMacro earlier(Entry({{QStringLiteral("Name"), QStringLiteral("Same 9")}}));
+    EXPECT_EQ(MMacro::CompareAlphabetically(&first, &second), -1);
+    EXPECT_EQ(MMacro::CompareAlphabetically(&second, &first), 1);
+    EXPECT_EQ(MMacro::CompareAlphabetically(&first, &first), 0);
+    EXPECT_EQ(MMacro::CompareAlphabetically(&withTrigger, &first), 1);
+    EXPECT_EQ(MMacro::CompareAlphabetically(&earlier, &later), -1);
+
+    first.SetModificationTime(10);
+    second.SetModificationTime(20);
+    EXPECT_EQ(MMacro::CompareByModification(&first, &second), 1);
+}
+
+TEST_F(MacroTest, OwnershipFollowsTheGroup)
+{
+    MMacroGroup a(QVariantMap{{QStringLiteral("Name"), QStringLiteral("A")}, {QStringLiteral("Macros"), QVariantList()}});
+    MMacroGroup b(QVariantMap{{QStringLiteral("Name"), QStringLiteral("B")}, {QStringLiteral("Macros"), QVariantList()}});
+    auto* macro = new MMacro(Entry());
+    a.InsertMacro(macro);
+    b.InsertMacro(macro);
+    EXPECT_EQ(macro->GetOwningGroup(), &b);
+    EXPECT_EQ(a.MacroCount(), 0u);
+    EXPECT_EQ(b.MacroCount(), 1u);
+    delete macro; // leaves its group
+    EXPECT_EQ(b.MacroCount(), 0u);
+}
+
+class MacroExecutionTest : public MacroTest
+{
+protected:
+    void SetUp() override
+    {
+        MacroTest::SetUp();
+        ASSERT_TRUE(TestSupport::PrivateBus());
+        XNotificationCenter::AddCocoaObserver(
+            this, [this](const XNotification& n) { mPosted.push_back(n.userInfo.value_or(QVariantMap())); },
+            QStringLiteral("QV_MacroWillExecute"));
+    }
+    void TearDown() override
+    {
+        XNotificationCenter::RemoveEveryCocoaObserver(this);
+        MacroTest::TearDown();
+    }
+    std::vector<QVariantMap> mPosted;
+};
+
+TEST_F(MacroExecutionTest, AnnouncesListedExecutionsOnlyAndNeverHiddenMacros)
+{
+    MMacroGroup group(QVariantMap{{QStringLiteral("Name"), QStringLiteral("G")}, {QStringLiteral("Macros"), QVariantList()}});
+    auto* macro = new MMacro(Entry({{QStringLiteral("Name"), QStringLiteral("Announce")}}));
+    group.InsertMacro(macro);
+    macro->SetEditUID(QStringLiteral("EDIT-UID"));
+
+    macro->DoActionList(kDisplayInList, QStringLiteral("Test"), QStringLiteral("Listed"), QStringLiteral("v"));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
+        return std::any_of(mPosted.begin(), mPosted.end(), [&](const QVariantMap& info) {
+            return PlistEqual(info.value(QStringLiteral("UID")), macro->GetUID());
+        });
+    }));
+    macro->DoActionList(kDisplayUnlisted, QStringLiteral("Hide"), QStringLiteral("Hide"), QStringLiteral(""));
+    macro->SetHideExecution(true);
+    macro->DoActionList(kDisplayInList, QStringLiteral("Test"), QStringLiteral("Listed"), QStringLiteral("v"));
+    TestSupport::RunMainLoopFor(0.2);
+
+    // Other tests' macros may still be announced; only this macro's posts count.
+    std::erase_if(mPosted, [&](const QVariantMap& info) {
+        return !PlistEqual(info.value(QStringLiteral("UID")), macro->GetUID());
+    });
+    ASSERT_EQ(mPosted.size(), 1u);
+    const QVariantMap expected{{QStringLiteral("UID"), macro->GetUID()},
+                               {QStringLiteral("GroupUID"), group.GetUID()},
+                               {QStringLiteral("EditUID"), QStringLiteral("EDIT-UID")},
+                               {QStringLiteral("Name"), QStringLiteral("Announce")}};
+    EXPECT_TRUE(PlistEqual(mPosted[0], expected)) << QVFormat("%@", mPosted[0]).toStdString();
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "MacroTestSupport.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroSmartGroup.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+
+class SmartGroupTest : public MacroTests::ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        auto macro = [](const QString& name) {
+            return QVariantMap{{QStringLiteral("Name"), name},
+                               {QStringLiteral("Triggers"), QVariantList()},
+                               {QStringLiteral("Actions"), QVariantList()},
+                               {QStringLiteral("ModificationDate"), 100.0}};
+        };
+        MMacroDomain::AddMacroGroup(std::make_unique<MMacroGroup>(QVariantMap{
+            {QStringLiteral("Name"), QStringLiteral("Mail")},
+            {QStringLiteral("Macros"), QVariantList{macro(QStringLiteral("Send Report")), macro(QStringLiteral("Archive"))}}}));
+        MMacroDomain::AddMacroGroup(std::make_unique<MMacroGroup>(QVariantMap{
+            {QStringLiteral("Name"), QStringLiteral("Web")},
+            {QStringLiteral("Macros"), QVariantList{macro(QStringLiteral("Open Report Page"))}}}));
+    }
+
+    static std::unique_ptr<MMacroSmartGroup> Smart(const QString& name, const QStringList& strings)
+    {
+        QVariantMap entry{{QStringLiteral("SearchStrings"), strings}};
+        if (!name.isNull())
+            entry.insert(QStringLiteral("Name"), name);
+        return std::make_unique<MMacroSmartGroup>(entry);
+    }
+    static QStringList Names(const MMacroSmartGroup& smart)
+    {
+        QStringList names;
+        smart.DoForEveryMacro([&](MMacro* macro) { names << macro->GetName(); });
+        return names;
+    }
+};
+
+TEST_F(SmartGroupTest, MatchingBySearchStrings)
+{
+    EXPECT_EQ(Names(*Smart(QStringLiteral("Reports"), {QStringLiteral("report")})),
+              (QStringList{"Send Report", "Open Report Page"}));
+    // Any string may match; terms within one string must all match.
+    EXPECT_EQ(Names(*Smart(QString(), {QStringLiteral("report page"), QStringLiteral("archive")})),
+              (QStringList{"Archive", "Open Report Page"}));
+    // Group names are searched too.
+    EXPECT_EQ(Names(*Smart(QString(), {QStringLiteral("web")})), QStringList{"Open Report Page"});
+    // The empty string has no terms and matches nothing, also in a new smart group.
+    EXPECT_TRUE(Names(*Smart(QString(), {QString()})).isEmpty());
+    EXPECT_TRUE(Names(*Smart(QString(), {QStringLiteral("  ")})).isEmpty());
+
+    std::vector<MMacro*> macros;
+    double validity = 1e20;
+    Smart(QString(), {QStringLiteral("all:")})->GetEveryMacro(macros, validity);
+    EXPECT_EQ(macros.size(), 3u);
+    EXPECT_EQ(validity, StringSearcher::kValidityNever);
+}
+
+TEST_F(SmartGroupTest, AllMacrosByExactNameOnly)
+{
+    auto all = Smart(QStringLiteral("All Macros"), {QStringLiteral("nothing matches this")});
+    EXPECT_EQ(all->GetSearchStrings(), QStringList{"all:"});
+    EXPECT_EQ(Names(*all).size(), 3);
+    auto lowerCase = Smart(QStringLiteral("all macros"), {QStringLiteral("nothing matches this")});
+    EXPECT_EQ(lowerCase->GetSearchStrings(), QStringList{"nothing matches this"});
+    EXPECT_TRUE(Names(*lowerCase).isEmpty());
+}
+
+TEST_F(SmartGroupTest, ModificationTimeIconAndNames)
+{
+    auto smart = Smart(QStringLiteral("Archive"), {QStringLiteral("archive")});
+    EXPECT_EQ(smart->GetModificationTime(), 100.0);
+    MMacroDomain::DoForEveryMacro([](MMacroGroup*, MMacro* macro) { macro->SetExcludeFromModificationTime(true); });
+    EXPECT_EQ(smart->GetModificationTime(), 0.0);
+
+    const XIcon icon = smart->GetXIconWithDisabledBadge();
+    smart->SetIsActive(false);
+    EXPECT_EQ(smart->GetXIconWithDisabledBadge(), icon);
+    EXPECT_EQ(icon, XIcon(QStringLiteral("SmartFolder")));
+
+    auto untitled = Smart(QStringLiteral("Untitled Smart Group"), {QString()});
+    EXPECT_FALSE(untitled->CopyToPropertyList().contains(QStringLiteral("Name")));
+
+    try
+    {
+        MMacroSmartGroup broken(QVariantMap{{QStringLiteral("Name"), QStringLiteral("No strings")}});
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const XException& e)
+    {
+        EXPECT_EQ(e.Message(), QStringLiteral("dictionary->Get( CFSTR(\"SearchStrings\"), strings )"));
+    }
+}
+
+} // namespace
