@@ -1,5 +1,6 @@
 // Creating, saving and cloning a list of 10,000 actions: the work of loading a macro file's
 // actions, writing them back, and the clone the executor makes of every list it runs.
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -78,11 +79,5 @@ BENCHMARK(BM_CloneActionList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    QCoreApplication app(argc, argv);
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVBenchmarkMain(argc, argv);
 }

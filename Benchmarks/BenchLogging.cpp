@@ -1,4 +1,5 @@
 // Cost of a log call whose category is off, and of one that writes.
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -35,11 +36,5 @@ BENCHMARK(BM_FormatLine);
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    QCoreApplication app(argc, argv);
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVBenchmarkMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 // check. First argument: 0 a short text (a menu title), 1 a line of about 300 characters;
 // second: 0 a pattern that backtracks at every position, 1 a cheap one (the wrapper's fixed
 // cost shows most there).
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 
 #include <unicode/regex.h>
@@ -65,11 +66,5 @@ BENCHMARK(BM_CachedRegexMatch)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    QCoreApplication app(argc, argv);
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVBenchmarkMain(argc, argv);
 }

@@ -380,7 +380,7 @@ std::optional<QByteArray> Blowfish::Decrypt(const QByteArray& ciphertext) const
     return copy.mid(4, static_cast<qsizetype>(n));
 }
 
-bool Blowfish::Encrypt(void* bytes, unsigned length) const
+bool Blowfish::ForEachBlock(void* bytes, unsigned length, void (Blowfish::*cipher)(Word*, Word*) const) const
 {
     if (length % 8 != 0)
     {
@@ -392,28 +392,19 @@ bool Blowfish::Encrypt(void* bytes, unsigned length) const
     {
         Word left = LoadLE(p + i);
         Word right = LoadLE(p + i + 4);
-        BF_En(&left, &right);
+        (this->*cipher)(&left, &right);
         StoreLE(p + i, left);
         StoreLE(p + i + 4, right);
     }
     return true;
 }
 
+bool Blowfish::Encrypt(void* bytes, unsigned length) const
+{
+    return ForEachBlock(bytes, length, &Blowfish::BF_En);
+}
+
 bool Blowfish::Decrypt(void* bytes, unsigned length) const
 {
-    if (length % 8 != 0)
-    {
-        XErrorHandlerReportAssertion("N_Bytes%8 == 0", "", __FILE__, __LINE__, static_cast<long>(length));
-        return false;
-    }
-    auto* p = static_cast<unsigned char*>(bytes);
-    for (unsigned i = 0; i < length; i += 8)
-    {
-        Word left = LoadLE(p + i);
-        Word right = LoadLE(p + i + 4);
-        BF_De(&left, &right);
-        StoreLE(p + i, left);
-        StoreLE(p + i + 4, right);
-    }
-    return true;
+    return ForEachBlock(bytes, length, &Blowfish::BF_De);
 }

@@ -52,6 +52,8 @@ public:
 private:
     void Reset();
     Word F(Word x) const;
+    // Runs one block cipher over every 8-byte block, in place.
+    bool ForEachBlock(void* bytes, unsigned length, void (Blowfish::*cipher)(Word*, Word*) const) const;
 
     Word mP[18];
     Word mS[4][256];

@@ -132,16 +132,6 @@ void AppendReference(QString& out, uint32_t code)
     out += QLatin1Char(';');
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 const char kUpperHex[] = "0123456789ABCDEF";
 
@@ -408,9 +398,9 @@ QString decodePercentEncodedUTF8Field(const QString& text)
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i)
     {
-        if (bytes[i] == '%' && i + 2 < n && HexValue(bytes[i + 1]) >= 0 && HexValue(bytes[i + 2]) >= 0)
+        if (bytes[i] == '%' && i + 2 < n && HexDigitValue((unsigned char)bytes[i + 1]) >= 0 && HexDigitValue((unsigned char)bytes[i + 2]) >= 0)
         {
-            decoded += char(HexValue(bytes[i + 1]) * 16 + HexValue(bytes[i + 2]));
+            decoded += char(HexDigitValue((unsigned char)bytes[i + 1]) * 16 + HexDigitValue((unsigned char)bytes[i + 2]));
             i += 2;
         }
         else

@@ -35,6 +35,18 @@ private:
 
 namespace qvr
 {
+// The value of one hexadecimal digit of either case, or -1.
+constexpr int HexDigitValue(char32_t c)
+{
+    if (c >= '0' && c <= '9')
+        return int(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return int(c - 'A' + 10);
+    return -1;
+}
+
 
 // YES when every character of `text` is in `set`; YES for the empty text.
 bool entirelyCharactersInSet(const QString& text, const QVCharacterSet& set);

@@ -1,4 +1,5 @@
 #include "Utility/XHTMLEntities.h"
+#include "Utility/QVBasicStringExtension.h"
 
 #include <cstring>
 #include <string_view>
@@ -134,16 +135,6 @@ bool IsDigit(char16_t c)
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsAlphanumeric(char16_t c)
 {
@@ -186,13 +177,13 @@ QString XHTMLEntities::GetDecoded(const QString& text)
         if (j < n && s[j] == '#')
         {
             numeric = true;
-            if (j + 1 < n && (s[j + 1] == 'x' || s[j + 1] == 'X') && j + 2 < n && HexValue(s[j + 2]) >= 0)
+            if (j + 1 < n && (s[j + 1] == 'x' || s[j + 1] == 'X') && j + 2 < n && qvr::HexDigitValue(s[j + 2]) >= 0)
             {
                 // Overflow saturates at 32 bits; as a signed number that is below 0 and the
                 // reference stays as written.
                 uint64_t value = 0;
-                for (j += 2; j < n && HexValue(s[j]) >= 0; ++j)
-                    value = std::min<uint64_t>((value << 4) | HexValue(s[j]), UINT32_MAX);
+                for (j += 2; j < n && qvr::HexDigitValue(s[j]) >= 0; ++j)
+                    value = std::min<uint64_t>((value << 4) | qvr::HexDigitValue(s[j]), UINT32_MAX);
                 number = static_cast<int32_t>(static_cast<uint32_t>(value));
             }
             else if (j + 1 < n && IsDigit(s[j + 1]))

@@ -1,4 +1,5 @@
 #include "XCAF/XFileLock.h"
+#include "XCAF/XLockPolling.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -66,18 +67,11 @@ bool XFileLock::tryLockFor(double seconds)
 {
     Platform::Clock& clock = Platform::Clock::Get();
     const double start = clock.EventTime();
-    for (;;)
+    if (const auto took = XPollForLock([this] { return tryLock(); }, start, seconds))
     {
-        if (tryLock())
-        {
-            const double took = clock.EventTime() - start;
-            if (took > 0.1)
-                QVLog("always", "File lock took more %.2f seconds", took);
-            return true;
-        }
-        if (clock.EventTime() - start >= seconds)
-            break;
-        clock.Sleep(0.001);
+        if (*took > 0.1)
+            QVLog("always", "File lock took more %.2f seconds", *took);
+        return true;
     }
     QVLog("always", "File lock failed after %.2f seconds", clock.EventTime() - start);
     return false;

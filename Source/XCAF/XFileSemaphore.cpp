@@ -1,4 +1,5 @@
 #include "XCAF/XFileSemaphore.h"
+#include "XCAF/XLockPolling.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -63,18 +64,11 @@ bool XFileSemaphore::tryLockFor(double seconds)
         XErrorHandlerReportAssertion("!i_locked", "", __FILE__, __LINE__, 0);
     Platform::Clock& clock = Platform::Clock::Get();
     const double start = clock.EventTime();
-    for (;;)
+    if (const auto took = XPollForLock([this] { return tryLock(); }, start, seconds))
     {
-        if (tryLock())
-        {
-            const double took = clock.EventTime() - start;
-            if (took > 0.1)
-                QVLog("always", "File tryLock took %.2f seconds", took);
-            return true;
-        }
-        if (clock.EventTime() - start >= seconds)
-            break;
-        clock.Sleep(0.001);
+        if (*took > 0.1)
+            QVLog("always", "File tryLock took %.2f seconds", *took);
+        return true;
     }
     QVLog("always", "File tryLock failed after %.2f seconds", clock.EventTime() - start);
     return false;
@@ -88,17 +82,11 @@ void XFileSemaphore::forceLockAfter(double seconds)
     const double start = clock.EventTime();
     for (;;)
     {
-        if (tryLock())
+        if (const auto took = XPollForLock([this] { return tryLock(); }, start, seconds))
         {
-            const double took = clock.EventTime() - start;
-            if (took > 0.1)
-                QVLog("always", "File semaphore took %.2f seconds", took);
+            if (*took > 0.1)
+                QVLog("always", "File semaphore took %.2f seconds", *took);
             return;
-        }
-        if (clock.EventTime() - start < seconds)
-        {
-            clock.Sleep(0.001);
-            continue;
         }
         QVLog("always", "Break semaphore");
         QVLog("XFileSemaphore", "sem_post break %@", i_debugPath);
