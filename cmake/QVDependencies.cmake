@@ -6,5 +6,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n data)
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+find_package(QVOpenCV REQUIRED)
 
 set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 ZLIB::ZLIB OpenSSL::Crypto)
+set(QV_OPENCV_LIBS QVOpenCV::imgcodecs QVOpenCV::imgproc QVOpenCV::core)

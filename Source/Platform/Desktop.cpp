@@ -35,6 +35,34 @@ QString DesktopNotAvailable(const QString& operation)
     return operation + QStringLiteral(" is not available on this system");
 }
 
+std::optional<std::vector<DesktopScreen>> XDesktop::Screens(QString* error)
+{
+    if (error)
+        *error = DesktopNotAvailable(QStringLiteral("Listing screens"));
+    return std::nullopt;
+}
+
+std::optional<std::vector<DesktopWindow>> XDesktop::Windows(QString* error)
+{
+    if (error)
+        *error = DesktopNotAvailable(QStringLiteral("Listing windows"));
+    return std::nullopt;
+}
+
+std::optional<QPointF> XDesktop::MouseLocation(QString* error)
+{
+    if (error)
+        *error = DesktopNotAvailable(QStringLiteral("Reading the mouse location"));
+    return std::nullopt;
+}
+
+std::optional<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64, QString* error)
+{
+    if (error)
+        *error = DesktopNotAvailable(QStringLiteral("Screen capture"));
+    return std::nullopt;
+}
+
 XDesktop& XDesktop::Current()
 {
     return *Installed();

@@ -8,6 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,38 @@ struct DesktopApplication
     bool operator==(const DesktopApplication& other) const = default;
 };
 
+// Rectangles are global: origin at the top-left corner of screen 0, y downwards, in points
+// (scale 1, so points are pixels).
+struct DesktopScreen
+{
+    QRectF frame;
+    bool builtIn = false; // the machine's own display, as opposed to an external one
+
+    bool operator==(const DesktopScreen& other) const = default;
+};
+
+struct DesktopWindow
+{
+    qint64 windowNumber = 0;
+    qint64 processIdentifier = 0;
+    std::optional<QString> title;   // nullopt: the window has no title
+    QString subrole;                // empty: none
+    QRectF frame;
+    bool focused = false;           // the application's focused window
+    bool main = false;              // the application's main window
+    bool onScreen = true;
+
+    bool operator==(const DesktopWindow& other) const = default;
+};
+
+// Captured pixels, 8-bit BGRA rows without padding.
+struct DesktopBitmap
+{
+    int width = 0;
+    int height = 0;
+    QByteArray bgra;
+};
+
 class XDesktop
 {
 public:
@@ -35,6 +70,19 @@ public:
     // The running applications in order of use, the front application first. nullopt, with
     // `error` set, when the desktop cannot tell.
     virtual std::optional<std::vector<DesktopApplication>> RunningApplications(QString* error) = 0;
+
+    // The screens; index 0 is the zero (menu-bar) screen.
+    virtual std::optional<std::vector<DesktopScreen>> Screens(QString* error);
+    // Every window of every application, front to back.
+    virtual std::optional<std::vector<DesktopWindow>> Windows(QString* error);
+    virtual std::optional<QPointF> MouseLocation(QString* error);
+    // Whether the engine may read other applications' windows and capture the screen.
+    virtual bool HasAccessibilityPermission() { return false; }
+    virtual bool HasScreenCapturePermission() { return false; }
+    // The on-screen picture of `rect` (made integral by the caller). With `windowNumber` only
+    // that window is drawn; `belowWindow` (0: none) leaves out that window and those above it.
+    virtual std::optional<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow,
+                                                 QString* error);
 
     // The desktop in use; `none` until one is installed.
     static XDesktop& Current();

@@ -53,6 +53,145 @@ bool SimulatedDesktop::BringToFront(qint64 processIdentifier)
     return true;
 }
 
+std::optional<std::vector<DesktopScreen>> SimulatedDesktop::Screens(QString*)
+{
+    std::lock_guard lock(mMutex);
+    return mScreens;
+}
+
+std::optional<std::vector<DesktopWindow>> SimulatedDesktop::Windows(QString*)
+{
+    std::lock_guard lock(mMutex);
+    return mWindows;
+}
+
+std::optional<QPointF> SimulatedDesktop::MouseLocation(QString*)
+{
+    std::lock_guard lock(mMutex);
+    return mMouse;
+}
+
+bool SimulatedDesktop::HasAccessibilityPermission()
+{
+    std::lock_guard lock(mMutex);
+    return mAccessibility;
+}
+
+bool SimulatedDesktop::HasScreenCapturePermission()
+{
+    std::lock_guard lock(mMutex);
+    return mScreenCapture;
+}
+
+void SimulatedDesktop::SetScreens(std::vector<DesktopScreen> screens)
+{
+    std::lock_guard lock(mMutex);
+    mScreens = std::move(screens);
+    Log(QStringLiteral("screens %1").arg(mScreens.size()));
+}
+
+void SimulatedDesktop::SetWindows(std::vector<DesktopWindow> windows)
+{
+    std::lock_guard lock(mMutex);
+    for (DesktopWindow& window : windows)
+        if (window.windowNumber == 0)
+            window.windowNumber = mNextWindowNumber++;
+    mWindows = std::move(windows);
+    Log(QStringLiteral("windows %1").arg(mWindows.size()));
+}
+
+void SimulatedDesktop::SetMouseLocation(QPointF location)
+{
+    std::lock_guard lock(mMutex);
+    mMouse = location;
+}
+
+void SimulatedDesktop::SetPermissions(bool accessibility, bool screenCapture)
+{
+    std::lock_guard lock(mMutex);
+    mAccessibility = accessibility;
+    mScreenCapture = screenCapture;
+}
+
+uint32_t SimulatedDesktop::BackgroundColour(int screenIndex, int x, int y)
+{
+    const uint32_t red = (0x40u * uint32_t(screenIndex + 1)) & 0xFF;
+    return 0xFF000000u | (red << 16) | (uint32_t(y & 0xFF) << 8) | uint32_t(x & 0xFF);
+}
+
+uint32_t SimulatedDesktop::WindowColour(qint64 windowNumber)
+{
+    const uint32_t mixed = uint32_t(windowNumber) * 2654435761u;
+    return 0xFF000000u | (mixed >> 8);
+}
+
+std::optional<DesktopBitmap> SimulatedDesktop::Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow,
+                                                       QString* error)
+{
+    std::lock_guard lock(mMutex);
+    const QRect area = rect.toAlignedRect();
+    if (area.width() <= 0 || area.height() <= 0 || area.width() > 32768 || area.height() > 32768)
+    {
+        if (error)
+            *error = QStringLiteral("Capture rectangle is empty or too large");
+        return std::nullopt;
+    }
+    DesktopBitmap bitmap;
+    bitmap.width = area.width();
+    bitmap.height = area.height();
+    bitmap.bgra = QByteArray(qsizetype(bitmap.width) * bitmap.height * 4, '\0');
+    auto put = [&](int x, int y, uint32_t colour) {
+        char* p = bitmap.bgra.data() + (qsizetype(y) * bitmap.width + x) * 4;
+        p[0] = char(colour & 0xFF);
+        p[1] = char((colour >> 8) & 0xFF);
+        p[2] = char((colour >> 16) & 0xFF);
+        p[3] = char((colour >> 24) & 0xFF);
+    };
+    auto fill = [&](const QRect& global, uint32_t colour) {
+        const QRect clipped = global.intersected(area);
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+            for (int x = clipped.left(); x <= clipped.right(); ++x)
+                put(x - area.left(), y - area.top(), colour);
+    };
+
+    if (windowNumber != 0)
+    {
+        auto it = std::find_if(mWindows.begin(), mWindows.end(),
+                               [&](const DesktopWindow& w) { return w.windowNumber == windowNumber; });
+        if (it == mWindows.end() || !it->onScreen)
+        {
+            if (error)
+                *error = QStringLiteral("No on-screen window %1").arg(windowNumber);
+            return std::nullopt;
+        }
+        fill(it->frame.toAlignedRect(), WindowColour(windowNumber));
+        Log(QStringLiteral("capture window %1").arg(windowNumber));
+        return bitmap;
+    }
+
+    for (size_t index = 0; index < mScreens.size(); ++index)
+    {
+        const QRect clipped = mScreens[index].frame.toAlignedRect().intersected(area);
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+            for (int x = clipped.left(); x <= clipped.right(); ++x)
+                put(x - area.left(), y - area.top(), BackgroundColour(int(index), x, y));
+    }
+    // Back to front, leaving out `belowWindow` and everything in front of it.
+    size_t first = 0;
+    if (belowWindow != 0)
+        for (size_t i = 0; i < mWindows.size(); ++i)
+            if (mWindows[i].windowNumber == belowWindow)
+                first = i + 1;
+    for (size_t i = mWindows.size(); i > first; --i)
+    {
+        const DesktopWindow& window = mWindows[i - 1];
+        if (window.onScreen)
+            fill(window.frame.toAlignedRect(), WindowColour(window.windowNumber));
+    }
+    Log(QStringLiteral("capture %1,%2,%3,%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height()));
+    return bitmap;
+}
+
 std::vector<QString> SimulatedDesktop::EventLog() const
 {
     std::lock_guard lock(mMutex);

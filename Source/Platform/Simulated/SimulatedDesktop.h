@@ -15,6 +15,28 @@ public:
     QString Name() const override { return QStringLiteral("simulated"); }
     std::optional<std::vector<DesktopApplication>> RunningApplications(QString* error) override;
 
+    std::optional<std::vector<DesktopScreen>> Screens(QString* error) override;
+    std::optional<std::vector<DesktopWindow>> Windows(QString* error) override;
+    std::optional<QPointF> MouseLocation(QString* error) override;
+    bool HasAccessibilityPermission() override;
+    bool HasScreenCapturePermission() override;
+    // The screen bitmap: each screen shows a gradient (blue = x mod 256, green = y mod 256,
+    // red = 0x40 times the screen's index + 1); each on-screen window is a flat colour made
+    // from its number; nothing outside the screens (black, transparent).
+    std::optional<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow,
+                                         QString* error) override;
+
+    // A new desktop has one built-in 1920 by 1080 screen, no windows, the mouse at 0,0 and both
+    // permissions granted.
+    void SetScreens(std::vector<DesktopScreen> screens);
+    // Front to back; a window number of 0 gets the next free one.
+    void SetWindows(std::vector<DesktopWindow> windows);
+    void SetMouseLocation(QPointF location);
+    void SetPermissions(bool accessibility, bool screenCapture);
+    // The colour (0xAARRGGBB) the bitmap gives a point, for tests to compare with.
+    static uint32_t BackgroundColour(int screenIndex, int x, int y);
+    static uint32_t WindowColour(qint64 windowNumber);
+
     // Starts `application` in the background (behind the others); a process identifier of 0
     // gets the next free one. Returns the process identifier.
     qint64 Launch(DesktopApplication application);
@@ -33,6 +55,12 @@ private:
     mutable std::mutex mMutex;
     std::vector<DesktopApplication> mApplications; // order of use, front first
     qint64 mNextProcessIdentifier = 1000;
+    qint64 mNextWindowNumber = 1;
+    std::vector<DesktopScreen> mScreens{DesktopScreen{QRectF(0, 0, 1920, 1080), true}};
+    std::vector<DesktopWindow> mWindows; // front to back
+    QPointF mMouse;
+    bool mAccessibility = true;
+    bool mScreenCapture = true;
     std::vector<QString> mEventLog;
 };
 

@@ -1,0 +1,85 @@
+// The part of the screen an action or condition names: all screens, one screen, a window of the
+// front application, or a rectangle of four calculations. Saved as a dictionary inside its
+// owner's dictionary; captures itself as an image.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+#include "MFramework/ScreenInfo.h"
+#include "Utility/QVImage.h"
+
+enum class ScreenAreaType : int32_t
+{
+    ScreenAll = 0,
+    ScreenMain,
+    ScreenSecond,
+    ScreenThird,
+    ScreenInternal,
+    ScreenExternal,
+    ScreenFront,
+    ScreenBack,
+    ScreenBack2,
+    ScreenMouse,
+    ScreenIndex,
+    WindowFront,
+    WindowName,
+    WindowNameContaining,
+    WindowNameMatching,
+    WindowIndex,
+    Area,
+};
+
+bool ScreenAreaTypeUsesIndex(ScreenAreaType type);
+bool ScreenAreaTypeUsesWindowName(ScreenAreaType type);
+
+class HScreenArea
+{
+public:
+    HScreenArea() = default;
+
+    ScreenAreaType GetType() const { return mType; }
+    void SetType(ScreenAreaType type) { mType = type; }
+    const QString& GetIndexExpression() const { return mIndex; }
+    void SetIndexExpression(const QString& text) { mIndex = text; }
+    const QString& GetWindowName() const { return mWindowName; }
+    void SetWindowName(const QString& text) { mWindowName = text; }
+    void SetArea(const QString& left, const QString& top, const QString& width, const QString& height);
+    const QString& GetLeft() const { return mLeft; }
+    const QString& GetTop() const { return mTop; }
+    const QString& GetWidth() const { return mWidth; }
+    const QString& GetHeight() const { return mHeight; }
+
+    // Resets every field, then reads them; an invalid value leaves the defaults; a value that is
+    // not a dictionary throws XException.
+    void LoadFromPropertyList(const QVariant& value);
+    QVariantMap CopyToPropertyList() const;
+    int CompareWithSame(const HScreenArea& other) const;
+    // The strings the kind uses, for the macro search.
+    QStringList MatchStrings() const;
+    QString GetDescription(bool lowercase) const;
+
+    static QRectF GetAllScreenImageFrame();
+    std::optional<ScreenInfo::Display> ReferencedScreen(QString* error) const;
+
+    // Either an image or an error text; every out argument may be null.
+    std::optional<QVImage> CaptureCGImage(bool nominalResolution, bool includeShadows, QRectF* rectOut,
+                                          float* timeSaved, QString* error) const;
+    std::optional<QVImage> Capture(bool nominalResolution, bool includeShadows, float* timeSaved,
+                                   QString* error) const;
+
+    bool operator==(const HScreenArea& other) const { return CompareWithSame(other) == 0; }
+
+private:
+    ScreenAreaType mType = ScreenAreaType::ScreenAll;
+    QString mIndex = QStringLiteral("2");
+    QString mWindowName;
+    QString mLeft = QStringLiteral("125");
+    QString mTop = QStringLiteral("125");
+    QString mWidth = QStringLiteral("300");
+    QString mHeight = QStringLiteral("300");
+};

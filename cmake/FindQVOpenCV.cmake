@@ -1,0 +1,13 @@
+# OpenCV's CMake config and opencv4.pc come only with the libopencv-dev metapackage (which pulls
+# Qt 5 and VTK), so the three libraries we use are found directly.
+find_path(QVOpenCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+foreach(_module core imgproc imgcodecs)
+  find_library(QVOpenCV_${_module}_LIBRARY NAMES opencv_${_module} REQUIRED)
+  if(NOT TARGET QVOpenCV::${_module})
+    add_library(QVOpenCV::${_module} UNKNOWN IMPORTED)
+    set_target_properties(QVOpenCV::${_module} PROPERTIES
+      IMPORTED_LOCATION "${QVOpenCV_${_module}_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${QVOpenCV_INCLUDE_DIR}")
+  endif()
+endforeach()
+set(QVOpenCV_FOUND TRUE)
