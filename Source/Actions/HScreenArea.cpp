@@ -8,6 +8,8 @@
 #include "Utility/Calculate.h"
 #include "Utility/QVBasicStringExtension.h"
 #include "Utility/QVRegexExtension.h"
+#include "Utility/StringSearchee.h"
+#include "Utility/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -69,13 +71,10 @@ bool WindowTitleIsMatchedByRegex(const QString& title, const QString& pattern)
 }
 
 // Window names may hold tokens: all of them, or only text tokens for a pattern (so that its
-// backslashes stay as written). Until token text is here the name is used as typed, so a name
-// with tokens finds no window rather than a wrong one.
+// backslashes stay as written).
 QString ExpandWindowName(const QString& name, bool textTokensOnly, float* timeSaved)
 {
-    if (timeSaved)
-        *timeSaved = 0;
-    return name;
+    return TokenText::GetResult(name, timeSaved, !textTokensOnly, kNo);
 }
 
 double RoundHalfAway(double value)
@@ -234,6 +233,12 @@ int HScreenArea::CompareWithSame(const HScreenArea& other) const
                 return c;
     }
     return 0;
+}
+
+void HScreenArea::AddMatchStrings(StringSearchee& searchee) const
+{
+    for (const QString& text : MatchStrings())
+        searchee.Add(text);
 }
 
 QStringList HScreenArea::MatchStrings() const

@@ -13,6 +13,8 @@
 #include "MFramework/ScreenInfo.h"
 #include "Utility/QVImage.h"
 
+class StringSearchee;
+
 enum class ScreenAreaType : int32_t
 {
     ScreenAll = 0,
@@ -60,6 +62,7 @@ public:
     QVariantMap CopyToPropertyList() const;
     int CompareWithSame(const HScreenArea& other) const;
     // The strings the kind uses, for the macro search.
+    void AddMatchStrings(StringSearchee& searchee) const;
     QStringList MatchStrings() const;
     QString GetDescription(bool lowercase) const;
 
