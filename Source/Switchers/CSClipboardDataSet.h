@@ -1,15 +1,21 @@
-// Stand-in: named clipboards. This holds a named clipboard's display name and UID; its
-// contents (text, images, flavours) arrive with the clipboard switcher.
+// Stand-in: named clipboards. This holds a named clipboard's display name, UID and contents in
+// memory; its saved form and the switcher's window arrive with the clipboard switcher.
 #pragma once
 
 #include <memory>
 
 #include <QString>
 
+#include "MFramework/XClipboardDataSet.h"
+
 class CSClipboardDataSet
 {
 public:
-    CSClipboardDataSet(const QString& name, const QString& uid) : mName(name), mUID(uid) {}
+    // Default contents: an empty clipboard.
+    CSClipboardDataSet(const QString& name, const QString& uid)
+        : mName(name), mUID(uid), mContents(std::make_shared<XClipboardDataSet>())
+    {
+    }
 
     // A new named clipboard with that name and UID and the default contents.
     static std::shared_ptr<CSClipboardDataSet> MakeShared(const QString& name, const QString& uid);
@@ -18,7 +24,15 @@ public:
     void SetDisplayName(const QString& name) { mName = name; }
     QString GetUID() const { return mUID; }
 
+    std::shared_ptr<XClipboardDataSet> GetClipboardDataSet() const { return mContents; }
+    // Replaces the contents; an empty pointer empties the clipboard.
+    void SetClipboardDataSet(const std::shared_ptr<XClipboardDataSet>& contents)
+    {
+        mContents = contents ? contents : std::make_shared<XClipboardDataSet>();
+    }
+
 private:
     QString mName;
     QString mUID;
+    std::shared_ptr<XClipboardDataSet> mContents;
 };

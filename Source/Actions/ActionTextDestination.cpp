@@ -1,0 +1,53 @@
+#include "Actions/ActionTextDestination.h"
+
+#include "Actions/ActionTextSource.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+
+bool IsClipboardKind(ActionTextSourceType kind)
+{
+    return kind == ActionTextSourceType::kClipboard || kind == ActionTextSourceType::kNamedClipboard ||
+           kind == ActionTextSourceType::kTriggerClipboard;
+}
+
+} // namespace
+
+bool ActionTextDestination::SetFromAttributedString(const ActionTextSource& source,
+                                                    const std::optional<QVAttributedString>& text,
+                                                    QString* error) const
+{
+    if (mSourceType == ActionTextSourceType::kSource)
+        return source.SetFromAttributedString(text, error);
+    return ActionTextEither::SetFromAttributedString(text, error);
+}
+
+bool ActionTextDestination::SetFromString(const ActionTextSource& source, const QString& text,
+                                          QString* error) const
+{
+    return SetFromAttributedString(source, QVAttributedString::FromPlain(text), error);
+}
+
+bool ActionTextDestination::WantsPlainText(ActionTextSourceType sourceKind) const
+{
+    QVAssertMessage(sourceKind != ActionTextSourceType::kSource,
+                    "sourceActionType != ActionTextSourceType::kSource");
+    if (IsClipboardKind(mSourceType))
+        return false;
+    if (mSourceType == ActionTextSourceType::kSource)
+    {
+        if (sourceKind >= ActionTextSourceType::kVariable && sourceKind <= ActionTextSourceType::kFile)
+            return true;
+        if (IsClipboardKind(sourceKind))
+            return false;
+        QVAssertMessage(false, "false");
+        return false;
+    }
+    if (mSourceType == ActionTextSourceType::kNothing)
+    {
+        QVAssertMessage(false, "false");
+        return true;
+    }
+    return true;
+}

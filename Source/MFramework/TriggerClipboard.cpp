@@ -1,0 +1,15 @@
+#include "MFramework/TriggerClipboard.h"
+
+#include "MFramework/XClipboardHistory.h"
+
+std::shared_ptr<XClipboardDataSet> TriggerClipboard::GetClipboardDataSet(bool fallBackToSystemClipboard)
+{
+    return fallBackToSystemClipboard ? XClipboardHistory::Get(0) : nullptr;
+}
+
+bool TriggerClipboard::SetFromClipboardDataSet(const std::shared_ptr<XClipboardDataSet>&, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("The trigger does not refer to a clipboard");
+    return false;
+}

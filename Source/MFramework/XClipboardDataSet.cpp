@@ -1,0 +1,79 @@
+#include "MFramework/XClipboardDataSet.h"
+
+#include <QFile>
+
+#include "Utility/QVStringEncoding.h"
+
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& image)
+{
+    auto set = std::make_shared<XClipboardDataSet>();
+    set->mImage = image;
+    return set;
+}
+
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVAttributedString& text)
+{
+    auto set = std::make_shared<XClipboardDataSet>();
+    set->mPlain = text.string;
+    if (!text.wasPlainText)
+        set->mStyled = text;
+    return set;
+}
+
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeSharedFromFile(const QString& path,
+                                                                         bool asReference)
+{
+    QFile file(path);
+    if (!file.exists())
+        return nullptr;
+    auto set = std::make_shared<XClipboardDataSet>();
+    if (asReference)
+    {
+        set->mFileReference = path;
+        set->mPlain = path;
+        return set;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.readAll();
+    if (auto image = QVImage::FromEncodedData(bytes); image && image->HasPixels())
+        set->mImage = image;
+    else
+        set->mPlain = QString::fromUtf8(bytes);
+    return set;
+}
+
+std::optional<QString> XClipboardDataSet::PlainText() const
+{
+    return mPlain;
+}
+
+std::optional<QVAttributedString> XClipboardDataSet::AttributedString(bool plain) const
+{
+    if (mStyled && !plain)
+        return mStyled;
+    if (mPlain)
+        return QVAttributedString::FromPlain(*mPlain);
+    return std::nullopt;
+}
+
+std::optional<QVImage> XClipboardDataSet::Image() const
+{
+    if (mImage)
+        return mImage;
+    if (mFileReference)
+    {
+        QFile file(*mFileReference);
+        if (file.open(QIODevice::ReadOnly))
+            if (auto image = QVImage::FromEncodedData(file.readAll()); image && image->HasPixels())
+                return image;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<XClipboardDataSet> qvr_getAsClipboardDataSet(const std::optional<QVAttributedString>& text)
+{
+    if (!text)
+        return std::make_shared<XClipboardDataSet>();
+    return XClipboardDataSet::MakeShared(*text);
+}

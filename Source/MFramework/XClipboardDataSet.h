@@ -1,0 +1,40 @@
+// Stand-in: clipboard contents of the clipboard actions. Holds plain text, styled text, an image
+// or a file reference; flavours, conversions and saving come with those actions.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "Utility/QVAttributedString.h"
+#include "Utility/QVImage.h"
+
+class XIcon;
+
+class XClipboardDataSet
+{
+public:
+    static std::shared_ptr<XClipboardDataSet> MakeShared(const QVImage& image);
+    // A plain-text entry for text that was plain, else a styled one.
+    static std::shared_ptr<XClipboardDataSet> MakeShared(const QVAttributedString& text);
+    // The file's contents (an image file gives its image, a text file its text), or a
+    // reference to the file; none when the file cannot be read.
+    static std::shared_ptr<XClipboardDataSet> MakeSharedFromFile(const QString& path, bool asReference);
+
+    std::optional<QString> PlainText() const;
+    // Plain text for text-only entries, else the styled text; none without text.
+    std::optional<QVAttributedString> AttributedString(bool plain) const;
+    // The image, or the image of a referenced image file.
+    std::optional<QVImage> Image() const;
+    bool HasImage() const { return Image().has_value(); }
+
+private:
+    std::optional<QString> mPlain;
+    std::optional<QVAttributedString> mStyled;
+    std::optional<QVImage> mImage;
+    std::optional<QString> mFileReference;
+};
+
+// The styled text as a clipboard data set; an absent text gives an empty set.
+std::shared_ptr<XClipboardDataSet> qvr_getAsClipboardDataSet(const std::optional<QVAttributedString>& text);

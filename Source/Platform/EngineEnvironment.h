@@ -1,0 +1,26 @@
+// The environment that child processes of the engine receive. The process environment itself
+// changes only in main() before threads start (setenv is not thread-safe); later changes go into
+// this map, which starts as a copy of the process environment.
+#pragma once
+
+#include <optional>
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace Platform
+{
+
+class EngineEnvironment
+{
+public:
+    // nullopt when the variable is unset.
+    static std::optional<QString> Value(const QString& name);
+    // Sets (overwriting) the variable; an empty name is refused.
+    static bool SetValue(const QString& name, const QString& value);
+    static void Unset(const QString& name);
+    // What to hand to QProcess::setProcessEnvironment or posix_spawn.
+    static QProcessEnvironment ProcessEnvironment();
+};
+
+} // namespace Platform

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "Actions/ActionTextDestination.h"
+#include "Actions/ActionTextSource.h"
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "MFramework/ClipboardTarget.h"
+#include "Platform/EngineEnvironment.h"
+#include "Support/TestSupport.h"
+#include "Switchers/CSClipboardDataSet.h"
+#include "Switchers/CSClipboardDomain.h"
+#include "Utility/QVBasicStringExtension.h"
+
+using Kind = ActionTextSourceType;
+
+namespace
+{
+
+QString Write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = TestSupport::TestRoot() + "/" + name;
+    EXPECT_TRUE(TestSupport::WriteFile(path, bytes));
+    return path;
+}
+
+} // namespace
+
+TEST(TextSourceKeys, SaveAndLoadByRole)
+{
+    const struct
+    {
+        Kind kind;
+        QVariantMap plain, prefixed, destination;
+    } cases[] = {
+        {Kind::kVariable,
+         {{"Source", "Variable"}, {"Variable", "Name"}},
+         {{"Source", "Variable"}, {"SourceVariable", "Name"}},
+         {{"Destination", "Variable"}, {"DestinationVariable", "Name"}}},
+        {Kind::kCalculation,
+         {{"Source", "Calculation"}, {"Calculation", "Name"}},
+         {{"Source", "Calculation"}, {"SourceCalculation", "Name"}},
+         {{"Destination", "Calculation"}, {"DestinationCalculation", "Name"}}},
+        {Kind::kEnvironmentVariable,
+         {{"Source", "EnvironmentVariable"}, {"EnvironmentVariable", "Name"}},
+         {{"Source", "EnvironmentVariable"}, {"SourceEnvironmentVariable", "Name"}},
+         {{"Destination", "EnvironmentVariable"}, {"DestinationEnvironmentVariable", "Name"}}},
+        {Kind::kFile,
+         {{"Source", "File"}, {"Path", "Name"}},
+         {{"Source", "File"}, {"SourcePath", "Name"}},
+         {{"Destination", "File"}, {"DestinationPath", "Name"}}},
+        {Kind::kTriggerClipboard,
+         {{"Source", "TriggerClipboard"}},
+         {{"Source", "TriggerClipboard"}},
+         {{"Destination", "TriggerClipboard"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(kActionTextSourceTypeNames[int(c.kind)]);
+        ActionTextSource source(c.kind);
+        ActionTextDestination destination(c.kind);
+        for (ActionTextEither* either :
+             {static_cast<ActionTextEither*>(&source), static_cast<ActionTextEither*>(&destination)})
+        {
+            either->SetVariable("Name");
+            either->SetCalculation("Name");
+            either->SetEnvironmentVariable("Name");
+            either->SetPath("Name");
+        }
+        QVariantMap plain, prefixed, asDestination;
+        source.SaveToDictionary(plain, false);
+        source.SaveToDictionary(prefixed, true);
+        destination.SaveToDictionary(asDestination, false);
+        EXPECT_EQ(plain, c.plain);
+        EXPECT_EQ(prefixed, c.prefixed);
+        EXPECT_EQ(asDestination, c.destination);
+
+        ActionTextSource loaded(Kind::kNothing);
+        loaded.InitializeFromDictionary(c.prefixed, true);
+        EXPECT_EQ(loaded.CompareWithSame(source), 0);
+        ActionTextDestination loadedDestination;
+        loadedDestination.InitializeFromDictionary(c.destination, false);
+        EXPECT_EQ(loadedDestination.CompareWithSame(destination), 0);
+    }
+
+    ActionTextSource text(Kind::kText);
+    text.SetText("a %Variable%x%", kNothing);
+    QVariantMap saved;
+    text.SaveToDictionary(saved, false);
+    ActionTextSource textBack(Kind::kNothing);
+    textBack.InitializeFromDictionary(saved, false);
+    EXPECT_EQ(textBack.GetText(), "a %Variable%x%");
+    EXPECT_EQ(textBack.GetProcessingMode(), kNothing);
+}
+
+TEST(TextSourceKeys, KindRules)
+{
+    // Wrong case keeps the kind; a destination without a kind writes into the source.
+    ActionTextSource source(Kind::kClipboard);
+    source.InitializeFromDictionary({{"Source", "text"}, {"Text", "x"}}, false);
+    EXPECT_EQ(source.GetSourceType(), Kind::kClipboard);
+    EXPECT_FALSE(ActionTextEither::DictionaryHasSource({{"Source", "text"}}));
+    EXPECT_TRUE(ActionTextEither::DictionaryHasSource({{"Source", "Nothing"}}));
+
+    ActionTextDestination destination(Kind::kVariable);
+    destination.InitializeFromDictionary({}, false);
+    EXPECT_EQ(destination.GetSourceType(), Kind::kSource);
+    QVariantMap saved;
+    destination.SaveToDictionary(saved, false);
+    EXPECT_TRUE(saved.isEmpty());
+
+    // Missing or mistyped fields read as their defaults; the other kinds' fields are kept.
+    ActionTextSource variable(Kind::kVariable);
+    variable.SetPath("/kept");
+    variable.InitializeFromDictionary({{"Source", "Variable"}, {"Variable", 5}}, false);
+    EXPECT_EQ(variable.GetVariableName(), "VarName");
+    EXPECT_EQ(variable.GetPath(), "/kept");
+
+    // Two environment variables with different names differ.
+    ActionTextSource a(Kind::kEnvironmentVariable), b(Kind::kEnvironmentVariable);
+    b.SetEnvironmentVariable("HOME");
+    EXPECT_NE(a.CompareWithSame(b), 0);
+    EXPECT_EQ(ActionTextSource(Kind::kClipboard).CompareWithSame(ActionTextSource(Kind::kVariable)), -1);
+}
+
+TEST(TextSourceReading, Kinds)
+{
+    ActionTextSource text(Kind::kText);
+    text.SetText("plain text", kNothing);
+    EXPECT_EQ(text.GetSourceResult(true).text, "plain text");
+
+    ActionTextSource calculation(Kind::kCalculation);
+    calculation.SetCalculation("1 +* 2");
+    ActionTextResult result = calculation.GetSourceResult(true);
+    EXPECT_EQ(result.text, QString(""));
+    calculation.SetCalculation("(1 + 2) * 4");
+    EXPECT_EQ(calculation.GetSourceResult(true).text, "12");
+
+    ActionTextSource nothing(Kind::kNothing);
+    result = nothing.GetSourceResult(true);
+    EXPECT_FALSE(result.text);
+    EXPECT_EQ(result.alwaysText, "");
+    EXPECT_TRUE(result.attributedText);
+
+    // A relative path reads nothing, and says which path it was.
+    ActionTextSource file(Kind::kFile);
+    file.SetPath("notes/today.txt");
+    result = file.GetSourceResult(true);
+    EXPECT_FALSE(result.text);
+    EXPECT_EQ(result.alwaysText, "Could not read the file “notes/today.txt”");
+    EXPECT_EQ(result.attributedText->string, result.alwaysText);
+
+    file.SetPath(Write("utf8.txt", "caf\xc3\xa9"));
+    EXPECT_EQ(file.GetSourceResult(true).text, QString::fromUtf8("café"));
+    file.SetPath(Write("latin1.txt", "caf\xe9"));
+    EXPECT_EQ(file.GetSourceResult(true).text, QString::fromUtf8("café"));
+    file.SetPath(TestSupport::TestRoot() + "/missing.txt");
+    EXPECT_FALSE(file.GetSourceResult(true).text);
+}
+
+TEST(TextSourceWriting, EnvironmentVariableReachesChildProcesses)
+{
+    ActionTextSource source(Kind::kEnvironmentVariable);
+    source.SetEnvironmentVariable("QV_TEXT_SOURCE_TEST");
+    EXPECT_FALSE(source.GetSourceResult(true).text);
+
+    ActionTextDestination destination(Kind::kSource);
+    QString error;
+    ASSERT_TRUE(destination.SetFromString(source, "hello there", &error)) << error.toStdString();
+    EXPECT_EQ(source.GetSourceResult(true).text, "hello there");
+    EXPECT_TRUE(qgetenv("QV_TEXT_SOURCE_TEST").isEmpty()); // the process environment stays as it was
+
+    QProcess child;
+    child.setProcessEnvironment(Platform::EngineEnvironment::ProcessEnvironment());
+    child.start("/bin/sh", {"-c", "printf %s \"$QV_TEXT_SOURCE_TEST\""});
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.readAllStandardOutput(), "hello there");
+}
+
+TEST(TextSourceWriting, Files)
+{
+    ActionTextDestination destination(Kind::kFile);
+    const QString path = TestSupport::TestRoot() + "/out.txt";
+    destination.SetPath(path);
+    QString error;
+    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("first"), &error));
+    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("second"), &error));
+    EXPECT_EQ(TestSupport::ReadFile(path), "second");
+
+    // A folder at the path is never replaced (nor moved to the Trash): its contents would be lost.
+    const QString folder = TestSupport::TestRoot() + "/keep";
+    ASSERT_TRUE(QDir().mkpath(folder + "/inner"));
+    destination.SetPath(folder);
+    EXPECT_FALSE(destination.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
+    EXPECT_TRUE(error.startsWith("Write File failed to write file to ")) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "/inner").isDir());
+    EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/.local/share/Trash/files/keep"));
+
+    destination.SetPath("relative.txt");
+    EXPECT_FALSE(destination.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
+    EXPECT_EQ(error, "Write File failed to get path “relative.txt”");
+
+    for (const Kind kind : {Kind::kNothing, Kind::kText, Kind::kCalculation})
+    {
+        ActionTextDestination bad(kind);
+        EXPECT_FALSE(bad.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
+    }
+    EXPECT_EQ(error, "check !kCalculation");
+}
+
+TEST(TextSourceWriting, ClipboardsAndSourceDestination)
+{
+    ActionTextSource clipboard(Kind::kClipboard);
+    ActionTextDestination intoSource(Kind::kSource);
+    QString error;
+    ASSERT_TRUE(intoSource.SetFromAttributedString(
+        clipboard, QVAttributedString{"styled", "<b>styled</b>", false}, &error));
+    ActionTextResult styled = clipboard.GetSourceResult(false);
+    EXPECT_EQ(styled.text, "styled");
+    EXPECT_EQ(styled.attributedText->html, "<b>styled</b>");
+    EXPECT_EQ(clipboard.GetSourceResult(true).attributedText->html, "");
+
+    // The styled form is read only when the text goes back to a clipboard.
+    const struct
+    {
+        Kind destination, source;
+        bool plain;
+    } wants[] = {
+        {Kind::kClipboard, Kind::kVariable, false}, {Kind::kSource, Kind::kClipboard, false},
+        {Kind::kSource, Kind::kFile, true},         {Kind::kVariable, Kind::kClipboard, true},
+        {Kind::kFile, Kind::kNamedClipboard, true}, {Kind::kTriggerClipboard, Kind::kText, false},
+    };
+    for (const auto& w : wants)
+        EXPECT_EQ(ActionTextDestination(w.destination).WantsPlainText(w.source), w.plain);
+    EXPECT_FALSE(ActionTextSource(Kind::kClipboard).WantsPlainText());
+    EXPECT_TRUE(ActionTextSource(Kind::kCalculation).WantsPlainText());
+
+    ActionTextDestination trigger(Kind::kTriggerClipboard);
+    EXPECT_FALSE(trigger.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TextSourceWriting, VariableFilteredInPlace)
+{
+    QVVariables::Start();
+    VariableInstanceInformation::StartFakeInstance(
+        VariableInstanceInformation(QUuid::createUuid(), QUuid::createUuid()));
+    ActionTextSource source(Kind::kText);
+    source.InitializeFromVariable("Filtered Value");
+    ActionTextDestination destination(Kind::kSource);
+    QString error;
+    ASSERT_TRUE(destination.SetFromString(source, "mixed Case", &error)) << error.toStdString();
+    const ActionTextResult before =
+        source.GetSourceResult(destination.WantsPlainText(source.GetSourceType()));
+    ASSERT_EQ(before.text, "mixed Case");
+    ASSERT_TRUE(destination.SetFromString(source, before.text->toUpper(), &error));
+    EXPECT_EQ(source.GetSourceResult(true).text, "MIXED CASE");
+    EXPECT_EQ(source.GetActionDescriptionString(), "variable “Filtered Value”");
+
+    // A missing variable reads as the empty text, not as nothing.
+    source.SetVariable("Never Set");
+    EXPECT_EQ(source.GetSourceResult(true).text, QString(""));
+    VariableInstanceInformation::FinishFakeInstance();
+    QVVariables::ExecutionAllFinished();
+    QVVariables::Finish();
+}
+
+TEST(TextSourceWriting, NamedClipboards)
+{
+    const auto clip = CSClipboardDataSet::MakeShared("Snippets", QVUUIDString());
+    CSClipboardDomain::InsertClipDataSet(clip, QString());
+    ActionTextDestination destination(Kind::kNothing);
+    destination.InitializeFromClipboardTarget(
+        ClipboardTarget(ClipboardTarget::kNamedClipboard, clip->GetUID()));
+    ASSERT_EQ(destination.GetSourceType(), Kind::kNamedClipboard);
+    ActionTextSource source(Kind::kNothing);
+    source.InitializeFromClipboardTarget(ClipboardTarget(ClipboardTarget::kNamedClipboard, clip->GetUID()));
+
+    // An empty named clipboard has no text: the action fails to get its source.
+    ActionTextResult empty = source.GetSourceResult(true);
+    EXPECT_FALSE(empty.text);
+    EXPECT_EQ(empty.alwaysText, "The clipboard holds no text");
+
+    QString error;
+    ASSERT_TRUE(destination.SetFromString(source, "kept text", &error)) << error.toStdString();
+    EXPECT_EQ(clip->GetClipboardDataSet()->PlainText(), "kept text");
+    EXPECT_EQ(source.GetSourceResult(false).text, "kept text");
+    EXPECT_EQ(source.GetActionDescriptionString(), "named clipboard “Snippets”");
+    CSClipboardDomain::Stop();
+}
