@@ -10,6 +10,7 @@
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/ClipboardTarget.h"
 #include "Platform/EngineEnvironment.h"
+#include "Platform/Folders.h"
 #include "Support/TestSupport.h"
 #include "Switchers/CSClipboardDataSet.h"
 #include "Switchers/CSClipboardDomain.h"
@@ -153,12 +154,25 @@ TEST(TextSourceReading, Kinds)
     EXPECT_EQ(result.alwaysText, "Could not read the file “notes/today.txt”");
     EXPECT_EQ(result.attributedText->string, result.alwaysText);
 
-    file.SetPath(Write("utf8.txt", "caf\xc3\xa9"));
-    EXPECT_EQ(file.GetSourceResult(true).text, QString::fromUtf8("café"));
-    file.SetPath(Write("latin1.txt", "caf\xe9"));
-    EXPECT_EQ(file.GetSourceResult(true).text, QString::fromUtf8("café"));
-    file.SetPath(TestSupport::TestRoot() + "/missing.txt");
-    EXPECT_FALSE(file.GetSourceResult(true).text);
+    const struct
+    {
+        QString path;
+        std::optional<QString> text;
+    } files[] = {
+        {Write("utf8.txt", "caf\xc3\xa9"), QString::fromUtf8("café")},
+        {Write("utf16.txt", QByteArray("\xff\xfe"
+                                       "c\0a\0f\0\xe9\0",
+                                       10)),
+         QString::fromUtf8("café")},
+        {Write("latin1.txt", "caf\xe9"), QString::fromUtf8("café")},
+        {TestSupport::TestRoot() + "/missing.txt", std::nullopt},
+        {TestSupport::TestRoot(), std::nullopt}, // a folder
+    };
+    for (const auto& f : files)
+    {
+        file.SetPath(f.path);
+        EXPECT_EQ(file.GetSourceResult(true).text, f.text) << f.path.toStdString();
+    }
 }
 
 TEST(TextSourceWriting, EnvironmentVariableReachesChildProcesses)
@@ -197,7 +211,7 @@ TEST(TextSourceWriting, Files)
     EXPECT_FALSE(destination.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
     EXPECT_TRUE(error.startsWith("Write File failed to write file to ")) << error.toStdString();
     EXPECT_TRUE(QFileInfo(folder + "/inner").isDir());
-    EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/.local/share/Trash/files/keep"));
+    EXPECT_FALSE(QFileInfo::exists(Platform::DataHomeFolder() + "/Trash/files/keep"));
 
     destination.SetPath("relative.txt");
     EXPECT_FALSE(destination.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
