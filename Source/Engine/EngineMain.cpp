@@ -120,12 +120,6 @@ int main(int argc, char** argv)
     delegate.applicationWillFinishLaunching();
     QTimer::singleShot(0, &app, [&] {
         delegate.applicationDidFinishLaunching();
-        // Ask other engines to quit and take the engine's name; losing it later means another
-        // engine started, so this one leaves.
-        QVEngineBusService::Start([] {
-            QVLog("engine", "Another engine took over; quitting");
-            QCoreApplication::quit();
-        });
         QVLog("always", "Quavrel Engine started (pid %lld)", static_cast<long long>(QCoreApplication::applicationPid()));
     });
 

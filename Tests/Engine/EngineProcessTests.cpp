@@ -90,15 +90,19 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
     const QStringList lines = TestSupport::EngineLogLines();
     const QStringList order = {
         QStringLiteral("Start QVPreferences::RemoveBogusDotDatFiles"),
-        QStringLiteral("Start QVVariables (not part of this build)"),
+        QStringLiteral("Start QVVariables"),
         QStringLiteral("Start QVAppDetails"),
         QStringLiteral("Start XRunningApplicationsList"),
         QStringLiteral("Register notification observers"),
+        QStringLiteral("Start SystemClockWatcher"),
+        QStringLiteral("KillOtherEngines"),
         QStringLiteral("Post launch notifications"),
+        QStringLiteral("Stop SystemClockWatcher"),
         QStringLiteral("Stop XRunningApplicationsList"),
         QStringLiteral("Remove notification observers"),
         QStringLiteral("Finish DeferredJobs"),
         QStringLiteral("Finish AsyncCoallescedWriter"),
+        QStringLiteral("Finish QVVariables"),
         QStringLiteral("Finish PerformCoalesced"),
     };
     qsizetype at = 0;
