@@ -1,10 +1,22 @@
 #include "Actions/HExecuteActionListManager.h"
 
+#include <algorithm>
+
 #include "Actions/HActionList.h"
+#include "Actions/HBaseAction.h"
 #include "Actions/HExecuteActionListEntry.h"
+#include "Actions/HExecutionEntry.h"
 #include "Actions/HExecuteActionListManagerExecutor.h"
 #include "Actions/HExecutorBridge.h"
+#include "Actions/HMacroStats.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "Platform/Platform.h"
+#include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TTypedStringTrigger.h"
+#include "Utility/Calculate.h"
+#include "Utility/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -57,6 +69,66 @@ HExecuteActionListEntry* RootForDelayOverride(const QUuid& group)
 
 // ---------------------------------------------------------------------------------------------
 // Starting executions
+
+namespace
+{
+// Only these modifier bits of a hot key reach the actions: command, shift, option, control.
+constexpr uint32_t kTrippedModifierMask = 0x1b00;
+// However long the typed text, no more deletions than this are simulated.
+constexpr int kMaximumSimulatedDeletes = 100;
+
+HFiredTriggerFacts FactsOfTrigger(const TBaseTrigger* firedTrigger)
+{
+    HFiredTriggerFacts facts;
+    if (!firedTrigger)
+        return facts;
+    auto* trigger = const_cast<TBaseTrigger*>(firedTrigger);
+    if (THotKeyTrigger* hotKey = trigger->GetAsHotKeyTrigger())
+        facts.hotKeyModifiers = hotKey->GetModifiers() & kTrippedModifierMask;
+    else if (TTypedStringTrigger* typed = trigger->GetAsTypedStringTrigger())
+        facts.typedStringCase = typed->GetMatchedCase();
+    const int deletes = firedTrigger->SimulateDeletes();
+    if (deletes > 0)
+    {
+        QVLog("TypedString", "Simulate %d backspaces before macro", deletes);
+        // The repeated-delete action comes with the internal macros; until then the typed
+        // text stays, and the log says so rather than pretending.
+        QVLog("always", "Deleting %d typed characters is not available on this system",
+              std::min(deletes, kMaximumSimulatedDeletes));
+    }
+    return facts;
+}
+} // namespace
+
+void HExecuteActionListManager::ExecuteMacro(ExecuteActionListDisplay display, const MMacro& macro,
+                                             const QString& triggerBase, const QString& trigger,
+                                             const QString& triggerValue,
+                                             const std::optional<HStartVariables>& startVariables,
+                                             const TBaseTrigger* firedTrigger, const QUuid& trackingID)
+{
+    QVAssert(IsMainThread());
+    QVAssertMessage(!triggerBase.isNull(), "triggerBase");
+    QVAssertMessage(!trigger.isNull(), "trigger");
+    HMacroStats::Executed(macro.GetUID());
+
+    HExecuteMacroIdentity identity;
+    identity.name = macro.GetName();
+    identity.uid = macro.GetUID();
+    if (const MMacroGroup* group = macro.GetOwningGroup())
+    {
+        identity.groupName = group->GetName();
+        identity.groupUID = group->GetUID();
+    }
+    else
+        identity.groupName = QStringLiteral("");
+
+    static const HActionList kNoActions;
+    const std::shared_ptr<const HActionList> actions = macro.GetActionList();
+    HExecuteActionListManagerExecutor::AddEntry(std::make_unique<HExecuteActionListEntry>(
+        display, identity, actions ? *actions : kNoActions, triggerBase.isNull() ? QStringLiteral("") : triggerBase,
+        trigger.isNull() ? QStringLiteral("") : trigger, triggerValue, startVariables, FactsOfTrigger(firedTrigger),
+        trackingID));
+}
 
 void HExecuteActionListManager::PrivateExecute(ExecuteActionListDisplay display, const QString& triggerBase,
                                                const QString& trigger, const QString& triggerValue,
@@ -174,21 +246,8 @@ void HExecuteActionListManager::CancelSpecificMacro(const QString& instance)
 {
     if (!RequireCurrent())
         return;
-    // Only the group part of "GROUP:INSTANCE" names the execution; the oldest listed match wins.
-    QString groupText;
-    if (instance.isEmpty() || instance == QLatin1String("THIS"))
-        groupText = HExecutorUUIDText(gCurrentExecuteActionListEntry->mExecutionGroup);
-    else
-        groupText = instance.section(QLatin1Char(':'), 0, 0);
-    for (const auto& entry : gExecutor->Entries())
-    {
-        if (entry->mDisplayInList && !entry->mCancelled && !entry->mExecutionGroup.isNull() &&
-            HExecutorUUIDText(entry->mExecutionGroup) == groupText)
-        {
-            CancelExecutionGroup(entry->mExecutionGroup);
-            return;
-        }
-    }
+    if (std::optional<HExecutionEntry> entry = EntryForInstance(instance))
+        CancelExecutionGroup(entry->executionGroup);
 }
 
 void HExecuteActionListManager::ReturnFromSubroutine(const QString& result)
@@ -335,6 +394,150 @@ QUuid HExecuteActionListManager::SafeGetThisExecutionMacroInstance()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Execution parameters
+
+namespace
+{
+const QString kLastWindowID = QStringLiteral("LastWindowID");
+const QString kNextEngineWindow = QStringLiteral("NextEngineWindow");
+const QString kPromptWithListText = QStringLiteral("PromptWithListText");
+const QString kPromptWithListModifiers = QStringLiteral("PromptWithListModifiers");
+const QString kPasteByNameText = QStringLiteral("PasteByNameText");
+const QString kSelectMenuByNameText = QStringLiteral("SelectMenuByNameText");
+// Absolute time counts from 2001; the context gives times counted from 1970.
+constexpr double kSecondsFrom1970To2001 = 978307200.0;
+
+QString TextParameter(const QString& key)
+{
+    const QVariant value = HExecuteActionListManager::ExecutionParameter(key, QStringLiteral(""));
+    return value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("");
+}
+} // namespace
+
+QVariant HExecuteActionListManager::ExecutionParameter(const QString& key, const QVariant& defaultValue)
+{
+    HExecuteActionListEntry* current = Current();
+    QVAssertMessage(current && !current->mExecutionGroup.isNull(), "group");
+    if (!current || current->mExecutionGroup.isNull())
+        return defaultValue;
+    auto group = gExecutionParameters.constFind(current->mExecutionGroup);
+    if (group == gExecutionParameters.constEnd())
+        return defaultValue;
+    auto it = group->constFind(key);
+    return it != group->constEnd() ? *it : defaultValue;
+}
+
+void HExecuteActionListManager::SetExecutionParameter(const QUuid& group, const QString& key, const QVariant& value)
+{
+    QUuid target = group;
+    if (!target.isNull())
+    {
+        if (!ValidExecutionGroupInstance(target))
+        {
+            QVLog("ExecutionParameter", "%@", "SetExecutionParameter no such instance");
+            return;
+        }
+    }
+    else
+    {
+        HExecuteActionListEntry* current = Current();
+        QVAssertMessage(current && !current->mExecutionGroup.isNull(), "group");
+        if (!current || current->mExecutionGroup.isNull())
+            return;
+        target = current->mExecutionGroup;
+    }
+    QVariantMap& parameters = gExecutionParameters[target];
+    if (value.isValid())
+        parameters.insert(key, value);
+    else
+        parameters.remove(key);
+    QVLog("ExecutionParameter", "Set %@ for macro %@ to %@", key, HExecutorUUIDText(target), value);
+}
+
+QString HExecuteActionListManager::ExecutingLastWindowID()
+{
+    return TextParameter(kLastWindowID);
+}
+
+void HExecuteActionListManager::SetExecutingLastWindowID(std::optional<int64_t> windowNumber, const QUuid& group)
+{
+    SetExecutionParameter(group, kLastWindowID,
+                          windowNumber ? QVariant(qvr::stringWithLongInt(long(*windowNumber))) : QVariant());
+}
+
+QVariant HExecuteActionListManager::ExecutingNextEngineWindow()
+{
+    return ExecutionParameter(kNextEngineWindow);
+}
+
+void HExecuteActionListManager::SetExecutingNextEngineWindow(const QVariant& settings)
+{
+    SetExecutionParameter(QUuid(), kNextEngineWindow, settings);
+}
+
+void HExecuteActionListManager::ClearExecutingNextEngineWindow()
+{
+    SetExecutionParameter(QUuid(), kNextEngineWindow, QVariant());
+}
+
+#define QV_TEXT_PARAMETER(Name, Key)                                                                           \
+    QString HExecuteActionListManager::Executing##Name()                                                       \
+    {                                                                                                          \
+        return TextParameter(Key);                                                                             \
+    }                                                                                                          \
+    void HExecuteActionListManager::SetExecuting##Name(const QString& text)                                    \
+    {                                                                                                          \
+        SetExecutionParameter(QUuid(), Key, text);                                                             \
+    }
+
+QV_TEXT_PARAMETER(PromptWithListText, kPromptWithListText)
+QV_TEXT_PARAMETER(PromptWithListModifiers, kPromptWithListModifiers)
+QV_TEXT_PARAMETER(PasteByNameText, kPasteByNameText)
+QV_TEXT_PARAMETER(SelectMenuByNameText, kSelectMenuByNameText)
+
+const QStringList& HExecuteActionListManager::ExecutingParametersKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("MacroName"),      QStringLiteral("MacroUUID"),          QStringLiteral("MacroGroupName"),
+        QStringLiteral("MacroGroupUUID"), QStringLiteral("ThisMacroName"),      QStringLiteral("ThisMacroUUID"),
+        QStringLiteral("ThisMacroGroupName"), QStringLiteral("ThisMacroGroupUUID"), QStringLiteral("TriggerTime"),
+        QStringLiteral("TriggerBase"),    QStringLiteral("Trigger"),            QStringLiteral("TriggerValue"),
+        QStringLiteral("ActionResult"),   kLastWindowID,                        kPromptWithListText,
+        kPromptWithListModifiers,         kPasteByNameText,                     kSelectMenuByNameText,
+    };
+    return keys;
+}
+
+QVariantMap HExecuteActionListManager::GetExecutingParameters()
+{
+    const QString values[] = {
+        ExecutingMacroName(),
+        ExecutingMacroUUID(),
+        ExecutingMacroGroupName(),
+        ExecutingMacroGroupUUID(),
+        ExecutingThisMacroName(),
+        ExecutingThisMacroUUID(),
+        ExecutingThisMacroGroupName(),
+        ExecutingThisMacroGroupUUID(),
+        Calculate::DoubleValue(ExecutingTriggerTime() + kSecondsFrom1970To2001),
+        ExecutingTriggerBase(),
+        ExecutingTrigger(),
+        ExecutingTriggerValue(),
+        ExecutingActionResult(),
+        ExecutingLastWindowID(),
+        ExecutingPromptWithListText(),
+        ExecutingPromptWithListModifiers(),
+        ExecutingPasteByNameText(),
+        ExecutingSelectMenuByNameText(),
+    };
+    const QStringList& keys = ExecutingParametersKeys();
+    QVariantMap parameters;
+    for (qsizetype index = 0; index < keys.size(); ++index)
+        parameters.insert(keys[index], values[index].isNull() ? QStringLiteral("") : values[index]);
+    return parameters;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Delay overrides
 
 bool HExecuteActionListManager::ExecutingGetDelayTimeForPreference(const QString& key, const QUuid& group,
@@ -358,6 +561,102 @@ void HExecuteActionListManager::ExecutingResetDelayTimeForPreference(const QStri
 {
     if (HExecuteActionListEntry* root = RootForDelayOverride(group))
         root->ResetDelayTimeForPreference(key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The listed executions
+
+std::vector<HExecutionEntry> HExecuteActionListManager::ExecutingList(int32_t sortOrder)
+{
+    std::vector<HExecutionEntry> list;
+    if (!gExecutor)
+        return list;
+    const auto& entries = gExecutor->Entries();
+    for (const auto& listed : entries)
+    {
+        if (!listed->mDisplayInList || listed->mCancelled)
+            continue;
+        QVAssertMessage(!listed->mExecutionGroup.isNull(), "executionGroup");
+        HExecutionEntry snapshot;
+        snapshot.name = listed->mExecutionMacroName;
+        snapshot.executionGroup = listed->mExecutionGroup;
+        auto state = gExecutionDebugStates.constFind(listed->mExecutionGroup);
+        QVAssertMessage(state != gExecutionDebugStates.constEnd(), "debugState");
+        snapshot.debugState = state != gExecutionDebugStates.constEnd() ? state->debugState : kDebugStateRunning;
+        snapshot.order = listed->mOrder;
+        for (const auto& entry : entries)
+        {
+            if (entry->mExecutionGroup != listed->mExecutionGroup)
+                continue;
+            snapshot.actions.append(entry->GetExecutionActionDescription());
+            snapshot.executionMacroInstance = entry->mExecutionMacroInstance;
+        }
+        list.push_back(std::move(snapshot));
+    }
+    if (sortOrder == kSortByName)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const HExecutionEntry& a, const HExecutionEntry& b) { return a.Compare(b) < 0; });
+    else if (sortOrder == kSortByOrder)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const HExecutionEntry& a, const HExecutionEntry& b) { return a.order < b.order; });
+    return list;
+}
+
+std::optional<HExecutionEntry> HExecuteActionListManager::EntryForInstance(const QString& instance)
+{
+    if (!gExecutor)
+        return std::nullopt;
+    QString text = instance;
+    if (text.isEmpty() || text == QLatin1String("THIS"))
+        text = Current() ? HExecutorUUIDText(Current()->mExecutionGroup) : QString();
+    if (text.isEmpty())
+        return std::nullopt;
+    for (HExecutionEntry& entry : ExecutingList(kSortByOrder))
+    {
+        if (entry.MatchesInstance(text))
+            return std::move(entry);
+    }
+    return std::nullopt;
+}
+
+bool HExecuteActionListManager::ValidExecutionGroupInstance(const QUuid& group)
+{
+    QVAssertMessage(!group.isNull(), "group");
+    if (!gExecutor || group.isNull())
+        return false;
+    // Only the listed, uncancelled executions count, as in the snapshot, without building it.
+    for (const auto& entry : gExecutor->Entries())
+    {
+        if (entry->mDisplayInList && !entry->mCancelled && entry->mExecutionGroup == group)
+            return true;
+    }
+    return false;
+}
+
+void HExecuteActionListManager::EditAction(const QUuid& group)
+{
+    if (!gExecutor)
+        return;
+    const auto& entries = gExecutor->Entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    {
+        HExecuteActionListEntry* entry = it->get();
+        if (entry->mExecutionGroup != group)
+            continue;
+        const HBaseAction* action = entry->CurrentAction();
+        const int64_t actionUID = action ? action->GetActionUID() : 0;
+        if (!entry->mThisMacroUID.isEmpty())
+        {
+            if (MMacro* macro = MMacroSerializedObject::FindMacroByUID(entry->mThisMacroUID))
+            {
+                macro->Edit(actionUID);
+                return;
+            }
+        }
+        if (actionUID != 0)
+            MMacro::EditAction(actionUID);
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

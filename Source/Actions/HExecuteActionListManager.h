@@ -6,14 +6,19 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
+#include <QVariant>
+#include <QVariantMap>
 
 class MMacro;
 class TBaseTrigger;
 class HActionList;
+class HExecutionEntry;
 
 enum ExecuteActionListDisplay : int32_t
 {
@@ -32,6 +37,13 @@ enum ExecutingEntryDebugState : int32_t
     kDebugStateStepOver = 2,
     kDebugStateStepInto = 3,
     kDebugStateStepOut = 4,
+};
+
+enum ExecutingListSortOrder : int32_t
+{
+    kSortByName = 0,
+    kSortByOrder = 1,
+    // Any other value: creation order.
 };
 
 // Variables (name -> value) set before the first action of a macro runs.
@@ -111,13 +123,48 @@ public:
     static QUuid GetThisExecutionGroup();
     static QUuid SafeGetThisExecutionMacroInstance();
 
+    // ---- Execution parameters: values one action leaves for later actions of its execution
+
+    // The current group's value for `key`, else `defaultValue`.
+    static QVariant ExecutionParameter(const QString& key, const QVariant& defaultValue = QVariant());
+    // An explicit group must be a listed execution; without one the current group is used. An
+    // invalid value removes the key.
+    static void SetExecutionParameter(const QUuid& group, const QString& key, const QVariant& value);
+    static QString ExecutingLastWindowID();
+    // The number of the window the group opened last; none removes it. Callbacks outside a step
+    // pass the group.
+    static void SetExecutingLastWindowID(std::optional<int64_t> windowNumber, const QUuid& group = QUuid());
+    static QVariant ExecutingNextEngineWindow();
+    static void SetExecutingNextEngineWindow(const QVariant& settings);
+    static void ClearExecutingNextEngineWindow();
+    static QString ExecutingPromptWithListText();
+    static void SetExecutingPromptWithListText(const QString& text);
+    static QString ExecutingPromptWithListModifiers();
+    static void SetExecutingPromptWithListModifiers(const QString& text);
+    static QString ExecutingPasteByNameText();
+    static void SetExecutingPasteByNameText(const QString& text);
+    static QString ExecutingSelectMenuByNameText();
+    static void SetExecutingSelectMenuByNameText(const QString& text);
+    // The whole context as texts, under the keys of ExecutingParametersKeys().
+    static QVariantMap GetExecutingParameters();
+    // Those keys in their documented order (for writers that keep an order, like environments).
+    static const QStringList& ExecutingParametersKeys();
+
     // ---- Per-instance delay overrides (kept on the group's root entry)
 
     static bool ExecutingGetDelayTimeForPreference(const QString& key, const QUuid& group, double& seconds);
     static void ExecutingSetDelayTimeForPreference(const QString& key, const QUuid& group, double seconds);
     static void ExecutingResetDelayTimeForPreference(const QString& key, const QUuid& group);
 
-    // ---- Debugger states of listed groups
+    // ---- The listed executions and the debugger
+
+    // One snapshot per listed, uncancelled execution; empty when nothing runs.
+    static std::vector<HExecutionEntry> ExecutingList(int32_t sortOrder);
+    // `instance` as in CancelSpecificMacro; the oldest listed match.
+    static std::optional<HExecutionEntry> EntryForInstance(const QString& instance);
+    static bool ValidExecutionGroupInstance(const QUuid& group);
+    // Asks the editor to open the group's innermost macro at the action it is at.
+    static void EditAction(const QUuid& group);
 
     static void SetExecutionDebugState(const QUuid& group, int32_t state);
     static void SetExecutionDebugStateAll(int32_t state, const QUuid& exceptGroup);
