@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QTimer>
 
 #include "Engine/QVEngineAppDelegate.h"
 #include "Engine/QVEngineBusService.h"
@@ -65,7 +64,7 @@ void RegisterEngineMethods()
     QVEngineBusService::AddMethod(QStringLiteral("Quit"), [](const QVariantMap&, const QVBusReply& reply) {
         QVLog("Quit", "Received Quit request");
         reply.Return(true);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        Platform::RunOnMainThread([] { QCoreApplication::quit(); });
     });
     QVEngineBusService::AddMethod(QStringLiteral("GetAppDetails"),
                                   [](const QVariantMap&, const QVBusReply& reply) { reply.Return(QVAppDetails::Current()); });
@@ -110,7 +109,6 @@ int main(int argc, char** argv)
     Platform::XDesktop::Install(Platform::XDesktop::Create(Platform::XDesktop::ChosenName(arguments)));
 
     QVEngineAppDelegate delegate;
-    delegate.setLoginItem(arguments.contains(QStringLiteral("--login-item")));
     Platform::InstallTerminationSignals([](int signal) {
         QVLog("Quit", "Received signal %d", signal);
         QCoreApplication::quit();
@@ -118,7 +116,8 @@ int main(int argc, char** argv)
 
     RegisterEngineMethods();
     delegate.applicationWillFinishLaunching();
-    QTimer::singleShot(0, &app, [&] {
+    delegate.handleOpenApplicationEvent(arguments);
+    Platform::RunOnMainThread([&] {
         delegate.applicationDidFinishLaunching();
         QVLog("always", "Quavrel Engine started (pid %lld)", static_cast<long long>(QCoreApplication::applicationPid()));
     });

@@ -3,25 +3,32 @@
 #include "Actions/ActionPlists.h"
 #include "Actions/HActionList.h"
 #include "Actions/HExecuteActionListManager.h"
+#include "Actions/HStandInAction.h"
+#include "Defines/QVUserNotifications.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVEngineBusService.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MacroMarks.h"
+#include "MFramework/HandleFrontAppChangedReceiver.h"
+#include "MFramework/QVRRunningApplication.h"
 #include "MFramework/QVAppDetails.h"
 #include "MFramework/XRunningApplicationsList.h"
 #include "Platform/Clock.h"
+#include "Platform/Desktop.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemClockWatcher.h"
 #include "Utility/AsyncCoallescedWriter.h"
 #include "Utility/DeferredJobs.h"
+#include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
-#include <csignal>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -98,6 +105,76 @@ QString NonNull(const std::optional<QString>& text)
     return text && !text->isNull() ? *text : QStringLiteral("");
 }
 
+// Stand-ins until the macro domain loads the macro file itself.
+std::optional<QString> LastLoadUUID()
+{
+    return QStringLiteral("NONE-YET");
+}
+
+bool GroupHasAllMacrosRegistered(const MMacroGroup&)
+{
+    return false;
+}
+
+void LoadOrReloadAllMacros()
+{
+    QVEngineServiceStandIn("MMacroPreferenceFile::LoadOrReloadAllMacros", "Start");
+}
+
+const QString kEngineDisplayName = QStringLiteral("Quavrel Engine");
+
+// SQLite's own messages go to the log; SQLite may call this from any thread.
+void SQLiteLog(void*, int, const char* message)
+{
+    QVLog("always", "%@", QString::fromUtf8(message));
+}
+
+void InstallSQLiteLog()
+{
+    // Only possible before SQLite initialises itself; a test process may already have done so.
+    if (sqlite3_config(SQLITE_CONFIG_LOG, &SQLiteLog, nullptr) != SQLITE_OK)
+        QVLog("EngineServices", "SQLite was already initialised: its messages are not logged");
+}
+
+// None of these permissions exists on this system except through the desktop, so the editor
+// learns the desktop's answers, or not granted.
+void RecordTranslocated()
+{
+    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineIsTranslocatedID, false);
+}
+
+void RecordContacts()
+{
+    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasContactsPermissionID, false);
+}
+
+void RecordScreenRecording()
+{
+    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasScreenRecordingPermissionID,
+                                      Platform::XDesktop::Current().HasScreenCapturePermission());
+}
+
+void RecordSecurityBooleans()
+{
+    RecordTranslocated();
+    RecordContacts();
+    RecordScreenRecording();
+}
+
+class FrontAppWatcher final : public HandleFrontAppChangedReceiver
+{
+public:
+    explicit FrontAppWatcher(QVEngineAppDelegate& delegate) : mDelegate(delegate) {}
+    void HandleFrontAppChanged(const QVRRunningApplication& current, const QVRRunningApplication& previous) override
+    {
+        mDelegate.handleFrontAppChangedTo(current, previous);
+    }
+    QString ReceiverClassName() const override { return QStringLiteral("QVEngineAppDelegate"); }
+
+private:
+    QVEngineAppDelegate& mDelegate;
+};
+
 bool StartsWithActionXML(const QString& name)
 {
     static const QLatin1String kPrefixes[] = {QLatin1String("<dict>"), QLatin1String("<array>"),
@@ -137,6 +214,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
         QVLog("display", "Engine Starting %@", QCoreApplication::applicationVersion());
     // The locale was settled in main() before any thread started.
     QVEngineServiceStandIn("QVAppearance::SetInitialDarkMode", "Start");
+    Step("SQLite log", "Start");
+    InstallSQLiteLog();
     QVEngineServiceStandIn("registry icons", "Start");
     Step("QVPreferences::RemoveBogusDotDatFiles", "Start");
     QVPreferences::RemoveBogusDotDatFiles();
@@ -145,17 +224,22 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     QVEngineServiceStandIn("HMacroStats", "Start");
     QVEngineServiceStandIn("network-availability watching", "Start");
     QVEngineServiceStandIn("GestureMonitor", "Start");
-    QVEngineServiceStandIn("MacroMarks", "Start");
+    Step("MacroMarks", "Start");
+    MacroMarks::Start();
     QVEngineServiceStandIn("UsageSortOrder", "Start");
     QVEngineServiceStandIn("QVDictionary", "Start");
     QVEngineServiceStandIn("TesseractDownload", "Start");
+    // The open-application event is the --login-item argument here: main() hands it over.
+    Step("handleOpenApplicationEvent", "Install");
 }
 
 void QVEngineAppDelegate::applicationDidFinishLaunching()
 {
-    // A peer that goes away mid-write must never end the engine.
-    std::signal(SIGPIPE, SIG_IGN);
-    QVEngineServiceStandIn("security booleans (translocation, contacts, screen recording)", "Record");
+    Step("SIGPIPE handler", "Start");
+    Platform::InstallBrokenPipeHandler();
+    Step("security booleans", "Record");
+    RecordSecurityBooleans();
+    QVEngineServiceStandIn("user-notification centre delegate", "Start");
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
     Step("QVAppDetails", "Start");
     QVAppDetails::Start();
@@ -166,64 +250,114 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVEngineServiceStandIn("UVCK", "Start");
     QVEngineServiceStandIn("ClipboardSender", "Start");
     QVEngineServiceStandIn("ClipboardDestinations", "Start");
-    QVEngineServiceStandIn("front-application watcher", "Start");
-    QVEngineServiceStandIn("MMacroDomain", "Create");
+    Step("front-application watcher", "Start");
+    mFrontAppWatcher = std::make_unique<FrontAppWatcher>(*this);
+    QVEngineServiceStandIn("MMacroDomain", "Start");
     QVEngineServiceStandIn("QVERecordingObserver", "Start");
     QVEngineServiceStandIn("QMRecorderDomain", "Start");
     QVEngineServiceStandIn("SystemPowerWatcher", "Start");
-    QVEngineServiceStandIn("TTriggerManagerDomain", "Start");
+    Step("TTriggerManagerDomain", "Start");
+    TTriggerManagerDomain::CreateTriggerManagers();
     if (QVPreferences::GetBoolean(QVPreferences::kAlwayShowStatusItemID, true))
+    {
         QVEngineServiceStandIn("StatusMenu", "Start");
-    Step("notification observers", "Register");
+        StartLaunchPause();
+    }
+    Step("notification observers", "Start");
     RegisterObservers();
     Step("SystemClockWatcher", "Start");
     Platform::SystemClockWatcher::Start([this] { systemClockDidChange(); });
+    QVEngineServiceStandIn("MMacroPreferenceFile::InitialLaunchCopySharedFile", "Start");
     QVEngineServiceStandIn("MMacroSharing", "Start");
     QVEngineServiceStandIn("USBMonitor", "Start");
     AskOtherEnginesToQuit();
     InstallSampleMacroFileIfNone();
-    QVEngineServiceStandIn("MMacroPreferenceFile::LoadOrReloadAllMacros", "Start");
+    LoadOrReloadAllMacros();
+    Step("macro file observers", "Start");
+    for (const char* name : {"QV_LoadMacroFiles", "QV_EngineNowHasAssistiveDevices"})
+        XNotificationCenter::AddCocoaObserver(
+            this, [this](const XNotification& n) { notificationsLoadMacroFiles(n); }, QString::fromLatin1(name));
+    QVEngineServiceStandIn("CopyAllApplications::PrecacheInBackground", "Start");
     Step("launch notifications", "Post");
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_PerformLaunchActions"));
-    QVEngineServiceStandIn("QVUserNotifications (Quavrel Engine Starting)", "Post");
-    QVEngineServiceStandIn("palettes", "Start");
+    QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Starting", kEngineDisplayName));
+    QVEngineServiceStandIn("AssistiveDevices::ForceSystemToNoticeUs", "Start");
+    QVEngineServiceStandIn("SoundEffects::PreloadAll", "Start");
+    QVEngineServiceStandIn("ApplicationPaletteController", "Start");
+    QVEngineServiceStandIn("colour panel alpha", "Start");
+    QVEngineServiceStandIn("ThemedPaletteWindowController", "Start");
+    QVEngineServiceStandIn("BlockReloadSetup", "Start");
+    QVEngineServiceStandIn("appearance observing", "Start");
 }
 
 void QVEngineAppDelegate::applicationWillTerminate()
 {
-    QVEngineServiceStandIn("palettes", "Stop");
-    QVEngineServiceStandIn("QVUserNotifications (Quavrel Engine Quitting)", "Post");
+    QVEngineServiceStandIn("ThemedPaletteWindowController", "Stop");
+    QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Quitting", kEngineDisplayName));
     Step("SystemClockWatcher", "Stop");
     Platform::SystemClockWatcher::Stop();
-    QVEngineServiceStandIn("MMacroDomain", "Terminate");
-    QVEngineServiceStandIn("USBMonitor, MMacroSharing, clipboard sending", "Stop");
-    QVEngineServiceStandIn("front-application watcher", "Stop");
-    QVEngineServiceStandIn("status menu, power watcher, recorders", "Stop");
+    QVEngineServiceStandIn("MMacroDomain::Terminate", "Stop");
+    QVEngineServiceStandIn("UCGRemoteControl::AbandonAll", "Stop");
+    QVEngineServiceStandIn("USBMonitor", "Stop");
+    QVEngineServiceStandIn("MMacroSharing", "Stop");
+    QVEngineServiceStandIn("ClipboardDestinations", "Stop");
+    QVEngineServiceStandIn("ClipboardSender", "Stop");
+    Step("front-application watcher", "Stop");
+    mFrontAppWatcher.reset();
+    QVEngineServiceStandIn("StatusMenu", "Stop");
+    QVEngineServiceStandIn("SystemPowerWatcher", "Stop");
+    QVEngineServiceStandIn("QMRecorderDomain", "Stop");
+    QVEngineServiceStandIn("QVERecordingObserver", "Stop");
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
     Step("XRunningApplicationsList", "Stop");
     XRunningApplicationsList::Stop();
-    Step("notification observers", "Remove");
+    Step("notification observers", "Stop");
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     CancelCommandTracking();
-    QVEngineServiceStandIn("web server", "Stop");
-    Step("DeferredJobs", "Finish");
+    QVEngineServiceStandIn("WebServerInterface", "Stop");
+    Step("DeferredJobs", "Stop");
     DeferredJobs::Finish();
     QVEngineServiceStandIn("XClipboardHistory", "Stop");
     QVLog("display", "Engine Quitting");
     XErrorHandler::Quitting();
-    QVEngineServiceStandIn("MMacroDomain", "Delete");
-    QVEngineServiceStandIn("MacroMarks, HMacroStats, network watching, GestureMonitor", "Stop");
-    Step("AsyncCoallescedWriter", "Finish");
+    QVEngineServiceStandIn("MMacroDomain", "Stop");
+    Step("MacroMarks", "Stop");
+    MacroMarks::Stop();
+    QVEngineServiceStandIn("HMacroStats", "Stop");
+    QVEngineServiceStandIn("network-availability watching", "Stop");
+    QVEngineServiceStandIn("GestureMonitor", "Stop");
+    Step("AsyncCoallescedWriter", "Stop");
     AsyncCoallescedWriter::applicationWillTerminate();
-    QVEngineServiceStandIn("UsageSortOrder, TesseractDownload, QVDictionary", "Finish");
-    Step("QVVariables", "Finish");
+    QVEngineServiceStandIn("UsageSortOrder", "Stop");
+    QVEngineServiceStandIn("TesseractDownload", "Stop");
+    QVEngineServiceStandIn("QVDictionary", "Stop");
+    Step("QVVariables", "Stop");
     QVVariables::Finish();
-    Step("PerformCoalesced", "Finish");
+    QVEngineServiceStandIn("ApplicationPaletteController", "Stop");
+    Step("PerformCoalesced", "Stop");
     PerformCoalesced::Finish();
     QVAppDetails::Stop();
     XNotificationCenter::DumpRemainingCocoaNotifications();
+}
+
+void QVEngineAppDelegate::StartLaunchPause()
+{
+    // An execution that runs for a moment after launch shows the user that the engine started.
+    std::unique_ptr<HBaseAction> pause = HBaseAction::CreateFromPropertyList(
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Pause")}, {QStringLiteral("Time"), QStringLiteral("3.9")}});
+    // Until the Pause action exists it could only fail, at every start.
+    if (!pause || dynamic_cast<HStandInAction*>(pause.get()))
+    {
+        QVEngineServiceStandIn("launch pause", "Start");
+        return;
+    }
+    Step("launch pause", "Start");
+    HActionList list;
+    list.AppendAction(std::move(pause));
+    const QString hide = QStringLiteral("Hide");
+    HExecuteActionListManager::PrivateExecute(kDisplayHidden, hide, hide, QStringLiteral(""), hide, list, QUuid());
 }
 
 void QVEngineAppDelegate::RegisterObservers()
@@ -240,6 +374,8 @@ void QVEngineAppDelegate::RegisterObservers()
         {"QV_CheckContacts", &QVEngineAppDelegate::notificationsCheckContacts},
         {"QV_CheckScreenRecording", &QVEngineAppDelegate::notificationsCheckScreenRecording},
         {"QV_AskForContactsPermission", &QVEngineAppDelegate::notificationsAskForContactsPermission},
+        {"QV_CheckMacroActive", &QVEngineAppDelegate::notificationsCheckMacroActive},
+        {"QV_ExecuteMacro", &QVEngineAppDelegate::notificationsExecuteMacro},
         {"QV_AppearancePreferenceChanged", &QVEngineAppDelegate::notificationsUpdateAppearance},
         {"QV_CacheCalendars", &QVEngineAppDelegate::notificationsCacheCalendars},
         {"QV_ShowActiveMacroGroups", &QVEngineAppDelegate::notificationsShowActiveMacroGroups},
@@ -256,10 +392,30 @@ void QVEngineAppDelegate::RegisterObservers()
 void QVEngineAppDelegate::AskOtherEnginesToQuit()
 {
     QVLog("engine", "KillOtherEngines");
+    if (XErrorHandler::MaybeShouldLog("engine"))
+        QVLog("engine", "Running Apps count: %ld", QVEngineBusService::OtherEngineIsRunning() ? 2L : 1L);
     QVEngineBusService::Start([] {
         QVLog("engine", "Another engine took over; quitting");
         QCoreApplication::quit();
     });
+}
+
+void QVEngineAppDelegate::handleOpenApplicationEvent(const QStringList& arguments)
+{
+    const bool loginItem = arguments.contains(QStringLiteral("--login-item"));
+    const uint32_t typeCode = loginItem ? 0x6C676974 /* 'lgit' */ : 0x6E756C6C /* 'null' */;
+    QVLog("LoginItem", "handleOpenApplicationEvent %@", arguments.join(QLatin1Char(' ')));
+    QVLog("LoginItem", "handleOpenApplicationEvent propData %@", loginItem ? QStringLiteral("lgit") : QString());
+    QVLog("LoginItem", "handleOpenApplicationEvent propData %08X", typeCode);
+    i_isLoginItem = loginItem;
+}
+
+void QVEngineAppDelegate::handleFrontAppChangedTo(const QVRRunningApplication& current, const QVRRunningApplication&)
+{
+    if (!QVPreferences::GetBoolean(QVPreferences::kDeprecatedHideOthersAlwaysID, false))
+        return;
+    // Hiding applications needs the desktop's window management, which this system lacks.
+    QVLog("always", "%@", Platform::DesktopNotAvailable(QVFormat("Hiding the applications other than %@", current.name())));
 }
 
 void QVEngineAppDelegate::systemClockDidChange()
@@ -307,21 +463,20 @@ void QVEngineAppDelegate::notificationsUpdateAppearance(const XNotification&)
     QVEngineServiceStandIn("QVAppearance::HandleNotificationUpdateAppearanceChanged", "Call");
 }
 
-// Permission checks: none of these permissions exists on this system, so each is recorded as
-// not granted.
 void QVEngineAppDelegate::notificationsCheckAssistiveDevicesEnabled(const XNotification&)
 {
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID, false);
+    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID,
+                                      Platform::XDesktop::Current().HasAccessibilityPermission());
 }
 
 void QVEngineAppDelegate::notificationsCheckTranslocated(const XNotification&)
 {
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineIsTranslocatedID, false);
+    RecordTranslocated();
 }
 
 void QVEngineAppDelegate::notificationsCheckContacts(const XNotification&)
 {
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasContactsPermissionID, false);
+    RecordContacts();
 }
 
 void QVEngineAppDelegate::notificationsAskForContactsPermission(const XNotification&)
@@ -331,7 +486,7 @@ void QVEngineAppDelegate::notificationsAskForContactsPermission(const XNotificat
 
 void QVEngineAppDelegate::notificationsCheckScreenRecording(const XNotification&)
 {
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasScreenRecordingPermissionID, false);
+    RecordScreenRecording();
 }
 
 void QVEngineAppDelegate::notificationsCacheCalendars(const XNotification&)
@@ -362,6 +517,77 @@ void QVEngineAppDelegate::notificationsDoExecuteActions(const XNotification& not
         exception.Log(QStringLiteral("notificationsDoExecuteActions"));
         QVAssertMessage(false, "false");
     }
+}
+
+void QVEngineAppDelegate::notificationsExecuteMacro(const XNotification& notification)
+{
+    const QVariantMap info = notification.userInfo.value_or(QVariantMap());
+    const QString uid = PlistString(info.value(QStringLiteral("UID"))).value_or(QString());
+    if (uid.isEmpty())
+    {
+        QVAssertMessage(false, "!IsEmpty( uid )");
+        return;
+    }
+    // The editor saves before it asks: wait until that save is the one loaded, so the macro
+    // runs with its latest actions.
+    const std::optional<QString> lastSave = PlistString(info.value(QStringLiteral("LastSaveUID")));
+    if (lastSave && *lastSave != LastLoadUUID())
+        tryExecuteMacro(uid, *lastSave, 40);
+    else
+        executeMacro(uid);
+}
+
+void QVEngineAppDelegate::tryExecuteMacro(const QString& uid, const QString& lastSave, int count)
+{
+    QVAssertMessage(!uid.isNull(), "uid");
+    QVAssertMessage(!lastSave.isNull(), "lastSave");
+    QVAssertMessage(count >= 0, "count >= 0");
+    if (LastLoadUUID() == lastSave)
+    {
+        executeMacro(uid);
+        return;
+    }
+    if (count <= 0)
+    {
+        QVLog("always", "Failed to run macro %@ before save UID never matched", uid);
+        return;
+    }
+    Platform::Clock::Get().After(0.05, [uid, lastSave, count] {
+        if (QVEngineAppDelegate* delegate = appDelegate())
+            delegate->tryExecuteMacro(uid, lastSave, count - 1);
+    });
+}
+
+void QVEngineAppDelegate::executeMacro(const QString& uid)
+{
+    MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);
+    if (!macro)
+    {
+        QVLog("always", "Failed to run macro %@ because the macro was not found", uid);
+        return;
+    }
+    macro->DoActionList(kDisplayInList, QStringLiteral("Editor"), QStringLiteral("Editor"), QStringLiteral(""));
+}
+
+void QVEngineAppDelegate::notificationsCheckMacroActive(const XNotification& notification)
+{
+    const QVariantMap info = notification.userInfo.value_or(QVariantMap());
+    const QVariant uid = info.value(QStringLiteral("UID"));
+    if (PlistString(uid).value_or(QString()).isEmpty())
+    {
+        QVAssertMessage(false, "!IsEmpty( uid )");
+        return;
+    }
+    const MMacro* macro = MMacroSerializedObject::FindMacroByUID(*PlistString(uid));
+    const MMacroGroup* group = macro ? macro->GetOwningGroup() : nullptr;
+    const bool active = group && GroupHasAllMacrosRegistered(*group);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_CheckMacroActiveReply"),
+                                          QVariantMap{{QStringLiteral("UID"), uid}, {QStringLiteral("Active"), active}});
+}
+
+void QVEngineAppDelegate::notificationsLoadMacroFiles(const XNotification&)
+{
+    LoadOrReloadAllMacros();
 }
 
 void QVEngineAppDelegate::notificationsCancelExecution(const XNotification& notification)

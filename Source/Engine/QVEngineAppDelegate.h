@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 struct XNotification;
+class HandleFrontAppChangedReceiver;
+class QVRRunningApplication;
 
 class QVEngineAppDelegate
 {
@@ -28,8 +31,11 @@ public:
     void applicationWillTerminate();
 
     bool isLoginItem() const { return i_isLoginItem; }
-    void setLoginItem(bool loginItem) { i_isLoginItem = loginItem; }
+    // The session starts the engine as a login item with --login-item: that argument is this
+    // system's open-application event. `arguments` are the program's arguments.
+    void handleOpenApplicationEvent(const QStringList& arguments);
 
+    void handleFrontAppChangedTo(const QVRRunningApplication& current, const QVRRunningApplication& previous);
     void systemClockDidChange();
     // Makes any other running engine quit; this engine then owns the engine's bus name, and
     // quits itself when a later engine takes it over.
@@ -51,6 +57,15 @@ public:
     void notificationsDoExecuteActions(const XNotification& notification);
     void notificationsCancelExecution(const XNotification& notification);
     void notificationsCommandMessageRequest(const XNotification& notification);
+    void notificationsExecuteMacro(const XNotification& notification);
+    void notificationsCheckMacroActive(const XNotification& notification);
+    void notificationsLoadMacroFiles(const XNotification& notification);
+
+    // Runs the macro with this UID (enabled or not, in any group) for the editor.
+    void executeMacro(const QString& uid);
+    // Runs it once the macro file of the save `lastSave` is loaded, asking again every 50 ms
+    // up to `count` more times.
+    void tryExecuteMacro(const QString& uid, const QString& lastSave, int count);
 
     // The command-line program's requests: polls the executor until each started macro has
     // finished and answers it. The delay before the next poll after `count` polls.
@@ -59,6 +74,7 @@ public:
 
 private:
     void RegisterObservers();
+    void StartLaunchPause();
     void ScheduleCommandTracking(double seconds);
     void CancelCommandTracking();
 
@@ -69,6 +85,7 @@ private:
     };
 
     bool i_isLoginItem = false;
+    std::unique_ptr<HandleFrontAppChangedReceiver> mFrontAppWatcher;
     // Open command requests, by their Transaction object (compared as property-list values).
     std::vector<CommandTracking> i_commandTrackingIDs;
     int32_t i_commandTrackingFastCount = 0;

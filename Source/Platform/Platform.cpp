@@ -1,6 +1,7 @@
 #include "Platform/Platform.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -96,6 +97,26 @@ void InstallTerminationSignals(std::function<void(int)> handler)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+namespace
+{
+void BrokenPipeHandler(int)
+{
+    static const char kLine[] = "***SIGPIPE***\n";
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kLine, sizeof kLine - 1);
+    errno = saved;
+}
+} // namespace
+
+void InstallBrokenPipeHandler()
+{
+    struct sigaction action = {};
+    action.sa_handler = BrokenPipeHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 void ReportProblem(const char* condition, const char* file, int line)

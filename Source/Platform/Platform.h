@@ -33,6 +33,10 @@ void RunOnMainThread(std::function<void()> work);
 // itself only writes to a pipe.
 void InstallTerminationSignals(std::function<void(int signal)> handler);
 
+// A broken pipe (a reader that went away) never ends the process: the signal only writes the
+// line "***SIGPIPE***" to standard output, and the failed write reports EPIPE as usual.
+void InstallBrokenPipeHandler();
+
 // Reports a broken expectation inside the platform layer; the foundation layer replaces
 // the default (standard error) with its assertion reporter.
 void ReportProblem(const char* condition, const char* file, int line);

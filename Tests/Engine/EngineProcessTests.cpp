@@ -53,7 +53,7 @@ protected:
         if (!TestSupport::PrivateBus())
             GTEST_SKIP() << "no dbus-daemon";
         // Every engine category of interest is logged.
-        TestSupport::WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("EngineServices Quit engine")}});
+        TestSupport::WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("EngineServices Quit engine display LoginItem UserNotifications")}});
     }
 };
 
@@ -87,29 +87,46 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
     second.Process().terminate();
     ASSERT_TRUE(second.Process().waitForFinished(10000));
 
-    const QStringList lines = TestSupport::EngineLogLines();
-    const QStringList order = {
-        QStringLiteral("Start QVPreferences::RemoveBogusDotDatFiles"),
-        QStringLiteral("Start QVVariables"),
-        QStringLiteral("Start QVAppDetails"),
-        QStringLiteral("Start XRunningApplicationsList"),
-        QStringLiteral("Register notification observers"),
-        QStringLiteral("Start SystemClockWatcher"),
-        QStringLiteral("KillOtherEngines"),
-        QStringLiteral("Post launch notifications"),
-        QStringLiteral("Stop SystemClockWatcher"),
-        QStringLiteral("Stop XRunningApplicationsList"),
-        QStringLiteral("Remove notification observers"),
-        QStringLiteral("Finish DeferredJobs"),
-        QStringLiteral("Finish AsyncCoallescedWriter"),
-        QStringLiteral("Finish QVVariables"),
-        QStringLiteral("Finish PerformCoalesced"),
+    // Services of later subsystems log the same step with a note that they are not built yet.
+    QStringList lines = TestSupport::EngineLogLines();
+    for (QString& line : lines)
+        line.remove(QStringLiteral(" (not part of this build)"));
+    static const char* const kOrder[] = {
+        // Before launch finishes.
+        "Engine Starting " QUAVREL_VERSION, "Start QVAppearance::SetInitialDarkMode", "Start SQLite log",
+        "Start registry icons", "Start QVPreferences::RemoveBogusDotDatFiles", "Start QVVariables", "Start HMacroStats",
+        "Start network-availability watching", "Start GestureMonitor", "Start MacroMarks", "Start UsageSortOrder",
+        "Start QVDictionary", "Start TesseractDownload", "Install handleOpenApplicationEvent",
+        "handleOpenApplicationEvent propData 6E756C6C",
+        // When launch finishes.
+        "Start SIGPIPE handler", "Record security booleans", "Start user-notification centre delegate",
+        "Start QVAppDetails", "Start XRunningApplicationsList", "Start XClipboardHistory", "Start UVCK",
+        "Start ClipboardSender", "Start ClipboardDestinations", "Start front-application watcher",
+        "Start MMacroDomain", "Start QVERecordingObserver", "Start QMRecorderDomain", "Start SystemPowerWatcher",
+        "Start TTriggerManagerDomain", "Start StatusMenu", "Start launch pause", "Start notification observers",
+        "Start SystemClockWatcher", "Start MMacroPreferenceFile::InitialLaunchCopySharedFile", "Start MMacroSharing",
+        "Start USBMonitor", "KillOtherEngines", "Start MMacroPreferenceFile::LoadOrReloadAllMacros",
+        "Start macro file observers", "Start CopyAllApplications::PrecacheInBackground", "Post launch notifications",
+        "Information: Quavrel Engine Starting", "Start AssistiveDevices::ForceSystemToNoticeUs",
+        "Start SoundEffects::PreloadAll", "Start ApplicationPaletteController", "Start colour panel alpha",
+        "Start ThemedPaletteWindowController", "Start BlockReloadSetup", "Start appearance observing",
+        // Quitting.
+        "Stop ThemedPaletteWindowController", "Information: Quavrel Engine Quitting", "Stop SystemClockWatcher",
+        "Stop MMacroDomain::Terminate", "Stop UCGRemoteControl::AbandonAll", "Stop USBMonitor", "Stop MMacroSharing",
+        "Stop ClipboardDestinations", "Stop ClipboardSender", "Stop front-application watcher", "Stop StatusMenu",
+        "Stop SystemPowerWatcher", "Stop QMRecorderDomain", "Stop QVERecordingObserver",
+        "Stop XRunningApplicationsList", "Stop notification observers", "Stop WebServerInterface",
+        "Stop DeferredJobs", "Stop XClipboardHistory", "Engine Quitting", "Stop MMacroDomain", "Stop MacroMarks",
+        "Stop HMacroStats", "Stop network-availability watching", "Stop GestureMonitor",
+        "Stop AsyncCoallescedWriter", "Stop UsageSortOrder", "Stop TesseractDownload", "Stop QVDictionary",
+        "Stop QVVariables", "Stop ApplicationPaletteController", "Stop PerformCoalesced",
     };
+    // Each engine logs the whole sequence; the first one's is checked.
     qsizetype at = 0;
-    for (const QString& step : order)
+    for (const char* step : kOrder)
     {
-        const qsizetype found = lines.indexOf(step, at);
-        ASSERT_GE(found, 0) << "missing or out of order: " << step.toStdString();
+        const qsizetype found = lines.indexOf(QString::fromUtf8(step), at);
+        ASSERT_GE(found, 0) << "missing or out of order: " << step;
         at = found + 1;
     }
     EXPECT_TRUE(lines.contains(QStringLiteral("Another engine took over; quitting")));
