@@ -8,10 +8,13 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "Engine/QVEngineAppDelegate.h"
 #include "Engine/QVEngineBusService.h"
+#include "Engine/QVEngineScripting.h"
+#include "Engine/QVEngineURLScheme.h"
 #include "Engine/QVInstallHooks.h"
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Desktop.h"
@@ -53,8 +56,11 @@ Request RequestFromArguments(const QStringList& arguments)
     {
         if (arguments[i] == QLatin1String("--open-url"))
             return {QStringLiteral("OpenURL"), arguments[i + 1]};
+        // The engine that opens the file may run in another folder.
         if (arguments[i] == QLatin1String("--open-file"))
-            return {QStringLiteral("OpenFile"), arguments[i + 1]};
+            return {QStringLiteral("OpenFile"), arguments[i + 1].startsWith(QLatin1String("file:"))
+                                                    ? arguments[i + 1]
+                                                    : QFileInfo(arguments[i + 1]).absoluteFilePath()};
     }
     return {};
 }
@@ -68,6 +74,24 @@ void RegisterEngineMethods()
     });
     QVEngineBusService::AddMethod(QStringLiteral("GetAppDetails"),
                                   [](const QVariantMap&, const QVBusReply& reply) { reply.Return(QVAppDetails::Current()); });
+    QVEngineScripting::RegisterMethods();
+}
+
+// An engine started to open a URL or a trigger file, with no engine running, opens it itself
+// once its macros have loaded; nobody waits for the answer, so failures go to standard error.
+void OpenAtLaunch(const Request& request)
+{
+    const QVariantMap arguments{{kBusDirectKey, request.argument}};
+    if (request.method == QLatin1String("OpenURL"))
+    {
+        const QVBusReply reply([](const QVariant&) {},
+                               [](int number, const QString& text) {
+                                   std::fprintf(stderr, "%d: %s\n", number, text.toUtf8().constData());
+                               });
+        QVEngineURLScheme::handleGetURL(arguments, reply);
+    }
+    else if (request.method == QLatin1String("OpenFile") && !QVEngineURLScheme::openFile(request.argument))
+        std::fprintf(stderr, "%s is not a trigger file of a macro\n", request.argument.toUtf8().constData());
 }
 } // namespace
 
@@ -94,10 +118,17 @@ int main(int argc, char** argv)
     if (!request.method.isEmpty() && QVEngineBusService::OtherEngineIsRunning())
     {
         QString error;
-        const auto result = QVEngineBusService::Call(request.method, {{QStringLiteral("direct"), request.argument}}, &error);
+        const auto result = QVEngineBusService::Call(request.method, {{kBusDirectKey, request.argument}}, &error);
         if (!result)
         {
             std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+        if (result->typeId() == QMetaType::Bool)
+        {
+            if (result->toBool())
+                return 0;
+            std::fprintf(stderr, "%s is not a trigger file of a macro\n", request.argument.toUtf8().constData());
             return 1;
         }
         const QString text = result->toString();
@@ -119,6 +150,8 @@ int main(int argc, char** argv)
     delegate.handleOpenApplicationEvent(arguments);
     Platform::RunOnMainThread([&] {
         delegate.applicationDidFinishLaunching();
+        if (!request.method.isEmpty())
+            OpenAtLaunch(request);
         QVLog("always", "Quavrel Engine started (pid %lld)", static_cast<long long>(QCoreApplication::applicationPid()));
     });
 

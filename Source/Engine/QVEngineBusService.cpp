@@ -56,6 +56,22 @@ QVariant Demarshal(const QVariant& value)
     return value;
 }
 
+std::function<std::optional<uint32_t>(const QString&)>& CallerUidHook()
+{
+    static std::function<std::optional<uint32_t>(const QString&)> hook;
+    return hook;
+}
+
+std::optional<uint32_t> CallerUid(const QDBusConnection& connection, const QString& sender)
+{
+    if (CallerUidHook())
+        return CallerUidHook()(sender);
+    const auto uid = connection.interface()->serviceUid(sender);
+    if (!uid.isValid())
+        return std::nullopt;
+    return uid.value();
+}
+
 class EngineObject final : public QDBusVirtualObject
 {
 public:
@@ -70,8 +86,7 @@ public:
             return false;
         const QVBusReply reply(message);
         // Only this user's processes may drive the engine.
-        const auto uid = connection.interface()->serviceUid(message.service());
-        if (!uid.isValid() || uid.value() != ::getuid())
+        if (!QVEngineBusService::CallerIsServed(CallerUid(connection, message.service())))
         {
             QVLog("always", "Refused engine request %@ from %@ (another user)", message.member(), message.service());
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
@@ -103,15 +118,41 @@ QVariant Marshal(const QVariant& value)
 }
 } // namespace
 
+QVBusReply::QVBusReply(ReturnSink onReturn, FailSink onFail) : mReturn(std::move(onReturn)), mFail(std::move(onFail))
+{
+}
+
 void QVBusReply::Return(const QVariant& result) const
 {
+    if (mReturn || mFail)
+    {
+        if (mReturn)
+            mReturn(result);
+        return;
+    }
     QDBusConnection::sessionBus().send(mRequest.createReply(Marshal(result)));
 }
 
 void QVBusReply::Fail(int number, const QString& text) const
 {
+    if (mReturn || mFail)
+    {
+        if (mFail)
+            mFail(number, text);
+        return;
+    }
     QDBusConnection::sessionBus().send(
         mRequest.createErrorReply(kQuavrelBusError, QStringLiteral("%1: %2").arg(number).arg(text)));
+}
+
+bool QVEngineBusService::CallerIsServed(std::optional<uint32_t> callerUid)
+{
+    return callerUid && *callerUid == ::getuid();
+}
+
+void QVEngineBusService::SetCallerUidHook(std::function<std::optional<uint32_t>(const QString& sender)> hook)
+{
+    CallerUidHook() = std::move(hook);
 }
 
 void QVEngineBusService::AddMethod(const QString& name, QVBusMethod method)

@@ -4,6 +4,7 @@
 // com.tollmere.quavrel.Error with "<number>: <text>". Only callers of this Unix user are served.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,18 +17,28 @@
 inline const QString kEngineBusName = QStringLiteral("com.tollmere.quavrel.engine");
 inline const QString kEngineBusPath = QStringLiteral("/com/tollmere/quavrel/engine");
 inline const QString kEngineBusInterface = QStringLiteral("com.tollmere.quavrel.engine");
+// The key of a method's direct parameter.
+inline const QString kBusDirectKey = QStringLiteral("direct");
 inline const QString kQuavrelBusError = QStringLiteral("com.tollmere.quavrel.Error");
 
-// How a method answers: at once, or later (a deferred reply, as "do script" needs).
+// How a method answers: at once, or later (a deferred reply, as "do script" needs). A reply
+// made from two functions answers inside this process (the engine handling its own start-up
+// request, tests).
 class QVBusReply
 {
 public:
+    using ReturnSink = std::function<void(const QVariant& result)>;
+    using FailSink = std::function<void(int number, const QString& text)>;
+
     explicit QVBusReply(QDBusMessage request) : mRequest(std::move(request)) {}
+    QVBusReply(ReturnSink onReturn, FailSink onFail);
     void Return(const QVariant& result) const;
     void Fail(int number, const QString& text) const;
 
 private:
     QDBusMessage mRequest;
+    ReturnSink mReturn;
+    FailSink mFail;
 };
 
 using QVBusMethod = std::function<void(const QVariantMap& arguments, const QVBusReply& reply)>;
@@ -43,6 +54,13 @@ public:
     // False when there is no session bus or the name could not be taken.
     static bool Start(std::function<void()> onNameLost);
     static void Stop();
+
+    // Whether a caller whose Unix user id the bus reported (nullopt: it could not say) is
+    // served: only this process's own user is.
+    static bool CallerIsServed(std::optional<uint32_t> callerUid);
+    // How the caller's user id is found from its unique bus name; by default the bus daemon is
+    // asked. Tests install their own to play a caller of another user; {} restores the default.
+    static void SetCallerUidHook(std::function<std::optional<uint32_t>(const QString& sender)> hook);
 
     // Whether another process owns the engine name now.
     static bool OtherEngineIsRunning();

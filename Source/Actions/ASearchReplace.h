@@ -1,0 +1,38 @@
+// Stand-in: the Search and Replace action. Only its text routines are here, as the engine's
+// scripting commands use them. Replacements are token-expanded through TokenText; capture
+// references "$N" (and, with tokens processed, "\N", "\$" and "\\") are applied here, while the
+// case conversions of the token language (\U, \L, \u, \l, \E) arrive with it.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "Utility/QVRegexExtension.h"
+
+enum SearchReplaceWhichType : int32_t
+{
+    kSearchReplaceAll = 0,
+    kSearchReplaceFirst = 1,
+    kSearchReplaceLast = 2,
+};
+
+class ASearchReplace
+{
+public:
+    // Replaces the first match (`first`), else the last (`last`), else every match. With
+    // `processTokens` the search text is token-expanded and the replacement is token text;
+    // without, both are used as typed (in regular-expression mode "$N" still refers to a
+    // capture).
+    static QString SearchAndReplaceForAppleScript(const QString& text, const QString& search, const QString& replace,
+                                                  bool regex, bool caseSensitive, bool processTokens, bool first,
+                                                  bool last);
+    // Regular-expression replacement; a pattern that does not compile, or matches nothing,
+    // gives the text unchanged. `credit` (may be null) adds the expansions' time saved.
+    static QString SearchAndReplaceProcessed(const QString& text, const QString& pattern, const QString& replace,
+                                             SearchReplaceWhichType which, QVRegexOptions options, float* credit,
+                                             bool processTokens = true);
+    // Literal replacement; `options` ignores case with kQVRegexCaseInsensitive.
+    static QString SearchAndReplaceStringProcessed(const QString& text, const QString& search, const QString& replace,
+                                                   SearchReplaceWhichType which, QVRegexOptions options);
+};

@@ -1,0 +1,91 @@
+#include "Engine/QVEngineDoScript.h"
+
+#include "Actions/ActionPlists.h"
+#include "Actions/HActionList.h"
+#include "Actions/HExecuteActionListManager.h"
+#include "Engine/QVEngineScripting.h"
+#include "Macros/MMacro.h"
+#include "Platform/Clock.h"
+#include "Utility/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+constexpr double kPollInterval = 0.05;
+
+bool IsActionXML(const QString& script)
+{
+    static const QLatin1String kPrefixes[] = {QLatin1String("<dict>"), QLatin1String("<array>"),
+                                              QLatin1String("<plist"), QLatin1String("<?xml")};
+    return std::any_of(std::begin(kPrefixes), std::end(kPrefixes),
+                       [&](const QLatin1String& prefix) { return script.startsWith(prefix); });
+}
+} // namespace
+
+void QVEngineDoScript::performDefaultImplementation(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    auto command = std::shared_ptr<QVEngineDoScript>(new QVEngineDoScript(reply));
+    command->mSelf = command;
+    command->i_trackingID = QUuid::createUuid();
+    const std::optional<QString> script = PlistString(arguments.value(kBusDirectKey));
+    const QString parameter = PlistString(arguments.value(QStringLiteral("withParameter"))).value_or(QStringLiteral(""));
+    if (!script || script->isEmpty())
+    {
+        reply.Fail(-1, QStringLiteral("a script must be specified"));
+        return;
+    }
+    if (IsActionXML(*script))
+    {
+        HActionList actions;
+        QString error;
+        if (!ActionPlists::GetStringActionPlist(*script, actions, error))
+        {
+            reply.Fail(-1, error);
+            return;
+        }
+        HExecuteActionListManager::PrivateExecute(kDisplayInList, QStringLiteral("AppleScript"),
+                                                  QStringLiteral("AppleScript do script"), parameter,
+                                                  QStringLiteral("AppleScript Action From Dictionary"), actions,
+                                                  command->i_trackingID);
+        Suspend(command);
+        return;
+    }
+    int count = 0;
+    MMacro* uniqueMacro = nullptr;
+    QVEngineScripting::FindRegisteredMacro(*script, count, uniqueMacro);
+    if (count == 0)
+    {
+        reply.Fail(-1, QStringLiteral("do script found no macros with a matching name (macros must be enabled, and "
+                                      "in macro groups that are enabled and currently active)."));
+        return;
+    }
+    if (count > 1)
+    {
+        reply.Fail(-1, QVFormat("do script found %ld macros with a matching name", long(count)));
+        return;
+    }
+    QVAssertMessage(uniqueMacro, "uniqueMacro");
+    if (uniqueMacro)
+        uniqueMacro->DoActionList(kDisplayInList, QStringLiteral("AppleScript"),
+                                  qvr::localized(QStringLiteral("TriggerByDoScript")), parameter,
+                                  command->i_trackingID);
+    Suspend(command);
+}
+
+void QVEngineDoScript::Suspend(std::shared_ptr<QVEngineDoScript> command)
+{
+    // The scheduled poll owns the command until it replies.
+    Platform::Clock::Get().After(kPollInterval, [command] { command->checkForExecutionFinished(); });
+}
+
+void QVEngineDoScript::checkForExecutionFinished()
+{
+    if (HExecuteActionListManager::IsExecuting(i_trackingID))
+    {
+        if (auto self = mSelf.lock())
+            Suspend(self);
+        return;
+    }
+    mReply.Return(HExecuteActionListManager::GetExecutionResult(i_trackingID).value_or(QString()));
+}

@@ -1,0 +1,463 @@
+#include "Engine/QVEngineScripting.h"
+
+#include "Actions/ASearchReplace.h"
+#include "Actions/HActionList.h"
+#include "Actions/HExecuteActionListManager.h"
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "Engine/QVASDictionary.h"
+#include "Engine/QVASVariable.h"
+#include "Engine/QVEngineBusService.h"
+#include "Engine/QVEngineDoScript.h"
+#include "Engine/QVEngineURLScheme.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
+#include "Platform/Clock.h"
+#include "Utility/Calculate.h"
+#include "Utility/QVBasicStringExtension.h"
+#include "Utility/QVDictionary.h"
+#include "Utility/TokenText.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+#include <QUrl>
+
+namespace
+{
+// What the element methods remember between calls of one script.
+struct ElementState
+{
+    std::optional<std::vector<QVASVariable>> lastVariables;
+    std::optional<QString> lastMadeVariable;
+    std::optional<std::vector<QVASDictionary>> lastDictionaries;
+    std::optional<QVASDictionary> lastMadeDictionary;
+    uint64_t madeDictionarySerial = 0;
+};
+
+ElementState& State()
+{
+    static ElementState state;
+    return state;
+}
+
+std::optional<QString> Text(const QVariantMap& arguments, const QString& key)
+{
+    return PlistString(arguments.value(key));
+}
+
+// Booleans may arrive as numbers from bus clients that have no boolean type at hand.
+bool Flag(const QVariantMap& arguments, const QString& key, bool fallback = false)
+{
+    const QVariant value = arguments.value(key);
+    if (const auto flag = PlistBool(value))
+        return *flag;
+    if (const auto number = PlistReal(value))
+        return *number != 0;
+    return fallback;
+}
+
+std::optional<qint64> Integer(const QVariantMap& arguments, const QString& key)
+{
+    const QVariant value = arguments.value(key);
+    if (const auto number = PlistInteger(value))
+        return number;
+    if (value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong)
+        return qint64(value.toULongLong());
+    return std::nullopt;
+}
+
+// "GROUP:INSTANCE" names an execution's variables; anything else means global variables only.
+VariableInstanceInformation Scope(const QVariantMap& arguments)
+{
+    const std::optional<QString> instance = Text(arguments, QStringLiteral("instance"));
+    return instance ? VariableInstanceInformation(*instance) : VariableInstanceInformation();
+}
+
+// Work done on behalf of an execution sees that execution's variables.
+class FakeScope
+{
+public:
+    explicit FakeScope(const VariableInstanceInformation& scope) { VariableInstanceInformation::StartFakeInstance(scope); }
+    ~FakeScope() { VariableInstanceInformation::FinishFakeInstance(); }
+    FakeScope(const FakeScope&) = delete;
+    FakeScope& operator=(const FakeScope&) = delete;
+};
+
+const QString kMissingParameter = QStringLiteral("missing parameter");
+
+// The source and search text of the search commands, or the error they answer.
+struct SearchArguments
+{
+    QString source;
+    QString search;
+    bool regex;
+    bool caseSensitive;
+    bool process;
+};
+
+std::optional<SearchArguments> ReadSearchArguments(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::optional<QString> source = Text(arguments, kBusDirectKey);
+    if (!source)
+    {
+        reply.Fail(-43, QStringLiteral("missing parameter source"));
+        return std::nullopt;
+    }
+    const std::optional<QString> search = Text(arguments, QStringLiteral("for"));
+    if (!search)
+    {
+        reply.Fail(-43, QStringLiteral("missing parameter search for"));
+        return std::nullopt;
+    }
+    SearchArguments result{*source, *search, Flag(arguments, QStringLiteral("regex")),
+                           Flag(arguments, QStringLiteral("case")), Flag(arguments, QStringLiteral("process"))};
+    if (result.process)
+        result.source = TokenText::GetResult(result.source, nullptr, true, kNo);
+    return result;
+}
+
+// Replacing every match once with "x" and once with "xx": the lengths differ by the number of
+// matches.
+qint64 CountMatches(const SearchArguments& search)
+{
+    const auto replaced = [&](const QString& with) {
+        return ASearchReplace::SearchAndReplaceForAppleScript(search.source, search.search, with, search.regex,
+                                                              search.caseSensitive, search.process, false, false);
+    };
+    return replaced(QStringLiteral("xx")).size() - replaced(QStringLiteral("x")).size();
+}
+
+std::optional<qint64> IndexArgument(const QVariantMap& arguments)
+{
+    return Integer(arguments, kBusDirectKey);
+}
+
+void AddMethod(const char* name, void (*handler)(const QVariantMap&, const QVBusReply&))
+{
+    QVEngineBusService::AddMethod(QString::fromLatin1(name), handler);
+}
+} // namespace
+
+void QVEngineScripting::RegisterMethods()
+{
+    AddMethod("GetVariable", handleGetVariable);
+    AddMethod("SetVariable", handleSetVariable);
+    AddMethod("PlaySound", handlePlaySound);
+    AddMethod("Executing", handleExecuting);
+    AddMethod("Calculate", handleCalculate);
+    AddMethod("ProcessTokens", handleProcessTokens);
+    AddMethod("SearchReplace", handleSearchReplace);
+    AddMethod("CountFound", handleCountFound);
+    AddMethod("Found", handleFound);
+    AddMethod("ListVariables", handleListVariables);
+    AddMethod("MakeVariable", handleMakeVariable);
+    AddMethod("DeleteVariableAtIndex", handleDeleteVariableAtIndex);
+    AddMethod("ListDictionaries", handleListDictionaries);
+    AddMethod("MakeDictionary", handleMakeDictionary);
+    AddMethod("DeleteDictionaryAtIndex", handleDeleteDictionaryAtIndex);
+    AddMethod("DoScript", QVEngineDoScript::performDefaultImplementation);
+    AddMethod("OpenURL", QVEngineURLScheme::handleGetURL);
+    AddMethod("OpenFile", QVEngineURLScheme::handleOpenFile);
+}
+
+void QVEngineScripting::handleGetVariable(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::optional<QString> name = Text(arguments, kBusDirectKey);
+    const std::optional<QString> valid = name ? QVVariables::ValidVariable(*name) : std::nullopt;
+    reply.Return(valid ? QVVariables::GetConcealPassword(Scope(arguments), *valid) : QString());
+}
+
+void QVEngineScripting::handleSetVariable(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::optional<QString> name = Text(arguments, kBusDirectKey);
+    const std::optional<QString> valid = name ? QVVariables::ValidVariable(*name) : std::nullopt;
+    const std::optional<QString> value = Text(arguments, QStringLiteral("to"));
+    if (valid && value)
+        QVVariables::Set(Scope(arguments), *valid, *value, QVVariables::kFromEngineAppleScript);
+    reply.Return(QVariant());
+}
+
+void QVEngineScripting::handlePlaySound(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    std::optional<QString> path = Text(arguments, kBusDirectKey);
+    if (!path)
+    {
+        reply.Fail(-43, kMissingParameter);
+        return;
+    }
+    if (path->startsWith(QLatin1String("file:")))
+        path = QUrl(*path).toLocalFile();
+    QVariantMap action{{QStringLiteral("MacroActionType"), QStringLiteral("PlaySound")},
+                       {QStringLiteral("Path"), *path},
+                       {QStringLiteral("DeviceID"), Flag(arguments, QStringLiteral("soundeffect"), true)
+                                                        ? QStringLiteral("SOUNDEFFECTS")
+                                                        : QStringLiteral("DEFAULT")}};
+    const qint64 volume = Integer(arguments, QStringLiteral("volume")).value_or(100);
+    if (volume != 100 && volume >= 0 && volume <= 0xFFFFFFFFLL)
+        action.insert(QStringLiteral("Volume"), volume);
+    try
+    {
+        const HActionList list(QVariantList{action});
+        const QString hide = QStringLiteral("Hide");
+        HExecuteActionListManager::PrivateExecute(kDisplayHidden, hide, hide, QStringLiteral(""), hide, list, QUuid());
+    }
+    catch (const XException& exception)
+    {
+        exception.Log(QStringLiteral("handlePlaySound"));
+    }
+    reply.Return(QVariant());
+}
+
+void QVEngineScripting::handleExecuting(const QVariantMap&, const QVBusReply& reply)
+{
+    reply.Return(HExecuteActionListManager::IsExecuting());
+}
+
+void QVEngineScripting::handleCalculate(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::optional<QString> expression = Text(arguments, kBusDirectKey);
+    if (!expression || expression->isEmpty())
+    {
+        reply.Fail(-43, kMissingParameter);
+        return;
+    }
+    Calculate::Error error;
+    std::optional<QString> result;
+    {
+        const FakeScope scope(Scope(arguments));
+        result = Calculate::Calculate(*expression, &error);
+    }
+    if (!result)
+    {
+        // Every failure the calculation reports so far is a syntax error (state 1).
+        bool numeric = false;
+        const int state = error.state.toInt(&numeric);
+        reply.Fail(-1, QVFormat("Error in expression at character %ld (error state %d)", long(error.position),
+                                numeric ? state : 1));
+        return;
+    }
+    reply.Return(*result);
+}
+
+void QVEngineScripting::handleProcessTokens(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::optional<QString> text = Text(arguments, kBusDirectKey);
+    if (!text)
+    {
+        reply.Fail(-43, kMissingParameter);
+        return;
+    }
+    const FakeScope scope(Scope(arguments));
+    reply.Return(TokenText::GetResult(*text, nullptr, true, kYes));
+}
+
+void QVEngineScripting::handleSearchReplace(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    // The replacement's absence is reported after the source's and the search text's.
+    const bool hasReplacement = Text(arguments, QStringLiteral("replace")).has_value();
+    if (Text(arguments, kBusDirectKey) && Text(arguments, QStringLiteral("for")) && !hasReplacement)
+    {
+        reply.Fail(-43, QStringLiteral("missing parameter replace"));
+        return;
+    }
+    const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply);
+    if (!search)
+        return;
+    reply.Return(ASearchReplace::SearchAndReplaceForAppleScript(
+        search->source, search->search, *Text(arguments, QStringLiteral("replace")), search->regex,
+        search->caseSensitive, search->process, Flag(arguments, QStringLiteral("first")),
+        Flag(arguments, QStringLiteral("last"))));
+}
+
+void QVEngineScripting::handleCountFound(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    if (const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply))
+        reply.Return(QVariant::fromValue(quint64(std::max<qint64>(0, CountMatches(*search)))));
+}
+
+void QVEngineScripting::handleFound(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    if (const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply))
+        reply.Return(CountMatches(*search) != 0);
+}
+
+// ---- Variables element
+
+void QVEngineScripting::handleListVariables(const QVariantMap&, const QVBusReply& reply)
+{
+    QVLog("AppleScript", "%@", QStringLiteral("return app's variables"));
+    ElementState& state = State();
+    std::vector<QVASVariable> variables;
+    for (const QString& name : QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::No))
+        variables.emplace_back(name, QVVariables::GetConcealPassword(QVVariables::kNullInstance, name));
+    if (state.lastMadeVariable && QVVariables::ValidVariable(*state.lastMadeVariable))
+    {
+        const bool listed = std::any_of(variables.begin(), variables.end(), [&](const QVASVariable& variable) {
+            return QVLocalizedStandardCompare(variable.name(), *state.lastMadeVariable) == 0;
+        });
+        if (!listed)
+            variables.emplace_back(*state.lastMadeVariable, QString());
+    }
+    state.lastVariables = variables;
+    QVariantList result;
+    for (const QVASVariable& variable : variables)
+        result.append(QVariantMap{{QStringLiteral("name"), variable.name()}, {QStringLiteral("value"), variable.value()}});
+    reply.Return(result);
+}
+
+void QVEngineScripting::handleMakeVariable(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    ElementState& state = State();
+    state.lastVariables.reset();
+    QVASVariable variable(Text(arguments, QStringLiteral("name")).value_or(QString()),
+                          Text(arguments, QStringLiteral("value")));
+    QVLog("AppleScript", "inserting variable %@ into variables", variable.name());
+    const std::optional<QString> name = QVVariables::ValidVariable(variable.name());
+    if (!name)
+    {
+        reply.Fail(-2710, QStringLiteral("invalid variable name"));
+        return;
+    }
+    state.lastMadeVariable = *name;
+    // A variable made without a value keeps the one it has: writing back its concealed
+    // reading would replace a password with the text shown in its place.
+    const bool given = variable.hasValue();
+    variable.readInitialVariableValue();
+    const QString stored = QVVariables::GetConcealPassword(QVVariables::kNullInstance, *name);
+    if (variable.value() != stored)
+        QVLog("AppleScript", "******* ASSIGN VARIABLE insertInVariables %@ value %@", *name,
+              QVVariables::IsPasswordVariable(*name) ? QVVariables::kPasswordNotVisibleValue : variable.value());
+    if (given)
+        QVVariables::Set(QVVariables::kNullInstance, *name, variable.value(), QVVariables::kFromEngineAppleScript);
+    reply.Return(*name);
+}
+
+void QVEngineScripting::handleDeleteVariableAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    ElementState& state = State();
+    const qint64 index = IndexArgument(arguments).value_or(-1);
+    QVLog("AppleScript", "removeFromVariablesAtIndex %d", int(index));
+    std::optional<std::vector<QVASVariable>> variables;
+    variables.swap(state.lastVariables);
+    if (variables && index >= 0 && index < qint64(variables->size()))
+    {
+        const QString& name = (*variables)[size_t(index)].name();
+        QVLog("AppleScript", "removeFromVariablesAtIndex %@", name);
+        QVVariables::Remove(QVVariables::kNullInstance, name, QVVariables::kFromEngineAppleScript);
+        reply.Return(QVariant());
+        return;
+    }
+    reply.Fail(-10006, variables ? QStringLiteral("variables index too large, which should never happen")
+                                 : QStringLiteral("variables delete requested but not cached array of variables, help!"));
+}
+
+// ---- Dictionaries element
+
+void QVEngineScripting::handleListDictionaries(const QVariantMap&, const QVBusReply& reply)
+{
+    QVLog("AppleScript", "%@", QStringLiteral("return app's dictionaries"));
+    ElementState& state = State();
+    std::vector<QVASDictionary> dictionaries;
+    for (const QString& name : QVDictionary::Dictionaries())
+        dictionaries.emplace_back(name);
+    if (state.lastMadeDictionary)
+    {
+        const QString& made = state.lastMadeDictionary->name();
+        const bool listed = std::any_of(dictionaries.begin(), dictionaries.end(), [&](const QVASDictionary& dictionary) {
+            return qvr::qvr_caseInsensitiveIsEqualToString(dictionary.name(), made);
+        });
+        if (!listed)
+        {
+            QVLog("AppleScript", "%@", QStringLiteral("dictionaries include newly made dictionary"));
+            dictionaries.push_back(*state.lastMadeDictionary);
+        }
+    }
+    state.lastDictionaries = dictionaries;
+    QVariantList result;
+    for (const QVASDictionary& dictionary : dictionaries)
+        result.append(QVariantMap{{QStringLiteral("name"), dictionary.name()}});
+    reply.Return(result);
+}
+
+void QVEngineScripting::handleMakeDictionary(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    ElementState& state = State();
+    state.lastDictionaries.reset();
+    const QString requested = Text(arguments, QStringLiteral("name")).value_or(QString());
+    QVLog("AppleScript", "inserting dictionaries %@", requested);
+    // Only a name a dictionary can be stored under is listed.
+    const std::optional<QString> name = QVDictionary::ValidDictionaryName(requested);
+    if (!name)
+    {
+        reply.Fail(-1, QStringLiteral("invalid dictionary name"));
+        return;
+    }
+    const QVASDictionary dictionary(*name);
+    dictionary.insertYourself();
+    state.lastMadeDictionary = dictionary;
+    // A made dictionary is listed for a second; by then the script has given it keys or not.
+    const uint64_t serial = ++state.madeDictionarySerial;
+    Platform::Clock::Get().After(1.0, [serial] {
+        if (State().madeDictionarySerial == serial)
+            State().lastMadeDictionary.reset();
+    });
+    reply.Return(*name);
+}
+
+void QVEngineScripting::handleDeleteDictionaryAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    ElementState& state = State();
+    const qint64 index = IndexArgument(arguments).value_or(-1);
+    QVLog("AppleScript", "removeFromDictionariesAtIndex %d", int(index));
+    std::optional<std::vector<QVASDictionary>> dictionaries;
+    dictionaries.swap(state.lastDictionaries);
+    if (dictionaries && index >= 0 && index < qint64(dictionaries->size()))
+    {
+        const QVASDictionary& dictionary = (*dictionaries)[size_t(index)];
+        QVLog("AppleScript", "removeFromDictionariesAtIndex %@", dictionary.name());
+        dictionary.removeYourself();
+        reply.Return(QVariant());
+        return;
+    }
+    reply.Fail(-2700, dictionaries ? QStringLiteral("dictionary index too large, which should never happen")
+                                   : QStringLiteral("dictionary delete requested but no cached array, help!"));
+}
+
+void QVEngineScripting::ResetForTesting()
+{
+    ElementState& state = State();
+    state.lastVariables.reset();
+    state.lastMadeVariable.reset();
+    state.lastDictionaries.reset();
+    state.lastMadeDictionary.reset();
+    ++state.madeDictionarySerial;
+}
+
+// ---- Registered macros
+
+void QVEngineScripting::FindRegisteredMacro(const QString& text, int& count, MMacro*& macro)
+{
+    count = 0;
+    macro = nullptr;
+    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
+        int groupCount = 0;
+        MMacro* groupMacro = nullptr;
+        group->FindRegisteredMacro(text, groupCount, groupMacro);
+        if (groupCount == 1)
+            macro = groupMacro;
+        count += groupCount;
+    });
+    if (count != 1)
+        macro = nullptr;
+}
+
+int QVEngineScripting::DoActionListByMacroName(const QString& text, const QString& triggerBase,
+                                               const QString& triggerName, const QString& triggerValue)
+{
+    int started = 0;
+    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
+        started += group->DoActionListByMacroName(text, triggerName, triggerValue, triggerBase);
+    });
+    return started;
+}

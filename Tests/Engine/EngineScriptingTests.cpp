@@ -1,0 +1,499 @@
+// The engine's scripting methods, URL scheme and trigger files, driven in this process on the
+// test clock with the fixture macro file loaded into the domain. Replies are taken in this
+// process; one test goes through the bus to see another user refused.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDir>
+
+#include <unistd.h>
+
+#include "Actions/ExecutorTestActions.h"
+#include "Defines/QVVariables.h"
+#include "Engine/QVEngineBusService.h"
+#include "Engine/QVEngineDoScript.h"
+#include "Engine/QVEngineScripting.h"
+#include "Engine/QVEngineURLScheme.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroSerializedObject.h"
+#include "TestSupport.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/QVDictionary.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kSayHelloUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A1");
+
+// What one method answered, if it has.
+struct Answer
+{
+    bool answered = false;
+    QVariant result;
+    int number = 0;
+    QString text;
+
+    bool Failed() const { return answered && number != 0; }
+};
+
+class LocalReply
+{
+public:
+    LocalReply()
+        : mAnswer(std::make_shared<Answer>()),
+          mReply([a = mAnswer](const QVariant& result) { *a = Answer{true, result, 0, {}}; },
+                 [a = mAnswer](int number, const QString& text) { *a = Answer{true, {}, number, text}; })
+    {
+    }
+    const QVBusReply& operator()() const { return mReply; }
+    const Answer& operator*() const { return *mAnswer; }
+    const Answer* operator->() const { return mAnswer.get(); }
+
+private:
+    std::shared_ptr<Answer> mAnswer;
+    QVBusReply mReply;
+};
+
+using Handler = void (*)(const QVariantMap&, const QVBusReply&);
+
+Answer Call(Handler handler, const QVariantMap& arguments)
+{
+    LocalReply reply;
+    handler(arguments, reply());
+    return *reply;
+}
+
+QVariantMap Direct(const QVariant& value, QVariantMap more = {})
+{
+    more.insert(kBusDirectKey, value);
+    return more;
+}
+
+// What a macro's run saw of its trigger.
+struct Seen
+{
+    int runs = 0;
+    QString base;
+    QString name;
+    QString value;
+};
+} // namespace
+
+class EngineScriptingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::PrivateBus())
+            GTEST_SKIP() << "no dbus-daemon";
+        QVVariables::Start();
+        TTriggerManagerDomain::CreateTriggerManagers();
+        MMacroGroup::ResetActivationStateForTesting();
+        QVEngineScripting::ResetForTesting();
+        const auto root = PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist")));
+        ASSERT_TRUE(root);
+        for (const QVariant& group : PlistDictionary(*root)->value(QStringLiteral("MacroGroups")).toList())
+            MMacroDomain::AddMacroGroup(std::make_unique<MMacroGroup>(group));
+        MMacroDomain::DoForEveryMacro([](MMacroGroup*, MMacro* macro) { macro->RegisterTriggers(); });
+    }
+    void TearDown() override
+    {
+        Run(1);
+        MMacroDomain::Clear();
+        TTriggerManagerDomain::Terminate();
+        QVVariables::Finish();
+    }
+
+    // Replaces a macro's actions by one scripted action that records what the run saw.
+    ExecutorTest::ProbePtr Watch(const QString& uid, ExecutorTest::Behaviour behaviour = ExecutorTest::Behaviour::Complete)
+    {
+        auto probe = ExecutorTest::NewProbe(behaviour);
+        auto seen = mSeen[uid] = std::make_shared<Seen>();
+        probe->onDo = [seen] {
+            ++seen->runs;
+            seen->base = HExecuteActionListManager::ExecutingTriggerBase();
+            seen->name = HExecuteActionListManager::ExecutingTrigger();
+            seen->value = HExecuteActionListManager::ExecutingTriggerValue();
+        };
+        MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);
+        EXPECT_TRUE(macro);
+        macro->GetActionList()->Clear();
+        macro->GetActionList()->AppendAction(
+            std::make_unique<ExecutorTest::ScriptedAction>(probe, ExecutorTest::Settings{}));
+        return probe;
+    }
+    const Seen& SeenBy(const QString& uid) { return *mSeen[uid]; }
+
+    void Run(double seconds)
+    {
+        for (double done = 0; done < seconds; done += 0.05)
+        {
+            mClock.Advance(0.05);
+            TestSupport::RunMainLoopFor(0.001);
+        }
+    }
+
+    TestSupport::ScopedTestClock mClock;
+    std::map<QString, std::shared_ptr<Seen>> mSeen;
+};
+
+TEST(EngineURLScheme, TriggerURLGrammar)
+{
+    struct Case
+    {
+        const char* url;
+        bool accepted;
+        const char* macro;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"qvtrigger://macro=My%20Macro&value=42", true, "My Macro", "42"},
+        {"QVTRIGGER:m=My%20Macro", true, "My Macro", ""},
+        {"qvtrigger://m=Name/v=Value", true, "Name", "Value"},
+        {"qvtrigger:macro=UID&value=Text", true, "UID", "Text"},
+        {"qvtrigger:///macro=Name;v=a;b/", true, "Name", "a;b"},
+        {"  <qvtrigger://macro=My%20Macro&value=42>  ", true, "My Macro", "42"},
+        {"<qvtrigger://macro=Name>", true, "Name", ""},
+        {"qvtrigger://macro=a%2Fb&value=%E2%82%AC+1", true, "a/b", "€+1"},
+        {"qvtrigger://macro=50%", true, "50%", ""},
+        {"qvtrigger://macro=a/b", false, "", ""},
+        {"qvtrigger://macro=a;b", false, "", ""},
+        {"qvtrigger://macro=&value=1", false, "", ""},
+        {"qvtrigger://name=Macro", false, "", ""},
+        {"qvtrigger://macro=Name&value=a&b", false, "", ""},
+        {"quavrel://macro=Name", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        const auto parsed = QVEngineURLScheme::ParseURL(QString::fromUtf8(c.url));
+        ASSERT_EQ(parsed.has_value(), c.accepted);
+        if (!parsed)
+            continue;
+        EXPECT_EQ(parsed->macro, QString::fromUtf8(c.macro));
+        EXPECT_EQ(parsed->value, QString::fromUtf8(c.value));
+    }
+}
+
+TEST(EngineURLScheme, TriggerFiles)
+{
+    const std::pair<const char*, bool> paths[] = {
+        {"/tmp/Run.qvtrigger", true},  {"Run.qvtrigger", true},       {"/tmp/Run.QVTRIGGER", false},
+        {"/tmp/Run.qvtrigger.txt", false}, {"/tmp/qvtrigger", false}, {"/tmp/Run.Qvtrigger", false},
+    };
+    for (const auto& [path, accepted] : paths)
+        EXPECT_EQ(QVEngineURLScheme::IsTriggerFilePath(QString::fromUtf8(path)), accepted) << path;
+
+    const QString folder = QDir::homePath();
+    const QString utf8 = folder + QStringLiteral("/utf8.qvtrigger");
+    const QString latin1 = folder + QStringLiteral("/latin1.qvtrigger");
+    ASSERT_TRUE(TestSupport::WriteFile(utf8, QByteArray("Caf\xC3\xA9 Macro")));
+    ASSERT_TRUE(TestSupport::WriteFile(latin1, QByteArray("Caf\xE9 Macro")));
+    EXPECT_EQ(QVEngineURLScheme::ReadTriggerFile(utf8), QStringLiteral("Café Macro"));
+    EXPECT_FALSE(QVEngineURLScheme::ReadTriggerFile(latin1));
+    EXPECT_FALSE(QVEngineURLScheme::ReadTriggerFile(folder + QStringLiteral("/missing.qvtrigger")));
+}
+
+TEST_F(EngineScriptingTest, OpenURLRunsTheNamedMacrosWithTheTriggerValue)
+{
+    Watch(kSayHelloUID);
+    LocalReply reply;
+    QVEngineURLScheme::handleGetURL(Direct(QStringLiteral("qvtrigger://macro=say%20hello&value=42")), reply());
+    EXPECT_FALSE(reply->answered) << "the macro starts a moment later";
+    Run(0.2);
+    ASSERT_TRUE(reply->answered);
+    EXPECT_FALSE(reply->Failed()) << reply->text.toStdString();
+    Run(0.5);
+    EXPECT_EQ(SeenBy(kSayHelloUID).runs, 1);
+    EXPECT_EQ(SeenBy(kSayHelloUID).base, QStringLiteral("URL Scheme"));
+    EXPECT_TRUE(SeenBy(kSayHelloUID).name.contains(QStringLiteral("say hello")));
+    EXPECT_EQ(SeenBy(kSayHelloUID).value, QStringLiteral("42"));
+
+    // Both macros of one name run.
+    Watch(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A2"));
+    Watch(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A3"));
+    QVEngineURLScheme::handleGetURL(Direct(QStringLiteral("qvtrigger:m=Twin")), LocalReply()());
+    Run(0.5);
+    EXPECT_EQ(SeenBy(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A2")).runs, 1);
+    EXPECT_EQ(SeenBy(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A3")).runs, 1);
+    EXPECT_EQ(SeenBy(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A3")).value, QString());
+}
+
+TEST_F(EngineScriptingTest, OpenURLErrors)
+{
+    const std::pair<QVariantMap, const char*> cases[] = {
+        {{}, "a URL must be specified"},
+        {Direct(42), "a URL must be specified"},
+        {Direct(QStringLiteral("qvtrigger://macro=a/b")), "unknown URL parameters"},
+        {Direct(QStringLiteral("http://macro=Say%20Hello")), "unknown URL parameters"},
+        {Direct(QStringLiteral("qvtrigger://macro=Nobody")), "no macro found"},
+        {Direct(QStringLiteral("qvtrigger://macro=Switched%20Off")), "no macro found"},
+    };
+    for (const auto& [arguments, text] : cases)
+    {
+        SCOPED_TRACE(text);
+        LocalReply reply;
+        QVEngineURLScheme::handleGetURL(arguments, reply());
+        Run(0.2);
+        ASSERT_TRUE(reply->Failed());
+        EXPECT_EQ(reply->number, -1);
+        EXPECT_EQ(reply->text, QString::fromUtf8(text));
+    }
+}
+
+TEST_F(EngineScriptingTest, TriggerFileRunsItsOneRegisteredMacro)
+{
+    Watch(kSayHelloUID);
+    const QString folder = QDir::homePath();
+    struct Case
+    {
+        const char* file;
+        QByteArray content;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"Hello.qvtrigger", "Say Hello", true},
+        {"ByUID.qvtrigger", kSayHelloUID.toLower().toUtf8(), true},
+        {"Upper.QVTRIGGER", "Say Hello", false},
+        {"Empty.qvtrigger", "", false},
+        {"Off.qvtrigger", "Switched Off", false},
+        // Two macros match: neither would run, so the file is not opened.
+        {"Twin.qvtrigger", "Twin", false},
+    };
+    for (const Case& c : cases)
+    {
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(c.file);
+        ASSERT_TRUE(TestSupport::WriteFile(path, c.content));
+        EXPECT_EQ(Call(QVEngineURLScheme::handleOpenFile, Direct(path)).result, QVariant(c.opened)) << c.file;
+    }
+    EXPECT_EQ(Call(QVEngineURLScheme::handleOpenFile, Direct(folder + QStringLiteral("/none.qvtrigger"))).result,
+              QVariant(false));
+    Run(0.5);
+    EXPECT_EQ(SeenBy(kSayHelloUID).runs, 2);
+    EXPECT_EQ(SeenBy(kSayHelloUID).base, QStringLiteral("Trigger File"));
+    EXPECT_EQ(SeenBy(kSayHelloUID).value, folder + QStringLiteral("/ByUID.qvtrigger"));
+}
+
+TEST_F(EngineScriptingTest, DoScriptRepliesOnlyWhenTheRunHasFinished)
+{
+    auto probe = Watch(kSayHelloUID, ExecutorTest::Behaviour::Hang);
+    probe->onPoll = [probe] {
+        if (probe->released)
+            HExecuteActionListManager::ReturnFromSubroutine(QStringLiteral("done"));
+    };
+    LocalReply reply;
+    QVEngineDoScript::performDefaultImplementation(
+        Direct(QStringLiteral("Say Hello"), {{QStringLiteral("withParameter"), QStringLiteral("p1")}}), reply());
+    Run(2);
+    EXPECT_EQ(SeenBy(kSayHelloUID).runs, 1);
+    EXPECT_EQ(SeenBy(kSayHelloUID).base, QStringLiteral("AppleScript"));
+    EXPECT_EQ(SeenBy(kSayHelloUID).value, QStringLiteral("p1"));
+    EXPECT_FALSE(reply->answered) << "the macro still runs";
+    probe->released = true;
+    Run(0.5);
+    ASSERT_TRUE(reply->answered);
+    EXPECT_FALSE(reply->Failed()) << reply->text.toStdString();
+    EXPECT_EQ(reply->result, QVariant(QStringLiteral("done")));
+}
+
+TEST_F(EngineScriptingTest, DoScriptErrors)
+{
+    const std::pair<QVariantMap, QString> cases[] = {
+        {{}, QStringLiteral("a script must be specified")},
+        {Direct(QString()), QStringLiteral("a script must be specified")},
+        {Direct(QStringLiteral("Switched Off")),
+         QStringLiteral("do script found no macros with a matching name (macros must be enabled, and in macro "
+                        "groups that are enabled and currently active).")},
+        {Direct(QStringLiteral("twin")), QStringLiteral("do script found 2 macros with a matching name")},
+        {Direct(QStringLiteral("<array><string>no action</string></array>")), QStringLiteral("incorrect action array XML")},
+    };
+    for (const auto& [arguments, text] : cases)
+    {
+        SCOPED_TRACE(text.toStdString());
+        const Answer answer = Call(QVEngineDoScript::performDefaultImplementation, arguments);
+        ASSERT_TRUE(answer.Failed());
+        EXPECT_EQ(answer.number, -1);
+        EXPECT_EQ(answer.text, text);
+    }
+}
+
+TEST_F(EngineScriptingTest, VariablesByCommandAndByElement)
+{
+    using S = QVEngineScripting;
+    Call(S::handleSetVariable, Direct(QStringLiteral("Fruit"), {{QStringLiteral("to"), QStringLiteral("apple")}}));
+    Call(S::handleSetVariable, Direct(QStringLiteral("Secret PW"), {{QStringLiteral("to"), QStringLiteral("s3cret")}}));
+    // An invalid name or a value that is no text changes nothing.
+    Call(S::handleSetVariable, Direct(QStringLiteral("1Fruit"), {{QStringLiteral("to"), QStringLiteral("x")}}));
+    Call(S::handleSetVariable, Direct(QStringLiteral("Fruit"), {{QStringLiteral("to"), 7}}));
+    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Fruit"))).result, QVariant(QStringLiteral("apple")));
+    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("1Fruit"))).result, QVariant(QString()));
+    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Secret PW"))).result,
+              QVariant(QVVariables::kPasswordNotVisibleValue));
+
+    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(0)).text,
+              QStringLiteral("variables delete requested but not cached array of variables, help!"));
+    EXPECT_EQ(Call(S::handleMakeVariable, {{QStringLiteral("name"), QStringLiteral("9 Lives")}}).number, -2710);
+    // Made without a value: listed empty until it has one; a password keeps its value.
+    EXPECT_FALSE(Call(S::handleMakeVariable, {{QStringLiteral("name"), QStringLiteral("Basket")}}).Failed());
+    EXPECT_FALSE(Call(S::handleMakeVariable, {{QStringLiteral("name"), QStringLiteral("Secret PW")}}).Failed());
+    EXPECT_EQ(QVVariables::GetWithPassword(QVVariables::kNullInstance, QStringLiteral("Secret PW"), QVVariables::AllowNil::Yes),
+              QStringLiteral("s3cret"));
+    EXPECT_FALSE(Call(S::handleMakeVariable, {{QStringLiteral("name"), QStringLiteral("Basket")}}).Failed());
+
+    const QVariantList listed = Call(S::handleListVariables, {}).result.toList();
+    QStringList names;
+    for (const QVariant& entry : listed)
+        names.append(entry.toMap().value(QStringLiteral("name")).toString());
+    EXPECT_TRUE(names.contains(QStringLiteral("Basket")));
+    const qsizetype fruit = names.indexOf(QStringLiteral("Fruit"));
+    ASSERT_GE(fruit, 0);
+    EXPECT_EQ(listed[fruit].toMap().value(QStringLiteral("value")), QVariant(QStringLiteral("apple")));
+
+    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(qint64(listed.size()))).text,
+              QStringLiteral("variables index too large, which should never happen"));
+    Call(S::handleListVariables, {});
+    EXPECT_FALSE(Call(S::handleDeleteVariableAtIndex, Direct(qint64(fruit))).Failed());
+    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Fruit"))).result, QVariant(QString()));
+    // Each deletion needs a fresh read.
+    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(0)).number, -10006);
+}
+
+TEST_F(EngineScriptingTest, DictionariesElement)
+{
+    using S = QVEngineScripting;
+    QVDictionary::SetValue(QStringLiteral("Colours"), QStringLiteral("sky"), QStringLiteral("blue"));
+    EXPECT_EQ(Call(S::handleDeleteDictionaryAtIndex, Direct(0)).text,
+              QStringLiteral("dictionary delete requested but no cached array, help!"));
+    EXPECT_EQ(Call(S::handleMakeDictionary, {{QStringLiteral("name"), QStringLiteral("no-dash")}}).number, -1);
+    EXPECT_FALSE(Call(S::handleMakeDictionary, {{QStringLiteral("name"), QStringLiteral("Fresh")}}).Failed());
+    auto names = [] {
+        QStringList result;
+        for (const QVariant& entry : Call(S::handleListDictionaries, {}).result.toList())
+            result.append(entry.toMap().value(QStringLiteral("name")).toString());
+        return result;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Colours"), QStringLiteral("Fresh")}));
+    Run(1.1);
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Colours")}) << "a made dictionary without keys is listed for a second";
+    EXPECT_EQ(Call(S::handleDeleteDictionaryAtIndex, Direct(1)).text,
+              QStringLiteral("dictionary index too large, which should never happen"));
+    names();
+    EXPECT_FALSE(Call(S::handleDeleteDictionaryAtIndex, Direct(0)).Failed());
+    EXPECT_TRUE(QVDictionary::Dictionaries().isEmpty());
+}
+
+TEST_F(EngineScriptingTest, CalculateAndProcessTokens)
+{
+    using S = QVEngineScripting;
+    EXPECT_EQ(Call(S::handleCalculate, Direct(QStringLiteral("1 + 2 * 3"))).result, QVariant(QStringLiteral("7")));
+    const Answer missing = Call(S::handleCalculate, {});
+    EXPECT_EQ(missing.number, -43);
+    EXPECT_EQ(missing.text, QStringLiteral("missing parameter"));
+    const Answer invalid = Call(S::handleCalculate, Direct(QStringLiteral("1 + ")));
+    EXPECT_EQ(invalid.number, -1);
+    EXPECT_TRUE(invalid.text.startsWith(QStringLiteral("Error in expression at character "))) << invalid.text.toStdString();
+    EXPECT_TRUE(invalid.text.endsWith(QStringLiteral("(error state 1)"))) << invalid.text.toStdString();
+    EXPECT_EQ(Call(S::handleProcessTokens, {}).text, QStringLiteral("missing parameter"));
+    EXPECT_EQ(Call(S::handleProcessTokens, Direct(QStringLiteral("plain"))).result, QVariant(QStringLiteral("plain")));
+}
+
+TEST_F(EngineScriptingTest, SearchCommands)
+{
+    using S = QVEngineScripting;
+    const QString source = QStringLiteral("abcdefg abcdefg abcdefg");
+    struct Case
+    {
+        QVariantMap arguments;
+        QString result;
+    };
+    auto args = [&](const char* search, const char* replace, QVariantMap flags = {}) {
+        flags.insert(kBusDirectKey, source);
+        flags.insert(QStringLiteral("for"), QString::fromUtf8(search));
+        flags.insert(QStringLiteral("replace"), QString::fromUtf8(replace));
+        return flags;
+    };
+    const QString t = QStringLiteral("first"), l = QStringLiteral("last"), r = QStringLiteral("regex"),
+                  c = QStringLiteral("case");
+    const Case cases[] = {
+        {args("bc", "xy"), QStringLiteral("axydefg axydefg axydefg")},
+        {args("BC", "xy", {{t, true}}), QStringLiteral("axydefg abcdefg abcdefg")},
+        {args("BC", "xy", {{c, true}}), source},
+        {args("bc", "xy", {{l, true}}), QStringLiteral("abcdefg abcdefg axydefg")},
+        {args("c\\w+", "xy", {{r, true}}), QStringLiteral("abxy abxy abxy")},
+        {args("c\\w+", "xy", {{r, true}, {l, true}}), QStringLiteral("abcdefg abcdefg abxy")},
+        {args("(c)(d)", "$2$1$3%\\", {{r, true}, {t, true}}), QStringLiteral("abdc$3%\\efg abcdefg abcdefg")},
+        {args("bc", "$1%"), QStringLiteral("a$1%defg a$1%defg a$1%defg")},
+        {args("(", "x", {{r, true}}), source},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.arguments.value(QStringLiteral("for")).toString().toStdString());
+        EXPECT_EQ(Call(S::handleSearchReplace, each.arguments).result, QVariant(each.result));
+    }
+
+    const QVariantMap count{{kBusDirectKey, QStringLiteral("banana")}, {QStringLiteral("for"), QStringLiteral("a")}};
+    EXPECT_EQ(Call(S::handleCountFound, count).result, QVariant::fromValue(quint64(3)));
+    EXPECT_EQ(Call(S::handleFound, count).result, QVariant(true));
+    QVariantMap none = count;
+    none.insert(QStringLiteral("for"), QStringLiteral("z"));
+    EXPECT_EQ(Call(S::handleCountFound, none).result, QVariant::fromValue(quint64(0)));
+    EXPECT_EQ(Call(S::handleFound, none).result, QVariant(false));
+
+    // Missing parameters, reported in order.
+    const std::pair<QVariantMap, const char*> missing[] = {
+        {{{QStringLiteral("for"), QStringLiteral("a")}}, "missing parameter source"},
+        {{{kBusDirectKey, QStringLiteral("a")}}, "missing parameter search for"},
+        {{{kBusDirectKey, QStringLiteral("a")}, {QStringLiteral("for"), QStringLiteral("a")}}, "missing parameter replace"},
+    };
+    for (const auto& [arguments, text] : missing)
+    {
+        const Answer answer = Call(S::handleSearchReplace, arguments);
+        EXPECT_EQ(answer.number, -43);
+        EXPECT_EQ(answer.text, QString::fromUtf8(text));
+    }
+    EXPECT_EQ(Call(S::handleCountFound, missing[1].first).text, QStringLiteral("missing parameter search for"));
+    EXPECT_EQ(Call(S::handleFound, missing[0].first).text, QStringLiteral("missing parameter source"));
+}
+
+TEST(EngineBusCaller, OnlyTheSameUserIsServed)
+{
+    EXPECT_TRUE(QVEngineBusService::CallerIsServed(::getuid()));
+    EXPECT_FALSE(QVEngineBusService::CallerIsServed(::getuid() + 1));
+    EXPECT_FALSE(QVEngineBusService::CallerIsServed(std::nullopt));
+}
+
+TEST(EngineBusCaller, AnotherUsersCallIsRefusedBeforeTheMethodRuns)
+{
+    if (!TestSupport::PrivateBus())
+        GTEST_SKIP() << "no dbus-daemon";
+    int runs = 0;
+    QVEngineBusService::AddMethod(QStringLiteral("TestCount"), [&](const QVariantMap&, const QVBusReply& reply) {
+        ++runs;
+        reply.Return(runs);
+    });
+    ASSERT_TRUE(QVEngineBusService::Start({}));
+    QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+    auto call = [&] {
+        QDBusMessage message = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
+                                                              QStringLiteral("TestCount"));
+        message << QVariantMap();
+        QDBusPendingCall pending = caller.asyncCall(message);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return pending.isFinished(); }, 5));
+        return pending.reply();
+    };
+    EXPECT_EQ(call().type(), QDBusMessage::ReplyMessage);
+    const uint32_t other = ::getuid() + 1;
+    QVEngineBusService::SetCallerUidHook([other](const QString&) { return std::optional<uint32_t>(other); });
+    const QDBusMessage refused = call();
+    QVEngineBusService::SetCallerUidHook({});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_EQ(runs, 1);
+    QVEngineBusService::Stop();
+    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+}
