@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QUrl>
 #include <QLocale>
 
 #include "Engine/QVEngineAppDelegate.h"
@@ -20,6 +21,7 @@
 #include "Platform/Desktop.h"
 #include "Platform/Platform.h"
 #include "Utility/QVBasicStringExtension.h"
+#include "Utility/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -50,17 +52,32 @@ struct Request
     QString argument;
 };
 
+// A trigger file given by path or as a file URL; the engine that opens it may run in another
+// folder.
+Request OpenFileRequest(const QString& argument)
+{
+    if (argument.startsWith(QLatin1String("file:")))
+        return {QStringLiteral("OpenFile"), QUrl(argument).toLocalFile()};
+    return {QStringLiteral("OpenFile"), QFileInfo(argument).absoluteFilePath()};
+}
+
 Request RequestFromArguments(const QStringList& arguments)
 {
     for (int i = 1; i + 1 < arguments.size(); ++i)
     {
+        const QString& argument = arguments[i + 1];
+        // The desktop entry hands trigger files to the URL option as well, as paths or file URLs.
         if (arguments[i] == QLatin1String("--open-url"))
-            return {QStringLiteral("OpenURL"), arguments[i + 1]};
-        // The engine that opens the file may run in another folder.
+        {
+            const QString trimmed = argument.trimmed();
+            const bool path = !qvr::isMatchedByRegex(trimmed, QStringLiteral(R"(\A<?[A-Za-z][A-Za-z0-9+.-]*:)")) &&
+                              QFileInfo::exists(trimmed);
+            if (trimmed.startsWith(QLatin1String("file:")) || path)
+                return OpenFileRequest(trimmed);
+            return {QStringLiteral("OpenURL"), argument};
+        }
         if (arguments[i] == QLatin1String("--open-file"))
-            return {QStringLiteral("OpenFile"), arguments[i + 1].startsWith(QLatin1String("file:"))
-                                                    ? arguments[i + 1]
-                                                    : QFileInfo(arguments[i + 1]).absoluteFilePath()};
+            return OpenFileRequest(argument);
     }
     return {};
 }
