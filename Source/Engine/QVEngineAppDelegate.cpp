@@ -14,6 +14,8 @@
 #include "Macros/MacroMarks.h"
 #include "MFramework/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVRRunningApplication.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSharing.h"
 #include "MFramework/QVAppDetails.h"
 #include "MFramework/XRunningApplicationsList.h"
 #include "Platform/Clock.h"
@@ -50,22 +52,8 @@ struct ObserverEntry
     void (QVEngineAppDelegate::*handler)(const XNotification&);
 };
 
-// The registered macros (enabled, in enabled and active groups) whose name or UID is `text`.
-void FindRegisteredMacro(const QString& text, int& count, MMacro*& macro)
-{
-    count = 0;
-    macro = nullptr;
-    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
-        int groupCount = 0;
-        MMacro* groupMacro = nullptr;
-        group->FindRegisteredMacro(text, groupCount, groupMacro);
-        if (groupCount == 1)
-            macro = groupMacro;
-        count += groupCount;
-    });
-    if (count != 1)
-        macro = nullptr;
-}
+// The one macro domain, from launch to quit.
+std::unique_ptr<MMacroDomain> gMacroDomainOwner;
 
 // The Edit key may come as a boolean or as a number.
 bool PlistTruth(const QVariant& value)
@@ -105,20 +93,19 @@ QString NonNull(const std::optional<QString>& text)
     return text && !text->isNull() ? *text : QStringLiteral("");
 }
 
-// Stand-ins until the macro domain loads the macro file itself.
 std::optional<QString> LastLoadUUID()
 {
-    return QStringLiteral("NONE-YET");
+    return MMacroDomain::LastLoadUUID();
 }
 
-bool GroupHasAllMacrosRegistered(const MMacroGroup&)
+bool GroupHasAllMacrosRegistered(const MMacroGroup& group)
 {
-    return false;
+    return group.AllMacrosRegistered();
 }
 
 void LoadOrReloadAllMacros()
 {
-    QVEngineServiceStandIn("MMacroPreferenceFile::LoadOrReloadAllMacros", "Start");
+    MMacroPreferenceFile::LoadOrReloadAllMacros();
 }
 
 const QString kEngineDisplayName = QStringLiteral("Quavrel Engine");
@@ -252,7 +239,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVEngineServiceStandIn("ClipboardDestinations", "Start");
     Step("front-application watcher", "Start");
     mFrontAppWatcher = std::make_unique<FrontAppWatcher>(*this);
-    QVEngineServiceStandIn("MMacroDomain", "Start");
+    Step("MMacroDomain", "Start");
+    gMacroDomainOwner = std::make_unique<MMacroDomain>();
     QVEngineServiceStandIn("QVERecordingObserver", "Start");
     QVEngineServiceStandIn("QMRecorderDomain", "Start");
     QVEngineServiceStandIn("SystemPowerWatcher", "Start");
@@ -267,8 +255,10 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     RegisterObservers();
     Step("SystemClockWatcher", "Start");
     Platform::SystemClockWatcher::Start([this] { systemClockDidChange(); });
-    QVEngineServiceStandIn("MMacroPreferenceFile::InitialLaunchCopySharedFile", "Start");
-    QVEngineServiceStandIn("MMacroSharing", "Start");
+    Step("MMacroPreferenceFile::InitialLaunchCopySharedFile", "Start");
+    MMacroPreferenceFile::InitialLaunchCopySharedFile();
+    Step("MMacroSharing", "Start");
+    MMacroSharing::StartMonitoring();
     QVEngineServiceStandIn("USBMonitor", "Start");
     AskOtherEnginesToQuit();
     InstallSampleMacroFileIfNone();
@@ -298,10 +288,12 @@ void QVEngineAppDelegate::applicationWillTerminate()
     QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Quitting", kEngineDisplayName));
     Step("SystemClockWatcher", "Stop");
     Platform::SystemClockWatcher::Stop();
-    QVEngineServiceStandIn("MMacroDomain::Terminate", "Stop");
+    Step("MMacroDomain::Terminate", "Stop");
+    MMacroDomain::Terminate();
     QVEngineServiceStandIn("UCGRemoteControl::AbandonAll", "Stop");
     QVEngineServiceStandIn("USBMonitor", "Stop");
-    QVEngineServiceStandIn("MMacroSharing", "Stop");
+    Step("MMacroSharing", "Stop");
+    MMacroSharing::StopMonitoring();
     QVEngineServiceStandIn("ClipboardDestinations", "Stop");
     QVEngineServiceStandIn("ClipboardSender", "Stop");
     Step("front-application watcher", "Stop");
@@ -322,7 +314,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     QVEngineServiceStandIn("XClipboardHistory", "Stop");
     QVLog("display", "Engine Quitting");
     XErrorHandler::Quitting();
-    QVEngineServiceStandIn("MMacroDomain", "Stop");
+    Step("MMacroDomain", "Stop");
+    gMacroDomainOwner.reset();
     Step("MacroMarks", "Stop");
     MacroMarks::Stop();
     QVEngineServiceStandIn("HMacroStats", "Stop");
@@ -678,7 +671,7 @@ void QVEngineAppDelegate::notificationsCommandMessageRequest(const XNotification
     {
         int count = 0;
         MMacro* uniqueMacro = nullptr;
-        FindRegisteredMacro(*name, count, uniqueMacro);
+        MMacroDomain::FindRegisteredMacro(*name, count, uniqueMacro);
         if (count == 0)
             error = QStringLiteral("Found no macros with a matching name (macros must be enabled, and in macro groups "
                                    "that are enabled and currently active)");

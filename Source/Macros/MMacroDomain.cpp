@@ -1,50 +1,486 @@
 #include "Macros/MMacroDomain.h"
 
+#include <algorithm>
+
+#include "MFramework/WindowMonitor.h"
+#include "MFramework/XRunningApplicationsList.h"
 #include "Macros/MMacro.h"
-#include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Macros/MMacroText.h"
+#include "Macros/MacroGroupDisplays.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
 
 namespace
 {
 
-std::vector<std::unique_ptr<MMacroGroup>>& Groups()
+MMacroDomain* gMacroDomain = nullptr;
+std::optional<QString> gLastLoadUUID = QStringLiteral("NONE-YET");
+
+const QString kMacroGroups = QStringLiteral("MacroGroups");
+const QString kMacroDefaultsVersion = QStringLiteral("MacroDefaultsVersion");
+const QString kMacroPreferencesVersion = QStringLiteral("MacroPreferencesVersion");
+const QString kPreferenceSavedDate = QStringLiteral("PreferenceSavedDate");
+const QString kPreferenceSaveUUID = QStringLiteral("PreferenceSaveUUID");
+const QString kFrontWindowTitleChanges = QStringLiteral("QV_FrontWindowTitleChanges");
+const QString kAdjustedMacrosForApp = QStringLiteral("QV_AdjustedMacrosForApp");
+const char* const kTimingCategory = "RunningApplicatioNotification";
+
+uint32_t ReadVersion(const QVariant& value)
 {
-    static std::vector<std::unique_ptr<MMacroGroup>> groups;
-    return groups;
+    const std::optional<qint64> number = PlistInteger(value);
+    return number && *number >= 0 && *number <= 4294967295LL ? uint32_t(*number) : 0;
 }
 
-std::vector<std::unique_ptr<MMacroSmartGroup>>& SmartGroups()
+uint64_t Now()
 {
-    static std::vector<std::unique_ptr<MMacroSmartGroup>> smartGroups;
-    return smartGroups;
+    return Platform::Clock::Get().MediaTime();
 }
+
+// Runs the trigger managers' bracket around a change of registered macros.
+struct AdjustingMacros
+{
+    AdjustingMacros() { TTriggerManagerDomain::WillAdjustMacros(); }
+    ~AdjustingMacros() { TTriggerManagerDomain::DidAdjustMacros(); }
+};
 
 } // namespace
 
-void MMacroDomain::AddMacroGroup(std::unique_ptr<MMacroGroup> group)
+MMacroDomain::MMacroDomain()
 {
-    Groups().push_back(std::move(group));
+    if (gMacroDomain)
+        QVThrow(QStringLiteral("gMacroDomain == nullptr"));
+    gMacroDomain = this;
+    // The window monitor announces title changes inside this process only.
+    if (!Platform::IsEditorBuild())
+        XNotificationCenter::AddApplicationInternalObserver(
+            this, [this](const XNotification& notification) { NotificationCallback(notification.name, notification.userInfo); },
+            kFrontWindowTitleChanges);
+}
+
+MMacroDomain::~MMacroDomain()
+{
+    RemoveEveryObserver();
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    if (mListeningToWindowMonitor)
+    {
+        mListeningToWindowMonitor = false;
+        WindowMonitor::Unlisten();
+    }
+    Empty();
+    if (gMacroDomain == this)
+        gMacroDomain = nullptr;
+}
+
+MMacroDomain* MMacroDomain::Get()
+{
+    return gMacroDomain;
+}
+
+std::optional<QString> MMacroDomain::LastLoadUUID()
+{
+    return gLastLoadUUID;
+}
+
+void MMacroDomain::Empty()
+{
+    // A group's destructor deletes its macros first.
+    std::vector<std::unique_ptr<MMacroGroup>> groups;
+    groups.swap(mGroups);
+    groups.clear();
+    std::vector<std::unique_ptr<MMacroSmartGroup>> smartGroups;
+    smartGroups.swap(mSmartGroups);
+    smartGroups.clear();
+}
+
+// ---- Loading
+
+void MMacroDomain::LoadFromPropertyList(const QVariant& root, const std::optional<QVariantMap>& overrides)
+{
+    mSavedDate.clear();
+    const std::optional<QVariantMap> dictionary = PlistDictionary(root);
+    if (!dictionary)
+        QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
+    const std::optional<QVariantList> macroGroups = PlistArray(dictionary->value(kMacroGroups));
+    if (!macroGroups)
+        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"MacroGroups\"), macroGroups )"));
+
+    mMacroDefaultsVersion = ReadVersion(dictionary->value(kMacroDefaultsVersion));
+    mMacroPreferencesVersion = ReadVersion(dictionary->value(kMacroPreferencesVersion));
+    mSavedDate = PlistString(dictionary->value(kPreferenceSavedDate)).value_or(QStringLiteral("0000_01_01"));
+    gLastLoadUUID = PlistString(dictionary->value(kPreferenceSaveUUID));
+
+    MacroGroupDisplays::Get().CloseDuplicateMacroPalette();
+    Empty();
+
+    const QVariantMap noOverrides;
+    const QVariantMap& overrideMap = overrides ? *overrides : noOverrides;
+    mGroups.reserve(size_t(macroGroups->size()));
+    std::vector<MMacro*> merged;
+    for (const QVariant& element : *macroGroups)
+    {
+        try
+        {
+            if (!element.isValid())
+                QVThrow(QStringLiteral("itemProperties"));
+            if (MMacroGroup::LooksLikeMacroGroupAndNotMacroSmartGroup(element))
+            {
+                merged.clear();
+                MergeMacroGroup(std::make_unique<MMacroGroup>(element, overrideMap), false, false, merged);
+            }
+            else
+            {
+                mSmartGroups.push_back(std::make_unique<MMacroSmartGroup>(element));
+            }
+        }
+        catch (const XException&)
+        {
+            // A broken element costs only itself.
+        }
+    }
+}
+
+void MMacroDomain::MergeMacroGroup(std::unique_ptr<MMacroGroup> group, bool mergeByName, bool disable,
+                                   std::vector<MMacro*>& macros)
+{
+    group->GetEveryMacro(macros);
+    if (mergeByName)
+    {
+        for (const auto& existing : mGroups)
+        {
+            if (existing->GetName().compare(group->GetName(), Qt::CaseInsensitive) != 0 ||
+                !(existing->GetAppTarget() == group->GetAppTarget()))
+                continue;
+            std::vector<MMacro*> moving;
+            group->GetEveryMacro(moving);
+            for (MMacro* macro : moving)
+            {
+                group->RemoveMacro(macro);
+                existing->InsertMacro(macro);
+                if (disable && existing->IsActive())
+                    macro->SetIsActive(false);
+            }
+            return;
+        }
+    }
+    if (disable)
+        group->SetIsActive(false);
+    mGroups.push_back(std::move(group));
 }
 
 void MMacroDomain::AddMacroSmartGroup(std::unique_ptr<MMacroSmartGroup> smartGroup)
 {
-    SmartGroups().push_back(std::move(smartGroup));
+    mSmartGroups.push_back(std::move(smartGroup));
 }
 
-void MMacroDomain::Clear()
+// ---- Lookups
+
+void MMacroDomain::FindRegisteredMacro(const QString& nameOrUID, int& count, MMacro*& macro)
 {
-    SmartGroups().clear();
-    Groups().clear();
+    count = 0;
+    macro = nullptr;
+    if (!gMacroDomain)
+        return;
+    MMacro* single = nullptr;
+    for (const auto& group : gMacroDomain->mGroups)
+    {
+        int groupCount = 0;
+        MMacro* groupMacro = nullptr;
+        group->FindRegisteredMacro(nameOrUID, groupCount, groupMacro);
+        if (groupCount == 1)
+            single = groupMacro;
+        count += groupCount;
+    }
+    macro = count == 1 ? single : nullptr;
+}
+
+int MMacroDomain::DoActionListByMacroName(const QString& nameOrUID, const QString& triggerBase,
+                                          const QString& triggerName, const QString& triggerValue)
+{
+    // Starting a macro may change the domain (a macro can reload it): collect first.
+    std::vector<MMacroGroup*> groups;
+    groups.reserve(mGroups.size());
+    for (const auto& group : mGroups)
+        groups.push_back(group.get());
+    int started = 0;
+    for (MMacroGroup* group : groups)
+        started += group->DoActionListByMacroName(nameOrUID, triggerName, triggerValue, triggerBase);
+    return started;
 }
 
 void MMacroDomain::DoForEveryMacro(const std::function<void(MMacroGroup*, MMacro*)>& block)
 {
-    for (const auto& group : Groups())
+    if (!gMacroDomain)
+        return;
+    for (const auto& group : gMacroDomain->mGroups)
         group->DoForEveryMacro([&](MMacro* macro) { block(group.get(), macro); });
 }
 
 void MMacroDomain::DoForEveryMacroGroup(const std::function<void(MMacroGroup*)>& block)
 {
-    for (const auto& group : Groups())
+    if (!gMacroDomain)
+        return;
+    for (const auto& group : gMacroDomain->mGroups)
         block(group.get());
+}
+
+void MMacroDomain::DoForEveryMacroSmartGroup(const std::function<void(MMacroSmartGroup*)>& block)
+{
+    if (!gMacroDomain)
+        return;
+    for (const auto& smartGroup : gMacroDomain->mSmartGroups)
+        block(smartGroup.get());
+}
+
+std::vector<MMacro*> MMacroDomain::GetUnorderedAvailableMacroVectorCopy() const
+{
+    std::vector<MMacro*> macros;
+    for (const auto& group : mGroups)
+        group->GetAvailableMacros(macros);
+    return macros;
+}
+
+QVariantList MMacroDomain::CreateGroupList(MacroCopyListKinds kind, bool includeEmpty, bool withEnabled) const
+{
+    QVariantList list;
+    for (const auto& group : mGroups)
+    {
+        const QVariantList macros = group->CopyMacroList(kind);
+        if (macros.isEmpty() && !includeEmpty)
+            continue;
+        const QString name = group->GetName();
+        QVariantMap entry{{QStringLiteral("sort"), name},
+                          {QStringLiteral("name"), MMacroText::WithoutSortingCharacters(name)},
+                          {QStringLiteral("uid"), group->GetUID()},
+                          {QStringLiteral("macros"), macros}};
+        if (withEnabled)
+            entry.insert(QStringLiteral("enabled"), group->IsActive());
+        list.append(entry);
+    }
+    auto sortKey = [](const QVariant& entry) {
+        const QVariantMap map = PlistDictionary(entry).value_or(QVariantMap());
+        if (auto sort = PlistString(map.value(QStringLiteral("sort"))))
+            return *sort;
+        return PlistString(map.value(QStringLiteral("name"))).value_or(QString());
+    };
+    // Equal sort names fall back to the UID so that the order is total.
+    std::sort(list.begin(), list.end(), [&](const QVariant& a, const QVariant& b) {
+        const int order = MMacroText::LocalizedStandardCompare(sortKey(a), sortKey(b));
+        if (order != 0)
+            return order < 0;
+        const auto uid = [](const QVariant& entry) {
+            return PlistString(PlistDictionary(entry).value_or(QVariantMap()).value(QStringLiteral("uid")))
+                .value_or(QString());
+        };
+        return uid(a) < uid(b);
+    });
+    return list;
+}
+
+QVariantList MMacroDomain::CreateAvailableMacroList(MacroCopyListKinds kind) const
+{
+    return CreateGroupList(kind, false, false);
+}
+
+QVariantList MMacroDomain::CreateAllMacroList() const
+{
+    return CreateGroupList(kMacroCopyListAllMacros, true, true);
+}
+
+// ---- Keeping the active groups in step
+
+bool MMacroDomain::GroupIsActiveForAppAndWindow(MMacroGroup* group, bool allowedForApp)
+{
+    return group->IsActiveForThisMac() && allowedForApp && MacroGroupIsAllowedForWindow(group);
+}
+
+void MMacroDomain::AdjustMacrosForFrontApp()
+{
+    QVLog(kTimingCategory, "%llu AdjustMacrosForFrontApp start", (unsigned long long)(Now() - mHandlerStart));
+    const std::optional<QVRRunningApplication> front = XRunningApplicationsList::GetApplication(0);
+    const QVRRunningApplication* frontApp = front ? &*front : nullptr;
+    bool changed = false;
+    {
+        AdjustingMacros adjusting;
+        for (const auto& group : mGroups)
+        {
+            if (group->IsActiveForApplicationAndWindow() &&
+                (!group->IsActiveForThisMac() || !group->GetAppTarget().IsAllowedForApp(frontApp)))
+            {
+                group->SetInactiveForApplicationAndWindow();
+                changed = true;
+            }
+        }
+        QVLog(kTimingCategory, "%llu AdjustMacrosForFrontApp A", (unsigned long long)(Now() - mHandlerStart));
+
+        if (mListeningToWindowMonitor)
+        {
+            mListeningToWindowMonitor = false;
+            WindowMonitor::Unlisten();
+        }
+        QVLog(kTimingCategory, "%llu AdjustMacrosForFrontApp B", (unsigned long long)(Now() - mHandlerStart));
+
+        for (const auto& group : mGroups)
+        {
+            if (group->IsActiveForApplicationAndWindow())
+            {
+                if (!MacroGroupIsAllowedForWindow(group.get()))
+                {
+                    group->SetInactiveForApplicationAndWindow();
+                    changed = true;
+                }
+            }
+            else if (group->IsActiveForThisMac() && group->GetAppTarget().IsAllowedForApp(frontApp) &&
+                     MacroGroupIsAllowedForWindow(group.get()))
+            {
+                group->SetActiveForApplicationAndWindow();
+                changed = true;
+            }
+        }
+        QVLog(kTimingCategory, "%llu AdjustMacrosForFrontApp C", (unsigned long long)(Now() - mHandlerStart));
+
+        MaybeUpdateWindowMonitor();
+        QVLog(kTimingCategory, "%llu AdjustMacrosForFrontApp D", (unsigned long long)(Now() - mHandlerStart));
+
+        if (changed)
+            XNotificationCenter::PostNotification(kAdjustedMacrosForApp, std::nullopt, true);
+        QVLog(kTimingCategory, "%llu AdjustMacrosForFrontApp finished", (unsigned long long)(Now() - mHandlerStart));
+    }
+}
+
+void MMacroDomain::HandleFrontAppChanged(const QVRRunningApplication& current, const QVRRunningApplication& previous)
+{
+    mHandlerStart = Now();
+    QVLog(kTimingCategory, "%llu HandleFrontAppChanged inCurFrontApp %@ inOldFrontApp %@", 0ULL, current.name(),
+          previous.name());
+    if (!Platform::IsEditorBuild() && !current.isBackgroundApp())
+        AdjustMacrosForFrontApp();
+    QVLog(kTimingCategory, "%llu HandleFrontAppChanged finished", (unsigned long long)(Now() - mHandlerStart));
+}
+
+void MMacroDomain::HandleAppLaunched(const QVRRunningApplication& application)
+{
+    mHandlerStart = Now();
+    QVLog(kTimingCategory, "%llu HandleAppLaunched inApp %@", 0ULL, application.name());
+    if (!Platform::IsEditorBuild())
+        AdjustMacrosForFrontApp();
+    QVLog(kTimingCategory, "%llu HandleAppLaunched finished", (unsigned long long)(Now() - mHandlerStart));
+}
+
+void MMacroDomain::HandleAppQuit(const QVRRunningApplication& application)
+{
+    mHandlerStart = Now();
+    QVLog(kTimingCategory, "%llu HandleAppQuit inApp %@", 0ULL, application.name());
+    if (!Platform::IsEditorBuild())
+        AdjustMacrosForFrontApp();
+    QVLog(kTimingCategory, "%llu HandleAppQuit finished", (unsigned long long)(Now() - mHandlerStart));
+}
+
+void MMacroDomain::NotificationCallback(const QString& name, const std::optional<QVariantMap>& userInfo)
+{
+    if (name != kFrontWindowTitleChanges)
+        return;
+    std::optional<QString> title;
+    if (userInfo)
+        title = PlistString(userInfo->value(QStringLiteral("FrontWindowTitle")));
+    const std::optional<QVRRunningApplication> front = XRunningApplicationsList::GetApplication(0);
+    const QVRRunningApplication* frontApp = front ? &*front : nullptr;
+    for (const auto& group : mGroups)
+    {
+        const MFrontWindowCondition& condition = group->GetFrontWindowCondition();
+        if (condition.GetType() == kFrontWindowAlways)
+            continue;
+        const bool allowed = condition.IsAllowedForWindow(title, false);
+        if (!allowed)
+        {
+            if (group->IsActiveForApplicationAndWindow())
+                group->SetInactiveForApplicationAndWindow();
+        }
+        else if (!group->IsActiveForApplicationAndWindow() && group->IsActiveForThisMac() &&
+                 group->GetAppTarget().IsAllowedForApp(frontApp))
+        {
+            group->SetActiveForApplicationAndWindow();
+        }
+    }
+}
+
+void MMacroDomain::AdjustMacroGroupForEnableToggle(MMacroGroup* group)
+{
+    {
+        AdjustingMacros adjusting;
+        if (group->IsActiveForThisMac() && group->GetAppTarget().IsAllowedForApp(nullptr) &&
+            MacroGroupIsAllowedForWindow(group))
+        {
+            if (!group->IsActiveForApplicationAndWindow())
+                group->SetActiveForApplicationAndWindow();
+            else
+                group->MaybeRegisterMacroTriggers();
+        }
+        else
+        {
+            group->SetInactiveForApplicationAndWindow();
+        }
+        XNotificationCenter::PostNotification(kAdjustedMacrosForApp, std::nullopt, true);
+    }
+}
+
+void MMacroDomain::AdjustMacroForEnableToggle(MMacro* macro)
+{
+    AdjustingMacros adjusting;
+    if (MMacroGroup* group = macro->GetOwningGroup())
+        group->AdjustMacroForEnableToggle(macro);
+    XNotificationCenter::PostNotification(kAdjustedMacrosForApp, std::nullopt, true);
+}
+
+bool MMacroDomain::MacroGroupIsAllowedForWindow(MMacroGroup* group)
+{
+    const MFrontWindowCondition& condition = group->GetFrontWindowCondition();
+    if (condition.GetType() == kFrontWindowAlways)
+        return true;
+    if (condition.IsFullScreenCondition())
+    {
+        QVAssertMessage(false, "!condition.IsFullScreenCondition()");
+        return true;
+    }
+    ListenWindowMonitor();
+    const std::optional<QString> title = WindowMonitor::WindowTitle();
+    const bool allowed = condition.IsAllowedForWindow(title, false);
+    QVLog(kTimingCategory, "%llu MacroGroupIsAllowedForWindow %@ \u201C%@\u201D gives %d",
+          (unsigned long long)(Now() - mHandlerStart), group->GetName(), title.value_or(QString()), allowed ? 1 : 0);
+    return allowed;
+}
+
+void MMacroDomain::ListenWindowMonitor()
+{
+    if (mListeningToWindowMonitor)
+        return;
+    mListeningToWindowMonitor = true;
+    WindowMonitor::Listen();
+    WindowMonitor::UpdateForApp(XRunningApplicationsList::GetApplication(0));
+}
+
+void MMacroDomain::MaybeUpdateWindowMonitor()
+{
+    if (!mListeningToWindowMonitor && WindowMonitor::ListenerCount() > 0)
+        WindowMonitor::UpdateForApp(XRunningApplicationsList::GetApplication(0));
+}
+
+void MMacroDomain::AddInternalMacros()
+{
+    if (!gMacroDomain)
+        return;
+    for (const auto& group : gMacroDomain->mGroups)
+        if (group->IsActiveForThisMac())
+            group->AddInternalMacros();
+}
+
+void MMacroDomain::Terminate()
+{
+    if (gMacroDomain)
+        for (const auto& group : gMacroDomain->mGroups)
+            group->SetInactiveForApplicationAndWindow();
+    TTriggerManagerDomain::Terminate();
 }

@@ -1,26 +1,107 @@
-// Stand-in: the macro domain, the one collection of the macro file's groups. Loading the macro
-// file, lookups, activation and reloads arrive with the domain itself; here the groups are
-// handed over ready-made and every macro can be visited. Main thread only.
+// The one in-memory collection of everything the macro file holds: the macro groups (each owning
+// its macros) and the smart groups. It reads the file's root, answers lookups by name or UID,
+// hands out macro lists, and keeps the set of active groups in step with the front application,
+// the front window's title and enable changes. Exactly one exists per process; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "MFramework/HandleAppLaunchQuitReceiver.h"
+#include "MFramework/HandleFrontAppChangedReceiver.h"
+#include "Macros/MMacroGroup.h"
+#include "XCAF/XNotificationCenter.h"
+
 class MMacro;
-class MMacroGroup;
 class MMacroSmartGroup;
 
-class MMacroDomain
+class MMacroDomain : public HandleFrontAppChangedReceiver,
+                     public HandleAppLaunchQuitReceiver,
+                     public XNotificationCenter
 {
 public:
-    // Takes the group over; groups are visited in the order they were added.
-    static void AddMacroGroup(std::unique_ptr<MMacroGroup> group);
-    static void AddMacroSmartGroup(std::unique_ptr<MMacroSmartGroup> smartGroup);
-    // Deletes every group and smart group.
-    static void Clear();
+    // Throws XException "gMacroDomain == nullptr" when a domain already exists.
+    MMacroDomain();
+    ~MMacroDomain() override;
 
+    // The current domain; null before construction and after destruction.
+    static MMacroDomain* Get();
+    // The PreferenceSaveUUID of the last load: "NONE-YET" before the first load, nullopt when
+    // the loaded file had none.
+    static std::optional<QString> LastLoadUUID();
+
+    // Deletes every group (with its macros), then every smart group.
+    void Empty();
+    // Replaces the whole contents from the macro file's root. `overrides` maps UIDs to enabled
+    // flags. Throws XException, before anything changes, for a root that is not a dictionary
+    // holding a "MacroGroups" array; a broken element is dropped and the rest loads.
+    void LoadFromPropertyList(const QVariant& root, const std::optional<QVariantMap>& overrides);
+    // Takes the group over; `macros` receives every macro the group brought.
+    void MergeMacroGroup(std::unique_ptr<MMacroGroup> group, bool mergeByName, bool disable,
+                         std::vector<MMacro*>& macros);
+    void AddMacroSmartGroup(std::unique_ptr<MMacroSmartGroup> smartGroup);
+
+    uint32_t GetMacroDefaultsVersion() const { return mMacroDefaultsVersion; }
+    uint32_t GetMacroPreferencesVersion() const { return mMacroPreferencesVersion; }
+    const QString& GetSavedDate() const { return mSavedDate; }
+
+    // ---- Lookups (on the current domain; nothing without one)
+
+    // `count` receives how many registered macros match the name or UID; `macro` the match
+    // when there is exactly one, else null.
+    static void FindRegisteredMacro(const QString& nameOrUID, int& count, MMacro*& macro);
+    // Starts every registered macro that matches; returns how many were started.
+    int DoActionListByMacroName(const QString& nameOrUID, const QString& triggerBase, const QString& triggerName,
+                                const QString& triggerValue);
     // Every macro of every group, group by group in each group's own order.
     static void DoForEveryMacro(const std::function<void(MMacroGroup*, MMacro*)>& block);
     static void DoForEveryMacroGroup(const std::function<void(MMacroGroup*)>& block);
+    static void DoForEveryMacroSmartGroup(const std::function<void(MMacroSmartGroup*)>& block);
+    // Every registered macro of every group.
+    std::vector<MMacro*> GetUnorderedAvailableMacroVectorCopy() const;
+    // One entry per group with a non-empty list of `kind`: "sort", "name", "uid", "macros";
+    // sorted by "sort".
+    QVariantList CreateAvailableMacroList(MacroCopyListKinds kind) const;
+    // Every group, empty or not, with all its macros and its "enabled" flag.
+    QVariantList CreateAllMacroList() const;
+
+    // ---- Keeping the active groups in step
+
+    void AdjustMacrosForFrontApp();
+    void HandleFrontAppChanged(const QVRRunningApplication& current, const QVRRunningApplication& previous) override;
+    QString ReceiverClassName() const override { return QStringLiteral("MMacroDomain"); }
+    void HandleAppLaunched(const QVRRunningApplication& application) override;
+    void HandleAppQuit(const QVRRunningApplication& application) override;
+    void NotificationCallback(const QString& name, const std::optional<QVariantMap>& userInfo) override;
+    void AdjustMacroGroupForEnableToggle(MMacroGroup* group);
+    void AdjustMacroForEnableToggle(MMacro* macro);
+    bool MacroGroupIsAllowedForWindow(MMacroGroup* group);
+    void ListenWindowMonitor();
+    void MaybeUpdateWindowMonitor();
+    bool IsListeningToWindowMonitor() const { return mListeningToWindowMonitor; }
+
+    // Every group enabled for this Mac adds its internal macros.
+    static void AddInternalMacros();
+    // At quit: every group is deactivated, then the trigger managers terminate.
+    static void Terminate();
+
+private:
+    bool GroupIsActiveForAppAndWindow(MMacroGroup* group, bool allowedForApp);
+    QVariantList CreateGroupList(MacroCopyListKinds kind, bool includeEmpty, bool withEnabled) const;
+
+    std::vector<std::unique_ptr<MMacroGroup>> mGroups;
+    std::vector<std::unique_ptr<MMacroSmartGroup>> mSmartGroups;
+    uint32_t mMacroDefaultsVersion = 0;
+    uint32_t mMacroPreferencesVersion = 0;
+    QString mSavedDate;
+    bool mListeningToWindowMonitor = false;
+    // Media time of the last application handler's start, for the timing log.
+    uint64_t mHandlerStart = 0;
 };

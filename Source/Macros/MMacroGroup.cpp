@@ -9,6 +9,8 @@
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroText.h"
+#include "Macros/MMacroUtilities.h"
+#include "Macros/MacroGroupDisplays.h"
 #include "Utility/QVBasicStringExtension.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -19,6 +21,7 @@
 #include "Triggers/TTypedStringTrigger.h"
 #include "Utility/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
 const char* const MMacroGroup::kActivateTypeNames[kActivateTypeCount] = {
@@ -106,6 +109,8 @@ MMacroGroup::MMacroGroup(const QVariant& dictionary, const QVariantMap& override
 
 MMacroGroup::~MMacroGroup()
 {
+    StopDeactivatorListening();
+    KillMacroPaletteAndStatusMenu();
     DeleteAllMacros();
 }
 
@@ -715,4 +720,354 @@ void MMacroGroup::AddMatchStrings(StringSearchee& searchee) const
     mDisplayInMenuBar.AddGroupMatchStrings(searchee);
     if (IsGloballyActive())
         searchee.SetGloballyActive();
+}
+
+// ---- Activation
+
+namespace
+{
+
+const QString kUpdateActiveMacrosPalette = QStringLiteral("QV_UpdateActiveMacrosPalette");
+
+void PostUpdateActiveMacrosPalette()
+{
+    XNotificationCenter::PostNotification(kUpdateActiveMacrosPalette, std::nullopt, true);
+}
+
+bool KindHasPalette(MacroGroupActivateType type)
+{
+    return type == kMacroGroupActivateWithPalette || type == kMacroGroupActivateAlwaysWithPalette ||
+           type == kMacroGroupActivateActiveAndWithPalette || type == kMacroGroupActivateActiveAndAlwaysWithPalette;
+}
+
+} // namespace
+
+QString MMacroGroup::StateText() const
+{
+    return QVFormat("(IsActive=%d,IsActiveForThisMac=%d,IsActivateEnabled=%d,mIsActiveForApplicationAndWindow=%d)",
+                    IsActive() ? 1 : 0, IsActiveForThisMac() ? 1 : 0,
+                    IsActivateEnabledDefined() && IsActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0);
+}
+
+bool MMacroGroup::IsAlwaysActiveOrActivateEnabled() const
+{
+    return IsDefaultMacroGroup() || mActivateType == kMacroGroupActivateActiveAndOnceWithPalette ||
+           mActivateType == kMacroGroupActivateActiveAndWithPalette ||
+           mActivateType == kMacroGroupActivateActiveAndAlwaysWithPalette || IsActivateEnabled();
+}
+
+void MMacroGroup::UnregisterAllMacros()
+{
+    mMacros.ApplyBlock([](uint32_t, MMacro* macro) { macro->UnregisterTriggers(); });
+    mAllMacrosRegistered = false;
+}
+
+void MMacroGroup::CreatePaletteIfNone()
+{
+    if (mPaletteController)
+        return;
+    QVLog("MacroGroupToggle", "mActivateMacroGroupPalette Create %@", GetName());
+    mPaletteController = MacroGroupDisplays::Get().NewMacroGroupPalette(*this);
+}
+
+void MMacroGroup::CreateStatusMenuIfNone()
+{
+    if (mStatusMenuController || !mDisplayInMenuBar.GetDisplay())
+        return;
+    QVLog("MacroGroupToggle", "mGroupStatusMenuController Create %@", GetName());
+    mStatusMenuController = MacroGroupDisplays::Get().NewGroupStatusMenuController(*this);
+}
+
+void MMacroGroup::SetActiveForApplicationAndWindow()
+{
+    mIsActiveForApplicationAndWindow = true;
+    MaybeRegisterMacroTriggers();
+}
+
+void MMacroGroup::MaybeRegisterMacroTriggers()
+{
+    QVAssertMessage(mIsActiveForApplicationAndWindow, "mIsActiveForApplicationAndWindow");
+    QVLog("register", "MaybeRegisterMacroTriggers set %@ %@", GetName(), StateText());
+    if (!IsActiveForThisMac())
+        return;
+    if (IsAlwaysActiveOrActivateEnabled())
+    {
+        QVLog("register", "Apply Macro RegisterTriggers (IsActive=%d,IsActivateEnabled=%d,mIsActiveForApplicationAndWindow=%d)",
+              IsActive() ? 1 : 0, IsActivateEnabledDefined() && IsActivateEnabled() ? 1 : 0,
+              mIsActiveForApplicationAndWindow ? 1 : 0);
+        mMacros.ApplyBlock([](uint32_t, MMacro* macro) { macro->RegisterTriggers(); });
+        mAllMacrosRegistered = true;
+        CreateStatusMenuIfNone();
+        if (IsActivateEnabled() && KindHasPalette(mActivateType))
+            CreatePaletteIfNone();
+    }
+    else if (!mAllMacrosRegistered && mToggleMacroSerial != 0)
+    {
+        MMacro* toggle = mMacros.Find(mToggleMacroSerial);
+        QVAssertMessage(toggle, "macro");
+        if (toggle)
+        {
+            QVLog("register", "Apple RegisterTriggers to Toggle Macro %@ %@", GetName(), StateText());
+            toggle->RegisterTriggers();
+        }
+    }
+}
+
+void MMacroGroup::SetInactiveForApplicationAndWindow()
+{
+    mIsActiveForApplicationAndWindow = false;
+    QVLog("register", "SetInactiveForApplicationAndWindow set %@ %@", GetName(), StateText());
+    if (mDeactivatorListening)
+    {
+        StopDeactivatorListening();
+        KillMacroPaletteAndStatusMenu();
+        if (IsActivateEnabledDefined() && IsActivateEnabled())
+            ClearIsActivateEnabled(false);
+    }
+    else
+    {
+        KillMacroPaletteAndStatusMenu();
+    }
+    UnregisterAllMacros();
+    PostUpdateActiveMacrosPalette();
+}
+
+void MMacroGroup::SetIsActivateEnabled(bool show, bool palette)
+{
+    QVAssertMessage(!(show && palette), "!(show && palette)");
+    QVLog("MacroGroupToggle", "SetIsActivateEnabled set %@ (IsActive=%d,IsActiveForThisMac=%d,IsActivateEnabled=%d,"
+                              "mIsActiveForApplicationAndWindow=%d, show=%d, palette=%d)",
+          GetName(), IsActive() ? 1 : 0, IsActiveForThisMac() ? 1 : 0,
+          IsActivateEnabledDefined() && IsActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0,
+          show ? 1 : 0, palette ? 1 : 0);
+    const bool wasEnabled = IsActivateEnabledDefined() && IsActivateEnabled();
+    StoreActivateEnabled(true);
+    QVLog("MacroGroupToggle", "IsActivateEnabled %@ -> %d", GetName(), 1);
+    MaybeRegisterMacroTriggers();
+    if (palette)
+        CreatePaletteIfNone();
+    CreateStatusMenuIfNone();
+    if (show && !wasEnabled)
+    {
+        QVLog("MacroGroupToggle", "ToggleMacroGroupController Show On %@", GetName());
+        MacroGroupDisplays::Get().ShowToggle(*this, true);
+    }
+}
+
+void MMacroGroup::ClearIsActivateEnabled(bool show)
+{
+    QVLog("MacroGroupToggle", "ClearIsActivateEnabled set %@ (IsActive=%d,IsActiveForThisMac=%d,IsActivateEnabled=%d,"
+                              "mIsActiveForApplicationAndWindow=%d,IsDefaultMacroGroup=%d,show=%d)",
+          GetName(), IsActive() ? 1 : 0, IsActiveForThisMac() ? 1 : 0,
+          IsActivateEnabledDefined() && IsActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0,
+          IsDefaultMacroGroup() ? 1 : 0, show ? 1 : 0);
+    const bool wasEnabled = IsActivateEnabledDefined() && IsActivateEnabled();
+    if (!IsDefaultMacroGroup())
+    {
+        StoreActivateEnabled(false);
+        QVLog("MacroGroupToggle", "IsActivateEnabled %@ -> %d", GetName(), 0);
+        UnregisterAllMacros();
+        if (mIsActiveForApplicationAndWindow)
+        {
+            QVLog("MacroGroupToggle", "Re-RegisterMacroTriggers %@", GetName());
+            MaybeRegisterMacroTriggers();
+        }
+    }
+    if (mAllMacrosRegistered)
+        KillJustMacroPalette();
+    else
+        KillMacroPaletteAndStatusMenu();
+    if (show && wasEnabled && !mAllMacrosRegistered)
+    {
+        QVLog("MacroGroupToggle", "ToggleMacroGroupController Show Off %@", GetName());
+        MacroGroupDisplays::Get().ShowToggle(*this, false);
+    }
+}
+
+void MMacroGroup::DoMacroGroupToggle(MacroGroupToggleMode mode, bool show)
+{
+    QVLog("MacroGroupToggle", "DoMacroGroupToggle mode %d set %@ %@", int(mode), GetName(), StateText());
+    StopDeactivatorListening();
+    if (IsActiveForThisMac() && mIsActiveForApplicationAndWindow)
+    {
+        QVLog("MacroGroupToggle", "IsActiveForThisMac() && mIsActiveForApplicationAndWindow %@)", GetName());
+        if (mode == kMacroGroupToggleInternalAutomatic)
+        {
+            switch (mActivateType)
+            {
+            case kMacroGroupActivateNormal:
+                QVAssertMessage(false, "mActivateType != kMacroGroupActivateNormal");
+                break;
+            case kMacroGroupActivateOnceAfterTrigger:
+                mode = kMacroGroupToggleOnce;
+                break;
+            case kMacroGroupActivateToggleWithTrigger:
+                mode = kMacroGroupToggleToggle;
+                break;
+            case kMacroGroupActivateOnceWithPalette:
+            case kMacroGroupActivateActiveAndOnceWithPalette:
+                mode = kMacroGroupToggleOnceWithPalette;
+                break;
+            case kMacroGroupActivateWithPalette:
+            case kMacroGroupActivateAlwaysWithPalette:
+            case kMacroGroupActivateActiveAndWithPalette:
+            case kMacroGroupActivateActiveAndAlwaysWithPalette:
+                if (mPaletteController)
+                    Deactivator();
+                else
+                    SetIsActivateEnabled(false, true);
+                break;
+            }
+        }
+        const bool enabled = IsActivateEnabledDefined() && IsActivateEnabled();
+        switch (mode)
+        {
+        case kMacroGroupToggleInternalAutomatic:
+            break;
+        case kMacroGroupToggleOnce:
+            SetIsActivateEnabled(show, false);
+            StartDeactivatorListening();
+            break;
+        case kMacroGroupToggleActivate:
+            SetIsActivateEnabled(show, false);
+            break;
+        case kMacroGroupToggleDeactivate:
+            ClearIsActivateEnabled(show);
+            break;
+        case kMacroGroupToggleToggle:
+            if (enabled)
+                ClearIsActivateEnabled(show);
+            else
+                SetIsActivateEnabled(show, false);
+            break;
+        case kMacroGroupToggleOnceWithPalette:
+            SetIsActivateEnabled(false, true);
+            StartDeactivatorListening();
+            break;
+        case kMacroGroupToggleShowPalette:
+            SetIsActivateEnabled(false, true);
+            break;
+        case kMacroGroupToggleHidePalette:
+            ClearIsActivateEnabled(false);
+            break;
+        case kMacroGroupToggleTogglePalette:
+            if (mPaletteController)
+                ClearIsActivateEnabled(false);
+            else
+                SetIsActivateEnabled(false, true);
+            break;
+        }
+    }
+    PostUpdateActiveMacrosPalette();
+}
+
+void MMacroGroup::AdjustMacroForEnableToggle(MMacro* macro)
+{
+    QVAssertMessage(macro && macro->GetOwningGroup() == this, "inMacro->GetOwningGroup() == this");
+    if (!macro || macro->GetOwningGroup() != this)
+        return;
+    if (!IsActive() || IsDisabledForThisMac() || !mIsActiveForApplicationAndWindow ||
+        !IsAlwaysActiveOrActivateEnabled() || !macro->IsActive())
+        macro->UnregisterTriggers();
+    else if (!macro->TriggersRegistered())
+        macro->RegisterTriggers();
+    if (mPaletteController)
+        mPaletteController->Resetup();
+    if (mStatusMenuController)
+        mStatusMenuController->Resetup();
+}
+
+void MMacroGroup::StartDeactivatorListening()
+{
+    PostUpdateActiveMacrosPalette();
+    if (mDeactivatorListening)
+        return;
+    mDeactivatorListening = true;
+    MacroDeactivator::Listen(this);
+}
+
+void MMacroGroup::StopDeactivatorListening()
+{
+    if (!mDeactivatorListening)
+        return;
+    mDeactivatorListening = false;
+    MacroDeactivator::Unlisten(this);
+}
+
+void MMacroGroup::HandleMacroDeactivator()
+{
+    QVLog("MacroGroupToggle", "HandleMacroDeactivator");
+    if (mDeactivatorListening)
+        Deactivator();
+}
+
+void MMacroGroup::Deactivator()
+{
+    QVLog("MacroGroupToggle", "Deactivator for %@", GetName());
+    StopDeactivatorListening();
+    KillJustMacroPalette();
+    if (IsActivateEnabledDefined() && IsActivateEnabled())
+        ClearIsActivateEnabled(false);
+    PostUpdateActiveMacrosPalette();
+}
+
+void MMacroGroup::MacroGroupPaletteClosed()
+{
+    QVLog("MacroGroupToggle", "MacroGroupPaletteClosed for %@", GetName());
+    if (!mPaletteController)
+        return;
+    mPaletteController.reset();
+    Deactivator();
+}
+
+void MMacroGroup::KillJustMacroPalette()
+{
+    if (auto palette = std::move(mPaletteController))
+    {
+        QVLog("MacroGroupToggle", "mActivateMacroGroupPalette Kill %@", GetName());
+        palette->Kill();
+    }
+}
+
+void MMacroGroup::KillMacroPaletteAndStatusMenu()
+{
+    KillJustMacroPalette();
+    if (auto menu = std::move(mStatusMenuController))
+    {
+        QVLog("MacroGroupToggle", "mGroupStatusMenuController Kill %@", GetName());
+        menu->Kill();
+    }
+}
+
+void MMacroGroup::AddInternalMacros()
+{
+    QVAssertMessage(IsActiveForThisMac(), "IsActiveForThisMac()");
+    std::vector<std::pair<MMacro*, HBaseAction*>> quickMacroActions;
+    mMacros.ApplyBlock([&](uint32_t, MMacro* macro) {
+        if (!macro->IsActive())
+            return;
+        const auto actions = macro->GetActionList();
+        for (qsizetype i = 0; i < actions->Count(); ++i)
+            if (HBaseAction* action = actions->GetAction(i); action && action->GetActionType() == HActionType::QuickMacro)
+                quickMacroActions.emplace_back(macro, action);
+    });
+    for (const auto& [macro, action] : quickMacroActions)
+        MMacroUtilities::AddQuickMacro(macro, action);
+    if (mActivateType != kMacroGroupActivateNormal)
+        mToggleMacroSerial = MMacroUtilities::AddMacroGroupToggleMacro(this);
+}
+
+void MMacroGroup::GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const
+{
+    const size_t first = items.size();
+    const QString triggerName = qvr::localized(QStringLiteral("TriggerByMacroGroupPalette"));
+    mMacros.ApplyBlock([&](uint32_t serial, MMacro* macro) {
+        if (!macro->TriggersRegistered() || (mToggleMacroSerial != 0 && serial == mToggleMacroSerial))
+            return;
+        items.push_back({macro->GetUID(), macro->GetName(), macro->GetXIcon(), triggerName, macro->GetName()});
+    });
+    std::stable_sort(items.begin() + qsizetype(first), items.end(),
+                     [](const MacroPaletteItem& a, const MacroPaletteItem& b) {
+                         return MMacroText::LocalizedStandardCompare(a.sortName, b.sortName) < 0;
+                     });
 }

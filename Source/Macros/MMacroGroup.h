@@ -12,6 +12,8 @@
 #include <QVariantMap>
 
 #include "MFramework/GroupStatusMenuItem.h"
+#include "MFramework/MacroDeactivator.h"
+#include "MFramework/MacroPaletteItem.h"
 #include "MFramework/ThemedPaletteInfo.h"
 #include "Macros/MFrontWindowCondition.h"
 #include "Macros/MMacroAppTarget.h"
@@ -21,6 +23,7 @@
 #include "XCAF/XSerialMap.h"
 
 class MMacro;
+class MacroGroupDisplayController;
 
 enum MacroGroupActivateType : int32_t
 {
@@ -52,7 +55,21 @@ enum MacroCopyListKinds : int32_t
     kMacroCopyListAllMacros = 4,
 };
 
-class MMacroGroup : public MMacroSerializedObject
+// How the macro group toggle action switches a group.
+enum MacroGroupToggleMode : int32_t
+{
+    kMacroGroupToggleInternalAutomatic = 0,
+    kMacroGroupToggleOnce = 1,
+    kMacroGroupToggleActivate = 2,
+    kMacroGroupToggleDeactivate = 3,
+    kMacroGroupToggleToggle = 4,
+    kMacroGroupToggleOnceWithPalette = 5,
+    kMacroGroupToggleShowPalette = 6,
+    kMacroGroupToggleHidePalette = 7,
+    kMacroGroupToggleTogglePalette = 8,
+};
+
+class MMacroGroup : public MMacroSerializedObject, public MacroDeactivatorReceiver
 {
 public:
     static constexpr int kActivateTypeCount = 9;
@@ -129,6 +146,39 @@ public:
     bool IsActivateEnabled() const;
     bool IsActivateEnabledDefined() const;
 
+    // ---- Activation (engine only; the editor's groups register nothing)
+
+    // The default group, an "ActiveAnd" kind, or activate-enabled.
+    bool IsAlwaysActiveOrActivateEnabled() const;
+    bool IsActiveForApplicationAndWindow() const { return mIsActiveForApplicationAndWindow; }
+    bool AllMacrosRegistered() const { return mAllMacrosRegistered; }
+    void SetActiveForApplicationAndWindow();
+    void SetInactiveForApplicationAndWindow();
+    void MaybeRegisterMacroTriggers();
+    void SetIsActivateEnabled(bool show, bool palette);
+    void ClearIsActivateEnabled(bool show);
+    // The entry of the macro group toggle action.
+    void DoMacroGroupToggle(MacroGroupToggleMode mode, bool show);
+    // After the macro's enabled flag changed.
+    void AdjustMacroForEnableToggle(MMacro* macro);
+    void StartDeactivatorListening();
+    bool IsDeactivatorListening() const { return mDeactivatorListening; }
+    void HandleMacroDeactivator() override;
+    QString MacroDeactivatorGroupUID() const override { return GetUID(); }
+    void Deactivator();
+    // Called by the palette when its window closes or it is killed.
+    void MacroGroupPaletteClosed();
+    void KillJustMacroPalette();
+    void KillMacroPaletteAndStatusMenu();
+    bool HasMacroPalette() const { return mPaletteController != nullptr; }
+    bool HasStatusMenu() const { return mStatusMenuController != nullptr; }
+    // Quick macros of the active macros' quick-macro actions, then the toggle macro unless the
+    // kind is Normal.
+    void AddInternalMacros();
+    uint32_t GetToggleMacroSerial() const { return mToggleMacroSerial; }
+    // One item per registered macro other than the toggle macro, by sort name.
+    void GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const;
+
     // ---- Macros
 
     // Makes this group the macro's owner and files it under its serial number.
@@ -164,6 +214,11 @@ private:
     void CheckInvalidateActivateEnabled();
     void StoreActivateEnabled(bool enabled);
     void FixUpActivationAfterLoad();
+    void UnregisterAllMacros();
+    void CreatePaletteIfNone();
+    void CreateStatusMenuIfNone();
+    void StopDeactivatorListening();
+    QString StateText() const;
 
     std::optional<QString> mName;
     MMacroAppTarget mAppTarget;
@@ -184,4 +239,7 @@ private:
     bool mIsActiveForApplicationAndWindow = false;
     bool mAllMacrosRegistered = false;
     uint32_t mToggleMacroSerial = 0;
+    std::unique_ptr<MacroGroupDisplayController> mPaletteController;
+    std::unique_ptr<MacroGroupDisplayController> mStatusMenuController;
+    bool mDeactivatorListening = false;
 };

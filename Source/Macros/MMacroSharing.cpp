@@ -6,7 +6,89 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
+#include "Defines/QVPreferences.h"
+#include "Macros/MMacroPreferenceFile.h"
 #include "Platform/QVFormat.h"
+#include "XCAF/XFileMonitor.h"
+#include "XCAF/XNotificationCenter.h"
+
+namespace
+{
+
+struct SharingState
+{
+    std::optional<QString> path;
+    std::shared_ptr<XFileMonitor> monitor;
+    std::shared_ptr<BlockNotificationObserver> startObserver;
+    std::shared_ptr<BlockNotificationObserver> stopObserver;
+};
+
+SharingState& State()
+{
+    static SharingState state;
+    return state;
+}
+
+void StartSharing()
+{
+    SharingState& state = State();
+    // A start while sharing keeps the path already watched.
+    if (state.path)
+        return;
+    const std::optional<QString> path = MMacroSharing::SyncFilePath();
+    if (!path)
+        return;
+    state.path = path;
+    state.monitor = XFileMonitor::fileMonitorWithPath(
+        *path, [path = *path] { MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(path); });
+}
+
+void StopSharing()
+{
+    State().path.reset();
+    State().monitor.reset();
+}
+
+} // namespace
+
+MMacroSharedIncomingFileLock::MMacroSharedIncomingFileLock()
+    : XFileSemaphoreLock(QVPreferences::kMacroSharingLockSemaphoreNameID)
+{
+}
+
+MMacroSharedIncomingFileLock::~MMacroSharedIncomingFileLock() = default;
+
+std::optional<QString> MMacroSharing::SyncFilePath()
+{
+    const QString path = QVPreferences::Get(QVPreferences::kMacroSharingFileID, QString());
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void MMacroSharing::StartMonitoring()
+{
+    SharingState& state = State();
+    state.startObserver =
+        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_StartSharing"), [] { StartSharing(); });
+    state.stopObserver =
+        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_StopSharing"), [] { StopSharing(); });
+    StartSharing();
+}
+
+void MMacroSharing::StopMonitoring()
+{
+    State().startObserver.reset();
+    State().stopObserver.reset();
+    StopSharing();
+}
+
+std::optional<QString> MMacroSharing::MonitoredPath()
+{
+    return State().path;
+}
 
 std::optional<QByteArray> MMacroSharing::ReadSyncFile(const QString& path, QString* why)
 {

@@ -92,16 +92,20 @@ protected:
             GTEST_SKIP() << "no dbus-daemon";
         TTriggerManagerDomain::CreateTriggerManagers();
         MMacroGroup::ResetActivationStateForTesting();
+        mDomain = std::make_unique<MMacroDomain>();
         const auto root = PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist")));
         ASSERT_TRUE(root);
         for (const QVariant& group : PlistDictionary(*root)->value(QStringLiteral("MacroGroups")).toList())
-            MMacroDomain::AddMacroGroup(std::make_unique<MMacroGroup>(group));
+        {
+            std::vector<MMacro*> macros;
+            mDomain->MergeMacroGroup(std::make_unique<MMacroGroup>(group), false, false, macros);
+        }
         MMacroDomain::DoForEveryMacro([](MMacroGroup*, MMacro* macro) { macro->RegisterTriggers(); });
         mReplies = std::make_unique<Replies>();
     }
     void TearDown() override
     {
-        MMacroDomain::Clear();
+        mDomain.reset();
         TTriggerManagerDomain::Terminate();
     }
 
@@ -119,6 +123,7 @@ protected:
     QVEngineAppDelegate mDelegate;
     // Observing starts only once the private bus runs.
     std::unique_ptr<Replies> mReplies;
+    std::unique_ptr<MMacroDomain> mDomain;
 };
 
 TEST_F(EngineHandlerTest, CommandRequestsThatFailAreAnsweredWithTheirErrorOnly)

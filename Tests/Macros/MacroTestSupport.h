@@ -51,6 +51,7 @@ private:
     QStringList* mLog;
 };
 
+// Each test gets fresh trigger managers, activation records and an empty macro domain.
 class ModelTest : public ::testing::Test
 {
 protected:
@@ -58,12 +59,21 @@ protected:
     {
         TTriggerManagerDomain::CreateTriggerManagers();
         MMacroGroup::ResetActivationStateForTesting();
+        mDomain = std::make_unique<MMacroDomain>();
     }
     void TearDown() override
     {
-        MMacroDomain::Clear();
+        mDomain.reset();
         TTriggerManagerDomain::Terminate();
     }
+
+    void AddGroup(std::unique_ptr<MMacroGroup> group)
+    {
+        std::vector<MMacro*> macros;
+        mDomain->MergeMacroGroup(std::move(group), false, false, macros);
+    }
+
+    std::unique_ptr<MMacroDomain> mDomain;
 };
 
 // The first key path at which two property-list values differ ("" when equal).

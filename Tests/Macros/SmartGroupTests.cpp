@@ -21,10 +21,10 @@ protected:
                                {QStringLiteral("Actions"), QVariantList()},
                                {QStringLiteral("ModificationDate"), 100.0}};
         };
-        MMacroDomain::AddMacroGroup(std::make_unique<MMacroGroup>(QVariantMap{
+        AddGroup(std::make_unique<MMacroGroup>(QVariantMap{
             {QStringLiteral("Name"), QStringLiteral("Mail")},
             {QStringLiteral("Macros"), QVariantList{macro(QStringLiteral("Send Report")), macro(QStringLiteral("Archive"))}}}));
-        MMacroDomain::AddMacroGroup(std::make_unique<MMacroGroup>(QVariantMap{
+        AddGroup(std::make_unique<MMacroGroup>(QVariantMap{
             {QStringLiteral("Name"), QStringLiteral("Web")},
             {QStringLiteral("Macros"), QVariantList{macro(QStringLiteral("Open Report Page"))}}}));
     }

@@ -1,0 +1,202 @@
+#include "Macros/MMacroPreferenceFile.h"
+
+#include <optional>
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "Defines/QVMacroEnableOverrides.h"
+#include "Defines/QVPreferences.h"
+#include "MFramework/RemoteTriggerMonitor.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroSharing.h"
+#include "Macros/MacroGroupDisplays.h"
+#include "Macros/MacroMarks.h"
+#include "Platform/Platform.h"
+#include "Platform/XDispatchQueue.h"
+#include "Recording/QMRecorderDomain.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+bool gReloading = false;
+// A reload asked for while one runs: the latest request, carried out when the running one ends.
+std::optional<std::optional<QByteArray>> gPendingReload;
+
+std::optional<QByteArray> ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Ends the deferrals and clears the re-entrancy flag however the load ends.
+class ReloadScope
+{
+public:
+    ReloadScope()
+    {
+        gReloading = true;
+        QMRecorderDomain::StopAllRecorders();
+        MacroGroupDisplays::Get().DeferKills();
+        RemoteTriggerMonitor::DeferChanges();
+    }
+    ~ReloadScope()
+    {
+        RemoteTriggerMonitor::ProcessChanges();
+        MacroGroupDisplays::Get().CompleteKills();
+        MacroMarks::RemoveUnused();
+        gReloading = false;
+    }
+    ReloadScope(const ReloadScope&) = delete;
+    ReloadScope& operator=(const ReloadScope&) = delete;
+};
+
+void ReloadOnce(const std::optional<QByteArray>& given)
+{
+    MMacroDomain* domain = MMacroDomain::Get();
+    QVAssertMessage(domain, "gMacroDomain");
+    if (!domain)
+        return;
+
+    ReloadScope scope;
+    try
+    {
+        std::optional<QByteArray> bytes = given;
+        if (!bytes && MMacroSharing::IsSharingOn())
+            bytes = ReadWholeFile(MMacroPreferenceFile::SharedIncomingFilePath());
+        if (!bytes)
+            bytes = ReadWholeFile(MMacroPreferenceFile::MacroFilePath());
+
+        if (!bytes)
+        {
+            QVAssertMessage(false, "filedata");
+            QVAssertMessage(false, "properties");
+            domain->Empty();
+        }
+        else
+        {
+            MMacroFilesSeen::AddSeen(*bytes);
+            QString error;
+            const std::optional<QVariant> root = PlistFromData(*bytes, &error);
+            if (!root)
+            {
+                QVAssertMessage(false, "properties");
+                domain->Empty();
+            }
+            else
+            {
+                domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
+            }
+        }
+        MMacroDomain::AddInternalMacros();
+        domain->AdjustMacrosForFrontApp();
+    }
+    catch (const XException& exception)
+    {
+        // The domain refused the file before changing anything: the macros loaded before stay
+        // in force and a later reload can still succeed.
+        QVLog("always", "The macro file could not be loaded, the previous macros stay in force: %@ (%@)",
+              exception.Message(), exception.Location());
+    }
+}
+
+XDispatchQueue& CopyQueue()
+{
+    static auto* queue = new XDispatchQueue(QStringLiteral("CopyRemoteMacroShareTowardsEditor"));
+    return *queue;
+}
+
+} // namespace
+
+QString MMacroPreferenceFile::MacroFilePath()
+{
+    return QVPreferences::FilePath(QStringLiteral("Quavrel Macros.plist"));
+}
+
+QString MMacroPreferenceFile::SharedIncomingFilePath()
+{
+    return QVPreferences::FilePath(QStringLiteral("Quavrel Macros From Shared.plist"));
+}
+
+bool MMacroPreferenceFile::IsReloading()
+{
+    return gReloading;
+}
+
+void MMacroPreferenceFile::LoadOrReloadAllMacros(const QByteArray* data)
+{
+    std::optional<QByteArray> request;
+    if (data)
+        request = *data;
+    if (gReloading)
+    {
+        QVLog("always", "%@", QStringLiteral("LoadOrReloadAllMacros called re-enterantly! Maybe a syncing problem?"));
+        // Dropping it could leave the engine on an older file than the last one announced.
+        gPendingReload = std::move(request);
+        return;
+    }
+    for (;;)
+    {
+        ReloadOnce(request);
+        if (!gPendingReload)
+            break;
+        request = std::move(*gPendingReload);
+        gPendingReload.reset();
+    }
+}
+
+void MMacroPreferenceFile::InitialLaunchCopySharedFile()
+{
+    if (const std::optional<QString> path = MMacroSharing::SyncFilePath())
+        CopyRemoteMacroShareTowardsEditor(*path);
+}
+
+void MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(const QString& path)
+{
+    CopyQueue().Async([path] {
+        QString why;
+        const std::optional<QByteArray> data = MMacroSharing::ReadSyncFile(path, &why);
+        if (!data)
+        {
+            QVLog("MacroSharing", "Sync file not copied: %@", why);
+            return;
+        }
+        if (MMacroFilesSeen::ContainsSeen(*data, true))
+            return;
+
+        bool written = false;
+        QString description;
+        {
+            MMacroSharedIncomingFileLock lock;
+            QSaveFile file(SharedIncomingFilePath());
+            if (file.open(QIODevice::WriteOnly))
+            {
+                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                file.write(*data);
+                written = file.commit();
+            }
+            description = file.errorString();
+        }
+        if (!written)
+        {
+            QVLog("always", "Preference write share to incoming failed with error: %@; %@", description,
+                  QStringLiteral("Check that the application-support folder can be written."));
+            return;
+        }
+        Platform::RunOnMainThread([data = *data] {
+            LoadOrReloadAllMacros(&data);
+            XNotificationCenter::PostNotification(QStringLiteral("QV_SharingIncomingChange"), std::nullopt, true);
+        });
+    });
+}
+
+void MMacroPreferenceFile::WaitForCopiesForTesting()
+{
+    CopyQueue().Sync([] {});
+}

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include <QFile>
+
+#include "Defines/QVPreferences.h"
+#include "MFramework/RemoteTriggerMonitor.h"
+#include "MacroTestSupport.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroPreferenceFile.h"
+
+namespace
+{
+
+using MacroTests::ModelTest;
+
+QByteArray MacroFile(const QString& groupUID, const QString& macroName)
+{
+    const QVariantMap macro{{QStringLiteral("Name"), macroName},
+                            {QStringLiteral("UID"), groupUID + QStringLiteral("-M")},
+                            {QStringLiteral("Triggers"), QVariantList()},
+                            {QStringLiteral("Actions"), QVariantList()}};
+    const QVariantMap group{{QStringLiteral("Name"), groupUID},
+                            {QStringLiteral("UID"), groupUID},
+                            {QStringLiteral("Macros"), QVariantList{macro}}};
+    return *PlistToData(QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{group}}});
+}
+
+bool HasGroup(const char* uid)
+{
+    return MMacroSerializedObject::FindMacroGroupByUID(QString::fromLatin1(uid)) != nullptr;
+}
+
+// Calls back once from inside the reload, while the domain is being adjusted.
+class ReenteringManager : public TTriggerManager
+{
+public:
+    explicit ReenteringManager(std::function<void()> call) : mCall(std::move(call)) {}
+    void DidAdjustMacros() override
+    {
+        if (auto call = std::exchange(mCall, nullptr))
+            call();
+    }
+
+private:
+    std::function<void()> mCall;
+};
+
+class ReloadTest : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        MMacroFilesSeen::ResetForTesting();
+        QVPreferences::Remove(QVPreferences::kMacroSharingFileID);
+        QFile::remove(MMacroPreferenceFile::MacroFilePath());
+        QFile::remove(MMacroPreferenceFile::SharedIncomingFilePath());
+    }
+    void TearDown() override
+    {
+        QVPreferences::Remove(QVPreferences::kMacroSharingFileID);
+        ModelTest::TearDown();
+    }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(TestSupport::WriteFile(path, bytes));
+        ::chmod(path.toLocal8Bit().constData(), 0600);
+    }
+};
+
+TEST_F(ReloadTest, ABrokenFileKeepsTheLoadedMacrosAndALaterGoodFileLoads)
+{
+    const QByteArray first = MacroFile(QStringLiteral("G-FIRST"), QStringLiteral("First"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&first);
+    ASSERT_TRUE(HasGroup("G-FIRST"));
+
+    // A root the domain refuses: an array, and a dictionary without groups.
+    for (const QVariant& root : {QVariant(QVariantList{}), QVariant(QVariantMap{{QStringLiteral("X"), 1}})})
+    {
+        const QByteArray broken = *PlistToData(root);
+        MMacroPreferenceFile::LoadOrReloadAllMacros(&broken);
+        EXPECT_TRUE(HasGroup("G-FIRST"));
+        EXPECT_FALSE(MMacroPreferenceFile::IsReloading());
+        EXPECT_EQ(RemoteTriggerMonitor::DeferralDepth(), 0);
+    }
+
+    const QByteArray second = MacroFile(QStringLiteral("G-SECOND"), QStringLiteral("Second"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&second);
+    EXPECT_FALSE(HasGroup("G-FIRST"));
+    EXPECT_TRUE(HasGroup("G-SECOND"));
+
+    // Bytes that are no property list at all empty the domain.
+    const QByteArray garbage("not a property list");
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&garbage);
+    EXPECT_FALSE(HasGroup("G-SECOND"));
+}
+
+TEST_F(ReloadTest, AReloadAskedForDuringAReloadRunsAfterwards)
+{
+    const QByteArray first = MacroFile(QStringLiteral("G-FIRST"), QStringLiteral("First"));
+    const QByteArray later = MacroFile(QStringLiteral("G-LATER"), QStringLiteral("Later"));
+    int reentered = 0;
+    TTriggerManagerDomain::SetTriggerManagerOfType(kTriggerType_14, std::make_unique<ReenteringManager>([&] {
+                                                       ++reentered;
+                                                       MMacroPreferenceFile::LoadOrReloadAllMacros(&later);
+                                                   }));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&first);
+    EXPECT_EQ(reentered, 1);
+    EXPECT_FALSE(HasGroup("G-FIRST"));
+    EXPECT_TRUE(HasGroup("G-LATER"));
+    EXPECT_FALSE(MMacroPreferenceFile::IsReloading());
+}
+
+TEST_F(ReloadTest, WithoutDataTheIncomingFileServesOnlyWhileSharing)
+{
+    Write(MMacroPreferenceFile::MacroFilePath(), MacroFile(QStringLiteral("G-MAIN"), QStringLiteral("Main")));
+    Write(MMacroPreferenceFile::SharedIncomingFilePath(), MacroFile(QStringLiteral("G-SHARED"), QStringLiteral("Shared")));
+
+    MMacroPreferenceFile::LoadOrReloadAllMacros();
+    EXPECT_TRUE(HasGroup("G-MAIN"));
+
+    QVPreferences::Set(QVPreferences::kMacroSharingFileID, TestSupport::TestRoot() + QStringLiteral("/sync.qvsync"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros();
+    EXPECT_TRUE(HasGroup("G-SHARED"));
+
+    QFile::remove(MMacroPreferenceFile::SharedIncomingFilePath());
+    MMacroPreferenceFile::LoadOrReloadAllMacros();
+    EXPECT_TRUE(HasGroup("G-MAIN"));
+
+    // No file at all: an empty domain.
+    QFile::remove(MMacroPreferenceFile::MacroFilePath());
+    MMacroPreferenceFile::LoadOrReloadAllMacros();
+    EXPECT_FALSE(HasGroup("G-MAIN"));
+}
+
+class SyncCopyTest : public ReloadTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::PrivateBus())
+            GTEST_SKIP() << "no dbus-daemon";
+        ReloadTest::SetUp();
+        mSyncPath = TestSupport::TestRoot() + QStringLiteral("/Macros.qvsync");
+        QVPreferences::Set(QVPreferences::kMacroSharingFileID, mSyncPath);
+        mAnnounced = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_SharingIncomingChange"),
+                                                                           [this] { ++mAnnouncements; });
+    }
+
+    // Copies the sync file and lets the main queue take what the copy sent.
+    void Copy()
+    {
+        MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(mSyncPath);
+        MMacroPreferenceFile::WaitForCopiesForTesting();
+        TestSupport::RunMainLoopFor(0.05);
+    }
+
+    QString mSyncPath;
+    int mAnnouncements = 0;
+    std::shared_ptr<BlockNotificationObserver> mAnnounced;
+};
+
+TEST_F(SyncCopyTest, EachDistinctContentIsCopiedLoadedAndAnnouncedOnce)
+{
+    const QByteArray shared = MacroFile(QStringLiteral("G-SYNC"), QStringLiteral("Synced"));
+    Write(mSyncPath, shared);
+    Copy();
+    EXPECT_EQ(TestSupport::ReadFile(MMacroPreferenceFile::SharedIncomingFilePath()), shared);
+    EXPECT_TRUE(HasGroup("G-SYNC"));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return mAnnouncements == 1; }));
+
+    // The editor takes the incoming file away; the same content again is not copied again.
+    QFile::remove(MMacroPreferenceFile::SharedIncomingFilePath());
+    Copy();
+    EXPECT_FALSE(QFile::exists(MMacroPreferenceFile::SharedIncomingFilePath()));
+
+    // Content the engine has just loaded itself is not copied either.
+    const QByteArray loaded = MacroFile(QStringLiteral("G-LOADED"), QStringLiteral("Loaded"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&loaded);
+    Write(mSyncPath, loaded);
+    Copy();
+    EXPECT_FALSE(QFile::exists(MMacroPreferenceFile::SharedIncomingFilePath()));
+
+    const QByteArray next = MacroFile(QStringLiteral("G-NEXT"), QStringLiteral("Next"));
+    Write(mSyncPath, next);
+    Copy();
+    EXPECT_EQ(TestSupport::ReadFile(MMacroPreferenceFile::SharedIncomingFilePath()), next);
+    EXPECT_TRUE(HasGroup("G-NEXT"));
+    TestSupport::RunMainLoopFor(0.1);
+    EXPECT_EQ(mAnnouncements, 2);
+}
+
+TEST_F(SyncCopyTest, ASyncFileOthersCanWriteIsNeverCopied)
+{
+    Write(mSyncPath, MacroFile(QStringLiteral("G-EVIL"), QStringLiteral("Evil")));
+    ::chmod(mSyncPath.toLocal8Bit().constData(), 0666);
+    Copy();
+    EXPECT_FALSE(QFile::exists(MMacroPreferenceFile::SharedIncomingFilePath()));
+    EXPECT_FALSE(HasGroup("G-EVIL"));
+}
+
+} // namespace
