@@ -262,6 +262,7 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVEngineServiceStandIn("USBMonitor", "Start");
     AskOtherEnginesToQuit();
     InstallSampleMacroFileIfNone();
+    Step("MMacroPreferenceFile::LoadOrReloadAllMacros", "Start");
     LoadOrReloadAllMacros();
     Step("macro file observers", "Start");
     for (const char* name : {"QV_LoadMacroFiles", "QV_EngineNowHasAssistiveDevices"})
