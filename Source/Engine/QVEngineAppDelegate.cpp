@@ -24,6 +24,7 @@
 #include "Platform/SystemClockWatcher.h"
 #include "Utility/AsyncCoallescedWriter.h"
 #include "Utility/DeferredJobs.h"
+#include "Utility/QVDictionary.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
@@ -214,7 +215,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     Step("MacroMarks", "Start");
     MacroMarks::Start();
     QVEngineServiceStandIn("UsageSortOrder", "Start");
-    QVEngineServiceStandIn("QVDictionary", "Start");
+    Step("QVDictionary", "Start");
+    QVDictionary::Start();
     QVEngineServiceStandIn("TesseractDownload", "Start");
     // The open-application event is the --login-item argument here: main() hands it over.
     Step("handleOpenApplicationEvent", "Install");
@@ -326,7 +328,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     AsyncCoallescedWriter::applicationWillTerminate();
     QVEngineServiceStandIn("UsageSortOrder", "Stop");
     QVEngineServiceStandIn("TesseractDownload", "Stop");
-    QVEngineServiceStandIn("QVDictionary", "Stop");
+    Step("QVDictionary", "Stop");
+    QVDictionary::Finish();
     Step("QVVariables", "Stop");
     QVVariables::Finish();
     QVEngineServiceStandIn("ApplicationPaletteController", "Stop");
