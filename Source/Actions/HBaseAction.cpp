@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "Actions/HActionTypeInfo.h"
+#include "Actions/HExecuteActionListManager.h"
 #include "Actions/HStandInAction.h"
+#include "Defines/QVUserNotifications.h"
 #include "Utility/QVBasicStringExtension.h"
 #include "Utility/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
@@ -364,18 +366,59 @@ void HBaseAction::ActionAborted(std::unique_ptr<HBaseExecutionInfo>&)
     ActionAborted();
 }
 
+namespace
+{
+// Messages are sentences without their full stop: the notification texts add their own.
+void LintFailureMessage(const QString& message)
+{
+    if (message.endsWith(QLatin1Char('.')))
+        QVLog("zany", "ALERT: Cancel Message “%@” ends in “.”", message);
+}
+} // namespace
+
 void HBaseAction::ThisActionFailed(const QString& message)
 {
-    // Marks and logs the failure; stopping the run and telling the user belong to the
-    // executor's failure reporting.
-    QVAssertMessage(ActionCanFail(), "ActionCanFail()");
+    const bool canFail = ActionCanFail();
+    QVAssertMessage(canFail, "ActionCanFail()");
+    LintFailureMessage(message);
+    if (!canFail && XErrorHandler::MaybeShouldLog("display"))
+        QVLog("display", "!ActionCanFail() for Action %@ in macro %@ with failure %@", GetActionDescriptionString(),
+              HExecuteActionListManager::ExecutingMacroName(), message);
     if (message.isNull())
     {
         QVAssertMessage(false, "cancelMessage");
         return;
     }
+    RecordFailure(message);
+}
+
+void HBaseAction::RecordFailure(const QString& message)
+{
     mFailed = true;
     QVLog("display", "Action %lld failed: %@", static_cast<long long>(mActionUID), message);
+    const bool stop = EffectiveStopOnFailure();
+    bool inTry = false;
+    if (stop)
+    {
+        inTry = HExecuteActionListManager::ThisExecutionGroupIsExecutingTryActions();
+        HExecuteActionListManager::CancelThisExecutionGroup(mActionUID, message);
+    }
+    else
+        HExecuteActionListManager::SetThisExecutionGroupActionFailure(message);
+    // A stopping failure inside a try block is the catch actions' business, not the user's.
+    if (mNotifyOnFailure && !inTry)
+        ReportActionFailed(message, stop);
+}
+
+void HBaseAction::ReportActionFailed(const QString& message, bool cancelled) const
+{
+    LintFailureMessage(message);
+    const QString format = qvr::localized(cancelled ? QStringLiteral("MacroCancelledFormat")
+                                                    : QStringLiteral("ActionFailedFormat"));
+    const QString text =
+        QVFormat(format, message, HExecuteActionListManager::ExecutingMacroName(), GetActionDescriptionString());
+    QVUserNotifications::Post(cancelled ? kQVUserNotificationMacroCancelled : kQVUserNotificationActionFailed, text);
+    QVLog("always", "%@", text);
 }
 
 bool HBaseAction::ThisActionHasFailed() const

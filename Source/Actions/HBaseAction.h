@@ -96,6 +96,8 @@ public:
     virtual bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info);
     virtual void ActionAborted();
     virtual void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info);
+    // Marks the action failed, stops or marks its execution group as StopOnFailure says, and
+    // tells the user as NotifyOnFailure says. Called while the action is the running one.
     virtual void ThisActionFailed(const QString& message);
     virtual bool ThisActionHasFailed() const;
     virtual bool HasTimeOut() const;
@@ -113,6 +115,12 @@ public:
     // The stored period when above 0, else DefaultTimeOutPeriod(); only meaningful with a
     // time-out.
     double TimeOutPeriod() const;
+    // The user-facing half of a failure: the notification (Macro Cancelled or Action Failed)
+    // and its log line.
+    void ReportActionFailed(const QString& message, bool cancelled) const;
+    // A failure the executor found (an exception out of the action): handled as
+    // ThisActionFailed handles one, whether or not the class declares it can fail.
+    void RecordFailure(const QString& message);
     void UseActionUID(int64_t identity);
     int64_t GetActionUID() const { return mActionUID; }
 

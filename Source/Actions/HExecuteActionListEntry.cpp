@@ -11,7 +11,6 @@
 #include "Actions/HExecuteActionListManagerExecutor.h"
 #include "Actions/HExecutorBridge.h"
 #include "Actions/HMacroStats.h"
-#include "MFramework/QVUserNotifications.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
@@ -42,35 +41,6 @@ public:
     ~CurrentEntry() { gCurrentExecuteActionListEntry = nullptr; }
 };
 
-// The user-facing half of an action's failure: the notification and the log line.
-void ReportActionFailed(const HBaseAction& action, const QString& message, bool cancelled)
-{
-    if (message.endsWith(QLatin1Char('.')))
-        QVLog("zany", "ALERT: Cancel Message “%@” ends in “.”", message);
-    const QString format = HExecutorBridge::Localized(cancelled ? "MacroCancelledFormat" : "ActionFailedFormat");
-    const QString text = QVFormat(format, message, HExecuteActionListManager::ExecutingMacroName(),
-                                  action.GetActionDescriptionString());
-    QVUserNotifications::Post(cancelled ? QVUserNotifications::kMacroCancelled : QVUserNotifications::kActionFailed,
-                              text);
-    QVLog("always", "%@", text);
-}
-
-// An exception out of an action is that action's failure: the group is stopped or marked as the
-// action's stop-on-failure setting says, and the user told as its notify setting says.
-void ActionFailedByException(HBaseAction& action, const QString& message)
-{
-    bool inTry = false;
-    const bool stop = action.EffectiveStopOnFailure();
-    if (stop)
-    {
-        inTry = HExecuteActionListManager::ThisExecutionGroupIsExecutingTryActions();
-        HExecuteActionListManager::CancelThisExecutionGroup(action.GetActionUID(), message);
-    }
-    else
-        HExecuteActionListManager::SetThisExecutionGroupActionFailure(message);
-    if (action.NotifyOnFailure() && !inTry)
-        ReportActionFailed(action, message, stop);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -428,7 +398,7 @@ bool HExecuteActionListEntry::TimeOut(HBaseAction* action, int32_t state, uint64
     const int64_t actionUID = action->GetActionUID();
     const QString message = QVFormat(HExecutorBridge::Localized("TimeoutExceeded"), static_cast<long long>(actionUID));
     if (action->NotifyOnTimeOut())
-        ReportActionFailed(*action, message, action->TimeOutAbortsMacro());
+        action->ReportActionFailed(message, action->TimeOutAbortsMacro());
     AbortActionIfNeeded();
     DropExecutionInfo();
     if (action->TimeOutAbortsMacro())
@@ -484,7 +454,7 @@ void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
         if (stage == 1)
         {
             mActionThrew = true;
-            ActionFailedByException(*action, exception.Message());
+            action->RecordFailure(exception.Message());
         }
     }
     catch (const std::exception& exception)
@@ -494,7 +464,7 @@ void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
         if (stage == 1)
         {
             mActionThrew = true;
-            ActionFailedByException(*action, QString::fromUtf8(exception.what()));
+            action->RecordFailure(QString::fromUtf8(exception.what()));
         }
     }
     catch (...)
@@ -504,7 +474,7 @@ void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
         if (stage == 1)
         {
             mActionThrew = true;
-            ActionFailedByException(*action, QStringLiteral("Unknown Error"));
+            action->RecordFailure(QStringLiteral("Unknown Error"));
         }
     }
 }
@@ -534,7 +504,7 @@ bool HExecuteActionListEntry::PollCompleted(HBaseAction* action)
     }
     // Failed now; the next step abandons it and moves on.
     mActionThrew = true;
-    ActionFailedByException(*action, failure);
+    action->RecordFailure(failure);
     return false;
 }
 

@@ -2,6 +2,15 @@
 
 #include "XCAF/XErrorHandler.h"
 
+namespace
+{
+QVUserNotifications::Presenter& PresenterHook()
+{
+    static QVUserNotifications::Presenter presenter;
+    return presenter;
+}
+} // namespace
+
 QString QVUserNotifications::KindName(QVUserNotificationKind kind)
 {
     switch (kind)
@@ -21,7 +30,18 @@ QString QVUserNotifications::KindName(QVUserNotificationKind kind)
     }
 }
 
+void QVUserNotifications::SetPresenterHook(Presenter presenter)
+{
+    PresenterHook() = std::move(presenter);
+}
+
 void QVUserNotifications::Post(QVUserNotificationKind kind, const QString& text)
 {
+    if (const Presenter& presenter = PresenterHook())
+    {
+        presenter(kind, KindName(kind), text);
+        return;
+    }
+    // Nothing can show it: the log keeps it (other processes' tests read these lines).
     QVLog("UserNotifications", "%@: %@", KindName(kind), text);
 }

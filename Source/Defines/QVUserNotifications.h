@@ -1,6 +1,9 @@
-// Stand-in: the user notifications of the notifications subsystem. There is no notification
-// display yet: a post is written to the log under the category "UserNotifications" only.
+// Stand-in: the user notifications of the notifications subsystem. Nothing here can show a
+// notification yet: a post goes to the presenter hook when one is bound, and otherwise is only
+// logged (category "UserNotifications") as "<kind>: <text>".
 #pragma once
+
+#include <functional>
 
 #include <QString>
 
@@ -17,8 +20,12 @@ enum QVUserNotificationKind : int32_t
 class QVUserNotifications
 {
 public:
+    using Presenter = std::function<void(QVUserNotificationKind kind, const QString& title, const QString& text)>;
+
     static void Post(QVUserNotificationKind kind, const QString& text);
     // "Macro Execution", "Macro Cancelled", "Action Failed", "Received Clipboard", "Warning",
     // else "Information".
     static QString KindName(QVUserNotificationKind kind);
+    // Whoever can show notifications. Unbound: posts are logged as not shown.
+    static void SetPresenterHook(Presenter presenter);
 };

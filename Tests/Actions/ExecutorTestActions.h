@@ -58,6 +58,7 @@ struct Settings
     bool active = true;
     double timeOut = 0; // 0: no time-out
     bool loop = false;
+    bool defaultStopOnFailure = false;
     QString description = QStringLiteral("Scripted");
 };
 
@@ -76,6 +77,7 @@ public:
     HActionType GetActionType() const override { return mSettings.type; }
     QString GetActionDescriptionString() const override { return mSettings.description; }
     bool ActionCanFail() const override { return true; }
+    bool DefaultStopOnFailure() const override { return mSettings.defaultStopOnFailure; }
     bool HasTimeOut() const override { return mSettings.timeOut > 0; }
     double DefaultTimeOutPeriod() const override { return mSettings.timeOut; }
     bool IsLoop() const override { return mSettings.loop; }
