@@ -94,16 +94,20 @@ protected:
         TTriggerManagerDomain::CreateTriggerManagers();
         MMacroGroup::ResetActivationStateForTesting();
         QVEngineScripting::ResetForTesting();
+        mDomain = std::make_unique<MMacroDomain>();
         const auto root = PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist")));
         ASSERT_TRUE(root);
         for (const QVariant& group : PlistDictionary(*root)->value(QStringLiteral("MacroGroups")).toList())
-            MMacroDomain::AddMacroGroup(std::make_unique<MMacroGroup>(group));
+        {
+            std::vector<MMacro*> macros;
+            mDomain->MergeMacroGroup(std::make_unique<MMacroGroup>(group), false, false, macros);
+        }
         MMacroDomain::DoForEveryMacro([](MMacroGroup*, MMacro* macro) { macro->RegisterTriggers(); });
     }
     void TearDown() override
     {
         Run(1);
-        MMacroDomain::Clear();
+        mDomain.reset();
         TTriggerManagerDomain::Terminate();
         QVVariables::Finish();
     }
@@ -139,6 +143,7 @@ protected:
 
     TestSupport::ScopedTestClock mClock;
     std::map<QString, std::shared_ptr<Seen>> mSeen;
+    std::unique_ptr<MMacroDomain> mDomain;
 };
 
 TEST(EngineURLScheme, TriggerURLGrammar)
