@@ -1,10 +1,10 @@
 // The listed executions as the status menu and the debugger see them, lookups by instance
 // text, pausing and stepping, and opening the current action in the editor.
 #include <QDBusConnection>
-#include <QObject>
 
 #include "Actions/HExecutionEntry.h"
 #include "ExecutorFixture.h"
+#include "FakeEditor.h"
 #include "Macros/MMacro.h"
 
 using namespace ExecutorTest;
@@ -12,23 +12,6 @@ using M = HExecuteActionListManager;
 
 namespace
 {
-// Stands in for the editor on the test's private bus.
-class FakeEditor : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.tollmere.quavrel.editor")
-
-public:
-    QStringList requests;
-
-public slots:
-    void EditMacro(const QString& uid, qlonglong actionUID)
-    {
-        requests << QStringLiteral("EditMacro %1 %2").arg(uid).arg(actionUID);
-    }
-    void SelectAction(qlonglong actionUID) { requests << QStringLiteral("SelectAction %1").arg(actionUID); }
-};
-
 QStringList Names(const std::vector<HExecutionEntry>& list)
 {
     QStringList names;
@@ -197,5 +180,3 @@ TEST_F(ExecutorDebugger, EditActionOpensTheInnermostMacroOrSelectsTheAction)
     bus.unregisterService(QStringLiteral("com.tollmere.quavrel.editor"));
     bus.unregisterObject(QStringLiteral("/com/tollmere/quavrel/editor"));
 }
-
-#include "ExecutorDebuggerTests.moc"

@@ -1,27 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
-#include <QObject>
 
+#include "FakeEditor.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
-
-// Stands in for the editor on the test's private bus and records what it is asked.
-class FakeEditor : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.tollmere.quavrel.editor")
-
-public:
-    QStringList requests;
-
-public slots:
-    void EditMacro(const QString& uid, qlonglong actionUID)
-    {
-        requests << QStringLiteral("EditMacro %1 %2").arg(uid).arg(actionUID);
-    }
-    void SelectAction(qlonglong actionUID) { requests << QStringLiteral("SelectAction %1").arg(actionUID); }
-};
 
 namespace
 {
@@ -52,5 +35,3 @@ TEST(MacroEditRequestTest, EditRequestsReachTheEditorOverTheBus)
 }
 
 } // namespace
-
-#include "MacroEditRequestTests.moc"
