@@ -12,6 +12,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
+#include "Macros/MMacroUtilities.h"
 #include "Platform/Platform.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TTypedStringTrigger.h"
@@ -91,10 +92,7 @@ HFiredTriggerFacts FactsOfTrigger(const TBaseTrigger* firedTrigger)
     if (deletes > 0)
     {
         QVLog("TypedString", "Simulate %d backspaces before macro", deletes);
-        // The repeated-delete action comes with the internal macros; until then the typed
-        // text stays, and the log says so rather than pretending.
-        QVLog("always", "Deleting %d typed characters is not available on this system",
-              std::min(deletes, kMaximumSimulatedDeletes));
+        facts.deletesAction = MMacroUtilities::NewRepeatDeletes(std::min(deletes, kMaximumSimulatedDeletes));
     }
     return facts;
 }

@@ -185,3 +185,37 @@ TEST_F(ExecutorMacros, MacroRunFromAStepJoinsTheExecutionWithItsOwnInstance)
     EXPECT_EQ(after.thisName, QStringLiteral("A"));
     EXPECT_EQ(after.instance, before.instance);
 }
+
+namespace
+{
+// A trigger that asks for its typed text to be deleted before the macro runs.
+class DeletingTrigger : public TBaseTrigger
+{
+public:
+    explicit DeletingTrigger(int deletes) : TBaseTrigger(kTriggerTypeTypedString, QVariantMap()), mDeletes(deletes) {}
+    int SimulateDeletes() const override { return mDeletes; }
+
+private:
+    int mDeletes;
+};
+} // namespace
+
+TEST_F(ExecutorMacros, TypedTextIsDeletedFirstAtMostAHundredTimes)
+{
+    auto hang = NewProbe(Behaviour::Hang);
+    MMacro* macro = AddMacro(QStringLiteral("Expand"), Actions({new ScriptedAction(hang, {})}));
+    for (const auto& [asked, expected] : {std::pair{150, "100"}, std::pair{3, "3"}})
+    {
+        DeletingTrigger trigger(asked);
+        HExecuteActionListManager::ExecuteMacro(kDisplayInList, *macro, QStringLiteral("Typed String"),
+                                                QStringLiteral("typed"), QString(), std::nullopt, &trigger, QUuid());
+        const HActionList& list = *gExecutor->Entries().back()->mActionList;
+        ASSERT_EQ(list.Count(), 2);
+        const QVariantMap first = list.begin()->get()->CopyToPropertyList();
+        EXPECT_EQ(first.value(QStringLiteral("MacroActionType")).toString(), QStringLiteral("Repeat"));
+        EXPECT_EQ(first.value(QStringLiteral("CountExpression")).toString(), QString::fromLatin1(expected));
+    }
+    // The macro itself is untouched.
+    EXPECT_EQ(macro->GetActionList()->Count(), 1);
+    HExecuteActionListManager::CancelAllExecution();
+}
