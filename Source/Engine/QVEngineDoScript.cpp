@@ -3,7 +3,7 @@
 #include "Actions/ActionPlists.h"
 #include "Actions/HActionList.h"
 #include "Actions/HExecuteActionListManager.h"
-#include "Engine/QVEngineScripting.h"
+#include "Macros/MMacroDomain.h"
 #include "Macros/MMacro.h"
 #include "Platform/Clock.h"
 #include "Utility/QVBasicStringExtension.h"
@@ -53,7 +53,7 @@ void QVEngineDoScript::performDefaultImplementation(const QVariantMap& arguments
     }
     int count = 0;
     MMacro* uniqueMacro = nullptr;
-    QVEngineScripting::FindRegisteredMacro(*script, count, uniqueMacro);
+    MMacroDomain::FindRegisteredMacro(*script, count, uniqueMacro);
     if (count == 0)
     {
         reply.Fail(-1, QStringLiteral("do script found no macros with a matching name (macros must be enabled, and "

@@ -13,6 +13,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroPreferenceFile.h"
 #include "Platform/Clock.h"
 #include "Utility/Calculate.h"
 #include "Utility/QVBasicStringExtension.h"
@@ -141,6 +142,9 @@ void AddMethod(const char* name, void (*handler)(const QVariantMap&, const QVBus
 
 void QVEngineScripting::RegisterMethods()
 {
+    AddMethod("GetHotKeys", handleGetHotKeys);
+    AddMethod("GetMacros", handleGetMacros);
+    AddMethod("Reload", handleReload);
     AddMethod("GetVariable", handleGetVariable);
     AddMethod("SetVariable", handleSetVariable);
     AddMethod("PlaySound", handlePlaySound);
@@ -159,6 +163,43 @@ void QVEngineScripting::RegisterMethods()
     AddMethod("DoScript", QVEngineDoScript::performDefaultImplementation);
     AddMethod("OpenURL", QVEngineURLScheme::handleGetURL);
     AddMethod("OpenFile", QVEngineURLScheme::handleOpenFile);
+}
+
+namespace
+{
+// An XML property list, as text or as raw bytes.
+void ReturnMacroList(const QVariantList& list, bool asString, const QVBusReply& reply)
+{
+    const QByteArray xml = PlistToData(list, PlistFormat::XML).value_or(QByteArray());
+    if (asString)
+        reply.Return(QString::fromUtf8(xml));
+    else
+        reply.Return(xml);
+}
+} // namespace
+
+void QVEngineScripting::handleGetHotKeys(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const MMacroDomain* domain = MMacroDomain::Get();
+    const MacroCopyListKinds kind = Flag(arguments, QStringLiteral("getall")) ? kMacroCopyListAllNameUID
+                                                                             : kMacroCopyListAllCommandKeysAndTypedString;
+    ReturnMacroList(domain ? domain->CreateAvailableMacroList(kind) : QVariantList(),
+                    Flag(arguments, QStringLiteral("asstring")), reply);
+}
+
+void QVEngineScripting::handleGetMacros(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const MMacroDomain* domain = MMacroDomain::Get();
+    ReturnMacroList(domain ? domain->CreateAllMacroList() : QVariantList(), Flag(arguments, QStringLiteral("asstring")),
+                    reply);
+}
+
+void QVEngineScripting::handleReload(const QVariantMap&, const QVBusReply& reply)
+{
+    // Plug-in action descriptions are read afresh on every use here, so there is no cache to
+    // empty before the macro file is read again.
+    MMacroPreferenceFile::LoadOrReloadAllMacros();
+    reply.Return(QVariant());
 }
 
 void QVEngineScripting::handleGetVariable(const QVariantMap& arguments, const QVBusReply& reply)
@@ -432,32 +473,4 @@ void QVEngineScripting::ResetForTesting()
     state.lastDictionaries.reset();
     state.lastMadeDictionary.reset();
     ++state.madeDictionarySerial;
-}
-
-// ---- Registered macros
-
-void QVEngineScripting::FindRegisteredMacro(const QString& text, int& count, MMacro*& macro)
-{
-    count = 0;
-    macro = nullptr;
-    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
-        int groupCount = 0;
-        MMacro* groupMacro = nullptr;
-        group->FindRegisteredMacro(text, groupCount, groupMacro);
-        if (groupCount == 1)
-            macro = groupMacro;
-        count += groupCount;
-    });
-    if (count != 1)
-        macro = nullptr;
-}
-
-int QVEngineScripting::DoActionListByMacroName(const QString& text, const QString& triggerBase,
-                                               const QString& triggerName, const QString& triggerValue)
-{
-    int started = 0;
-    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
-        started += group->DoActionListByMacroName(text, triggerName, triggerValue, triggerBase);
-    });
-    return started;
 }

@@ -18,7 +18,6 @@
 #include <QVariantMap>
 
 class QVBusReply;
-class MMacro;
 
 class QVEngineScripting
 {
@@ -49,9 +48,4 @@ public:
 
     // Forgets the remembered element arrays and made objects (tests start afresh).
     static void ResetForTesting();
-
-    // The registered macros (enabled, in enabled and active groups) matching a name or UID.
-    static void FindRegisteredMacro(const QString& text, int& count, MMacro*& macro);
-    static int DoActionListByMacroName(const QString& text, const QString& triggerBase, const QString& triggerName,
-                                       const QString& triggerValue);
 };

@@ -1,7 +1,7 @@
 #include "Engine/QVEngineURLScheme.h"
 
 #include "Engine/QVEngineBusService.h"
-#include "Engine/QVEngineScripting.h"
+#include "Macros/MMacroDomain.h"
 #include "Macros/MMacro.h"
 #include "Platform/Clock.h"
 #include "Utility/QVBasicStringExtension.h"
@@ -80,7 +80,8 @@ void QVEngineURLScheme::handleGetURL(const QVariantMap& arguments, const QVBusRe
         return;
     }
     Platform::Clock::Get().After(kStartDelay, [trigger = *trigger, reply] {
-        const int started = QVEngineScripting::DoActionListByMacroName(
+        MMacroDomain* domain = MMacroDomain::Get();
+        const int started = !domain ? 0 : domain->DoActionListByMacroName(
             trigger.macro, QStringLiteral("URL Scheme"),
             QVFormat(qvr::localized(QStringLiteral("TriggerByURLScheme")), trigger.macro), trigger.value);
         if (started == 0)
@@ -99,16 +100,17 @@ bool QVEngineURLScheme::openFile(const QString& path)
         return false;
     int count = 0;
     MMacro* macro = nullptr;
-    QVEngineScripting::FindRegisteredMacro(*text, count, macro);
+    MMacroDomain::FindRegisteredMacro(*text, count, macro);
     // Only a file that will run its macro counts as opened: with several matches none runs.
-    if (!macro)
+    // Before the macros exist the file is taken on trust and looked up when it runs.
+    if (!macro && MMacroDomain::Get())
         return false;
     Platform::Clock::Get().After(kStartDelay, [text = *text, path] {
         int count = 0;
         MMacro* macro = nullptr;
-        QVEngineScripting::FindRegisteredMacro(text, count, macro);
-        if (macro)
-            QVEngineScripting::DoActionListByMacroName(
+        MMacroDomain::FindRegisteredMacro(text, count, macro);
+        if (macro && MMacroDomain::Get())
+            MMacroDomain::Get()->DoActionListByMacroName(
                 macro->GetUID(), QStringLiteral("Trigger File"),
                 QVFormat(qvr::localized(QStringLiteral("TriggerByTriggerFile")), text), path);
     });

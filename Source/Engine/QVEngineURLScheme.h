@@ -33,8 +33,8 @@ public:
     // OpenURL: runs every registered macro the URL names, 0.1 seconds later, and replies once
     // they have started; failures reply -1 with their text.
     static void handleGetURL(const QVariantMap& arguments, const QVBusReply& reply);
-    // OpenFile: whether the file is a trigger file naming exactly one registered macro, which
-    // then runs 0.1 seconds later.
+    // OpenFile: whether the file is a trigger file naming exactly one registered macro (or
+    // any text while no macro domain exists yet); the macro runs 0.1 seconds later.
     static bool openFile(const QString& path);
     static void handleOpenFile(const QVariantMap& arguments, const QVBusReply& reply);
 };

@@ -97,11 +97,7 @@ protected:
         mDomain = std::make_unique<MMacroDomain>();
         const auto root = PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist")));
         ASSERT_TRUE(root);
-        for (const QVariant& group : PlistDictionary(*root)->value(QStringLiteral("MacroGroups")).toList())
-        {
-            std::vector<MMacro*> macros;
-            mDomain->MergeMacroGroup(std::make_unique<MMacroGroup>(group), false, false, macros);
-        }
+        mDomain->LoadFromPropertyList(*root, std::nullopt);
         MMacroDomain::DoForEveryMacro([](MMacroGroup*, MMacro* macro) { macro->RegisterTriggers(); });
     }
     void TearDown() override
@@ -142,8 +138,8 @@ protected:
     }
 
     TestSupport::ScopedTestClock mClock;
-    std::map<QString, std::shared_ptr<Seen>> mSeen;
     std::unique_ptr<MMacroDomain> mDomain;
+    std::map<QString, std::shared_ptr<Seen>> mSeen;
 };
 
 TEST(EngineURLScheme, TriggerURLGrammar)
