@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QStringList>
 #include <QVariantMap>
+
+class MMacro;
+class StringSearchee;
 
 enum MacrosAllowedType : int32_t
 {
@@ -36,4 +40,10 @@ struct MacrosAllowed
     void SaveToDictionary(QVariantMap& dictionary, const QString& uidsKey, const QString& ruleKey) const;
     // An unknown, missing or mistyped rule is Normal; a missing or mistyped UID list is empty.
     void LoadFromDictionary(const QVariantMap& dictionary, const QString& uidsKey, const QString& ruleKey);
+
+    // Each UID and, when it names an object of the domain, that object's name.
+    void AddMatchStrings(StringSearchee& searchee) const;
+    // The macros the selection offers, in the order taken, each once. The pointers stay valid
+    // while the macro domain is unchanged.
+    std::vector<MMacro*> GetMatchingMacros(MacrosAllowedDefault whenEmpty) const;
 };

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "Actions/HActionList.h"
+#include "Actions/HStandInAction.h"
+#include "MacroTestSupport.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroUtilities.h"
+#include "Macros/MacrosAllowed.h"
+#include "Triggers/THotKeyTrigger.h"
+#include "Utility/QVBasicStringExtension.h"
+
+namespace
+{
+
+using MacroTests::ModelTest;
+
+QVariantMap Macro(const QString& uid, const QVariantList& actions = {}, bool active = true)
+{
+    QVariantMap macro{{QStringLiteral("Name"), QStringLiteral("Macro ") + uid},
+                      {QStringLiteral("UID"), uid},
+                      {QStringLiteral("Triggers"), QVariantList()},
+                      {QStringLiteral("Actions"), actions}};
+    if (!active)
+        macro.insert(QStringLiteral("IsActive"), false);
+    return macro;
+}
+
+QVariantMap Group(const QString& uid, const QVariantList& macros, const QVariantMap& settings = {})
+{
+    QVariantMap group{{QStringLiteral("Name"), QStringLiteral("Group ") + uid},
+                      {QStringLiteral("UID"), uid},
+                      {QStringLiteral("Macros"), macros}};
+    group.insert(settings);
+    return group;
+}
+
+QVariantMap QuickMacroAction(const QString& uid, qint64 keyCode, bool repeat, bool palette, bool statusMenu)
+{
+    return {{QStringLiteral("MacroActionType"), QStringLiteral("QuickMacro")},
+            {QStringLiteral("QuickMacroUID"), uid},
+            {QStringLiteral("KeyCode"), keyCode},
+            {QStringLiteral("Modifiers"), qint64(256)},
+            {QStringLiteral("EnableRepeat"), repeat},
+            {QStringLiteral("AddToMacroPalette"), palette},
+            {QStringLiteral("AddToStatusMenu"), statusMenu}};
+}
+
+QStringList TriggerTypes(const MMacro* macro)
+{
+    QStringList types;
+    for (const auto& trigger : macro->GetTriggerList())
+        types.append(TBaseTrigger::TypeName(trigger->GetTriggerType()));
+    return types;
+}
+
+class InternalMacrosTest : public ModelTest
+{
+protected:
+    void Load(const QVariantList& groups)
+    {
+        mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), groups}}, std::nullopt);
+        MMacroDomain::AddInternalMacros();
+        mDomain->AdjustMacrosForFrontApp();
+    }
+};
+
+TEST_F(InternalMacrosTest, QuickMacrosComeFromTheActionsOfActiveMacros)
+{
+    Load({Group(QStringLiteral("G"),
+                {Macro(QStringLiteral("HOLD"), {QuickMacroAction(QStringLiteral("Q-KEY"), 3, true, false, true),
+                                                QuickMacroAction(QStringLiteral("Q-NONE"), 32767, false, false, false)}),
+                 Macro(QStringLiteral("OFF"), {QuickMacroAction(QStringLiteral("Q-OFF"), 4, false, true, false)}, false)})});
+
+    const MMacro* quick = MMacroSerializedObject::FindMacroByUID(QStringLiteral("Q-KEY"));
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->GetEditUID(), QStringLiteral("HOLD"));
+    EXPECT_EQ(quick->GetOwningGroup(), MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G")));
+    EXPECT_EQ(quick->GetName(), QVFormat(qvr::localized(QStringLiteral("aQuickMacro_TargetNameFormat")), QStringLiteral("Macro HOLD")));
+    EXPECT_TRUE(quick->GetHideFromInspector());
+    EXPECT_TRUE(quick->GetExcludeFromModificationTime());
+    EXPECT_FALSE(quick->GetHideExecution());
+    EXPECT_EQ(TriggerTypes(quick), (QStringList{QStringLiteral("HotKey"), QStringLiteral("StatusMenu")}));
+    const auto* hotKey = static_cast<const THotKeyTrigger*>(quick->GetTriggerList().front().get());
+    EXPECT_EQ(hotKey->GetKeyCode(), 3u);
+    EXPECT_EQ(PlistString(hotKey->CopyToPropertyList().value(QStringLiteral("FireType"))), QStringLiteral("WhileDown"));
+    EXPECT_TRUE(quick->GetActionList()->IsEmpty());
+
+    const MMacro* none = MMacroSerializedObject::FindMacroByUID(QStringLiteral("Q-NONE"));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->GetTriggerList().empty());
+    // A disabled macro's quick-macro actions make nothing.
+    EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("Q-OFF")));
+}
+
+TEST_F(InternalMacrosTest, ToggleMacrosOnlyForGroupsThatAreNotNormal)
+{
+    QVariantMap custom{{QStringLiteral("Activate"), QStringLiteral("OnceWithPalette")},
+                       {QStringLiteral("KeyCode"), qint64(9)},
+                       {QStringLiteral("AddToMacroPalette"), true},
+                       {QStringLiteral("DisplayToggle"), false},
+                       {QStringLiteral("ToggleMacroUID"), QStringLiteral("T-P")}};
+    Load({Group(QStringLiteral("N"), {Macro(QStringLiteral("M-N"))}),
+          Group(QStringLiteral("P"), {Macro(QStringLiteral("M-P"))}, custom)});
+
+    EXPECT_EQ(MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("N"))->MacroCount(), 1u);
+    const MMacro* toggle = MMacroSerializedObject::FindMacroByUID(QStringLiteral("T-P"));
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->GetEditUID(), QStringLiteral("P"));
+    EXPECT_TRUE(toggle->GetHideExecution());
+    EXPECT_TRUE(toggle->GetHideFromInspector());
+    EXPECT_EQ(TriggerTypes(toggle), (QStringList{QStringLiteral("HotKey"), QStringLiteral("MacroPalette")}));
+    EXPECT_EQ(MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("P"))->GetToggleMacroSerial(), toggle->SerialNumber());
+
+    ASSERT_EQ(toggle->GetActionList()->Count(), 1);
+    const auto* action = dynamic_cast<const HStandInAction*>(toggle->GetActionList()->GetAction(0));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->GetActionType(), HActionType::MacroGroupToggle);
+    EXPECT_EQ(PlistString(action->KeptKeys().value(QStringLiteral("MacroGroupUID"))), QStringLiteral("P"));
+    EXPECT_EQ(PlistString(action->KeptKeys().value(QStringLiteral("ToggleMode"))), QStringLiteral("InternalAutomatic"));
+    EXPECT_EQ(PlistBool(action->KeptKeys().value(QStringLiteral("DisplayToggle"))), false);
+
+    // The toggle macro is all that listens while the group is not activated, and the palette
+    // lists everything but it.
+    EXPECT_TRUE(toggle->TriggersRegistered());
+    EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-P"))->TriggersRegistered());
+    MMacroGroup* group = MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("P"));
+    group->SetIsActivateEnabled(false, false);
+    std::vector<MacroPaletteItem> items;
+    group->GetMacroPaletteItemList(items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].macroUID, QStringLiteral("M-P"));
+}
+
+TEST(InternalMacros, RepeatDeletesWrapsOneDeleteKeystroke)
+{
+    const auto repeat = MMacroUtilities::NewRepeatDeletes(3);
+    const auto* action = dynamic_cast<const HStandInAction*>(repeat.get());
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->GetActionType(), HActionType::Repeat);
+    EXPECT_EQ(PlistString(action->KeptKeys().value(QStringLiteral("CountExpression"))), QStringLiteral("3"));
+    ASSERT_EQ(action->NestedListCount(), 1);
+    const HActionList* inner = action->NestedList(0);
+    ASSERT_EQ(inner->Count(), 1);
+    const auto* keystroke = dynamic_cast<const HStandInAction*>(inner->GetAction(0));
+    ASSERT_TRUE(keystroke);
+    EXPECT_EQ(keystroke->GetActionType(), HActionType::SimulateKeystroke);
+    EXPECT_EQ(PlistInteger(keystroke->KeptKeys().value(QStringLiteral("KeyCode"))), 51);
+    EXPECT_EQ(PlistInteger(keystroke->KeptKeys().value(QStringLiteral("Modifiers"))), 0);
+}
+
+// ---- Macro selections against a loaded domain
+
+class SelectionTest : public InternalMacrosTest
+{
+protected:
+    void SetUp() override
+    {
+        InternalMacrosTest::SetUp();
+        // A is registered; B is enabled but its group is not active for the front application
+        // (it targets an application that does not run); C is disabled.
+        const QVariantMap elsewhere{
+            {QStringLiteral("Targeting"),
+             QVariantMap{{QStringLiteral("Targeting"), QStringLiteral("Included")},
+                         {QStringLiteral("TargetingApps"),
+                          QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Nowhere")},
+                                                   {QStringLiteral("BundleIdentifier"), QStringLiteral("org.example.nowhere")}}}}}}};
+        Load({Group(QStringLiteral("GA"), {Macro(QStringLiteral("A1")), Macro(QStringLiteral("A2")),
+                                           Macro(QStringLiteral("C"), {}, false)}),
+              Group(QStringLiteral("GB"), {Macro(QStringLiteral("B"))}, elsewhere),
+              QVariantMap{{QStringLiteral("Name"), QStringLiteral("Smart")},
+                          {QStringLiteral("UID"), QStringLiteral("S")},
+                          {QStringLiteral("SearchStrings"), QStringList{QStringLiteral("Macro")}}}});
+    }
+
+    static QStringList Matching(const QStringList& uids, MacrosAllowedType rule,
+                                MacrosAllowedDefault whenEmpty = kMacrosAllowedDefaultNone)
+    {
+        MacrosAllowed allowed;
+        allowed.mAllowed = rule;
+        for (const QString& uid : uids)
+            allowed.mUIDs.append(uid);
+        QStringList found;
+        for (const MMacro* macro : allowed.GetMatchingMacros(whenEmpty))
+            found.append(macro->GetUID());
+        return found;
+    }
+};
+
+TEST_F(SelectionTest, RulesDecideWhichMacrosAreOffered)
+{
+    const struct
+    {
+        QStringList uids;
+        MacrosAllowedType rule;
+        QStringList expected;
+    } cases[] = {
+        {{"B", "C", "A2"}, kMacrosAllowedNormal, {"A2"}},
+        {{"B", "C", "A2"}, kMacrosAllowedIncludeInactive, {"B", "A2"}},
+        {{"B", "C", "A2"}, kMacrosAllowedIncludeDisabled, {"B", "C", "A2"}},
+        // A macro named before its group keeps its place and is not offered twice.
+        {{"A2", "GA"}, kMacrosAllowedNormal, {"A2", "A1"}},
+        {{"GB"}, kMacrosAllowedNormal, {}},
+        {{"GB"}, kMacrosAllowedIncludeInactive, {"B"}},
+        {{"S"}, kMacrosAllowedNormal, {"A1", "A2"}},
+        {{"missing", "A1"}, kMacrosAllowedNormal, {"A1"}},
+    };
+    for (const auto& c : cases)
+    {
+        QStringList found = Matching(c.uids, c.rule);
+        // Group and smart-group order inside a group follows the group's own order.
+        if (c.uids == QStringList{"S"})
+            found.sort();
+        EXPECT_EQ(found, c.expected) << c.uids.join(u',').toStdString() << " rule " << c.rule;
+    }
+}
+
+TEST_F(SelectionTest, AnEmptySelectionOffersEverythingOnlyWhenAskedTo)
+{
+    EXPECT_TRUE(Matching({}, kMacrosAllowedNormal).isEmpty());
+    QStringList all = Matching({}, kMacrosAllowedNormal, kMacrosAllowedDefaultAll);
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"A1", "A2"}));
+    all = Matching({}, kMacrosAllowedIncludeDisabled, kMacrosAllowedDefaultAll);
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"A1", "A2", "B", "C"}));
+}
+
+} // namespace
