@@ -3,9 +3,14 @@
 // its answer.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
+#include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
+#include "LogLines.h"
+#include "Macros/MMacroPreferenceFile.h"
 #include "TestSupport.h"
 
 namespace
@@ -24,10 +29,12 @@ QProcessEnvironment Environment()
 }
 
 // Runs a client that hands its request to the running engine.
-Outcome Hand(const QStringList& arguments)
+Outcome Hand(const QStringList& arguments, const QString& folder = QString())
 {
     QProcess client;
     client.setProcessEnvironment(Environment());
+    if (!folder.isEmpty())
+        client.setWorkingDirectory(folder);
     client.start(QStringLiteral(QV_ENGINE_PROGRAM), arguments);
     Outcome outcome;
     if (!TestSupport::RunMainLoopUntil([&] { return client.state() == QProcess::NotRunning; }, 10))
@@ -76,4 +83,41 @@ TEST(EngineOpenRequest, FirstBecomesTheEngineLaterOnesAreAnsweredByIt)
     EXPECT_EQ(engine.state(), QProcess::Running) << "the engine keeps running";
     engine.terminate();
     EXPECT_TRUE(engine.waitForFinished(10000));
+}
+
+TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
+{
+    if (!TestSupport::PrivateBus())
+        GTEST_SKIP() << "no dbus-daemon";
+    QFile fixture(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), fixture.readAll()));
+    TestSupport::WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("HExecuteActionListEntry")}});
+    QProcess engine;
+    engine.setProcessEnvironment(Environment());
+    engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QVEngineBusService::OtherEngineIsRunning(); }, 10));
+
+    EXPECT_EQ(Hand({QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Say%20Hello&value=42")}).exitCode, 0);
+    // A trigger file, by a path relative to the client's folder, through the desktop entry's option.
+    const QString folder = QDir::homePath();
+    ASSERT_TRUE(TestSupport::WriteFile(folder + QStringLiteral("/Hello.qvtrigger"), "Say Hello"));
+    EXPECT_EQ(Hand({QStringLiteral("--open-url"), QStringLiteral("Hello.qvtrigger")}, folder).exitCode, 0);
+    QString error;
+    const auto result = QVEngineBusService::Call(QStringLiteral("DoScript"), {{kBusDirectKey, QStringLiteral("Say Hello")}}, &error);
+    ASSERT_TRUE(result) << error.toStdString();
+    EXPECT_EQ(*result, QVariant(QString()));
+    const auto listed = QVEngineBusService::Call(QStringLiteral("GetMacros"), {{QStringLiteral("asstring"), true}}, &error);
+    ASSERT_TRUE(listed) << error.toStdString();
+    EXPECT_TRUE(listed->toString().contains(QStringLiteral("<string>Say Hello</string>")));
+
+    // The trigger file's macro starts a moment after the file was accepted.
+    const auto runs = [] {
+        return TestSupport::EngineLogLines().count(
+            QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello"));
+    };
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() >= 3; }, 10));
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(10000));
+    EXPECT_EQ(runs(), 3);
 }

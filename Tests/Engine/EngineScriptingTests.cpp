@@ -461,6 +461,25 @@ TEST_F(EngineScriptingTest, SearchCommands)
     EXPECT_EQ(Call(S::handleFound, missing[0].first).text, QStringLiteral("missing parameter source"));
 }
 
+TEST_F(EngineScriptingTest, MacroListsExecutingAndPlaySound)
+{
+    using S = QVEngineScripting;
+    const QVariant all = Call(S::handleGetHotKeys, {{QStringLiteral("getall"), true}, {QStringLiteral("asstring"), true}}).result;
+    ASSERT_EQ(all.typeId(), QMetaType::QString);
+    EXPECT_TRUE(all.toString().contains(QStringLiteral("<string>Say Hello</string>")));
+    EXPECT_FALSE(all.toString().contains(QStringLiteral("Switched Off"))) << "only registered macros";
+    const QVariant raw = Call(S::handleGetMacros, {}).result;
+    ASSERT_EQ(raw.typeId(), QMetaType::QByteArray);
+    const auto parsed = PlistFromData(raw.toByteArray());
+    ASSERT_TRUE(parsed && PlistArray(*parsed));
+    EXPECT_TRUE(raw.toByteArray().contains("Switched Off")) << "every macro";
+
+    EXPECT_EQ(Call(S::handleExecuting, {}).result, QVariant(false));
+    EXPECT_EQ(Call(S::handlePlaySound, {}).number, -43);
+    EXPECT_FALSE(Call(S::handlePlaySound, Direct(QStringLiteral("/tmp/none.wav"), {{QStringLiteral("volume"), 40}})).Failed());
+    EXPECT_EQ(Call(S::handleExecuting, {}).result, QVariant(true));
+}
+
 TEST(EngineBusCaller, OnlyTheSameUserIsServed)
 {
     EXPECT_TRUE(QVEngineBusService::CallerIsServed(::getuid()));
