@@ -134,6 +134,34 @@ std::optional<qint64> IndexArgument(const QVariantMap& arguments)
     return Integer(arguments, kBusDirectKey);
 }
 
+struct DeleteErrors
+{
+    int number;
+    QString indexTooLarge;
+    QString notListed;
+};
+
+// Deletes by index into the array a script read last; any deletion makes it stale, so it is
+// forgotten either way.
+template <typename Element, typename Remove>
+void DeleteAtIndex(std::optional<std::vector<Element>>& listed, const QVariantMap& arguments, const QVBusReply& reply,
+                   const char* logName, Remove remove, const DeleteErrors& errors)
+{
+    const qint64 index = IndexArgument(arguments).value_or(-1);
+    QVLog("AppleScript", "%s %d", logName, int(index));
+    std::optional<std::vector<Element>> elements;
+    elements.swap(listed);
+    if (!elements || index < 0 || index >= qint64(elements->size()))
+    {
+        reply.Fail(errors.number, elements ? errors.indexTooLarge : errors.notListed);
+        return;
+    }
+    const Element& element = (*elements)[size_t(index)];
+    QVLog("AppleScript", "%s %@", logName, element.name());
+    remove(element);
+    reply.Return(QVariant());
+}
+
 void AddMethod(const char* name, void (*handler)(const QVariantMap&, const QVBusReply&))
 {
     QVEngineBusService::AddMethod(QString::fromLatin1(name), handler);
@@ -376,21 +404,12 @@ void QVEngineScripting::handleMakeVariable(const QVariantMap& arguments, const Q
 
 void QVEngineScripting::handleDeleteVariableAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
 {
-    ElementState& state = State();
-    const qint64 index = IndexArgument(arguments).value_or(-1);
-    QVLog("AppleScript", "removeFromVariablesAtIndex %d", int(index));
-    std::optional<std::vector<QVASVariable>> variables;
-    variables.swap(state.lastVariables);
-    if (variables && index >= 0 && index < qint64(variables->size()))
-    {
-        const QString& name = (*variables)[size_t(index)].name();
-        QVLog("AppleScript", "removeFromVariablesAtIndex %@", name);
-        QVVariables::Remove(QVVariables::kNullInstance, name, QVVariables::kFromEngineAppleScript);
-        reply.Return(QVariant());
-        return;
-    }
-    reply.Fail(-10006, variables ? QStringLiteral("variables index too large, which should never happen")
-                                 : QStringLiteral("variables delete requested but not cached array of variables, help!"));
+    DeleteAtIndex(State().lastVariables, arguments, reply, "removeFromVariablesAtIndex",
+                  [](const QVASVariable& variable) {
+                      QVVariables::Remove(QVVariables::kNullInstance, variable.name(), QVVariables::kFromEngineAppleScript);
+                  },
+                  {-10006, QStringLiteral("variables index too large, which should never happen"),
+                   QStringLiteral("variables delete requested but not cached array of variables, help!")});
 }
 
 // ---- Dictionaries element
@@ -448,21 +467,10 @@ void QVEngineScripting::handleMakeDictionary(const QVariantMap& arguments, const
 
 void QVEngineScripting::handleDeleteDictionaryAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
 {
-    ElementState& state = State();
-    const qint64 index = IndexArgument(arguments).value_or(-1);
-    QVLog("AppleScript", "removeFromDictionariesAtIndex %d", int(index));
-    std::optional<std::vector<QVASDictionary>> dictionaries;
-    dictionaries.swap(state.lastDictionaries);
-    if (dictionaries && index >= 0 && index < qint64(dictionaries->size()))
-    {
-        const QVASDictionary& dictionary = (*dictionaries)[size_t(index)];
-        QVLog("AppleScript", "removeFromDictionariesAtIndex %@", dictionary.name());
-        dictionary.removeYourself();
-        reply.Return(QVariant());
-        return;
-    }
-    reply.Fail(-2700, dictionaries ? QStringLiteral("dictionary index too large, which should never happen")
-                                   : QStringLiteral("dictionary delete requested but no cached array, help!"));
+    DeleteAtIndex(State().lastDictionaries, arguments, reply, "removeFromDictionariesAtIndex",
+                  [](const QVASDictionary& dictionary) { dictionary.removeYourself(); },
+                  {-2700, QStringLiteral("dictionary index too large, which should never happen"),
+                   QStringLiteral("dictionary delete requested but no cached array, help!")});
 }
 
 void QVEngineScripting::ResetForTesting()

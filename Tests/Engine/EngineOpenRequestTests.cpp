@@ -95,7 +95,9 @@ TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
     TestSupport::WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("HExecuteActionListEntry")}});
     QProcess engine;
     engine.setProcessEnvironment(Environment());
-    engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
+    // The engine this starts runs the link itself once the macro file has loaded.
+    engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"),
+                                                     QStringLiteral("qvtrigger://m=Say%20Hello")});
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QVEngineBusService::OtherEngineIsRunning(); }, 10));
 
     EXPECT_EQ(Hand({QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Say%20Hello&value=42")}).exitCode, 0);
@@ -111,13 +113,14 @@ TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
     ASSERT_TRUE(listed) << error.toStdString();
     EXPECT_TRUE(listed->toString().contains(QStringLiteral("<string>Say Hello</string>")));
 
-    // The trigger file's macro starts a moment after the file was accepted.
+    // The macros of links and trigger files start a moment after the request was accepted.
     const auto runs = [] {
         return TestSupport::EngineLogLines().count(
             QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello"));
     };
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() >= 3; }, 10));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() >= 4; }, 10));
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(10000));
-    EXPECT_EQ(runs(), 3);
+    EXPECT_EQ(runs(), 4);
+    EXPECT_FALSE(engine.readAllStandardError().contains("no macro found"));
 }
