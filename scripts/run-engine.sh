@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds, starts the engine in a private session with its own HOME, lets it run
-# briefly, asks it to quit and shows what it logged.
+# Installs, builds, starts the engine in a private session with its own HOME, runs the sample
+# macro through a qvtrigger link, asks the engine to quit and shows what it logged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -15,6 +15,13 @@ dbus-run-session -- bash -c '
   "$0" --desktop=simulated &
   pid=$!
   sleep 2
+  url="qvtrigger://macro=Hello&value=42"
+  if "$0" --open-url "$url"; then
+    echo "quavrel-engine --open-url $url: the engine ran the macro Hello"
+  else
+    echo "quavrel-engine --open-url $url failed"
+  fi
+  sleep 1
   kill -TERM "$pid"
   wait "$pid"
   echo "quavrel-engine exited with status $?"
