@@ -54,10 +54,15 @@ bool QVEngineURLScheme::IsTriggerFilePath(const QString& path)
 
 std::optional<QString> QVEngineURLScheme::ReadTriggerFile(const QString& path)
 {
+    // A macro name or UID is short: anything larger than this is no trigger file, and is not
+    // read into memory whole.
+    constexpr qint64 kLargestTriggerFile = 64 * 1024;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kLargestTriggerFile + 1);
+    if (bytes.size() > kLargestTriggerFile)
+        return std::nullopt;
     QString text = QString::fromUtf8(bytes);
     // Bytes that are not UTF-8 name no macro.
     if (text.toUtf8() != bytes)

@@ -27,7 +27,7 @@ public:
     // Whether the path names a trigger file: its extension is exactly "qvtrigger".
     static bool IsTriggerFilePath(const QString& path);
     // The macro name or UID a trigger file holds (its whole UTF-8 content); nullopt when the
-    // file cannot be read.
+    // file cannot be read, is not UTF-8 or is far too large to name a macro.
     static std::optional<QString> ReadTriggerFile(const QString& path);
 
     // OpenURL: runs every registered macro the URL names, 0.1 seconds later, and replies once

@@ -198,6 +198,9 @@ TEST(EngineURLScheme, TriggerFiles)
     EXPECT_EQ(QVEngineURLScheme::ReadTriggerFile(utf8), QStringLiteral("Café Macro"));
     EXPECT_FALSE(QVEngineURLScheme::ReadTriggerFile(latin1));
     EXPECT_FALSE(QVEngineURLScheme::ReadTriggerFile(folder + QStringLiteral("/missing.qvtrigger")));
+    const QString large = folder + QStringLiteral("/large.qvtrigger");
+    ASSERT_TRUE(TestSupport::WriteFile(large, QByteArray(64 * 1024 + 1, 'a')));
+    EXPECT_FALSE(QVEngineURLScheme::ReadTriggerFile(large));
 }
 
 TEST_F(EngineScriptingTest, OpenURLRunsTheNamedMacrosWithTheTriggerValue)
