@@ -12,6 +12,7 @@
 
 #include "Actions/ExecutorTestActions.h"
 #include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
 #include "Engine/QVEngineBusService.h"
 #include "Engine/QVEngineDoScript.h"
 #include "Engine/QVEngineScripting.h"
@@ -365,6 +366,25 @@ TEST_F(EngineScriptingTest, VariablesByCommandAndByElement)
     EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Fruit"))).result, QVariant(QString()));
     // Each deletion needs a fresh read.
     EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(0)).number, -10006);
+}
+
+TEST_F(EngineScriptingTest, InstanceNamesTheVariablesOfARunningMacro)
+{
+    using S = QVEngineScripting;
+    auto probe = Watch(kSayHelloUID, ExecutorTest::Behaviour::Hang);
+    QString instance;
+    probe->onDo = [&] { instance = VariableInstanceInformation::FromCurrent().Export(); };
+    QVEngineDoScript::performDefaultImplementation(Direct(QStringLiteral("Say Hello")), LocalReply()());
+    Run(0.2);
+    ASSERT_FALSE(instance.isEmpty());
+    const QVariantMap scoped{{QStringLiteral("instance"), instance}};
+    Call(S::handleSetVariable, Direct(QStringLiteral("Instance Fruit"), {{QStringLiteral("instance"), instance},
+                                                                        {QStringLiteral("to"), QStringLiteral("fig")}}));
+    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Instance Fruit"), scoped)).result, QVariant(QStringLiteral("fig")));
+    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Instance Fruit"))).result, QVariant(QString()));
+    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Instance Fruit"), {{QStringLiteral("instance"), QStringLiteral("junk")}})).result,
+              QVariant(QString()));
+    probe->released = true;
 }
 
 TEST_F(EngineScriptingTest, DictionariesElement)
