@@ -94,21 +94,6 @@ QString NonNull(const std::optional<QString>& text)
     return text && !text->isNull() ? *text : QStringLiteral("");
 }
 
-std::optional<QString> LastLoadUUID()
-{
-    return MMacroDomain::LastLoadUUID();
-}
-
-bool GroupHasAllMacrosRegistered(const MMacroGroup& group)
-{
-    return group.AllMacrosRegistered();
-}
-
-void LoadOrReloadAllMacros()
-{
-    MMacroPreferenceFile::LoadOrReloadAllMacros();
-}
-
 const QString kEngineDisplayName = QStringLiteral("Quavrel Engine");
 
 // SQLite's own messages go to the log; SQLite may call this from any thread.
@@ -265,7 +250,7 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     AskOtherEnginesToQuit();
     InstallSampleMacroFileIfNone();
     Step("MMacroPreferenceFile::LoadOrReloadAllMacros", "Start");
-    LoadOrReloadAllMacros();
+    MMacroPreferenceFile::LoadOrReloadAllMacros();
     Step("macro file observers", "Start");
     for (const char* name : {"QV_LoadMacroFiles", "QV_EngineNowHasAssistiveDevices"})
         XNotificationCenter::AddCocoaObserver(
@@ -528,7 +513,7 @@ void QVEngineAppDelegate::notificationsExecuteMacro(const XNotification& notific
     // The editor saves before it asks: wait until that save is the one loaded, so the macro
     // runs with its latest actions.
     const std::optional<QString> lastSave = PlistString(info.value(QStringLiteral("LastSaveUID")));
-    if (lastSave && *lastSave != LastLoadUUID())
+    if (lastSave && *lastSave != MMacroDomain::LastLoadUUID())
         tryExecuteMacro(uid, *lastSave, 40);
     else
         executeMacro(uid);
@@ -539,7 +524,7 @@ void QVEngineAppDelegate::tryExecuteMacro(const QString& uid, const QString& las
     QVAssertMessage(!uid.isNull(), "uid");
     QVAssertMessage(!lastSave.isNull(), "lastSave");
     QVAssertMessage(count >= 0, "count >= 0");
-    if (LastLoadUUID() == lastSave)
+    if (MMacroDomain::LastLoadUUID() == lastSave)
     {
         executeMacro(uid);
         return;
@@ -577,14 +562,14 @@ void QVEngineAppDelegate::notificationsCheckMacroActive(const XNotification& not
     }
     const MMacro* macro = MMacroSerializedObject::FindMacroByUID(*PlistString(uid));
     const MMacroGroup* group = macro ? macro->GetOwningGroup() : nullptr;
-    const bool active = group && GroupHasAllMacrosRegistered(*group);
+    const bool active = group && group->AllMacrosRegistered();
     XNotificationCenter::PostNotification(QStringLiteral("QV_CheckMacroActiveReply"),
                                           QVariantMap{{QStringLiteral("UID"), uid}, {QStringLiteral("Active"), active}});
 }
 
 void QVEngineAppDelegate::notificationsLoadMacroFiles(const XNotification&)
 {
-    LoadOrReloadAllMacros();
+    MMacroPreferenceFile::LoadOrReloadAllMacros();
 }
 
 void QVEngineAppDelegate::notificationsCancelExecution(const XNotification& notification)

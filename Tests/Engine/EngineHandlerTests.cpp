@@ -4,11 +4,14 @@
 
 #include <QVariantMap>
 
+#include "Actions/HExecuteActionListManager.h"
+#include "Actions/HExecutionEntry.h"
 #include "Engine/QVEngineAppDelegate.h"
 #include "LogLines.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroPreferenceFile.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XNotificationCenter.h"
@@ -81,6 +84,38 @@ QVariantMap Request(const QVariant& transaction, const QString& name, bool edit 
         info.insert(QStringLiteral("Edit"), true);
     return info;
 }
+
+const QString kSayHelloUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A1");
+const QString kSwitchedOffUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A4");
+const QString kRestingUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000B1");
+
+// The fixture's macros, saved as `saveUUID`, with "Say Hello" renamed to `sayHelloName`, plus
+// a disabled group holding one macro.
+QVariant MacroFileRoot(const QString& saveUUID, const QString& sayHelloName = QStringLiteral("Say Hello"))
+{
+    QVariantMap root = *PlistDictionary(*PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist"))));
+    root.insert(QStringLiteral("PreferenceSaveUUID"), saveUUID);
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    QVariantMap first = groups[0].toMap();
+    QVariantList macros = first.value(QStringLiteral("Macros")).toList();
+    QVariantMap sayHello = macros[0].toMap();
+    sayHello.insert(QStringLiteral("Name"), sayHelloName);
+    macros[0] = sayHello;
+    first.insert(QStringLiteral("Macros"), macros);
+    groups[0] = first;
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), QStringLiteral("Resting")},
+        {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-000000000003")},
+        {QStringLiteral("IsActive"), false},
+        {QStringLiteral("Macros"),
+         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Resting Macro")},
+                                  {QStringLiteral("UID"), kRestingUID},
+                                  {QStringLiteral("Actions"), QVariantList()},
+                                  {QStringLiteral("Triggers"), QVariantList()}}}},
+    });
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    return root;
+}
 } // namespace
 
 class EngineHandlerTest : public ::testing::Test
@@ -93,20 +128,21 @@ protected:
         TTriggerManagerDomain::CreateTriggerManagers();
         MMacroGroup::ResetActivationStateForTesting();
         mDomain = std::make_unique<MMacroDomain>();
-        const auto root = PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist")));
-        ASSERT_TRUE(root);
-        for (const QVariant& group : PlistDictionary(*root)->value(QStringLiteral("MacroGroups")).toList())
-        {
-            std::vector<MMacro*> macros;
-            mDomain->MergeMacroGroup(std::make_unique<MMacroGroup>(group), false, false, macros);
-        }
-        MMacroDomain::DoForEveryMacro([](MMacroGroup*, MMacro* macro) { macro->RegisterTriggers(); });
+        SaveAndAnnounce(QStringLiteral("SAVE-1"));
+        ASSERT_EQ(MMacroDomain::LastLoadUUID(), QStringLiteral("SAVE-1"));
         mReplies = std::make_unique<Replies>();
     }
     void TearDown() override
     {
         mDomain.reset();
         TTriggerManagerDomain::Terminate();
+    }
+
+    // What the editor does: saves the macro file, then asks the engine to load it.
+    void SaveAndAnnounce(const QString& saveUUID, const QString& sayHelloName = QStringLiteral("Say Hello"))
+    {
+        ASSERT_TRUE(PlistWriteFile(MacroFileRoot(saveUUID, sayHelloName), MMacroPreferenceFile::MacroFilePath()));
+        mDelegate.notificationsLoadMacroFiles(Message("QV_LoadMacroFiles", std::nullopt));
     }
 
     // Lets the executor and the command poll run for `seconds` of test time.
@@ -205,6 +241,93 @@ TEST_F(EngineHandlerTest, EditRequestFindsDisabledMacrosAndIsNeverAnswered)
     Run(1);
     TestSupport::RunMainLoopFor(0.2);
     EXPECT_TRUE(mReplies->mReceived.empty());
+}
+
+TEST_F(EngineHandlerTest, ExecuteMacroWaitsForTheEditorsSaveToLoad)
+{
+    const auto execute = [&](const QString& uid, const std::optional<QString>& lastSave) {
+        QVariantMap info{{QStringLiteral("UID"), uid}};
+        if (lastSave)
+            info.insert(QStringLiteral("LastSaveUID"), *lastSave);
+        mDelegate.notificationsExecuteMacro(Message("QV_ExecuteMacro", info));
+    };
+    const auto running = [](const QString& uid) { return HExecuteActionListManager::IsMacroExecuting(uid); };
+
+    // The save already loaded, or none named: at once, disabled macros and groups included.
+    execute(kSayHelloUID, QStringLiteral("SAVE-1"));
+    EXPECT_TRUE(running(kSayHelloUID));
+    execute(kSwitchedOffUID, std::nullopt);
+    EXPECT_TRUE(running(kSwitchedOffUID));
+    execute(kRestingUID, std::nullopt);
+    EXPECT_TRUE(running(kRestingUID));
+    Run(1);
+    ASSERT_FALSE(running(kSayHelloUID));
+
+    // A later save: the macro waits for it and then runs as that save has it.
+    execute(kSayHelloUID, QStringLiteral("SAVE-2"));
+    Run(1.5);
+    EXPECT_FALSE(running(kSayHelloUID));
+    SaveAndAnnounce(QStringLiteral("SAVE-2"), QStringLiteral("Say Hello Again"));
+    Run(0.05);
+    EXPECT_TRUE(running(kSayHelloUID));
+    const auto listed = HExecuteActionListManager::ExecutingList(kSortByOrder);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, QStringLiteral("Say Hello Again"));
+    Run(1);
+
+    // A save that never arrives: given up after 40 retries 50 ms apart, and not run later.
+    execute(kSayHelloUID, QStringLiteral("SAVE-3"));
+    Run(1.9);
+    const QString givenUp = QStringLiteral("Failed to run macro %1 before save UID never matched").arg(kSayHelloUID);
+    EXPECT_FALSE(TestSupport::EngineLogLines().contains(givenUp));
+    Run(0.2);
+    EXPECT_TRUE(TestSupport::EngineLogLines().contains(givenUp));
+    SaveAndAnnounce(QStringLiteral("SAVE-3"));
+    Run(0.5);
+    EXPECT_FALSE(running(kSayHelloUID));
+
+    execute(QStringLiteral("6C2B7C1E-0000-4000-8000-00000000FFFF"), std::nullopt);
+    EXPECT_TRUE(TestSupport::EngineLogLines().contains(
+        QStringLiteral("Failed to run macro 6C2B7C1E-0000-4000-8000-00000000FFFF because the macro was not found")));
+}
+
+TEST_F(EngineHandlerTest, CheckMacroActiveAsksWhetherTheMacrosGroupIsRegistered)
+{
+    const struct
+    {
+        QString uid;
+        bool active;
+    } cases[] = {
+        {kSayHelloUID, true},
+        {kSwitchedOffUID, true}, // a disabled macro in a registered group
+        {kRestingUID, false},    // a disabled group
+        {QStringLiteral("6C2B7C1E-0000-4000-8000-00000000FFFF"), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.uid.toStdString());
+        mDelegate.notificationsCheckMacroActive(Message("QV_CheckMacroActive", QVariantMap{{QStringLiteral("UID"), c.uid}}));
+        std::optional<QVariantMap> reply;
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
+            for (auto it = mReplies->mReceived.begin(); it != mReplies->mReceived.end(); ++it)
+                if (it->name == QLatin1String("QV_CheckMacroActiveReply"))
+                {
+                    reply = it->info;
+                    mReplies->mReceived.erase(it);
+                    return true;
+                }
+            return false;
+        }));
+        EXPECT_EQ(PlistString(reply->value(QStringLiteral("UID"))), c.uid);
+        EXPECT_EQ(PlistBool(reply->value(QStringLiteral("Active"))), c.active);
+    }
+    // Without a UID there is no reply: the next reply is the one asked for after it.
+    mDelegate.notificationsCheckMacroActive(Message("QV_CheckMacroActive", QVariantMap{}));
+    mDelegate.notificationsCheckMacroActive(Message("QV_CheckMacroActive", QVariantMap{{QStringLiteral("UID"), kRestingUID}}));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !mReplies->mReceived.empty(); }));
+    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_EQ(mReplies->mReceived.size(), 1u);
+    EXPECT_EQ(PlistString(mReplies->mReceived[0].info.value(QStringLiteral("UID"))), kRestingUID);
 }
 
 TEST(EngineCommandTracking, PollsFastAtFirstThenSlower)
