@@ -184,12 +184,10 @@ void PerformCoalesced::CancelErased(std::weak_ptr<void> target, const void* addr
         XErrorHandlerReportAssertion("key", "", __FILE__, __LINE__, 0);
         return;
     }
+    // The queue comes with the first perform; before that there is nothing to cancel.
     XDispatchQueue* queue = gQueue.load();
     if (!queue)
-    {
-        XErrorHandlerReportAssertion("gQueue", "", __FILE__, __LINE__, 0);
         return;
-    }
     queue->Sync([&] {
         QCancel(target, address, key);
         QResetTimer();
