@@ -5,9 +5,12 @@
 #include <QProcess>
 
 #include "Engine/QVEngineBusService.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "MFramework/QVAppDetails.h"
 #include "LogLines.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
 
 namespace
 {
@@ -19,8 +22,10 @@ public:
         mProcess.setProgram(QStringLiteral(QV_ENGINE_PROGRAM));
         mProcess.setArguments({QStringLiteral("--desktop=simulated")});
         mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Headless: the engine needs no display.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         mProcess.setProcessEnvironment(environment);
         mProcess.start();
     }
@@ -43,6 +48,52 @@ public:
 private:
     QProcess mProcess;
 };
+
+const QString kSayHelloUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A1");
+
+// The fixture macro file as the editor would save it, under `saveUUID`, with the macro "Say
+// Hello" named `sayHelloName`.
+bool SaveMacroFile(const QString& saveUUID, const QString& sayHelloName = QStringLiteral("Say Hello"))
+{
+    QVariantMap root = *PlistDictionary(*PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist"))));
+    root.insert(QStringLiteral("PreferenceSaveUUID"), saveUUID);
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    QVariantMap group = groups[0].toMap();
+    QVariantList macros = group.value(QStringLiteral("Macros")).toList();
+    QVariantMap macro = macros[0].toMap();
+    macro.insert(QStringLiteral("Name"), sayHelloName);
+    macros[0] = macro;
+    group.insert(QStringLiteral("Macros"), macros);
+    groups[0] = group;
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    return PlistWriteFile(root, MMacroPreferenceFile::MacroFilePath());
+}
+
+// The messages of `names` this process receives, in arrival order.
+class Received
+{
+public:
+    explicit Received(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+        {
+            const QString message = QString::fromLatin1(name);
+            mObservers.push_back(BlockNotificationObserver::blockNotificationObserver(
+                message, [this, message](const std::optional<QVariantMap>& info) {
+                    messages.push_back({message, info.value_or(QVariantMap())});
+                }));
+        }
+    }
+    std::vector<std::pair<QString, QVariantMap>> messages;
+
+private:
+    std::vector<std::shared_ptr<BlockNotificationObserver>> mObservers;
+};
+
+bool LogHasLine(const QString& line)
+{
+    return TestSupport::RunMainLoopUntil([&] { return TestSupport::EngineLogLines().contains(line); }, 10);
+}
 } // namespace
 
 class EngineProcessTest : public ::testing::Test
@@ -53,7 +104,10 @@ protected:
         if (!TestSupport::PrivateBus())
             GTEST_SKIP() << "no dbus-daemon";
         // Every engine category of interest is logged.
-        TestSupport::WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("EngineServices Quit engine display LoginItem UserNotifications")}});
+        TestSupport::WriteEnginePreferences(
+            {{QStringLiteral("Debug"), QStringLiteral("EngineServices Quit engine display LoginItem UserNotifications "
+                                                      "HExecuteActionListEntry CommandRequest")}});
+        ASSERT_TRUE(SaveMacroFile(QStringLiteral("SAVE-1")));
     }
 };
 
@@ -73,7 +127,16 @@ TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
     QString error;
     const auto details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {}, &error);
     ASSERT_TRUE(details.has_value()) << error.toStdString();
+    EXPECT_EQ(details->toByteArray(), QVAppDetails::Read(QStringLiteral(QV_ENGINE_PROGRAM)));
     EXPECT_EQ(details->toByteArray().size(), 16);
+
+    // Each running engine leaves its details under its process id until it quits.
+    const QString exported = QVPreferences::FilePath(QStringLiteral("Running Engine Details"),
+                                                     QString::number(engine.Process().processId()));
+    EXPECT_EQ(TestSupport::ReadFile(exported), details->toByteArray());
+    engine.Process().terminate();
+    ASSERT_TRUE(engine.Process().waitForFinished(10000));
+    EXPECT_FALSE(QFile::exists(exported));
 }
 
 TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged)
@@ -130,4 +193,56 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
         at = found + 1;
     }
     EXPECT_TRUE(lines.contains(QStringLiteral("Another engine took over; quitting")));
+}
+
+TEST_F(EngineProcessTest, CommandRequestRunsAMacroWithResponseThenAnswer)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitUntilServing());
+    Received received({"QV_CommandMessageResponse", "QV_CommandMessageAnswer"});
+    XNotificationCenter::PostNotification(
+        QStringLiteral("QV_CommandMessageRequest"),
+        QVariantMap{{QStringLiteral("Transaction"), QStringLiteral("T-missing")}, {QStringLiteral("Name"), QStringLiteral("Nobody")}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_CommandMessageRequest"),
+                                          QVariantMap{{QStringLiteral("Transaction"), QStringLiteral("T-run")},
+                                                      {QStringLiteral("Name"), QStringLiteral("Say Hello")},
+                                                      {QStringLiteral("Value"), QStringLiteral("42")}});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return received.messages.size() >= 3; }, 10));
+    TestSupport::RunMainLoopFor(0.3);
+
+    ASSERT_EQ(received.messages.size(), 3u) << "the failed request gets no answer";
+    const auto& [failedName, failed] = received.messages[0];
+    EXPECT_EQ(failedName, QStringLiteral("QV_CommandMessageResponse"));
+    EXPECT_EQ(failed.value(QStringLiteral("Transaction")), QStringLiteral("T-missing"));
+    EXPECT_TRUE(PlistString(failed.value(QStringLiteral("Error"))).value_or(QString()).startsWith(
+        QStringLiteral("Found no macros with a matching name")));
+
+    const auto& [responseName, response] = received.messages[1];
+    EXPECT_EQ(responseName, QStringLiteral("QV_CommandMessageResponse"));
+    EXPECT_EQ(response, (QVariantMap{{QStringLiteral("Transaction"), QStringLiteral("T-run")}}));
+    const auto& [answerName, answer] = received.messages[2];
+    EXPECT_EQ(answerName, QStringLiteral("QV_CommandMessageAnswer"));
+    EXPECT_EQ(answer, (QVariantMap{{QStringLiteral("Transaction"), QStringLiteral("T-run")},
+                                   {QStringLiteral("Result"), QStringLiteral("")}}));
+    EXPECT_TRUE(LogHasLine(QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello")));
+}
+
+TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
+{
+    // The test process's engines share one log.
+    const qsizetype before = TestSupport::EngineLogLines().size();
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitUntilServing());
+    XNotificationCenter::PostNotification(
+        QStringLiteral("QV_ExecuteMacro"),
+        QVariantMap{{QStringLiteral("UID"), kSayHelloUID}, {QStringLiteral("LastSaveUID"), QStringLiteral("SAVE-2")}});
+    // The editor's save lands a moment after its request.
+    TestSupport::RunMainLoopFor(0.3);
+    ASSERT_TRUE(SaveMacroFile(QStringLiteral("SAVE-2"), QStringLiteral("Say Hello Saved")));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
+
+    EXPECT_TRUE(LogHasLine(QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello Saved")));
+    EXPECT_FALSE(TestSupport::EngineLogLines().mid(before).contains(
+        QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello")))
+        << "the macro ran before its save was loaded";
 }
