@@ -139,7 +139,7 @@ void MMacro::LoadFromPropertyList(const QVariant& entry)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Triggers\"), triggers )"));
     TTriggerList triggers;
     triggers.reserve(size_t(triggerArray->size()));
-    for (const QVariant& element : *triggerArray)
+    for (const QVariant& element : std::as_const(*triggerArray))
     {
         try
         {

@@ -49,8 +49,9 @@ QByteArray Digest(const QByteArray& data)
 
 void MMacroFilesSeen::AddSeen(const QByteArray& data)
 {
-    // Hash on the caller's thread: the content may be large and the queue is shared.
-    Queue().Async([digest = Digest(data)] { Sets().Add(digest); });
+    // Hashed on the queue: the reload that records a large macro file does not wait for it,
+    // and a later lookup, queued behind it, still sees it.
+    Queue().Async([data] { Sets().Add(Digest(data)); });
 }
 
 bool MMacroFilesSeen::ContainsSeen(const QByteArray& data, bool add)

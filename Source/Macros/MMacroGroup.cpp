@@ -89,7 +89,7 @@ std::optional<QStringList> ReadStringSet(const QVariant& value)
     if (!array)
         return std::nullopt;
     QStringList strings;
-    for (const QVariant& element : *array)
+    for (const QVariant& element : std::as_const(*array))
         if (auto text = PlistString(element); text && !strings.contains(*text))
             strings.append(*text);
     return strings;
@@ -226,7 +226,7 @@ void MMacroGroup::LoadFromPropertyList(const QVariant& entry, const QVariantMap&
     std::optional<QVariantList> macros = PlistArray(dictionary->value(kMacros));
     if (!macros)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Macros\"), macros )"));
-    for (const QVariant& element : *macros)
+    for (const QVariant& element : std::as_const(*macros))
     {
         try
         {

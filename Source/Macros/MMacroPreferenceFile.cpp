@@ -83,7 +83,7 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         {
             MMacroFilesSeen::AddSeen(*bytes);
             QString error;
-            const std::optional<QVariant> root = PlistFromData(*bytes, &error);
+            std::optional<QVariant> root = PlistFromData(*bytes, &error);
             if (!root)
             {
                 QVAssertMessage(false, "properties");
@@ -92,6 +92,9 @@ void ReloadOnce(const std::optional<QByteArray>& given)
             else
             {
                 domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
+                // The model keeps what it needs (shared, with atomic counts); the rest of a large
+                // tree is freed away from the main thread.
+                XDispatchQueue::Global().Async([dropped = std::move(*root)] {});
             }
         }
         MMacroDomain::AddInternalMacros();

@@ -1,0 +1,110 @@
+// Loading a generated macro file of 10,000 macros (10 actions each) through the macro domain's
+// reload, against bare libplist parsing of the same bytes. The file is written into a temporary
+// folder when the program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the
+// shared tools folder beside the source tree).
+#include <cstdlib>
+
+#include <plist/plist.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+QString GeneratorPath()
+{
+    if (const char* path = std::getenv("QV_MAKE_MACRO_FILE"); path && *path)
+        return QString::fromLocal8Bit(path);
+    return QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
+}
+
+const QByteArray& MacroFileBytes()
+{
+    static const QByteArray bytes = [] {
+        QTemporaryDir folder;
+        const QString out = folder.filePath(QStringLiteral("Quavrel Macros.plist"));
+        QProcess generator;
+        generator.start(QStringLiteral("python3"), {GeneratorPath(), out, QStringLiteral("--macros"),
+                                                    QStringLiteral("10000"), QStringLiteral("--actions"),
+                                                    QStringLiteral("10")});
+        if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
+            qFatal("The macro file generator failed: %s", generator.readAllStandardError().constData());
+        QFile file(out);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("The generated macro file cannot be read");
+        return file.readAll();
+    }();
+    return bytes;
+}
+
+void DomainReload(benchmark::State& state)
+{
+    const QByteArray& bytes = MacroFileBytes();
+    TTriggerManagerDomain::CreateTriggerManagers();
+    MMacroGroup::ResetActivationStateForTesting();
+    {
+        MMacroDomain domain;
+        for (auto _ : state)
+            MMacroPreferenceFile::LoadOrReloadAllMacros(&bytes);
+        size_t macros = 0;
+        MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro*) { ++macros; });
+        state.counters["macros"] = double(macros);
+    }
+    TTriggerManagerDomain::Terminate();
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+// The two halves of the reload: the property-list module's parse and the domain's load of the
+// parsed root.
+void ModuleParse(benchmark::State& state)
+{
+    const QByteArray& bytes = MacroFileBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlistFromData(bytes));
+}
+
+void DomainLoadParsed(benchmark::State& state)
+{
+    const QVariant root = *PlistFromData(MacroFileBytes());
+    TTriggerManagerDomain::CreateTriggerManagers();
+    {
+        MMacroDomain domain;
+        for (auto _ : state)
+            domain.LoadFromPropertyList(root, std::nullopt);
+    }
+    TTriggerManagerDomain::Terminate();
+}
+
+void LibplistParse(benchmark::State& state)
+{
+    const QByteArray& bytes = MacroFileBytes();
+    for (auto _ : state)
+    {
+        plist_t root = nullptr;
+        plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+        benchmark::DoNotOptimize(root);
+        plist_free(root);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+} // namespace
+
+BENCHMARK(DomainReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModuleParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(DomainLoadParsed)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibplistParse)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return QVBenchmarkMain(argc, argv);
+}
