@@ -322,6 +322,14 @@ TEST_F(ActivationTest, NormalGroupsIgnoreTheToggleAndTerminateUnregistersEveryth
     macro->SetIsActive(true);
     mDomain->AdjustMacroForEnableToggle(macro);
     EXPECT_TRUE(macro->TriggersRegistered());
+
+    // And the group's own flag takes all of them.
+    group->SetIsActive(false);
+    mDomain->AdjustMacroGroupForEnableToggle(group);
+    EXPECT_FALSE(macro->TriggersRegistered());
+    group->SetIsActive(true);
+    mDomain->AdjustMacroGroupForEnableToggle(group);
+    EXPECT_TRUE(macro->TriggersRegistered());
     MMacroDomain::Terminate();
     EXPECT_FALSE(macro->TriggersRegistered());
     EXPECT_FALSE(group->IsActiveForApplicationAndWindow());

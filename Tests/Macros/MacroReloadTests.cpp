@@ -12,6 +12,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroFilesSeen.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSharing.h"
 
 namespace
 {
@@ -193,6 +194,34 @@ TEST_F(SyncCopyTest, EachDistinctContentIsCopiedLoadedAndAnnouncedOnce)
     EXPECT_TRUE(HasGroup("G-NEXT"));
     TestSupport::RunMainLoopFor(0.1);
     EXPECT_EQ(mAnnouncements, 2);
+}
+
+TEST_F(SyncCopyTest, TheEditorSwitchesSharingOffAndOnWhileTheEngineRuns)
+{
+    Write(mSyncPath, MacroFile(QStringLiteral("G-BEFORE"), QStringLiteral("Before")));
+    MMacroSharing::StartMonitoring();
+    EXPECT_EQ(MMacroSharing::MonitoredPath(), mSyncPath);
+    // The watched file changing is enough for its new content to arrive.
+    Write(mSyncPath, MacroFile(QStringLiteral("G-WATCHED"), QStringLiteral("Watched")));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return HasGroup("G-WATCHED"); }, 10));
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StopSharing"));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return !MMacroSharing::MonitoredPath(); }));
+
+    // A start while sharing keeps the path first taken.
+    const QString other = TestSupport::TestRoot() + QStringLiteral("/Other.qvsync");
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return MMacroSharing::MonitoredPath().has_value(); }));
+    QVPreferences::Set(QVPreferences::kMacroSharingFileID, other);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
+    TestSupport::RunMainLoopFor(0.1);
+    EXPECT_EQ(MMacroSharing::MonitoredPath(), mSyncPath);
+
+    MMacroSharing::StopMonitoring();
+    EXPECT_FALSE(MMacroSharing::MonitoredPath());
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
+    TestSupport::RunMainLoopFor(0.1);
+    EXPECT_FALSE(MMacroSharing::MonitoredPath());
 }
 
 TEST_F(SyncCopyTest, ASyncFileOthersCanWriteIsNeverCopied)
