@@ -292,11 +292,6 @@ QVariantList MMacroDomain::CreateAllMacroList() const
 
 // ---- Keeping the active groups in step
 
-bool MMacroDomain::GroupIsActiveForAppAndWindow(MMacroGroup* group, bool allowedForApp)
-{
-    return group->IsActiveForThisMac() && allowedForApp && MacroGroupIsAllowedForWindow(group);
-}
-
 void MMacroDomain::AdjustMacrosForFrontApp()
 {
     QVLog(kTimingCategory, "%llu AdjustMacrosForFrontApp start", (unsigned long long)(Now() - mHandlerStart));
@@ -363,20 +358,21 @@ void MMacroDomain::HandleFrontAppChanged(const QVRRunningApplication& current, c
 
 void MMacroDomain::HandleAppLaunched(const QVRRunningApplication& application)
 {
-    mHandlerStart = Now();
-    QVLog(kTimingCategory, "%llu HandleAppLaunched inApp %@", 0ULL, application.name());
-    if (!Platform::IsEditorBuild())
-        AdjustMacrosForFrontApp();
-    QVLog(kTimingCategory, "%llu HandleAppLaunched finished", (unsigned long long)(Now() - mHandlerStart));
+    AdjustForAppEvent("HandleAppLaunched", application);
 }
 
 void MMacroDomain::HandleAppQuit(const QVRRunningApplication& application)
 {
+    AdjustForAppEvent("HandleAppQuit", application);
+}
+
+void MMacroDomain::AdjustForAppEvent(const char* handler, const QVRRunningApplication& application)
+{
     mHandlerStart = Now();
-    QVLog(kTimingCategory, "%llu HandleAppQuit inApp %@", 0ULL, application.name());
+    QVLog(kTimingCategory, "%llu %s inApp %@", 0ULL, handler, application.name());
     if (!Platform::IsEditorBuild())
         AdjustMacrosForFrontApp();
-    QVLog(kTimingCategory, "%llu HandleAppQuit finished", (unsigned long long)(Now() - mHandlerStart));
+    QVLog(kTimingCategory, "%llu %s finished", (unsigned long long)(Now() - mHandlerStart), handler);
 }
 
 void MMacroDomain::NotificationCallback(const QString& name, const std::optional<QVariantMap>& userInfo)

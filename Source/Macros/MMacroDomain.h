@@ -93,7 +93,8 @@ public:
     static void Terminate();
 
 private:
-    bool GroupIsActiveForAppAndWindow(MMacroGroup* group, bool allowedForApp);
+    // A launch or quit: timing log lines around the adjustment.
+    void AdjustForAppEvent(const char* handler, const QVRRunningApplication& application);
     QVariantList CreateGroupList(MacroCopyListKinds kind, bool includeEmpty, bool withEnabled) const;
 
     std::vector<std::unique_ptr<MMacroGroup>> mGroups;

@@ -62,19 +62,10 @@ private:
 
 Platform::DesktopApplication App(const QString& name)
 {
-    Platform::DesktopApplication application;
-    application.name = name;
-    application.bundleIdentifier = QStringLiteral("org.example.") + name;
-    application.path = QStringLiteral("/opt/") + name;
-    return application;
+    return MacroTests::App(name, QStringLiteral("org.example.") + name);
 }
 
-QVariantMap Identity(const Platform::DesktopApplication& application)
-{
-    return {{QStringLiteral("Name"), application.name},
-            {QStringLiteral("BundleIdentifier"), application.bundleIdentifier},
-            {QStringLiteral("NewFile"), application.path}};
-}
+using MacroTests::Identity;
 
 QVariantMap Macro(const QString& name, int keyCode)
 {

@@ -9,6 +9,7 @@
 
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Platform/Desktop.h"
 #include "Platform/QVFormat.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManager.h"
@@ -27,6 +28,24 @@ inline void PrintTo(const QVariant& value, std::ostream* os)
 
 namespace MacroTests
 {
+
+// An application of the simulated desktop, installed under /opt.
+inline Platform::DesktopApplication App(const QString& name, const QString& bundleID)
+{
+    Platform::DesktopApplication application;
+    application.name = name;
+    application.bundleIdentifier = bundleID;
+    application.path = QStringLiteral("/opt/") + name;
+    return application;
+}
+
+// The identity dictionary a targeting list stores for `application`.
+inline QVariantMap Identity(const Platform::DesktopApplication& application)
+{
+    return {{QStringLiteral("Name"), application.name},
+            {QStringLiteral("BundleIdentifier"), application.bundleIdentifier},
+            {QStringLiteral("NewFile"), application.path}};
+}
 
 inline QVariantMap LoadPlistFixture(const QString& name)
 {

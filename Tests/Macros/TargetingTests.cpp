@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MFramework/XRunningApplicationsList.h"
+#include "MacroTestSupport.h"
 #include "Macros/MFrontWindowCondition.h"
 #include "Macros/MMacroAppTarget.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
@@ -9,21 +10,8 @@
 namespace
 {
 
-Platform::DesktopApplication App(const QString& name, const QString& bundleID)
-{
-    Platform::DesktopApplication application;
-    application.name = name;
-    application.bundleIdentifier = bundleID;
-    application.path = QStringLiteral("/opt/") + name;
-    return application;
-}
-
-QVariantMap Identity(const Platform::DesktopApplication& application)
-{
-    return {{QStringLiteral("Name"), application.name},
-            {QStringLiteral("BundleIdentifier"), application.bundleIdentifier},
-            {QStringLiteral("NewFile"), application.path}};
-}
+using MacroTests::App;
+using MacroTests::Identity;
 
 class TargetingTest : public ::testing::Test
 {
