@@ -424,7 +424,8 @@ void QVEngineAppDelegate::notificationsWebServerSettingsChanged(const XNotificat
     uint32_t port = 4490;
     QVPreferences::Get(QVPreferences::kWebServerHTTPPortID, &port, 4490);
     if (enabled && port >= 1024 && port <= 65533)
-        QVEngineServiceStandIn("WebServerInterface StartWithHTTP:HTTPS:", "Start");
+        QVEngineServiceStandIn(QVFormat("WebServerInterface StartWithHTTP:%u HTTPS:%u", port, port + 1).toUtf8().constData(),
+                               "Start");
     else
         QVEngineServiceStandIn("WebServerInterface", "Stop");
 }

@@ -29,7 +29,8 @@ class Replies
 public:
     Replies()
     {
-        for (const char* name : {"QV_CommandMessageResponse", "QV_CommandMessageAnswer", "QV_CheckMacroActiveReply"})
+        for (const char* name : {"QV_CommandMessageResponse", "QV_CommandMessageAnswer", "QV_CheckMacroActiveReply",
+                                 "QV_CheckCommunicationReply"})
         {
             const QString message = QString::fromLatin1(name);
             mObservers.push_back(BlockNotificationObserver::blockNotificationObserver(
@@ -328,6 +329,57 @@ TEST_F(EngineHandlerTest, CheckMacroActiveAsksWhetherTheMacrosGroupIsRegistered)
     TestSupport::RunMainLoopFor(0.1);
     ASSERT_EQ(mReplies->mReceived.size(), 1u);
     EXPECT_EQ(PlistString(mReplies->mReceived[0].info.value(QStringLiteral("UID"))), kRestingUID);
+}
+
+TEST_F(EngineHandlerTest, CheckCommunicationEchoesWhatItGot)
+{
+    for (const std::optional<QVariantMap>& info :
+         {std::optional<QVariantMap>(), std::optional<QVariantMap>(QVariantMap{}),
+          std::optional<QVariantMap>(QVariantMap{{QStringLiteral("Token"), QVariantList{1, QStringLiteral("a")}}})})
+    {
+        mReplies->mReceived.clear();
+        bool replied = false;
+        std::optional<QVariantMap> echoed;
+        auto observer = BlockNotificationObserver::blockNotificationObserver(
+            QStringLiteral("QV_CheckCommunicationReply"), [&](const std::optional<QVariantMap>& received) {
+                replied = true;
+                echoed = received;
+            });
+        mDelegate.notificationsCheckCommunication(Message("QV_CheckCommunication", info));
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return replied; }));
+        EXPECT_EQ(echoed.has_value(), info.has_value());
+        if (info && echoed)
+            EXPECT_TRUE(PlistEqual(*echoed, *info));
+    }
+}
+
+TEST_F(EngineHandlerTest, WebServerFollowsItsPreferences)
+{
+    const struct
+    {
+        bool enabled;
+        uint32_t port;
+        const char* line;
+    } cases[] = {
+        {true, 4490, "Start WebServerInterface StartWithHTTP:4490 HTTPS:4491 (not part of this build)"},
+        {true, 1024, "Start WebServerInterface StartWithHTTP:1024 HTTPS:1025 (not part of this build)"},
+        {true, 65533, "Start WebServerInterface StartWithHTTP:65533 HTTPS:65534 (not part of this build)"},
+        {true, 1023, "Stop WebServerInterface (not part of this build)"},
+        {true, 65534, "Stop WebServerInterface (not part of this build)"},
+        {false, 4490, "Stop WebServerInterface (not part of this build)"},
+    };
+    TestSupport::WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("EngineServices")}});
+    XErrorHandler::ResetForTesting();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.port);
+        QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, c.enabled);
+        QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, c.port);
+        mDelegate.notificationsWebServerSettingsChanged(Message("QV_WebServerSettingsChanged", std::nullopt));
+        QStringList lines = TestSupport::EngineLogLines();
+        lines.removeAll(QString());
+        EXPECT_EQ(lines.value(lines.size() - 1), QString::fromUtf8(c.line));
+    }
 }
 
 TEST(EngineCommandTracking, PollsFastAtFirstThenSlower)

@@ -173,6 +173,8 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
         "Information: Quavrel Engine Starting", "Start AssistiveDevices::ForceSystemToNoticeUs",
         "Start SoundEffects::PreloadAll", "Start ApplicationPaletteController", "Start colour panel alpha",
         "Start ThemedPaletteWindowController", "Start BlockReloadSetup", "Start appearance observing",
+        // The engine receives its own launch notification and follows the web-server settings.
+        "Stop WebServerInterface",
         // Quitting.
         "Stop ThemedPaletteWindowController", "Information: Quavrel Engine Quitting", "Stop SystemClockWatcher",
         "Stop MMacroDomain::Terminate", "Stop UCGRemoteControl::AbandonAll", "Stop USBMonitor", "Stop MMacroSharing",
@@ -245,4 +247,21 @@ TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
     EXPECT_FALSE(TestSupport::EngineLogLines().mid(before).contains(
         QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello")))
         << "the macro ran before its save was loaded";
+}
+
+TEST_F(EngineProcessTest, WithoutTheStatusItemNoStatusMenuStartsAndNoLaunchPauseRuns)
+{
+    TestSupport::WriteEnginePreferences({{QStringLiteral("AlwayShowStatusItem"), false}});
+    const qsizetype before = TestSupport::EngineLogLines().size();
+    {
+        EngineProcess engine;
+        ASSERT_TRUE(engine.WaitUntilServing());
+    }
+    QStringList lines = TestSupport::EngineLogLines().mid(before);
+    for (QString& line : lines)
+        line.remove(QStringLiteral(" (not part of this build)"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Start TTriggerManagerDomain")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Stop PerformCoalesced")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Start StatusMenu")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Start launch pause")));
 }
