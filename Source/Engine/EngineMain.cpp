@@ -19,33 +19,15 @@
 #include "Engine/QVInstallHooks.h"
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Desktop.h"
+#include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
+#include "Platform/SystemNotice.h"
 #include "Utility/QVBasicStringExtension.h"
 #include "Utility/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
-bool LocaleInstalled(const char* name)
-{
-    return std::setlocale(LC_ALL, name) != nullptr;
-}
-
-// The process environment changes here only, before any thread starts.
-void PrepareEnvironment()
-{
-    ::unsetenv("SHLVL");
-    const char* lang = std::getenv("LANG");
-    const char* all = std::getenv("LC_ALL");
-    if ((!lang || !*lang) && (!all || !*all))
-    {
-        const char* locale = LocaleInstalled("en_US.UTF-8") ? "en_US.UTF-8" : "C.UTF-8";
-        ::setenv("LC_ALL", locale, 1);
-        ::setenv("LANG", locale, 1);
-    }
-    std::setlocale(LC_ALL, "");
-}
-
 struct Request
 {
     QString method; // "OpenURL" or "OpenFile", empty for none
@@ -116,7 +98,7 @@ int main(int argc, char** argv)
 {
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
-    PrepareEnvironment();
+    Platform::PrepareProcessEnvironment();
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
@@ -127,6 +109,7 @@ int main(int argc, char** argv)
     if (qvr::localized(QStringLiteral("kCheckLocalizedStrings")) != QLatin1String("GOOD"))
     {
         std::fprintf(stderr, "Localized.strings is corrupted.\n");
+        Platform::ShowSystemNotice(QStringLiteral("Localized.strings is corrupted."), QString());
         return 0;
     }
 

@@ -1,5 +1,7 @@
 #include "Platform/EngineEnvironment.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <mutex>
 
 namespace Platform
@@ -17,6 +19,20 @@ QProcessEnvironment& Map()
 }
 
 } // namespace
+
+void PrepareProcessEnvironment()
+{
+    ::unsetenv("SHLVL");
+    const char* lang = std::getenv("LANG");
+    const char* all = std::getenv("LC_ALL");
+    if ((!lang || !*lang) && (!all || !*all))
+    {
+        const char* locale = std::setlocale(LC_ALL, "en_US.UTF-8") ? "en_US.UTF-8" : "C.UTF-8";
+        ::setenv("LC_ALL", locale, 1);
+        ::setenv("LANG", locale, 1);
+    }
+    std::setlocale(LC_ALL, "");
+}
 
 std::optional<QString> EngineEnvironment::Value(const QString& name)
 {

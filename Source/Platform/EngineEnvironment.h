@@ -11,6 +11,11 @@
 namespace Platform
 {
 
+// Called once at the top of main(), before any thread starts: child processes never inherit
+// SHLVL, and when neither LC_ALL nor LANG names a locale both are set to "en_US.UTF-8" (or
+// "C.UTF-8" where that is not installed). The C library's locale then follows them.
+void PrepareProcessEnvironment();
+
 class EngineEnvironment
 {
 public:
