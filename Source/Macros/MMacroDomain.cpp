@@ -294,6 +294,9 @@ QVariantList MMacroDomain::CreateAllMacroList() const
 
 void MMacroDomain::AdjustMacrosForFrontApp()
 {
+    // The editor keeps the groups' settings but registers nothing.
+    if (Platform::IsEditorBuild())
+        return;
     QVLog(kTimingCategory, "%llu AdjustMacrosForFrontApp start", (unsigned long long)(Now() - mHandlerStart));
     const std::optional<QVRRunningApplication> front = XRunningApplicationsList::GetApplication(0);
     const QVRRunningApplication* frontApp = front ? &*front : nullptr;
@@ -351,7 +354,7 @@ void MMacroDomain::HandleFrontAppChanged(const QVRRunningApplication& current, c
     mHandlerStart = Now();
     QVLog(kTimingCategory, "%llu HandleFrontAppChanged inCurFrontApp %@ inOldFrontApp %@", 0ULL, current.name(),
           previous.name());
-    if (!Platform::IsEditorBuild() && !current.isBackgroundApp())
+    if (!current.isBackgroundApp())
         AdjustMacrosForFrontApp();
     QVLog(kTimingCategory, "%llu HandleFrontAppChanged finished", (unsigned long long)(Now() - mHandlerStart));
 }
@@ -370,8 +373,7 @@ void MMacroDomain::AdjustForAppEvent(const char* handler, const QVRRunningApplic
 {
     mHandlerStart = Now();
     QVLog(kTimingCategory, "%llu %s inApp %@", 0ULL, handler, application.name());
-    if (!Platform::IsEditorBuild())
-        AdjustMacrosForFrontApp();
+    AdjustMacrosForFrontApp();
     QVLog(kTimingCategory, "%llu %s finished", (unsigned long long)(Now() - mHandlerStart), handler);
 }
 
@@ -405,6 +407,8 @@ void MMacroDomain::NotificationCallback(const QString& name, const std::optional
 
 void MMacroDomain::AdjustMacroGroupForEnableToggle(MMacroGroup* group)
 {
+    if (Platform::IsEditorBuild())
+        return;
     {
         AdjustingMacros adjusting;
         if (group->IsActiveForThisMac() && group->GetAppTarget().IsAllowedForApp(nullptr) &&
@@ -425,6 +429,8 @@ void MMacroDomain::AdjustMacroGroupForEnableToggle(MMacroGroup* group)
 
 void MMacroDomain::AdjustMacroForEnableToggle(MMacro* macro)
 {
+    if (Platform::IsEditorBuild())
+        return;
     AdjustingMacros adjusting;
     if (MMacroGroup* group = macro->GetOwningGroup())
         group->AdjustMacroForEnableToggle(macro);

@@ -8,6 +8,7 @@
 #include "Macros/MacrosAllowed.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Utility/QVBasicStringExtension.h"
+#include "Utility/StringSearchee.h"
 
 namespace
 {
@@ -223,6 +224,19 @@ TEST_F(SelectionTest, AnEmptySelectionOffersEverythingOnlyWhenAskedTo)
     all = Matching({}, kMacrosAllowedIncludeDisabled, kMacrosAllowedDefaultAll);
     all.sort();
     EXPECT_EQ(all, (QStringList{"A1", "A2", "B", "C"}));
+}
+
+TEST_F(SelectionTest, SearchTextsAreTheUIDsAndTheNamesOfWhatTheyName)
+{
+    MacrosAllowed allowed;
+    allowed.mUIDs = {QStringLiteral("GB"), QStringLiteral("gone"), qint64(4)};
+    StringSearchee searchee;
+    allowed.AddMatchStrings(searchee);
+    using Kind = StringSearchee::ElementKind;
+    const std::vector<StringSearchee::Element> expected{{Kind::UID, QStringLiteral("GB")},
+                                                        {Kind::Plain, QStringLiteral("Group GB")},
+                                                        {Kind::UID, QStringLiteral("gone")}};
+    EXPECT_EQ(searchee.Elements(), expected);
 }
 
 } // namespace

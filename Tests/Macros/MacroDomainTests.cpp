@@ -4,6 +4,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -192,6 +193,15 @@ TEST_F(DomainTest, MergingByNameMovesMacrosIntoTheExistingGroup)
     EXPECT_EQ(macros[0]->GetOwningGroup(), MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G-OLD")));
     EXPECT_FALSE(macros[0]->IsActive());
     EXPECT_FALSE(MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G-NEW")));
+}
+
+TEST_F(DomainTest, TheEditorsDomainRegistersNothing)
+{
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    Load(Root({Group(QStringLiteral("One"), QStringLiteral("G-1"), {Macro(QStringLiteral("Solo"), QStringLiteral("M-SOLO"))})}));
+    Platform::SetProcessRole(Platform::ProcessRole::Engine);
+    ASSERT_TRUE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-SOLO")));
+    EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-SOLO"))->TriggersRegistered());
 }
 
 TEST_F(DomainTest, ASecondDomainIsRefused)
