@@ -184,7 +184,7 @@ bool QVEngineBusService::Start(std::function<void()> onNameLost)
     }
     if (OtherEngineIsRunning())
     {
-        QVLog("engine", "Engine Send Quit to %@", kEngineBusName);
+        QVLog("engine", "Engine Send Quit AppleEvent %@", bus.interface()->serviceOwner(kEngineBusName).value());
         QDBusMessage quit = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
                                                            QStringLiteral("Quit"));
         quit << QVariantMap();

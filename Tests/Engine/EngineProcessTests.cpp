@@ -134,9 +134,15 @@ TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
     const QString exported = QVPreferences::FilePath(QStringLiteral("Running Engine Details"),
                                                      QString::number(engine.Process().processId()));
     EXPECT_EQ(TestSupport::ReadFile(exported), details->toByteArray());
-    engine.Process().terminate();
-    ASSERT_TRUE(engine.Process().waitForFinished(10000));
+    // Quitting by message runs the same shut-down.
+    XNotificationCenter::PostNotification(QStringLiteral("QV_QuitEngine"));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return engine.Process().state() == QProcess::NotRunning; }, 10));
+    EXPECT_EQ(engine.Process().exitCode(), 0);
     EXPECT_FALSE(QFile::exists(exported));
+    const QStringList lines = TestSupport::EngineLogLines();
+    const qsizetype received = lines.lastIndexOf(QStringLiteral("Received kQuitEngine notification event"));
+    ASSERT_GE(received, 0);
+    EXPECT_GE(lines.indexOf(QStringLiteral("Stop PerformCoalesced"), received), 0);
 }
 
 TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged)
@@ -195,6 +201,10 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
         at = found + 1;
     }
     EXPECT_TRUE(lines.contains(QStringLiteral("Another engine took over; quitting")));
+    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.startsWith(QLatin1String("Engine Send Quit AppleEvent :"));
+    }));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Running Apps count: 2")));
 }
 
 TEST_F(EngineProcessTest, CommandRequestRunsAMacroWithResponseThenAnswer)
