@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include "Actions/HExecuteActionListManager.h"
+#include "Actions/HActionList.h"
 #include "Actions/HExecutionEntry.h"
 #include "Engine/QVEngineAppDelegate.h"
 #include "LogLines.h"
@@ -380,6 +381,71 @@ TEST_F(EngineHandlerTest, WebServerFollowsItsPreferences)
         lines.removeAll(QString());
         EXPECT_EQ(lines.value(lines.size() - 1), QString::fromUtf8(c.line));
     }
+}
+
+// Loose actions that take one executor tick each.
+QVariantList LooseActions(int count)
+{
+    QVariantList actions;
+    for (int i = 0; i < count; ++i)
+        actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
+                                   {QStringLiteral("Title"), QStringLiteral("Step %1").arg(i)}});
+    return actions;
+}
+
+TEST_F(EngineHandlerTest, LooseActionsRunHiddenUnlessTried)
+{
+    const struct
+    {
+        std::optional<QVariant> actions;
+        std::optional<bool> trying;
+        bool runs;
+        const char* listedAs; // null: not listed
+    } cases[] = {
+        {QVariant(LooseActions(3)), std::nullopt, true, nullptr},
+        {QVariant(LooseActions(3)), false, true, nullptr},
+        {QVariant(LooseActions(3)), true, true, "Trying"},
+        {std::nullopt, true, false, nullptr},
+        {QVariant(QStringLiteral("not an array")), true, false, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.listedAs ? c.listedAs : "-");
+        ASSERT_FALSE(HExecuteActionListManager::IsExecuting());
+        QVariantMap info;
+        if (c.actions)
+            info.insert(QStringLiteral("Actions"), *c.actions);
+        if (c.trying)
+            info.insert(QStringLiteral("Trying"), *c.trying);
+        mDelegate.notificationsDoExecuteActions(Message("QV_DoExecuteActions", info));
+        EXPECT_EQ(HExecuteActionListManager::IsExecuting(), c.runs);
+        const auto listed = HExecuteActionListManager::ExecutingList(kSortByOrder);
+        if (c.listedAs)
+        {
+            ASSERT_EQ(listed.size(), 1u);
+            EXPECT_EQ(listed[0].name, QString::fromLatin1(c.listedAs));
+        }
+        else
+            EXPECT_TRUE(listed.empty());
+        Run(1);
+    }
+}
+
+TEST_F(EngineHandlerTest, CancelExecutionStopsTheTrackedRunOnly)
+{
+    const QUuid tracking = QUuid::createUuid();
+    HActionList list(LooseActions(200));
+    HExecuteActionListManager::PrivateExecute(kDisplayInList, QStringLiteral("Test"), QStringLiteral("Test"),
+                                              QStringLiteral(""), QStringLiteral("Test"), list, tracking);
+    for (const QVariantMap& info : {QVariantMap{}, QVariantMap{{QStringLiteral("TrackingID"), QStringLiteral("no uuid")}},
+                                    QVariantMap{{QStringLiteral("TrackingID"), QUuid::createUuid().toString()}}})
+        mDelegate.notificationsCancelExecution(Message("QV_CancelExecution", info));
+    Run(0.05);
+    ASSERT_TRUE(HExecuteActionListManager::IsExecuting(tracking));
+    mDelegate.notificationsCancelExecution(
+        Message("QV_CancelExecution", QVariantMap{{QStringLiteral("TrackingID"), tracking.toString(QUuid::WithoutBraces)}}));
+    Run(0.05);
+    EXPECT_FALSE(HExecuteActionListManager::IsExecuting(tracking));
 }
 
 TEST(EngineCommandTracking, PollsFastAtFirstThenSlower)
