@@ -67,7 +67,8 @@ MMacro::MMacro() : mActionList(std::make_shared<HActionList>())
 {
 }
 
-MMacro::MMacro(const QVariant& propertyList) : MMacro()
+MMacro::MMacro(const QVariant& propertyList)
+    : MMacroSerializedObject(propertyList), mActionList(std::make_shared<HActionList>())
 {
     try
     {
@@ -111,7 +112,8 @@ void MMacro::Reset()
     if (mOwningGroup)
         mOwningGroup->RemoveMacro(this);
     mOwningGroup = nullptr;
-    RecreateUID();
+    if (!TakeUIDChosenForLoad())
+        RecreateUID();
     SetIsActive(true);
     mRegistered = false;
 }

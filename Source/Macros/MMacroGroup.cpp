@@ -103,6 +103,7 @@ QString ThisMacUUID()
 } // namespace
 
 MMacroGroup::MMacroGroup(const QVariant& dictionary, const QVariantMap& overrides)
+    : MMacroSerializedObject(dictionary)
 {
     LoadFromPropertyList(dictionary, overrides);
 }
@@ -127,7 +128,8 @@ bool MMacroGroup::LooksLikeMacroGroupAndNotMacroSmartGroup(const QVariant& dicti
 void MMacroGroup::Reset()
 {
     DeleteAllMacros();
-    RecreateUID();
+    if (!TakeUIDChosenForLoad())
+        RecreateUID();
     mAppTarget.Reset();
     SetIsActive(true);
     mDisabledMacs.reset();

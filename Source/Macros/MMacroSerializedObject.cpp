@@ -29,6 +29,17 @@ MMacroSerializedObject::MMacroSerializedObject() : mSerialNumber(gNextSerialNumb
     RecreateUID();
 }
 
+MMacroSerializedObject::MMacroSerializedObject(const QVariant& entry) : mSerialNumber(gNextSerialNumber++)
+{
+    const std::optional<QVariantMap> dictionary = PlistDictionary(entry);
+    const std::optional<QString> uid = dictionary ? PlistString(dictionary->value(kUIDKey)) : std::nullopt;
+    if (uid && !uid->isEmpty() && !FindObjectByUID(*uid))
+        SetUID(*uid);
+    else
+        RecreateUID();
+    mUIDChosenForLoad = true;
+}
+
 MMacroSerializedObject::~MMacroSerializedObject()
 {
     QVAssert(!mUID.isEmpty());

@@ -3,6 +3,8 @@
 // all three write in the macro file. Main thread only.
 #pragma once
 
+#include <utility>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -85,6 +87,14 @@ public:
     static MMacroSmartGroup* FindMacroSmartGroupByUID(const QString& uid);
     static QString GetUnknownUnambiguousName();
 
+protected:
+    // For an object built to load `entry`: its UID is the entry's when that is usable (a
+    // non-empty text no live object holds), else a fresh one, so that loading makes and records
+    // no throwaway UIDs (a reload of a large file would otherwise add thousands each time).
+    explicit MMacroSerializedObject(const QVariant& entry);
+    // True once after that constructor: the reset before the first load keeps the UID.
+    bool TakeUIDChosenForLoad() { return std::exchange(mUIDChosenForLoad, false); }
+
 private:
     uint32_t mSerialNumber;
     QString mUID;
@@ -92,4 +102,5 @@ private:
     bool mIsActive = true;
     QVariant mCustomIconData;
     mutable XIcon mCustomIcon;
+    bool mUIDChosenForLoad = false;
 };

@@ -13,6 +13,7 @@
 #include "Macros/MMacroFilesSeen.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
+#include "Macros/MUIDEverSeen.h"
 
 namespace
 {
@@ -115,6 +116,28 @@ TEST_F(ReloadTest, AReloadAskedForDuringAReloadRunsAfterwards)
     EXPECT_FALSE(HasGroup("G-FIRST"));
     EXPECT_TRUE(HasGroup("G-LATER"));
     EXPECT_FALSE(MMacroPreferenceFile::IsReloading());
+}
+
+TEST_F(ReloadTest, ReloadingTheSameFileRecordsNoNewUIDsPerMacro)
+{
+    QVariantList macros;
+    for (int i = 0; i < 50; ++i)
+        macros.append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("M%1").arg(i)},
+                                  {QStringLiteral("UID"), QStringLiteral("UID-%1").arg(i)},
+                                  {QStringLiteral("Triggers"), QVariantList()},
+                                  {QStringLiteral("Actions"), QVariantList()}});
+    const QByteArray file = *PlistToData(QVariantMap{
+        {QStringLiteral("MacroGroups"),
+         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("G")},
+                                  {QStringLiteral("UID"), QStringLiteral("G-UID")},
+                                  {QStringLiteral("Macros"), macros}}}}});
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    const qsizetype before = MUIDEverSeen::AllSeen().size();
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    // The engine reloads after every save: what it records must not grow with the file.
+    EXPECT_LT(MUIDEverSeen::AllSeen().size() - before, 10);
+    EXPECT_TRUE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("UID-49")));
 }
 
 TEST_F(ReloadTest, WithoutDataTheIncomingFileServesOnlyWhileSharing)
