@@ -82,8 +82,7 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         else
         {
             MMacroFilesSeen::AddSeen(*bytes);
-            QString error;
-            std::optional<QVariant> root = PlistFromData(*bytes, &error);
+            std::optional<QVariant> root = PlistFromData(*bytes);
             if (!root)
             {
                 QVAssertMessage(false, "properties");
@@ -97,16 +96,26 @@ void ReloadOnce(const std::optional<QByteArray>& given)
                 XDispatchQueue::Global().Async([dropped = std::move(*root)] {});
             }
         }
-        MMacroDomain::AddInternalMacros();
-        domain->AdjustMacrosForFrontApp();
     }
     catch (const XException& exception)
     {
         // The domain refused the file before changing anything: the macros loaded before stay
-        // in force and a later reload can still succeed.
+        // in force, registered as they were, and a later reload can still succeed.
         QVLog("always", "The macro file could not be loaded, the previous macros stay in force: %@ (%@)",
               exception.Message(), exception.Location());
+        return;
     }
+
+    try
+    {
+        MMacroDomain::AddInternalMacros();
+    }
+    catch (const XException& exception)
+    {
+        // The file's own macros still get their triggers.
+        QVLog("always", "Internal macros could not be added: %@ (%@)", exception.Message(), exception.Location());
+    }
+    domain->AdjustMacrosForFrontApp();
 }
 
 XDispatchQueue& CopyQueue()

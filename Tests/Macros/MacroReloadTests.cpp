@@ -87,6 +87,7 @@ TEST_F(ReloadTest, ABrokenFileKeepsTheLoadedMacrosAndALaterGoodFileLoads)
         const QByteArray broken = *PlistToData(root);
         MMacroPreferenceFile::LoadOrReloadAllMacros(&broken);
         EXPECT_TRUE(HasGroup("G-FIRST"));
+        EXPECT_TRUE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("G-FIRST-M"))->TriggersRegistered());
         EXPECT_FALSE(MMacroPreferenceFile::IsReloading());
         EXPECT_EQ(RemoteTriggerMonitor::DeferralDepth(), 0);
     }
