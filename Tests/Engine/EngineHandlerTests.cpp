@@ -8,6 +8,7 @@
 #include "Actions/HActionList.h"
 #include "Actions/HExecutionEntry.h"
 #include "Engine/QVEngineAppDelegate.h"
+#include "EngineMacroFile.h"
 #include "LogLines.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -87,37 +88,9 @@ QVariantMap Request(const QVariant& transaction, const QString& name, bool edit 
     return info;
 }
 
-const QString kSayHelloUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A1");
-const QString kSwitchedOffUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A4");
-const QString kRestingUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000B1");
-
-// The fixture's macros, saved as `saveUUID`, with "Say Hello" renamed to `sayHelloName`, plus
-// a disabled group holding one macro.
-QVariant MacroFileRoot(const QString& saveUUID, const QString& sayHelloName = QStringLiteral("Say Hello"))
-{
-    QVariantMap root = *PlistDictionary(*PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist"))));
-    root.insert(QStringLiteral("PreferenceSaveUUID"), saveUUID);
-    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
-    QVariantMap first = groups[0].toMap();
-    QVariantList macros = first.value(QStringLiteral("Macros")).toList();
-    QVariantMap sayHello = macros[0].toMap();
-    sayHello.insert(QStringLiteral("Name"), sayHelloName);
-    macros[0] = sayHello;
-    first.insert(QStringLiteral("Macros"), macros);
-    groups[0] = first;
-    groups.append(QVariantMap{
-        {QStringLiteral("Name"), QStringLiteral("Resting")},
-        {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-000000000003")},
-        {QStringLiteral("IsActive"), false},
-        {QStringLiteral("Macros"),
-         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Resting Macro")},
-                                  {QStringLiteral("UID"), kRestingUID},
-                                  {QStringLiteral("Actions"), QVariantList()},
-                                  {QStringLiteral("Triggers"), QVariantList()}}}},
-    });
-    root.insert(QStringLiteral("MacroGroups"), groups);
-    return root;
-}
+using TestSupport::kRestingUID;
+using TestSupport::kSayHelloUID;
+using TestSupport::kSwitchedOffUID;
 } // namespace
 
 class EngineHandlerTest : public ::testing::Test
@@ -143,7 +116,7 @@ protected:
     // What the editor does: saves the macro file, then asks the engine to load it.
     void SaveAndAnnounce(const QString& saveUUID, const QString& sayHelloName = QStringLiteral("Say Hello"))
     {
-        ASSERT_TRUE(PlistWriteFile(MacroFileRoot(saveUUID, sayHelloName), MMacroPreferenceFile::MacroFilePath()));
+        ASSERT_TRUE(TestSupport::SaveEngineMacroFile(saveUUID, sayHelloName));
         mDelegate.notificationsLoadMacroFiles(Message("QV_LoadMacroFiles", std::nullopt));
     }
 

@@ -7,6 +7,7 @@
 #include "Engine/QVEngineBusService.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "MFramework/QVAppDetails.h"
+#include "EngineMacroFile.h"
 #include "LogLines.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
@@ -49,25 +50,8 @@ private:
     QProcess mProcess;
 };
 
-const QString kSayHelloUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A1");
-
-// The fixture macro file as the editor would save it, under `saveUUID`, with the macro "Say
-// Hello" named `sayHelloName`.
-bool SaveMacroFile(const QString& saveUUID, const QString& sayHelloName = QStringLiteral("Say Hello"))
-{
-    QVariantMap root = *PlistDictionary(*PlistReadFile(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist"))));
-    root.insert(QStringLiteral("PreferenceSaveUUID"), saveUUID);
-    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
-    QVariantMap group = groups[0].toMap();
-    QVariantList macros = group.value(QStringLiteral("Macros")).toList();
-    QVariantMap macro = macros[0].toMap();
-    macro.insert(QStringLiteral("Name"), sayHelloName);
-    macros[0] = macro;
-    group.insert(QStringLiteral("Macros"), macros);
-    groups[0] = group;
-    root.insert(QStringLiteral("MacroGroups"), groups);
-    return PlistWriteFile(root, MMacroPreferenceFile::MacroFilePath());
-}
+using TestSupport::kSayHelloUID;
+using TestSupport::SaveEngineMacroFile;
 
 // The messages of `names` this process receives, in arrival order.
 class Received
@@ -107,7 +91,7 @@ protected:
         TestSupport::WriteEnginePreferences(
             {{QStringLiteral("Debug"), QStringLiteral("EngineServices Quit engine display LoginItem UserNotifications "
                                                       "HExecuteActionListEntry CommandRequest")}});
-        ASSERT_TRUE(SaveMacroFile(QStringLiteral("SAVE-1")));
+        ASSERT_TRUE(SaveEngineMacroFile(QStringLiteral("SAVE-1")));
     }
 };
 
@@ -250,7 +234,7 @@ TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
         QVariantMap{{QStringLiteral("UID"), kSayHelloUID}, {QStringLiteral("LastSaveUID"), QStringLiteral("SAVE-2")}});
     // The editor's save lands a moment after its request.
     TestSupport::RunMainLoopFor(0.3);
-    ASSERT_TRUE(SaveMacroFile(QStringLiteral("SAVE-2"), QStringLiteral("Say Hello Saved")));
+    ASSERT_TRUE(SaveEngineMacroFile(QStringLiteral("SAVE-2"), QStringLiteral("Say Hello Saved")));
     XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
 
     EXPECT_TRUE(LogHasLine(QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello Saved")));
