@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <csignal>
 #include <QProcess>
 
 #include "Engine/QVEngineBusService.h"
@@ -18,11 +19,12 @@ namespace
 class EngineProcess
 {
 public:
-    EngineProcess()
+    // `readOutput`: standard output is kept for the test instead of passed on.
+    explicit EngineProcess(const QStringList& arguments = {}, bool readOutput = false)
     {
         mProcess.setProgram(QStringLiteral(QV_ENGINE_PROGRAM));
-        mProcess.setArguments({QStringLiteral("--desktop=simulated")});
-        mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+        mProcess.setArguments(QStringList{QStringLiteral("--desktop=simulated")} + arguments);
+        mProcess.setProcessChannelMode(readOutput ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
         // Headless: the engine needs no display.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
@@ -258,4 +260,22 @@ TEST_F(EngineProcessTest, WithoutTheStatusItemNoStatusMenuStartsAndNoLaunchPause
     EXPECT_TRUE(lines.contains(QStringLiteral("Stop PerformCoalesced")));
     EXPECT_FALSE(lines.contains(QStringLiteral("Start StatusMenu")));
     EXPECT_FALSE(lines.contains(QStringLiteral("Start launch pause")));
+}
+
+TEST_F(EngineProcessTest, LoginItemStartIsRecordedAndBrokenPipesDoNotEndTheEngine)
+{
+    const qsizetype before = TestSupport::EngineLogLines().size();
+    EngineProcess engine({QStringLiteral("--login-item")}, true);
+    ASSERT_TRUE(engine.WaitUntilServing());
+    EXPECT_TRUE(TestSupport::EngineLogLines().mid(before).contains(QStringLiteral("handleOpenApplicationEvent propData 6C676974")));
+
+    ::kill(pid_t(engine.Process().processId()), SIGPIPE);
+    QByteArray output;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] {
+        output += engine.Process().readAllStandardOutput();
+        return output.contains("***SIGPIPE***\n");
+    }));
+    EXPECT_TRUE(engine.WaitUntilServing());
+    QString error;
+    EXPECT_TRUE(QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {}, &error)) << error.toStdString();
 }
