@@ -4,29 +4,29 @@
 #include "Actions/HActionList.h"
 #include "Actions/HExecuteActionListManager.h"
 #include "Actions/HStandInAction.h"
-#include "Defines/QVUserNotifications.h"
 #include "Defines/QVPreferences.h"
+#include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVEngineBusService.h"
+#include "Macros/MacroMarks.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
-#include "Macros/MacroMarks.h"
-#include "MFramework/HandleFrontAppChangedReceiver.h"
-#include "MFramework/QVRRunningApplication.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
+#include "MFramework/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
+#include "MFramework/QVRRunningApplication.h"
 #include "MFramework/XRunningApplicationsList.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemClockWatcher.h"
+#include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/AsyncCoallescedWriter.h"
 #include "Utility/DeferredJobs.h"
-#include "Utility/QVDictionary.h"
-#include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/PerformCoalesced.h"
+#include "Utility/QVDictionary.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -70,7 +70,7 @@ bool PlistTruth(const QVariant& value)
 // something to run. An existing file is never touched.
 void InstallSampleMacroFileIfNone()
 {
-    const QString path = QVPreferences::FilePath(QStringLiteral("Quavrel Macros.plist"));
+    const QString path = MMacroPreferenceFile::MacroFilePath();
     if (QFileInfo::exists(path))
         return;
     QFile sample(QStringLiteral(":/Samples/Quavrel Macros.plist"));
@@ -109,8 +109,8 @@ void InstallSQLiteLog()
         QVLog("EngineServices", "SQLite was already initialised: its messages are not logged");
 }
 
-// None of these permissions exists on this system except through the desktop, so the editor
-// learns the desktop's answers, or not granted.
+// There is no translocation and no Contacts store here; screen recording is what the desktop
+// allows. The editor reads the answers from the preferences.
 void RecordTranslocated()
 {
     QVPreferences::SetSecurityBoolean(QVPreferences::kEngineIsTranslocatedID, false);
@@ -414,7 +414,8 @@ void QVEngineAppDelegate::notificationsQuitEngine(const XNotification&)
 
 void QVEngineAppDelegate::notificationsCheckCommunication(const XNotification& notification)
 {
-    QVAssert(notification.userInfo.has_value());
+    if (!notification.userInfo)
+        QVAssertMessage(false, "notification.userInfo");
     XNotificationCenter::PostNotification(QStringLiteral("QV_CheckCommunicationReply"), notification.userInfo);
 }
 
