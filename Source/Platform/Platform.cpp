@@ -99,23 +99,11 @@ void InstallTerminationSignals(std::function<void(int)> handler)
     sigaction(SIGINT, &action, nullptr);
 }
 
-namespace
-{
-void BrokenPipeHandler(int)
-{
-    static const char kLine[] = "***SIGPIPE***\n";
-    const int saved = errno;
-    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kLine, sizeof kLine - 1);
-    errno = saved;
-}
-} // namespace
-
 void InstallBrokenPipeHandler()
 {
     struct sigaction action = {};
-    action.sa_handler = BrokenPipeHandler;
+    action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
     sigaction(SIGPIPE, &action, nullptr);
 }
 

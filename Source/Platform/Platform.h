@@ -33,8 +33,8 @@ void RunOnMainThread(std::function<void()> work);
 // itself only writes to a pipe.
 void InstallTerminationSignals(std::function<void(int signal)> handler);
 
-// A broken pipe (a reader that went away) never ends the process: the signal only writes the
-// line "***SIGPIPE***" to standard output, and the failed write reports EPIPE as usual.
+// A broken pipe (a reader that went away) never ends the process: the signal is ignored and the
+// failed write reports EPIPE as usual. Nothing runs in a signal handler for it.
 void InstallBrokenPipeHandler();
 
 // Reports a broken expectation inside the platform layer; the foundation layer replaces

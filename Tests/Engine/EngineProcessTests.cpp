@@ -270,11 +270,6 @@ TEST_F(EngineProcessTest, LoginItemStartIsRecordedAndBrokenPipesDoNotEndTheEngin
     EXPECT_TRUE(TestSupport::EngineLogLines().mid(before).contains(QStringLiteral("handleOpenApplicationEvent propData 6C676974")));
 
     ::kill(pid_t(engine.Process().processId()), SIGPIPE);
-    QByteArray output;
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] {
-        output += engine.Process().readAllStandardOutput();
-        return output.contains("***SIGPIPE***\n");
-    }));
     EXPECT_TRUE(engine.WaitUntilServing());
     QString error;
     EXPECT_TRUE(QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {}, &error)) << error.toStdString();
