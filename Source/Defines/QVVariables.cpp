@@ -284,21 +284,11 @@ void RunOnStore(const std::function<void()>& job)
     });
 }
 
-void ReportStatementFailure(XSQLiteDatabase* database, const QString& sql)
-{
-    const QByteArray text = sql.toUtf8();
-    XErrorHandlerReportAssertion(text.constData(), "", __FILE__, __LINE__, 0);
-    if (database)
-        QVLog("always", "FMMDB error %d: %@", database->LastErrorCode(), database->LastErrorMessage());
-    else
-        QVLog("always", "FMMDB error %d: %@", 0, QStringLiteral("no database is open"));
-}
-
 bool RunStatement(XSQLiteDatabase* database, const QString& sql, std::initializer_list<XSQLiteValue> arguments = {})
 {
     if (database && database->ExecuteUpdate(sql, arguments))
         return true;
-    ReportStatementFailure(database, sql);
+    XSQLiteDatabase::ReportStatementFailure(database, sql);
     return false;
 }
 
@@ -538,7 +528,7 @@ void CleanOnQueue()
         XSQLiteResultSet rows = database->ExecuteQuery(QStringLiteral("SELECT rowid, name, value FROM variables"));
         if (!rows.IsValid())
         {
-            ReportStatementFailure(database, QStringLiteral("SELECT rowid, name, value FROM variables"));
+            XSQLiteDatabase::ReportStatementFailure(database, QStringLiteral("SELECT rowid, name, value FROM variables"));
             return;
         }
         while (rows.Next())

@@ -33,16 +33,6 @@ XDispatchQueue& Queue()
     return *queue;
 }
 
-void ReportFailure(const QString& sql)
-{
-    const QByteArray text = sql.toUtf8();
-    XErrorHandlerReportAssertion(text.constData(), "", __FILE__, __LINE__, 0);
-    if (gDatabase)
-        QVLog("always", "FMMDB error %d: %@", gDatabase->LastErrorCode(), gDatabase->LastErrorMessage());
-    else
-        QVLog("always", "FMMDB error %d: %@", 0, QStringLiteral("no database is open"));
-}
-
 void Open()
 {
     gQueue = &Queue();
@@ -58,7 +48,7 @@ void Open()
         gDatabase->SetShouldCacheStatements(true);
         for (const char* statement : kSchema)
             if (!gDatabase->ExecuteUpdate(QString::fromUtf8(statement)))
-                ReportFailure(QString::fromUtf8(statement));
+                XSQLiteDatabase::ReportStatementFailure(gDatabase.get(), QString::fromUtf8(statement));
     });
 }
 
@@ -153,6 +143,6 @@ void QVDictionary::SetValue(const QString& dictionary, const QString& key, const
         const bool done = gDatabase && (value.isEmpty() ? gDatabase->ExecuteUpdate(sql, {name, key})
                                                         : gDatabase->ExecuteUpdate(sql, {name, key, value}));
         if (!done)
-            ReportFailure(sql);
+            XSQLiteDatabase::ReportStatementFailure(gDatabase.get(), sql);
     });
 }

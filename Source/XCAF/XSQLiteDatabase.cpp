@@ -498,6 +498,14 @@ QString XSQLiteDatabase::LastErrorMessage() const
     return mDatabase ? QString::fromUtf8(sqlite3_errmsg(mDatabase)) : QStringLiteral("no database is open");
 }
 
+void XSQLiteDatabase::ReportStatementFailure(const XSQLiteDatabase* database, const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    XErrorHandlerReportAssertion(text.constData(), "", __FILE__, __LINE__, 0);
+    QVLog("always", "FMMDB error %d: %@", database ? database->LastErrorCode() : 0,
+          database ? database->LastErrorMessage() : QStringLiteral("no database is open"));
+}
+
 int64_t XSQLiteDatabase::Changes() const
 {
     return mDatabase ? sqlite3_changes64(mDatabase) : 0;

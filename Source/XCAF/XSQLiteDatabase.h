@@ -156,6 +156,10 @@ public:
     QString LastErrorMessage() const;
     int64_t Changes() const;
 
+    // A statement that should not fail did: an assertion naming the statement, then the
+    // database's error (or that none is open) at "always".
+    static void ReportStatementFailure(const XSQLiteDatabase* database, const QString& sql);
+
     // Busy and locked results: another connection holds the file for now.
     static bool IsTransientError(int code);
 
