@@ -196,7 +196,7 @@ std::optional<QVImage> ActionImageSource::GetSourceResult(bool nominalResolution
     case ActionImageSourceType::Image:
         return mImage;
     case ActionImageSourceType::Icon:
-        return std::nullopt; // icons carry no pixels here yet
+        return mIcon.DisplayImage();
     case ActionImageSourceType::SystemClipboard:
     case ActionImageSourceType::TriggerClipboard:
     case ActionImageSourceType::NamedClipboard:
@@ -235,7 +235,9 @@ std::shared_ptr<XClipboardDataSet> ActionImageSource::GetSourceResultClipboard(b
             set = XClipboardDataSet::MakeSharedFromFile(*path, allowFileReference);
         break;
     case ActionImageSourceType::Icon:
-        return nullptr; // icons carry no pixels here yet
+        if (const auto image = mIcon.DisplayImage())
+            return XClipboardDataSet::MakeShared(*image);
+        return nullptr;
     case ActionImageSourceType::Screen:
         if (const auto image = mScreenArea.Capture(nominalResolution, includeShadows, nullptr, nullptr))
             return XClipboardDataSet::MakeShared(*image);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "Defines/VariableInstanceInformation.h"
 #include "Platform/Desktop.h"
 #include "Utility/Calculate.h"
 #include "Utility/QVBasicStringExtension.h"
@@ -118,7 +119,7 @@ std::optional<QVImage> CaptureWindow(const DesktopWindow& window, bool includeSh
     QVLog("ScreenCapture", "CaptureWindow pid is %d, count is %d", int(front->processIdentifier),
           int(windows->size()));
     const QRectF wanted = RoundedRect(frame);
-    std::vector<qint64> matches;
+    std::vector<DesktopWindow> matches;
     bool unnamedWithSameBounds = false;
     for (const DesktopWindow& candidate : *windows)
     {
@@ -139,7 +140,7 @@ std::optional<QVImage> CaptureWindow(const DesktopWindow& window, bool includeSh
             if (sameBounds)
             {
                 QVLog("ScreenCapture", "Found match");
-                matches.push_back(candidate.windowNumber);
+                matches.push_back(candidate);
             }
         }
     }
@@ -150,7 +151,9 @@ std::optional<QVImage> CaptureWindow(const DesktopWindow& window, bool includeSh
         return std::nullopt;
     }
     QVLog("ScreenCapture", "found one window");
-    return ImageFromBitmap(desktop.Capture(frame, matches.front(), 0, nullptr));
+    // At the platform's own bounds of that window, which may differ from the accessibility frame
+    // by rounding.
+    return ImageFromBitmap(desktop.Capture(matches.front().frame, matches.front().windowNumber, 0, nullptr));
 }
 
 } // namespace
@@ -334,6 +337,8 @@ std::optional<ScreenInfo::Display> HScreenArea::ReferencedScreen(QString* error)
 std::optional<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool includeShadows, QRectF* rectOut,
                                                    float* timeSaved, QString* errorOut) const
 {
+    QVAssertMessage(!VariableInstanceInformation::FromCurrent().GetThisExecutionMacro().isNull(),
+                    "instance.GetThisExecutionMacro()");
     XDesktop& desktop = XDesktop::Current();
     const qint64 belowWindow = 0; // no highlight window of ours exists to be left out
     const bool screenRecording = desktop.HasScreenCapturePermission();

@@ -54,6 +54,14 @@ XIcon XIcon::PlainTextIcon()
     return XIcon(QStringLiteral("PlainText"));
 }
 
+std::optional<QVImage> XIcon::DisplayImage() const
+{
+    if (mSavedData.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    const auto image = QVImage::FromEncodedData(mSavedData.toByteArray());
+    return image && image->HasPixels() ? image : std::nullopt;
+}
+
 bool XIcon::Defined() const
 {
     return !mRegistryName.isEmpty() || mSavedData.isValid();

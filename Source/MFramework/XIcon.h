@@ -3,8 +3,12 @@
 // dimmed flag — so that the model can choose, compare, dim and save icons without Qt Gui.
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QVariant>
+
+#include "Utility/QVImage.h"
 
 class XIcon
 {
@@ -37,6 +41,10 @@ public:
     XIcon UndimmedIcon() const;
     // The saved form; invalid for an icon that has none (registry and composite icons).
     QVariant GetSavedData(bool onlySimpleData = true) const;
+
+    // The picture shown: the image held by custom saved data. The registry's pictures, badges and
+    // dimming are drawn by the toolkit, which is not here yet; nullopt without a custom image.
+    std::optional<QVImage> DisplayImage() const;
 
     // -1, 0 or 1: by registry name, badge, saved data, then dimming.
     int CompareWithSame(const XIcon& other) const;

@@ -73,6 +73,15 @@ TEST(ImageSourceResults, Kinds)
     EXPECT_FALSE(file.GetSourceResult(false, false));
     EXPECT_FALSE(file.GetSourceResultClipboard(false, false, true));
 
+    // A custom icon shows the image its saved data holds; a registry icon has no picture here.
+    ActionImageSource icon = Loaded({{"ImageSource", "Icon"}, {"Icon", Encoded(2, 3)}});
+    ASSERT_TRUE(icon.GetSourceResult(false, false));
+    EXPECT_EQ(icon.GetSourceResult(false, false)->PixelSize(), QSize(2, 3));
+    EXPECT_TRUE(icon.GetSourceResultClipboard(false, false, false));
+    icon.SetIcon(XIcon(QStringLiteral("Variable")));
+    EXPECT_FALSE(icon.GetSourceResult(false, false));
+    EXPECT_FALSE(icon.GetSourceResultClipboard(false, false, false));
+
     // A clipboard holding only text has no image.
     XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(QVAttributedString::FromPlain("text")),
                                         false);
