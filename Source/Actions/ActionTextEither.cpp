@@ -140,7 +140,8 @@ void ActionTextEither::SetSourceType(ActionTextSourceType kind)
 void ActionTextEither::SetVariable(const QString& name)
 {
     QVAssertMessage(!name.isNull(), "inVariable");
-    mVariable = name;
+    if (!name.isNull())
+        mVariable = name;
 }
 
 void ActionTextEither::InitializeFromVariable(const QString& name)

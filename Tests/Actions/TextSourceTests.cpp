@@ -119,6 +119,8 @@ TEST(TextSourceKeys, KindRules)
     variable.InitializeFromDictionary({{"Source", "Variable"}, {"Variable", 5}}, false);
     EXPECT_EQ(variable.GetVariableName(), "VarName");
     EXPECT_EQ(variable.GetPath(), "/kept");
+    variable.SetVariable(QString()); // a null name is refused, the one there stays
+    EXPECT_EQ(variable.GetVariableName(), "VarName");
 
     // Two environment variables with different names differ.
     ActionTextSource a(Kind::kEnvironmentVariable), b(Kind::kEnvironmentVariable);
