@@ -310,9 +310,12 @@ std::optional<ScreenInfo::Display> HScreenArea::ReferencedScreen(QString* error)
             double value = 0;
             if (!Calculate::CalculateValue(mIndex, value))
                 failure = QVFormat(QStringLiteral("Screen failed to evaluate %@"), mIndex);
+            else if (std::isnan(value))
+                index = UINT32_MAX;
             else
-                // Negative indexes become very large and so fail the range test below.
-                index = uint32_t(int64_t(std::trunc(std::clamp(value, -4294967296.0, 4294967296.0))));
+                // Negative indexes become very large and so fail the range test below; so do
+                // indexes past 32 bits, which must not wrap round to a valid screen.
+                index = uint32_t(int64_t(std::trunc(std::clamp(value, -2147483648.0, 4294967295.0))));
         }
         if (failure.isEmpty())
         {
@@ -402,7 +405,7 @@ std::optional<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool 
                 error = QVFormat(QStringLiteral("Screen Capture failed to evaluate %@"), mIndex);
             else
             {
-                const long index = std::lround(std::clamp(value, -1e15, 1e15));
+                const long index = std::isnan(value) ? 0 : std::lround(std::clamp(value, -1e15, 1e15));
                 const long count = long(list->size());
                 if (index == 0 || index > count || index < -count)
                     error = QVFormat(QStringLiteral("Screen Capture failed to find window with index %ld"), index);

@@ -159,6 +159,7 @@ TEST_F(ScreenAreaCapture, Screens)
     } failures[] = {
         {Kind(ScreenAreaType::ScreenIndex, "3"), "Screen index 3 beyond range"},
         {Kind(ScreenAreaType::ScreenIndex, "-1"), "Screen index -1 beyond range"},
+        {Kind(ScreenAreaType::ScreenIndex, "4294967296"), "Screen index -1 beyond range"},
         {Kind(ScreenAreaType::ScreenIndex, "two"), "Screen failed to evaluate two"},
         {Kind(ScreenAreaType::ScreenThird), "Screen capture failed to create image"},
     };
