@@ -180,3 +180,84 @@ TEST_F(ExecutorDebugger, EditActionOpensTheInnermostMacroOrSelectsTheAction)
     bus.unregisterService(QStringLiteral("com.tollmere.quavrel.editor"));
     bus.unregisterObject(QStringLiteral("/com/tollmere/quavrel/editor"));
 }
+
+TEST_F(ExecutorDebugger, StepOverRunsANestedBlockWholeAndStepOutPausesWhenItEnds)
+{
+    const auto state = [] { return M::ExecutingList(kSortByOrder).at(0).debugState; };
+    const auto group = [] { return M::ExecutingList(kSortByOrder).at(0).executionGroup; };
+    M::SetMacroDebuggerPauseNewMacrosHook([] { return true; });
+
+    // Step over: the stepping entry pauses before each of its actions; the block it starts runs
+    // through without pausing.
+    auto p1 = NewProbe(), block = NewProbe(), n1 = NewProbe(), n2 = NewProbe(), p3 = NewProbe();
+    Run(ListBuilder()
+            .Scripted(p1)
+            .Add(std::make_unique<NestedListAction>(ListBuilder().Scripted(n1).Scripted(n2).Build(), block))
+            .Scripted(p3)
+            .Build());
+    Ticks(3);
+    M::SetExecutionDebugState(group(), kDebugStateStepOver);
+    Ticks(5);
+    EXPECT_EQ(p1->started, 1);
+    EXPECT_EQ(block->started, 0);
+    EXPECT_EQ(state(), kDebugStatePaused);
+    M::SetExecutionDebugState(group(), kDebugStateStepOver);
+    Ticks(8);
+    EXPECT_EQ(n1->started + n2->started, 2);
+    EXPECT_EQ(p3->started, 0);
+    EXPECT_EQ(state(), kDebugStatePaused);
+    M::CancelAllExecution();
+    Tick();
+
+    // Step into enters the block and pauses before its first action; step out runs the rest of
+    // the block and pauses the group when the block ends, before the action after it.
+    block = NewProbe();
+    n1 = NewProbe();
+    n2 = NewProbe();
+    p3 = NewProbe();
+    Run(ListBuilder()
+            .Add(std::make_unique<NestedListAction>(ListBuilder().Scripted(n1).Scripted(n2).Build(), block))
+            .Scripted(p3)
+            .Build());
+    Ticks(3);
+    M::SetExecutionDebugState(group(), kDebugStateStepInto);
+    Ticks(5);
+    EXPECT_EQ(block->started, 1);
+    EXPECT_EQ(n1->started, 0);
+    EXPECT_EQ(state(), kDebugStatePaused);
+    M::SetExecutionDebugState(group(), kDebugStateStepOut);
+    Ticks(8);
+    EXPECT_EQ(n1->started + n2->started, 2);
+    EXPECT_EQ(p3->started, 0);
+    EXPECT_EQ(state(), kDebugStatePaused);
+    M::SetExecutionDebugState(group(), kDebugStateRunning);
+    ASSERT_TRUE(TickUntil([] { return !M::IsExecuting(); }, 20));
+    EXPECT_EQ(p3->started, 1);
+}
+
+TEST_F(ExecutorDebugger, PausedGroupPollsNothingButStillRunsDebuggerActions)
+{
+    auto hang = NewProbe(Behaviour::Hang);
+    Run(ListBuilder().Scripted(hang).Build());
+    Ticks(3);
+    M::SetExecutionPausedAll(true, QUuid());
+    const int polled = hang->polled;
+    hang->released = true;
+    Ticks(5);
+    EXPECT_EQ(hang->polled, polled);
+    EXPECT_TRUE(M::IsExecuting());
+    M::CancelAllExecution();
+    Tick();
+
+    // A debugger-control action runs although its group is paused; the group pauses again
+    // before the action after it.
+    M::SetMacroDebuggerPauseNewMacrosHook([] { return true; });
+    Settings debugger;
+    debugger.type = HActionType::DebuggerAction;
+    auto control = NewProbe(), after = NewProbe();
+    Run(ListBuilder().Scripted(control, debugger).Scripted(after).Build());
+    Ticks(6);
+    EXPECT_EQ(control->started, 1);
+    EXPECT_EQ(after->started, 0);
+    EXPECT_EQ(M::ExecutingList(kSortByOrder).at(0).debugState, kDebugStatePaused);
+}

@@ -5,6 +5,7 @@
 #include "Defines/QVUserNotifications.h"
 #include "Platform/QVFormat.h"
 #include "Utility/QVBasicStringExtension.h"
+#include "XCAF/LogTestSupport.h"
 
 using namespace ExecutorTest;
 using M = HExecuteActionListManager;
@@ -173,4 +174,35 @@ TEST_F(ExecutorFailure, TimeOutNotifiesWithItsOwnText)
     ASSERT_EQ(mShown.size(), 1u);
     EXPECT_EQ(mShown[0].kind, kQVUserNotificationActionFailed);
     EXPECT_TRUE(mShown[0].text.startsWith(QVFormat(qvr::localized(QStringLiteral("TimeoutExceeded")), 99LL)));
+}
+
+TEST_F(ExecutorFailure, FullStopAndCannotFailAreLoggedAndTheFailureStillHandled)
+{
+    const QString message = QStringLiteral("Could not do it.");
+    for (const bool zany : {false, true})
+    {
+        SCOPED_TRACE(zany ? "zany" : "quiet");
+        ScopedLogPreferences logs(zany ? QVariantMap{{QStringLiteral("Zany"), true}} : QVariantMap{});
+        mShown.clear();
+        // A class that declares it cannot fail.
+        auto action = HBaseAction::CreateActionOfType(HActionType::SetVariableToText);
+        ASSERT_FALSE(action->ActionCanFail());
+        action->UseActionUID(42);
+        action->SetStopOnFailure(kStopOnFailureNo);
+        action->SetNotifyOnFailure(true);
+        action->ThisActionFailed(message);
+
+        EXPECT_TRUE(action->ThisActionHasFailed());
+        const QStringList lines = ScopedLogPreferences::Lines();
+        EXPECT_EQ(lines.contains(QStringLiteral("ALERT: Cancel Message “Could not do it.” ends in “.”")), zany);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.startsWith(QStringLiteral("!ActionCanFail() for Action ")) &&
+                   line.endsWith(QStringLiteral(" with failure Could not do it."));
+        }));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Action 42 failed: Could not do it.")));
+        // The message itself is used as it is.
+        ASSERT_EQ(mShown.size(), 1u);
+        EXPECT_EQ(mShown[0].kind, kQVUserNotificationActionFailed);
+        EXPECT_TRUE(mShown[0].text.startsWith(message));
+    }
 }
