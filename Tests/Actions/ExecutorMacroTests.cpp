@@ -186,6 +186,43 @@ TEST_F(ExecutorMacros, MacroRunFromAStepJoinsTheExecutionWithItsOwnInstance)
     EXPECT_EQ(after.instance, before.instance);
 }
 
+TEST_F(ExecutorMacros, DelayOverridesBelongToOneMacroInstance)
+{
+    // The caller delays its own actions 1 s; the macro it runs is not delayed, and what that
+    // macro sets for itself goes when it ends.
+    const auto inter = [] {
+        return HDelayPreference::Get(HDelayPreference::InterAction, HExecuteActionListManager::GetThisExecutionGroup());
+    };
+    const auto set = [](double seconds) {
+        HDelayPreference::Set(HDelayPreference::InterAction, HExecuteActionListManager::GetThisExecutionGroup(), false,
+                              seconds);
+    };
+    auto first = NewProbe();
+    auto second = NewProbe();
+    double inCalled = -1;
+    first->onDo = [&] { inCalled = inter(); };
+    second->onDo = [&] { set(2); };
+    auto third = NewProbe();
+    MMacro* called = AddMacro(QStringLiteral("Called"), Actions({new ScriptedAction(first, {}),
+                                                                new ScriptedAction(second, {}),
+                                                                new ScriptedAction(third, {})}));
+    auto setter = NewProbe();
+    setter->onDo = [&] { set(1); };
+    auto after = NewProbe();
+    double inCaller = -1;
+    after->onDo = [&] { inCaller = inter(); };
+    MMacro* caller = AddMacro(QStringLiteral("A"), Actions({new ScriptedAction(setter, {}),
+                                                           new RunMacroAction(called, QString()),
+                                                           new ScriptedAction(after, {})}));
+    caller->DoActionList(kDisplayInList, QStringLiteral("Test"), QStringLiteral("Test"), QString());
+    ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }, 20000));
+    EXPECT_EQ(inCalled, 0);
+    EXPECT_LT(second->startTimes[0] - first->startTimes[0], 0.01);
+    EXPECT_GE(third->startTimes[0] - second->startTimes[0], 2.0);
+    EXPECT_EQ(inCaller, 1);
+    EXPECT_GE(after->startTimes[0] - third->startTimes[0], 1.0);
+}
+
 namespace
 {
 // A trigger that asks for its typed text to be deleted before the macro runs.
