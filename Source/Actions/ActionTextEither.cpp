@@ -301,19 +301,12 @@ bool ActionTextEither::SetFromAttributedString(const std::optional<QVAttributedS
         break;
     case Kind::kFile:
     {
-        // A folder or package where the file should go is moved aside (to the Trash, so nothing is
-        // lost) and the file takes its place. Only an absolute stored path is looked at: a relative
-        // one would name something in whatever folder the engine happens to run in.
-        if (qvr::qvr_pathIsAbsolute(mPath))
-            if (const int kind = qvr::fileKind(mPath); kind == kQVFileKindFolder || kind == kQVFileKindPackage)
-                qvr::trashFile(mPath);
         const std::optional<QString> path = FileReference::PathToActualPath(mPath);
         if (!path || !qvr::qvr_pathIsAbsolute(*path))
             error = QVFormat(QStringLiteral("Write File failed to get path “%@”"),
                              path.value_or(TokenText::GetResult(mPath, nullptr, true, kNo)));
-        else if (const int kind = qvr::fileKind(*path); kind == kQVFileKindFolder || kind == kQVFileKindPackage)
-            // A folder still there (one reached through tokens, or one the Trash refused) is never
-            // replaced by the text.
+        else if (const int kind = qvr::fileKind(*path); kind == 2 || kind == 3)
+            // A folder is never replaced by the text (nor moved aside): its contents would be lost.
             error = QVFormat(QStringLiteral("Write File failed to write file to %@ with error %@"), *path,
                              QStringLiteral("the path names a folder"));
         else

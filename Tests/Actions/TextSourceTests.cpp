@@ -206,21 +206,14 @@ TEST(TextSourceWriting, Files)
     ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("second"), &error));
     EXPECT_EQ(TestSupport::ReadFile(path), "second");
 
-    // A folder at the stored path goes to the Trash, contents and all, and the file takes its place.
+    // A folder at the path is never replaced (nor moved to the Trash): its contents would be lost.
     const QString folder = TestSupport::TestRoot() + "/keep";
     ASSERT_TRUE(QDir().mkpath(folder + "/inner"));
     destination.SetPath(folder);
-    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("in its place"), &error))
-        << error.toStdString();
-    EXPECT_EQ(TestSupport::ReadFile(folder), "in its place");
-    EXPECT_TRUE(QFileInfo(Platform::DataHomeFolder() + "/Trash/files/keep/inner").isDir());
-
-    // A stored path that only becomes a folder's path through expansion is not trashed, nor replaced.
-    ASSERT_TRUE(QDir().mkpath(QDir::homePath() + "/kept/inner"));
-    destination.SetPath("~/kept");
     EXPECT_FALSE(destination.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
     EXPECT_TRUE(error.startsWith("Write File failed to write file to ")) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(QDir::homePath() + "/kept/inner").isDir());
+    EXPECT_TRUE(QFileInfo(folder + "/inner").isDir());
+    EXPECT_FALSE(QFileInfo::exists(Platform::DataHomeFolder() + "/Trash/files/keep"));
 
     destination.SetPath("relative.txt");
     EXPECT_FALSE(destination.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
