@@ -96,10 +96,20 @@ bool HStandInAction::IsOwnedKey(const QString& key) const
     return false;
 }
 
+QVariantMap HStandInAction::KeptKeys() const
+{
+    QVariantMap kept;
+    for (auto it = mKeys.constBegin(); it != mKeys.constEnd(); ++it)
+        if (!IsOwnedKey(it.key()))
+            kept.insert(kept.constEnd(), it.key(), it.value());
+    return kept;
+}
+
 void HStandInAction::SaveToDictionary(QVariantMap& dictionary) const
 {
     for (auto it = mKeys.constBegin(); it != mKeys.constEnd(); ++it)
-        dictionary.insert(it.key(), it.value());
+        if (!IsOwnedKey(it.key()))
+            dictionary.insert(it.key(), it.value());
     for (const Nested& nested : mLists)
         nested.list->SaveToDictionary(dictionary, nested.disclosed, *nested.keys);
     if (mCases)
@@ -119,10 +129,17 @@ void HStandInAction::InitializeFromDictionary(const QVariantMap& dictionary)
     if (mCases)
         mCases->LoadFromPropertyList(dictionary.value(kCaseEntriesKey));
 
+    if (mLists.empty() && !mCases)
+    {
+        mKeys = dictionary;
+        return;
+    }
+    // A container's nested lists are held as actions: keeping their arrays as well would keep
+    // a second, stale copy of everything below.
     mKeys.clear();
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it)
         if (!IsOwnedKey(it.key()))
-            mKeys.insert(it.key(), it.value());
+            mKeys.insert(mKeys.constEnd(), it.key(), it.value());
 }
 
 std::unique_ptr<HBaseAction> HStandInAction::Clone() const

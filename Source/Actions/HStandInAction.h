@@ -43,7 +43,7 @@ public:
     bool HasSubActions() const override;
 
     // The keys kept verbatim.
-    const QVariantMap& KeptKeys() const { return mKeys; }
+    QVariantMap KeptKeys() const;
     void SetKeptKey(const QString& key, const QVariant& value) { mKeys.insert(key, value); }
     // The nested lists of a container type, in the order of their keys; empty otherwise.
     qsizetype NestedListCount() const { return static_cast<qsizetype>(mLists.size()); }
@@ -63,6 +63,9 @@ private:
     bool IsOwnedKey(const QString& key) const;
 
     HActionType mType;
+    // The kept keys. A type without nested lists or cases shares the dictionary it was loaded
+    // from, base keys and all (copying every action's keys is most of a large file's load):
+    // owned keys found here are stale and never read or written.
     QVariantMap mKeys;
     std::vector<Nested> mLists;
     std::unique_ptr<HCaseEntryList> mCases;

@@ -221,6 +221,30 @@ TEST(HBaseAction, ColoursNamesNotesAndIdentity)
     EXPECT_EQ(Load({{"MacroActionType", "Log"}, {"ActionUID", 12.0}})->GetActionUID(), 12);
 }
 
+TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
+{
+    // The loaded values of the base keys must not come back once the settings change.
+    auto action = Load({{"MacroActionType", "ReadFile"},
+                        {"ActionColor", "Purple"},
+                        {"ActionName", "Named"},
+                        {"ActionNotes", "notes"},
+                        {"IsActive", false},
+                        {"IsDisclosed", false},
+                        {"StopOnFailure", true},
+                        {"NotifyOnFailure", false},
+                        {"Source", "/tmp/a"}});
+    action->SetActionColor(kActionColorNone);
+    action->SetActionName(QString());
+    action->SetActionNotes(QString());
+    action->SetIsActive(true);
+    action->SetIsDisclosed(true);
+    action->SetStopOnFailure(kStopOnFailureClassDefault);
+    action->SetNotifyOnFailure(true);
+    const QVariantMap saved = Saved(*action);
+    EXPECT_EQ(saved.keys(), QStringList({"MacroActionType", "Source"}));
+    EXPECT_EQ(static_cast<HStandInAction&>(*action).KeptKeys().keys(), QStringList({"Source"}));
+}
+
 TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
 {
     auto action = Load({{"MacroActionType", "ReadFile"},
