@@ -235,9 +235,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::GetImageSize:
         k.Text("Attribute", "PixelSize").Variable();
         break;
-    case HActionType::Pause:
-        k.Text("Time", "1.5");
-        break;
     case HActionType::PauseUntil:
         k.Conditions().Flag("ReduceCPUUsage", true);
         break;

@@ -1,9 +1,9 @@
 #include "Engine/QVEngineAppDelegate.h"
 
+#include "Actions/APause.h"
 #include "Actions/ActionPlists.h"
 #include "Actions/HActionList.h"
 #include "Actions/HExecuteActionListManager.h"
-#include "Actions/HStandInAction.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
@@ -286,6 +286,7 @@ void QVEngineAppDelegate::applicationWillTerminate()
     QVEngineServiceStandIn("ClipboardSender", "Stop");
     Step("front-application watcher", "Stop");
     mFrontAppWatcher.reset();
+    QVEngineServiceStandIn("XRunningApplicatioNotification", "Stop");
     QVEngineServiceStandIn("StatusMenu", "Stop");
     QVEngineServiceStandIn("SystemPowerWatcher", "Stop");
     QVEngineServiceStandIn("QMRecorderDomain", "Stop");
@@ -327,14 +328,9 @@ void QVEngineAppDelegate::applicationWillTerminate()
 void QVEngineAppDelegate::StartLaunchPause()
 {
     // An execution that runs for a moment after launch shows the user that the engine started.
-    std::unique_ptr<HBaseAction> pause = HBaseAction::CreateFromPropertyList(
-        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Pause")}, {QStringLiteral("Time"), QStringLiteral("3.9")}});
-    // Until the Pause action exists it could only fail, at every start.
-    if (!pause || dynamic_cast<HStandInAction*>(pause.get()))
-    {
-        QVEngineServiceStandIn("launch pause", "Start");
-        return;
-    }
+    auto pause = std::make_unique<APause>();
+    pause->SetPauseTime(QStringLiteral("3.9"));
+    pause->SetPauseUnit(kPauseUnitSeconds);
     Step("launch pause", "Start");
     HActionList list;
     list.AppendAction(std::move(pause));

@@ -170,7 +170,8 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
         // Quitting.
         "Stop ThemedPaletteWindowController", "Information: Quavrel Engine Quitting", "Stop SystemClockWatcher",
         "Stop MMacroDomain::Terminate", "Stop UCGRemoteControl::AbandonAll", "Stop USBMonitor", "Stop MMacroSharing",
-        "Stop ClipboardDestinations", "Stop ClipboardSender", "Stop front-application watcher", "Stop StatusMenu",
+        "Stop ClipboardDestinations", "Stop ClipboardSender", "Stop front-application watcher",
+        "Stop XRunningApplicatioNotification", "Stop StatusMenu",
         "Stop SystemPowerWatcher", "Stop QMRecorderDomain", "Stop QVERecordingObserver",
         "Stop XRunningApplicationsList", "Stop notification observers", "Stop WebServerInterface",
         "Stop DeferredJobs", "Stop XClipboardHistory", "Engine Quitting", "Stop MMacroDomain", "Stop MacroMarks",

@@ -1,0 +1,94 @@
+#include "Actions/APause.h"
+
+#include "Platform/Clock.h"
+#include "Utility/Calculate.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+const char* const kPauseUnitTypeNames[4] = {"Hundredths", "Seconds", "Minutes", "Hours"};
+
+namespace
+{
+const QString kTimeKey = QStringLiteral("Time");
+const QString kUnitKey = QStringLiteral("Unit");
+// Files of old versions stored the time as a number of seconds.
+const QString kLegacySecondsKey = QStringLiteral("Seconds");
+
+double UnitMultiplier(PauseUnitType unit)
+{
+    switch (unit)
+    {
+    case kPauseUnitSeconds:
+        return 1;
+    case kPauseUnitMinutes:
+        return 60;
+    case kPauseUnitHours:
+        return 3600;
+    default:
+        return 0.01;
+    }
+}
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(APause)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<APause>();
+}
+
+APause::APause() = default;
+
+APause::APause(const APause& other) : HBaseAction(other), mTime(other.mTime), mUnit(other.mUnit) {}
+
+void APause::SaveToDictionary(QVariantMap& dictionary) const
+{
+    dictionary.insert(kTimeKey, mTime);
+    if (mUnit != kPauseUnitSeconds)
+        dictionary.insert(kUnitKey, QString::fromLatin1(kPauseUnitTypeNames[mUnit]));
+}
+
+void APause::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    if (const std::optional<QString> time = PlistString(dictionary.value(kTimeKey)))
+        mTime = *time;
+    else if (const std::optional<double> seconds = PlistReal(dictionary.value(kLegacySecondsKey)))
+        mTime = Calculate::DoubleValue(*seconds);
+    else
+        mTime = QStringLiteral("1.5");
+    mUnit = kPauseUnitSeconds;
+    if (const std::optional<QString> unit = PlistString(dictionary.value(kUnitKey)))
+        for (int32_t i = 0; i < 4; ++i)
+            if (*unit == QLatin1String(kPauseUnitTypeNames[i]))
+            {
+                mUnit = PauseUnitType(i);
+                break;
+            }
+}
+
+std::unique_ptr<HBaseAction> APause::Clone() const
+{
+    return std::make_unique<APause>(*this);
+}
+
+QStringList APause::GetAddActionByNameExtraSearchString() const
+{
+    return {QStringLiteral("Wait"), QStringLiteral("Delay")};
+}
+
+float APause::DoAction()
+{
+    double value = 0;
+    if (!Calculate::CalculateValue(mTime, value))
+    {
+        ThisActionFailed(QVFormat("Pause failed to evaluate %@", mTime));
+        value = 0;
+    }
+    // The executor polls for completion; nothing waits here.
+    mEndTime = Platform::Clock::Get().EventTime() + UnitMultiplier(mUnit) * value;
+    return 0;
+}
+
+bool APause::IsActionCompleted()
+{
+    return Platform::Clock::Get().EventTime() >= mEndTime;
+}
