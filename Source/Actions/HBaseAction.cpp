@@ -14,6 +14,15 @@
 const char* const kActionColorTypeNames[10] = {"None", "Red",  "Orange",  "Yellow", "Green",
                                                "Aqua", "Teal", "Magenta", "Purple", "Search"};
 
+// Maker declarations for the types served by their own class; each class's source defines its
+// maker, so they have external linkage.
+#define QV_DECLARE_StandIn(Class)
+#define QV_DECLARE_Class(Class) QV_DEFINE_ACTION_MAKER(Class);
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+    QV_DECLARE_##Binding(Class)
+#include "Actions/HActionTypes.def"
+#undef QV_ACTION_TYPE
+
 namespace
 {
 const QString kIsActiveKey = QStringLiteral("IsActive");
@@ -46,14 +55,6 @@ std::optional<int64_t> ReadIdentity(const QVariant& value)
     }
     return std::nullopt;
 }
-
-// Maker declarations for the types served by their own class.
-#define QV_DECLARE_StandIn(Class)
-#define QV_DECLARE_Class(Class) QV_DEFINE_ACTION_MAKER(Class);
-#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
-    QV_DECLARE_##Binding(Class)
-#include "Actions/HActionTypes.def"
-#undef QV_ACTION_TYPE
 
 // The action that loading fills: a stand-in skips its new-action defaults, which the loaded
 // dictionary replaces; a written class is made as CreateActionOfType makes it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ActionTestSupport.h"
+#include "Actions/APause.h"
 #include "Actions/HActionList.h"
 #include "Actions/HStandInAction.h"
 #include "Utility/StringSearchee.h"
@@ -94,7 +95,7 @@ TEST(HActionList, IndexedEditing)
     list.SetActionAtIndex(0, Load(Pause("z")));
     QStringList times;
     for (const auto& action : list)
-        times << static_cast<HStandInAction&>(*action).KeptKeys().value("Time").toString();
+        times << static_cast<APause&>(*action).GetPauseTime();
     EXPECT_EQ(times, (QStringList{"z", "a", "b", "c"}));
 
     HActionList other;
@@ -119,7 +120,7 @@ TEST(HActionList, CloneIsDeepAndKeepsIdentities)
     auto& group = static_cast<HStandInAction&>(*clone->GetAction(1));
     group.NestedList(0)->GetAction(0)->SetActionName("changed too");
     group.NestedList(0)->AppendAction(Load(Comment()));
-    static_cast<HStandInAction&>(*clone->GetAction(0)).SetKeptKey("Time", "9");
+    static_cast<APause&>(*clone->GetAction(0)).SetPauseTime("9");
     const QVariantList original = list.CopyActionsToPropertyList();
     EXPECT_FALSE(original[0].toMap().contains("ActionName"));
     EXPECT_EQ(original[0].toMap().value("Time").toString(), "1");
@@ -151,7 +152,8 @@ TEST(HActionList, SearchWalkAndStatusMenu)
     StringSearchee searchee;
     list.AddMatchStrings(searchee, false);
     const QStringList plain = searchee.PlainTexts();
-    EXPECT_EQ(plain, (QStringList{"Group", "Group", "Group", "Pause", "Pause", "Pause", "Comment", "Comment", "Comment"}));
+    EXPECT_EQ(plain, (QStringList{"Group", "Group", "Group", "Pause", "Pause", "Pause", "Wait", "Delay", "Comment",
+                                 "Comment", "Comment"}));
     EXPECT_EQ(searchee.Elements()[6].text, "31") << "nested identities are searchable";
 
     EXPECT_FALSE(list.DontRotateStatusMenu());

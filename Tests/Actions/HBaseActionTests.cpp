@@ -93,7 +93,7 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         HActionType reported;
         const char* saved;
     } cases[] = {
-        {"Pause", HActionType::Pause, "Pause"},
+        {"Comment", HActionType::Comment, "Comment"},
         {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
         {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
         {"HideCurrent", HActionType::HideCurrent, "HideCurrent"},
@@ -282,7 +282,8 @@ TEST(HBaseAction, TitlesIconsAndSearchStrings)
     using K = StringSearchee::ElementKind;
     EXPECT_EQ(searchee.Elements(), (std::vector<StringSearchee::Element>{
                                        {K::Plain, "Pause"}, {K::Plain, "Pause"}, {K::Plain, "Pause"},
-                                       {K::Action, "5"}, {K::Note, "why"}}));
+                                       {K::Action, "5"}, {K::Plain, "Wait"}, {K::Plain, "Delay"},
+                                       {K::Note, "why"}}));
 }
 
 TEST(HBaseAction, PoliciesThatDependOnSettings)

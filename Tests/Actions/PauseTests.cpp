@@ -85,7 +85,9 @@ TEST_F(PauseRun, WaitsItsTimeInItsUnitWithoutBlocking)
         Start(QString::fromLatin1(c.time), c.unit);
         ASSERT_TRUE(TickUntil([] { return HExecuteActionListManager::IsExecuting(); }, 5));
         EXPECT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }, 100000));
-        EXPECT_NEAR(Now() - mStarted, c.seconds, 0.01);
+        // Done at the first executor tick after its time.
+        EXPECT_GE(Now() - mStarted, c.seconds);
+        EXPECT_LT(Now() - mStarted, c.seconds + 0.05);
     }
 }
 
