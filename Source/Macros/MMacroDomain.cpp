@@ -10,6 +10,7 @@
 #include "Macros/MacroGroupDisplays.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
+#include "Switchers/CSClipboardDomain.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -54,6 +55,7 @@ MMacroDomain::MMacroDomain()
     if (gMacroDomain)
         QVThrow(QStringLiteral("gMacroDomain == nullptr"));
     gMacroDomain = this;
+    CSClipboardDomain::Start();
     // The window monitor announces title changes inside this process only.
     if (!Platform::IsEditorBuild())
         XNotificationCenter::AddApplicationInternalObserver(
@@ -71,6 +73,7 @@ MMacroDomain::~MMacroDomain()
         WindowMonitor::Unlisten();
     }
     Empty();
+    CSClipboardDomain::Stop();
     if (gMacroDomain == this)
         gMacroDomain = nullptr;
 }
@@ -351,6 +354,9 @@ void MMacroDomain::AdjustMacrosForFrontApp()
 
 void MMacroDomain::HandleFrontAppChanged(const QVRRunningApplication& current, const QVRRunningApplication& previous)
 {
+    // The editor's domain follows no application: it only keeps the model.
+    if (Platform::IsEditorBuild())
+        return;
     mHandlerStart = Now();
     QVLog(kTimingCategory, "%llu HandleFrontAppChanged inCurFrontApp %@ inOldFrontApp %@", 0ULL, current.name(),
           previous.name());
@@ -371,6 +377,8 @@ void MMacroDomain::HandleAppQuit(const QVRRunningApplication& application)
 
 void MMacroDomain::AdjustForAppEvent(const char* handler, const QVRRunningApplication& application)
 {
+    if (Platform::IsEditorBuild())
+        return;
     mHandlerStart = Now();
     QVLog(kTimingCategory, "%llu %s inApp %@", 0ULL, handler, application.name());
     AdjustMacrosForFrontApp();

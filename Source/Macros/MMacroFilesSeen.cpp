@@ -13,10 +13,9 @@ struct SeenSets
     QSet<QByteArray> current;
     QSet<QByteArray> previous;
 
+    // A full current set rotates before any recording, even of a digest it already holds.
     void Add(const QByteArray& digest)
     {
-        if (current.contains(digest))
-            return;
         if (current.size() > MMacroFilesSeen::kRotateAbove)
         {
             previous = std::move(current);

@@ -450,7 +450,14 @@ bool MMacroGroup::IsActivateEnabled() const
 {
     auto it = ActivateEnabled().constFind(GetUID());
     QVAssertMessage(it != ActivateEnabled().constEnd(), "IsActivateEnabledDefined()");
-    return it != ActivateEnabled().constEnd() && it.value();
+    const bool enabled = it != ActivateEnabled().constEnd() && it.value();
+    QVLog("MacroGroupToggle", "IsActivateEnabled %@ -> %d", GetName(), enabled ? 1 : 0);
+    return enabled;
+}
+
+bool MMacroGroup::StoredActivateEnabled() const
+{
+    return ActivateEnabled().value(GetUID(), false);
 }
 
 QString MMacroGroup::ActivationConfiguration() const
@@ -461,6 +468,10 @@ QString MMacroGroup::ActivationConfiguration() const
 
 void MMacroGroup::StoreActivateEnabled(bool enabled)
 {
+    if (enabled)
+        QVLog("MacroGroupToggle", "SetIsActivateEnabled %@", GetName());
+    else
+        QVLog("MacroGroupToggle", "ClearIsActivateEnabled %@", GetName());
     ActivateEnabled().insert(GetUID(), enabled);
     ActivateConfigurations().insert(GetUID(), ActivationConfiguration());
 }
@@ -748,7 +759,7 @@ QString MMacroGroup::StateText() const
 {
     return QVFormat("(IsActive=%d,IsActiveForThisMac=%d,IsActivateEnabled=%d,mIsActiveForApplicationAndWindow=%d)",
                     IsActive() ? 1 : 0, IsActiveForThisMac() ? 1 : 0,
-                    IsActivateEnabledDefined() && IsActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0);
+                    StoredActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0);
 }
 
 bool MMacroGroup::IsAlwaysActiveOrActivateEnabled() const
@@ -795,7 +806,7 @@ void MMacroGroup::MaybeRegisterMacroTriggers()
     if (IsAlwaysActiveOrActivateEnabled())
     {
         QVLog("register", "Apply Macro RegisterTriggers (IsActive=%d,IsActivateEnabled=%d,mIsActiveForApplicationAndWindow=%d)",
-              IsActive() ? 1 : 0, IsActivateEnabledDefined() && IsActivateEnabled() ? 1 : 0,
+              IsActive() ? 1 : 0, StoredActivateEnabled() ? 1 : 0,
               mIsActiveForApplicationAndWindow ? 1 : 0);
         mMacros.ApplyBlock([](uint32_t, MMacro* macro) { macro->RegisterTriggers(); });
         mAllMacrosRegistered = true;
@@ -809,7 +820,11 @@ void MMacroGroup::MaybeRegisterMacroTriggers()
         QVAssertMessage(toggle, "macro");
         if (toggle)
         {
-            QVLog("register", "Apple RegisterTriggers to Toggle Macro %@ %@", GetName(), StateText());
+            QVLog("register",
+                  "Apple RegisterTriggers to Toggle Macro %@ (IsActive=%d,IsActivateEnabled=%d,"
+                  "mIsActiveForApplicationAndWindow=%d)",
+                  GetName(), IsActive() ? 1 : 0, StoredActivateEnabled() ? 1 : 0,
+                  mIsActiveForApplicationAndWindow ? 1 : 0);
             toggle->RegisterTriggers();
         }
     }
@@ -840,11 +855,10 @@ void MMacroGroup::SetIsActivateEnabled(bool show, bool palette)
     QVLog("MacroGroupToggle", "SetIsActivateEnabled set %@ (IsActive=%d,IsActiveForThisMac=%d,IsActivateEnabled=%d,"
                               "mIsActiveForApplicationAndWindow=%d, show=%d, palette=%d)",
           GetName(), IsActive() ? 1 : 0, IsActiveForThisMac() ? 1 : 0,
-          IsActivateEnabledDefined() && IsActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0,
+          StoredActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0,
           show ? 1 : 0, palette ? 1 : 0);
     const bool wasEnabled = IsActivateEnabledDefined() && IsActivateEnabled();
     StoreActivateEnabled(true);
-    QVLog("MacroGroupToggle", "IsActivateEnabled %@ -> %d", GetName(), 1);
     MaybeRegisterMacroTriggers();
     if (palette)
         CreatePaletteIfNone();
@@ -861,13 +875,12 @@ void MMacroGroup::ClearIsActivateEnabled(bool show)
     QVLog("MacroGroupToggle", "ClearIsActivateEnabled set %@ (IsActive=%d,IsActiveForThisMac=%d,IsActivateEnabled=%d,"
                               "mIsActiveForApplicationAndWindow=%d,IsDefaultMacroGroup=%d,show=%d)",
           GetName(), IsActive() ? 1 : 0, IsActiveForThisMac() ? 1 : 0,
-          IsActivateEnabledDefined() && IsActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0,
+          StoredActivateEnabled() ? 1 : 0, mIsActiveForApplicationAndWindow ? 1 : 0,
           IsDefaultMacroGroup() ? 1 : 0, show ? 1 : 0);
     const bool wasEnabled = IsActivateEnabledDefined() && IsActivateEnabled();
     if (!IsDefaultMacroGroup())
     {
         StoreActivateEnabled(false);
-        QVLog("MacroGroupToggle", "IsActivateEnabled %@ -> %d", GetName(), 0);
         UnregisterAllMacros();
         if (mIsActiveForApplicationAndWindow)
         {

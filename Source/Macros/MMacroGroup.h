@@ -210,6 +210,8 @@ public:
 
 private:
     void Reset();
+    // The record as stored, false when missing, without the checks of IsActivateEnabled.
+    bool StoredActivateEnabled() const;
     QString ActivationConfiguration() const;
     void CheckInvalidateActivateEnabled();
     void StoreActivateEnabled(bool enabled);

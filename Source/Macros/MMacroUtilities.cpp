@@ -66,8 +66,9 @@ void MMacroUtilities::AddQuickMacro(MMacro* holdingMacro, const HBaseAction* act
 
     const qint64 keyCode = PlistInteger(settings.value(QStringLiteral("KeyCode"))).value_or(kNoKeyCode);
     const qint64 modifiers = PlistInteger(settings.value(QStringLiteral("Modifiers"))).value_or(0);
+    // A quick-macro action saved without a repeat setting repeats.
     TTriggerList triggers =
-        InternalTriggers(keyCode, modifiers, PlistBool(settings.value(QStringLiteral("EnableRepeat"))).value_or(false),
+        InternalTriggers(keyCode, modifiers, PlistBool(settings.value(QStringLiteral("EnableRepeat"))).value_or(true),
                          PlistBool(settings.value(QStringLiteral("AddToMacroPalette"))).value_or(false),
                          PlistBool(settings.value(QStringLiteral("AddToStatusMenu"))).value_or(false));
 

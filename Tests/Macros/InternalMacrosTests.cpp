@@ -35,15 +35,27 @@ QVariantMap Group(const QString& uid, const QVariantList& macros, const QVariant
     return group;
 }
 
-QVariantMap QuickMacroAction(const QString& uid, qint64 keyCode, bool repeat, bool palette, bool statusMenu)
+// `repeat` absent: saved without the key.
+QVariantMap QuickMacroAction(const QString& uid, qint64 keyCode, std::optional<bool> repeat, bool palette,
+                             bool statusMenu)
 {
-    return {{QStringLiteral("MacroActionType"), QStringLiteral("QuickMacro")},
-            {QStringLiteral("QuickMacroUID"), uid},
-            {QStringLiteral("KeyCode"), keyCode},
-            {QStringLiteral("Modifiers"), qint64(256)},
-            {QStringLiteral("EnableRepeat"), repeat},
-            {QStringLiteral("AddToMacroPalette"), palette},
-            {QStringLiteral("AddToStatusMenu"), statusMenu}};
+    QVariantMap action{{QStringLiteral("MacroActionType"), QStringLiteral("QuickMacro")},
+                       {QStringLiteral("QuickMacroUID"), uid},
+                       {QStringLiteral("KeyCode"), keyCode},
+                       {QStringLiteral("Modifiers"), qint64(256)},
+                       {QStringLiteral("AddToMacroPalette"), palette},
+                       {QStringLiteral("AddToStatusMenu"), statusMenu}};
+    if (repeat)
+        action.insert(QStringLiteral("EnableRepeat"), *repeat);
+    return action;
+}
+
+QString FireType(const MMacro* macro)
+{
+    if (!macro || macro->GetTriggerList().empty())
+        return QStringLiteral("(no hot key)");
+    const auto* hotKey = static_cast<const THotKeyTrigger*>(macro->GetTriggerList().front().get());
+    return PlistString(hotKey->CopyToPropertyList().value(QStringLiteral("FireType"))).value_or(QString());
 }
 
 QStringList TriggerTypes(const MMacro* macro)
@@ -69,7 +81,9 @@ TEST_F(InternalMacrosTest, QuickMacrosComeFromTheActionsOfActiveMacros)
 {
     Load({Group(QStringLiteral("G"),
                 {Macro(QStringLiteral("HOLD"), {QuickMacroAction(QStringLiteral("Q-KEY"), 3, true, false, true),
-                                                QuickMacroAction(QStringLiteral("Q-NONE"), 32767, false, false, false)}),
+                                                QuickMacroAction(QStringLiteral("Q-NONE"), 32767, false, false, false),
+                                                QuickMacroAction(QStringLiteral("Q-PRESS"), 5, false, false, false),
+                                                QuickMacroAction(QStringLiteral("Q-OLD"), 6, std::nullopt, false, false)}),
                  Macro(QStringLiteral("OFF"), {QuickMacroAction(QStringLiteral("Q-OFF"), 4, false, true, false)}, false)})});
 
     const MMacro* quick = MMacroSerializedObject::FindMacroByUID(QStringLiteral("Q-KEY"));
@@ -83,8 +97,11 @@ TEST_F(InternalMacrosTest, QuickMacrosComeFromTheActionsOfActiveMacros)
     EXPECT_EQ(TriggerTypes(quick), (QStringList{QStringLiteral("HotKey"), QStringLiteral("StatusMenu")}));
     const auto* hotKey = static_cast<const THotKeyTrigger*>(quick->GetTriggerList().front().get());
     EXPECT_EQ(hotKey->GetKeyCode(), 3u);
-    EXPECT_EQ(PlistString(hotKey->CopyToPropertyList().value(QStringLiteral("FireType"))), QStringLiteral("WhileDown"));
+    EXPECT_EQ(FireType(quick), QStringLiteral("WhileDown"));
     EXPECT_TRUE(quick->GetActionList()->IsEmpty());
+    EXPECT_EQ(FireType(MMacroSerializedObject::FindMacroByUID(QStringLiteral("Q-PRESS"))), QStringLiteral("Pressed"));
+    // An action saved without its repeat setting repeats.
+    EXPECT_EQ(FireType(MMacroSerializedObject::FindMacroByUID(QStringLiteral("Q-OLD"))), QStringLiteral("WhileDown"));
 
     const MMacro* none = MMacroSerializedObject::FindMacroByUID(QStringLiteral("Q-NONE"));
     ASSERT_TRUE(none);

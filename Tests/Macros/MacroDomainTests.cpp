@@ -5,6 +5,8 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Platform.h"
+#include "Switchers/CSClipboardDataSet.h"
+#include "Switchers/CSClipboardDomain.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -216,6 +218,15 @@ TEST_F(DomainTest, ASecondDomainIsRefused)
         EXPECT_EQ(e.Message(), QStringLiteral("gMacroDomain == nullptr"));
     }
     EXPECT_EQ(MMacroDomain::Get(), mDomain.get());
+}
+
+TEST_F(DomainTest, TheNamedClipboardsLiveAsLongAsTheDomain)
+{
+    CSClipboardDomain::InsertClipDataSet(CSClipboardDataSet::MakeShared(QStringLiteral("Kept"), QStringLiteral("C-1")),
+                                         QString());
+    EXPECT_EQ(CSClipboardDomain::Count(), 1);
+    mDomain.reset();
+    EXPECT_EQ(CSClipboardDomain::Count(), 0);
 }
 
 } // namespace

@@ -47,12 +47,22 @@ TEST_F(FilesSeenTest, RemembersTheFirstContentThrough101MoreAndForgetsItAtThe102
     EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(52), false));
 }
 
-TEST_F(FilesSeenTest, RecordingTheSameContentAgainDoesNotPushOthersOut)
+TEST_F(FilesSeenTest, AFullCurrentSetRotatesWhateverIsRecorded)
 {
+    // Below the limit, recording the same content again changes nothing.
     MMacroFilesSeen::AddSeen(Content(0));
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 100; ++i)
         MMacroFilesSeen::AddSeen(Content(1));
     EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(0), false));
+
+    // 0..50 fill the current set, 51..101 the next; recording 101 again rotates once more.
+    for (int n = 2; n <= 101; ++n)
+        MMacroFilesSeen::AddSeen(Content(n));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(0), false));
+    MMacroFilesSeen::AddSeen(Content(101));
+    EXPECT_FALSE(MMacroFilesSeen::ContainsSeen(Content(0), false));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(51), false));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(101), false));
 }
 
 class SyncFileTest : public ::testing::Test
