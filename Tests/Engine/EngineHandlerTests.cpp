@@ -206,6 +206,21 @@ TEST_F(EngineHandlerTest, CommandRequestRunsTheMacroThenAnswersOncePerTransactio
     EXPECT_TRUE(mReplies->mReceived.empty()) << "one answer per transaction";
 }
 
+TEST_F(EngineHandlerTest, CommandRequestWithActionXMLRunsItAndAnswersWhenItHasFinished)
+{
+    const QString pause = QStringLiteral(
+        "<dict><key>MacroActionType</key><string>Pause</string><key>Time</key><string>1</string></dict>");
+    mDelegate.notificationsCommandMessageRequest(Message("QV_CommandMessageRequest", Request(QStringLiteral("X1"), pause)));
+    const auto response = mReplies->Take(QStringLiteral("QV_CommandMessageResponse"), QStringLiteral("X1"));
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->contains(QStringLiteral("Error")));
+    Run(0.6);
+    TestSupport::RunMainLoopFor(0.1);
+    EXPECT_TRUE(mReplies->mReceived.empty()) << "the pause still runs";
+    Run(1);
+    EXPECT_TRUE(mReplies->Take(QStringLiteral("QV_CommandMessageAnswer"), QStringLiteral("X1")));
+}
+
 TEST_F(EngineHandlerTest, EditRequestFindsDisabledMacrosAndIsNeverAnswered)
 {
     mDelegate.notificationsCommandMessageRequest(

@@ -306,6 +306,20 @@ TEST_F(EngineScriptingTest, DoScriptRepliesOnlyWhenTheRunHasFinished)
     EXPECT_EQ(reply->result, QVariant(QStringLiteral("done")));
 }
 
+TEST_F(EngineScriptingTest, DoScriptOfActionXMLRepliesWhenItHasFinished)
+{
+    LocalReply reply;
+    QVEngineDoScript::performDefaultImplementation(
+        Direct(QStringLiteral("<array><dict><key>MacroActionType</key><string>Pause</string>"
+                              "<key>Time</key><string>1</string></dict></array>")),
+        reply());
+    Run(0.6);
+    EXPECT_FALSE(reply->answered) << "the pause still runs";
+    Run(1);
+    ASSERT_TRUE(reply->answered);
+    EXPECT_FALSE(reply->Failed()) << reply->text.toStdString();
+}
+
 TEST_F(EngineScriptingTest, DoScriptErrors)
 {
     const std::pair<QVariantMap, QString> cases[] = {
