@@ -14,6 +14,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
+#include "MFramework/AssistiveDevices.h"
 #include "MFramework/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
 #include "MFramework/QVRRunningApplication.h"
@@ -261,7 +262,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_PerformLaunchActions"));
     QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Starting", kEngineDisplayName));
-    QVEngineServiceStandIn("AssistiveDevices::ForceSystemToNoticeUs", "Start");
+    Step("AssistiveDevices::ForceSystemToNoticeUs", "Start");
+    AssistiveDevices::ForceSystemToNoticeUs();
     QVEngineServiceStandIn("SoundEffects::PreloadAll", "Start");
     QVEngineServiceStandIn("ApplicationPaletteController", "Start");
     QVEngineServiceStandIn("colour panel alpha", "Start");
@@ -445,8 +447,7 @@ void QVEngineAppDelegate::notificationsUpdateAppearance(const XNotification&)
 
 void QVEngineAppDelegate::notificationsCheckAssistiveDevicesEnabled(const XNotification&)
 {
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID,
-                                      Platform::XDesktop::Current().HasAccessibilityPermission());
+    AssistiveDevices::Enabled();
 }
 
 void QVEngineAppDelegate::notificationsCheckTranslocated(const XNotification&)

@@ -7,13 +7,16 @@
 #include "Actions/HExecuteActionListManager.h"
 #include "Actions/HActionList.h"
 #include "Actions/HExecutionEntry.h"
+#include "Defines/QVPreferences.h"
 #include "Engine/QVEngineAppDelegate.h"
 #include "EngineMacroFile.h"
 #include "LogLines.h"
+#include "MFramework/AssistiveDevices.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XNotificationCenter.h"
@@ -369,6 +372,30 @@ TEST_F(EngineHandlerTest, WebServerFollowsItsPreferences)
         lines.removeAll(QString());
         EXPECT_EQ(lines.value(lines.size() - 1), QString::fromUtf8(c.line));
     }
+}
+
+TEST_F(EngineHandlerTest, AccessibilityTrustIsRecordedAndAnnouncedWhenItIsGained)
+{
+    auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+    Platform::XDesktop::Install(desktop);
+    AssistiveDevices::ResetForTesting();
+    int announced = 0;
+    const auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_EngineNowHasAssistiveDevices"), [&](const std::optional<QVariantMap>&) { ++announced; });
+    const auto check = [&](bool trusted) {
+        desktop->SetPermissions(trusted, false);
+        mDelegate.notificationsCheckAssistiveDevicesEnabled(Message("QV_CheckAssistiveDevicesEnabled", std::nullopt));
+        TestSupport::RunMainLoopFor(0.2);
+        EXPECT_EQ(QVPreferences::GetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, !trusted), trusted);
+    };
+    check(true);
+    EXPECT_EQ(announced, 0) << "trusted from the start is no change";
+    check(false);
+    check(true);
+    EXPECT_EQ(announced, 1);
+    check(true);
+    EXPECT_EQ(announced, 1) << "only the change is announced";
+    Platform::XDesktop::Install(nullptr);
 }
 
 // Loose actions that take one executor tick each.
