@@ -300,9 +300,17 @@ TEST_F(ActivationTest, NormalGroupsIgnoreTheToggleAndTerminateUnregistersEveryth
     Reload(File({Group(QStringLiteral("Plain"), {})}));
     MMacroGroup* group = GroupNamed(QStringLiteral("Plain"));
     EXPECT_EQ(group->GetToggleMacroSerial(), 0u);
+    TestSupport::RunMainLoopFor(0.1);
+    int updates = 0;
+    const auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_UpdateActiveMacrosPalette"), [&] { ++updates; });
+    mLog.clear();
     group->DoMacroGroupToggle(kMacroGroupToggleInternalAutomatic, true);
     EXPECT_TRUE(Registered(QStringLiteral("M-Plain Macro")));
     EXPECT_TRUE(mShown.isEmpty());
+    EXPECT_TRUE(mLog.isEmpty()) << mLog.join(u' ').toStdString();
+    // All it does is tell the palettes of active macros to look again.
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return updates == 1; }));
 
     // Disabling one macro takes only its triggers away.
     MMacro* macro = MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-Plain Macro"));
