@@ -262,9 +262,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::Cancel:
         k.Text("Action", "CancelThisMacro");
         break;
-    case HActionType::MacroGroupToggle:
-        k.Text("ToggleMode", "OnceWithPalette").Flag("DisplayToggle", true).Text("MacroGroupUID");
-        break;
     case HActionType::ConcealMacroPalettes:
         k.Text("Action", "Conceal");
         break;

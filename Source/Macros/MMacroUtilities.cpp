@@ -1,5 +1,6 @@
 #include "Macros/MMacroUtilities.h"
 
+#include "Actions/AMacroGroupToggle.h"
 #include "Actions/HActionList.h"
 #include "Actions/HBaseAction.h"
 #include "Macros/MMacro.h"
@@ -97,13 +98,11 @@ uint32_t MMacroUtilities::AddMacroGroupToggleMacro(MMacroGroup* group)
     TTriggerList triggers = InternalTriggers(group->GetKeyCode(), group->GetModifiers(), false,
                                              group->GetAddToMacroPalette(), group->GetAddToStatusMenu());
 
-    auto toggle = HBaseAction::CreateFromPropertyList(
-        QVariantMap{{kActionTypeKey, HActionTypeName(HActionType::MacroGroupToggle)},
-                    {QStringLiteral("MacroGroupUID"), group->GetUID()},
-                    {QStringLiteral("ToggleMode"), QStringLiteral("InternalAutomatic")},
-                    {QStringLiteral("DisplayToggle"), group->GetDisplayToggle()}});
-    if (toggle)
-        macro->AppendAction(std::move(toggle));
+    // The automatic mode lets the group's own activation kind decide; no saved action holds it.
+    auto toggle = std::make_unique<AMacroGroupToggle>(kMacroGroupToggleInternalAutomatic);
+    toggle->SetMacroGroupUID(group->GetUID());
+    toggle->SetDisplayToggle(group->GetDisplayToggle());
+    macro->AppendAction(std::move(toggle));
 
     macro->SetTriggerList(std::move(triggers));
     const uint32_t serial = macro->SerialNumber();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Actions/AMacroGroupToggle.h"
 #include "Actions/HActionList.h"
 #include "Actions/HStandInAction.h"
 #include "MacroTestSupport.h"
@@ -130,23 +131,63 @@ TEST_F(InternalMacrosTest, ToggleMacrosOnlyForGroupsThatAreNotNormal)
     EXPECT_EQ(MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("P"))->GetToggleMacroSerial(), toggle->SerialNumber());
 
     ASSERT_EQ(toggle->GetActionList()->Count(), 1);
-    const auto* action = dynamic_cast<const HStandInAction*>(toggle->GetActionList()->GetAction(0));
+    auto* action = dynamic_cast<AMacroGroupToggle*>(toggle->GetActionList()->GetAction(0));
     ASSERT_TRUE(action);
-    EXPECT_EQ(action->GetActionType(), HActionType::MacroGroupToggle);
-    EXPECT_EQ(PlistString(action->KeptKeys().value(QStringLiteral("MacroGroupUID"))), QStringLiteral("P"));
-    EXPECT_EQ(PlistString(action->KeptKeys().value(QStringLiteral("ToggleMode"))), QStringLiteral("InternalAutomatic"));
-    EXPECT_EQ(PlistBool(action->KeptKeys().value(QStringLiteral("DisplayToggle"))), false);
+    EXPECT_EQ(action->GetMacroGroupUID(), QStringLiteral("P"));
+    EXPECT_EQ(action->GetToggleMode(), kMacroGroupToggleInternalAutomatic);
+    EXPECT_FALSE(action->GetDisplayToggle());
 
-    // The toggle macro is all that listens while the group is not activated, and the palette
-    // lists everything but it.
+    // The toggle macro is all that listens while the group is not activated; running its
+    // action activates the group by its kind, and the palette lists everything but it.
     EXPECT_TRUE(toggle->TriggersRegistered());
     EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-P"))->TriggersRegistered());
     MMacroGroup* group = MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("P"));
-    group->SetIsActivateEnabled(false, false);
+    action->DoAction();
+    EXPECT_TRUE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-P"))->TriggersRegistered());
+    EXPECT_TRUE(group->IsDeactivatorListening());
     std::vector<MacroPaletteItem> items;
     group->GetMacroPaletteItemList(items);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].macroUID, QStringLiteral("M-P"));
+}
+
+TEST(MacroGroupToggleAction, LoadsItsKeysWithTheirFallbacks)
+{
+    const struct
+    {
+        QVariantMap keys;
+        QString uid;
+        MacroGroupToggleMode mode;
+        bool display;
+    } cases[] = {
+        {{}, "", kMacroGroupToggleOnceWithPalette, true},
+        {{{"MacroGroupUID", "G"}, {"ToggleMode", "Toggle"}, {"DisplayToggle", false}}, "G", kMacroGroupToggleToggle, false},
+        // The automatic mode is the engine's own; a saved action never holds it.
+        {{{"ToggleMode", "InternalAutomatic"}}, "", kMacroGroupToggleOnceWithPalette, true},
+        {{{"ToggleMode", "toggle"}, {"MacroGroupUID", qint64(4)}, {"DisplayToggle", qint64(0)}}, "",
+         kMacroGroupToggleOnceWithPalette, true},
+    };
+    for (const auto& c : cases)
+    {
+        QVariantMap keys = c.keys;
+        keys.insert(QStringLiteral("MacroActionType"), QStringLiteral("MacroGroupToggle"));
+        const auto loaded = HBaseAction::CreateFromPropertyList(keys);
+        const auto* action = dynamic_cast<const AMacroGroupToggle*>(loaded.get());
+        ASSERT_TRUE(action) << QVFormat("%@", c.keys).toStdString();
+        EXPECT_EQ(action->GetMacroGroupUID(), c.uid);
+        EXPECT_EQ(action->GetToggleMode(), c.mode) << QVFormat("%@", c.keys).toStdString();
+        EXPECT_EQ(action->GetDisplayToggle(), c.display);
+        QVariantMap saved;
+        action->SaveToDictionary(saved);
+        EXPECT_EQ(PlistString(saved.value(QStringLiteral("ToggleMode"))),
+                  QString::fromLatin1(kMacroGroupToggleModeNames[c.mode]));
+        EXPECT_EQ(PlistBool(saved.value(QStringLiteral("DisplayToggle"))), c.display);
+    }
+    // A group UID that names nothing is no failure.
+    AMacroGroupToggle lost;
+    lost.SetMacroGroupUID(QStringLiteral("nowhere"));
+    EXPECT_EQ(lost.DoAction(), 5.0f);
+    EXPECT_FALSE(lost.ThisActionHasFailed());
 }
 
 TEST(InternalMacros, RepeatDeletesWrapsOneDeleteKeystroke)
