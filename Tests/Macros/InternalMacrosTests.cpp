@@ -258,6 +258,8 @@ TEST_F(SelectionTest, RulesDecideWhichMacrosAreOffered)
         {{"B", "C", "A2"}, kMacrosAllowedIncludeDisabled, {"B", "C", "A2"}},
         // A macro named before its group keeps its place and is not offered twice.
         {{"A2", "GA"}, kMacrosAllowedNormal, {"A2", "A1"}},
+        {{"GA", "A2"}, kMacrosAllowedNormal, {"A1", "A2"}},
+        {{"GA"}, kMacrosAllowedIncludeDisabled, {"A1", "A2", "C"}},
         {{"GB"}, kMacrosAllowedNormal, {}},
         {{"GB"}, kMacrosAllowedIncludeInactive, {"B"}},
         {{"S"}, kMacrosAllowedNormal, {"A1", "A2"}},
