@@ -54,3 +54,13 @@ bool ActionPlists::GetStringActionPlist(const QString& text, HActionList& action
     error = QStringLiteral("unknown action XML");
     return false;
 }
+
+bool ActionPlists::StartsWithActionXML(const QString& text)
+{
+    static const QLatin1String kPrefixes[] = {QLatin1String("<dict>"), QLatin1String("<array>"),
+                                              QLatin1String("<plist"), QLatin1String("<?xml")};
+    for (const auto& prefix : kPrefixes)
+        if (text.startsWith(prefix))
+            return true;
+    return false;
+}

@@ -14,4 +14,7 @@ public:
     // receives "a script must be specified", "invalid action XML", "unknown action XML",
     // "incorrect action array XML" or "incorrect action XML".
     static bool GetStringActionPlist(const QString& text, HActionList& actions, QString& error);
+    // Whether a text that names what to run is action XML rather than a macro's name or UID:
+    // it begins with "<dict>", "<array>", "<plist" or "<?xml".
+    static bool StartsWithActionXML(const QString& text);
 };

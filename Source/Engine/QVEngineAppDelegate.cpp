@@ -148,16 +148,6 @@ public:
 private:
     QVEngineAppDelegate& mDelegate;
 };
-
-bool StartsWithActionXML(const QString& name)
-{
-    static const QLatin1String kPrefixes[] = {QLatin1String("<dict>"), QLatin1String("<array>"),
-                                              QLatin1String("<plist"), QLatin1String("<?xml")};
-    for (const auto& prefix : kPrefixes)
-        if (name.startsWith(prefix))
-            return true;
-    return false;
-}
 } // namespace
 
 void QVEngineServiceStandIn(const char* service, const char* operation)
@@ -644,7 +634,7 @@ void QVEngineAppDelegate::notificationsCommandMessageRequest(const XNotification
         else
             error = QVFormat("Found %ld macros or macro groups with a matching name", count);
     }
-    else if (StartsWithActionXML(*name))
+    else if (ActionPlists::StartsWithActionXML(*name))
     {
         HActionList actions;
         QString parseError;

@@ -13,14 +13,6 @@
 namespace
 {
 constexpr double kPollInterval = 0.05;
-
-bool IsActionXML(const QString& script)
-{
-    static const QLatin1String kPrefixes[] = {QLatin1String("<dict>"), QLatin1String("<array>"),
-                                              QLatin1String("<plist"), QLatin1String("<?xml")};
-    return std::any_of(std::begin(kPrefixes), std::end(kPrefixes),
-                       [&](const QLatin1String& prefix) { return script.startsWith(prefix); });
-}
 } // namespace
 
 void QVEngineDoScript::performDefaultImplementation(const QVariantMap& arguments, const QVBusReply& reply)
@@ -35,7 +27,7 @@ void QVEngineDoScript::performDefaultImplementation(const QVariantMap& arguments
         reply.Fail(-1, QStringLiteral("a script must be specified"));
         return;
     }
-    if (IsActionXML(*script))
+    if (ActionPlists::StartsWithActionXML(*script))
     {
         HActionList actions;
         QString error;
