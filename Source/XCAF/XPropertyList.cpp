@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -255,18 +256,17 @@ private:
         // Collected and sorted first (on one scratch stack shared by all levels), the map is
         // then built by appending at its end.
         const size_t base = mEntries.size();
+        int previous = kNoKey;
         for (uint32_t i = 0; i < count; ++i)
         {
-            char* key = nullptr;
             plist_t item = nullptr;
-            plist_dict_next_item(node, iter, &key, &item);
-            if (!key || !item)
-            {
-                free(key);
+            plist_dict_next_item(node, iter, nullptr, &item);
+            plist_t keyNode = item ? plist_dict_item_get_key(item) : nullptr;
+            if (!keyNode)
                 break;
-            }
-            QString name = Key(std::string_view(key));
-            free(key);
+            QString name;
+            if (!NameOfKey(keyNode, &previous, &name))
+                break;
             QVariant value = Read(item);
             mEntries.emplace_back(std::move(name), std::move(value));
         }
@@ -282,18 +282,63 @@ private:
 
     QString Key(std::string_view utf8)
     {
-        if (utf8.size() > kSharedKeyLength)
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        const auto it = mTexts.find(utf8);
-        if (it != mTexts.end())
-            return it->second;
-        QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        mTexts.emplace(std::string(utf8), text);
-        return text;
+        const int index = KeyIndex(utf8);
+        return index == kNoKey ? QString::fromUtf8(utf8.data(), qsizetype(utf8.size())) : mTexts[size_t(index)].text;
     }
 
+    // The index of a shared text, or kNoKey for one too long to share.
+    int KeyIndex(std::string_view utf8)
+    {
+        if (utf8.size() > kSharedKeyLength)
+            return kNoKey;
+        const auto it = mTextIndex.find(utf8);
+        if (it != mTextIndex.end())
+            return it->second;
+        const int index = int(mTexts.size());
+        mTexts.push_back(SharedText{std::string(utf8), QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))});
+        mTextIndex.emplace(mTexts.back().utf8, index);
+        return index;
+    }
+
+    // Dictionaries of one kind list the same keys in the same order, so the key that followed
+    // `previous` last time is tried first: comparing it in place spares copying the key out of
+    // the library and looking it up. Returns false where the library gives no key.
+    bool NameOfKey(plist_t keyNode, int* previous, QString* name)
+    {
+        int& guess = *previous == kNoKey ? mFirstKey : mTexts[size_t(*previous)].next;
+        if (guess != kNoKey && plist_key_val_compare(keyNode, mTexts[size_t(guess)].utf8.c_str()) == 0)
+        {
+            *previous = guess;
+            *name = mTexts[size_t(guess)].text;
+            return true;
+        }
+        char* key = nullptr;
+        plist_get_key_val(keyNode, &key);
+        if (!key)
+            return false;
+        const std::string_view utf8(key);
+        const int index = KeyIndex(utf8);
+        *name = index == kNoKey ? QString::fromUtf8(utf8.data(), qsizetype(utf8.size())) : mTexts[size_t(index)].text;
+        free(key);
+        guess = index;
+        *previous = index;
+        return true;
+    }
+
+    static constexpr int kNoKey = -1;
+
+    struct SharedText
+    {
+        std::string utf8;
+        QString text;
+        int next = kNoKey; // the key that last followed this one in a dictionary
+    };
+
     bool mFromXML;
-    std::unordered_map<std::string, QString, ViewHash, std::equal_to<>> mTexts;
+    // A deque: the index's views point into its strings, which must not move.
+    std::deque<SharedText> mTexts;
+    std::unordered_map<std::string_view, int, ViewHash> mTextIndex;
+    int mFirstKey = kNoKey;
     std::vector<std::pair<QString, QVariant>> mEntries;
 };
 

@@ -88,6 +88,30 @@ TEST(PropertyList, RoundTripsThroughBothFormats)
     }
 }
 
+TEST(PropertyList, DictionariesOfOneShapeAndTheirVariantsKeepTheirKeys)
+{
+    // Keys that repeat from one dictionary to the next, then differ: a longer key sharing a
+    // prefix, a key left out, one added, one too long to share, one beyond ASCII.
+    const QString longKey = QString(70, u'k');
+    const QVariantList rows = {
+        QVariantMap{{"A", 1}, {"B", 2}, {"C", 3}},
+        QVariantMap{{"A", 1}, {"B", 2}, {"C", 3}},
+        QVariantMap{{"A", 1}, {"BB", 2}, {"C", 3}},
+        QVariantMap{{"A", 1}, {"C", 3}},
+        QVariantMap{{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}},
+        QVariantMap{{"A", 1}, {longKey, 2}, {"C", 3}},
+        QVariantMap{{"A", 1}, {longKey, 2}, {"C", 3}},
+        QVariantMap{{QStringLiteral("Ä"), 1}, {"B", QVariantMap{{"A", "B"}}}},
+        QVariantMap{{"A", 1}, {"B", 2}, {"C", 3}},
+    };
+    for (PlistFormat format : {PlistFormat::Binary, PlistFormat::XML})
+    {
+        const auto value = PlistFromData(*PlistToData(rows, format));
+        ASSERT_TRUE(value);
+        EXPECT_TRUE(PlistEqual(*value, rows)) << PlistToData(*value, PlistFormat::XML)->toStdString();
+    }
+}
+
 TEST(PropertyList, XMLNamesIntegersBySign)
 {
     const auto xml = PlistToData(QVariantList{QVariant(qint64(-1)), QVariant(qint64(4294967296LL))}, PlistFormat::XML);
