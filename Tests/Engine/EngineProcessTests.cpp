@@ -187,7 +187,10 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
         ASSERT_GE(found, 0) << "missing or out of order: " << step;
         at = found + 1;
     }
-    EXPECT_TRUE(lines.contains(QStringLiteral("Another engine took over; quitting")));
+    // The first engine quits either on the Quit request or on losing the name, whichever
+    // reaches it first.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Another engine took over; quitting")) ||
+                lines.contains(QStringLiteral("Received Quit request")));
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
         return line.startsWith(QLatin1String("Engine Send Quit AppleEvent :"));
     }));
