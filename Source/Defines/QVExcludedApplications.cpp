@@ -9,6 +9,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "Platform/Platform.h"
+#include "Platform/SessionBus.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -92,7 +93,7 @@ void QVExcludedApplications::RestoreExcludedApplications()
         QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("/com/tollmere/quavrel/editor"),
         QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("ShowPreferencePane"));
     message << QStringLiteral("Excluded");
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
     {
         QVLog("always", "The editor is not available: no session bus");

@@ -1,5 +1,6 @@
 #include "Engine/QVEngineBusService.h"
 
+#include "Platform/SessionBus.h"
 #include "XCAF/XErrorHandler.h"
 
 #include <unistd.h>
@@ -130,7 +131,7 @@ void QVBusReply::Return(const QVariant& result) const
             mReturn(result);
         return;
     }
-    QDBusConnection::sessionBus().send(mRequest.createReply(Marshal(result)));
+    Platform::SessionBus().send(mRequest.createReply(Marshal(result)));
 }
 
 void QVBusReply::Fail(int number, const QString& text) const
@@ -141,7 +142,7 @@ void QVBusReply::Fail(int number, const QString& text) const
             mFail(number, text);
         return;
     }
-    QDBusConnection::sessionBus().send(
+    Platform::SessionBus().send(
         mRequest.createErrorReply(kQuavrelBusError, QStringLiteral("%1: %2").arg(number).arg(text)));
 }
 
@@ -162,7 +163,7 @@ void QVEngineBusService::AddMethod(const QString& name, QVBusMethod method)
 
 bool QVEngineBusService::OtherEngineIsRunning()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
         return false;
     const auto owner = bus.interface()->serviceOwner(kEngineBusName);
@@ -171,7 +172,7 @@ bool QVEngineBusService::OtherEngineIsRunning()
 
 bool QVEngineBusService::Start(std::function<void()> onNameLost)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
     {
         QVLog("always", "No session bus: the engine's scripting interface and single-instance check are off");
@@ -210,7 +211,7 @@ bool QVEngineBusService::Start(std::function<void()> onNameLost)
 
 void QVEngineBusService::Stop()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     delete gWatcher;
     gWatcher = nullptr;
     if (bus.isConnected())
@@ -224,7 +225,7 @@ void QVEngineBusService::Stop()
 
 std::optional<QVariant> QVEngineBusService::Call(const QString& method, const QVariantMap& arguments, QString* error)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
     {
         if (error)

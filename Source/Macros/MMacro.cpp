@@ -9,6 +9,7 @@
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroText.h"
+#include "Platform/SessionBus.h"
 #include "Utility/QVBasicStringExtension.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -40,7 +41,7 @@ const QString kEditorInterface = QStringLiteral("com.tollmere.quavrel.editor");
 // back, and it is only logged.
 void SendToEditor(const QString& method, const QVariantList& arguments)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
     {
         QVLog("always", "The editor is not available: %@", QStringLiteral("no session bus"));

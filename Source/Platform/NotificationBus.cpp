@@ -1,6 +1,7 @@
 #include "Platform/NotificationBus.h"
 
 #include "Platform/Platform.h"
+#include "Platform/SessionBus.h"
 
 #include <mutex>
 #include <unistd.h>
@@ -29,7 +30,7 @@ std::optional<unsigned> gExpectedUser;
 // The connection is made once; QDBusConnection is safe to use from any thread.
 QDBusConnection& Connection()
 {
-    static QDBusConnection* connection = new QDBusConnection(QDBusConnection::sessionBus());
+    static QDBusConnection* connection = new QDBusConnection(SessionBus());
     return *connection;
 }
 

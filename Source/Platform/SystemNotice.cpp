@@ -1,4 +1,5 @@
 #include "Platform/SystemNotice.h"
+#include "Platform/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,7 +12,7 @@ namespace Platform
 
 bool ShowSystemNotice(const QString& header, const QString& text)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus();
     if (!bus.isConnected())
         return false;
     const QString service = QStringLiteral("org.freedesktop.Notifications");

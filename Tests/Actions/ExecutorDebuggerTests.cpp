@@ -6,6 +6,7 @@
 #include "ExecutorFixture.h"
 #include "FakeEditor.h"
 #include "Macros/MMacro.h"
+#include "Platform/SessionBus.h"
 
 using namespace ExecutorTest;
 using M = HExecuteActionListManager;
@@ -149,7 +150,7 @@ TEST_F(ExecutorDebugger, PausingEveryGroupButOne)
 TEST_F(ExecutorDebugger, EditActionOpensTheInnermostMacroOrSelectsTheAction)
 {
     ASSERT_TRUE(TestSupport::PrivateBus());
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     FakeEditor editor;
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/com/tollmere/quavrel/editor"), &editor,
                                    QDBusConnection::ExportAllSlots));

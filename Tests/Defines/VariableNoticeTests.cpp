@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "Defines/QVVariables.h"
+#include "Platform/SessionBus.h"
 #include "TestSupport.h"
 
 namespace
@@ -39,7 +40,7 @@ public slots:
 TEST(VariableNotice, UserIsToldWhereTheUnreadableFileWent)
 {
     ASSERT_TRUE(TestSupport::PrivateBus());
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     FakeNotificationService service;
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
                                    QDBusConnection::ExportAllSlots));

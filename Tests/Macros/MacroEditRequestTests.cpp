@@ -5,6 +5,7 @@
 #include "FakeEditor.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
+#include "Platform/SessionBus.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ namespace
 TEST(MacroEditRequestTest, EditRequestsReachTheEditorOverTheBus)
 {
     ASSERT_TRUE(TestSupport::PrivateBus());
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Platform::SessionBus();
     ASSERT_TRUE(bus.isConnected());
     FakeEditor editor;
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/com/tollmere/quavrel/editor"), &editor,
