@@ -253,9 +253,9 @@ private:
         plist_dict_new_iter(node, &iter);
         if (!iter)
             return QVariantMap();
-        // Collected and sorted first (on one scratch stack shared by all levels), the map is
-        // then built by appending at its end.
-        const size_t base = mEntries.size();
+        // Files list a dictionary's keys in order, so each entry normally goes at the map's end
+        // (checked with one comparison); where a key repeats, the first one stays.
+        std::map<QString, QVariant> map;
         int previous = kNoKey;
         for (uint32_t i = 0; i < count; ++i)
         {
@@ -267,16 +267,9 @@ private:
             QString name;
             if (!NameOfKey(keyNode, &previous, &name))
                 break;
-            QVariant value = Read(item);
-            mEntries.emplace_back(std::move(name), std::move(value));
+            map.emplace_hint(map.end(), std::move(name), Read(item));
         }
         free(iter);
-        const auto first = mEntries.begin() + ptrdiff_t(base);
-        std::sort(first, mEntries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::map<QString, QVariant> map;
-        for (auto it = first; it != mEntries.end(); ++it)
-            map.emplace_hint(map.end(), std::move(it->first), std::move(it->second));
-        mEntries.resize(base);
         return QVariantMap(std::move(map));
     }
 
@@ -339,7 +332,6 @@ private:
     std::deque<SharedText> mTexts;
     std::unordered_map<std::string_view, int, ViewHash> mTextIndex;
     int mFirstKey = kNoKey;
-    std::vector<std::pair<QString, QVariant>> mEntries;
 };
 
 // ---- Checking input before the library sees it ----

@@ -110,6 +110,12 @@ TEST(PropertyList, DictionariesOfOneShapeAndTheirVariantsKeepTheirKeys)
         ASSERT_TRUE(value);
         EXPECT_TRUE(PlistEqual(*value, rows)) << PlistToData(*value, PlistFormat::XML)->toStdString();
     }
+    // Keys out of order are sorted in.
+    const auto unordered = PlistFromData("<plist><dict><key>C</key><integer>1</integer><key>A</key><integer>2</integer>"
+                                         "<key>B</key><integer>3</integer></dict></plist>");
+    ASSERT_TRUE(unordered);
+    EXPECT_TRUE(PlistEqual(*unordered, QVariantMap{{"A", 2}, {"B", 3}, {"C", 1}}))
+        << PlistToData(*unordered, PlistFormat::XML)->toStdString();
 }
 
 TEST(PropertyList, XMLNamesIntegersBySign)
