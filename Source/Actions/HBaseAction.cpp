@@ -1,5 +1,6 @@
 #include "Actions/HBaseAction.h"
 
+#include <array>
 #include <cmath>
 
 #include "Actions/HActionTypeInfo.h"
@@ -56,6 +57,61 @@ std::optional<int64_t> ReadIdentity(const QVariant& value)
     return std::nullopt;
 }
 
+// The base keys, in the order of a dictionary's keys.
+enum BaseKey
+{
+    kBaseActionColor,
+    kBaseActionName,
+    kBaseActionNotes,
+    kBaseActionUID,
+    kBaseIsActive,
+    kBaseIsDisclosed,
+    kBaseNotifyOnFailure,
+    kBaseNotifyOnTimeOut,
+    kBaseStopOnFailure,
+    kBaseTimeOutAbortsMacro,
+    kBaseTimeOutPeriod,
+    kBaseKeyCount
+};
+
+// The values of the base keys, found in one walk of an action's dictionary: every action of
+// a macro file is loaded through here, and one search per key costs several times the
+// comparisons.
+class BaseKeyValues
+{
+public:
+    explicit BaseKeyValues(const QVariantMap& dictionary)
+    {
+        static const std::array<const QString*, kBaseKeyCount> kKeys{
+            &kActionColorKey,    &kActionNameKey,        &kActionNotesKey,     &kActionUIDKey,
+            &kIsActiveKey,       &kIsDisclosedKey,       &kNotifyOnFailureKey, &kNotifyOnTimeOutKey,
+            &kStopOnFailureKey,  &kTimeOutAbortsMacroKey, &kTimeOutPeriodKey,
+        };
+        auto it = dictionary.constBegin();
+        const auto end = dictionary.constEnd();
+        size_t key = 0;
+        while (it != end && key < kKeys.size())
+        {
+            const int order = it.key().compare(*kKeys[key]);
+            if (order < 0)
+                ++it;
+            else if (order > 0)
+                ++key;
+            else
+                mValues[key++] = &(it++).value();
+        }
+    }
+
+    const QVariant& operator[](BaseKey key) const
+    {
+        static const QVariant kAbsent;
+        return mValues[key] ? *mValues[key] : kAbsent;
+    }
+
+private:
+    std::array<const QVariant*, kBaseKeyCount> mValues{};
+};
+
 // The action that loading fills: a stand-in skips its new-action defaults, which the loaded
 // dictionary replaces; a written class is made as CreateActionOfType makes it.
 std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
@@ -111,24 +167,25 @@ void HBaseAction::ResetBaseProperties(const QVariantMap& dictionary)
 {
     QVAssertMessage(mActionUID == 0, "mActionUID == 0");
 
-    if (const std::optional<int64_t> identity = ReadIdentity(dictionary.value(kActionUIDKey)))
+    const BaseKeyValues values(dictionary);
+    if (const std::optional<int64_t> identity = ReadIdentity(values[kBaseActionUID]))
         UseActionUID(*identity);
 
-    mIsActive = PlistBool(dictionary.value(kIsActiveKey)).value_or(true);
-    mIsDisclosed = PlistBool(dictionary.value(kIsDisclosedKey)).value_or(true);
-    mTimeOutPeriod = PlistReal(dictionary.value(kTimeOutPeriodKey)).value_or(0);
-    mTimeOutAbortsMacro = PlistBool(dictionary.value(kTimeOutAbortsMacroKey)).value_or(true);
-    mNotifyOnTimeOut = PlistBool(dictionary.value(kNotifyOnTimeOutKey)).value_or(mTimeOutAbortsMacro);
+    mIsActive = PlistBool(values[kBaseIsActive]).value_or(true);
+    mIsDisclosed = PlistBool(values[kBaseIsDisclosed]).value_or(true);
+    mTimeOutPeriod = PlistReal(values[kBaseTimeOutPeriod]).value_or(0);
+    mTimeOutAbortsMacro = PlistBool(values[kBaseTimeOutAbortsMacro]).value_or(true);
+    mNotifyOnTimeOut = PlistBool(values[kBaseNotifyOnTimeOut]).value_or(mTimeOutAbortsMacro);
 
-    if (const std::optional<bool> stop = PlistBool(dictionary.value(kStopOnFailureKey)))
+    if (const std::optional<bool> stop = PlistBool(values[kBaseStopOnFailure]))
         mStopOnFailure = *stop ? kStopOnFailureYes : kStopOnFailureNo;
     else
         mStopOnFailure = kStopOnFailureClassDefault;
 
-    mNotifyOnFailure = PlistBool(dictionary.value(kNotifyOnFailureKey)).value_or(true);
+    mNotifyOnFailure = PlistBool(values[kBaseNotifyOnFailure]).value_or(true);
 
     mActionColor = kActionColorNone;
-    if (const std::optional<QString> color = PlistString(dictionary.value(kActionColorKey)))
+    if (const std::optional<QString> color = PlistString(values[kBaseActionColor]))
         for (int i = 0; i < 10; ++i)
             if (*color == QLatin1String(kActionColorTypeNames[i]))
             {
@@ -136,8 +193,8 @@ void HBaseAction::ResetBaseProperties(const QVariantMap& dictionary)
                 break;
             }
 
-    mActionName = PlistString(dictionary.value(kActionNameKey)).value_or(QString());
-    mActionNotes = PlistString(dictionary.value(kActionNotesKey)).value_or(QString());
+    mActionName = PlistString(values[kBaseActionName]).value_or(QString());
+    mActionNotes = PlistString(values[kBaseActionNotes]).value_or(QString());
 }
 
 QVariantMap HBaseAction::CopyToPropertyList(bool includeRecordedDetails) const
