@@ -1,12 +1,10 @@
 // The listed executions as the status menu and the debugger see them, lookups by instance
 // text, pausing and stepping, and opening the current action in the editor.
-#include <QDBusConnection>
 
 #include "Actions/HExecutionEntry.h"
 #include "ExecutorFixture.h"
 #include "FakeEditor.h"
 #include "Macros/MMacro.h"
-#include "Platform/SessionBus.h"
 
 using namespace ExecutorTest;
 using M = HExecuteActionListManager;
@@ -149,12 +147,10 @@ TEST_F(ExecutorDebugger, PausingEveryGroupButOne)
 
 TEST_F(ExecutorDebugger, EditActionOpensTheInnermostMacroOrSelectsTheAction)
 {
-    ASSERT_TRUE(TestSupport::PrivateBus());
-    QDBusConnection bus = Platform::SessionBus();
     FakeEditor editor;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/com/tollmere/quavrel/editor"), &editor,
-                                   QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("com.tollmere.quavrel.editor")));
+    const TestSupport::ServedOnPrivateBus served(&editor, QStringLiteral("/com/tollmere/quavrel/editor"),
+                                                 QStringLiteral("com.tollmere.quavrel.editor"));
+    ASSERT_TRUE(served);
 
     // A list from the command line has no macro: the editor selects the action by its UID.
     auto hang = NewProbe(Behaviour::Hang);
@@ -178,8 +174,6 @@ TEST_F(ExecutorDebugger, EditActionOpensTheInnermostMacroOrSelectsTheAction)
 
     hang->released = true;
     ASSERT_TRUE(TickUntil([] { return !M::IsExecuting(); }, 20));
-    bus.unregisterService(QStringLiteral("com.tollmere.quavrel.editor"));
-    bus.unregisterObject(QStringLiteral("/com/tollmere/quavrel/editor"));
 }
 
 TEST_F(ExecutorDebugger, StepOverRunsANestedBlockWholeAndStepOutPausesWhenItEnds)

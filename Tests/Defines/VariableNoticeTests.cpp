@@ -2,13 +2,11 @@
 // notification service receives it.
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
 
 #include "Defines/QVVariables.h"
-#include "Platform/SessionBus.h"
 #include "TestSupport.h"
 
 namespace
@@ -39,12 +37,10 @@ public slots:
 
 TEST(VariableNotice, UserIsToldWhereTheUnreadableFileWent)
 {
-    ASSERT_TRUE(TestSupport::PrivateBus());
-    QDBusConnection bus = Platform::SessionBus();
     FakeNotificationService service;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
-                                   QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    const TestSupport::ServedOnPrivateBus served(&service, QStringLiteral("/org/freedesktop/Notifications"),
+                                                 QStringLiteral("org.freedesktop.Notifications"));
+    ASSERT_TRUE(served);
 
     QVVariables::Finish();
     ASSERT_TRUE(TestSupport::WriteFile(QVVariables::DatabasePath(), QByteArray(4096, 'x')));
@@ -55,8 +51,6 @@ TEST(VariableNotice, UserIsToldWhereTheUnreadableFileWent)
     EXPECT_EQ(service.lastTimeout, 0); // stays until dismissed
     QVVariables::Finish();
 
-    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
 }
 
 } // namespace

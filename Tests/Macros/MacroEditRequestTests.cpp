@@ -1,24 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
-
 #include "FakeEditor.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
-#include "Platform/SessionBus.h"
 
 namespace
 {
 
 TEST(MacroEditRequestTest, EditRequestsReachTheEditorOverTheBus)
 {
-    ASSERT_TRUE(TestSupport::PrivateBus());
-    QDBusConnection bus = Platform::SessionBus();
-    ASSERT_TRUE(bus.isConnected());
     FakeEditor editor;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/com/tollmere/quavrel/editor"), &editor,
-                                   QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("com.tollmere.quavrel.editor")));
+    const TestSupport::ServedOnPrivateBus served(&editor, QStringLiteral("/com/tollmere/quavrel/editor"),
+                                                 QStringLiteral("com.tollmere.quavrel.editor"));
+    ASSERT_TRUE(served);
 
     MMacro macro;
     macro.Edit(42);
@@ -31,8 +25,6 @@ TEST(MacroEditRequestTest, EditRequestsReachTheEditorOverTheBus)
     EXPECT_EQ(editor.requests, (QStringList{QStringLiteral("EditMacro %1 42").arg(macro.GetUID()),
                                             QStringLiteral("EditMacro OTHER-UID 0"), QStringLiteral("SelectAction 7")}));
 
-    bus.unregisterService(QStringLiteral("com.tollmere.quavrel.editor"));
-    bus.unregisterObject(QStringLiteral("/com/tollmere/quavrel/editor"));
 }
 
 } // namespace

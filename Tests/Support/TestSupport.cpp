@@ -6,10 +6,13 @@
 #include <mutex>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
+
+#include "Platform/SessionBus.h"
 
 namespace TestSupport
 {
@@ -115,6 +118,22 @@ bool PrivateBus()
         started = true;
     });
     return started;
+}
+
+ServedOnPrivateBus::ServedOnPrivateBus(QObject* object, QString path, QString service)
+    : mPath(std::move(path)), mService(std::move(service))
+{
+    if (!PrivateBus())
+        return;
+    QDBusConnection bus = Platform::SessionBus();
+    mServed = bus.registerObject(mPath, object, QDBusConnection::ExportAllSlots) && bus.registerService(mService);
+}
+
+ServedOnPrivateBus::~ServedOnPrivateBus()
+{
+    QDBusConnection bus = Platform::SessionBus();
+    bus.unregisterService(mService);
+    bus.unregisterObject(mPath);
 }
 
 bool RegisterChild(const char* name, ChildFunction function)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,24 @@ private:
 // DBUS_SESSION_BUS_ADDRESS (before anything connects), stopped at exit. False when no
 // dbus-daemon can be started.
 bool PrivateBus();
+
+// Puts `object` (its slots) on the private bus at `path` under the name `service`, standing in
+// for another program the code under test calls, until it goes out of scope.
+class ServedOnPrivateBus
+{
+public:
+    ServedOnPrivateBus(QObject* object, QString path, QString service);
+    ~ServedOnPrivateBus();
+    ServedOnPrivateBus(const ServedOnPrivateBus&) = delete;
+    ServedOnPrivateBus& operator=(const ServedOnPrivateBus&) = delete;
+    // False when the object or the name could not be put on the bus.
+    explicit operator bool() const { return mServed; }
+
+private:
+    QString mPath;
+    QString mService;
+    bool mServed = false;
+};
 
 // Two-process tests: a child is this same test program started with the name of a function
 // registered with QV_TEST_CHILD; it shares the test root, so HOME and XDG folders are the same.
