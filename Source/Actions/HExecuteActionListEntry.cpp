@@ -73,14 +73,7 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
     mTriggerValue = triggerValue.isEmpty() && current ? current->mTriggerValue : triggerValue;
     mStartVariables = startVariables;
     if (current)
-    {
-        mExecutionMacroName = current->mExecutionMacroName;
-        mExecutionMacroUID = current->mExecutionMacroUID;
-        mExecutionMacroGroupName = current->mExecutionMacroGroupName;
-        mExecutionMacroGroupUID = current->mExecutionMacroGroupUID;
-        mTrippedModifiers = current->mTrippedModifiers;
-        mTrippedCase = current->mTrippedCase;
-    }
+        InheritExecutingMacro(*current);
     else
     {
         mExecutionMacroName = macro.name;
@@ -131,12 +124,7 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
         mTriggerBase = current->mTriggerBase;
         mTrigger = current->mTrigger;
         mTriggerValue = current->mTriggerValue;
-        mExecutionMacroName = current->mExecutionMacroName;
-        mExecutionMacroGroupName = current->mExecutionMacroGroupName;
-        mExecutionMacroUID = current->mExecutionMacroUID;
-        mExecutionMacroGroupUID = current->mExecutionMacroGroupUID;
-        mTrippedModifiers = current->mTrippedModifiers;
-        mTrippedCase = current->mTrippedCase;
+        InheritExecutingMacro(*current);
     }
     else
     {
@@ -155,6 +143,17 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
     QVAssertMessage(!mDisplayInList || !current, "!mDisplayInList || !gCurrentExecuteActionListEntry");
     InitialiseCommon(display, *mActionList);
     QVLog(kCategory, "%@", "HExecuteActionListEntry::HExecuteActionListEntry create from action list");
+}
+
+// A list started from inside another runs on behalf of the same macro and its trigger.
+void HExecuteActionListEntry::InheritExecutingMacro(const HExecuteActionListEntry& current)
+{
+    mExecutionMacroName = current.mExecutionMacroName;
+    mExecutionMacroUID = current.mExecutionMacroUID;
+    mExecutionMacroGroupName = current.mExecutionMacroGroupName;
+    mExecutionMacroGroupUID = current.mExecutionMacroGroupUID;
+    mTrippedModifiers = current.mTrippedModifiers;
+    mTrippedCase = current.mTrippedCase;
 }
 
 void HExecuteActionListEntry::InitialiseCommon(ExecuteActionListDisplay display, const HActionList& actionList)

@@ -117,6 +117,7 @@ public:
 
 private:
     void InitialiseCommon(ExecuteActionListDisplay display, const HActionList& actionList);
+    void InheritExecutingMacro(const HExecuteActionListEntry& current);
     bool Step();
     bool EndEntry(int32_t state, uint64_t stepOrder);
     bool TimeOut(HBaseAction* action, int32_t state, uint64_t stepOrder, bool& advanced);

@@ -355,22 +355,18 @@ HExecuteActionListEntry* HExecuteActionListManagerExecutor::GetRootForExecutionG
 
 void HExecuteActionListManagerExecutor::CancelThisExecutionGroup(const QUuid& group, const QString& message)
 {
-    for (size_t index = mEntries.size(); index-- > 0;)
-    {
-        HExecuteActionListEntry* entry = mEntries[index].get();
-        if (!entry->IsExecutionGroup(group))
-            continue;
-        if (entry->IsExecutingTryActions())
-        {
-            HExecuteActionListManager::SetThisExecutionGroupActionFailure(message);
-            entry->ExecuteCatchActions();
-            return;
-        }
-        entry->mCancelled = true;
-    }
+    CancelGroupEntries(group, message, false);
 }
 
 void HExecuteActionListManagerExecutor::CancelJustThisMacro(const QUuid& group, const QString& message)
+{
+    CancelGroupEntries(group, message, true);
+}
+
+// Cancels the group's entries from the innermost out; a try block on the way takes the failure
+// instead, and `stopAtExecuteMacro` leaves the macro that called this one running.
+void HExecuteActionListManagerExecutor::CancelGroupEntries(const QUuid& group, const QString& message,
+                                                           bool stopAtExecuteMacro)
 {
     for (size_t index = mEntries.size(); index-- > 0;)
     {
@@ -383,7 +379,7 @@ void HExecuteActionListManagerExecutor::CancelJustThisMacro(const QUuid& group, 
             entry->ExecuteCatchActions();
             return;
         }
-        if (entry->IsExecutingExecuteMacro())
+        if (stopAtExecuteMacro && entry->IsExecutingExecuteMacro())
             return;
         entry->mCancelled = true;
     }

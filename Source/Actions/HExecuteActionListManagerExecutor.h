@@ -46,6 +46,7 @@ public:
     // Group operations (walks from the back over the group's entries).
     void CancelThisExecutionGroup(const QUuid& group, const QString& message);
     void CancelJustThisMacro(const QUuid& group, const QString& message);
+    void CancelGroupEntries(const QUuid& group, const QString& message, bool stopAtExecuteMacro);
     void ReturnFromSubroutine(const QUuid& group, const QString& result);
     void RetryThisLoop(const QUuid& group);
     void ContinueThisLoop(const QUuid& group);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <QtEndian>
+
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -207,18 +209,6 @@ constexpr unsigned char kKeyPattern[Blowfish::kMaxKeyLength] = {
     0xA3, 0xEC, 0xB5, 0xFE, 0xC7, 0x90, 0xD9, 0xA2, 0xEB, 0xB4, 0xFD, 0xC6, 0x8F, 0xD8,
 };
 
-inline uint32_t LoadLE(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void StoreLE(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
 } // namespace
 
 const char* const Blowfish::kDefaultPassPhrase = "Quavrel phone remote login exchange: shared key!!";
@@ -390,11 +380,11 @@ bool Blowfish::ForEachBlock(void* bytes, unsigned length, void (Blowfish::*ciphe
     auto* p = static_cast<unsigned char*>(bytes);
     for (unsigned i = 0; i < length; i += 8)
     {
-        Word left = LoadLE(p + i);
-        Word right = LoadLE(p + i + 4);
+        Word left = qFromLittleEndian<Word>(p + i);
+        Word right = qFromLittleEndian<Word>(p + i + 4);
         (this->*cipher)(&left, &right);
-        StoreLE(p + i, left);
-        StoreLE(p + i + 4, right);
+        qToLittleEndian<Word>(left, p + i);
+        qToLittleEndian<Word>(right, p + i + 4);
     }
     return true;
 }

@@ -1,19 +1,10 @@
 #include "Utility/ChunkedFileWrite.h"
 
+#include <QtEndian>
+
 #include "Utility/BaseDataWrite.h"
 #include "Utility/BaseFileWrite.h"
 #include "XCAF/XErrorHandler.h"
-
-namespace
-{
-inline void StoreLE32(unsigned char* out, uint32_t value)
-{
-    out[0] = static_cast<unsigned char>(value);
-    out[1] = static_cast<unsigned char>(value >> 8);
-    out[2] = static_cast<unsigned char>(value >> 16);
-    out[3] = static_cast<unsigned char>(value >> 24);
-}
-} // namespace
 
 ChunkedFileWrite::ChunkedFileWrite(const QString& path)
 {
@@ -59,8 +50,8 @@ void ChunkedFileWrite::WriteChunk(uint32_t tag)
 void ChunkedFileWrite::WriteChunk(uint32_t tag, uint32_t value)
 {
     unsigned char bytes[8];
-    StoreLE32(bytes, tag | 0x40000000u);
-    StoreLE32(bytes + 4, value);
+    qToLittleEndian<uint32_t>(tag | 0x40000000u, bytes);
+    qToLittleEndian<uint32_t>(value, bytes + 4);
     Put(bytes, sizeof bytes);
 }
 
@@ -69,24 +60,24 @@ void ChunkedFileWrite::WriteChunkAndLength(uint32_t tag, uint32_t length)
     unsigned char bytes[8];
     unsigned size = 4;
     if (length <= 12)
-        StoreLE32(bytes, tag | (length << 28));
+        qToLittleEndian<uint32_t>(tag | (length << 28), bytes);
     else if (length <= 0xFF)
     {
-        StoreLE32(bytes, tag | 0xD0000000u);
+        qToLittleEndian<uint32_t>(tag | 0xD0000000u, bytes);
         bytes[4] = static_cast<unsigned char>(length);
         size = 5;
     }
     else if (length <= 0xFFFF)
     {
-        StoreLE32(bytes, tag | 0xE0000000u);
+        qToLittleEndian<uint32_t>(tag | 0xE0000000u, bytes);
         bytes[4] = static_cast<unsigned char>(length);
         bytes[5] = static_cast<unsigned char>(length >> 8);
         size = 6;
     }
     else
     {
-        StoreLE32(bytes, tag | 0xF0000000u);
-        StoreLE32(bytes + 4, length);
+        qToLittleEndian<uint32_t>(tag | 0xF0000000u, bytes);
+        qToLittleEndian<uint32_t>(length, bytes + 4);
         size = 8;
     }
     Put(bytes, size);
@@ -112,8 +103,8 @@ void ChunkedFileWrite::WriteChunk(uint32_t tag, const QString& string, ChunkedFi
     if (const auto found = mIndex.constFind(string); found != mIndex.constEnd())
     {
         unsigned char bytes[8];
-        StoreLE32(bytes, tag | 0x40000000u | kChunkedFileStringReferenceFlag);
-        StoreLE32(bytes + 4, found.value());
+        qToLittleEndian<uint32_t>(tag | 0x40000000u | kChunkedFileStringReferenceFlag, bytes);
+        qToLittleEndian<uint32_t>(found.value(), bytes + 4);
         Put(bytes, sizeof bytes);
         return;
     }
