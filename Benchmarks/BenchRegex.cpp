@@ -13,7 +13,7 @@
 
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
-#include "Utility/QVRegexExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 
 namespace
 {

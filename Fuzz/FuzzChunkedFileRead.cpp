@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QString>
 
-#include "Utility/ChunkedFileRead.h"
+#include "Utility/Files/ChunkedFileRead.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Actions/APause.h"
 
 #include "Platform/Clock.h"
-#include "Utility/Calculate.h"
+#include "Utility/Tokens/Calculate.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

@@ -1,6 +1,6 @@
 #include "Actions/ASearchReplace.h"
 
-#include "Utility/TokenText.h"
+#include "Utility/Tokens/TokenText.h"
 
 #include <QVariantMap>
 

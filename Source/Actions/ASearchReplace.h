@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "Utility/QVRegexExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 
 enum SearchReplaceWhichType : int32_t
 {

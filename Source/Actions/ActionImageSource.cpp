@@ -5,11 +5,11 @@
 #include "MFramework/TriggerClipboard.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/QVFormat.h"
-#include "Switchers/CSClipboardDataSet.h"
-#include "Utility/FileReference.h"
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/QVStringExtension.h"
-#include "Utility/StringSearchee.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "Utility/Files/FileReference.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XPropertyList.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "Actions/HScreenArea.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XIcon.h"
-#include "Utility/QVImage.h"
+#include "Utility/Images/QVImage.h"
 
 class StringSearchee;
 

@@ -15,7 +15,7 @@
 #include "Actions/VariableContainer.h"
 #include "MFramework/ClipboardTarget.h"
 #include "MFramework/XIcon.h"
-#include "Utility/TokenText.h"
+#include "Utility/Tokens/TokenText.h"
 
 class StringSearchee;
 

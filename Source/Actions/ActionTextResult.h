@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "MFramework/XClipboardDataSet.h"
-#include "Utility/QVAttributedString.h"
+#include "Utility/Text/QVAttributedString.h"
 
 class ActionTextResult
 {

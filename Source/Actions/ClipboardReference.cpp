@@ -2,10 +2,10 @@
 
 #include <QHash>
 
-#include "Utility/QVBasicStringExtension.h"
-#include "Switchers/CSClipboardDataSet.h"
-#include "Switchers/CSClipboardDomain.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

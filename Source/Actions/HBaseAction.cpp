@@ -7,8 +7,8 @@
 #include "Actions/HExecuteActionListManager.h"
 #include "Actions/HStandInAction.h"
 #include "Defines/QVUserNotifications.h"
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

@@ -16,8 +16,8 @@
 #include "Platform/Platform.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TTypedStringTrigger.h"
-#include "Utility/Calculate.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Tokens/Calculate.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace

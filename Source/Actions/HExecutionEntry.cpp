@@ -3,7 +3,7 @@
 #include "Actions/HExecuteActionListManager.h"
 #include "Actions/HExecuteActionListManagerExecutor.h"
 #include "Platform/QVFormat.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 
 #include "Defines/VariableInstanceInformation.h"
 #include "Platform/Desktop.h"
-#include "Utility/Calculate.h"
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/QVRegexExtension.h"
-#include "Utility/StringSearchee.h"
-#include "Utility/TokenText.h"
+#include "Utility/Tokens/Calculate.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

@@ -11,7 +11,7 @@
 #include <QVariant>
 
 #include "MFramework/ScreenInfo.h"
-#include "Utility/QVImage.h"
+#include "Utility/Images/QVImage.h"
 
 class StringSearchee;
 

@@ -5,7 +5,7 @@
 #include "Actions/HStandInAction.h"
 
 #include "Conditions/CConditionList.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 namespace
 {

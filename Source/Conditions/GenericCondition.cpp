@@ -1,6 +1,6 @@
 #include "Conditions/GenericCondition.h"
 
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

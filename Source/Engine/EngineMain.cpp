@@ -22,8 +22,8 @@
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/QVRegexExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace

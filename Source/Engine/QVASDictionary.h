@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Utility/QVDictionary.h"
+#include "Utility/Tokens/QVDictionary.h"
 #include "XCAF/XErrorHandler.h"
 
 class QVASDictionary

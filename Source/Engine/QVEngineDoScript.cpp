@@ -6,7 +6,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacro.h"
 #include "Platform/Clock.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

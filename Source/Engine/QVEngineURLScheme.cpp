@@ -4,8 +4,8 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacro.h"
 #include "Platform/Clock.h"
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/QVRegexExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

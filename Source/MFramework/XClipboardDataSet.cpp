@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "Utility/QVStringEncoding.h"
+#include "Utility/Text/QVStringEncoding.h"
 
 std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& image)
 {

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "Utility/QVAttributedString.h"
-#include "Utility/QVImage.h"
+#include "Utility/Text/QVAttributedString.h"
+#include "Utility/Images/QVImage.h"
 
 class XIcon;
 

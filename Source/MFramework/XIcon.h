@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "Utility/QVImage.h"
+#include "Utility/Images/QVImage.h"
 
 class XIcon
 {

@@ -1,7 +1,7 @@
 #include "Macros/MFrontWindowCondition.h"
 
 #include "Macros/MMacroText.h"
-#include "Utility/TokenText.h"
+#include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

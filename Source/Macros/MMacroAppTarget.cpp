@@ -2,7 +2,7 @@
 
 #include "MFramework/QVRRunningApplication.h"
 #include "MFramework/XRunningApplicationsList.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

@@ -1,6 +1,6 @@
 #include "Macros/MMacroDisplayInMenuBar.h"
 
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

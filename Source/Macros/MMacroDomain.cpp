@@ -10,7 +10,7 @@
 #include "Macros/MacroGroupDisplays.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
-#include "Switchers/CSClipboardDomain.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"

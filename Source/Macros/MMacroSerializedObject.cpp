@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Macros/MUIDEverSeen.h"
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"

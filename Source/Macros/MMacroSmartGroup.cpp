@@ -4,8 +4,8 @@
 
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "Macros/MMacroSerializedObject.h"
-#include "Utility/StringSearcher.h"
+#include "Utility/Text/StringSearcher.h"
 
 class MMacro;
 

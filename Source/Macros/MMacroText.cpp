@@ -1,8 +1,8 @@
 #include "Macros/MMacroText.h"
 
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/QVRegexExtension.h"
-#include "Utility/QVStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/QVStringExtension.h"
 
 namespace MMacroText
 {

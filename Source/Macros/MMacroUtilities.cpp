@@ -7,7 +7,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Recording/QMRecordedActionLists.h"
 #include "Triggers/TBaseTrigger.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Macros/MUIDEverSeen.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"

@@ -7,7 +7,7 @@
 
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/Platform.h"
-#include "Utility/PerformCoalesced.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "Defines/QVPreferences.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"

@@ -6,7 +6,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XPropertyList.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "Triggers/TBaseTrigger.h"
 
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Triggers/TDraggedFileTrigger.h"
 #include "Triggers/TGroupStatusMenuTrigger.h"
 #include "Triggers/THIDTrigger.h"
@@ -9,7 +9,7 @@
 #include "Triggers/TTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Triggers/TTypedStringTrigger.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

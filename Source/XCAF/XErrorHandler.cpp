@@ -3,7 +3,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
-#include "Utility/QVSystemFolderExtension.h"
+#include "Utility/Files/QVSystemFolderExtension.h"
 
 #include <atomic>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "Defines/QVUserNotifications.h"
 #include "Platform/QVFormat.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/LogTestSupport.h"
 
 using namespace ExecutorTest;

@@ -4,7 +4,7 @@
 #include "Actions/APause.h"
 #include "Actions/HActionList.h"
 #include "Actions/HStandInAction.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/LogTestSupport.h"
 #include "XCAF/XErrorHandler.h"
 

@@ -3,7 +3,7 @@
 #include "ActionTestSupport.h"
 #include "Actions/HActionTypeInfo.h"
 #include "Actions/HStandInAction.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "Actions/HActionList.h"
 #include "Actions/HCaseEntryList.h"
 #include "Actions/HStandInAction.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/LogTestSupport.h"
 
 TEST(HCaseEntry, LoadsWithDefaultsAndSavesEveryKey)

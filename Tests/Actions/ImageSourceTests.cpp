@@ -4,9 +4,9 @@
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Support/TestSupport.h"
-#include "Switchers/CSClipboardDataSet.h"
-#include "Switchers/CSClipboardDomain.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 using Type = ActionImageSourceType;
 

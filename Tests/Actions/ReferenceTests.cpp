@@ -4,8 +4,8 @@
 
 #include "Actions/ClipboardReference.h"
 #include "Actions/VariableContainer.h"
-#include "Switchers/CSClipboardDataSet.h"
-#include "Switchers/CSClipboardDomain.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "XCAF/XPropertyList.h"
 
 namespace

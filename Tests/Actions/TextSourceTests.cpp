@@ -12,9 +12,9 @@
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Folders.h"
 #include "Support/TestSupport.h"
-#include "Switchers/CSClipboardDataSet.h"
-#include "Switchers/CSClipboardDomain.h"
-#include "Utility/QVBasicStringExtension.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 using Kind = ActionTextSourceType;
 

@@ -23,7 +23,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
-#include "Utility/QVDictionary.h"
+#include "Utility/Tokens/QVDictionary.h"
 #include "XCAF/XPropertyList.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include "Macros/MMacroUtilities.h"
 #include "Macros/MacrosAllowed.h"
 #include "Triggers/THotKeyTrigger.h"
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
 
 namespace
 {

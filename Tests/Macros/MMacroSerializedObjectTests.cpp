@@ -6,7 +6,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MUIDEverSeen.h"
 #include "Macros/MUIDObject.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/LogTestSupport.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"

@@ -5,8 +5,8 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Platform.h"
-#include "Switchers/CSClipboardDataSet.h"
-#include "Switchers/CSClipboardDomain.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MacroMarks.h"
-#include "Utility/PerformCoalesced.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XNotificationCenter.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "MacroTestSupport.h"
 #include "Macros/MMacroDisplayInMenuBar.h"
 #include "Macros/MMacroGroup.h"
-#include "Utility/StringSearchee.h"
+#include "Utility/Text/StringSearchee.h"
 
 namespace
 {

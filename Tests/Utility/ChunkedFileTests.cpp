@@ -7,8 +7,8 @@
 #include <QFile>
 
 #include "Support/TestSupport.h"
-#include "Utility/ChunkedFileRead.h"
-#include "Utility/ChunkedFileWrite.h"
+#include "Utility/Files/ChunkedFileRead.h"
+#include "Utility/Files/ChunkedFileWrite.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 
 #include "TestSupport.h"
-#include "Utility/AsyncCoallescedWriter.h"
-#include "Utility/DeferredJobs.h"
-#include "Utility/PerformCoalesced.h"
-#include "Utility/QVWeakTimerTarget.h"
+#include "Utility/Files/AsyncCoallescedWriter.h"
+#include "Utility/Scheduling/DeferredJobs.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
+#include "Utility/Scheduling/QVWeakTimerTarget.h"
 #include "XCAF/LogTestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"

@@ -4,12 +4,12 @@
 
 #include "Support/TestSupport.h"
 #include "Defines/QVPreferences.h"
-#include "Utility/Base64.h"
-#include "Utility/Blowfish.h"
-#include "Utility/MMD5.h"
-#include "Utility/QVDataExtension.h"
-#include "Utility/QVGzipExtension.h"
-#include "Utility/XHTMLEntities.h"
+#include "Utility/Files/Base64.h"
+#include "Utility/Files/Blowfish.h"
+#include "Utility/Files/MMD5.h"
+#include "Utility/Files/QVDataExtension.h"
+#include "Utility/Files/QVGzipExtension.h"
+#include "Utility/Text/XHTMLEntities.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Support/TestSupport.h"
-#include "Utility/CaseInsensitiveMutableDictionary.h"
-#include "Utility/CaseInsensitiveMutableSet.h"
-#include "Utility/QVCollectionExtension.h"
+#include "Utility/Collections/CaseInsensitiveMutableDictionary.h"
+#include "Utility/Collections/CaseInsensitiveMutableSet.h"
+#include "Utility/Collections/QVCollectionExtension.h"
 
 TEST(CollectionExtension, ListOperations)
 {

@@ -1,7 +1,7 @@
 // Persistent dictionaries in the test's own application-support folder.
 #include <gtest/gtest.h>
 
-#include "Utility/QVDictionary.h"
+#include "Utility/Tokens/QVDictionary.h"
 
 TEST(QVDictionary, NamesAndKeysIgnoreCaseAndAnEmptyValueDeletes)
 {

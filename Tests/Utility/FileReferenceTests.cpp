@@ -5,7 +5,7 @@
 
 #include "Platform/Folders.h"
 #include "Support/TestSupport.h"
-#include "Utility/FileReference.h"
+#include "Utility/Files/FileReference.h"
 #include "XCAF/XAlias.h"
 
 TEST(FileReference, PathToActualPath)

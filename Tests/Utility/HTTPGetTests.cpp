@@ -5,7 +5,7 @@
 #include <QTcpSocket>
 
 #include "TestSupport.h"
-#include "Utility/HTTPGet.h"
+#include "Utility/Network/HTTPGet.h"
 
 using TestSupport::ScopedTestClock;
 

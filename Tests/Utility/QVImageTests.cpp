@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Utility/QVImage.h"
+#include "Utility/Images/QVImage.h"
 
 namespace
 {

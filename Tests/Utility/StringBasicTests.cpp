@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Utility/QVBasicStringExtension.h"
-#include "Utility/QVRegexExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 
 using namespace qvr;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/QVFormat.h"
-#include "Utility/QVStringEncoding.h"
-#include "Utility/QVStringExtension.h"
+#include "Utility/Text/QVStringEncoding.h"
+#include "Utility/Text/QVStringExtension.h"
 
 using namespace qvr;
 

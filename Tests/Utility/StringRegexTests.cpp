@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Utility/QVRegexExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 
 using namespace qvr;
 namespace RE = NSStringRegularExpressions;

@@ -5,7 +5,7 @@
 
 #include "Platform/Folders.h"
 #include "TestSupport.h"
-#include "Utility/QVSystemFolderExtension.h"
+#include "Utility/Files/QVSystemFolderExtension.h"
 
 TEST(SystemFolders, Codes)
 {

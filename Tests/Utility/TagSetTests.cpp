@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Support/TestSupport.h"
-#include "Utility/MinMaxMultiset.h"
-#include "Utility/TagSet.h"
+#include "Utility/Collections/MinMaxMultiset.h"
+#include "Utility/Collections/TagSet.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "Platform/XDispatchQueue.h"
 #include "TestSupport.h"
-#include "Utility/ThreadDataHolder.h"
-#include "Utility/ThreadFinished.h"
+#include "Utility/Scheduling/ThreadDataHolder.h"
+#include "Utility/Scheduling/ThreadFinished.h"
 #include "XCAF/XPropertyList.h"
 
 namespace

@@ -1,0 +1,67 @@
+#include "MFramework/CSClipboardDomain.h"
+
+#include <vector>
+
+#include "MFramework/CSClipboardDataSet.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+std::vector<std::shared_ptr<CSClipboardDataSet>>& Store()
+{
+    static std::vector<std::shared_ptr<CSClipboardDataSet>> store;
+    return store;
+}
+} // namespace
+
+void CSClipboardDomain::Start() {}
+
+void CSClipboardDomain::Stop()
+{
+    Store().clear();
+}
+
+std::shared_ptr<CSClipboardDataSet> CSClipboardDomain::GetClipDataSetByUID(const QString& uid)
+{
+    if (uid.isEmpty())
+        return {};
+    for (const auto& clip : Store())
+        if (clip->GetUID() == uid)
+            return clip;
+    return {};
+}
+
+std::shared_ptr<CSClipboardDataSet> CSClipboardDomain::GetClipDataSetByDisplayName(const QString& name)
+{
+    for (const auto& clip : Store())
+        if (clip->GetDisplayName() == name)
+            return clip;
+    return {};
+}
+
+std::optional<QString> CSClipboardDomain::StrictGetClipboardNameByUID(const QString& uid)
+{
+    if (const auto clip = GetClipDataSetByUID(uid))
+        return clip->GetDisplayName();
+    return std::nullopt;
+}
+
+void CSClipboardDomain::InsertClipDataSet(const std::shared_ptr<CSClipboardDataSet>& clip, const QString& origin)
+{
+    QVAssert(clip);
+    if (!clip)
+        return;
+    Store().push_back(clip);
+    if (!origin.isEmpty())
+        SaveClipData(origin);
+}
+
+void CSClipboardDomain::SaveClipData(const QString& origin)
+{
+    QVLog("always", "Saving named clipboards is not available on this system (%@)", origin);
+}
+
+int CSClipboardDomain::Count()
+{
+    return static_cast<int>(Store().size());
+}

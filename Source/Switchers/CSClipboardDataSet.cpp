@@ -1,6 +1,0 @@
-#include "Switchers/CSClipboardDataSet.h"
-
-std::shared_ptr<CSClipboardDataSet> CSClipboardDataSet::MakeShared(const QString& name, const QString& uid)
-{
-    return std::make_shared<CSClipboardDataSet>(name, uid);
-}

@@ -1,7 +1,0 @@
-#include "Utility/BaseRead.h"
-
-BaseRead::~BaseRead() = default;
-
-void BaseRead::VTable()
-{
-}

@@ -1,7 +1,0 @@
-#include "Utility/BaseWrite.h"
-
-BaseWrite::~BaseWrite() = default;
-
-void BaseWrite::VTable()
-{
-}

@@ -1,0 +1,7 @@
+#include "Utility/Files/BaseRead.h"
+
+BaseRead::~BaseRead() = default;
+
+void BaseRead::VTable()
+{
+}

@@ -1,0 +1,7 @@
+#include "Utility/Files/BaseWrite.h"
+
+BaseWrite::~BaseWrite() = default;
+
+void BaseWrite::VTable()
+{
+}

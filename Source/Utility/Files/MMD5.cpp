@@ -1,0 +1,100 @@
+#include "Utility/Files/MMD5.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include <QFile>
+
+#include <openssl/evp.h>
+
+namespace
+{
+struct ContextDeleter
+{
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
+
+Context NewContext()
+{
+    Context context(EVP_MD_CTX_new());
+    if (context && EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+        context.reset();
+    return context;
+}
+} // namespace
+
+MMD5::Digest::Digest(const void* bytes, unsigned length)
+{
+    unsigned size = 0;
+    EVP_Digest(bytes, length, mBytes.data(), &size, EVP_md5(), nullptr);
+}
+
+MMD5::Digest::Digest(const QByteArray& data) : Digest(data.constData(), static_cast<unsigned>(data.size()))
+{
+}
+
+QString MMD5::Digest::GetString() const
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QString result(32, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const uint8_t byte : mBytes)
+    {
+        *out++ = QLatin1Char(kHex[byte >> 4]);
+        *out++ = QLatin1Char(kHex[byte & 15]);
+    }
+    return result;
+}
+
+QString MMD5::SimpleGetString(const void* bytes, unsigned length)
+{
+    return Digest(bytes, length).GetString();
+}
+
+QString MMD5::SimpleGetString(const QByteArray& data)
+{
+    return Digest(data).GetString();
+}
+
+std::optional<QString> MMD5::SimpleGetFile(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd == -1)
+        return std::nullopt;
+    Context context = NewContext();
+    bool ok = context != nullptr;
+    std::unique_ptr<char[]> buffer(new char[65536]);
+    while (ok)
+    {
+        const ssize_t got = ::read(fd, buffer.get(), 65536);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ok = false;
+        else if (got == 0)
+            break;
+        else
+            ok = EVP_DigestUpdate(context.get(), buffer.get(), static_cast<size_t>(got)) == 1;
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    std::array<uint8_t, 16> bytes{};
+    unsigned size = 0;
+    if (EVP_DigestFinal_ex(context.get(), bytes.data(), &size) != 1)
+        return std::nullopt;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QString result;
+    result.reserve(32);
+    for (const uint8_t byte : bytes)
+    {
+        result += QLatin1Char(kHex[byte >> 4]);
+        result += QLatin1Char(kHex[byte & 15]);
+    }
+    return result;
+}

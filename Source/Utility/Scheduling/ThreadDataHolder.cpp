@@ -1,0 +1,121 @@
+#include "Utility/Scheduling/ThreadDataHolder.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+// Touched on the main thread only; workers reach it through the hop in Finished.
+unsigned long long gToken = 0;
+std::unordered_set<unsigned long long> gThreadDataInUse;
+std::unordered_map<unsigned long long, QVariant> gThreadDataMap;
+std::unordered_map<unsigned long long, QString> gThreadErrorMap;
+
+void AssertMainThread(const char* file, int line)
+{
+    if (!IsMainThread())
+        XErrorHandlerReportAssertion("[NSThread isMainThread]", "", file, line, 0);
+}
+
+void GiveUp(unsigned long long token)
+{
+    gThreadDataInUse.erase(token);
+    gThreadDataMap.erase(token);
+    gThreadErrorMap.erase(token);
+}
+} // namespace
+
+struct ThreadDataHolder::SharedToken
+{
+    unsigned long long value = kNull;
+
+    ~SharedToken()
+    {
+        if (value == kNull)
+            return;
+        if (IsMainThread())
+            GiveUp(value);
+        else
+            Platform::RunOnMainThread([token = value] { GiveUp(token); });
+    }
+};
+
+unsigned long long ThreadDataHolder::Start()
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (mToken)
+        XErrorHandlerReportAssertion("mToken == kNull", "", __FILE__, __LINE__, 0);
+    auto token = std::make_shared<SharedToken>();
+    token->value = ++gToken;
+    gThreadDataInUse.insert(token->value);
+    mToken = std::move(token);
+    return mToken->value;
+}
+
+void ThreadDataHolder::Finished(unsigned long long token, const QVariant& result, const std::optional<QString>& error)
+{
+    if (token == kNull)
+        XErrorHandlerReportAssertion("token != kNull", "", __FILE__, __LINE__, 0);
+    QVariant stored = result;
+    if (!stored.isValid())
+    {
+        XErrorHandlerReportAssertion("result", "", __FILE__, __LINE__, 0);
+        stored = QString(QLatin1String(""));
+    }
+    Platform::RunOnMainThread([token, stored = std::move(stored), error] {
+        if (!gThreadDataInUse.count(token))
+            return;
+        gThreadDataMap[token] = stored;
+        if (error)
+            gThreadErrorMap[token] = *error;
+    });
+}
+
+QVariant ThreadDataHolder::IsFinished() const
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (!mToken)
+    {
+        XErrorHandlerReportAssertion("mToken != kNull", "", __FILE__, __LINE__, 0);
+        return QVariant();
+    }
+    const auto it = gThreadDataMap.find(mToken->value);
+    return it == gThreadDataMap.end() ? QVariant() : it->second;
+}
+
+std::optional<QString> ThreadDataHolder::GetError() const
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (!mToken)
+    {
+        XErrorHandlerReportAssertion("mToken != kNull", "", __FILE__, __LINE__, 0);
+        return std::nullopt;
+    }
+    const auto it = gThreadErrorMap.find(mToken->value);
+    if (it == gThreadErrorMap.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void ThreadDataHolder::AbandonToken()
+{
+    AssertMainThread(__FILE__, __LINE__);
+    if (!mToken)
+        return;
+    // Other copies keep the number but find nothing under it any more.
+    GiveUp(mToken->value);
+    mToken.reset();
+}
+
+unsigned long long ThreadDataHolder::Token() const
+{
+    return mToken ? mToken->value : kNull;
+}
+
+size_t ThreadDataHolder::OutstandingCount()
+{
+    return gThreadDataInUse.size() + gThreadDataMap.size() + gThreadErrorMap.size();
+}

@@ -1,0 +1,504 @@
+#include "Utility/Text/QVBasicStringExtension.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTextBoundaryFinder>
+#include <QUuid>
+
+#include "Utility/Text/QVCaseFolding.h"
+#include "Utility/Text/QVStringEncoding.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+
+const UChar* U(const QString& text)
+{
+    return reinterpret_cast<const UChar*>(text.utf16());
+}
+
+// ---- Localisation tables -------------------------------------------------------------------
+
+using Table = QHash<QString, QString>;
+
+Table LoadTable(const QString& language)
+{
+    Table table;
+    QFile file(QStringLiteral(":/Localizable/%1.json").arg(language));
+    if (!file.open(QIODevice::ReadOnly))
+        return table;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject())
+    {
+        QVLog("always", "Localisation table %@ cannot be read: %@", language, error.errorString());
+        return table;
+    }
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.value().isString())
+            table.insert(it.key(), it.value().toString());
+    return table;
+}
+
+struct Tables
+{
+    Table user; // the user's language, empty when it has no table or is English
+    Table english;
+};
+
+const Tables& LocalisationTables()
+{
+    static const Tables tables = []
+    {
+        Tables result;
+        result.english = LoadTable(QStringLiteral("en"));
+        for (const QString& name : QLocale::system().uiLanguages())
+        {
+            QString language = name;
+            language.replace(QLatin1Char('-'), QLatin1Char('_'));
+            const QString base = language.section(QLatin1Char('_'), 0, 0);
+            if (base == QLatin1String("en") || base == QLatin1String("C"))
+                break;
+            result.user = LoadTable(language);
+            if (result.user.isEmpty() && base != language)
+                result.user = LoadTable(base);
+            if (!result.user.isEmpty())
+                break;
+        }
+        return result;
+    }();
+    return tables;
+}
+
+// ---- Collation -------------------------------------------------------------------------------
+
+// Collators are shared: ICU allows concurrent compare() on a const collator.
+const icu::Collator* MakeCollator(bool numeric, bool ignoreCase)
+{
+    // The C locale ("en_US_POSIX" to ICU) orders by code point, upper case first: the root
+    // order is the one a file browser shows there.
+    const QString name = QLocale().name();
+    const icu::Locale locale =
+        name == QLatin1String("C") ? icu::Locale::getRoot() : icu::Locale(name.toLatin1().constData());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || !collator)
+    {
+        status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    if (!collator)
+        return nullptr;
+    if (numeric)
+        collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    if (ignoreCase)
+        collator->setStrength(icu::Collator::SECONDARY);
+    return collator.release();
+}
+
+int Collate(const icu::Collator* collator, const QString& a, const QString& b)
+{
+    if (!collator)
+        return a.compare(b);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result =
+        collator->compare(U(a), int32_t(a.size()), U(b), int32_t(b.size()), status);
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+// ---- HTML ------------------------------------------------------------------------------------
+
+bool IsHTMLSafe(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'+' ||
+           c == u'.' || c == u'/';
+}
+
+void AppendReference(QString& out, uint32_t code)
+{
+    out += QLatin1String("&#");
+    out += QString::number(code);
+    out += QLatin1Char(';');
+}
+
+
+const char kUpperHex[] = "0123456789ABCDEF";
+
+} // namespace
+
+// ---- Identifiers and comparison -------------------------------------------------------------------
+
+QString QVUUIDString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+int QVLocalizedStandardCompare(const QString& a, const QString& b)
+{
+    static const icu::Collator* collator = MakeCollator(true, false);
+    return Collate(collator, a, b);
+}
+
+// ---- Character sets -------------------------------------------------------------------------------
+
+QVCharacterSet::QVCharacterSet(const QString& characters)
+{
+    for (const char32_t c : characters.toUcs4())
+    {
+        if (c < 128)
+            mASCII[c / 64] |= uint64_t(1) << (c % 64);
+        else
+            mOthers.insert(c);
+    }
+}
+
+QVCharacterSet QVCharacterSet::FromPredicate(std::function<bool(char32_t)> predicate)
+{
+    QVCharacterSet set;
+    set.mPredicate = std::move(predicate);
+    return set;
+}
+
+bool QVCharacterSet::contains(char32_t c) const
+{
+    if (mPredicate)
+        return mPredicate(c);
+    if (c < 128)
+        return (mASCII[c / 64] >> (c % 64)) & 1;
+    return mOthers.contains(c);
+}
+
+namespace qvr
+{
+
+bool entirelyCharactersInSet(const QString& text, const QVCharacterSet& set)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
+        {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        if (!set.contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString localized(const QString& key)
+{
+    const Tables& tables = LocalisationTables();
+    if (!tables.user.isEmpty())
+    {
+        const auto it = tables.user.constFind(key);
+        if (it != tables.user.constEnd())
+            return it.value();
+    }
+    const auto it = tables.english.constFind(key);
+    return it != tables.english.constEnd() ? it.value() : key;
+}
+
+// ---- Case-insensitive tests -------------------------------------------------------------------
+
+bool qvr_caseInsensitiveContainsString(const QString& text, const QString& other)
+{
+    QVAssert(!other.isNull());
+    if (other.isEmpty())
+        return false;
+    // Qt's case-insensitive search folds as QVCaseFold does.
+    return text.contains(other, Qt::CaseInsensitive);
+}
+
+bool qvr_caseInsensitiveIsEqualToString(const QString& text, const QString& other)
+{
+    QVAssert(!other.isNull());
+    return QVCaseInsensitiveEqual(text, other);
+}
+
+bool qvr_localizedCaseInsensitiveIsEqualToString(const QString& text, const QString& other)
+{
+    QVAssert(!other.isNull());
+    static const icu::Collator* collator = MakeCollator(false, true);
+    return Collate(collator, text, other) == 0;
+}
+
+bool qvr_caseInsensitiveHasPrefix(const QString& text, const QString& prefix)
+{
+    QVAssert(!prefix.isNull());
+    if (prefix.isEmpty() || text.isEmpty())
+        return false;
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+bool qvr_caseInsensitiveHasSuffix(const QString& text, const QString& suffix)
+{
+    QVAssert(!suffix.isNull());
+    if (suffix.isEmpty() || text.isEmpty())
+        return false;
+    return text.endsWith(suffix, Qt::CaseInsensitive);
+}
+
+QString qvr_capitalizeFirstString(const QString& text)
+{
+    if (text.size() > 1)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        qsizetype first = finder.toNextBoundary();
+        if (first <= 0)
+            first = 1;
+        return QLocale().toUpper(text.left(first)) + text.mid(first);
+    }
+    // One character or none: the platform's capitalised form, which for a single character is
+    // its upper case.
+    return QLocale().toUpper(text);
+}
+
+// ---- HTML, XML and URL fields --------------------------------------------------------------------
+
+QString encodeHTML(const QString& text, bool htmlLayout)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    bool atLineStart = true;
+    bool afterReturn = false;
+    int columns = 0;
+    const qsizetype n = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        const char16_t c = units[i];
+        if (IsHTMLSafe(c))
+        {
+            out += QChar(c);
+            atLineStart = false;
+            afterReturn = false;
+            continue;
+        }
+        if (!htmlLayout)
+        {
+            if (c == u'\t' || c == u'\n' || c == u'\r' || c == u' ')
+            {
+                out += QChar(c);
+                continue;
+            }
+        }
+        else
+        {
+            if (c == u'\r')
+            {
+                out += QLatin1String("<br />");
+                afterReturn = true;
+                atLineStart = true;
+                columns = 0;
+                continue;
+            }
+            if (c == u'\n')
+            {
+                if (afterReturn)
+                    out += QChar(c);
+                else
+                    out += QLatin1String("<br />");
+                afterReturn = false;
+                atLineStart = true;
+                columns = 0;
+                continue;
+            }
+            if (atLineStart && c == u' ')
+            {
+                out += QLatin1String("&nbsp;");
+                ++columns;
+                continue;
+            }
+            if (atLineStart && c == u'\t')
+            {
+                const int add = 4 - columns % 4;
+                for (int k = 0; k < add; ++k)
+                    out += QLatin1String("&nbsp;");
+                columns += add;
+                continue;
+            }
+        }
+        // A numeric reference clears the after-return mark but not the line's leading white space.
+        afterReturn = false;
+        if (QChar::isHighSurrogate(c))
+        {
+            if (i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
+            {
+                AppendReference(out, QChar::surrogateToUcs4(c, units[i + 1]));
+                ++i;
+            }
+            else if (i + 1 < n)
+                out += QLatin1Char('?');
+            else
+                AppendReference(out, c);
+            continue;
+        }
+        AppendReference(out, c);
+    }
+    return out;
+}
+
+QString encodeHTML(const QString& text)
+{
+    return encodeHTML(text, false);
+}
+
+QString HTMLString(const QString& text)
+{
+    return encodeHTML(text, true);
+}
+
+QString encodeXML(const QString& text)
+{
+    return encodeHTML(text, false);
+}
+
+QString encodeURLField(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (const char ch : bytes)
+    {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '-' ||
+            b == '.' || b == '_')
+        {
+            out += QLatin1Char(char(b));
+        }
+        else
+        {
+            out += QLatin1Char('%');
+            out += QLatin1Char(kUpperHex[b >> 4]);
+            out += QLatin1Char(kUpperHex[b & 15]);
+        }
+    }
+    return out;
+}
+
+QString decodePercentEncodedUTF8Field(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    QByteArray decoded;
+    decoded.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        if (bytes[i] == '%' && i + 2 < n && HexDigitValue((unsigned char)bytes[i + 1]) >= 0 && HexDigitValue((unsigned char)bytes[i + 2]) >= 0)
+        {
+            decoded += char(HexDigitValue((unsigned char)bytes[i + 1]) * 16 + HexDigitValue((unsigned char)bytes[i + 2]));
+            i += 2;
+        }
+        else
+            decoded += bytes[i];
+    }
+    if (std::optional<QString> utf8 = stringWithData(decoded, kQVUTF8StringEncoding))
+        return *utf8;
+    // Latin 1 decodes every byte sequence, so this cannot fail.
+    return QString::fromLatin1(decoded);
+}
+
+QString decodeURLField(const QString& text)
+{
+    return decodePercentEncodedUTF8Field(text);
+}
+
+// ---- Small transforms --------------------------------------------------------------------------
+
+QString stringWithoutSortingCharacters(const QString& text)
+{
+    if (text.size() >= 4 && text[2] == QLatin1Char(')') && text[0] != QLatin1Char('('))
+        return text.mid(3);
+    return text;
+}
+
+QString qvr_stringByTrimmingWhitespace(const QString& text)
+{
+    return text.trimmed();
+}
+
+QString stringByRemovingPrefix(const QString& text, const QString& prefix)
+{
+    if (!prefix.isEmpty() && text.startsWith(prefix))
+        return text.mid(prefix.size());
+    return text;
+}
+
+QString stringByRemovingSuffix(const QString& text, const QString& suffix)
+{
+    if (!suffix.isEmpty() && text.endsWith(suffix))
+        return text.left(text.size() - suffix.size());
+    return text;
+}
+
+QString stringByRepeating(const QString& text, qsizetype count)
+{
+    if (count <= 0 || text.isEmpty())
+        return QString(QLatin1String(""));
+    return text.repeated(count);
+}
+
+QString qvr_stringWithUInt64(uint64_t value)
+{
+    return QString::number(value);
+}
+
+QString stringWithLongInt(long value)
+{
+    return QString::number(value);
+}
+
+QString stringWithCharacter(char16_t character)
+{
+    return QString(QChar(character));
+}
+
+QString qvr_stringWithSize(uint64_t n)
+{
+    constexpr uint64_t kKB = 1024;
+    constexpr uint64_t kMB = kKB * 1024;
+    constexpr uint64_t kGB = kMB * 1024;
+    // QString::number always writes "." whatever the locale.
+    auto oneDecimal = [](uint64_t value, uint64_t unit, const char* name) {
+        return QString::number(double(value) / double(unit), 'f', 1) + QLatin1Char(' ') + QLatin1String(name);
+    };
+    auto rounded = [](uint64_t value, uint64_t unit, const char* name)
+    {
+        return QString::number(static_cast<unsigned long long>(std::llround(double(value) / double(unit)))) +
+               QLatin1Char(' ') + QLatin1String(name);
+    };
+    if (n <= 999)
+        return QString::number(n) + QLatin1String(" B");
+    if (n < 10 * kKB)
+        return oneDecimal(n, kKB, "KB");
+    if (n < kMB)
+        return rounded(n, kKB, "KB");
+    if (n < 10 * kMB)
+        return oneDecimal(n, kMB, "MB");
+    if (n < kGB)
+        return rounded(n, kMB, "MB");
+    if (n < 10 * kGB)
+        return oneDecimal(n, kGB, "GB");
+    return rounded(n, kGB, "GB");
+}
+
+void qvr_appendCharacter(QString& text, char16_t character)
+{
+    text += QChar(character);
+}
+
+} // namespace qvr

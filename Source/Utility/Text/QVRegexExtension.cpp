@@ -1,0 +1,894 @@
+#include "Utility/Text/QVRegexExtension.h"
+
+#include <unicode/regex.h>
+#include <unicode/utext.h>
+
+#include <atomic>
+#include <mutex>
+
+#include <QHash>
+
+#include "XCAF/XErrorHandler.h"
+
+// ---- Compiled patterns -----------------------------------------------------------------------
+
+namespace
+{
+// A matcher with the text handle it reads through, reused together so that a match does not
+// set either up from nothing.
+struct MatcherSlot
+{
+    explicit MatcherSlot(icu::RegexMatcher* m) : matcher(m) {}
+    ~MatcherSlot() { utext_close(&text); }
+    MatcherSlot(const MatcherSlot&) = delete;
+    MatcherSlot& operator=(const MatcherSlot&) = delete;
+
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    UText text = UTEXT_INITIALIZER;
+};
+} // namespace
+
+struct QVRegularExpression::Private
+{
+    QString pattern;
+    QVRegexOptions options = kQVRegexNoOptions;
+    std::unique_ptr<icu::RegexPattern> compiled;
+    int captureCount = 0;
+    // "\G" anchors at the previous match, which a per-attempt reset of the matcher forgets.
+    bool anchorsAtPreviousMatch = false;
+    // One matcher kept for reuse: creating one costs more than a short match. A second user at
+    // the same time (another thread, or a callback using the same pattern) makes its own.
+    mutable std::atomic<MatcherSlot*> spare{nullptr};
+
+    ~Private() { delete spare.load(); }
+
+    MatcherSlot* Borrow() const
+    {
+        if (MatcherSlot* slot = spare.exchange(nullptr, std::memory_order_acquire))
+            return slot;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
+        if (U_FAILURE(status) || !matcher)
+            return nullptr;
+        return new MatcherSlot(matcher.release());
+    }
+
+    void Return(MatcherSlot* slot) const
+    {
+        MatcherSlot* expected = nullptr;
+        if (!spare.compare_exchange_strong(expected, slot, std::memory_order_release))
+            delete slot;
+    }
+};
+
+QVRegularExpression::QVRegularExpression(std::unique_ptr<Private> d) : mD(std::move(d)) {}
+QVRegularExpression::~QVRegularExpression() = default;
+
+const QString& QVRegularExpression::pattern() const
+{
+    return mD->pattern;
+}
+
+QVRegexOptions QVRegularExpression::options() const
+{
+    return mD->options;
+}
+
+int QVRegularExpression::captureCount() const
+{
+    return mD->captureCount;
+}
+
+QVRegexMatch QVRegexMatch::shifted(qsizetype offset) const
+{
+    QVRegexMatch result = *this;
+    for (QVRange& range : result.mRanges)
+        if (range.found())
+            range.location += offset;
+    return result;
+}
+
+namespace
+{
+
+// About a second on a current machine: far beyond any reasonable match, short enough that a
+// runaway pattern from a user or from outside text does not hang the main thread.
+std::atomic<int32_t> gMatchTimeLimit{8000};
+
+constexpr qsizetype kCacheCapacity = 100;
+
+struct PatternCache
+{
+    std::mutex mutex;
+    QHash<QString, QVRegularExpressionPtr> entries; // nullptr is the marker of a bad pattern
+    // Counts emptyings, so that each thread's recent lookups (below) know when to ask again.
+    std::atomic<uint64_t> generation{0};
+};
+
+// The last few lookups of this thread: a hit skips the hash and the lock, which on a short text
+// cost more than the match itself.
+struct RecentLookup
+{
+    QString pattern;
+    QVRegexOptions options = kQVRegexNoOptions;
+    uint64_t generation = 0;
+    QVRegularExpressionPtr expression;
+    bool used = false;
+};
+constexpr int kRecentLookups = 4;
+thread_local RecentLookup tRecent[kRecentLookups];
+thread_local int tRecentNext = 0;
+
+PatternCache& CacheFor(QVRegexOptions options)
+{
+    static PatternCache gRegularExpressionsNoOptions;
+    static PatternCache gRegularExpressionsCaseInsensitive;
+    static PatternCache gRegularExpressionsGeneral;
+    if (options == kQVRegexNoOptions)
+        return gRegularExpressionsNoOptions;
+    if (options == kQVRegexCaseInsensitive)
+        return gRegularExpressionsCaseInsensitive;
+    return gRegularExpressionsGeneral;
+}
+
+uint32_t ICUFlags(QVRegexOptions options)
+{
+    uint32_t flags = 0;
+    if (options & kQVRegexCaseInsensitive)
+        flags |= UREGEX_CASE_INSENSITIVE;
+    if (options & kQVRegexAllowCommentsAndWhitespace)
+        flags |= UREGEX_COMMENTS;
+    if (options & kQVRegexIgnoreMetacharacters)
+        flags |= UREGEX_LITERAL;
+    if (options & kQVRegexDotMatchesLineSeparators)
+        flags |= UREGEX_DOTALL;
+    if (options & kQVRegexAnchorsMatchLines)
+        flags |= UREGEX_MULTILINE;
+    if (options & kQVRegexUseUnixLineSeparators)
+        flags |= UREGEX_UNIX_LINES;
+    if (options & kQVRegexUseUnicodeWordBoundaries)
+        flags |= UREGEX_UWORD;
+    return flags;
+}
+
+QVRegularExpressionPtr Compile(const QString& pattern, QVRegexOptions options)
+{
+    const icu::UnicodeString source(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
+    UParseError parseError{};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(source, ICUFlags(options), parseError, status));
+    if (U_FAILURE(status) || !compiled)
+    {
+        QVLog(
+            "RegEx", "Invalid regular expression %@ (error: %@)", pattern,
+            QStringLiteral("%1 at offset %2").arg(QLatin1String(u_errorName(status))).arg(parseError.offset));
+        return nullptr;
+    }
+    auto d = std::make_unique<QVRegularExpression::Private>();
+    d->pattern = pattern;
+    d->options = options;
+    icu::RegexMatcher* first = compiled->matcher(status);
+    if (U_FAILURE(status) || !first)
+    {
+        delete first;
+        QVLog("RegEx", "Invalid regular expression %@ (error: %s)", pattern, u_errorName(status));
+        return nullptr;
+    }
+    d->captureCount = first->groupCount();
+    d->spare.store(new MatcherSlot(first));
+    d->anchorsAtPreviousMatch =
+        !(options & kQVRegexIgnoreMetacharacters) && pattern.contains(QLatin1String("\\G"));
+    d->compiled = std::move(compiled);
+    return std::make_shared<const QVRegularExpression>(std::move(d));
+}
+
+bool RangeIsValid(const QString& text, QVRange range)
+{
+    return range.location >= 0 && range.length >= 0 && range.location <= text.size() &&
+           range.length <= text.size() - range.location;
+}
+
+// One pass of matching over a text (or a range of it) with a borrowed matcher. The text must
+// stay unchanged while the session lives: ICU reads its buffer in place.
+class Session
+{
+public:
+    Session(const QVRegularExpression& expression, const QString& text, QVRange range,
+            QVMatchingOptions matchingOptions = kQVMatchingNoOptions)
+        : mExpression(expression.d()), mRange(range)
+    {
+        mSlot = mExpression.Borrow();
+        if (!mSlot)
+            return;
+        mMatcher = mSlot->matcher.get();
+        mText = &mSlot->text;
+        UErrorCode status = U_ZERO_ERROR;
+        utext_openUChars(mText, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
+        mMatcher->reset(mText);
+        mMatcher->useTransparentBounds(matchingOptions & kQVMatchingWithTransparentBounds);
+        mMatcher->useAnchoringBounds(!(matchingOptions & kQVMatchingWithoutAnchoringBounds));
+        mMatcher->setTimeLimit(gMatchTimeLimit.load(std::memory_order_relaxed), status);
+        mWholeText = range.location == 0 && range.length == text.size();
+        if (!mWholeText)
+            mMatcher->region(range.location, range.end(), status);
+        mAnchored = matchingOptions & kQVMatchingAnchored;
+        if (U_FAILURE(status))
+            Finish();
+    }
+
+    ~Session() { Finish(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Finds the next match. After a time-out or an engine error there are no more matches.
+    bool Next()
+    {
+        if (!mMatcher || mDone)
+            return false;
+        UErrorCode status = U_ZERO_ERROR;
+        bool found;
+        if (mAnchored && !mStarted)
+            found = mMatcher->lookingAt(status);
+        else
+        {
+            if (mStarted && !mExpression.anchorsAtPreviousMatch)
+            {
+                // Restarting from the previous match's end (one character on after an empty
+                // match, as the engine itself does) gives every attempt its own time limit, so
+                // a long text with many matches is not cut short.
+                qsizetype start = mMatcher->end(status);
+                if (start == mMatcher->start(status))
+                {
+                    if (start >= mRange.end())
+                    {
+                        mDone = true;
+                        return false;
+                    }
+                    UTEXT_SETNATIVEINDEX(mText, start);
+                    (void)UTEXT_NEXT32(mText);
+                    start = qsizetype(UTEXT_GETNATIVEINDEX(mText));
+                }
+                mMatcher->region(mRange.location, mRange.end(), start, status);
+            }
+            found = U_SUCCESS(status) && mMatcher->find(status);
+        }
+        mStarted = true;
+        if (U_FAILURE(status))
+        {
+            ReportFailure(status);
+            found = false;
+        }
+        if (!found)
+            mDone = true;
+        return found;
+    }
+
+    QVRange Group(int index) const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const int64_t start = mMatcher->start64(index, status);
+        const int64_t end = mMatcher->end64(index, status);
+        if (U_FAILURE(status) || start < 0)
+            return kQVNoRange;
+        return QVRange(qsizetype(start), qsizetype(end - start));
+    }
+
+    QVRange Whole() const { return Group(0); }
+    bool HitEnd() const { return mMatcher->hitEnd(); }
+
+    QVRegexMatch Match() const
+    {
+        std::vector<QVRange> ranges;
+        ranges.reserve(size_t(mExpression.captureCount) + 1);
+        for (int i = 0; i <= mExpression.captureCount; ++i)
+            ranges.push_back(Group(i));
+        return QVRegexMatch(std::move(ranges), HitEnd());
+    }
+
+private:
+    void ReportFailure(UErrorCode status)
+    {
+        if (status == U_REGEX_TIME_OUT || status == U_REGEX_STACK_OVERFLOW)
+            QVLog("always",
+                  "Regular expression “%@” gave up (%s) on a text of %ld characters; treated as no match",
+                  mExpression.pattern, u_errorName(status), long(utext_nativeLength(mText)));
+        else
+            QVLog("RegEx", "Regular expression “%@” failed: %s", mExpression.pattern, u_errorName(status));
+    }
+
+    void Finish()
+    {
+        if (mSlot)
+            mExpression.Return(mSlot);
+        mSlot = nullptr;
+        mMatcher = nullptr;
+    }
+
+    const QVRegularExpression::Private& mExpression;
+    MatcherSlot* mSlot = nullptr;
+    icu::RegexMatcher* mMatcher = nullptr;
+    UText* mText = nullptr;
+    QVRange mRange;
+    bool mWholeText = true;
+    bool mAnchored = false;
+    bool mStarted = false;
+    bool mDone = false;
+};
+
+QVRange WholeRange(const QString& text)
+{
+    return QVRange(0, text.size());
+}
+
+QString Substring(const QString& text, QVRange range)
+{
+    return text.mid(range.location, range.length);
+}
+
+// A replacement template: "$n" names a group (as many digits as the largest group number
+// has), a backslash makes the next character literal, any other "$" is itself.
+class Template
+{
+public:
+    Template(const QString& text, qsizetype numberOfRanges)
+    {
+        if (!text.contains(QLatin1Char('$')) && !text.contains(QLatin1Char('\\')))
+        {
+            mPieces.push_back({text, -1});
+            return;
+        }
+        int numberOfDigits = 1;
+        long long orderOfMagnitude = 10;
+        while (orderOfMagnitude < numberOfRanges && numberOfDigits < 20)
+        {
+            ++numberOfDigits;
+            orderOfMagnitude *= 10;
+        }
+        QString literal;
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n;)
+        {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\\'))
+            {
+                if (i + 1 < n)
+                    literal += text[i + 1];
+                i += 2;
+                continue;
+            }
+            if (c == QLatin1Char('$'))
+            {
+                qsizetype j = i + 1;
+                long long group = -1;
+                while (j < n && j < i + 1 + numberOfDigits && text[j].isDigit() && text[j].unicode() <= '9')
+                {
+                    group = (group < 0 ? 0 : group * 10) + (text[j].unicode() - '0');
+                    ++j;
+                }
+                if (group >= 0)
+                {
+                    if (!literal.isEmpty())
+                        mPieces.push_back({literal, -1});
+                    literal.clear();
+                    mPieces.push_back({QString(), group < numberOfRanges ? qsizetype(group) : kGroupMissing});
+                    i = j;
+                    continue;
+                }
+            }
+            literal += c;
+            ++i;
+        }
+        if (!literal.isEmpty())
+            mPieces.push_back({literal, -1});
+    }
+
+    void AppendExpansion(QString& out, const QString& text, const Session& session) const
+    {
+        for (const Piece& piece : mPieces)
+        {
+            if (piece.group < 0)
+            {
+                if (piece.group == -1)
+                    out += piece.literal;
+                continue;
+            }
+            const QVRange range = session.Group(int(piece.group));
+            if (range.found())
+                out += QStringView(text).mid(range.location, range.length);
+        }
+    }
+
+private:
+    static constexpr qsizetype kGroupMissing = -2;
+    struct Piece
+    {
+        QString literal;
+        qsizetype group; // -1 literal, kGroupMissing a group the pattern does not have
+    };
+    std::vector<Piece> mPieces;
+};
+
+// Replaces every match inside `range` by the expanded template; the text outside the range is
+// copied. Returns the new text and the count.
+QString ReplaceAll(const QVRegularExpression& expression, const QString& text, QVRange range,
+                   const QString& replacement, qsizetype* count)
+{
+    Session session(expression, text, range);
+    const Template expansion(replacement, expression.captureCount() + 1);
+    QString out;
+    qsizetype position = 0;
+    qsizetype replaced = 0;
+    while (session.Next())
+    {
+        const QVRange whole = session.Whole();
+        if (replaced == 0)
+            out.reserve(text.size() + replacement.size());
+        out += QStringView(text).mid(position, whole.location - position);
+        expansion.AppendExpansion(out, text, session);
+        position = whole.end();
+        ++replaced;
+    }
+    *count = replaced;
+    if (replaced == 0)
+        return text;
+    out += QStringView(text).mid(position);
+    return out;
+}
+
+template <typename Callback>
+void EnumerateMatches(const QVRegularExpression& expression, const QString& text, Callback&& callback)
+{
+    Session session(expression, text, WholeRange(text));
+    bool stop = false;
+    while (!stop && session.Next())
+        callback(session, stop);
+}
+
+} // namespace
+
+// ---- The pattern cache ----------------------------------------------------------------------------
+
+namespace NSStringRegularExpressions
+{
+
+QVRegularExpressionPtr RegularExpressionWithPattern(const QString& pattern, QVRegexOptions options)
+{
+    if (pattern.isEmpty())
+        return nullptr;
+    PatternCache& cache = CacheFor(options);
+    const uint64_t generation = cache.generation.load(std::memory_order_acquire);
+    for (const RecentLookup& recent : tRecent)
+        if (recent.used && recent.options == options && recent.generation == generation &&
+            recent.pattern == pattern)
+            return recent.expression;
+
+    const bool general = options != kQVRegexNoOptions && options != kQVRegexCaseInsensitive;
+    const QString key = general ? pattern + QStringLiteral("-%1").arg(long(options)) : pattern;
+    QVRegularExpressionPtr expression;
+    uint64_t storedGeneration;
+    {
+        std::lock_guard lock(cache.mutex);
+        const auto it = cache.entries.constFind(key);
+        if (it != cache.entries.constEnd())
+            expression = it.value();
+        else
+        {
+            expression = Compile(pattern, options);
+            if (cache.entries.size() > kCacheCapacity)
+            {
+                cache.entries.clear();
+                cache.generation.fetch_add(1, std::memory_order_acq_rel);
+            }
+            cache.entries.insert(key, expression);
+        }
+        storedGeneration = cache.generation.load(std::memory_order_relaxed);
+    }
+    RecentLookup& slot = tRecent[tRecentNext];
+    tRecentNext = (tRecentNext + 1) % kRecentLookups;
+    slot = RecentLookup{pattern, options, storedGeneration, expression, true};
+    return expression;
+}
+
+qsizetype CacheCountForTesting(QVRegexOptions options)
+{
+    PatternCache& cache = CacheFor(options);
+    std::lock_guard lock(cache.mutex);
+    return cache.entries.size();
+}
+
+void EmptyCachesForTesting()
+{
+    for (QVRegexOptions options :
+         {kQVRegexNoOptions, kQVRegexCaseInsensitive, kQVRegexAllowCommentsAndWhitespace})
+    {
+        PatternCache& cache = CacheFor(options);
+        std::lock_guard lock(cache.mutex);
+        cache.entries.clear();
+        cache.generation.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+void SetMatchTimeLimit(int32_t steps)
+{
+    gMatchTimeLimit.store(std::max<int32_t>(0, steps));
+}
+
+int32_t MatchTimeLimit()
+{
+    return gMatchTimeLimit.load();
+}
+
+} // namespace NSStringRegularExpressions
+
+using NSStringRegularExpressions::RegularExpressionWithPattern;
+
+namespace qvr
+{
+
+// ---- Tests and ranges --------------------------------------------------------------------------
+
+QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
+                     QVMatchingOptions matchingOptions, QVRange range, int capture)
+{
+    QVRange result = kQVNoRange;
+    if (!RangeIsValid(text, range))
+        QVAssertMessage(RangeIsValid(text, range), "range within the text");
+    else if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        Session session(*expression, text, range, matchingOptions);
+        if (capture >= 0 && capture <= expression->captureCount() && session.Next())
+            result = session.Group(capture);
+    }
+    QVLog("RegEx", "rangeOfRegex “%@” (%08X) on “%@” %@ capture %d -> %@", pattern, unsigned(options), text,
+          QVRangeText(range), capture, QVRangeText(result));
+    return result;
+}
+
+QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options, QVRange range,
+                     int capture)
+{
+    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, range, capture);
+}
+
+QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options, QVRange range)
+{
+    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, range, 0);
+}
+
+QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRange range)
+{
+    return rangeOfRegex(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, range, 0);
+}
+
+QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options)
+{
+    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, WholeRange(text), 0);
+}
+
+QVRange rangeOfRegex(const QString& text, const QString& pattern)
+{
+    return rangeOfRegex(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, WholeRange(text), 0);
+}
+
+bool isMatchedByRegex(const QString& text, const QString& pattern, QVRegexOptions options)
+{
+    return rangeOfRegex(text, pattern, options).found();
+}
+
+bool isMatchedByRegex(const QString& text, const QString& pattern)
+{
+    return rangeOfRegex(text, pattern, kQVRegexNoOptions).found();
+}
+
+// ---- Texts of matches ---------------------------------------------------------------------------
+
+std::optional<QString> stringByMatching(const QString& text, const QString& pattern, QVRegexOptions options,
+                                        int capture)
+{
+    const QVRange range =
+        rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, WholeRange(text), capture);
+    std::optional<QString> result;
+    if (range.found())
+        result = Substring(text, range);
+    QVLog("RegEx", "stringByMatching “%@” (%08X) on “%@” capture %d -> %@", pattern, unsigned(options), text,
+          capture, result ? *result : QStringLiteral("(null)"));
+    return result;
+}
+
+std::optional<QString> stringByMatching(const QString& text, const QString& pattern, int capture)
+{
+    return stringByMatching(text, pattern, kQVRegexNoOptions, capture);
+}
+
+std::optional<QString> stringByMatching(const QString& text, const QString& pattern, QVRegexOptions options)
+{
+    return stringByMatching(text, pattern, options, 0);
+}
+
+std::optional<QString> stringByMatching(const QString& text, const QString& pattern)
+{
+    return stringByMatching(text, pattern, kQVRegexNoOptions, 0);
+}
+
+std::optional<QStringList> stringsMatchedByRegex(const QString& text, const QString& pattern,
+                                                 QVRegexOptions options)
+{
+    std::optional<QStringList> result;
+    if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        result.emplace();
+        EnumerateMatches(*expression, text,
+                         [&](const Session& session, bool& stop)
+                         {
+                             result->append(Substring(text, session.Whole()));
+                             stop = session.HitEnd();
+                         });
+    }
+    QVLog("RegEx", "stringsMatchedByRegex “%@” (%08X) on “%@” -> %@", pattern, unsigned(options), text,
+          result ? QVariant(*result) : QVariant());
+    return result;
+}
+
+std::optional<QStringList> stringsMatchedByRegex(const QString& text, const QString& pattern)
+{
+    return stringsMatchedByRegex(text, pattern, kQVRegexNoOptions);
+}
+
+std::optional<QStringList> captureComponentsMatchedByRegex(const QString& text, const QString& pattern,
+                                                           QVRegexOptions options)
+{
+    std::optional<QStringList> result;
+    if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        Session session(*expression, text, WholeRange(text));
+        if (session.Next())
+        {
+            result.emplace();
+            for (int i = 0; i <= expression->captureCount(); ++i)
+            {
+                const QVRange range = session.Group(i);
+                result->append(range.found() ? Substring(text, range) : QString(QLatin1String("")));
+            }
+        }
+    }
+    QVLog("RegEx", "captureComponentsMatchedByRegex “%@” (%08X) on “%@” -> %@", pattern, unsigned(options),
+          text, result ? QVariant(*result) : QVariant());
+    return result;
+}
+
+std::optional<QStringList> captureComponentsMatchedByRegex(const QString& text, const QString& pattern)
+{
+    return captureComponentsMatchedByRegex(text, pattern, kQVRegexNoOptions);
+}
+
+std::optional<QStringList> componentsSeparatedByRegex(const QString& text, const QString& pattern,
+                                                      QVRegexOptions options)
+{
+    std::optional<QStringList> result;
+    if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        result.emplace();
+        qsizetype position = 0;
+        EnumerateMatches(*expression, text,
+                         [&](const Session& session, bool& stop)
+                         {
+                             const QVRange whole = session.Whole();
+                             result->append(text.mid(position, whole.location - position));
+                             position = whole.end();
+                             stop = session.HitEnd();
+                         });
+        result->append(text.mid(position));
+    }
+    QVLog("RegEx", "componentsSeparatedByRegex “%@” (%08X) on “%@” -> %@", pattern, unsigned(options), text,
+          result ? QVariant(*result) : QVariant());
+    return result;
+}
+
+std::optional<QStringList> componentsSeparatedByRegex(const QString& text, const QString& pattern)
+{
+    return componentsSeparatedByRegex(text, pattern, kQVRegexNoOptions);
+}
+
+// ---- Replacement --------------------------------------------------------------------------------
+
+QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                            const QString& replacement, QVRegexOptions options)
+{
+    QString result = text;
+    if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        qsizetype count = 0;
+        result = ReplaceAll(*expression, text, WholeRange(text), replacement, &count);
+    }
+    QVLog("RegEx", "stringByReplacingOccurrencesOfRegex “%@” (%08X) on “%@” with “%@” -> %@", pattern,
+          unsigned(options), text, replacement, result);
+    return result;
+}
+
+QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                            const QString& replacement)
+{
+    return stringByReplacingOccurrencesOfRegex(text, pattern, replacement, kQVRegexNoOptions);
+}
+
+QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                                QVRegexOptions options, const QVRegexReplacementBlock& block)
+{
+    QVLog("RegEx", "stringByReplacingOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern,
+          unsigned(options), text);
+    // The copy keeps the text unchanged while the engine reads it, whatever the callback does.
+    const QString copy = text;
+    QString result;
+    qsizetype position = 0;
+    qsizetype count = 0;
+    if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        EnumerateMatches(*expression, copy,
+                         [&](const Session& session, bool& stop)
+                         {
+                             const QVRange whole = session.Whole();
+                             if (position < whole.location)
+                                 result += QStringView(copy).mid(position, whole.location - position);
+                             const std::optional<QString> replacement =
+                                 block(Substring(copy, whole), session.Match(), whole, stop);
+                             if (replacement)
+                                 result += *replacement;
+                             position = whole.end();
+                             ++count;
+                             if (session.HitEnd() && whole.end() == copy.size())
+                                 stop = true;
+                         });
+    }
+    if (position < copy.size())
+        result += QStringView(copy).mid(position);
+    QVLog("RegEx", "stringByReplacingOccurrencesOfRegex -> “%@” (%lu)", result,
+          static_cast<unsigned long>(count));
+    return result;
+}
+
+QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                                const QVRegexReplacementBlock& block)
+{
+    return qvr_stringByReplacingOccurrencesOfRegex(text, pattern, kQVRegexNoOptions, block);
+}
+
+void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
+                                     const QVRegexEnumerationBlock& block)
+{
+    QVLog("RegEx", "qvr_stringByEnumeratingOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern,
+          unsigned(options), text);
+    const QString copy = text;
+    if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        EnumerateMatches(*expression, copy,
+                         [&](const Session& session, bool& stop)
+                         {
+                             const QVRegexMatch match = session.Match();
+                             block(match, match.range(), stop);
+                             if (match.hitEnd())
+                                 stop = true;
+                         });
+    }
+}
+
+void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern,
+                                     const QVRegexEnumerationBlock& block)
+{
+    qvr_enumerateOccurrencesOfRegex(text, pattern, kQVRegexNoOptions, block);
+}
+
+QString qvr_stringByEscapingForRegularExpression(const QString& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text)
+    {
+        const char16_t u = c.unicode();
+        const bool letterOrDigit =
+            (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        if (u <= 0x7F && !letterOrDigit)
+        {
+            out += QLatin1String("\\x");
+            out += QLatin1Char(kHex[u >> 4]);
+            out += QLatin1Char(kHex[u & 15]);
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
+// ---- In place -------------------------------------------------------------------------------------
+
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement, QVRegexOptions options,
+                                             QVRange range)
+{
+    QVLog("RegEx", "replaceOccurrencesOfRegex “%@” (%08X) on “%@” in ragen %@ with “%@”", pattern,
+          unsigned(options), text, QVRangeText(range), replacement);
+    qsizetype count = 0;
+    if (!RangeIsValid(text, range))
+        QVAssertMessage(RangeIsValid(text, range), "range within the text");
+    else if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        const QString copy = text;
+        QString replaced = ReplaceAll(*expression, copy, range, replacement, &count);
+        if (count > 0)
+            text = std::move(replaced);
+    }
+    QVLog("RegEx", "replaceOccurrencesOfRegex -> “%@” (%lu)", text, static_cast<unsigned long>(count));
+    return count;
+}
+
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement, QVRegexOptions options)
+{
+    return qvr_slow_replaceOccurrencesOfRegex(text, pattern, replacement, options, WholeRange(text));
+}
+
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QString& replacement)
+{
+    return qvr_slow_replaceOccurrencesOfRegex(text, pattern, replacement, kQVRegexNoOptions,
+                                              WholeRange(text));
+}
+
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, QVRegexOptions options,
+                                             const QVRegexEditBlock& block)
+{
+    QVLog("RegEx", "replaceOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern, unsigned(options),
+          text);
+    qsizetype count = 0;
+    if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    {
+        // Matches come from the text as it was; the callback edits the live text, and the
+        // offset carries its edits forward to the later matches.
+        const QString copy = text;
+        qsizetype offset = 0;
+        EnumerateMatches(*expression, copy,
+                         [&](const Session& session, bool& stop)
+                         {
+                             const QVRegexMatch match = session.Match().shifted(offset);
+                             const qsizetype before = match.range().end();
+                             qsizetype end = before;
+                             block(match, match.range(), end, stop);
+                             offset += end - before;
+                             ++count;
+                             if (match.hitEnd())
+                                 stop = true;
+                         });
+    }
+    QVLog("RegEx", "replaceOccurrencesOfRegex -> “%@” (%lu)", text, static_cast<unsigned long>(count));
+    return count;
+}
+
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QVRegexEditBlock& block)
+{
+    return qvr_slow_replaceOccurrencesOfRegex(text, pattern, kQVRegexNoOptions, block);
+}
+
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern, QVRegexOptions options,
+                                             const QVRegexReplacementBlock& block)
+{
+    return qvr_slow_replaceOccurrencesOfRegex(
+        text, pattern, options,
+        QVRegexEditBlock(
+            [&](const QVRegexMatch& match, QVRange range, qsizetype& end, bool& stop)
+            {
+                const QString matched = Substring(text, range);
+                const QString replacement = block(matched, match, range, stop).value_or(QString());
+                text.replace(range.location, range.length, replacement);
+                end += replacement.size() - range.length;
+            }));
+}
+
+qsizetype qvr_slow_replaceOccurrencesOfRegex(QString& text, const QString& pattern,
+                                             const QVRegexReplacementBlock& block)
+{
+    return qvr_slow_replaceOccurrencesOfRegex(text, pattern, kQVRegexNoOptions, block);
+}
+
+} // namespace qvr
