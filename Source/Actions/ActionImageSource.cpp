@@ -8,7 +8,8 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "Utility/Files/FileReference.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "Utility/Text/QVStringExtension.h"
+#include "Utility/Files/QVPathExtension.h"
+#include "Utility/Text/QVDisplayText.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XPropertyList.h"
 

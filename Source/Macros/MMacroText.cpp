@@ -2,7 +2,8 @@
 
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
-#include "Utility/Text/QVStringExtension.h"
+#include "Utility/Files/QVPathExtension.h"
+#include "Utility/Text/QVDisplayText.h"
 
 namespace MMacroText
 {

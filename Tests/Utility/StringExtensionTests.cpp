@@ -4,7 +4,11 @@
 
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVStringEncoding.h"
+#include "Utility/Files/QVPathExtension.h"
+#include "Utility/Text/QVDisplayText.h"
+#include "Utility/Text/QVQuoting.h"
 #include "Utility/Text/QVStringExtension.h"
+#include "Utility/Text/QVTitleMatching.h"
 
 using namespace qvr;
 

@@ -9,6 +9,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Workspace.h"
 #include "Support/TestSupport.h"
+#include "Utility/Files/QVPathExtension.h"
 #include "Utility/Text/QVStringExtension.h"
 
 using namespace qvr;
