@@ -7,12 +7,18 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusSignature>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QObject>
 
 namespace
 {
+const QString kInvalidArgsError = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+
 std::map<QString, QVBusMethod>& Methods()
 {
     static std::map<QString, QVBusMethod> methods;
@@ -29,32 +35,105 @@ QString Introspection()
     return xml + QStringLiteral("</interface>\n");
 }
 
-// QtDBus hands nested maps over as QDBusArgument; turn them back into plain variants.
+// Containers nest at most 64 deep on the bus; anything deeper is not a message we made.
+constexpr int kMaxNesting = 128;
+
+std::optional<QVariant> DemarshalValue(const QVariant& value, int depth);
+
+// Reads the element at the argument's current position by its own signature. QtDBus's typed
+// extraction operators assume the signature they are asked for and misbehave on any other, so
+// nothing here extracts a container as a type it was not sent as. Maps need text keys: the
+// values become property-list values, whose dictionaries have nothing else.
+std::optional<QVariant> Walk(const QDBusArgument& argument, int depth)
+{
+    if (depth > kMaxNesting)
+        return std::nullopt;
+    switch (argument.currentType())
+    {
+    case QDBusArgument::BasicType:
+        return DemarshalValue(argument.asVariant(), depth + 1);
+    case QDBusArgument::VariantType:
+    {
+        const QDBusVariant variant = qdbus_cast<QDBusVariant>(argument);
+        return DemarshalValue(variant.variant(), depth + 1);
+    }
+    case QDBusArgument::ArrayType:
+    {
+        if (argument.currentSignature() == QLatin1String("ay"))
+            return QVariant(qdbus_cast<QByteArray>(argument));
+        QVariantList list;
+        argument.beginArray();
+        while (!argument.atEnd())
+        {
+            auto item = Walk(argument, depth + 1);
+            if (!item)
+                return std::nullopt;
+            list.append(std::move(*item));
+        }
+        argument.endArray();
+        return QVariant(list);
+    }
+    case QDBusArgument::StructureType:
+    {
+        QVariantList fields;
+        argument.beginStructure();
+        while (!argument.atEnd())
+        {
+            auto field = Walk(argument, depth + 1);
+            if (!field)
+                return std::nullopt;
+            fields.append(std::move(*field));
+        }
+        argument.endStructure();
+        return QVariant(fields);
+    }
+    case QDBusArgument::MapType:
+    {
+        QVariantMap map;
+        argument.beginMap();
+        while (!argument.atEnd())
+        {
+            argument.beginMapEntry();
+            const auto key = Walk(argument, depth + 1);
+            if (!key || key->typeId() != QMetaType::QString)
+                return std::nullopt;
+            auto item = Walk(argument, depth + 1);
+            if (!item)
+                return std::nullopt;
+            argument.endMapEntry();
+            map.insert(key->toString(), std::move(*item));
+        }
+        argument.endMap();
+        return QVariant(map);
+    }
+    case QDBusArgument::MapEntryType:
+    case QDBusArgument::UnknownType:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A value as QtDBus delivered it, turned into plain variants; nullopt for what no request of
+// ours can hold (file descriptors, maps keyed by anything but text, runaway nesting).
+std::optional<QVariant> DemarshalValue(const QVariant& value, int depth)
+{
+    const int type = value.userType();
+    if (type == qMetaTypeId<QDBusVariant>())
+        return depth > kMaxNesting ? std::nullopt : DemarshalValue(value.value<QDBusVariant>().variant(), depth + 1);
+    if (type == qMetaTypeId<QDBusArgument>())
+        return Walk(value.value<QDBusArgument>(), depth);
+    if (type == qMetaTypeId<QDBusObjectPath>())
+        return QVariant(value.value<QDBusObjectPath>().path());
+    if (type == qMetaTypeId<QDBusSignature>())
+        return QVariant(value.value<QDBusSignature>().signature());
+    if (type == qMetaTypeId<QDBusUnixFileDescriptor>())
+        return std::nullopt;
+    return value;
+}
+
 QVariant Demarshal(const QVariant& value)
 {
-    if (value.userType() == qMetaTypeId<QDBusVariant>())
-        return Demarshal(value.value<QDBusVariant>().variant());
-    if (value.userType() == qMetaTypeId<QDBusArgument>())
-    {
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        if (argument.currentType() == QDBusArgument::MapType)
-        {
-            QVariantMap map;
-            argument >> map;
-            for (auto it = map.begin(); it != map.end(); ++it)
-                it.value() = Demarshal(it.value());
-            return map;
-        }
-        if (argument.currentType() == QDBusArgument::ArrayType)
-        {
-            QVariantList list;
-            argument >> list;
-            for (QVariant& item : list)
-                item = Demarshal(item);
-            return list;
-        }
-    }
-    return value;
+    return DemarshalValue(value, 0).value_or(QVariant());
 }
 
 std::function<std::optional<uint32_t>(const QString&)>& CallerUidHook()
@@ -101,9 +180,27 @@ public:
                                                      QStringLiteral("No method %1").arg(message.member())));
             return true;
         }
+        // Every method takes one a{sv} (or nothing at all, as dbus-send sends by default).
+        const QString signature = message.signature();
+        if (!signature.isEmpty() && signature != QLatin1String("a{sv}"))
+        {
+            connection.send(message.createErrorReply(
+                kInvalidArgsError, QStringLiteral("%1 takes a{sv}, not %2").arg(message.member(), signature)));
+            return true;
+        }
         QVariantMap arguments;
         if (!message.arguments().isEmpty())
-            arguments = Demarshal(message.arguments().constFirst()).toMap();
+        {
+            const auto demarshalled = DemarshalValue(message.arguments().constFirst(), 0);
+            if (!demarshalled || demarshalled->typeId() != QMetaType::QVariantMap)
+            {
+                connection.send(message.createErrorReply(
+                    kInvalidArgsError, QStringLiteral("%1: an argument holds a value that no request can hold")
+                                           .arg(message.member())));
+                return true;
+            }
+            arguments = demarshalled->toMap();
+        }
         message.setDelayedReply(true);
         it->second(arguments, reply);
         return true;

@@ -6,6 +6,9 @@
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusArgument>
 #include <QDir>
 
 #include <unistd.h>
@@ -553,4 +556,119 @@ TEST(EngineBusCaller, AnotherUsersCallIsRefusedBeforeTheMethodRuns)
     EXPECT_EQ(runs, 1);
     QVEngineBusService::Stop();
     QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+}
+
+namespace
+{
+// Writers of arguments in shapes that no client of ours sends.
+QDBusArgument MapOf(QMetaType keyType, QMetaType valueType, const std::function<void(QDBusArgument&)>& entries)
+{
+    QDBusArgument argument;
+    argument.beginMap(keyType, valueType);
+    entries(argument);
+    argument.endMap();
+    return argument;
+}
+
+QDBusArgument DirectHolding(const QVariant& value)
+{
+    return MapOf(QMetaType::fromType<QString>(), QMetaType::fromType<QDBusVariant>(), [&](QDBusArgument& a) {
+        a.beginMapEntry();
+        a << QString(kBusDirectKey) << QDBusVariant(value);
+        a.endMapEntry();
+    });
+}
+
+QVariant Arg(const QDBusArgument& argument)
+{
+    return QVariant::fromValue(argument);
+}
+} // namespace
+
+TEST(EngineBusCaller, EverySignatureIsAnsweredAndOnlyPlainRequestsAreServed)
+{
+    if (!TestSupport::PrivateBus())
+        GTEST_SKIP() << "no dbus-daemon";
+    std::optional<QVariantMap> received;
+    QVEngineBusService::AddMethod(QStringLiteral("TestEcho"), [&](const QVariantMap& arguments, const QVBusReply& reply) {
+        received = arguments;
+        reply.Return(true);
+    });
+    ASSERT_TRUE(QVEngineBusService::Start({}));
+    QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("shapes"));
+
+    const auto stringToInt = MapOf(QMetaType::fromType<QString>(), QMetaType::fromType<int>(), [](QDBusArgument& a) {
+        a.beginMapEntry();
+        a << QString(kBusDirectKey) << 1;
+        a.endMapEntry();
+    });
+    const auto stringToString = MapOf(QMetaType::fromType<QString>(), QMetaType::fromType<QString>(), [](QDBusArgument& a) {
+        a.beginMapEntry();
+        a << QStringLiteral("a") << QStringLiteral("b");
+        a.endMapEntry();
+    });
+    const auto intToString = MapOf(QMetaType::fromType<int>(), QMetaType::fromType<QString>(), [](QDBusArgument& a) {
+        a.beginMapEntry();
+        a << 7 << QStringLiteral("b");
+        a.endMapEntry();
+    });
+    QDBusArgument ints;
+    ints.beginArray(QMetaType::fromType<int>());
+    ints << 1 << 2;
+    ints.endArray();
+    QDBusArgument structure;
+    structure.beginStructure();
+    structure << 3 << QStringLiteral("x");
+    structure.endStructure();
+    QDBusArgument nestedDictionaries;
+    nestedDictionaries.beginArray(QMetaType::fromType<QVariantMap>());
+    nestedDictionaries << QVariantMap{{QStringLiteral("k"), 1}};
+    nestedDictionaries.endArray();
+
+    struct Case
+    {
+        const char* what;
+        QVariantList arguments;
+        std::optional<QVariant> direct; // nullopt: refused with InvalidArgs
+    };
+    const Case cases[] = {
+        {"no arguments", {}, QVariant()},
+        {"a{sv} of text", {QVariantMap{{kBusDirectKey, QStringLiteral("t")}}}, QStringLiteral("t")},
+        {"a{si}", {Arg(stringToInt)}, std::nullopt},
+        {"a{ss}", {Arg(stringToString)}, std::nullopt},
+        {"s", {QStringLiteral("direct")}, std::nullopt},
+        {"i", {1}, std::nullopt},
+        {"a{sv}a{sv}", {QVariantMap(), QVariantMap()}, std::nullopt},
+        {"variant of a{ss}", {Arg(DirectHolding(Arg(stringToString)))}, QVariantMap{{QStringLiteral("a"), QStringLiteral("b")}}},
+        {"variant of ai", {Arg(DirectHolding(Arg(ints)))}, QVariantList{1, 2}},
+        {"variant of (is)", {Arg(DirectHolding(Arg(structure)))}, QVariantList{3, QStringLiteral("x")}},
+        {"variant of aa{sv}", {Arg(DirectHolding(Arg(nestedDictionaries)))}, QVariantList{QVariantMap{{QStringLiteral("k"), 1}}}},
+        {"variant of variant of ay", {Arg(DirectHolding(QVariant::fromValue(QDBusVariant(QByteArray("xy")))))}, QByteArray("xy")},
+        {"variant of a{is}", {Arg(DirectHolding(Arg(intToString)))}, std::nullopt},
+        {"variant of an object path", {Arg(DirectHolding(QVariant::fromValue(QDBusObjectPath("/a/b"))))}, QStringLiteral("/a/b")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        received.reset();
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface, QStringLiteral("TestEcho"));
+        message.setArguments(c.arguments);
+        QDBusPendingCall pending = caller.asyncCall(message);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return pending.isFinished(); }, 10));
+        const QDBusMessage reply = pending.reply();
+        if (!c.direct)
+        {
+            EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+            EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+            EXPECT_FALSE(received);
+            continue;
+        }
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(received);
+        EXPECT_TRUE(PlistEqual(received->value(kBusDirectKey), *c.direct))
+            << received->value(kBusDirectKey).toString().toStdString();
+    }
+    QVEngineBusService::Stop();
+    QDBusConnection::disconnectFromBus(QStringLiteral("shapes"));
 }
