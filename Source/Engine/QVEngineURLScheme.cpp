@@ -9,6 +9,10 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -57,9 +61,23 @@ std::optional<QString> QVEngineURLScheme::ReadTriggerFile(const QString& path)
     // A macro name or UID is short: anything larger than this is no trigger file, and is not
     // read into memory whole.
     constexpr qint64 kLargestTriggerFile = 64 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking and checked before reading: a named pipe or a device at the path
+    // would otherwise hold the engine's main thread for as long as nobody writes to it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    {
+        ::close(fd);
+        return std::nullopt;
+    }
     const QByteArray bytes = file.read(kLargestTriggerFile + 1);
     if (bytes.size() > kLargestTriggerFile)
         return std::nullopt;

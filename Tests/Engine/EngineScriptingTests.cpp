@@ -11,6 +11,7 @@
 #include <QDBusArgument>
 #include <QDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Actions/ExecutorTestActions.h"
@@ -205,6 +206,23 @@ TEST(EngineURLScheme, TriggerFiles)
     const QString large = folder + QStringLiteral("/large.qvtrigger");
     ASSERT_TRUE(TestSupport::WriteFile(large, QByteArray(64 * 1024 + 1, 'a')));
     EXPECT_FALSE(QVEngineURLScheme::ReadTriggerFile(large));
+
+    // Only regular files are read; nothing else may hold the engine up, and each is "not opened".
+    const QString fifo = folder + QStringLiteral("/pipe.qvtrigger");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString directory = folder + QStringLiteral("/folder.qvtrigger");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    const QString device = folder + QStringLiteral("/device.qvtrigger");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString& path : {fifo, directory, device})
+    {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(QVEngineURLScheme::ReadTriggerFile(path));
+        LocalReply reply;
+        QVEngineURLScheme::handleOpenFile(Direct(path), reply());
+        ASSERT_TRUE(reply->answered);
+        EXPECT_EQ(reply->result, QVariant(false));
+    }
 }
 
 TEST_F(EngineScriptingTest, OpenURLRunsTheNamedMacrosWithTheTriggerValue)
