@@ -3,11 +3,16 @@
 #include "Defines/QVPreferences.h"
 #include "XCAF/XErrorHandler.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 
@@ -51,12 +56,32 @@ QString QVAppDetails::ExportPath()
                                    QString::number(QCoreApplication::applicationPid()));
 }
 
+void QVAppDetails::RemoveStaleExports()
+{
+    const QFileInfo own(ExportPath());
+    const QDir folder = own.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden))
+    {
+        bool isNumber = false;
+        const qint64 pid = name.toLongLong(&isNumber);
+        if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || name != QString::number(pid))
+            continue;
+        // Only a process that no longer exists has certainly left its file behind.
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 bool QVAppDetails::Export()
 {
     if (gDetails.size() != 16)
         return false;
+    RemoveStaleExports();
     QSaveFile file(ExportPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(gDetails) != gDetails.size() || !file.commit())
+    // Private like the folder it is in, whatever the umask.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(gDetails) != gDetails.size() || !file.commit())
     {
         QVLog("always", "Could not write the running engine details to %@", ExportPath());
         return false;

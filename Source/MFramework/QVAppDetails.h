@@ -16,7 +16,9 @@ public:
     static QByteArray Current();
     // Reads the details of a program file; empty when it cannot be read.
     static QByteArray Read(const QString& programPath);
-    // Writes the current details to the running engine's file; false when that fails.
+    // Writes the current details to the running engine's file (mode 0600), first removing the
+    // files of engines that have died without removing theirs; false when the write fails.
     static bool Export();
+    static void RemoveStaleExports();
     static QString ExportPath();
 };

@@ -1,8 +1,10 @@
 // The engine as a running program: started under a private session bus with the test's HOME.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <csignal>
+#include <sys/stat.h>
 #include <QProcess>
 
 #include "Engine/QVEngineBusService.h"
@@ -99,8 +101,24 @@ protected:
 
 TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
 {
+    // A dead engine's details are cleared at start; a live process's stay.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const QString stale = QVPreferences::FilePath(QStringLiteral("Running Engine Details"),
+                                                  QString::number(gone.processId() ? gone.processId() : 999999999));
+    const QString alive = QVPreferences::FilePath(QStringLiteral("Running Engine Details"),
+                                                  QString::number(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(TestSupport::WriteFile(stale, QByteArray(16, 'x')));
+    ASSERT_TRUE(TestSupport::WriteFile(alive, QByteArray(16, 'y')));
+
+    const mode_t oldMask = ::umask(0);
     EngineProcess engine;
-    ASSERT_TRUE(engine.WaitUntilServing());
+    const bool serving = engine.WaitUntilServing();
+    ::umask(oldMask);
+    ASSERT_TRUE(serving);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(alive));
 
     std::optional<QVariantMap> reply;
     auto observer = BlockNotificationObserver::blockNotificationObserver(
@@ -120,6 +138,9 @@ TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
     const QString exported = QVPreferences::FilePath(QStringLiteral("Running Engine Details"),
                                                      QString::number(engine.Process().processId()));
     EXPECT_EQ(TestSupport::ReadFile(exported), details->toByteArray());
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(exported).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     // Quitting by message runs the same shut-down.
     XNotificationCenter::PostNotification(QStringLiteral("QV_QuitEngine"));
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return engine.Process().state() == QProcess::NotRunning; }, 10));
