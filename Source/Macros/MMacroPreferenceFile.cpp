@@ -27,12 +27,21 @@ bool gReloading = false;
 // A reload asked for while one runs: the latest request, carried out when the running one ends.
 std::optional<std::optional<QByteArray>> gPendingReload;
 
-std::optional<QByteArray> ReadWholeFile(const QString& path)
+std::optional<QByteArray> ReadWholeFile(const QString& path, QString* error = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+    {
+        if (error)
+            *error = file.errorString();
         return std::nullopt;
+    }
     return file.readAll();
+}
+
+void LogNoMacrosActive(const QString& path, const QString& reason)
+{
+    QVLog("always", "The macro file %@ could not be read (%@): no macros are active", path, reason);
 }
 
 // Ends the deferrals and clears the re-entrancy flag however the load ends.
@@ -68,24 +77,32 @@ void ReloadOnce(const std::optional<QByteArray>& given)
     try
     {
         std::optional<QByteArray> bytes = given;
+        QString source = given ? QStringLiteral("(given data)") : MMacroPreferenceFile::MacroFilePath();
+        QString error;
         if (!bytes && MMacroSharing::IsSharingOn())
+        {
             bytes = ReadWholeFile(MMacroPreferenceFile::SharedIncomingFilePath());
+            if (bytes)
+                source = MMacroPreferenceFile::SharedIncomingFilePath();
+        }
         if (!bytes)
-            bytes = ReadWholeFile(MMacroPreferenceFile::MacroFilePath());
+            bytes = ReadWholeFile(MMacroPreferenceFile::MacroFilePath(), &error);
 
         if (!bytes)
         {
             QVAssertMessage(false, "filedata");
             QVAssertMessage(false, "properties");
+            LogNoMacrosActive(source, error);
             domain->Empty();
         }
         else
         {
             MMacroFilesSeen::AddSeen(*bytes);
-            std::optional<QVariant> root = PlistFromData(*bytes);
+            std::optional<QVariant> root = PlistFromData(*bytes, &error);
             if (!root)
             {
                 QVAssertMessage(false, "properties");
+                LogNoMacrosActive(source, error);
                 domain->Empty();
             }
             else

@@ -14,6 +14,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "Macros/MUIDEverSeen.h"
+#include "XCAF/LogTestSupport.h"
 
 namespace
 {
@@ -101,6 +102,30 @@ TEST_F(ReloadTest, ABrokenFileKeepsTheLoadedMacrosAndALaterGoodFileLoads)
     const QByteArray garbage("not a property list");
     MMacroPreferenceFile::LoadOrReloadAllMacros(&garbage);
     EXPECT_FALSE(HasGroup("G-SECOND"));
+}
+
+TEST_F(ReloadTest, AFileThatCannotBeReadSaysWhichAndWhyAtEveryReload)
+{
+    ScopedLogPreferences logging({});
+    const QString path = MMacroPreferenceFile::MacroFilePath();
+    MMacroPreferenceFile::LoadOrReloadAllMacros(nullptr);
+    Write(path, QByteArray("bplist00 damaged"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(nullptr);
+
+    QStringList said;
+    for (const QString& line : ScopedLogPreferences::Lines())
+        if (line.startsWith(QStringLiteral("The macro file ")))
+            said << line;
+    ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : said)
+    {
+        EXPECT_TRUE(line.contains(path)) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral("): no macros are active"))) << line.toStdString();
+    }
+    // The reason: first that the file is missing, then what the parser refused.
+    EXPECT_FALSE(said[0].contains(QStringLiteral("()")));
+    EXPECT_FALSE(said[1].contains(QStringLiteral("()")));
+    EXPECT_NE(said[0], said[1]);
 }
 
 TEST_F(ReloadTest, AReloadAskedForDuringAReloadRunsAfterwards)
