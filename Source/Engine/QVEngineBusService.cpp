@@ -207,6 +207,27 @@ public:
     }
 };
 
+// Told by the connection itself when the bus goes away under the engine: an engine that can no
+// longer be reached must not keep the macro file and the variables to itself.
+class BusLossWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BusLossWatcher(std::function<void()> onLost) : mOnLost(std::move(onLost)) {}
+
+public slots:
+    void Disconnected()
+    {
+        QVLog("always", "The session bus connection was lost; the engine quits");
+        if (auto onLost = std::exchange(mOnLost, nullptr))
+            onLost();
+    }
+
+private:
+    std::function<void()> mOnLost;
+};
+
 EngineObject* gObject = nullptr;
 QObject* gWatcher = nullptr;
 
@@ -289,7 +310,9 @@ bool QVEngineBusService::Start(std::function<void()> onNameLost)
         bus.call(quit, QDBus::NoBlock);
     }
     delete gWatcher;
-    gWatcher = new QObject;
+    gWatcher = new BusLossWatcher(onNameLost);
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), gWatcher, SLOT(Disconnected()));
     // Emitted when this connection loses a name it owned.
     QObject::connect(bus.interface(), &QDBusConnectionInterface::serviceUnregistered, gWatcher,
                      [onNameLost](const QString& name) {
@@ -342,3 +365,5 @@ std::optional<QVariant> QVEngineBusService::Call(const QString& method, const QV
         return QVariant();
     return Demarshal(answer.arguments().constFirst());
 }
+
+#include "QVEngineBusService.moc"

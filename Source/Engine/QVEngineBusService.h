@@ -50,7 +50,8 @@ public:
     static void AddMethod(const QString& name, QVBusMethod method);
 
     // Asks the current owner of the engine name to quit, takes the name (replacing it), and
-    // serves the methods. `onNameLost` runs when another engine takes the name.
+    // serves the methods. `onNameLost` runs when another engine takes the name or the bus itself
+    // goes away.
     // False when there is no session bus or the name could not be taken.
     static bool Start(std::function<void()> onNameLost);
     static void Stop();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <csignal>
 #include <sys/stat.h>
@@ -102,11 +104,8 @@ protected:
 TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
 {
     // A dead engine's details are cleared at start; a live process's stay.
-    QProcess gone;
-    gone.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(gone.waitForFinished(10000));
-    const QString stale = QVPreferences::FilePath(QStringLiteral("Running Engine Details"),
-                                                  QString::number(gone.processId() ? gone.processId() : 999999999));
+    // Above any pid_max Linux allows (2^22), so no process has it.
+    const QString stale = QVPreferences::FilePath(QStringLiteral("Running Engine Details"), QStringLiteral("999999999"));
     const QString alive = QVPreferences::FilePath(QStringLiteral("Running Engine Details"),
                                                   QString::number(QCoreApplication::applicationPid()));
     ASSERT_TRUE(TestSupport::WriteFile(stale, QByteArray(16, 'x')));
@@ -299,3 +298,39 @@ TEST_F(EngineProcessTest, LoginItemStartIsRecordedAndBrokenPipesDoNotEndTheEngin
     QString error;
     EXPECT_TRUE(QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {}, &error)) << error.toStdString();
 }
+
+TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
+{
+    // A bus of this test's own, stopped under the engine.
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address")});
+    ASSERT_TRUE(daemon.waitForStarted(10000));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return daemon.canReadLine(); }, 10));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+
+    QProcess engine;
+    engine.setProgram(QStringLiteral(QV_ENGINE_PROGRAM));
+    engine.setArguments({QStringLiteral("--desktop=simulated")});
+    engine.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    engine.setProcessEnvironment(environment);
+    engine.start();
+
+    {
+        QDBusConnection watcher = QDBusConnection::connectToBus(address, QStringLiteral("own-bus"));
+        ASSERT_TRUE(watcher.isConnected());
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return watcher.interface()->isServiceRegistered(kEngineBusName).value(); }, 10));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("own-bus"));
+    daemon.kill();
+    ASSERT_TRUE(daemon.waitForFinished(10000));
+
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return engine.state() == QProcess::NotRunning; }, 10));
+    EXPECT_EQ(engine.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(LogHasLine(QStringLiteral("The session bus connection was lost; the engine quits")));
+}
+
