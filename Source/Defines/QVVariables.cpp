@@ -447,12 +447,10 @@ std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUu
     return found;
 }
 
-// One global write and its change count in a single transaction. A failed statement rolls
-// the transaction back (the count must not claim a change that did not happen) and reports
-// failure; a failed count alone still keeps the value.
-bool WriteGlobalOnQueue(XSQLiteDatabase* database, const QString& name, const QString& value, const QString& writer)
+// The statements of one global write: the value and its change count. A failed count alone
+// still keeps the value.
+bool WriteGlobalStatements(XSQLiteDatabase* database, const QString& name, const QString& value, const QString& writer)
 {
-    const bool began = RunStatement(database, QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
     bool stored;
     if (value.isEmpty())
         stored = RunStatement(database, kDeleteByName, {name});
@@ -460,12 +458,87 @@ bool WriteGlobalOnQueue(XSQLiteDatabase* database, const QString& name, const QS
         stored = RunStatement(database, kInsertOrReplace, {name, value});
     if (stored)
         RunStatement(database, kCountChange, {writer});
+    return stored;
+}
+
+// One global write in a single transaction. A failed statement rolls the transaction back (the
+// count must not claim a change that did not happen) and reports failure.
+bool WriteGlobalOnQueue(XSQLiteDatabase* database, const QString& name, const QString& value, const QString& writer)
+{
+    const bool began = RunStatement(database, QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+    const bool stored = WriteGlobalStatements(database, name, value, writer);
     if (!began)
         return stored;
     if (stored)
         return RunStatement(database, QStringLiteral("COMMIT TRANSACTION"));
     RunStatement(database, QStringLiteral("ROLLBACK TRANSACTION"));
     return false;
+}
+
+// Global writes wait here for the queue and are committed together: one transaction (and one
+// sync to disk) for every write that arrived while the previous commit ran, so the store keeps
+// up with writers however fast they come, and a writer told "stored" can rely on it surviving
+// a crash. Each write keeps its own outcome through a savepoint.
+struct PendingGlobalWrite
+{
+    QString name;
+    QString value;
+    QString writer;
+    std::function<void(bool stored)> finished;
+};
+
+std::mutex gBatchMutex;
+std::vector<PendingGlobalWrite> gBatch;
+// Past this many waiting writes the main thread waits for the queue rather than let memory
+// grow without bound.
+constexpr size_t kMostPendingGlobalWrites = 4096;
+
+void CommitBatchOnQueue()
+{
+    std::vector<PendingGlobalWrite> batch;
+    {
+        std::lock_guard lock(gBatchMutex);
+        batch.swap(gBatch);
+    }
+    if (batch.empty())
+        return;
+    Store* store = gStore;
+    XSQLiteDatabase* database = store ? store->database.get() : nullptr;
+    std::vector<char> stored(batch.size(), 0);
+    if (!database)
+    {
+        // Nothing can be stored; each write still hears so.
+    }
+    else if (batch.size() == 1)
+    {
+        stored[0] = WriteGlobalOnQueue(database, batch[0].name, batch[0].value, batch[0].writer);
+    }
+    else
+    {
+        const bool began = RunStatement(database, QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+        for (size_t i = 0; i < batch.size(); ++i)
+        {
+            const PendingGlobalWrite& write = batch[i];
+            if (!began)
+            {
+                stored[i] = WriteGlobalStatements(database, write.name, write.value, write.writer);
+                continue;
+            }
+            RunStatement(database, QStringLiteral("SAVEPOINT globalwrite"));
+            stored[i] = WriteGlobalStatements(database, write.name, write.value, write.writer);
+            if (!stored[i])
+                RunStatement(database, QStringLiteral("ROLLBACK TO SAVEPOINT globalwrite"));
+            RunStatement(database, QStringLiteral("RELEASE SAVEPOINT globalwrite"));
+        }
+        if (began && !RunStatement(database, QStringLiteral("COMMIT TRANSACTION")))
+        {
+            RunStatement(database, QStringLiteral("ROLLBACK TRANSACTION"));
+            std::fill(stored.begin(), stored.end(), 0);
+        }
+    }
+    for (size_t i = 0; i < batch.size(); ++i)
+        if (batch[i].finished)
+            batch[i].finished(stored[i] != 0);
 }
 
 bool WriteOnQueue(NameKind kind, const QString& name, const QString& value, const QUuid& group,
@@ -729,9 +802,8 @@ bool QVVariables::Set(const VariableInstanceInformation& scope, const QString& n
     RecordVariableAccess(scope, *valid);
     const NameKind kind = Classify(*valid);
     const bool editor = gEditorBehaviour;
-    Submit([kind, name = *valid, value, group = scope.GetThisExecutionInstance(),
-                   macroInstance = scope.GetThisExecutionMacro(), writer, done = std::move(done), editor]() mutable {
-        const bool stored = WriteOnQueue(kind, name, value, group, macroInstance, writer);
+    // On the queue, once the write has been applied (and, for a global, committed).
+    auto finished = [name = *valid, done = std::move(done), editor](bool stored) mutable {
         const bool post = editor || HasListeners(name);
         if (!post && !done && (editor || !gHasDebuggerHook))
             return;
@@ -743,6 +815,28 @@ bool QVVariables::Set(const VariableInstanceInformation& scope, const QString& n
             if (done)
                 done(stored);
         });
+    };
+    if (kind == NameKind::Global)
+    {
+        bool first = false;
+        size_t waiting = 0;
+        {
+            std::lock_guard lock(gBatchMutex);
+            first = gBatch.empty();
+            gBatch.push_back({*valid, value, writer, std::move(finished)});
+            waiting = gBatch.size();
+        }
+        // The first write of a batch queues its commit; later ones ride along until it runs.
+        // Either way the commit stands in the queue, so reads still wait for it.
+        if (first)
+            Submit(CommitBatchOnQueue);
+        if (waiting >= kMostPendingGlobalWrites)
+            Queue().Sync([] {});
+        return true;
+    }
+    Submit([kind, name = *valid, value, group = scope.GetThisExecutionInstance(),
+            macroInstance = scope.GetThisExecutionMacro(), writer, finished = std::move(finished)]() mutable {
+        finished(WriteOnQueue(kind, name, value, group, macroInstance, writer));
     });
     return true;
 }

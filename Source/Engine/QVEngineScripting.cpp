@@ -242,8 +242,11 @@ void QVEngineScripting::handleSetVariable(const QVariantMap& arguments, const QV
     const std::optional<QString> name = Text(arguments, kBusDirectKey);
     const std::optional<QString> valid = name ? QVVariables::ValidVariable(*name) : std::nullopt;
     const std::optional<QString> value = Text(arguments, QStringLiteral("to"));
-    if (valid && value)
-        QVVariables::Set(Scope(arguments), *valid, *value, QVVariables::kFromEngineAppleScript);
+    // Answered once the value is on disk, so that a caller told "done" can rely on it.
+    if (valid && value &&
+        QVVariables::Set(Scope(arguments), *valid, *value, QVVariables::kFromEngineAppleScript,
+                         [reply](bool) { reply.Return(QVariant()); }))
+        return;
     reply.Return(QVariant());
 }
 
@@ -397,8 +400,9 @@ void QVEngineScripting::handleMakeVariable(const QVariantMap& arguments, const Q
     if (variable.value() != stored)
         QVLog("AppleScript", "******* ASSIGN VARIABLE insertInVariables %@ value %@", *name,
               QVVariables::IsPasswordVariable(*name) ? QVVariables::kPasswordNotVisibleValue : variable.value());
-    if (given)
-        QVVariables::Set(QVVariables::kNullInstance, *name, variable.value(), QVVariables::kFromEngineAppleScript);
+    if (given && QVVariables::Set(QVVariables::kNullInstance, *name, variable.value(), QVVariables::kFromEngineAppleScript,
+                                  [reply, made = *name](bool) { reply.Return(made); }))
+        return;
     reply.Return(*name);
 }
 

@@ -4,11 +4,15 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
 #include <QFile>
+#include <algorithm>
 #include <csignal>
+#include <map>
 #include <sys/stat.h>
 #include <QProcess>
 
+#include "Defines/QVVariables.h"
 #include "Engine/QVEngineBusService.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "MFramework/QVAppDetails.h"
@@ -332,5 +336,64 @@ TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return engine.state() == QProcess::NotRunning; }, 10));
     EXPECT_EQ(engine.exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(LogHasLine(QStringLiteral("The session bus connection was lost; the engine quits")));
+}
+
+TEST_F(EngineProcessTest, NoAcknowledgedVariableWriteIsLostWhenTheEngineIsKilled)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitUntilServing());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+
+    // A flood of writes, many in flight at once; the engine is killed part-way through.
+    constexpr int kInFlight = 64;
+    constexpr int kKillAfter = 400;
+    std::map<int, QDBusPendingCall> pending;
+    std::vector<int> acknowledged;
+    bool killed = false;
+    int next = 0;
+    auto name = [](int i) { return QStringLiteral("FloodWrite%1").arg(i); };
+    while (!killed || !pending.empty())
+    {
+        while (!killed && int(pending.size()) < kInFlight)
+        {
+            QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
+                                                               QStringLiteral("SetVariable"));
+            call << QVariantMap{{kBusDirectKey, name(next)}, {QStringLiteral("to"), QString::number(next)}};
+            pending.emplace(next, bus.asyncCall(call, 20000));
+            ++next;
+        }
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return std::any_of(pending.begin(), pending.end(), [](const auto& p) { return p.second.isFinished(); }); },
+            20));
+        for (auto it = pending.begin(); it != pending.end();)
+        {
+            if (!it->second.isFinished())
+            {
+                ++it;
+                continue;
+            }
+            if (it->second.reply().type() == QDBusMessage::ReplyMessage)
+                acknowledged.push_back(it->first);
+            it = pending.erase(it);
+        }
+        if (!killed && int(acknowledged.size()) >= kKillAfter)
+        {
+            ::kill(pid_t(engine.Process().processId()), SIGKILL);
+            killed = true;
+        }
+    }
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return engine.Process().state() == QProcess::NotRunning; }, 10));
+
+    QVVariables::Start();
+    int missing = 0;
+    for (int i : acknowledged)
+    {
+        const auto value = QVVariables::GetEither(QVVariables::kNullInstance, name(i), QVVariables::ConcealPasswords::No,
+                                                  QVVariables::AllowNil::Yes, QVVariables::RecordAccess::No);
+        if (value != QString::number(i))
+            ++missing;
+    }
+    QVVariables::Finish();
+    EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " acknowledged writes";
 }
 
