@@ -3,6 +3,7 @@
 // statement, the change count, commit) and the same collation.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,9 +11,13 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QDir>
 
 #include "Defines/QVVariables.h"
+#include "Engine/QVEngineBusService.h"
+#include "Engine/QVEngineScripting.h"
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
 
@@ -159,6 +164,51 @@ void BM_BareSQLiteGet(benchmark::State& state)
         }
 }
 BENCHMARK(BM_BareSQLiteGet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// SetVariable through the session bus as a client sees it: 5,000 calls with 64 in flight, each
+// counted when its reply arrives (a reply means the value is on disk). Needs a session bus
+// (run under dbus-run-session); skipped without one.
+void BM_BusSetVariableAcknowledged(benchmark::State& state)
+{
+    QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bench"));
+    if (!caller.isConnected() || !QVEngineBusService::Start({}))
+    {
+        state.SkipWithError("no session bus");
+        return;
+    }
+    QVEngineScripting::RegisterMethods();
+    constexpr int kCalls = 5000;
+    constexpr int kInFlight = 64;
+    int round = 0;
+    for (auto _ : state)
+    {
+        ++round;
+        int sent = 0;
+        int answered = 0;
+        std::vector<QDBusPendingCall> pending;
+        while (answered < kCalls)
+        {
+            while (sent < kCalls && int(pending.size()) < kInFlight)
+            {
+                QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
+                                                                   QStringLiteral("SetVariable"));
+                call << QVariantMap{{kBusDirectKey, Names()[size_t(sent)]},
+                                    {QStringLiteral("to"), QStringLiteral("bus %1").arg(round)}};
+                pending.push_back(caller.asyncCall(call));
+                ++sent;
+            }
+            // A finished call posts nothing to this thread, so poll.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const auto done = std::remove_if(pending.begin(), pending.end(), [](const QDBusPendingCall& p) { return p.isFinished(); });
+            answered += int(pending.end() - done);
+            pending.erase(done, pending.end());
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
+    QVEngineBusService::Stop();
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench"));
+}
+BENCHMARK(BM_BusSetVariableAcknowledged)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
