@@ -5,8 +5,8 @@
 // QV_ExcludedApplicationsChanged arrives. Main thread only.
 #pragma once
 
-#include "MFramework/XApplicationIdentifier.h"
-#include "MFramework/XApplicationList.h"
+#include "XCAF/XApplicationIdentifier.h"
+#include "XCAF/XApplicationList.h"
 
 class QVExcludedApplications
 {

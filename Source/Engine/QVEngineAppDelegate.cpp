@@ -17,8 +17,6 @@
 #include "MFramework/AssistiveDevices.h"
 #include "MFramework/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
-#include "MFramework/QVRRunningApplication.h"
-#include "MFramework/XRunningApplicationsList.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/Platform.h"
@@ -28,9 +26,11 @@
 #include "Utility/Scheduling/DeferredJobs.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Tokens/QVDictionary.h"
+#include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 #include <sqlite3.h>
 

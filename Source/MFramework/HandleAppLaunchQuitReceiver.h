@@ -3,7 +3,7 @@
 // NotifyAppLaunched and NotifyAppQuit. Main thread.
 #pragma once
 
-#include "MFramework/QVRRunningApplication.h"
+#include "XCAF/QVRRunningApplication.h"
 
 class HandleAppLaunchQuitReceiver
 {

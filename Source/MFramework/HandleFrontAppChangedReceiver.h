@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "MFramework/QVRRunningApplication.h"
+#include "XCAF/QVRRunningApplication.h"
 
 class HandleFrontAppChangedReceiver
 {

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "MFramework/QVRRunningApplication.h"
+#include "XCAF/QVRRunningApplication.h"
 
 class WindowMonitor
 {

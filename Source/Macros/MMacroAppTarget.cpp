@@ -1,10 +1,10 @@
 #include "Macros/MMacroAppTarget.h"
 
-#include "MFramework/QVRRunningApplication.h"
-#include "MFramework/XRunningApplicationsList.h"
 #include "Utility/Text/StringSearchee.h"
+#include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 const char* const MMacroAppTarget::kTypeNames[kTypeCount] = {"All",     "Included",         "Excluded",
                                                              "Running", "RunningNotActive", "NotRunning"};

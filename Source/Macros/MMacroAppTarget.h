@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "MFramework/XApplicationList.h"
+#include "XCAF/XApplicationList.h"
 
 class QVRRunningApplication;
 class StringSearchee;

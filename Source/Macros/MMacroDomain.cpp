@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "MFramework/WindowMonitor.h"
-#include "MFramework/XRunningApplicationsList.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Macros/MMacroText.h"
@@ -14,6 +13,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 namespace
 {

@@ -54,7 +54,7 @@ void StopSharing()
 } // namespace
 
 MMacroSharedIncomingFileLock::MMacroSharedIncomingFileLock()
-    : XFileSemaphoreLock(QVPreferences::kMacroSharingLockSemaphoreNameID)
+    : XFileSemaphoreLock(QVPreferences::Get(QVPreferences::kMacroSharingLockSemaphoreNameID, QString()))
 {
 }
 

@@ -11,7 +11,8 @@
 
 #include "XCAF/XFileSemaphoreLock.h"
 
-// Held while the incoming shared-macro file is written (engine) or read and deleted (editor).
+// Held while the incoming shared-macro file is written (engine) or read and deleted (editor);
+// the semaphore is the one the preference MacroSharingLockSemaphoreName names.
 class MMacroSharedIncomingFileLock : public XFileSemaphoreLock
 {
 public:

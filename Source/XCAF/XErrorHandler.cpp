@@ -1,9 +1,9 @@
 #include "XCAF/XErrorHandler.h"
 
 #include "Platform/Clock.h"
+#include "Platform/Folders.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
-#include "Utility/Files/QVSystemFolderExtension.h"
 
 #include <atomic>
 #include <cstdio>
@@ -198,13 +198,18 @@ void TrimLogFile(const QString& path)
 
 void AppendLine(const QString& line)
 {
-    const QString path = LogFilePath();
-    const QByteArray file = path.toUtf8();
-    // The log is private to the user: create it 0600 before the first append.
+    const QByteArray file = LogFilePath().toUtf8();
+    // The log is private to the user: the first append creates it 0600.
     const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-    qvr::appendToFile(line + QLatin1Char('\n'), path, kQVUTF8StringEncoding);
+    if (fd < 0)
+        return;
+    // UTF-8 cannot carry an unpaired surrogate: such a line is left out rather than altered.
+    if (line.isValidUtf16())
+    {
+        const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+        WriteAll(fd, bytes.constData(), size_t(bytes.size()));
+    }
+    ::close(fd);
 }
 } // namespace
 
@@ -305,7 +310,9 @@ void LogToLogFile(const QString& line)
 
 QString LogsFolderPath()
 {
-    return qvr::pathForSystemFolder(kQVUserLogsFolder, QStringLiteral("Quavrel"), true);
+    const QString path = Platform::StateHomeFolder() + QStringLiteral("/Quavrel");
+    ::mkdir(path.toUtf8().constData(), 0700);
+    return path;
 }
 
 QString LogFilePath()

@@ -2,9 +2,8 @@
 
 #include "XCAF/XErrorHandler.h"
 
-XFileSemaphoreLock::XFileSemaphoreLock(const QVPreferences::PreferenceID& nameID)
+XFileSemaphoreLock::XFileSemaphoreLock(const QString& name)
 {
-    const QString name = QVPreferences::Get(nameID, QString());
     if (name.isEmpty())
     {
         XErrorHandlerReportAssertion("sharinglockname", "", __FILE__, __LINE__, 0);

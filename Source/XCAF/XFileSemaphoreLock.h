@@ -1,11 +1,12 @@
-// Holds the named semaphore whose name a preference stores, from construction to destruction.
+// Holds the named semaphore from construction to destruction.
 // A holder that died while holding it delays this one by 10 seconds; then the lock is broken.
 // Without a name or an openable semaphore the guarded work goes ahead unguarded.
 #pragma once
 
 #include <memory>
 
-#include "Defines/QVPreferences.h"
+#include <QString>
+
 #include "XCAF/XFileSemaphore.h"
 
 class XFileSemaphoreLock
@@ -13,7 +14,8 @@ class XFileSemaphoreLock
 public:
     static constexpr double kForceLockSeconds = 10;
 
-    explicit XFileSemaphoreLock(const QVPreferences::PreferenceID& nameID);
+    // The caller reads the name, usually from a preference.
+    explicit XFileSemaphoreLock(const QString& name);
     virtual ~XFileSemaphoreLock();
 
     XFileSemaphoreLock(const XFileSemaphoreLock&) = delete;

@@ -3,13 +3,13 @@
 #include "MFramework/HandleAppLaunchQuitReceiver.h"
 #include "MFramework/HandleFrontAppChangedReceiver.h"
 #include "MFramework/WindowMonitor.h"
-#include "MFramework/XRunningApplicationsList.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Triggers/TBaseTrigger.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "MFramework/XRunningApplicationsList.h"
 #include "MacroTestSupport.h"
 #include "Macros/MFrontWindowCondition.h"
 #include "Macros/MMacroAppTarget.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 namespace
 {

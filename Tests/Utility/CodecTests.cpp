@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include "Support/TestSupport.h"
-#include "Defines/QVPreferences.h"
 #include "Utility/Files/Base64.h"
 #include "Utility/Files/Blowfish.h"
 #include "Utility/Files/MMD5.h"
@@ -244,7 +243,7 @@ TEST(Blowfish, PublishedVectors)
 TEST(Blowfish, Framing)
 {
     Blowfish cipher;
-    ASSERT_TRUE(cipher.SetQVPasswd(QStringLiteral("remote-password")));
+    ASSERT_TRUE(cipher.SetQVPasswd(QStringLiteral("remote-password"), Blowfish::kDefaultPassPhrase));
     for (const int length : {0, 1, 3, 4, 5, 11, 12, 13, 100})
     {
         const QByteArray plain(length, 'p');
@@ -274,9 +273,9 @@ TEST(Blowfish, Framing)
     // Another key does not decrypt it, and the same text gives the same key again.
     const QByteArray secret = *cipher.Encrypt("login");
     Blowfish other;
-    other.SetQVPasswd(QStringLiteral("another"));
+    other.SetQVPasswd(QStringLiteral("another"), Blowfish::kDefaultPassPhrase);
     EXPECT_NE(other.Decrypt(secret), std::optional<QByteArray>("login"));
-    other.SetQVPasswd(QStringLiteral("remote-password"));
+    other.SetQVPasswd(QStringLiteral("remote-password"), Blowfish::kDefaultPassPhrase);
     EXPECT_EQ(other.Decrypt(secret), QByteArray("login"));
 }
 
@@ -301,18 +300,21 @@ TEST(Blowfish, BadLengthsAreRefused)
     EXPECT_EQ(r1, r2);
 }
 
-TEST(Blowfish, PassPhraseIsASettingWithTheOldDefault)
+TEST(Blowfish, PassPhraseIsPartOfTheKey)
 {
+    const QByteArray phrase(Blowfish::kDefaultPassPhrase);
+    ASSERT_EQ(phrase.size(), Blowfish::kPassPhraseLength);
     Blowfish byDefault;
-    ASSERT_TRUE(byDefault.SetQVPasswd(QStringLiteral("remote-password")));
-    Blowfish explicitDefault;
-    ASSERT_TRUE(explicitDefault.SetQVPasswd(QStringLiteral("remote-password"), QByteArray(Blowfish::kDefaultPassPhrase)));
+    ASSERT_TRUE(byDefault.SetQVPasswd(QStringLiteral("remote-password"), phrase));
     const QByteArray secret = *byDefault.Encrypt("login");
-    EXPECT_EQ(explicitDefault.Decrypt(secret), QByteArray("login"));
 
-    QVPreferences::Set(QVPreferences::kWebServerLoginPassPhraseID, QStringLiteral("a phrase of this installation"));
+    // Bytes past the pass phrase's length do not count; any byte within it does.
+    Blowfish longer;
+    ASSERT_TRUE(longer.SetQVPasswd(QStringLiteral("remote-password"), phrase + "ignored"));
+    EXPECT_EQ(longer.Decrypt(secret), QByteArray("login"));
+    QByteArray other = phrase;
+    other[Blowfish::kPassPhraseLength - 1] = 'x';
     Blowfish changed;
-    ASSERT_TRUE(changed.SetQVPasswd(QStringLiteral("remote-password")));
+    ASSERT_TRUE(changed.SetQVPasswd(QStringLiteral("remote-password"), other));
     EXPECT_NE(changed.Decrypt(secret), std::optional<QByteArray>("login"));
-    QVPreferences::Remove(QVPreferences::kWebServerLoginPassPhraseID);
 }

@@ -5,17 +5,15 @@
 
 #include <QFile>
 
-#include "Defines/QVPreferences.h"
 #include "Support/TestSupport.h"
 #include "XCAF/XFileSemaphoreLock.h"
 
-TEST(XFileSemaphoreLock, HoldsTheSemaphoreNamedByThePreference)
+TEST(XFileSemaphoreLock, HoldsTheNamedSemaphore)
 {
     const QString name = QString("/QVlock%1").arg(::getpid());
     ::sem_unlink(QFile::encodeName(name).constData());
-    QVPreferences::Set(QVPreferences::kMacroSharingLockSemaphoreNameID, name);
     {
-        XFileSemaphoreLock lock(QVPreferences::kMacroSharingLockSemaphoreNameID);
+        XFileSemaphoreLock lock(name);
         EXPECT_TRUE(lock.IsLocked());
         auto other = XFileSemaphore::lockWithPath(name);
         ASSERT_TRUE(other);
@@ -28,7 +26,6 @@ TEST(XFileSemaphoreLock, HoldsTheSemaphoreNamedByThePreference)
     ::sem_unlink(QFile::encodeName(name).constData());
 
     // No name: no lock, and the guarded work goes ahead.
-    QVPreferences::Remove(QVPreferences::kVariableSharingLockSemaphoreNameID);
-    XFileSemaphoreLock unguarded(QVPreferences::kVariableSharingLockSemaphoreNameID);
+    XFileSemaphoreLock unguarded{QString()};
     EXPECT_FALSE(unguarded.IsLocked());
 }

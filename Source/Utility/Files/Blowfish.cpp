@@ -1,7 +1,5 @@
 #include "Utility/Files/Blowfish.h"
 
-#include "Defines/QVPreferences.h"
-
 #include <cstring>
 
 #include <QtEndian>
@@ -329,13 +327,6 @@ bool Blowfish::SetQVPasswd(const QString& text, const QByteArray& passPhrase)
     const bool result = Set_Passwd(reinterpret_cast<const char*>(block));
     std::memset(block, 0, sizeof block);
     return result;
-}
-
-bool Blowfish::SetQVPasswd(const QString& text)
-{
-    // The pass phrase is a setting whose default is the phrase both ends have always used.
-    const QString phrase = QVPreferences::Get(QVPreferences::kWebServerLoginPassPhraseID, kDefaultPassPhrase);
-    return SetQVPasswd(text, phrase.toUtf8());
 }
 
 std::optional<QByteArray> Blowfish::Encrypt(const QByteArray& plaintext) const

@@ -17,7 +17,8 @@ public:
 
     static constexpr unsigned kMaxKeyLength = 56;
     static constexpr int kPassPhraseLength = 49;
-    // The built-in value of the pass phrase setting; both ends of the exchange must share it.
+    // The default of the pass phrase setting (WebServerLoginPassPhrase); both ends of the
+    // exchange must share it. The caller reads the setting: the cipher knows no preferences.
     static const char* const kDefaultPassPhrase;
 
     Blowfish();
@@ -30,9 +31,8 @@ public:
     // The key is the C string up to its terminating zero. A key longer than 56 bytes is
     // refused (false) and leaves the tables at their initial values.
     bool Set_Passwd(const char* key);
-    // Builds the key from the fixed pattern, the pass phrase setting and `text`.
-    bool SetQVPasswd(const QString& text);
-    // As above with an explicit pass phrase (its first 49 bytes count).
+    // Builds the key from the fixed pattern, the pass phrase (its first 49 bytes count) and
+    // `text`.
     bool SetQVPasswd(const QString& text, const QByteArray& passPhrase);
 
     // The framed ciphertext; nullopt when the plaintext is too long to frame.

@@ -7,7 +7,7 @@
 
 #include <QVariantList>
 
-#include "MFramework/XApplicationIdentifier.h"
+#include "XCAF/XApplicationIdentifier.h"
 
 class XApplicationList
 {

@@ -1,9 +1,9 @@
-#include "MFramework/XApplicationIdentifier.h"
+#include "XCAF/XApplicationIdentifier.h"
 
-#include "MFramework/QVRRunningApplication.h"
-#include "MFramework/XRunningApplicationsList.h"
+#include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "MFramework/XRunningApplicationsList.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 #include "XCAF/XErrorHandler.h"
 

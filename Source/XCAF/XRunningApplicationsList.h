@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "MFramework/QVRRunningApplication.h"
+#include "XCAF/QVRRunningApplication.h"
 
 class XRunningApplicationsList
 {

@@ -1,4 +1,4 @@
-#include "MFramework/XApplicationList.h"
+#include "XCAF/XApplicationList.h"
 
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"

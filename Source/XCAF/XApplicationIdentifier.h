@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "MFramework/QVRRunningApplication.h"
+#include "XCAF/QVRRunningApplication.h"
 
 enum ApplicationIdentifierMatchType : int32_t
 {

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Fails when a file under Source/ includes a header of a higher layer, or, inside a layer, a
+# header of a folder that the folder order below puts above its own. Every target has Source/
+# as its include root, so the compiler would accept such an include; this check is what keeps
+# the layers acyclic. Needs only bash, grep and awk.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Folders of Source/ by layer, lowest first.
+LAYERS='
+QVPlatform   Platform
+QVFoundation XCAF Utility Defines MFramework
+QVModel      Macros Actions Conditions Collections Triggers Recording
+QVInterface  HIFramework Views Themed Palette StatusItem Switchers Debugger
+QVEngineCore Engine HTTPServer ClipboardTransfer UVCK
+'
+
+# Folder order inside a layer, lowest first: a folder may include only folders at or before
+# its own place. Folders of a layer that are not listed here are not ordered.
+ORDERS='
+XCAF Utility Defines MFramework
+Actions Macros
+'
+
+# Includes that break the folder order and stay for a reason: file, folder it includes, reason.
+ALLOWED='
+Source/Utility/Tokens/QVDictionary.cpp Defines   the dictionaries share the variables database folder and UNOCASE collation
+Source/Actions/HExecuteActionListManager.cpp Macros   the executor starts a macro and opens the editor at its action
+Source/Actions/AMacroGroupToggle.h Macros   the action toggles a macro group
+Source/Actions/AMacroGroupToggle.cpp Macros   the action finds its macro group by UID
+'
+
+for folder in Source/*/; do
+  name=$(basename "$folder")
+  if ! grep -qw -- "$name" <<<"$LAYERS"; then
+    echo "check-layers: Source/$name is in no layer; add it to LAYERS in scripts/check-layers.sh" >&2
+    exit 1
+  fi
+done
+
+grep -rnE --include='*.h' --include='*.cpp' --include='*.def' \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Source |
+awk -v layers="$LAYERS" -v orders="$ORDERS" -v allowed="$ALLOWED" '
+BEGIN {
+  n = split(layers, lines, "\n")
+  rank = 0
+  for (i = 1; i <= n; i++) {
+    m = split(lines[i], f, " ")
+    if (m == 0) continue
+    for (j = 2; j <= m; j++) { layerRank[f[j]] = rank; layerName[f[j]] = f[1] }
+    rank++
+  }
+  n = split(orders, lines, "\n")
+  for (i = 1; i <= n; i++) {
+    m = split(lines[i], f, " ")
+    for (j = 1; j <= m; j++) { orderGroup[f[j]] = i; orderPlace[f[j]] = j }
+  }
+  n = split(allowed, lines, "\n")
+  for (i = 1; i <= n; i++) {
+    m = split(lines[i], f, " ")
+    if (m < 2) continue
+    key = f[1] " " f[2]
+    allow[key] = 1
+    used[key] = 0
+  }
+  bad = 0
+}
+{
+  # file:line:text
+  first = index($0, ":")
+  file = substr($0, 1, first - 1)
+  rest = substr($0, first + 1)
+  second = index(rest, ":")
+  line = substr(rest, 1, second - 1)
+  text = substr(rest, second + 1)
+  split(file, parts, "/")
+  from = parts[2]
+  sub(/^[^"<]*["<]/, "", text)
+  to = substr(text, 1, index(text, "/") - 1)
+  if (!(to in layerRank)) next          # a system or library header
+  if (layerRank[to] > layerRank[from]) {
+    printf "%s:%s: %s (%s) includes %s of the higher layer %s\n", file, line, from, layerName[from], to, layerName[to]
+    bad++
+  } else if (from != to && (from in orderGroup) && (to in orderGroup) && orderGroup[from] == orderGroup[to] \
+             && orderPlace[to] > orderPlace[from]) {
+    key = file " " to
+    if (key in allow) { used[key] = 1; next }
+    printf "%s:%s: %s includes %s, which comes after it in the folder order of %s\n", file, line, from, to, layerName[from]
+    bad++
+  }
+}
+END {
+  for (key in used)
+    if (!used[key]) {
+      printf "%s: allowed exception no longer needed; remove it from scripts/check-layers.sh\n", key
+      bad++
+    }
+  if (bad) {
+    printf "check-layers: %d finding(s) above\n", bad
+    exit 1
+  }
+}' >&2
+echo "check-layers: includes follow the layers"
