@@ -2,9 +2,9 @@
 
 #include "XCAF/XErrorHandler.h"
 
-XFileSemaphoreLock::XFileSemaphoreLock(const QVPreferences::PreferenceID& nameID)
+XFileSemaphoreLock::XFileSemaphoreLock(const QVPreferences::Preference<QString>& nameID)
 {
-    const QString name = QVPreferences::Get(nameID, QString());
+    const QString name = QVPreferences::Get(nameID);
     if (name.isEmpty())
     {
         XErrorHandlerReportAssertion("sharinglockname", "", __FILE__, __LINE__, 0);

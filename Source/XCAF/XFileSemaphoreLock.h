@@ -13,7 +13,7 @@ class XFileSemaphoreLock
 public:
     static constexpr double kForceLockSeconds = 10;
 
-    explicit XFileSemaphoreLock(const QVPreferences::PreferenceID& nameID);
+    explicit XFileSemaphoreLock(const QVPreferences::Preference<QString>& nameID);
     virtual ~XFileSemaphoreLock();
 
     XFileSemaphoreLock(const XFileSemaphoreLock&) = delete;
