@@ -12,25 +12,32 @@ struct DelayKind
 {
     const char* name;
     const char* displayName;
-    const QVPreferences::PreferenceID* preference;
-    double defaultSeconds; // the drag's is computed
+    const QVPreferences::Preference<double>* preference; // null for the drag, whose default is computed
 };
 
 const DelayKind kKinds[] = {
-    {"Clipboard", "Copy/Paste", &QVPreferences::kClipboardDelayID, 0.2},
-    {"SimulateKeystrokeNormalKey", "Simulate Normal Keystroke", &QVPreferences::kSimulateKeystrokeDelayID, 0.001},
-    {"SimulateKeystrokeCommandKey", "Simulate Command Keystroke", &QVPreferences::kSimulateKeystrokeCommandKeyDelayID,
-     0.15},
-    {"SimulateKeystrokeModifiersKey", "Simulate Modifiers", &QVPreferences::kSimulateKeystrokeModifiersKeyDelayID, 0.15},
-    {"SimulateKeystrokeDeadKey", "Simulate Dead Key", &QVPreferences::kSimulateKeystrokeDeadKeyDelayID, 0.03},
-    {"InterAction", "Between Actions", &QVPreferences::kInterActionDelayID, 0},
-    {"Drag", "Drag", &QVPreferences::kDragDelayTimeID, 0},
-    {"LargeTextDisplay", "Large Text Display", &QVPreferences::kDisplayLargeTextDisplayPeriodID, 5},
+    {"Clipboard", "Copy/Paste", &QVPreferences::kClipboardDelayID},
+    {"SimulateKeystrokeNormalKey", "Simulate Normal Keystroke", &QVPreferences::kSimulateKeystrokeDelayID},
+    {"SimulateKeystrokeCommandKey", "Simulate Command Keystroke",
+     &QVPreferences::kSimulateKeystrokeCommandKeyDelayID},
+    {"SimulateKeystrokeModifiersKey", "Simulate Modifiers",
+     &QVPreferences::kSimulateKeystrokeModifiersKeyDelayID},
+    {"SimulateKeystrokeDeadKey", "Simulate Dead Key", &QVPreferences::kSimulateKeystrokeDeadKeyDelayID},
+    {"InterAction", "Between Actions", &QVPreferences::kInterActionDelayID},
+    {"Drag", "Drag", nullptr},
+    {"LargeTextDisplay", "Large Text Display", &QVPreferences::kDisplayLargeTextDisplayPeriodID},
 };
 
 const DelayKind& Kind(int32_t kind)
 {
     return kKinds[kind >= 1 && kind <= 7 ? kind : 0];
+}
+
+const QVPreferences::PreferenceID& PreferenceOf(int32_t kind)
+{
+    if (const auto* preference = Kind(kind).preference)
+        return *preference;
+    return QVPreferences::kDragDelayTimeID;
 }
 
 constexpr uint32_t kCommandKeyBit = 0x100;
@@ -48,23 +55,22 @@ QString HDelayPreference::KindName(int32_t kind)
 
 QString HDelayPreference::PreferenceKey(int32_t kind)
 {
-    return Kind(kind).preference->key;
+    return PreferenceOf(kind).key;
 }
 
 double HDelayPreference::GetDefault(int32_t kind)
 {
-    if (kind == Drag)
-        return Platform::DoubleClickInterval() + 0.1;
-    return Kind(kind).defaultSeconds;
+    const DelayKind& entry = Kind(kind);
+    return entry.preference ? entry.preference->defaultValue : Platform::DoubleClickInterval() + 0.1;
 }
 
 double HDelayPreference::GetPreference(int32_t kind)
 {
-    const QVPreferences::PreferenceID& id = *Kind(kind).preference;
-    QVAssert(id.domain == QLatin1String(QVPreferences::kEngineDomain));
-    double seconds = 0;
-    QVPreferences::Get(id, &seconds, GetDefault(kind));
-    return seconds;
+    QVAssert(PreferenceOf(kind).domain == QLatin1String(QVPreferences::kEngineDomain));
+    const DelayKind& entry = Kind(kind);
+    if (entry.preference)
+        return QVPreferences::Get(*entry.preference);
+    return QVPreferences::Get(QVPreferences::kDragDelayTimeID).value_or(GetDefault(kind));
 }
 
 double HDelayPreference::Get(int32_t kind, const QUuid& group)
@@ -92,7 +98,7 @@ void HDelayPreference::Set(int32_t kind, const QUuid& group, bool global, double
     QVAssert(IsMainThread());
     if (global)
     {
-        QVPreferences::Set(*Kind(kind).preference, seconds);
+        QVPreferences::Set(PreferenceOf(kind), seconds);
         if (kind == InterAction)
             HExecuteActionListManagerExecutor::InterActionPreferenceChanged();
         return;
@@ -107,7 +113,7 @@ void HDelayPreference::Reset(int32_t kind, const QUuid& group, bool global)
     QVAssert(IsMainThread());
     if (global)
     {
-        QVPreferences::Remove(*Kind(kind).preference);
+        QVPreferences::Remove(PreferenceOf(kind));
         if (kind == InterAction)
             HExecuteActionListManagerExecutor::InterActionPreferenceChanged();
         return;

@@ -15,9 +15,7 @@ QString Localized(const char* key)
 
 uint32_t ReadMaximumSimultaneousMacros()
 {
-    uint32_t max = 50;
-    QVPreferences::Get(QVPreferences::kMaximumSimultaneousMacrosID, &max, 50u);
-    return max;
+    return QVPreferences::Get(QVPreferences::kMaximumSimultaneousMacrosID);
 }
 
 void SetLastAbortedAction(int64_t actionUID)

@@ -30,11 +30,11 @@ Cache& GetCache()
     return cache;
 }
 
-void LoadList(XApplicationList& list, const QVPreferences::PreferenceID& id)
+void LoadList(XApplicationList& list, const QVPreferences::Preference<QVariant>& id)
 {
     list.RemoveAll();
-    QVariant value;
-    if (QVPreferences::Copy(id, &value) == 0 && value.isValid())
+    const QVariant value = QVPreferences::Get(id);
+    if (value.isValid())
         list.LoadFromPropertyList(value);
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -23,7 +24,9 @@
 namespace QVPreferences
 {
 
-#define QV_PREFERENCE(domain, key) const PreferenceID k##key##ID{QString::fromLatin1(k##domain##Domain), QStringLiteral(#key)};
+#define QV_PREFERENCE(domain, key, type, ...)                                                                \
+    const Preference<PreferenceType::type> k##key##ID{                                                       \
+        {QString::fromLatin1(k##domain##Domain), QStringLiteral(#key)}, __VA_ARGS__};
 #include "Defines/QVPreferenceIDs.def"
 #undef QV_PREFERENCE
 
@@ -35,7 +38,6 @@ namespace
 using namespace QVPreferences;
 
 constexpr int kUnknownErrorCode = -4960;
-const QString kDefaultFolderName = QStringLiteral("Quavrel");
 const QString kPreferencesFolderName = QStringLiteral("com.tollmere.quavrel");
 
 // ---- The domain files ----
@@ -267,8 +269,8 @@ QString FolderName()
     std::lock_guard lock(gCacheMutex);
     if (!gFolderName)
     {
-        const QString stored = Get(kPreferenceFolderNameID, kDefaultFolderName);
-        gFolderName = IsPlainFolderName(stored) ? stored : kDefaultFolderName;
+        const QString stored = Get(kPreferenceFolderNameID);
+        gFolderName = IsPlainFolderName(stored) ? stored : kPreferenceFolderNameID.defaultValue;
     }
     return *gFolderName;
 }
@@ -287,11 +289,11 @@ bool IsValidMachineIdentifier(const QString& text)
     return true;
 }
 
-QString MachineIdentifier(std::optional<QString>& cache, const PreferenceID& id, const char* logLine)
+QString MachineIdentifier(std::optional<QString>& cache, const Preference<QString>& id, const char* logLine)
 {
     std::unique_lock lock(gCacheMutex);
     if (!cache)
-        cache = Get(id, QString());
+        cache = Get(id);
     if (IsValidMachineIdentifier(*cache))
         return *cache;
     const bool hadValue = !cache->isEmpty();
@@ -330,6 +332,85 @@ int HexDigit(QChar c)
     return -1;
 }
 
+std::optional<uint32_t> StoredUnsigned(const QVariant& value)
+{
+    const auto integer = StoredInteger(value);
+    if (integer && *integer >= 0 && *integer <= 4294967295LL)
+        return uint32_t(*integer);
+    return std::nullopt;
+}
+
+std::optional<float> StoredFloat(const QVariant& value)
+{
+    if (const auto real = PlistReal(value))
+        return float(*real);
+    return std::nullopt;
+}
+
+// A colour text of 3, 6 or 8 hexadecimal digits; the shorter forms keep `base`'s alpha.
+std::optional<RGBAColor> StoredColour(const QVariant& value, RGBAColor base)
+{
+    const auto text = PlistString(value);
+    if (!text || (text->size() != 3 && text->size() != 6 && text->size() != 8))
+        return std::nullopt;
+    int digits[8];
+    for (qsizetype i = 0; i < text->size(); ++i)
+        if ((digits[i] = HexDigit(text->at(i))) < 0)
+            return std::nullopt;
+    RGBAColor colour = base;
+    if (text->size() == 3)
+    {
+        colour.red = uint16_t(digits[0] * 17);
+        colour.green = uint16_t(digits[1] * 17);
+        colour.blue = uint16_t(digits[2] * 17);
+        return colour;
+    }
+    colour.red = uint16_t(digits[0] * 16 + digits[1]);
+    colour.green = uint16_t(digits[2] * 16 + digits[3]);
+    colour.blue = uint16_t(digits[4] * 16 + digits[5]);
+    if (text->size() == 8)
+        colour.alpha = uint16_t(digits[6] * 16 + digits[7]);
+    return colour;
+}
+
+// What a colour without a fixed default takes for alpha when its text gives none.
+constexpr RGBAColor kOptionalColourBase{0, 0, 0, 128};
+
+// The stored value when it is of kind T; the same rules as the default-taking getters.
+template <typename T>
+std::optional<T> Stored(const QVariant& value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return PlistBool(value);
+    else if constexpr (std::is_same_v<T, QString>)
+        return PlistString(value);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return StoredUnsigned(value);
+    else if constexpr (std::is_same_v<T, qint64>)
+        return StoredInteger(value);
+    else if constexpr (std::is_same_v<T, float>)
+        return StoredFloat(value);
+    else if constexpr (std::is_same_v<T, double>)
+        return PlistReal(value);
+    else if constexpr (std::is_same_v<T, QVariantList>)
+        return PlistArray(value);
+    else if constexpr (std::is_same_v<T, QVariantMap>)
+        return PlistDictionary(value);
+    else if constexpr (std::is_same_v<T, RGBAColor>)
+        return StoredColour(value, kOptionalColourBase);
+    else
+        static_assert(sizeof(T) == 0, "no reading rule for this preference type");
+}
+
+template <typename T>
+struct IsOptional : std::false_type
+{
+};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type
+{
+};
+
 } // namespace
 
 namespace QVPreferences
@@ -344,6 +425,44 @@ bool Exists(const PreferenceID& id)
 {
     return Read(id).isValid();
 }
+
+template <PreferenceValue T>
+T Get(const Preference<T>& id)
+{
+    const QVariant value = Read(id);
+    if constexpr (std::is_same_v<T, QVariant>)
+        return value.isValid() ? value : id.defaultValue;
+    else if constexpr (std::is_same_v<T, RGBAColor>)
+        return StoredColour(value, id.defaultValue).value_or(id.defaultValue);
+    else if constexpr (IsOptional<T>::value)
+    {
+        if (auto stored = Stored<typename T::value_type>(value))
+            return stored;
+        return id.defaultValue;
+    }
+    else
+        return Stored<T>(value).value_or(id.defaultValue);
+}
+
+#define QV_INSTANTIATE(type) template PreferenceType::type Get(const Preference<PreferenceType::type>&);
+QV_INSTANTIATE(Boolean)
+QV_INSTANTIATE(Text)
+QV_INSTANTIATE(Unsigned)
+QV_INSTANTIATE(Integer)
+QV_INSTANTIATE(Float)
+QV_INSTANTIATE(Double)
+QV_INSTANTIATE(Array)
+QV_INSTANTIATE(Dictionary)
+QV_INSTANTIATE(PropertyList)
+QV_INSTANTIATE(Colour)
+QV_INSTANTIATE(OptionalBoolean)
+QV_INSTANTIATE(OptionalText)
+QV_INSTANTIATE(OptionalUnsigned)
+QV_INSTANTIATE(OptionalInteger)
+QV_INSTANTIATE(OptionalFloat)
+QV_INSTANTIATE(OptionalDouble)
+QV_INSTANTIATE(OptionalColour)
+#undef QV_INSTANTIATE
 
 QString Get(const PreferenceID& id, const QString& defaultValue)
 {
@@ -419,8 +538,7 @@ void Get(const PreferenceID& id, uint32_t* outValue, uint32_t defaultValue)
     QVAssertMessage(outValue != nullptr, "outValue != nullptr");
     if (!outValue)
         return;
-    const auto integer = StoredInteger(Read(id));
-    *outValue = integer && *integer >= 0 && *integer <= 4294967295LL ? uint32_t(*integer) : defaultValue;
+    *outValue = StoredUnsigned(Read(id)).value_or(defaultValue);
 }
 
 void Get(const PreferenceID& id, qint64* outValue, qint64 defaultValue)
@@ -434,10 +552,7 @@ void Get(const PreferenceID& id, float* outValue, float defaultValue)
 {
     QVAssertMessage(outValue != nullptr, "outValue != nullptr");
     if (outValue)
-    {
-        const auto real = PlistReal(Read(id));
-        *outValue = real ? float(*real) : defaultValue;
-    }
+        *outValue = StoredFloat(Read(id)).value_or(defaultValue);
 }
 
 void Get(const PreferenceID& id, double* outValue, double defaultValue)
@@ -475,28 +590,8 @@ void Set(const PreferenceID& id, float value)
 void Get(const PreferenceID& id, RGBAColor* outValue, RGBAColor defaultValue)
 {
     QVAssertMessage(outValue != nullptr, "outValue != nullptr");
-    if (!outValue)
-        return;
-    *outValue = defaultValue;
-    const auto text = PlistString(Read(id));
-    if (!text || (text->size() != 3 && text->size() != 6 && text->size() != 8))
-        return;
-    int digits[8];
-    for (qsizetype i = 0; i < text->size(); ++i)
-        if ((digits[i] = HexDigit(text->at(i))) < 0)
-            return;
-    if (text->size() == 3)
-    {
-        outValue->red = uint16_t(digits[0] * 17);
-        outValue->green = uint16_t(digits[1] * 17);
-        outValue->blue = uint16_t(digits[2] * 17);
-        return;
-    }
-    outValue->red = uint16_t(digits[0] * 16 + digits[1]);
-    outValue->green = uint16_t(digits[2] * 16 + digits[3]);
-    outValue->blue = uint16_t(digits[4] * 16 + digits[5]);
-    if (text->size() == 8)
-        outValue->alpha = uint16_t(digits[6] * 16 + digits[7]);
+    if (outValue)
+        *outValue = StoredColour(Read(id), defaultValue).value_or(defaultValue);
 }
 
 std::optional<QVariantMap> GetDictionary(const PreferenceID& id)
@@ -584,22 +679,22 @@ void GetUnifiedCharPreferenceID(PreferenceID* outID, const QString& name)
 
 QString GetOSAScriptCommand()
 {
-    return Get(kOSAScriptCommandID, "/usr/bin/osascript");
+    return Get(kOSAScriptCommandID);
 }
 
 QString GetSwiftCommand()
 {
-    return Get(kSwiftCommandID, "/usr/bin/swift");
+    return Get(kSwiftCommandID);
 }
 
 QString GetShortcutsCommand()
 {
-    return Get(kShortcutsCommandID, "/usr/bin/shortcuts");
+    return Get(kShortcutsCommandID);
 }
 
 QString MultipleClipboardSeparator()
 {
-    return Get(kMultipleClipboardSeparatorID, "\n");
+    return Get(kMultipleClipboardSeparatorID);
 }
 
 QString MacUUID()

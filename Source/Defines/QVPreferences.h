@@ -1,13 +1,23 @@
-// Every setting of the system, named by a (domain, key) pair, with typed getters that take
-// the default at the call site and setters that write through at once.
+// Every setting of the system, named by a (domain, key) pair, with setters that write through
+// at once.
 //
 // Each domain is one binary property list, $XDG_CONFIG_HOME/com.tollmere.quavrel/<domain>.plist
 // (mode 0600). A read checks whether the file changed (inode, size, modification time) and
 // re-reads it, so a value that another process set is seen at the next read; reads never
 // lock. A write takes an flock on "<domain>.plist.lock", re-reads, changes the one key and
 // replaces the file atomically.
+//
+// The identifiers of QVPreferenceIDs.def carry their type and default, so a read is only
+// `Get(kTokenTimeoutID)`: the result has the table's type, and a missing value or a stored
+// value of another kind gives the table's default. A default thus lives in one line of the
+// table instead of at every reader, where copies drift apart, and code that needs one kind
+// takes `const Preference<T>&`, so handing it an identifier of another kind does not compile.
+// A key with no fixed default has an Optional… type; its reader supplies what missing means.
+// The forms that take a default argument remain for keys made at run time (window positions,
+// notification kinds, switcher keys), which have no line in the table.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,10 +39,6 @@ struct PreferenceID
 inline constexpr char kEditorDomain[] = "com.tollmere.quavrel.editor";
 inline constexpr char kEngineDomain[] = "com.tollmere.quavrel.engine";
 
-#define QV_PREFERENCE(domain, key) extern const PreferenceID k##key##ID;
-#include "Defines/QVPreferenceIDs.def"
-#undef QV_PREFERENCE
-
 struct RGBAColor
 {
     uint16_t red = 0;
@@ -41,6 +47,56 @@ struct RGBAColor
     uint16_t alpha = 0;
     bool operator==(const RGBAColor&) const = default;
 };
+
+// The value types a table entry may have, by the names the table uses. Each reads as the
+// matching default-taking getter below reads; an Optional… one is empty where that getter
+// would return its default. An optional colour text without alpha digits has alpha 128.
+namespace PreferenceType
+{
+using Boolean = bool;
+using Text = QString;
+using Unsigned = uint32_t;
+using Integer = qint64;
+using Float = float;
+using Double = double;
+using Array = QVariantList;
+using Dictionary = QVariantMap;
+using PropertyList = QVariant; // any stored value; invalid when missing
+using Colour = RGBAColor;
+using OptionalBoolean = std::optional<bool>;
+using OptionalText = std::optional<QString>;
+using OptionalUnsigned = std::optional<uint32_t>;
+using OptionalInteger = std::optional<qint64>;
+using OptionalFloat = std::optional<float>;
+using OptionalDouble = std::optional<double>;
+using OptionalColour = std::optional<RGBAColor>;
+} // namespace PreferenceType
+
+template <typename T>
+concept PreferenceValue =
+    std::same_as<T, bool> || std::same_as<T, QString> || std::same_as<T, uint32_t> || std::same_as<T, qint64> ||
+    std::same_as<T, float> || std::same_as<T, double> || std::same_as<T, QVariantList> ||
+    std::same_as<T, QVariantMap> || std::same_as<T, QVariant> || std::same_as<T, RGBAColor> ||
+    std::same_as<T, std::optional<bool>> || std::same_as<T, std::optional<QString>> ||
+    std::same_as<T, std::optional<uint32_t>> || std::same_as<T, std::optional<qint64>> ||
+    std::same_as<T, std::optional<float>> || std::same_as<T, std::optional<double>> ||
+    std::same_as<T, std::optional<RGBAColor>>;
+
+// An identifier of the table: its domain and key, with the type and default of its value.
+template <PreferenceValue T>
+struct Preference : PreferenceID
+{
+    using Value = T;
+    T defaultValue;
+};
+
+#define QV_PREFERENCE(domain, key, type, ...) extern const Preference<PreferenceType::type> k##key##ID;
+#include "Defines/QVPreferenceIDs.def"
+#undef QV_PREFERENCE
+
+// The stored value when it is of the entry's type, otherwise the entry's default.
+template <PreferenceValue T>
+T Get(const Preference<T>& id);
 
 void Remove(const PreferenceID& id);
 bool Exists(const PreferenceID& id);

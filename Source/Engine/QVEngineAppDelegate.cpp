@@ -224,7 +224,7 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVEngineServiceStandIn("SystemPowerWatcher", "Start");
     Step("TTriggerManagerDomain", "Start");
     TTriggerManagerDomain::CreateTriggerManagers();
-    if (QVPreferences::GetBoolean(QVPreferences::kAlwayShowStatusItemID, true))
+    if (QVPreferences::Get(QVPreferences::kAlwayShowStatusItemID))
     {
         QVEngineServiceStandIn("StatusMenu", "Start");
         StartLaunchPause();
@@ -382,7 +382,7 @@ void QVEngineAppDelegate::handleOpenApplicationEvent(const QStringList& argument
 
 void QVEngineAppDelegate::handleFrontAppChangedTo(const QVRRunningApplication& current, const QVRRunningApplication&)
 {
-    if (!QVPreferences::GetBoolean(QVPreferences::kDeprecatedHideOthersAlwaysID, false))
+    if (!QVPreferences::Get(QVPreferences::kDeprecatedHideOthersAlwaysID))
         return;
     // Hiding applications needs the desktop's window management, which this system lacks.
     QVLog("always", "%@", Platform::DesktopNotAvailable(QVFormat("Hiding the applications other than %@", current.name())));
@@ -409,9 +409,8 @@ void QVEngineAppDelegate::notificationsCheckCommunication(const XNotification& n
 
 void QVEngineAppDelegate::notificationsWebServerSettingsChanged(const XNotification&)
 {
-    const bool enabled = QVPreferences::GetBoolean(QVPreferences::kWebServerEnabledID, false);
-    uint32_t port = 4490;
-    QVPreferences::Get(QVPreferences::kWebServerHTTPPortID, &port, 4490);
+    const bool enabled = QVPreferences::Get(QVPreferences::kWebServerEnabledID);
+    const uint32_t port = QVPreferences::Get(QVPreferences::kWebServerHTTPPortID);
     if (enabled && port >= 1024 && port <= 65533)
         QVEngineServiceStandIn(QVFormat("WebServerInterface StartWithHTTP:%u HTTPS:%u", port, port + 1).toUtf8().constData(),
                                "Start");
@@ -421,7 +420,7 @@ void QVEngineAppDelegate::notificationsWebServerSettingsChanged(const XNotificat
 
 void QVEngineAppDelegate::notificationsShowStatusMenuChanged(const XNotification&)
 {
-    const bool show = QVPreferences::GetBoolean(QVPreferences::kAlwayShowStatusItemID, true);
+    const bool show = QVPreferences::Get(QVPreferences::kAlwayShowStatusItemID);
     QVEngineServiceStandIn("StatusMenu", show ? "Start" : "Stop");
 }
 

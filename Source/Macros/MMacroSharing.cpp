@@ -54,7 +54,7 @@ void StopSharing()
 } // namespace
 
 MMacroSharedIncomingFileLock::MMacroSharedIncomingFileLock()
-    : XFileSemaphoreLock(QVPreferences::Get(QVPreferences::kMacroSharingLockSemaphoreNameID, QString()))
+    : XFileSemaphoreLock(QVPreferences::Get(QVPreferences::kMacroSharingLockSemaphoreNameID))
 {
 }
 
@@ -62,7 +62,7 @@ MMacroSharedIncomingFileLock::~MMacroSharedIncomingFileLock() = default;
 
 std::optional<QString> MMacroSharing::SyncFilePath()
 {
-    const QString path = QVPreferences::Get(QVPreferences::kMacroSharingFileID, QString());
+    const QString path = QVPreferences::Get(QVPreferences::kMacroSharingFileID);
     if (path.isEmpty())
         return std::nullopt;
     return path;

@@ -37,12 +37,7 @@ protected:
         ExecutorFixture::TearDown();
     }
 
-    static qint64 LastAbortedAction()
-    {
-        qint64 value = 0;
-        QVPreferences::Get(QVPreferences::kLastAbortedActionID, &value, qint64(0));
-        return value;
-    }
+    static qint64 LastAbortedAction() { return QVPreferences::Get(QVPreferences::kLastAbortedActionID); }
 
     std::vector<Shown> mShown;
 };

@@ -148,9 +148,7 @@ TEST_F(ExecutorGroups, FailureInsideTryRunsTheCatchListWithTheFailureText)
     EXPECT_EQ(resultInCatch, QStringLiteral("it broke"));
     EXPECT_EQ(after->started, 1);
     EXPECT_EQ(resultAfter, QStringLiteral("OK"));
-    qint64 lastAborted = 0;
-    QVPreferences::Get(QVPreferences::kLastAbortedActionID, &lastAborted, qint64(0));
-    EXPECT_EQ(lastAborted, 77);
+    EXPECT_EQ(QVPreferences::Get(QVPreferences::kLastAbortedActionID), 77);
 
     // Without a try block the whole group goes, and nothing else.
     auto other = NewProbe(Behaviour::Hang);

@@ -39,7 +39,141 @@ protected:
     }
 };
 
+template <typename T>
+struct Unwrapped
+{
+    using type = T;
+};
+template <typename T>
+struct Unwrapped<std::optional<T>>
+{
+    using type = T;
+};
+
+// A stored value of another kind than T's; the reader must not take it.
+template <typename T>
+QVariant OtherKind()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return qint64(1);
+    else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, RGBAColor>)
+        return true;
+    else if constexpr (std::is_same_v<T, QVariantList>)
+        return QVariantMap{{QStringLiteral("a"), 1}};
+    else if constexpr (std::is_same_v<T, QVariantMap>)
+        return QVariantList{1};
+    else
+        return QStringLiteral("12"); // the numbers
+}
+
+// A stored value of T's kind, and what it reads as.
+template <typename T>
+std::pair<QVariant, T> OwnKind()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return {true, true};
+    else if constexpr (std::is_same_v<T, QString>)
+        return {QStringLiteral("stored"), QStringLiteral("stored")};
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return {qint64(4294967295LL), 4294967295u};
+    else if constexpr (std::is_same_v<T, qint64>)
+        return {qint64(-5), -5};
+    else if constexpr (std::is_same_v<T, float>)
+        return {0.5, 0.5f};
+    else if constexpr (std::is_same_v<T, double>)
+        return {0.125, 0.125};
+    else if constexpr (std::is_same_v<T, QVariantList>)
+        return {QVariantList{QStringLiteral("a")}, QVariantList{QStringLiteral("a")}};
+    else if constexpr (std::is_same_v<T, QVariantMap>)
+        return {QVariantMap{{QStringLiteral("k"), true}}, QVariantMap{{QStringLiteral("k"), true}}};
+    else if constexpr (std::is_same_v<T, QVariant>)
+        return {QVariantList{1}, QVariant(QVariantList{1})};
+    else
+        return {QStringLiteral("FF800040"), RGBAColor{255, 128, 0, 64}};
+}
+
+template <typename T>
+bool Same(const T& a, const T& b)
+{
+    if constexpr (std::is_same_v<T, QVariant>)
+        return a.isValid() == b.isValid() && (!a.isValid() || PlistEqual(a, b));
+    else if constexpr (std::is_same_v<T, QVariantList> || std::is_same_v<T, QVariantMap>)
+        return PlistEqual(QVariant(a), QVariant(b));
+    else
+        return a == b;
+}
+
+enum class Stored
+{
+    Nothing,
+    OtherKind,
+    OwnKind,
+};
+
+// Puts the phase's value of every table entry into its domain's dictionary, or checks what
+// every entry then reads. Writing each domain file once keeps this quick.
+struct TableSweep
+{
+    Stored phase;
+    QMap<QString, QVariantMap> files;
+    bool checking = false;
+
+    template <typename T>
+    void operator()(const Preference<T>& id)
+    {
+        using Kind = typename Unwrapped<T>::type;
+        constexpr bool anyKind = std::is_same_v<Kind, QVariant>; // no value of another kind
+        const auto [own, ownReads] = OwnKind<Kind>();
+        if (!checking)
+        {
+            if (phase == Stored::OwnKind)
+                files[id.domain].insert(id.key, own);
+            else if (phase == Stored::OtherKind && !anyKind)
+                files[id.domain].insert(id.key, OtherKind<Kind>());
+            return;
+        }
+        const T expected = phase == Stored::OwnKind ? T(ownReads) : id.defaultValue;
+        EXPECT_TRUE(Same(Get(id), expected)) << id.key.toStdString() << " with " << int(phase);
+    }
+};
+
 } // namespace
+
+TEST_F(Preferences, EveryTableEntryReadsItsDefaultUnlessItsOwnKindIsStored)
+{
+    for (const Stored phase : {Stored::Nothing, Stored::OtherKind, Stored::OwnKind})
+    {
+        TableSweep sweep{phase};
+#define QV_PREFERENCE(domain, key, type, ...) sweep(k##key##ID);
+#include "Defines/QVPreferenceIDs.def"
+        for (const QString& domain : {QString::fromLatin1(kEngineDomain), QString::fromLatin1(kEditorDomain)})
+        {
+            const QString path = DomainFilePath(domain);
+            if (phase == Stored::Nothing)
+                QFile::remove(path);
+            else
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()) &&
+                            PlistWriteFile(sweep.files.value(domain), path, PlistFormat::Binary, 0600));
+        }
+        sweep.checking = true;
+#include "Defines/QVPreferenceIDs.def"
+#undef QV_PREFERENCE
+    }
+    Clear();
+
+    // A colour without alpha digits keeps the default's alpha, or 128 where there is no default.
+    Set(kDisplayLargeTextColorID, "F80");
+    EXPECT_EQ(Get(kDisplayLargeTextColorID), (RGBAColor{255, 136, 0, 128}));
+    Set(kMacroToggleEnabledColorID, "ff8000");
+    EXPECT_EQ(Get(kMacroToggleEnabledColorID), (RGBAColor{255, 128, 0, 128}));
+    Set(kMacroToggleEnabledColorID, "#ff8000");
+    EXPECT_EQ(Get(kMacroToggleEnabledColorID), std::nullopt);
+    // Unsigned and integer reads keep their ranges.
+    Set(kMaximumSimultaneousMacrosID, qint64(-1));
+    EXPECT_EQ(Get(kMaximumSimultaneousMacrosID), 50u);
+    Set(kLastAbortedActionID, 12.75);
+    EXPECT_EQ(Get(kLastAbortedActionID), 12);
+}
 
 TEST_F(Preferences, IdentifiersNameTheirDomainAndKey)
 {
@@ -165,7 +299,7 @@ TEST_F(Preferences, SecurityBooleansAnnounceOnlyChanges)
     EXPECT_EQ(announced, 1);
     SetSecurityBoolean(kEngineHasAssistiveDevicesID, true);
     EXPECT_EQ(announced, 2);
-    EXPECT_TRUE(GetBoolean(kEngineHasAssistiveDevicesID, false));
+    EXPECT_TRUE(Get(kEngineHasAssistiveDevicesID));
     // A number stored under the key is not the same boolean.
     Set(kEngineHasAssistiveDevicesID, 1);
     SetSecurityBoolean(kEngineHasAssistiveDevicesID, true);
@@ -203,7 +337,7 @@ TEST_F(Preferences, MachineIdentifiersAreRegeneratedWhenInvalid)
             EXPECT_NE(first, c.stored.value_or(QString()));
             EXPECT_EQ(first.size(), 36);
             EXPECT_EQ(first, first.toUpper());
-            EXPECT_EQ(Get(kMacUUIDID, ""), first); // stored at once
+            EXPECT_EQ(Get(kMacUUIDID), first); // stored at once
         }
         EXPECT_EQ(MacUUID(), first);
     }
