@@ -428,7 +428,8 @@ const PlistFields<ActionTextEither>& ActionTextEither::Fields(bool destination, 
     {
         auto key = [spelling](const FieldKeys& keys) { return QString::fromLatin1(keys.*spelling); };
         return PlistFields<Either>{
-            PlistKey<&Either::mSourceType>(QString::fromLatin1(kindKey), kActionTextSourceTypes, PlistWrite::Always)
+            PlistKey<&Either::mSourceType>(QString::fromLatin1(kindKey), kActionTextSourceTypes,
+                                           PlistWrite::Always)
                 .ReadWith(
                     [](Either& either, const QVariant& value)
                     {

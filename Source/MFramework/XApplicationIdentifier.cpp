@@ -10,7 +10,8 @@ namespace
 {
 
 constexpr const char* kMatchTypeNames[] = {"Default", "Path", "BundleID"};
-constexpr PlistEnum<ApplicationIdentifierMatchType> kMatchTypes{kMatchTypeNames, kApplicationIdentifierMatchDefault};
+constexpr PlistEnum<ApplicationIdentifierMatchType> kMatchTypes{kMatchTypeNames,
+                                                                kApplicationIdentifierMatchDefault};
 
 int CompareOptional(const QString& a, const QString& b)
 {

@@ -57,12 +57,14 @@ class PlistEnum
 {
 public:
     template <size_t N>
-    constexpr PlistEnum(const PlistEnumName<E> (&names)[N], E fallback) : mPairs(names), mCount(N), mFallback(fallback)
+    constexpr PlistEnum(const PlistEnumName<E> (&names)[N], E fallback)
+        : mPairs(names), mCount(N), mFallback(fallback)
     {
     }
     // Names in value order from 0, for a long enumeration whose names other code indexes too.
     template <size_t N>
-    constexpr PlistEnum(const char* const (&names)[N], E fallback) : mOrdered(names), mCount(N), mFallback(fallback)
+    constexpr PlistEnum(const char* const (&names)[N], E fallback)
+        : mOrdered(names), mCount(N), mFallback(fallback)
     {
     }
 

@@ -13,7 +13,8 @@ enum Shade : int32_t
     kShadeUnlisted = 7,
 };
 
-constexpr PlistEnumName<Shade> kShadeNames[] = {{kShadeNone, "None"}, {kShadeRed, "Red"}, {kShadeBlue, "Blue"}};
+constexpr PlistEnumName<Shade> kShadeNames[] = {
+    {kShadeNone, "None"}, {kShadeRed, "Red"}, {kShadeBlue, "Blue"}};
 constexpr PlistEnum<Shade> kShades{kShadeNames, kShadeNone};
 
 // Listed out of value order, to reach the search behind the indexed lookup.
@@ -182,18 +183,18 @@ TEST(PlistFields, UnreadableValuesGiveTheDefault)
         QVariant stored;
     };
     const Case cases[] = {
-        {"Enabled", QVariant(qint64(0))},                 // a number is not a boolean
-        {"Enabled", QVariant(QStringLiteral("NO"))},      //
-        {"Code", QVariant(qint64(65536))},                // outside uint16_t
-        {"Code", QVariant(qint64(-1))},                   //
-        {"Code", QVariant(1.0)},                          // a real is not an integer
-        {"Code", QVariant(true)},                         //
-        {"Period", QVariant(true)},                       // a boolean is not a number
-        {"Period", QVariant(QStringLiteral("2"))},        //
-        {"Title", QVariant(qint64(3))},                   // a number is not a string
-        {"Shade", QVariant(QStringLiteral("Purple"))},    // a name of a later version
-        {"Shade", QVariant(qint64(1))},                   // the value instead of the name
-        {"Speed", QVariant(QStringLiteral("fast"))},      //
+        {"Enabled", QVariant(qint64(0))},              // a number is not a boolean
+        {"Enabled", QVariant(QStringLiteral("NO"))},   //
+        {"Code", QVariant(qint64(65536))},             // outside uint16_t
+        {"Code", QVariant(qint64(-1))},                //
+        {"Code", QVariant(1.0)},                       // a real is not an integer
+        {"Code", QVariant(true)},                      //
+        {"Period", QVariant(true)},                    // a boolean is not a number
+        {"Period", QVariant(QStringLiteral("2"))},     //
+        {"Title", QVariant(qint64(3))},                // a number is not a string
+        {"Shade", QVariant(QStringLiteral("Purple"))}, // a name of a later version
+        {"Shade", QVariant(qint64(1))},                // the value instead of the name
+        {"Speed", QVariant(QStringLiteral("fast"))},   //
     };
     for (const Case& c : cases)
     {

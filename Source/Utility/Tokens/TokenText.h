@@ -21,8 +21,8 @@ inline constexpr PlistEnumName<TokenTextProcessingModeType> kTokenTextProcessing
     {kTextTokensOnly, "TextTokensOnly"},
     {kNothing, "Nothing"},
 };
-inline constexpr PlistEnum<TokenTextProcessingModeType> kTokenTextProcessingModes{kTokenTextProcessingModeNames,
-                                                                                  kNormal};
+inline constexpr PlistEnum<TokenTextProcessingModeType> kTokenTextProcessingModes{
+    kTokenTextProcessingModeNames, kNormal};
 
 enum ConcealPasswords : int32_t
 {
