@@ -4,10 +4,6 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
-const char* const kMacroGroupToggleModeNames[9] = {"InternalAutomatic", "Once",        "Activate",
-                                                   "Deactivate",        "Toggle",      "OnceWithPalette",
-                                                   "ShowPalette",       "HidePalette", "TogglePalette"};
-
 namespace
 {
 const QString kMacroGroupUIDKey = QStringLiteral("MacroGroupUID");
@@ -23,10 +19,19 @@ QV_DEFINE_ACTION_MAKER(AMacroGroupToggle)
 
 AMacroGroupToggle::AMacroGroupToggle(MacroGroupToggleMode mode) : mToggleMode(mode) {}
 
-AMacroGroupToggle::AMacroGroupToggle(const AMacroGroupToggle& other)
-    : HBaseAction(other), mMacroGroupUID(other.mMacroGroupUID), mToggleMode(other.mToggleMode),
-      mDisplayToggle(other.mDisplayToggle)
+const PlistFields<AMacroGroupToggle>& AMacroGroupToggle::Fields()
 {
+    static const PlistFields<AMacroGroupToggle> fields{
+        PlistKey<&AMacroGroupToggle::mMacroGroupUID>(kMacroGroupUIDKey, QString(), PlistWrite::Always),
+        PlistKey<&AMacroGroupToggle::mToggleMode>(kToggleModeKey, kMacroGroupToggleModes, PlistWrite::Always),
+        PlistKey<&AMacroGroupToggle::mDisplayToggle>(kDisplayToggleKey, true, PlistWrite::Always),
+    };
+    return fields;
+}
+
+AMacroGroupToggle::AMacroGroupToggle(const AMacroGroupToggle& other) : HBaseAction(other)
+{
+    Fields().Copy(other, *this);
 }
 
 void AMacroGroupToggle::SaveToDictionary(QVariantMap& dictionary) const
@@ -34,28 +39,17 @@ void AMacroGroupToggle::SaveToDictionary(QVariantMap& dictionary) const
     // The automatic mode belongs to the engine's own toggle macros, which are never saved.
     QVAssertMessage(mToggleMode != kMacroGroupToggleInternalAutomatic,
                     "mToggleMode != MacroGroupToggleMode::kInternalAutomatic");
-    dictionary.insert(kMacroGroupUIDKey, mMacroGroupUID);
-    dictionary.insert(kToggleModeKey, QString::fromLatin1(kMacroGroupToggleModeNames[mToggleMode]));
-    dictionary.insert(kDisplayToggleKey, mDisplayToggle);
+    Fields().Save(*this, dictionary);
 }
 
 void AMacroGroupToggle::InitializeFromDictionary(const QVariantMap& dictionary)
 {
-    mMacroGroupUID = PlistString(dictionary.value(kMacroGroupUIDKey)).value_or(QString());
-    mToggleMode = kMacroGroupToggleOnceWithPalette;
-    if (const std::optional<QString> name = PlistString(dictionary.value(kToggleModeKey)))
-        for (int32_t i = 0; i < 9; ++i)
-            if (*name == QLatin1String(kMacroGroupToggleModeNames[i]))
-            {
-                mToggleMode = MacroGroupToggleMode(i);
-                break;
-            }
+    Fields().Load(*this, dictionary);
     if (mToggleMode == kMacroGroupToggleInternalAutomatic)
     {
         QVAssertMessage(false, "mToggleMode != MacroGroupToggleMode::kInternalAutomatic");
         mToggleMode = kMacroGroupToggleOnceWithPalette;
     }
-    mDisplayToggle = PlistBool(dictionary.value(kDisplayToggleKey)).value_or(true);
 }
 
 std::unique_ptr<HBaseAction> AMacroGroupToggle::Clone() const

@@ -8,8 +8,21 @@
 
 #include "Actions/HBaseAction.h"
 #include "Macros/MMacroGroup.h"
+#include "XCAF/XPlistFields.h"
 
-extern const char* const kMacroGroupToggleModeNames[9];
+inline constexpr PlistEnumName<MacroGroupToggleMode> kMacroGroupToggleModeNames[] = {
+    {kMacroGroupToggleInternalAutomatic, "InternalAutomatic"},
+    {kMacroGroupToggleOnce, "Once"},
+    {kMacroGroupToggleActivate, "Activate"},
+    {kMacroGroupToggleDeactivate, "Deactivate"},
+    {kMacroGroupToggleToggle, "Toggle"},
+    {kMacroGroupToggleOnceWithPalette, "OnceWithPalette"},
+    {kMacroGroupToggleShowPalette, "ShowPalette"},
+    {kMacroGroupToggleHidePalette, "HidePalette"},
+    {kMacroGroupToggleTogglePalette, "TogglePalette"},
+};
+inline constexpr PlistEnum<MacroGroupToggleMode> kMacroGroupToggleModes{kMacroGroupToggleModeNames,
+                                                                        kMacroGroupToggleOnceWithPalette};
 
 class AMacroGroupToggle : public HBaseAction
 {
@@ -33,6 +46,8 @@ public:
     void SetDisplayToggle(bool display) { mDisplayToggle = display; }
 
 private:
+    static const PlistFields<AMacroGroupToggle>& Fields();
+
     QString mMacroGroupUID;
     MacroGroupToggleMode mToggleMode;
     bool mDisplayToggle = true;

@@ -5,8 +5,6 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
-const char* const kPauseUnitTypeNames[4] = {"Hundredths", "Seconds", "Minutes", "Hours"};
-
 namespace
 {
 const QString kTimeKey = QStringLiteral("Time");
@@ -38,31 +36,31 @@ QV_DEFINE_ACTION_MAKER(APause)
 
 APause::APause() = default;
 
-APause::APause(const APause& other) : HBaseAction(other), mTime(other.mTime), mUnit(other.mUnit) {}
+const PlistFields<APause>& APause::Fields()
+{
+    static const PlistFields<APause> fields{
+        PlistKey<&APause::mTime>(kTimeKey, QStringLiteral("1.5"), PlistWrite::Always),
+        PlistKey<&APause::mUnit>(kUnitKey, kPauseUnits),
+    };
+    return fields;
+}
+
+APause::APause(const APause& other) : HBaseAction(other)
+{
+    Fields().Copy(other, *this);
+}
 
 void APause::SaveToDictionary(QVariantMap& dictionary) const
 {
-    dictionary.insert(kTimeKey, mTime);
-    if (mUnit != kPauseUnitSeconds)
-        dictionary.insert(kUnitKey, QString::fromLatin1(kPauseUnitTypeNames[mUnit]));
+    Fields().Save(*this, dictionary);
 }
 
 void APause::InitializeFromDictionary(const QVariantMap& dictionary)
 {
-    if (const std::optional<QString> time = PlistString(dictionary.value(kTimeKey)))
-        mTime = *time;
-    else if (const std::optional<double> seconds = PlistReal(dictionary.value(kLegacySecondsKey)))
-        mTime = Calculate::DoubleValue(*seconds);
-    else
-        mTime = QStringLiteral("1.5");
-    mUnit = kPauseUnitSeconds;
-    if (const std::optional<QString> unit = PlistString(dictionary.value(kUnitKey)))
-        for (int32_t i = 0; i < 4; ++i)
-            if (*unit == QLatin1String(kPauseUnitTypeNames[i]))
-            {
-                mUnit = PauseUnitType(i);
-                break;
-            }
+    Fields().Load(*this, dictionary);
+    if (!PlistIsString(dictionary.value(kTimeKey)))
+        if (const std::optional<double> seconds = PlistReal(dictionary.value(kLegacySecondsKey)))
+            mTime = Calculate::DoubleValue(*seconds);
 }
 
 std::unique_ptr<HBaseAction> APause::Clone() const

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "Actions/HBaseAction.h"
+#include "XCAF/XPlistFields.h"
 
 enum PauseUnitType : int32_t
 {
@@ -16,7 +17,13 @@ enum PauseUnitType : int32_t
     kPauseUnitMinutes = 2,
     kPauseUnitHours = 3,
 };
-extern const char* const kPauseUnitTypeNames[4];
+inline constexpr PlistEnumName<PauseUnitType> kPauseUnitNames[] = {
+    {kPauseUnitHundredths, "Hundredths"},
+    {kPauseUnitSeconds, "Seconds"},
+    {kPauseUnitMinutes, "Minutes"},
+    {kPauseUnitHours, "Hours"},
+};
+inline constexpr PlistEnum<PauseUnitType> kPauseUnits{kPauseUnitNames, kPauseUnitSeconds};
 
 class APause : public HBaseAction
 {
@@ -46,6 +53,8 @@ public:
     void SetPauseUnit(PauseUnitType unit) { mUnit = unit; }
 
 private:
+    static const PlistFields<APause>& Fields();
+
     double mEndTime = 0;
     QString mTime = QStringLiteral("1.5");
     PauseUnitType mUnit = kPauseUnitSeconds;

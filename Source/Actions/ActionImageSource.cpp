@@ -11,6 +11,7 @@
 #include "Utility/Files/QVPathExtension.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "Utility/Text/StringSearchee.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -18,6 +19,7 @@ namespace
 
 constexpr const char* kTypeNames[] = {"Image",          "Icon", "SystemClipboard", "TriggerClipboard",
                                       "NamedClipboard", "File", "Screen"};
+constexpr PlistEnum<ActionImageSourceType> kTypes{kTypeNames, ActionImageSourceType::Image};
 
 const QString kSourceKey = QStringLiteral("ImageSource");
 const QString kImageKey = QStringLiteral("Image");
@@ -48,7 +50,7 @@ void ActionImageSource::SetClipboardUID(const QString& uid)
 void ActionImageSource::SaveToDictionary(QVariantMap& dictionary) const
 {
     if (mType != ActionImageSourceType::Image)
-        dictionary.insert(kSourceKey, QString::fromLatin1(kTypeNames[int(mType)]));
+        dictionary.insert(kSourceKey, kTypes.StoredName(mType));
     switch (mType)
     {
     case ActionImageSourceType::Image:
@@ -75,11 +77,7 @@ void ActionImageSource::SaveToDictionary(QVariantMap& dictionary) const
 
 void ActionImageSource::InitializeFromDictionary(const QVariantMap& dictionary)
 {
-    mType = ActionImageSourceType::Image;
-    if (const auto name = PlistString(dictionary.value(kSourceKey)))
-        for (int i = 0; i < int(std::size(kTypeNames)); ++i)
-            if (*name == QLatin1String(kTypeNames[i]))
-                mType = ActionImageSourceType(i);
+    mType = kTypes.Read(dictionary.value(kSourceKey));
     switch (mType)
     {
     case ActionImageSourceType::Image:

@@ -20,11 +20,6 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
-const char* const kActionTextSourceTypeNames[10] = {
-    "Nothing",  "Source", "Clipboard",   "NamedClipboard",      "TriggerClipboard",
-    "Variable", "Text",   "Calculation", "EnvironmentVariable", "File",
-};
-
 namespace
 {
 
@@ -53,15 +48,6 @@ constexpr FieldKeys kPathKeys = {"Path", "SourcePath", "DestinationPath"};
 QString Key(const FieldKeys& keys, bool destination, bool sourceKeys)
 {
     return QString::fromLatin1(destination ? keys.destination : (sourceKeys ? keys.prefixed : keys.plain));
-}
-
-std::optional<Kind> KindNamed(const QVariant& value)
-{
-    if (const auto name = PlistString(value))
-        for (int i = 0; i < 10; ++i)
-            if (*name == QLatin1String(kActionTextSourceTypeNames[i]))
-                return Kind(i);
-    return std::nullopt;
 }
 
 int Sign(int c)
@@ -436,38 +422,50 @@ void ActionTextEither::AddMatchStrings(StringSearchee& searchee) const
     }
 }
 
+const PlistFields<ActionTextEither>& ActionTextEither::Fields(bool destination, bool sourceKeys)
+{
+    using Either = ActionTextEither;
+    auto make = [](const char* FieldKeys::*spelling, const char* kindKey)
+    {
+        auto key = [spelling](const FieldKeys& keys) { return QString::fromLatin1(keys.*spelling); };
+        return PlistFields<Either>{
+            PlistKey<&Either::mSourceType>(QString::fromLatin1(kindKey), kActionTextSourceTypes,
+                                           PlistWrite::Always)
+                .ReadWith(
+                    [](Either& either, const QVariant& value)
+                    {
+                        if (const std::optional<Kind> kind = kActionTextSourceTypes.Find(value))
+                            either.mSourceType = *kind;
+                    }),
+            PlistKey<&Either::mText>(key(kTextKeys), QString(), PlistWrite::Always)
+                .When([](const Either& either) { return either.mSourceType == Kind::kText; }),
+            PlistKey<&Either::mProcessingMode>(key(kModeKeys), kTokenTextProcessingModes)
+                .When([](const Either& either) { return either.mSourceType == Kind::kText; }),
+            PlistKey<&Either::mCalculation>(key(kCalculationKeys), QString(), PlistWrite::Always)
+                .When([](const Either& either) { return either.mSourceType == Kind::kCalculation; }),
+            PlistKey<&Either::mEnvironmentVariable>(key(kEnvironmentKeys), QString(), PlistWrite::Always)
+                .When([](const Either& either) { return either.mSourceType == Kind::kEnvironmentVariable; }),
+            PlistKey<&Either::mPath>(key(kPathKeys), QString(), PlistWrite::Always)
+                .When([](const Either& either) { return either.mSourceType == Kind::kFile; }),
+        };
+    };
+    static const PlistFields<Either> plain = make(&FieldKeys::plain, "Source");
+    static const PlistFields<Either> prefixed = make(&FieldKeys::prefixed, "Source");
+    static const PlistFields<Either> destinationFields = make(&FieldKeys::destination, "Destination");
+    return destination ? destinationFields : (sourceKeys ? prefixed : plain);
+}
+
 void ActionTextEither::SaveToDictionary(QVariantMap& dictionary, bool sourceKeys) const
 {
     if (mSourceType == Kind::kSource)
         return;
     const bool destination = GetIsDestination();
-    dictionary.insert(destination ? QStringLiteral("Destination") : QStringLiteral("Source"),
-                      QString::fromLatin1(kActionTextSourceTypeNames[int(mSourceType)]));
+    Fields(destination, sourceKeys).Save(*this, dictionary);
     auto key = [&](const FieldKeys& keys) { return Key(keys, destination, sourceKeys); };
-    switch (mSourceType)
-    {
-    case Kind::kNamedClipboard:
+    if (mSourceType == Kind::kNamedClipboard)
         mClipboard.SaveToDictionary(dictionary, key(kClipboardUIDKeys), key(kClipboardNameKeys));
-        break;
-    case Kind::kVariable:
+    else if (mSourceType == Kind::kVariable)
         mVariable.SaveToDictionary(dictionary, key(kVariableKeys));
-        break;
-    case Kind::kText:
-        dictionary.insert(key(kTextKeys), mText);
-        TokenText::SaveProcessingModeToDictionary(dictionary, mProcessingMode, key(kModeKeys));
-        break;
-    case Kind::kCalculation:
-        dictionary.insert(key(kCalculationKeys), mCalculation);
-        break;
-    case Kind::kEnvironmentVariable:
-        dictionary.insert(key(kEnvironmentKeys), mEnvironmentVariable);
-        break;
-    case Kind::kFile:
-        dictionary.insert(key(kPathKeys), mPath);
-        break;
-    default:
-        break;
-    }
 }
 
 void ActionTextEither::InitializeFromDictionary(const QVariantMap& dictionary, bool sourceKeys)
@@ -475,40 +473,18 @@ void ActionTextEither::InitializeFromDictionary(const QVariantMap& dictionary, b
     const bool destination = GetIsDestination();
     if (destination)
         mSourceType = Kind::kSource;
-    if (const auto kind = KindNamed(
-            dictionary.value(destination ? QStringLiteral("Destination") : QStringLiteral("Source"))))
-        mSourceType = *kind;
+    Fields(destination, sourceKeys).Load(*this, dictionary);
     auto key = [&](const FieldKeys& keys) { return Key(keys, destination, sourceKeys); };
-    auto text = [&](const FieldKeys& keys)
-    { return PlistString(dictionary.value(key(keys))).value_or(QString()); };
-    switch (mSourceType)
+    if (mSourceType == Kind::kNamedClipboard)
     {
-    case Kind::kNamedClipboard:
         mClipboard.InitializeFromDictionary(dictionary, key(kClipboardUIDKeys), key(kClipboardNameKeys));
         mClipboard.UpdateClipboardReference(false);
-        break;
-    case Kind::kVariable:
-        mVariable.LoadFromDictionary(dictionary, key(kVariableKeys), QStringLiteral("VarName"));
-        break;
-    case Kind::kText:
-        mText = text(kTextKeys);
-        mProcessingMode = TokenText::GetProcessingModeFromDictionary(dictionary, key(kModeKeys));
-        break;
-    case Kind::kCalculation:
-        mCalculation = text(kCalculationKeys);
-        break;
-    case Kind::kEnvironmentVariable:
-        mEnvironmentVariable = text(kEnvironmentKeys);
-        break;
-    case Kind::kFile:
-        mPath = text(kPathKeys);
-        break;
-    default:
-        break;
     }
+    else if (mSourceType == Kind::kVariable)
+        mVariable.LoadFromDictionary(dictionary, key(kVariableKeys), QStringLiteral("VarName"));
 }
 
 bool ActionTextEither::DictionaryHasSource(const QVariantMap& dictionary)
 {
-    return KindNamed(dictionary.value(QStringLiteral("Source"))).has_value();
+    return kActionTextSourceTypes.Find(dictionary.value(QStringLiteral("Source"))).has_value();
 }

@@ -16,6 +16,7 @@
 #include "MFramework/ClipboardTarget.h"
 #include "MFramework/XIcon.h"
 #include "Utility/Tokens/TokenText.h"
+#include "XCAF/XPlistFields.h"
 
 class StringSearchee;
 
@@ -33,7 +34,21 @@ enum class ActionTextSourceType : int32_t
     kFile,
 };
 
-extern const char* const kActionTextSourceTypeNames[10];
+inline constexpr PlistEnumName<ActionTextSourceType> kActionTextSourceTypeNames[] = {
+    {ActionTextSourceType::kNothing, "Nothing"},
+    {ActionTextSourceType::kSource, "Source"},
+    {ActionTextSourceType::kClipboard, "Clipboard"},
+    {ActionTextSourceType::kNamedClipboard, "NamedClipboard"},
+    {ActionTextSourceType::kTriggerClipboard, "TriggerClipboard"},
+    {ActionTextSourceType::kVariable, "Variable"},
+    {ActionTextSourceType::kText, "Text"},
+    {ActionTextSourceType::kCalculation, "Calculation"},
+    {ActionTextSourceType::kEnvironmentVariable, "EnvironmentVariable"},
+    {ActionTextSourceType::kFile, "File"},
+};
+// The fallback is never used: a missing or unknown kind keeps the kind the value has.
+inline constexpr PlistEnum<ActionTextSourceType> kActionTextSourceTypes{kActionTextSourceTypeNames,
+                                                                        ActionTextSourceType::kNothing};
 
 class ActionTextEither
 {
@@ -82,6 +97,10 @@ public:
     static bool DictionaryHasSource(const QVariantMap& dictionary);
 
 protected:
+    // The kind and the kinds' own plain keys, spelled for a destination, with the "Source"
+    // prefix, or plain. The clipboard and the variable save and load themselves.
+    static const PlistFields<ActionTextEither>& Fields(bool destination, bool sourceKeys);
+
     ActionTextSourceType mSourceType;
     ClipboardReference mClipboard;
     VariableContainer mVariable{QStringLiteral("VarName")};

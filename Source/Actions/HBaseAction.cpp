@@ -1,6 +1,5 @@
 #include "Actions/HBaseAction.h"
 
-#include <array>
 #include <cmath>
 
 #include "Actions/HActionTypeInfo.h"
@@ -11,9 +10,6 @@
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
-
-const char* const kActionColorTypeNames[10] = {"None", "Red",  "Orange",  "Yellow", "Green",
-                                               "Aqua", "Teal", "Magenta", "Purple", "Search"};
 
 // Maker declarations for the types served by their own class; each class's source defines its
 // maker, so they have external linkage.
@@ -57,61 +53,6 @@ std::optional<int64_t> ReadIdentity(const QVariant& value)
     return std::nullopt;
 }
 
-// The base keys, in the order of a dictionary's keys.
-enum BaseKey
-{
-    kBaseActionColor,
-    kBaseActionName,
-    kBaseActionNotes,
-    kBaseActionUID,
-    kBaseIsActive,
-    kBaseIsDisclosed,
-    kBaseNotifyOnFailure,
-    kBaseNotifyOnTimeOut,
-    kBaseStopOnFailure,
-    kBaseTimeOutAbortsMacro,
-    kBaseTimeOutPeriod,
-    kBaseKeyCount
-};
-
-// The values of the base keys, found in one walk of an action's dictionary: every action of
-// a macro file is loaded through here, and one search per key costs several times the
-// comparisons.
-class BaseKeyValues
-{
-public:
-    explicit BaseKeyValues(const QVariantMap& dictionary)
-    {
-        static const std::array<const QString*, kBaseKeyCount> kKeys{
-            &kActionColorKey,    &kActionNameKey,        &kActionNotesKey,     &kActionUIDKey,
-            &kIsActiveKey,       &kIsDisclosedKey,       &kNotifyOnFailureKey, &kNotifyOnTimeOutKey,
-            &kStopOnFailureKey,  &kTimeOutAbortsMacroKey, &kTimeOutPeriodKey,
-        };
-        auto it = dictionary.constBegin();
-        const auto end = dictionary.constEnd();
-        size_t key = 0;
-        while (it != end && key < kKeys.size())
-        {
-            const int order = it.key().compare(*kKeys[key]);
-            if (order < 0)
-                ++it;
-            else if (order > 0)
-                ++key;
-            else
-                mValues[key++] = &(it++).value();
-        }
-    }
-
-    const QVariant& operator[](BaseKey key) const
-    {
-        static const QVariant kAbsent;
-        return mValues[key] ? *mValues[key] : kAbsent;
-    }
-
-private:
-    std::array<const QVariant*, kBaseKeyCount> mValues{};
-};
-
 // The action that loading fills: a stand-in skips its new-action defaults, which the loaded
 // dictionary replaces; a written class is made as CreateActionOfType makes it.
 std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
@@ -136,13 +77,8 @@ std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
 HBaseAction::HBaseAction() = default;
 
 HBaseAction::HBaseAction(const HBaseAction& other)
-    : mIsActive(other.mIsActive), mIsDisclosed(other.mIsDisclosed), mTimeOutPeriod(other.mTimeOutPeriod),
-      mTimeOutAbortsMacro(other.mTimeOutAbortsMacro), mNotifyOnTimeOut(other.mNotifyOnTimeOut),
-      mStopOnFailure(other.mStopOnFailure), mNotifyOnFailure(other.mNotifyOnFailure),
-      mActionColor(other.mActionColor), mActionName(other.mActionName), mActionNotes(other.mActionNotes),
-      mActionUID(0), mFailed(false)
 {
-    UseActionUID(other.mActionUID);
+    Fields().Copy(other, *this);
 }
 
 HBaseAction::~HBaseAction()
@@ -163,72 +99,78 @@ HBaseAction* HBaseAction::CleanActionAfterInitialization(const QVariantMap&)
     return this;
 }
 
+const PlistFields<HBaseAction>& HBaseAction::Fields()
+{
+    using Action = HBaseAction;
+    constexpr auto hasTimeOut = [](const Action& action) { return action.HasTimeOut(); };
+    constexpr auto canFail = [](const Action& action) { return action.ActionCanFail(); };
+    static const PlistFields<Action> fields{
+        PlistKey<&Action::mActionUID>(kActionUIDKey, 0)
+            .ReadWith(
+                [](Action& action, const QVariant& value)
+                {
+                    if (const std::optional<int64_t> identity = ReadIdentity(value))
+                        action.UseActionUID(*identity);
+                }),
+        PlistKey<&Action::mIsActive>(kIsActiveKey, true),
+        PlistKey<&Action::mIsDisclosed>(kIsDisclosedKey, true),
+        PlistKey<&Action::mTimeOutPeriod>(kTimeOutPeriodKey, 0)
+            .SavedWhen(hasTimeOut)
+            .WriteWith(
+                [](const Action& action, QVariantMap& dictionary, const QString& key)
+                {
+                    if (action.mTimeOutPeriod > kTimeOutPeriodWriteThreshold)
+                        dictionary.insert(key, action.mTimeOutPeriod);
+                }),
+        PlistKey<&Action::mTimeOutAbortsMacro>(kTimeOutAbortsMacroKey, true, PlistWrite::Always)
+            .SavedWhen(hasTimeOut),
+        // Follows TimeOutAbortsMacro unless set apart from it.
+        PlistKey<&Action::mNotifyOnTimeOut>(kNotifyOnTimeOutKey, true)
+            .SavedWhen(hasTimeOut)
+            .ReadWith([](Action& action, const QVariant& value)
+                      { action.mNotifyOnTimeOut = PlistBool(value).value_or(action.mTimeOutAbortsMacro); })
+            .WriteWith(
+                [](const Action& action, QVariantMap& dictionary, const QString& key)
+                {
+                    if (action.mNotifyOnTimeOut != action.mTimeOutAbortsMacro)
+                        dictionary.insert(key, action.mNotifyOnTimeOut);
+                }),
+        // A boolean when stored; missing means the class's own default.
+        PlistKey<&Action::mStopOnFailure>(kStopOnFailureKey, kStopOnFailureClassDefault)
+            .SavedWhen(canFail)
+            .ReadWith(
+                [](Action& action, const QVariant& value)
+                {
+                    const std::optional<bool> stop = PlistBool(value);
+                    action.mStopOnFailure =
+                        stop ? (*stop ? kStopOnFailureYes : kStopOnFailureNo) : kStopOnFailureClassDefault;
+                })
+            .WriteWith(
+                [](const Action& action, QVariantMap& dictionary, const QString& key)
+                {
+                    const bool stop = action.EffectiveStopOnFailure();
+                    if (stop != action.DefaultStopOnFailure())
+                        dictionary.insert(key, stop);
+                }),
+        PlistKey<&Action::mNotifyOnFailure>(kNotifyOnFailureKey, true).SavedWhen(canFail),
+        PlistKey<&Action::mActionColor>(kActionColorKey, kActionColors),
+        PlistKey<&Action::mActionName>(kActionNameKey, QString(), PlistWrite::IfNotEmpty),
+        PlistKey<&Action::mActionNotes>(kActionNotesKey, QString(), PlistWrite::IfNotEmpty),
+    };
+    return fields;
+}
+
 void HBaseAction::ResetBaseProperties(const QVariantMap& dictionary)
 {
     QVAssertMessage(mActionUID == 0, "mActionUID == 0");
-
-    const BaseKeyValues values(dictionary);
-    if (const std::optional<int64_t> identity = ReadIdentity(values[kBaseActionUID]))
-        UseActionUID(*identity);
-
-    mIsActive = PlistBool(values[kBaseIsActive]).value_or(true);
-    mIsDisclosed = PlistBool(values[kBaseIsDisclosed]).value_or(true);
-    mTimeOutPeriod = PlistReal(values[kBaseTimeOutPeriod]).value_or(0);
-    mTimeOutAbortsMacro = PlistBool(values[kBaseTimeOutAbortsMacro]).value_or(true);
-    mNotifyOnTimeOut = PlistBool(values[kBaseNotifyOnTimeOut]).value_or(mTimeOutAbortsMacro);
-
-    if (const std::optional<bool> stop = PlistBool(values[kBaseStopOnFailure]))
-        mStopOnFailure = *stop ? kStopOnFailureYes : kStopOnFailureNo;
-    else
-        mStopOnFailure = kStopOnFailureClassDefault;
-
-    mNotifyOnFailure = PlistBool(values[kBaseNotifyOnFailure]).value_or(true);
-
-    mActionColor = kActionColorNone;
-    if (const std::optional<QString> color = PlistString(values[kBaseActionColor]))
-        for (int i = 0; i < 10; ++i)
-            if (*color == QLatin1String(kActionColorTypeNames[i]))
-            {
-                mActionColor = static_cast<HActionColorType>(i);
-                break;
-            }
-
-    mActionName = PlistString(values[kBaseActionName]).value_or(QString());
-    mActionNotes = PlistString(values[kBaseActionNotes]).value_or(QString());
+    Fields().Load(*this, dictionary);
 }
 
 QVariantMap HBaseAction::CopyToPropertyList(bool includeRecordedDetails) const
 {
     QVariantMap dictionary;
-    if (!mIsActive)
-        dictionary.insert(kIsActiveKey, false);
-    if (!mIsDisclosed)
-        dictionary.insert(kIsDisclosedKey, false);
-    if (HasTimeOut())
-    {
-        if (mTimeOutPeriod > kTimeOutPeriodWriteThreshold)
-            dictionary.insert(kTimeOutPeriodKey, mTimeOutPeriod);
-        dictionary.insert(kTimeOutAbortsMacroKey, mTimeOutAbortsMacro);
-        if (mNotifyOnTimeOut != mTimeOutAbortsMacro)
-            dictionary.insert(kNotifyOnTimeOutKey, mNotifyOnTimeOut);
-    }
-    if (ActionCanFail())
-    {
-        const bool stop = EffectiveStopOnFailure();
-        if (stop != DefaultStopOnFailure())
-            dictionary.insert(kStopOnFailureKey, stop);
-        if (!mNotifyOnFailure)
-            dictionary.insert(kNotifyOnFailureKey, false);
-    }
-    if (mActionColor > kActionColorNone && mActionColor <= kActionColorSearch)
-        dictionary.insert(kActionColorKey, QString::fromLatin1(kActionColorTypeNames[mActionColor]));
-    if (!mActionName.isEmpty())
-        dictionary.insert(kActionNameKey, mActionName);
-    if (!mActionNotes.isEmpty())
-        dictionary.insert(kActionNotesKey, mActionNotes);
+    Fields().Save(*this, dictionary);
     dictionary.insert(kMacroActionTypeKey, HActionTypeName(GetActionType()));
-    if (mActionUID != 0)
-        dictionary.insert(kActionUIDKey, static_cast<qint64>(mActionUID));
     SaveToDictionary(dictionary, includeRecordedDetails);
     return dictionary;
 }

@@ -15,6 +15,7 @@
 #include "Actions/HActionType.h"
 #include "Actions/HBaseExecutionInfo.h"
 #include "MFramework/XIcon.h"
+#include "XCAF/XPlistFields.h"
 
 class MMacro;
 class StringSearchee;
@@ -32,7 +33,13 @@ enum HActionColorType : int32_t
     kActionColorPurple,
     kActionColorSearch,
 };
-extern const char* const kActionColorTypeNames[10];
+inline constexpr PlistEnumName<HActionColorType> kActionColorNames[] = {
+    {kActionColorNone, "None"},     {kActionColorRed, "Red"},       {kActionColorOrange, "Orange"},
+    {kActionColorYellow, "Yellow"}, {kActionColorGreen, "Green"},   {kActionColorAqua, "Aqua"},
+    {kActionColorTeal, "Teal"},     {kActionColorMagenta, "Magenta"}, {kActionColorPurple, "Purple"},
+    {kActionColorSearch, "Search"},
+};
+inline constexpr PlistEnum<HActionColorType> kActionColors{kActionColorNames, kActionColorNone};
 
 // StopOnFailure: 0 do not stop, 1 stop, 2 the class's DefaultStopOnFailure().
 enum HStopOnFailure : int32_t
@@ -158,6 +165,9 @@ protected:
     HBaseAction(const HBaseAction& other);
 
 private:
+    // The base keys.
+    static const PlistFields<HBaseAction>& Fields();
+
     bool mIsActive = true;
     bool mIsDisclosed = true;
     double mTimeOutPeriod = 0;

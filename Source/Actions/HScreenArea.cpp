@@ -12,6 +12,7 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 
 using Platform::DesktopWindow;
@@ -25,7 +26,7 @@ constexpr const char* kTypeNames[] = {
     "ScreenFront", "ScreenBack",  "ScreenBack2",   "ScreenMouse", "ScreenIndex",          "WindowFront",
     "WindowName",  "WindowNameContaining", "WindowNameMatching", "WindowIndex", "Area",
 };
-constexpr int kTypeCount = int(std::size(kTypeNames));
+constexpr PlistEnum<ScreenAreaType> kTypes{kTypeNames, ScreenAreaType::ScreenAll};
 
 const QString kTypeKey = QStringLiteral("ScreenAreaType");
 const QString kWindowNameKey = QStringLiteral("WindowName");
@@ -185,10 +186,8 @@ void HScreenArea::LoadFromPropertyList(const QVariant& value)
     const std::optional<QVariantMap> dictionary = PlistDictionary(value);
     if (!dictionary)
         QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
-    if (const auto name = PlistString(dictionary->value(kTypeKey)))
-        for (int i = 0; i < kTypeCount; ++i)
-            if (*name == QLatin1String(kTypeNames[i]))
-                mType = ScreenAreaType(i);
+    if (const std::optional<ScreenAreaType> type = kTypes.Find(dictionary->value(kTypeKey)))
+        mType = *type;
     auto read = [&](const QString& key, QString& field) {
         if (const auto text = PlistString(dictionary->value(key)))
             field = *text;
@@ -204,7 +203,7 @@ void HScreenArea::LoadFromPropertyList(const QVariant& value)
 QVariantMap HScreenArea::CopyToPropertyList() const
 {
     QVariantMap dictionary;
-    dictionary.insert(kTypeKey, QString::fromLatin1(kTypeNames[int(mType)]));
+    dictionary.insert(kTypeKey, kTypes.StoredName(mType));
     if (ScreenAreaTypeUsesWindowName(mType))
         dictionary.insert(kWindowNameKey, mWindowName);
     if (ScreenAreaTypeUsesIndex(mType))

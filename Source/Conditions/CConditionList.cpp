@@ -1,10 +1,12 @@
 #include "Conditions/CConditionList.h"
 
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
 {
-const char* const kMatchNames[] = {"Any", "All", "None", "NotAll"};
+constexpr const char* kMatchNames[] = {"Any", "All", "None", "NotAll"};
+constexpr PlistEnum<CConditionList::Match> kMatches{kMatchNames, CConditionList::kAll};
 const QString kConditionListKey = QStringLiteral("ConditionList");
 const QString kConditionListMatchKey = QStringLiteral("ConditionListMatch");
 } // namespace
@@ -19,14 +21,11 @@ void CConditionList::LoadFromPropertyList(const QVariant& value)
     for (const QVariant& condition : PlistArray(dictionary->value(kConditionListKey)).value_or(QVariantList()))
         if (PlistIsDictionary(condition))
             mConditions.append(condition);
-    if (const std::optional<QString> name = PlistString(dictionary->value(kConditionListMatchKey)))
-        for (int i = 0; i < 4; ++i)
-            if (*name == QLatin1String(kMatchNames[i]))
-                mMatch = static_cast<Match>(i);
+    mMatch = kMatches.Read(dictionary->value(kConditionListMatchKey));
 }
 
 QVariantMap CConditionList::CopyToPropertyList() const
 {
     return QVariantMap{{kConditionListKey, mConditions},
-                       {kConditionListMatchKey, QString::fromLatin1(kMatchNames[mMatch])}};
+                       {kConditionListMatchKey, kMatches.StoredName(mMatch)}};
 }

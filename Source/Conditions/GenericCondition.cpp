@@ -2,6 +2,7 @@
 
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 
 const char* const kGenericConditionNames[kGenericConditionCount] = {
@@ -13,6 +14,11 @@ const char* const kGenericConditionNames[kGenericConditionCount] = {
     "DoesNotConformTo", "Otherwise",
 };
 
+namespace
+{
+constexpr PlistEnum<GenericConditionType> kConditions{kGenericConditionNames, kGenericConditionContains};
+} // namespace
+
 void GenericCondition::SaveToDictionary(QVariantMap& dictionary, const QString& key) const
 {
     QVAssert(mType >= 0 && mType < kGenericConditionCount);
@@ -23,16 +29,7 @@ void GenericCondition::SaveToDictionary(QVariantMap& dictionary, const QString& 
 void GenericCondition::LoadFromDictionary(const QVariantMap& dictionary, const QString& key,
                                           GenericConditionType defaultType)
 {
-    mType = defaultType;
-    const std::optional<QString> name = PlistString(dictionary.value(key));
-    if (!name)
-        return;
-    for (int i = 0; i < kGenericConditionCount; ++i)
-        if (*name == QLatin1String(kGenericConditionNames[i]))
-        {
-            mType = static_cast<GenericConditionType>(i);
-            return;
-        }
+    mType = kConditions.Find(dictionary.value(key)).value_or(defaultType);
 }
 
 QString GenericCondition::GetDescription(const QString& value, unsigned) const

@@ -3,6 +3,7 @@
 #include "Macros/MMacroText.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 
 const char* const MFrontWindowCondition::kTypeNames[kTypeCount] = {
@@ -25,6 +26,8 @@ const char* const MFrontWindowCondition::kTypeNames[kTypeCount] = {
 
 namespace
 {
+
+constexpr PlistEnum<FrontWindowConditionType> kTypes{MFrontWindowCondition::kTypeNames, kFrontWindowAlways};
 
 // Stand-in: the window-title tests of the interface-control actions. A browser appends its
 // name to every window title; the title tests see through it.
@@ -96,9 +99,7 @@ int MFrontWindowCondition::CompareWithSame(const MFrontWindowCondition& other) c
 
 QString MFrontWindowCondition::ConfigurationHash() const
 {
-    if (mType < 0 || mType >= kTypeCount)
-        return QString();
-    return QString::fromLatin1(kTypeNames[mType]);
+    return kTypes.StoredName(mType);
 }
 
 bool MFrontWindowCondition::IsFullScreenCondition() const
@@ -167,12 +168,8 @@ void MFrontWindowCondition::InitializeFromDictionary(const QVariantMap& dictiona
                                                      const QString& titleKey, FrontWindowConditionType defaultType)
 {
     Reset(defaultType);
-    if (auto name = PlistString(dictionary.value(typeKey)))
-    {
-        for (int i = 0; i < kTypeCount; ++i)
-            if (*name == QLatin1String(kTypeNames[i]))
-                mType = FrontWindowConditionType(i);
-    }
+    if (const std::optional<FrontWindowConditionType> type = kTypes.Find(dictionary.value(typeKey)))
+        mType = *type;
     if (UsesTitle())
         mTitle = PlistString(dictionary.value(titleKey)).value_or(QString());
 }

@@ -3,11 +3,17 @@
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
 
 const char* const MMacroAppTarget::kTypeNames[kTypeCount] = {"All",     "Included",         "Excluded",
                                                              "Running", "RunningNotActive", "NotRunning"};
+
+namespace
+{
+constexpr PlistEnum<MacroAppTargetType> kTargetTypes{MMacroAppTarget::kTypeNames, kMacroAppTargetAll};
+} // namespace
 
 void MMacroAppTarget::Reset()
 {
@@ -22,9 +28,7 @@ bool MMacroAppTarget::operator==(const MMacroAppTarget& other) const
 
 QString MMacroAppTarget::ConfigurationHash() const
 {
-    if (mType < 0 || mType >= kTypeCount)
-        return QString();
-    return QString::fromLatin1(kTypeNames[mType]);
+    return kTargetTypes.StoredName(mType);
 }
 
 bool MMacroAppTarget::IsAllowedForApp(const QVRRunningApplication* application) const
@@ -81,12 +85,7 @@ void MMacroAppTarget::LoadFromPropertyList(const QVariant& value)
     QVAssertMessage(dictionary, "dictionary && dictionary->IsCorrectTypeID()");
     if (!dictionary)
         return;
-    if (auto name = PlistString(dictionary->value(QStringLiteral("Targeting"))))
-    {
-        for (int i = 0; i < kTypeCount; ++i)
-            if (*name == QLatin1String(kTypeNames[i]))
-                mType = MacroAppTargetType(i);
-    }
+    mType = kTargetTypes.Read(dictionary->value(QStringLiteral("Targeting")));
     auto apps = dictionary->constFind(QStringLiteral("TargetingApps"));
     if (apps != dictionary->constEnd())
         mApplications.LoadFromPropertyList(*apps);

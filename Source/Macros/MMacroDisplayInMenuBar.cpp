@@ -2,6 +2,7 @@
 
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 
 const char* const MMacroDisplayInMenuBar::kIconTypeNames[4] = {"No", "MacroGroup", "Custom", "NamedClipboard"};
@@ -22,15 +23,11 @@ const QString kTitleRefreshPeriod = QStringLiteral("TitleRefreshPeriod");
 const QString kIncludeAllMacros = QStringLiteral("IncludeAllMacros");
 const QString kIncludeMacroIcons = QStringLiteral("IncludeMacroIcons");
 
-template <size_t N>
-int IndexOfName(const QVariant& value, const char* const (&names)[N], int fallback)
-{
-    if (auto name = PlistString(value))
-        for (size_t i = 0; i < N; ++i)
-            if (*name == QLatin1String(names[i]))
-                return int(i);
-    return fallback;
-}
+// An unknown icon kind shows the group's icon; an unknown title kind shows none.
+constexpr PlistEnum<MacroDisplayInMenuBarIconType> kIconTypes{MMacroDisplayInMenuBar::kIconTypeNames,
+                                                              kMacroDisplayInMenuBarIconMacroGroup};
+constexpr PlistEnum<MacroDisplayInMenuBarTitleType> kTitleTypes{MMacroDisplayInMenuBar::kTitleTypeNames,
+                                                                kMacroDisplayInMenuBarTitleNo};
 
 } // namespace
 
@@ -79,15 +76,13 @@ void MMacroDisplayInMenuBar::LoadFromPropertyList(const QVariant& value)
         return;
     mDisplay = true;
 
-    mIconType = MacroDisplayInMenuBarIconType(
-        IndexOfName(dictionary->value(kIconType), kIconTypeNames, kMacroDisplayInMenuBarIconMacroGroup));
+    mIconType = kIconTypes.Read(dictionary->value(kIconType));
     if (mIconType == kMacroDisplayInMenuBarIconNamedClipboard)
         mIconClipboard.InitializeFromDictionary(*dictionary, kIconClipboard, kIconClipboardName);
     else if (mIconType == kMacroDisplayInMenuBarIconCustom && dictionary->contains(kIcon))
         mIcon = XIcon::FromSavedData(dictionary->value(kIcon));
 
-    mTitleType = MacroDisplayInMenuBarTitleType(
-        IndexOfName(dictionary->value(kTitleType), kTitleTypeNames, kMacroDisplayInMenuBarTitleNo));
+    mTitleType = kTitleTypes.Read(dictionary->value(kTitleType));
     if (mTitleType == kMacroDisplayInMenuBarTitleVariable)
     {
         mTitleVariable.LoadFromDictionary(*dictionary, kTitleVariable, QStringLiteral("VarName"));

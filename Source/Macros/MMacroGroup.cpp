@@ -24,11 +24,6 @@
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
-const char* const MMacroGroup::kActivateTypeNames[kActivateTypeCount] = {
-    "Normal",        "OnceAfterTrigger",  "ToggleWithTrigger",        "OnceWithPalette",           "WithPalette",
-    "AlwaysWithPalette", "ActiveAndOnceWithPalette", "ActiveAndWithPalette", "ActiveAndAlwaysWithPalette",
-};
-
 namespace
 {
 
@@ -244,39 +239,34 @@ void MMacroGroup::LoadFromPropertyList(const QVariant& entry, const QVariantMap&
     }
 }
 
+const PlistFields<MMacroGroup>& MMacroGroup::ActivationFields()
+{
+    using Group = MMacroGroup;
+    // A key code or modifier mask outside its type's range reads as none.
+    static const PlistFields<Group> fields{
+        PlistKey<&Group::mActivateType>(kActivate, kMacroGroupActivateTypes, PlistWrite::Always),
+        PlistKey<&Group::mKeyCode>(kKeyCode, kNoKeyCode, PlistWrite::Always),
+        PlistKey<&Group::mModifiers>(kModifiers, 0, PlistWrite::Always),
+        PlistKey<&Group::mAddToMacroPalette>(kAddToMacroPalette, false, PlistWrite::Always),
+        PlistKey<&Group::mAddToStatusMenu>(kAddToStatusMenu, false, PlistWrite::Always),
+        PlistKey<&Group::mPaletteUnderMouse>(kPaletteUnderMouse, false, PlistWrite::Always),
+        PlistKey<&Group::mDisplayToggle>(kDisplayToggle, true),
+    };
+    return fields;
+}
+
 void MMacroGroup::LoadActivationFromDictionary(const QVariantMap& dictionary)
 {
-    mActivateType = kMacroGroupActivateNormal;
-    if (auto name = PlistString(dictionary.value(kActivate)))
-        for (int i = 0; i < kActivateTypeCount; ++i)
-            if (*name == QLatin1String(kActivateTypeNames[i]))
-                mActivateType = MacroGroupActivateType(i);
-
-    // Read as a signed 32-bit number: anything outside that, or outside a key code's range,
-    // leaves "no hot key".
-    if (auto keyCode = PlistInteger(dictionary.value(kKeyCode)); keyCode && *keyCode >= 0 && *keyCode <= 65535)
-        mKeyCode = uint16_t(*keyCode);
-    if (auto modifiers = PlistInteger(dictionary.value(kModifiers));
-        modifiers && *modifiers >= 0 && *modifiers <= 4294967295LL)
-        mModifiers = uint32_t(*modifiers);
-    mAddToMacroPalette = PlistBool(dictionary.value(kAddToMacroPalette)).value_or(false);
-    mAddToStatusMenu = PlistBool(dictionary.value(kAddToStatusMenu)).value_or(false);
-    mPaletteUnderMouse = PlistBool(dictionary.value(kPaletteUnderMouse)).value_or(false);
-    mDisplayToggle = PlistBool(dictionary.value(kDisplayToggle)).value_or(true);
+    ActivationFields().Load(*this, dictionary);
 }
 
 void MMacroGroup::SaveActivationToDictionary(QVariantMap& dictionary, bool compact) const
 {
-    dictionary.insert(kActivate, QString::fromLatin1(kActivateTypeNames[mActivateType]));
+    // The compact form of a Normal group says only that.
     if (compact && mActivateType == kMacroGroupActivateNormal)
-        return;
-    dictionary.insert(kKeyCode, qint64(mKeyCode));
-    dictionary.insert(kModifiers, qint64(mModifiers));
-    dictionary.insert(kAddToMacroPalette, mAddToMacroPalette);
-    dictionary.insert(kAddToStatusMenu, mAddToStatusMenu);
-    dictionary.insert(kPaletteUnderMouse, mPaletteUnderMouse);
-    if (!mDisplayToggle)
-        dictionary.insert(kDisplayToggle, false);
+        dictionary.insert(kActivate, kMacroGroupActivateTypes.StoredName(mActivateType));
+    else
+        ActivationFields().Save(*this, dictionary);
 }
 
 // ---- Saving
@@ -462,7 +452,7 @@ bool MMacroGroup::StoredActivateEnabled() const
 
 QString MMacroGroup::ActivationConfiguration() const
 {
-    return QVFormat("%d-%@-%@-%@", IsActive() ? 1 : 0, QString::fromLatin1(kActivateTypeNames[mActivateType]),
+    return QVFormat("%d-%@-%@-%@", IsActive() ? 1 : 0, kMacroGroupActivateTypes.StoredName(mActivateType),
                     mWindowCondition.ConfigurationHash(), mAppTarget.ConfigurationHash());
 }
 

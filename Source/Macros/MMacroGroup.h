@@ -20,6 +20,7 @@
 #include "Macros/MMacroDisplayInMenuBar.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MUIDObject.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XSerialMap.h"
 
 class MMacro;
@@ -37,6 +38,20 @@ enum MacroGroupActivateType : int32_t
     kMacroGroupActivateActiveAndWithPalette = 7,
     kMacroGroupActivateActiveAndAlwaysWithPalette = 8,
 };
+
+inline constexpr PlistEnumName<MacroGroupActivateType> kMacroGroupActivateTypeNames[] = {
+    {kMacroGroupActivateNormal, "Normal"},
+    {kMacroGroupActivateOnceAfterTrigger, "OnceAfterTrigger"},
+    {kMacroGroupActivateToggleWithTrigger, "ToggleWithTrigger"},
+    {kMacroGroupActivateOnceWithPalette, "OnceWithPalette"},
+    {kMacroGroupActivateWithPalette, "WithPalette"},
+    {kMacroGroupActivateAlwaysWithPalette, "AlwaysWithPalette"},
+    {kMacroGroupActivateActiveAndOnceWithPalette, "ActiveAndOnceWithPalette"},
+    {kMacroGroupActivateActiveAndWithPalette, "ActiveAndWithPalette"},
+    {kMacroGroupActivateActiveAndAlwaysWithPalette, "ActiveAndAlwaysWithPalette"},
+};
+inline constexpr PlistEnum<MacroGroupActivateType> kMacroGroupActivateTypes{kMacroGroupActivateTypeNames,
+                                                                            kMacroGroupActivateNormal};
 
 // Which macros a saved group carries under "Macros".
 enum CopyMacroGroupInclusion : int32_t
@@ -72,8 +87,6 @@ enum MacroGroupToggleMode : int32_t
 class MMacroGroup : public MMacroSerializedObject, public MacroDeactivatorReceiver
 {
 public:
-    static constexpr int kActivateTypeCount = 9;
-    static const char* const kActivateTypeNames[kActivateTypeCount];
     static constexpr uint16_t kNoKeyCode = 0x7FFF;
 
     // Loads `dictionary`, applying `overrides` (UID -> boolean) to the group's and its macros'
@@ -209,6 +222,8 @@ public:
     static void ResetActivationStateForTesting();
 
 private:
+    // The activation keys, kind first.
+    static const PlistFields<MMacroGroup>& ActivationFields();
     void Reset();
     // The record as stored, false when missing, without the checks of IsActivateEnabled.
     bool StoredActivateEnabled() const;

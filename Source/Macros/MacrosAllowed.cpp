@@ -7,6 +7,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Utility/Text/StringSearchee.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -69,10 +70,16 @@ private:
 const char* const MacrosAllowed::kMacrosAllowedTypeNames[kTypeCount] = {"Normal", "IncludeInactive",
                                                                          "IncludeDisabled"};
 
+namespace
+{
+constexpr PlistEnum<MacrosAllowedType> kRules{MacrosAllowed::kMacrosAllowedTypeNames, kMacrosAllowedNormal};
+} // namespace
+
 void MacrosAllowed::SaveToDictionary(QVariantMap& dictionary, const QString& uidsKey, const QString& ruleKey) const
 {
-    if (mAllowed != kMacrosAllowedNormal && mAllowed >= 0 && mAllowed < kTypeCount)
-        dictionary.insert(ruleKey, QString::fromLatin1(kMacrosAllowedTypeNames[mAllowed]));
+    if (mAllowed != kMacrosAllowedNormal)
+        if (const char* name = kRules.Name(mAllowed))
+            dictionary.insert(ruleKey, QString::fromLatin1(name));
 
     QVariantList unique;
     QSet<QString> seenStrings;
@@ -95,13 +102,7 @@ void MacrosAllowed::SaveToDictionary(QVariantMap& dictionary, const QString& uid
 
 void MacrosAllowed::LoadFromDictionary(const QVariantMap& dictionary, const QString& uidsKey, const QString& ruleKey)
 {
-    mAllowed = kMacrosAllowedNormal;
-    if (const auto name = PlistString(dictionary.value(ruleKey)))
-    {
-        for (int i = 0; i < kTypeCount; ++i)
-            if (*name == QLatin1String(kMacrosAllowedTypeNames[i]))
-                mAllowed = static_cast<MacrosAllowedType>(i);
-    }
+    mAllowed = kRules.Read(dictionary.value(ruleKey));
     mUIDs = PlistArray(dictionary.value(uidsKey)).value_or(QVariantList());
 }
 

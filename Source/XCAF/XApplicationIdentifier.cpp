@@ -2,13 +2,16 @@
 
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
 
 namespace
 {
 
-const char* const kMatchTypeNames[] = {"Default", "Path", "BundleID"};
+constexpr const char* kMatchTypeNames[] = {"Default", "Path", "BundleID"};
+constexpr PlistEnum<ApplicationIdentifierMatchType> kMatchTypes{kMatchTypeNames,
+                                                                kApplicationIdentifierMatchDefault};
 
 int CompareOptional(const QString& a, const QString& b)
 {
@@ -46,12 +49,7 @@ void XApplicationIdentifier::LoadFromPropertyList(const QVariant& propertyList)
     mName = PlistString(dictionary->value(QStringLiteral("Name"))).value_or(QString());
     mBundleIdentifier = PlistString(dictionary->value(QStringLiteral("BundleIdentifier"))).value_or(QString());
     mPath = PlistString(dictionary->value(QStringLiteral("NewFile"))).value_or(QString());
-    if (auto match = PlistString(dictionary->value(QStringLiteral("Match"))))
-    {
-        for (int i = 0; i < 3; ++i)
-            if (*match == QLatin1String(kMatchTypeNames[i]))
-                mMatch = ApplicationIdentifierMatchType(i);
-    }
+    mMatch = kMatchTypes.Read(dictionary->value(QStringLiteral("Match")));
     mLoaded = *dictionary;
 }
 
@@ -67,7 +65,8 @@ QVariantMap XApplicationIdentifier::CopyToPropertyList() const
     if (!mPath.isEmpty())
         dictionary.insert(QStringLiteral("NewFile"), mPath);
     if (mMatch != kApplicationIdentifierMatchDefault)
-        dictionary.insert(QStringLiteral("Match"), QString::fromLatin1(kMatchTypeNames[mMatch]));
+        if (const char* name = kMatchTypes.Name(mMatch))
+            dictionary.insert(QStringLiteral("Match"), QString::fromLatin1(name));
     return dictionary;
 }
 

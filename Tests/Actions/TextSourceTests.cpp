@@ -60,7 +60,7 @@ TEST(TextSourceKeys, SaveAndLoadByRole)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(kActionTextSourceTypeNames[int(c.kind)]);
+        SCOPED_TRACE(kActionTextSourceTypes.Name(c.kind));
         ActionTextSource source(c.kind);
         ActionTextDestination destination(c.kind);
         for (ActionTextEither* either :

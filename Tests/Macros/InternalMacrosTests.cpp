@@ -180,7 +180,7 @@ TEST(MacroGroupToggleAction, LoadsItsKeysWithTheirFallbacks)
         QVariantMap saved;
         action->SaveToDictionary(saved);
         EXPECT_EQ(PlistString(saved.value(QStringLiteral("ToggleMode"))),
-                  QString::fromLatin1(kMacroGroupToggleModeNames[c.mode]));
+                  kMacroGroupToggleModes.StoredName(c.mode));
         EXPECT_EQ(PlistBool(saved.value(QStringLiteral("DisplayToggle"))), c.display);
     }
     // A group UID that names nothing is no failure.

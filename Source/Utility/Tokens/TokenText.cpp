@@ -5,8 +5,6 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
-const char* const kTokenTextProcessingModeTypeNames[3] = {"Normal", "TextTokensOnly", "Nothing"};
-
 namespace
 {
 bool NeedsExpansion(const QString& text, bool escapes)
@@ -45,23 +43,18 @@ void SaveProcessingModeToDictionary(QVariantMap& dictionary, TokenTextProcessing
 {
     if (mode == kNormal)
         return;
-    if (mode < 0 || mode > kNothing)
+    const QString name = kTokenTextProcessingModes.StoredName(mode);
+    if (name.isNull())
     {
         QVAssertMessage(false, "unknown processing mode");
         return;
     }
-    dictionary.insert(key, QString::fromLatin1(kTokenTextProcessingModeTypeNames[mode]));
+    dictionary.insert(key, name);
 }
 
 TokenTextProcessingModeType GetProcessingModeFromDictionary(const QVariantMap& dictionary, const QString& key)
 {
-    const std::optional<QString> name = PlistString(dictionary.value(key));
-    if (!name)
-        return kNormal;
-    for (int mode = 0; mode <= kNothing; ++mode)
-        if (*name == QLatin1String(kTokenTextProcessingModeTypeNames[mode]))
-            return static_cast<TokenTextProcessingModeType>(mode);
-    return kNormal;
+    return kTokenTextProcessingModes.Read(dictionary.value(key));
 }
 
 QString Quote(const QString& text, bool backslashesToo)

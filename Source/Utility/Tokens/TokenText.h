@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "XCAF/XPlistFields.h"
+
 enum TokenTextProcessingModeType : int32_t
 {
     kNormal = 0,
@@ -14,8 +16,13 @@ enum TokenTextProcessingModeType : int32_t
     kNothing = 2,
 };
 
-// The saved names, indexed by the mode.
-extern const char* const kTokenTextProcessingModeTypeNames[3];
+inline constexpr PlistEnumName<TokenTextProcessingModeType> kTokenTextProcessingModeNames[] = {
+    {kNormal, "Normal"},
+    {kTextTokensOnly, "TextTokensOnly"},
+    {kNothing, "Nothing"},
+};
+inline constexpr PlistEnum<TokenTextProcessingModeType> kTokenTextProcessingModes{
+    kTokenTextProcessingModeNames, kNormal};
 
 enum ConcealPasswords : int32_t
 {

@@ -1,0 +1,434 @@
+// Declarative keys: a model class lists each key it stores once, and loading, saving, comparing
+// and copying that class all go through the one list, so the four can never disagree.
+//
+// The pattern, for a class C:
+//   - Stored names of an enumeration are one constexpr PlistEnum (value, stored name pairs, or
+//     names in value order, plus the fallback for a name this version does not know), declared
+//     beside the enumeration. No hand-written loop maps names to values.
+//   - C has a private `static const PlistFields<C>& Fields()` that builds a function-local
+//     `static const PlistFields<C>` once, one PlistKey<&C::mMember>(key, default, rule) per key
+//     (a PlistEnum in place of the default for enumerations). Being a member, it may name
+//     private members; nothing is allocated per load. InitializeFromDictionary/SaveToDictionary
+//     call Fields().Load/Save, the copy constructor (Clone) Fields().Copy, equality
+//     Fields().Equal.
+//   - Reads are type-strict (the XPropertyList reads): a missing key, a value of the wrong type,
+//     an integer outside the member's range or an unknown stored name give the default.
+//   - Write rules: Always; IfNotDefault (compared with the default in the member's own type);
+//     IfNotEmpty; Never (a key that is only read). `When(p)` limits a key to objects for which
+//     p holds (loading and saving), `SavedWhen(p)` only its saving.
+//   - A key with a rule of its own (a default taken from another member, a three-state value
+//     stored as a boolean) keeps its member for copy and compare and takes ReadWith/WriteWith,
+//     plain function pointers, usually captureless lambdas written in the list.
+//   - Load finds all the listed keys in one walk of the dictionary (both are sorted by key),
+//     then applies them in list order, so a key may depend on one listed before it.
+//   - Keys that are whole sub-objects, or that need the loading context, stay hand-written
+//     beside the Load and Save calls.
+// Examples: APause and AMacroGroupToggle (plain keys), HBaseAction (conditional and custom
+// keys), ActionTextEither (keys used by one kind only, three spellings of one list) and the
+// activation keys of MMacroGroup.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <QLatin1StringView>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "XCAF/XPropertyList.h"
+
+// ---- Stored names of an enumeration
+
+template <typename E>
+struct PlistEnumName
+{
+    E value;
+    const char* name;
+};
+
+template <typename E>
+class PlistEnum
+{
+public:
+    template <size_t N>
+    constexpr PlistEnum(const PlistEnumName<E> (&names)[N], E fallback)
+        : mPairs(names), mCount(N), mFallback(fallback)
+    {
+    }
+    // Names in value order from 0, for a long enumeration whose names other code indexes too.
+    template <size_t N>
+    constexpr PlistEnum(const char* const (&names)[N], E fallback)
+        : mOrdered(names), mCount(N), mFallback(fallback)
+    {
+    }
+
+    // The value stored as exactly this name; nullopt for anything else, non-strings included.
+    std::optional<E> Find(const QVariant& stored) const
+    {
+        if (stored.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return Find(QStringView(*static_cast<const QString*>(stored.constData())));
+    }
+    std::optional<E> Find(QStringView name) const
+    {
+        for (size_t i = 0; i < mCount; ++i)
+            if (name == QLatin1StringView(NameAt(i)))
+                return ValueAt(i);
+        return std::nullopt;
+    }
+    // The stored value's enumeration, or the fallback.
+    E Read(const QVariant& stored) const { return Find(stored).value_or(mFallback); }
+
+    // nullptr for a value outside the list.
+    const char* Name(E value) const
+    {
+        // Lists are usually in value order starting at 0.
+        const auto index = static_cast<std::make_unsigned_t<std::underlying_type_t<E>>>(value);
+        if (index < mCount && ValueAt(index) == value)
+            return NameAt(index);
+        for (size_t i = 0; i < mCount; ++i)
+            if (ValueAt(i) == value)
+                return NameAt(i);
+        return nullptr;
+    }
+    // A null string for a value outside the list.
+    QString StoredName(E value) const
+    {
+        const char* name = Name(value);
+        return name ? QString::fromLatin1(name) : QString();
+    }
+
+    constexpr E Fallback() const { return mFallback; }
+    constexpr size_t Count() const { return mCount; }
+    constexpr E ValueAt(size_t index) const { return mPairs ? mPairs[index].value : E(index); }
+    constexpr const char* NameAt(size_t index) const { return mPairs ? mPairs[index].name : mOrdered[index]; }
+
+private:
+    const PlistEnumName<E>* mPairs = nullptr;
+    const char* const* mOrdered = nullptr;
+    size_t mCount;
+    E mFallback;
+};
+
+// ---- Field lists
+
+enum class PlistWrite : uint8_t
+{
+    Always,
+    IfNotDefault,
+    IfNotEmpty,
+    Never,
+};
+
+template <typename C>
+class PlistFields;
+
+template <typename C>
+class PlistField
+{
+public:
+    using Predicate = bool (*)(const C&);
+    // `value` is invalid when the key is missing.
+    using Reader = void (*)(C& object, const QVariant& value);
+    using Writer = void (*)(const C& object, QVariantMap& dictionary, const QString& key);
+
+    PlistField When(Predicate predicate) const
+    {
+        PlistField field = *this;
+        field.mLoadWhen = field.mSaveWhen = predicate;
+        return field;
+    }
+    PlistField SavedWhen(Predicate predicate) const
+    {
+        PlistField field = *this;
+        field.mSaveWhen = predicate;
+        return field;
+    }
+    PlistField ReadWith(Reader reader) const
+    {
+        PlistField field = *this;
+        field.mReader = reader;
+        return field;
+    }
+    PlistField WriteWith(Writer writer) const
+    {
+        PlistField field = *this;
+        field.mWriter = writer;
+        return field;
+    }
+
+    const QString& Key() const { return mKey; }
+
+    // The operations of one member type, made by PlistKey.
+    struct Operations
+    {
+        void (*load)(C&, const QVariant&, const PlistField&);
+        void (*save)(const C&, QVariantMap&, const PlistField&);
+        bool (*equal)(const C&, const C&);
+        void (*copy)(const C&, C&);
+    };
+    // The default, in whichever slot the member's type uses.
+    struct Default
+    {
+        bool boolean = false;
+        qint64 integer = 0;
+        double real = 0;
+        QString string;
+    };
+
+    PlistField(const QString& key, PlistWrite rule, const Operations& operations, Default value,
+               const void* names = nullptr)
+        : mKey(key), mRule(rule), mOperations(operations), mDefault(std::move(value)), mNames(names)
+    {
+    }
+
+    PlistWrite Rule() const { return mRule; }
+    const Default& DefaultValue() const { return mDefault; }
+    const void* Names() const { return mNames; }
+
+private:
+    friend class PlistFields<C>;
+
+    QString mKey;
+    PlistWrite mRule;
+    Operations mOperations;
+    Default mDefault;
+    const void* mNames; // the PlistEnum of an enumeration member
+    Predicate mLoadWhen = nullptr;
+    Predicate mSaveWhen = nullptr;
+    Reader mReader = nullptr;
+    Writer mWriter = nullptr;
+};
+
+template <typename C>
+class PlistFields
+{
+public:
+    // The most keys one list holds; loading keeps one pointer per key on the stack.
+    static constexpr size_t kMaxFields = 48;
+
+    PlistFields(std::initializer_list<PlistField<C>> fields) : mFields(fields)
+    {
+        if (mFields.size() > kMaxFields)
+            qFatal("PlistFields: %zu keys in one list, at most %zu", mFields.size(), kMaxFields);
+        mByKey.resize(mFields.size());
+        for (size_t i = 0; i < mFields.size(); ++i)
+            mByKey[i] = uint8_t(i);
+        std::sort(mByKey.begin(), mByKey.end(),
+                  [this](uint8_t a, uint8_t b) { return mFields[a].mKey < mFields[b].mKey; });
+        for (size_t i = 1; i < mByKey.size(); ++i)
+            if (mFields[mByKey[i - 1]].mKey == mFields[mByKey[i]].mKey)
+                qFatal("PlistFields: the key %s is listed twice", qPrintable(mFields[mByKey[i]].mKey));
+    }
+
+    // Every listed member from `dictionary`, each missing or unreadable key giving its default.
+    void Load(C& object, const QVariantMap& dictionary) const
+    {
+        static const QVariant kAbsent;
+        const size_t count = mFields.size();
+        const QVariant* found[kMaxFields];
+        std::fill_n(found, count, nullptr);
+        // One walk: a search per key costs several times the comparisons on a dozen keys.
+        auto it = dictionary.constBegin();
+        const auto end = dictionary.constEnd();
+        size_t next = 0;
+        while (it != end && next < count)
+        {
+            const int order = it.key().compare(mFields[mByKey[next]].mKey);
+            if (order < 0)
+                ++it;
+            else if (order > 0)
+                ++next;
+            else
+                found[mByKey[next++]] = &(it++).value();
+        }
+        for (size_t i = 0; i < count; ++i)
+        {
+            const PlistField<C>& field = mFields[i];
+            if (field.mLoadWhen && !field.mLoadWhen(object))
+                continue;
+            const QVariant& value = found[i] ? *found[i] : kAbsent;
+            if (field.mReader)
+                field.mReader(object, value);
+            else
+                field.mOperations.load(object, value, field);
+        }
+    }
+
+    // Every listed key whose rule says so.
+    void Save(const C& object, QVariantMap& dictionary) const
+    {
+        for (const PlistField<C>& field : mFields)
+        {
+            if (field.mRule == PlistWrite::Never || (field.mSaveWhen && !field.mSaveWhen(object)))
+                continue;
+            if (field.mWriter)
+                field.mWriter(object, dictionary, field.mKey);
+            else
+                field.mOperations.save(object, dictionary, field);
+        }
+    }
+
+    // Every listed member equal, each compared in its own type.
+    bool Equal(const C& a, const C& b) const
+    {
+        for (const PlistField<C>& field : mFields)
+            if (!field.mOperations.equal(a, b))
+                return false;
+        return true;
+    }
+
+    void Copy(const C& from, C& to) const
+    {
+        for (const PlistField<C>& field : mFields)
+            field.mOperations.copy(from, to);
+    }
+
+    size_t Count() const { return mFields.size(); }
+
+private:
+    std::vector<PlistField<C>> mFields;
+    std::vector<uint8_t> mByKey; // field indexes in key order
+};
+
+// ---- Making a field from a member
+
+namespace PlistFieldsDetail
+{
+
+template <typename M>
+struct MemberTraits;
+
+template <typename C, typename T>
+struct MemberTraits<T C::*>
+{
+    using Class = C;
+    using Type = T;
+};
+
+template <auto Member>
+using ClassOf = typename MemberTraits<decltype(Member)>::Class;
+template <auto Member>
+using TypeOf = typename MemberTraits<decltype(Member)>::Type;
+
+template <typename T>
+constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+template <auto Member>
+struct Operations
+{
+    using C = ClassOf<Member>;
+    using T = TypeOf<Member>;
+    using Field = PlistField<C>;
+    static_assert(std::is_same_v<T, bool> || kIsInteger<T> || std::is_floating_point_v<T> ||
+                      std::is_same_v<T, QString> || std::is_enum_v<T>,
+                  "PlistKey serves booleans, integers, reals, strings and enumerations");
+
+    static T DefaultOf(const Field& field)
+    {
+        const auto& value = field.DefaultValue();
+        if constexpr (std::is_same_v<T, bool>)
+            return value.boolean;
+        else if constexpr (kIsInteger<T> || std::is_enum_v<T>)
+            return T(value.integer);
+        else if constexpr (std::is_floating_point_v<T>)
+            return T(value.real);
+        else
+            return value.string;
+    }
+
+    static void Load(C& object, const QVariant& stored, const Field& field)
+    {
+        T& member = object.*Member;
+        if constexpr (std::is_same_v<T, bool>)
+            member = PlistBool(stored).value_or(field.DefaultValue().boolean);
+        else if constexpr (kIsInteger<T>)
+        {
+            const std::optional<qint64> integer = PlistInteger(stored);
+            if (integer && std::in_range<T>(*integer))
+                member = T(*integer);
+            else
+                member = DefaultOf(field);
+        }
+        else if constexpr (std::is_floating_point_v<T>)
+            member = T(PlistReal(stored).value_or(field.DefaultValue().real));
+        else if constexpr (std::is_same_v<T, QString>)
+        {
+            if (std::optional<QString> text = PlistString(stored))
+                member = std::move(*text);
+            else
+                member = field.DefaultValue().string;
+        }
+        else
+            member = static_cast<const PlistEnum<T>*>(field.Names())->Find(stored).value_or(DefaultOf(field));
+    }
+
+    static void Save(const C& object, QVariantMap& dictionary, const Field& field)
+    {
+        const T& member = object.*Member;
+        if (field.Rule() == PlistWrite::IfNotDefault && member == DefaultOf(field))
+            return;
+        if constexpr (std::is_same_v<T, QString>)
+        {
+            if (field.Rule() == PlistWrite::IfNotEmpty && member.isEmpty())
+                return;
+            dictionary.insert(field.Key(), member);
+        }
+        else if constexpr (std::is_same_v<T, bool>)
+            dictionary.insert(field.Key(), member);
+        else if constexpr (kIsInteger<T>)
+            dictionary.insert(field.Key(), qint64(member));
+        else if constexpr (std::is_floating_point_v<T>)
+            dictionary.insert(field.Key(), double(member));
+        else if (const char* name = static_cast<const PlistEnum<T>*>(field.Names())->Name(member))
+            // A value outside the list is never written: a reader could not tell what it was.
+            dictionary.insert(field.Key(), QString::fromLatin1(name));
+    }
+
+    static bool Equal(const C& a, const C& b) { return a.*Member == b.*Member; }
+    static void Copy(const C& from, C& to) { to.*Member = from.*Member; }
+
+    static constexpr typename Field::Operations kOperations{&Load, &Save, &Equal, &Copy};
+};
+
+} // namespace PlistFieldsDetail
+
+// A boolean, integer, real or string member under `key`.
+template <auto Member>
+    requires(!std::is_enum_v<PlistFieldsDetail::TypeOf<Member>>)
+PlistField<PlistFieldsDetail::ClassOf<Member>> PlistKey(const QString& key,
+                                                        const PlistFieldsDetail::TypeOf<Member>& defaultValue,
+                                                        PlistWrite rule = PlistWrite::IfNotDefault)
+{
+    using T = PlistFieldsDetail::TypeOf<Member>;
+    typename PlistField<PlistFieldsDetail::ClassOf<Member>>::Default value;
+    if constexpr (std::is_same_v<T, bool>)
+        value.boolean = defaultValue;
+    else if constexpr (PlistFieldsDetail::kIsInteger<T>)
+        value.integer = qint64(defaultValue);
+    else if constexpr (std::is_floating_point_v<T>)
+        value.real = double(defaultValue);
+    else
+        value.string = defaultValue;
+    return {key, rule, PlistFieldsDetail::Operations<Member>::kOperations, std::move(value)};
+}
+
+// An enumeration member under `key`, stored by name; missing and unknown names give
+// `defaultValue`, the list's fallback when not given. `names` must outlive the field list.
+template <auto Member>
+    requires std::is_enum_v<PlistFieldsDetail::TypeOf<Member>>
+PlistField<PlistFieldsDetail::ClassOf<Member>>
+PlistKey(const QString& key, const PlistEnum<PlistFieldsDetail::TypeOf<Member>>& names,
+         PlistWrite rule = PlistWrite::IfNotDefault,
+         std::optional<PlistFieldsDetail::TypeOf<Member>> defaultValue = std::nullopt)
+{
+    typename PlistField<PlistFieldsDetail::ClassOf<Member>>::Default value;
+    value.integer = qint64(defaultValue.value_or(names.Fallback()));
+    return {key, rule, PlistFieldsDetail::Operations<Member>::kOperations, std::move(value), &names};
+}

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include "XCAF/XPlistFields.h"
+
+namespace
+{
+
+enum Shade : int32_t
+{
+    kShadeNone = 0,
+    kShadeRed = 1,
+    kShadeBlue = 2,
+    kShadeUnlisted = 7,
+};
+
+constexpr PlistEnumName<Shade> kShadeNames[] = {
+    {kShadeNone, "None"}, {kShadeRed, "Red"}, {kShadeBlue, "Blue"}};
+constexpr PlistEnum<Shade> kShades{kShadeNames, kShadeNone};
+
+// Listed out of value order, to reach the search behind the indexed lookup.
+enum class Speed
+{
+    kSlow = 3,
+    kFast = 0,
+};
+constexpr PlistEnumName<Speed> kSpeedNames[] = {{Speed::kSlow, "Slow"}, {Speed::kFast, "Fast"}};
+constexpr PlistEnum<Speed> kSpeeds{kSpeedNames, Speed::kSlow};
+
+// Names in value order, the short form.
+enum Level
+{
+    kLevelLow,
+    kLevelHigh,
+    kLevelUnlisted,
+};
+constexpr const char* kLevelNames[] = {"Low", "High"};
+constexpr PlistEnum<Level> kLevels{kLevelNames, kLevelHigh};
+
+// One member of every kind a list serves, and one key of each special sort.
+struct Sample
+{
+    bool enabled = true;
+    uint16_t code = 0x7FFF;
+    double period = 0;
+    QString title = QStringLiteral("Untitled");
+    QString notes;
+    Shade shade = kShadeNone;
+    Speed speed = Speed::kSlow;
+    bool hasMode = false;
+    QString mode;
+    // Defaults to `enabled` when missing; written only when it differs from it. Its key sorts
+    // before "Enabled".
+    bool follows = true;
+
+    static const PlistFields<Sample>& Fields()
+    {
+        static const PlistFields<Sample> fields{
+            PlistKey<&Sample::enabled>(QStringLiteral("Enabled"), true),
+            PlistKey<&Sample::code>(QStringLiteral("Code"), 0x7FFF, PlistWrite::Always),
+            PlistKey<&Sample::period>(QStringLiteral("Period"), 0),
+            PlistKey<&Sample::title>(QStringLiteral("Title"), QStringLiteral("Untitled"), PlistWrite::Always),
+            PlistKey<&Sample::notes>(QStringLiteral("Notes"), QString(), PlistWrite::IfNotEmpty),
+            PlistKey<&Sample::shade>(QStringLiteral("Shade"), kShades),
+            PlistKey<&Sample::speed>(QStringLiteral("Speed"), kSpeeds, PlistWrite::Always),
+            PlistKey<&Sample::hasMode>(QStringLiteral("HasMode"), false),
+            PlistKey<&Sample::mode>(QStringLiteral("Mode"), QString(), PlistWrite::Always)
+                .When([](const Sample& s) { return s.hasMode; }),
+            PlistKey<&Sample::follows>(QStringLiteral("Echo"), true)
+                .ReadWith([](Sample& s, const QVariant& v) { s.follows = PlistBool(v).value_or(s.enabled); })
+                .WriteWith(
+                    [](const Sample& s, QVariantMap& d, const QString& key)
+                    {
+                        if (s.follows != s.enabled)
+                            d.insert(key, s.follows);
+                    }),
+        };
+        return fields;
+    }
+
+    QVariantMap Saved() const
+    {
+        QVariantMap dictionary;
+        Fields().Save(*this, dictionary);
+        return dictionary;
+    }
+    // Loaded into an object away from the defaults, so that a key that is not reset shows.
+    static Sample Loaded(const QVariantMap& dictionary)
+    {
+        Sample sample;
+        sample.enabled = false;
+        sample.code = 1;
+        sample.period = 9;
+        sample.title = QStringLiteral("stale");
+        sample.notes = QStringLiteral("stale");
+        sample.shade = kShadeBlue;
+        sample.speed = Speed::kFast;
+        Fields().Load(sample, dictionary);
+        return sample;
+    }
+    bool operator==(const Sample& other) const { return Fields().Equal(*this, other); }
+};
+
+Sample Changed()
+{
+    Sample sample;
+    sample.enabled = false;
+    sample.code = 65535;
+    sample.period = 2.5;
+    sample.title = QStringLiteral("Größe");
+    sample.notes = QStringLiteral("n");
+    sample.shade = kShadeBlue;
+    sample.speed = Speed::kFast;
+    sample.hasMode = true;
+    sample.mode = QStringLiteral("m");
+    sample.follows = true;
+    return sample;
+}
+
+} // namespace
+
+TEST(PlistEnum, MapsStoredNamesBothWays)
+{
+    EXPECT_EQ(kShades.Find(QVariant(QStringLiteral("Red"))), kShadeRed);
+    EXPECT_EQ(kSpeeds.Find(QVariant(QStringLiteral("Fast"))), Speed::kFast);
+    EXPECT_EQ(kShades.Name(kShadeBlue), std::string_view("Blue"));
+    EXPECT_EQ(kSpeeds.Name(Speed::kFast), std::string_view("Fast"));
+    EXPECT_EQ(kSpeeds.StoredName(Speed::kSlow), QStringLiteral("Slow"));
+    EXPECT_EQ(kLevels.Find(QVariant(QStringLiteral("Low"))), kLevelLow);
+    EXPECT_EQ(kLevels.Name(kLevelHigh), std::string_view("High"));
+    EXPECT_EQ(kLevels.Name(kLevelUnlisted), nullptr);
+    EXPECT_EQ(kLevels.Read(QVariant(QStringLiteral("Middle"))), kLevelHigh);
+    EXPECT_EQ(kShades.Name(kShadeUnlisted), nullptr);
+    EXPECT_TRUE(kShades.StoredName(kShadeUnlisted).isNull());
+
+    // Exact spelling, strings only; everything else reads as the fallback.
+    for (const QVariant& stored : {QVariant(QStringLiteral("red")), QVariant(QStringLiteral("Red ")),
+                                   QVariant(QString()), QVariant(qint64(1)), QVariant(true), QVariant()})
+    {
+        SCOPED_TRACE(stored.toString().toStdString());
+        EXPECT_FALSE(kShades.Find(stored).has_value());
+        EXPECT_EQ(kShades.Read(stored), kShadeNone);
+    }
+}
+
+TEST(PlistFields, RoundTripsEveryKindAndCopies)
+{
+    const Sample changed = Changed();
+    const QVariantMap saved = changed.Saved();
+    EXPECT_EQ(saved.value(QStringLiteral("Shade")), QVariant(QStringLiteral("Blue")));
+    EXPECT_EQ(saved.value(QStringLiteral("Code")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(saved.value(QStringLiteral("Echo")), QVariant(true));
+    const Sample loaded = Sample::Loaded(saved);
+    EXPECT_TRUE(loaded == changed);
+    EXPECT_EQ(loaded.Saved(), saved);
+
+    Sample copy;
+    Sample::Fields().Copy(changed, copy);
+    EXPECT_TRUE(copy == changed);
+}
+
+TEST(PlistFields, WritesOnlyWhatTheRulesAsk)
+{
+    // Defaults: only the Always keys; the conditional key is left out while its condition fails.
+    const QVariantMap defaults{{QStringLiteral("Code"), qint64(0x7FFF)},
+                               {QStringLiteral("Title"), QStringLiteral("Untitled")},
+                               {QStringLiteral("Speed"), QStringLiteral("Slow")}};
+    EXPECT_EQ(Sample().Saved(), defaults);
+
+    // A default loads back from an empty dictionary, whatever the object held before.
+    EXPECT_TRUE(Sample::Loaded({}) == Sample());
+
+    // A value with no stored name is not written.
+    Sample unlisted;
+    unlisted.shade = kShadeUnlisted;
+    EXPECT_FALSE(unlisted.Saved().contains(QStringLiteral("Shade")));
+}
+
+TEST(PlistFields, UnreadableValuesGiveTheDefault)
+{
+    struct Case
+    {
+        const char* key;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {"Enabled", QVariant(qint64(0))},              // a number is not a boolean
+        {"Enabled", QVariant(QStringLiteral("NO"))},   //
+        {"Code", QVariant(qint64(65536))},             // outside uint16_t
+        {"Code", QVariant(qint64(-1))},                //
+        {"Code", QVariant(1.0)},                       // a real is not an integer
+        {"Code", QVariant(true)},                      //
+        {"Period", QVariant(true)},                    // a boolean is not a number
+        {"Period", QVariant(QStringLiteral("2"))},     //
+        {"Title", QVariant(qint64(3))},                // a number is not a string
+        {"Shade", QVariant(QStringLiteral("Purple"))}, // a name of a later version
+        {"Shade", QVariant(qint64(1))},                // the value instead of the name
+        {"Speed", QVariant(QStringLiteral("fast"))},   //
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const Sample loaded = Sample::Loaded({{QString::fromLatin1(c.key), c.stored}});
+        EXPECT_TRUE(loaded == Sample());
+    }
+
+    // Integers read as reals; in-range integers of every width are kept.
+    EXPECT_EQ(Sample::Loaded({{QStringLiteral("Period"), qint64(3)}}).period, 3.0);
+    EXPECT_EQ(Sample::Loaded({{QStringLiteral("Code"), qint64(0)}}).code, 0);
+}
+
+TEST(PlistFields, AppliesKeysInListOrderAfterOneWalk)
+{
+    // "Echo" sorts before "Enabled" but its reader needs "Enabled" loaded: list order decides.
+    EXPECT_FALSE(Sample::Loaded({{QStringLiteral("Enabled"), false}}).follows);
+    EXPECT_TRUE(Sample::Loaded({{QStringLiteral("Enabled"), false}, {QStringLiteral("Echo"), true}}).follows);
+
+    // A When key is neither loaded nor saved while its condition fails.
+    Sample without;
+    without.mode = QStringLiteral("kept");
+    Sample::Fields().Load(without, {{QStringLiteral("Mode"), QStringLiteral("m")}});
+    EXPECT_EQ(without.mode, QStringLiteral("kept"));
+    EXPECT_FALSE(without.Saved().contains(QStringLiteral("Mode")));
+    EXPECT_EQ(Sample::Loaded({{QStringLiteral("HasMode"), true}}).mode, QString());
+
+    // Keys of other owners around and between the listed ones are skipped.
+    const QVariantMap mixed{{QStringLiteral("A"), 1}, {QStringLiteral("Code"), qint64(5)},
+                            {QStringLiteral("Dz"), 1}, {QStringLiteral("Shade"), QStringLiteral("Red")},
+                            {QStringLiteral("Zz"), 1}};
+    const Sample loaded = Sample::Loaded(mixed);
+    EXPECT_EQ(loaded.code, 5);
+    EXPECT_EQ(loaded.shade, kShadeRed);
+}
+
+TEST(PlistFields, EqualComparesEveryListedMember)
+{
+    using Change = void (*)(Sample&);
+    const Change changes[] = {
+        [](Sample& s) { s.enabled = false; },
+        [](Sample& s) { s.code = 1; },
+        [](Sample& s) { s.period = 1e-9; },
+        [](Sample& s) { s.title = QStringLiteral("untitled"); },
+        [](Sample& s) { s.notes = QStringLiteral(" "); },
+        [](Sample& s) { s.shade = kShadeUnlisted; },
+        [](Sample& s) { s.speed = Speed::kFast; },
+        [](Sample& s) { s.hasMode = true; },
+        [](Sample& s) { s.mode = QStringLiteral("m"); },
+        [](Sample& s) { s.follows = false; },
+    };
+    ASSERT_EQ(std::size(changes), Sample::Fields().Count());
+    for (size_t i = 0; i < std::size(changes); ++i)
+    {
+        SCOPED_TRACE(i);
+        Sample changed;
+        changes[i](changed);
+        EXPECT_FALSE(changed == Sample());
+        Sample copy;
+        Sample::Fields().Copy(changed, copy);
+        EXPECT_TRUE(copy == changed);
+    }
+}
