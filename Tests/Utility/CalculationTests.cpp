@@ -12,6 +12,7 @@
 
 #include "Defines/QVVariables.h"
 #include "TestSupport.h"
+#include "Utility/Tokens/BracketedStrings.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/CalculationEngine.h"
 
@@ -450,6 +451,49 @@ TEST(CalculationLanguage, DoubleValue) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(Calculate::DoubleValue(c.value), S(c.text)) << c.value;
+}
+
+TEST(BracketedStringsTest, ArgumentEnds) {
+  const auto &calculation = BracketedStrings::CalculationBrackets();
+  const auto &json = BracketedStrings::JSONBrackets();
+  const struct {
+    const char *text;
+    qsizetype start;
+    const BracketedStrings::BracketSet &brackets;
+    const char *argument; // nullptr: not found
+  } cases[] = {
+      {"(5%)*2%rest", 0, calculation, "(5%)*2"},
+      {"(5%*2%rest", 0, calculation, "(5"},
+      {"x%%Calculate%(1%)%", 13, calculation, "(1%)"},
+      {"[1%2]%", 0, calculation, "[1%2]"},
+      {"(1%]%", 0, calculation, "(1"}, // mismatched: the first terminator
+      {"{a%b}%", 0, calculation, "{a"},
+      {"{a%b}%", 0, json, "{a%b}"},
+      {"([{%}])%", 0, json, "([{%}])"},
+      {"plain%", 0, calculation, "plain"},
+      {"%", 0, calculation, ""},
+      {"1+2\n%", 0, calculation, nullptr},
+      {"(1\n%)%", 0, calculation, nullptr},
+      {"(1%\n)%", 0, calculation, "(1"}, // the line break stops the scan
+      {"no terminator", 0, calculation, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString text = S(c.text);
+    const QVRange range =
+        BracketedStrings::GetBracketedRange(text, c.start, u'%', c.brackets);
+    ASSERT_EQ(range.found(), c.argument != nullptr);
+    if (c.argument) {
+      EXPECT_EQ(range.location, c.start);
+      EXPECT_EQ(text.mid(range.location, range.length - 1), S(c.argument));
+      EXPECT_EQ(text[range.end() - 1], u'%');
+    }
+  }
+  const char16_t pairs[][2] = {
+      {u'(', u')'}, {u'<', u'>'}, {u'[', u']'}, {u'{', u'}'}, {u'«', u'»'}};
+  for (const auto &pair : pairs)
+    EXPECT_EQ(BracketedStrings::OpenToClosingBracket(QChar(pair[0])),
+              QChar(pair[1]));
 }
 
 } // namespace
