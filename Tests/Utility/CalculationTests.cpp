@@ -15,6 +15,7 @@
 #include "Utility/Tokens/BracketedStrings.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/CalculationEngine.h"
+#include "Utility/Tokens/FunctionEntry.h"
 
 namespace {
 
@@ -494,6 +495,52 @@ TEST(BracketedStringsTest, ArgumentEnds) {
   for (const auto &pair : pairs)
     EXPECT_EQ(BracketedStrings::OpenToClosingBracket(QChar(pair[0])),
               QChar(pair[1]));
+}
+
+TEST(FunctionEntryTest, ListFromText) {
+  const auto entries = FunctionEntry::FunctionsFromText(
+      QStringLiteral("Math\nSIN(x):sine\n###\nTAN(x):ignored"));
+  ASSERT_TRUE(entries.has_value());
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ(entries->front().category(), QStringLiteral("Math"));
+  EXPECT_EQ(entries->front().function(), QStringLiteral("SIN(x)"));
+  EXPECT_EQ(entries->front().name(), QStringLiteral("sine"));
+  EXPECT_EQ(entries->front().justFunction(), QStringLiteral("SIN"));
+
+  const auto uncategorised = FunctionEntry::FunctionsFromText(
+      QStringLiteral("\nA(x):a: with colon\n\nHeading\nB:b"));
+  ASSERT_TRUE(uncategorised.has_value());
+  ASSERT_EQ(uncategorised->size(), 2u);
+  EXPECT_EQ((*uncategorised)[0].category(), QString());
+  EXPECT_EQ((*uncategorised)[0].name(), QStringLiteral("a: with colon"));
+  EXPECT_EQ((*uncategorised)[1].category(), QStringLiteral("Heading"));
+  EXPECT_LT((*uncategorised)[0].compareFunction((*uncategorised)[1]), 0);
+  EXPECT_LT((*uncategorised)[0].compareCategoryFunction((*uncategorised)[1]),
+            0); // ":A" against "Heading:B"
+
+  EXPECT_FALSE(FunctionEntry::FunctionsFromText(QString()).has_value());
+  EXPECT_FALSE(
+      FunctionEntry::FunctionsFromText(QStringLiteral("kInsertFunction"))
+          .has_value());
+  EXPECT_FALSE(
+      FunctionEntry::FunctionsFromText(QStringLiteral("A(x):a\r\nB(x):b"))
+          .has_value());
+}
+
+TEST(FunctionEntryTest, TheShippedListNamesOnlyFunctions) {
+  const auto entries = FunctionEntry::functions();
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_GT(entries->size(), 100u);
+  for (const FunctionEntry &entry : *entries) {
+    SCOPED_TRACE(entry.function().toStdString());
+    EXPECT_FALSE(entry.category().isEmpty());
+    EXPECT_FALSE(entry.name().isEmpty());
+    // Every name is reserved by the language: a calculation of it never reads a
+    // variable.
+    CalculateError error;
+    Calculate::Calculate(entry.justFunction(), &error);
+    EXPECT_EQ(error.type, Kind::kSyntaxError);
+  }
 }
 
 } // namespace
