@@ -250,6 +250,8 @@ TEST_F(Calculation, VariablesInCalculations)
         {"V[1+1] + V [ -4 ]", "30"},
         {"V[5]", nullptr, Kind::kUndefinedVariable, 0},
         {"V[-5]", nullptr, Kind::kUndefinedVariable, 0},
+        {"V[0 - 2^63]", nullptr, Kind::kUndefinedVariable, 0},
+        {"V[0 - 10^400] + V[10^400]", nullptr, Kind::kUndefinedVariable, 0},
         {"V.FUZZ", nullptr, Kind::kUndefinedVariable, 2},
         {"V.INDEX", nullptr, Kind::kSyntaxError, 2},
         {"V.DEPTH", nullptr, Kind::kSyntaxError, 2},

@@ -1245,7 +1245,7 @@ void CalculationEngine::Run()
                     value = double(count);
                 else if (index > 0 && index <= count)
                     value = index == 1 ? first : VariablePart(*variable, qsizetype(index - 1), count);
-                else if (index < 0 && -index <= count)
+                else if (index < 0 && index >= -int64_t(count)) // never negates the saturated minimum
                     value = VariablePart(*variable, qsizetype(count + index), count);
             }
             if (!value)
