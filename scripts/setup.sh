@@ -14,6 +14,8 @@ PACKAGES=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   # session bus
   dbus
+  # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
+  libmuparser-dev
 )
 
 missing=()

@@ -294,7 +294,7 @@ void QVEngineScripting::handleCalculate(const QVariantMap& arguments, const QVBu
         reply.Fail(-43, kMissingParameter);
         return;
     }
-    Calculate::Error error;
+    CalculateError error;
     std::optional<QString> result;
     {
         const FakeScope scope(Scope(arguments));
@@ -302,11 +302,8 @@ void QVEngineScripting::handleCalculate(const QVariantMap& arguments, const QVBu
     }
     if (!result)
     {
-        // Every failure the calculation reports so far is a syntax error (state 1).
-        bool numeric = false;
-        const int state = error.state.toInt(&numeric);
         reply.Fail(-1, QVFormat("Error in expression at character %ld (error state %d)", long(error.position),
-                                numeric ? state : 1));
+                                int(error.type)));
         return;
     }
     reply.Return(*result);

@@ -457,6 +457,14 @@ TEST_F(EngineScriptingTest, CalculateAndProcessTokens)
     EXPECT_EQ(invalid.number, -1);
     EXPECT_TRUE(invalid.text.startsWith(QStringLiteral("Error in expression at character "))) << invalid.text.toStdString();
     EXPECT_TRUE(invalid.text.endsWith(QStringLiteral("(error state 1)"))) << invalid.text.toStdString();
+    // Input nested far beyond any real calculation fails where the nesting limit is passed.
+    const QString deep = QStringLiteral("(").repeated(100000) + QStringLiteral("1") + QStringLiteral(")").repeated(100000);
+    EXPECT_EQ(Call(S::handleCalculate, Direct(deep)).text,
+              QStringLiteral("Error in expression at character 128 (error state 1)"));
+    EXPECT_EQ(Call(S::handleCalculate, Direct(QStringLiteral("-").repeated(100000) + QStringLiteral("1"))).text,
+              QStringLiteral("Error in expression at character 128 (error state 1)"));
+    EXPECT_EQ(Call(S::handleCalculate, Direct(QStringLiteral("2 * No Such Variable"))).text,
+              QStringLiteral("Error in expression at character 4 (error state 3)"));
     EXPECT_EQ(Call(S::handleProcessTokens, {}).text, QStringLiteral("missing parameter"));
     EXPECT_EQ(Call(S::handleProcessTokens, Direct(QStringLiteral("plain"))).result, QVariant(QStringLiteral("plain")));
 }

@@ -1,0 +1,73 @@
+// Evaluates arbitrary texts as calculations: the bytes as UTF-8, and (so that every UTF-16 code
+// unit, lone surrogates included, can reach the lexer) as raw UTF-16. Variables come from the
+// context, so the indexed and coordinate forms run without a variable store. A cached and an
+// uncached evaluation must agree; any crash, hang, leak or undefined behaviour is a finding.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include <QString>
+#include <QVariantMap>
+
+#include "Platform/Platform.h"
+#include "Utility/Tokens/BracketedStrings.h"
+#include "Utility/Tokens/Calculate.h"
+#include "Utility/Tokens/CalculationEngine.h"
+
+namespace
+{
+
+const QVariantMap& Context()
+{
+    static const QVariantMap context{
+        {QStringLiteral("Variable-V"), QStringLiteral("10,20,300,400")},
+        {QStringLiteral("Variable-P"), QStringLiteral("3,4")},
+        {QStringLiteral("Variable-F"), QStringLiteral("1,2,3,4,0.5")},
+        {QStringLiteral("Variable-N"), QStringLiteral("-9223372036854775808")},
+        {QStringLiteral("Variable-Self"), QVariant::fromValue(nullptr)},
+    };
+    return context;
+}
+
+void Evaluate(const QString& text)
+{
+    CalculateError error;
+    const std::optional<QString> cached = Calculate::Calculate(text, &error, &Context());
+    CalculationEngine uncached(text, &Context(), CalculationEngine::UseCache::No);
+    const QString again = uncached.EvalCommas();
+    const CalculateError againError = uncached.Error();
+    if (againError.type != error.type || againError.position != error.position ||
+        (cached && *cached != again) || error.position > uint64_t(text.size()))
+        std::abort();
+    double value = 0;
+    Calculate::CalculateValue(text, value, &Context());
+    Calculate::GetValue(text, value);
+    BracketedStrings::GetBracketedRange(text, 0, u'%', BracketedStrings::JSONBrackets());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Keep log files out of the user's folders.
+    char folder[] = "/tmp/quavrel-fuzz-XXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    const std::string root = folder;
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"})
+        ::setenv(name, root.c_str(), 1);
+    Platform::RecordMainThread();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Evaluate(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+    QString units(qsizetype(size / 2), Qt::Uninitialized);
+    std::memcpy(units.data(), data, size_t(units.size()) * 2);
+    Evaluate(units);
+    return 0;
+}

@@ -1,0 +1,1444 @@
+#include "Utility/Tokens/CalculationEngine.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <unordered_set>
+
+#include <QHash>
+#include <QVarLengthArray>
+
+#include <unicode/uchar.h>
+
+#include "Defines/QVVariables.h"
+#include "Utility/Tokens/Calculate.h"
+#include "Utility/Tokens/CheckedInteger.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+
+constexpr double kPi = 3.141592653589793;
+// 2^-23: the smallest divisor, and the tolerance of equality and of a true condition.
+constexpr double kEpsilon = 1.1920928955078125e-7;
+constexpr double kRelativeEpsilon = 2.220446049250313e-14;
+
+enum class Sym : uint8_t
+{
+    End,
+    Number,
+    Variable,
+    Function,
+    Word,
+    Open,
+    Close,
+    Comma,
+    Colon,
+    Question,
+    OpenSquare,
+    CloseSquare,
+    Plus,
+    Minus,
+    Times,
+    Divide,
+    Power,
+    Modulo,
+    IntegerDivide,
+    Percent,
+    Degrees,
+    Factorial,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    ShiftLeft,
+    ShiftRight,
+    And,
+    Or,
+    Xor,
+    Pi,
+    SquareRoot,
+};
+
+enum class Op : uint8_t
+{
+    Const,
+    CheckVariable, // the read made when the name is first met: missing or empty is an error
+    Variable,
+    VariableIndex,
+    VariableCoordinate,
+    Negate,
+    SquareRoot,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    Modulo,
+    IntegerDivide,
+    ShiftLeft,
+    ShiftRight,
+    And,
+    Or,
+    Xor,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    Degrees,
+    Percent,
+    Factorial,
+    Select,
+    EndValue,
+    SyntaxError,
+};
+
+enum class Coordinate : uint8_t
+{
+    X,
+    Y,
+    Width,
+    Height,
+    Right,
+    Bottom,
+    MidX,
+    MidY,
+    Fuzz,
+};
+
+struct Instruction
+{
+    Op op;
+    uint8_t coordinate = 0;
+    uint32_t name = 0;
+    uint64_t position = 0;
+    double number = 0;
+};
+
+bool IsAsciiUpperOrDigit(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// The names the function table recognises; a name listed here is never a variable.
+const std::unordered_set<std::u16string_view>& FunctionNames()
+{
+    static const std::unordered_set<std::u16string_view> names = {
+        u"SIN",
+        u"COS",
+        u"TAN",
+        u"ASIN",
+        u"ACOS",
+        u"ATAN",
+        u"SINH",
+        u"COSH",
+        u"TANH",
+        u"ASINH",
+        u"ACOSH",
+        u"ATANH",
+        u"EXP",
+        u"LOG",
+        u"LN",
+        u"LOG2",
+        u"LOG10",
+        u"ABS",
+        u"CEIL",
+        u"FLOOR",
+        u"TRUNC",
+        u"ROUND",
+        u"ATAN2",
+        u"MIN",
+        u"MAX",
+        u"JSONVALUE",
+        u"RANDOM",
+        u"RAND",
+        u"MICROS",
+        u"MICROSECONDS",
+        u"MS",
+        u"MILLS",
+        u"MILLISECONDS",
+        u"SECONDS",
+        u"NOW",
+        u"TRIGGERTIME",
+        u"JD",
+        u"JULIANDATE",
+        u"MJD",
+        u"TIME",
+        u"TIME2JD",
+        u"TIME2MJD",
+        u"JD2MJD",
+        u"JD2TIME",
+        u"MJD2JD",
+        u"MJD2TIME",
+        u"YEAR",
+        u"MONTH",
+        u"DAY",
+        u"DOW",
+        u"HOUR",
+        u"MINUTE",
+        u"SECOND",
+        u"GMTOFFSET",
+        u"MOUSEX",
+        u"MOUSEY",
+        u"MOUSEBUTTON",
+        u"PIXEL",
+        u"SCREEN",
+        u"SCREENVISIBLE",
+        u"WINDOW",
+        u"SCREENCOUNT",
+        u"WINDOWCOUNT",
+        u"SCREENINDEX",
+        u"MENUBARHEIGHT",
+        u"IMAGE",
+        u"SOURCEIMAGE",
+        u"DPI",
+        u"SOURCEDPI",
+        u"COUNT",
+        u"LENGTH",
+        u"CHARACTERS",
+        u"WORDS",
+        u"LINES",
+        u"CALCULATE",
+        u"BIN",
+        u"OCT",
+        u"HEX",
+        u"FONTSIZE",
+        u"IDLE",
+        u"APPLICATIONS",
+        u"ONLINE",
+        u"BATTERY",
+        u"PROCESSORS",
+        u"MEMORY",
+        u"UPTIME",
+        u"DARKMODE",
+        u"QVDARKMODE",
+        u"DOUBLECLICKINTERVAL",
+        u"KEYREPEATDELAY",
+        u"KEYREPEATINTERVAL",
+        u"SCREENSAVER",
+        u"SYSTEMVOLUME",
+        u"CONCEALEDPALETTES",
+        u"SECUREINPUT",
+        u"CLIPBOARDSEED",
+        u"SAFARITABINDEX",
+        u"SAFARITABCOUNT",
+        u"SAFARIISCOMPLETE",
+        u"CHROMETABINDEX",
+        u"CHROMETABCOUNT",
+        u"CHROMEISCOMPLETE",
+        u"FRONTBROWSERTABINDEX",
+        u"FRONTBROWSERTABCOUNT",
+        u"FRONTBROWSERISCOMPLETE",
+        u"MAILDATERECEIVED",
+        u"MAILDATESENT",
+        u"MAILFLAG",
+        u"MAILFLAGGED",
+        u"MAILDELETED",
+        u"MAILREADSTATUS",
+        u"MAILJUNKSTATUS",
+        u"MAILWASFORWARDED",
+        u"MAILWASREDIRECTED",
+        u"MAILWASREPLIEDTO",
+    };
+    return names;
+}
+
+struct OperatorWord
+{
+    std::u16string_view word;
+    Sym sym;
+};
+constexpr OperatorWord kOperatorWords[] = {
+    {u"MOD", Sym::Modulo},      {u"DIV", Sym::IntegerDivide}, {u"PI", Sym::Pi},
+    {u"SQRT", Sym::SquareRoot}, {u"XOR", Sym::Xor},           {u"OR", Sym::Or},
+    {u"AND", Sym::And},
+};
+
+std::optional<Sym> OperatorWordSymbol(std::u16string_view name)
+{
+    for (const OperatorWord& entry : kOperatorWords)
+        if (entry.word == name)
+            return entry.sym;
+    return std::nullopt;
+}
+
+bool IsReservedName(std::u16string_view name)
+{
+    for (const char16_t c : name)
+        if (!IsAsciiUpperOrDigit(c))
+            return false;
+    return OperatorWordSymbol(name) || FunctionNames().count(name) != 0;
+}
+
+bool IsNameStart(char16_t c)
+{
+    if (c < 0x80)
+        return unsigned((c | 0x20) - 'a') < 26;
+    return !QChar::isSurrogate(c) && u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+}
+
+bool IsNameInterior(char16_t c)
+{
+    if (c < 0x80)
+        return unsigned((c | 0x20) - 'a') < 26 || unsigned(c - '0') < 10 || c == u'_' || c == u' ';
+    return !QChar::isSurrogate(c) && u_hasBinaryProperty(UChar32(c), UCHAR_POSIX_ALNUM);
+}
+
+bool IsSign(QChar c)
+{
+    return c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u2212';
+}
+
+} // namespace
+
+// MARK: - The compiled form
+
+struct CalculationEngine::Program
+{
+    std::vector<Instruction> code;
+    std::vector<QString> names;
+    size_t stackSize = 0;
+};
+
+namespace
+{
+
+using Program = CalculationEngine::Program;
+
+// Reads the text once, left to right, and writes the instructions in the order in which the
+// values are needed. The levels mirror the precedence table, loosest first.
+class Compiler
+{
+public:
+    Compiler(const QString& text, Program& program)
+        : mText(reinterpret_cast<const char16_t*>(text.constData())), mLength(text.size()), mProgram(program)
+    {
+    }
+
+    void Compile()
+    {
+        GetSymbol();
+        // A calculation with nothing in it fails at its start, not after its blanks.
+        if (mSym == Sym::End)
+        {
+            SyntaxError(0);
+            return;
+        }
+        Eval80();
+        while (mSym == Sym::Comma)
+        {
+            Emit({Op::EndValue});
+            GetSymbol();
+            Eval80();
+        }
+        Emit({Op::EndValue});
+        if (mSym != Sym::End)
+            SyntaxError(mSymStart);
+        FinishStack();
+    }
+
+private:
+    // MARK: Characters and symbols
+
+    // -1 at the end of the text and, once a syntax error is recorded, for every further read.
+    int Current() const { return (mFailed || mPosition >= mLength) ? -1 : mText[mPosition]; }
+    int Peek(qsizetype offset) const
+    {
+        const qsizetype at = mPosition + offset;
+        return (mFailed || at >= mLength) ? -1 : mText[at];
+    }
+
+    void GetSymbol(bool keyword = false)
+    {
+        for (int c = Current(); c >= 0 && c < 0x21; c = Current())
+            ++mPosition;
+        const int c = Current();
+        mSymStart = c < 0 ? uint64_t(mLength) : uint64_t(mPosition);
+        if (c < 0)
+        {
+            mSym = Sym::End;
+            return;
+        }
+        if (c == u'$' || c == u'.' || (c >= u'0' && c <= u'9'))
+            return ReadNumber();
+        if (c == u'"' || c == u'\'')
+            return ReadCharacterConstant(char16_t(c));
+        if (ReadOperator(char16_t(c)))
+            return;
+        ReadName(keyword);
+    }
+
+    void ReadNumber()
+    {
+        const qsizetype start = mPosition;
+        for (int c = Current(); c >= 0; c = Current())
+        {
+            const bool ascii =
+                c < 0x80 && (std::isalnum(c) || c == u'#' || c == u'$' || c == u'.' || c == u'_');
+            if (!ascii)
+                break;
+            ++mPosition;
+        }
+        double value = 0;
+        if (!CalculationEngine::GetStringValue(
+                QStringView(reinterpret_cast<const QChar*>(mText + start), mPosition - start), value))
+        {
+            SyntaxError(mSymStart);
+            mSym = Sym::End;
+            return;
+        }
+        mSym = Sym::Number;
+        mNumber = value;
+    }
+
+    void ReadCharacterConstant(char16_t quote)
+    {
+        ++mPosition;
+        double value = 0;
+        for (int c = Current(); c != quote; c = Current())
+        {
+            if (c < 0)
+            {
+                SyntaxError(mSymStart);
+                mSym = Sym::End;
+                return;
+            }
+            value = value * 256 + (c & 0xFF);
+            ++mPosition;
+        }
+        ++mPosition;
+        mSym = Sym::Number;
+        mNumber = value;
+    }
+
+    bool ReadOperator(char16_t c)
+    {
+        Sym sym;
+        qsizetype length = 1;
+        switch (c)
+        {
+        case u'(':
+            sym = Sym::Open;
+            break;
+        case u')':
+            sym = Sym::Close;
+            break;
+        case u',':
+            sym = Sym::Comma;
+            break;
+        case u':':
+            sym = Sym::Colon;
+            break;
+        case u'?':
+            sym = Sym::Question;
+            break;
+        case u'[':
+            sym = Sym::OpenSquare;
+            break;
+        case u']':
+            sym = Sym::CloseSquare;
+            break;
+        case u'+':
+            sym = Sym::Plus;
+            break;
+        case u'-':
+        case u'\u2013':
+        case u'\u2014':
+        case u'\u2212':
+            sym = Sym::Minus;
+            break;
+        case u'*':
+            sym = Peek(1) == u'*' ? (length = 2, Sym::Power) : Sym::Times;
+            break;
+        case u'/':
+        case u'\u00F7':
+            sym = Sym::Divide;
+            break;
+        case u'^':
+            sym = Sym::Power;
+            break;
+        case u'\u00BF':
+            sym = Sym::Modulo;
+            break;
+        case u'\u2A38':
+            sym = Sym::IntegerDivide;
+            break;
+        case u'%':
+            sym = Sym::Percent;
+            break;
+        case u'\u00B0':
+            sym = Sym::Degrees;
+            break;
+        case u'!':
+            sym = Peek(1) == u'=' ? (length = 2, Sym::NotEqual) : Sym::Factorial;
+            break;
+        case u'=':
+            sym = Sym::Equal;
+            length = Peek(1) == u'=' ? 2 : 1;
+            break;
+        case u'\u2260':
+            sym = Sym::NotEqual;
+            break;
+        case u'<':
+        {
+            const int next = Peek(1);
+            sym = next == u'<'   ? Sym::ShiftLeft
+                  : next == u'>' ? Sym::NotEqual
+                  : next == u'=' ? Sym::LessEqual
+                                 : Sym::Less;
+            length = sym == Sym::Less ? 1 : 2;
+            break;
+        }
+        case u'>':
+        {
+            const int next = Peek(1);
+            sym = next == u'>' ? Sym::ShiftRight : next == u'=' ? Sym::GreaterEqual : Sym::Greater;
+            length = sym == Sym::Greater ? 1 : 2;
+            break;
+        }
+        case u'\u2264':
+            sym = Sym::LessEqual;
+            break;
+        case u'\u2265':
+            sym = Sym::GreaterEqual;
+            break;
+        case u'\u226A':
+            sym = Sym::ShiftLeft;
+            break;
+        case u'\u226B':
+            sym = Sym::ShiftRight;
+            break;
+        case u'&':
+            sym = Sym::And;
+            break;
+        case u'|':
+            sym = Sym::Or;
+            break;
+        case u'\u03C0':
+        case u'\u03A0':
+            sym = Sym::Pi;
+            break;
+        case u'\u221A':
+            sym = Sym::SquareRoot;
+            break;
+        default:
+            return false;
+        }
+        mPosition += length;
+        mSym = sym;
+        return true;
+    }
+
+    // Whether the text at `at` is an operator word followed by a space.
+    bool OperatorWordFollows(qsizetype at) const
+    {
+        for (const OperatorWord& entry : kOperatorWords)
+        {
+            const qsizetype end = at + qsizetype(entry.word.size());
+            if (end < mLength && mText[end] == u' ' &&
+                std::u16string_view(mText + at, entry.word.size()) == entry.word)
+                return true;
+        }
+        return false;
+    }
+
+    // A name grows one character at a time while it stays a valid variable name (trailing white
+    // space included, as the variable store trims it), and ends before a space that follows an
+    // operator word or function name, or that precedes an operator word and a space.
+    void ReadName(bool keyword)
+    {
+        const qsizetype start = mPosition;
+        if (!IsNameStart(mText[start]))
+        {
+            SyntaxError(mSymStart);
+            mSym = Sym::End;
+            return;
+        }
+        qsizetype end = start + 1;
+        bool oddSpaceAtEnd = false; // white space other than " " after the last name character
+        for (; end < mLength; ++end)
+        {
+            const char16_t c = mText[end];
+            if (c == u' ' && (IsReservedName(std::u16string_view(mText + start, end - start)) ||
+                              OperatorWordFollows(end + 1)))
+                break;
+            if (QChar::isSpace(c))
+            {
+                oddSpaceAtEnd = oddSpaceAtEnd || c != u' ';
+                continue;
+            }
+            if (oddSpaceAtEnd || !IsNameInterior(c))
+                break;
+        }
+        mPosition = end;
+        qsizetype nameEnd = end;
+        while (nameEnd > start && mText[nameEnd - 1] == u' ')
+            --nameEnd;
+        const std::u16string_view name(mText + start, nameEnd - start);
+        mNameStart = mSymStart;
+        if (const std::optional<Sym> sym = OperatorWordSymbol(name))
+        {
+            mSym = *sym;
+            return;
+        }
+        if (IsReservedName(name))
+        {
+            mSym = Sym::Function;
+            return;
+        }
+        const QString text(reinterpret_cast<const QChar*>(name.data()), qsizetype(name.size()));
+        if (keyword)
+        {
+            mSym = Sym::Word;
+            mWord = text.toUpper();
+            return;
+        }
+        mSym = Sym::Variable;
+        mVariable = AddName(text);
+        Emit({Op::CheckVariable, 0, mVariable, mNameStart});
+    }
+
+    uint32_t AddName(const QString& name)
+    {
+        for (size_t i = 0; i < mProgram.names.size(); ++i)
+            if (mProgram.names[i] == name)
+                return uint32_t(i);
+        mProgram.names.push_back(name);
+        return uint32_t(mProgram.names.size() - 1);
+    }
+
+    // MARK: Output
+
+    void Emit(const Instruction& instruction)
+    {
+        if (!mFailed)
+            mProgram.code.push_back(instruction);
+    }
+
+    void SyntaxError(uint64_t position)
+    {
+        if (mFailed)
+            return;
+        mProgram.code.push_back({Op::SyntaxError, 0, 0, position});
+        mFailed = true;
+    }
+
+    bool Enter()
+    {
+        if (++mDepth > CalculationEngine::kMaxNesting)
+        {
+            SyntaxError(mSymStart);
+            return false;
+        }
+        return true;
+    }
+    void Leave() { --mDepth; }
+
+    void FinishStack()
+    {
+        size_t depth = 0;
+        size_t most = 0;
+        for (const Instruction& instruction : mProgram.code)
+        {
+            switch (instruction.op)
+            {
+            case Op::Const:
+            case Op::Variable:
+            case Op::VariableCoordinate:
+                ++depth;
+                break;
+            case Op::CheckVariable:
+            case Op::VariableIndex:
+            case Op::Negate:
+            case Op::SquareRoot:
+            case Op::Degrees:
+            case Op::Percent:
+            case Op::Factorial:
+            case Op::SyntaxError:
+                break;
+            case Op::Select:
+                depth -= 2;
+                break;
+            case Op::EndValue:
+                --depth;
+                break;
+            default:
+                --depth;
+                break;
+            }
+            most = std::max(most, depth);
+        }
+        mProgram.stackSize = most;
+    }
+
+    // MARK: Levels
+
+    void Eval80()
+    {
+        if (mFailed)
+            return;
+        Eval70();
+        if (mSym != Sym::Question)
+            return;
+        if (!Enter())
+            return;
+        GetSymbol();
+        Eval80();
+        Leave();
+        if (mSym != Sym::Colon)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        if (!Enter())
+            return;
+        GetSymbol();
+        Eval80();
+        Leave();
+        Emit({Op::Select});
+    }
+
+    template <typename Next> void Binary(Next next, std::initializer_list<std::pair<Sym, Op>> operators)
+    {
+        if (mFailed)
+            return;
+        (this->*next)();
+        for (;;)
+        {
+            const auto found = std::find_if(operators.begin(), operators.end(),
+                                            [&](const auto& entry) { return entry.first == mSym; });
+            if (mFailed || found == operators.end())
+                return;
+            GetSymbol();
+            (this->*next)();
+            // A failed division is reported at the symbol after the divisor.
+            Emit({found->second, 0, 0, mSymStart});
+        }
+    }
+
+    void Eval70()
+    {
+        Binary(&Compiler::Eval60, {{Sym::And, Op::And}, {Sym::Or, Op::Or}, {Sym::Xor, Op::Xor}});
+    }
+    void Eval60()
+    {
+        Binary(&Compiler::Eval50, {{Sym::Less, Op::Less},
+                                   {Sym::Greater, Op::Greater},
+                                   {Sym::Equal, Op::Equal},
+                                   {Sym::NotEqual, Op::NotEqual},
+                                   {Sym::LessEqual, Op::LessEqual},
+                                   {Sym::GreaterEqual, Op::GreaterEqual}});
+    }
+    void Eval50()
+    {
+        Binary(&Compiler::Eval40, {{Sym::ShiftLeft, Op::ShiftLeft}, {Sym::ShiftRight, Op::ShiftRight}});
+    }
+    void Eval40() { Binary(&Compiler::Eval30, {{Sym::Plus, Op::Add}, {Sym::Minus, Op::Subtract}}); }
+    void Eval30()
+    {
+        Binary(&Compiler::Eval20, {{Sym::Times, Op::Multiply},
+                                   {Sym::Divide, Op::Divide},
+                                   {Sym::Modulo, Op::Modulo},
+                                   {Sym::IntegerDivide, Op::IntegerDivide}});
+    }
+
+    void Eval20()
+    {
+        if (mFailed)
+            return;
+        Eval15();
+        if (mSym != Sym::Power)
+            return;
+        if (!Enter())
+            return;
+        GetSymbol();
+        Eval20();
+        Leave();
+        Emit({Op::Power});
+    }
+
+    void Eval15()
+    {
+        if (mFailed)
+            return;
+        Eval10();
+        for (;;)
+        {
+            if (mSym == Sym::Degrees || mSym == Sym::Percent)
+            {
+                Emit({mSym == Sym::Degrees ? Op::Degrees : Op::Percent});
+                GetSymbol();
+            }
+            else if (mSym == Sym::Factorial)
+            {
+                GetSymbol();
+                Emit({Op::Factorial, 0, 0, mSymStart});
+            }
+            else
+                return;
+        }
+    }
+
+    void Eval10()
+    {
+        if (mFailed)
+            return;
+        switch (mSym)
+        {
+        case Sym::Number:
+            Emit({Op::Const, 0, 0, 0, mNumber});
+            GetSymbol();
+            return;
+        case Sym::Pi:
+            Emit({Op::Const, 0, 0, 0, kPi});
+            GetSymbol();
+            return;
+        case Sym::Open:
+            if (!Enter())
+                return;
+            GetSymbol();
+            Eval80();
+            Leave();
+            if (mSym != Sym::Close)
+                SyntaxError(mSymStart);
+            else
+                GetSymbol();
+            return;
+        case Sym::Minus:
+        case Sym::SquareRoot:
+        {
+            const Op op = mSym == Sym::Minus ? Op::Negate : Op::SquareRoot;
+            if (!Enter())
+                return;
+            GetSymbol();
+            Eval10();
+            Leave();
+            Emit({op});
+            return;
+        }
+        case Sym::Variable:
+            return VariableForm();
+        default:
+            // Function names are reserved, but the functions themselves are not built yet: a
+            // calculation that calls one fails at its name rather than giving a wrong number.
+            SyntaxError(mSymStart);
+            return;
+        }
+    }
+
+    void VariableForm()
+    {
+        const uint32_t name = mVariable;
+        while (Current() >= 0 && Current() < 0x21)
+            ++mPosition;
+        if (Current() == u'.')
+        {
+            ++mPosition;
+            GetSymbol(true);
+            const std::optional<Coordinate> coordinate =
+                mSym == Sym::Word ? CoordinateWord(mWord) : std::nullopt;
+            if (!coordinate)
+            {
+                SyntaxError(mSymStart);
+                return;
+            }
+            Emit({Op::VariableCoordinate, uint8_t(*coordinate), name, mNameStart});
+            GetSymbol();
+            return;
+        }
+        if (Current() == u'[')
+        {
+            GetSymbol();
+            if (!Enter())
+                return;
+            GetSymbol();
+            Eval80();
+            Leave();
+            if (mSym != Sym::CloseSquare)
+            {
+                SyntaxError(mSymStart);
+                return;
+            }
+            Emit({Op::VariableIndex, 0, name, mNameStart});
+            GetSymbol();
+            return;
+        }
+        Emit({Op::Variable, 0, name, mNameStart});
+        GetSymbol();
+    }
+
+    static std::optional<Coordinate> CoordinateWord(const QString& word)
+    {
+        static const QHash<QString, Coordinate> words = {
+            {QStringLiteral("X"), Coordinate::X},         {QStringLiteral("LEFT"), Coordinate::X},
+            {QStringLiteral("Y"), Coordinate::Y},         {QStringLiteral("TOP"), Coordinate::Y},
+            {QStringLiteral("WIDTH"), Coordinate::Width}, {QStringLiteral("HEIGHT"), Coordinate::Height},
+            {QStringLiteral("RIGHT"), Coordinate::Right}, {QStringLiteral("BOTTOM"), Coordinate::Bottom},
+            {QStringLiteral("MIDX"), Coordinate::MidX},   {QStringLiteral("MIDY"), Coordinate::MidY},
+            {QStringLiteral("FUZZ"), Coordinate::Fuzz},
+        };
+        // "INDEX" is a coordinate word that no variable answers: it fails like an unknown one.
+        const auto found = words.constFind(word);
+        if (found == words.cend())
+            return std::nullopt;
+        return *found;
+    }
+
+    const char16_t* mText;
+    qsizetype mLength;
+    Program& mProgram;
+    qsizetype mPosition = 0;
+    bool mFailed = false;
+    int mDepth = 0;
+    Sym mSym = Sym::End;
+    uint64_t mSymStart = 0;
+    uint64_t mNameStart = 0;
+    double mNumber = 0;
+    uint32_t mVariable = 0;
+    QString mWord;
+};
+
+// Compiled calculations by text, per thread. Bounded in count and in text length, so a stream of
+// distinct or huge texts cannot grow it without limit; when full it starts again.
+constexpr int kCacheCapacity = 1024;
+constexpr qsizetype kCacheTextLimit = 2048;
+
+std::shared_ptr<const Program> CompileText(const QString& text)
+{
+    auto program = std::make_shared<Program>();
+    Compiler(text, *program).Compile();
+    return program;
+}
+
+std::shared_ptr<const Program> CachedProgram(const QString& text)
+{
+    if (text.size() > kCacheTextLimit)
+        return CompileText(text);
+    thread_local QHash<QString, std::shared_ptr<const Program>> cache;
+    if (const auto found = cache.constFind(text); found != cache.cend())
+        return *found;
+    if (cache.size() >= kCacheCapacity)
+        cache.clear();
+    std::shared_ptr<const Program> program = CompileText(text);
+    cache.insert(text, program);
+    return program;
+}
+
+bool DigitValue(char16_t c, int& digit)
+{
+    if (c >= u'0' && c <= u'9')
+        digit = c - u'0';
+    else if (c >= u'A' && c <= u'Z')
+        digit = c - u'A' + 10;
+    else if (c >= u'a' && c <= u'z')
+        digit = c - u'a' + 10;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+// MARK: - Variables
+
+struct CalculationEngine::CachedVariable
+{
+    QString name;
+    // Being evaluated, or failed: reading it again is a variable error (this is what stops a
+    // variable that refers to itself).
+    bool marker = true;
+    QString result;
+};
+
+// MARK: - Number texts
+
+bool CalculationEngine::GetStringValue(QStringView text, double& value)
+{
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && IsSign(text.front()))
+    {
+        negative = true;
+        text = text.mid(1);
+    }
+    int base = 10;
+    bool prefixed = false;
+    if (text.startsWith(u'$'))
+        text = text.mid(1), base = 16, prefixed = true;
+    else if (text.size() >= 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+        text = text.mid(2), base = 16, prefixed = true;
+
+    // Base-10 digits go through from_chars, so that "0.1" is the nearest double to 0.1.
+    QVarLengthArray<char, 64> decimal{'0'};
+    double result = 0;
+    double scale = 0; // the weight of the next fraction digit; 0 before the point
+    bool point = false;
+    bool anyDigit = false;
+    for (const QChar character : text)
+    {
+        const char16_t c = character.unicode();
+        int digit = 0;
+        if (c == u'_')
+            continue;
+        if (c == u'.')
+        {
+            if (point)
+                return false;
+            point = true;
+            scale = 1.0 / base;
+            decimal.append('.');
+            continue;
+        }
+        if (c == u'#')
+        {
+            // The value so far becomes the base.
+            if (point || prefixed || base != 10 || !anyDigit)
+                return false;
+            double given = 0;
+            if (std::from_chars(decimal.data(), decimal.data() + decimal.size(), given).ec != std::errc() ||
+                given < 2 || given > 36)
+                return false;
+            base = int(given);
+            prefixed = true;
+            decimal.clear();
+            decimal.append('0');
+            result = 0;
+            anyDigit = false;
+            continue;
+        }
+        if (!DigitValue(c, digit) || digit >= base)
+            return false;
+        anyDigit = true;
+        if (base == 10)
+            decimal.append(char('0' + digit));
+        else if (point)
+        {
+            result += digit * scale;
+            scale /= base;
+        }
+        else
+            result = result * base + digit;
+    }
+    if (base == 10)
+    {
+        result = 0;
+        if (anyDigit)
+        {
+            // The leading "0" gives from_chars a digit before any point.
+            const char* begin = decimal.data();
+            const char* end = begin + decimal.size() - (decimal.back() == '.' ? 1 : 0);
+            if (std::from_chars(begin, end, result).ec != std::errc())
+                result = HUGE_VAL;
+        }
+    }
+    value = negative ? -result : result;
+    return true;
+}
+
+// MARK: - Engine
+
+CalculationEngine::CalculationEngine(const QString& text, const QVariantMap* context, UseCache useCache)
+    : mProgram(useCache == UseCache::Yes ? CachedProgram(text) : CompileText(text)), mContext(context)
+{
+}
+
+CalculationEngine::CalculationEngine(const QString& text, const QVariantMap* context,
+                                     const CalculationEngine* caller)
+    : mProgram(CachedProgram(text)), mContext(context), mCaller(caller),
+      mVariableNesting(caller->mVariableNesting + 1), mInstance(caller->mInstance)
+{
+}
+
+CalculationEngine::~CalculationEngine() = default;
+
+CalculateError CalculationEngine::Error() const
+{
+    switch (mErrorState)
+    {
+    case CalculateErrorType::kNone:
+        return {};
+    case CalculateErrorType::kSyntaxError:
+        return {mErrorState, mSyntaxErrorPosition};
+    default:
+        return {mErrorState, mWarningPosition};
+    }
+}
+
+void CalculationEngine::SetWarningOrError(uint64_t position, CalculateErrorType kind)
+{
+    switch (kind)
+    {
+    case CalculateErrorType::kNone:
+        QVAssertMessage(false, "errorState != CalculateErrorType::kNone");
+        return;
+    case CalculateErrorType::kSyntaxError:
+        if (mErrorState != CalculateErrorType::kSyntaxError)
+        {
+            mErrorState = kind;
+            mSyntaxErrorPosition = position;
+        }
+        return;
+    case CalculateErrorType::kTokenTextError:
+    case CalculateErrorType::kUndefinedVariable:
+        if (mErrorState == CalculateErrorType::kNone ||
+            mErrorState == CalculateErrorType::kUndefinedLocalVariable)
+        {
+            mErrorState = kind;
+            mWarningPosition = position;
+        }
+        return;
+    case CalculateErrorType::kUndefinedLocalVariable:
+        if (mErrorState == CalculateErrorType::kNone)
+        {
+            mErrorState = kind;
+            mWarningPosition = position;
+        }
+        return;
+    }
+}
+
+void CalculationEngine::SetVariableError(const QString& name, uint64_t position)
+{
+    const bool local = QVVariables::IsLocalVariable(name) || QVVariables::IsInstanceVariable(name);
+    SetWarningOrError(position, local ? CalculateErrorType::kUndefinedLocalVariable
+                                      : CalculateErrorType::kUndefinedVariable);
+}
+
+const VariableInstanceInformation& CalculationEngine::Instance()
+{
+    if (!mInstance)
+        mInstance = VariableInstanceInformation::FromCurrent();
+    return *mInstance;
+}
+
+const QString& CalculationEngine::VariableText(uint32_t index)
+{
+    if (mVariableTexts.size() < mProgram->names.size())
+        mVariableTexts.resize(mProgram->names.size());
+    std::optional<QString>& text = mVariableTexts[index];
+    if (!text)
+        text = QVVariables::GetConcealPassword(Instance(), mProgram->names[index]);
+    return *text;
+}
+
+const CalculationEngine::CachedVariable* CalculationEngine::FindCached(const QString& name) const
+{
+    for (const CalculationEngine* engine = this; engine; engine = engine->mCaller)
+        for (const auto& entry : engine->mCache)
+            if (entry->name == name)
+                return entry.get();
+    return nullptr;
+}
+
+// The variable's value is itself a calculation, evaluated once per engine. Null when the variable
+// is missing, failed, or is being evaluated further up (it refers to itself).
+const CalculationEngine::CachedVariable* CalculationEngine::GetVariableValue(uint32_t index,
+                                                                             uint64_t position)
+{
+    const QString& name = mProgram->names[index];
+    if (const CachedVariable* cached = FindCached(name))
+    {
+        if (cached->marker)
+            SetVariableError(name, position);
+        return cached->marker ? nullptr : cached;
+    }
+    if (mContext && !mContext->isEmpty())
+    {
+        // A caller may hand in values already known.
+        const auto given = mContext->constFind(QStringLiteral("Variable-") + name);
+        if (given != mContext->cend())
+        {
+            if (given->typeId() == QMetaType::QString)
+            {
+                mCache.push_back(
+                    std::make_unique<CachedVariable>(CachedVariable{name, false, given->toString()}));
+                return mCache.back().get();
+            }
+            SetVariableError(name, position);
+            return nullptr;
+        }
+    }
+    mCache.push_back(std::make_unique<CachedVariable>(CachedVariable{name, true, QString()}));
+    CachedVariable* entry = mCache.back().get();
+    const QString& text = VariableText(index);
+    if (text.isEmpty() || mVariableNesting >= kMaxVariableNesting)
+        return nullptr;
+    CalculationEngine nested(text, mContext, this);
+    QString result = nested.EvalCommas();
+    if (nested.ErrorState() != CalculateErrorType::kNone)
+        return nullptr;
+    entry->result = std::move(result);
+    entry->marker = false;
+    return entry;
+}
+
+// Part `part` (counting from 0) of the variable's comma-separated value, when it is a number.
+std::optional<double> CalculationEngine::VariablePart(const CachedVariable& variable, qsizetype part,
+                                                      qsizetype& count) const
+{
+    const QStringView text = variable.result;
+    count = text.count(u',') + 1;
+    if (part < 0 || part >= count)
+        return std::nullopt;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < part; ++i)
+        start = text.indexOf(u',', start) + 1;
+    qsizetype end = text.indexOf(u',', start);
+    if (end < 0)
+        end = text.size();
+    double value = 0;
+    if (!GetStringValue(text.mid(start, end - start), value))
+        return std::nullopt;
+    return value;
+}
+
+void CalculationEngine::Run()
+{
+    mEvaluated = true;
+    const Program& program = *mProgram;
+    QVarLengthArray<double, 32> stack(qsizetype(program.stackSize) + 1);
+    double* top = stack.data(); // one past the last value
+    const auto pop = [&top] { return *--top; };
+    const auto failSyntax = [&](uint64_t position)
+    {
+        SetWarningOrError(position, CalculateErrorType::kSyntaxError);
+        mValues.clear();
+    };
+
+    for (const Instruction& instruction : program.code)
+    {
+        switch (instruction.op)
+        {
+        case Op::Const:
+            *top++ = instruction.number;
+            break;
+        case Op::CheckVariable:
+            if (VariableText(instruction.name).isEmpty())
+                SetVariableError(program.names[instruction.name], instruction.position);
+            break;
+        case Op::Variable:
+        {
+            double value = 0;
+            const CachedVariable* variable = GetVariableValue(instruction.name, instruction.position);
+            if (!variable || !GetStringValue(variable->result, value))
+            {
+                SetVariableError(program.names[instruction.name], instruction.position);
+                value = 0;
+            }
+            *top++ = value;
+            break;
+        }
+        case Op::VariableIndex:
+        {
+            const int64_t index = CheckedInteger::FromDouble(pop());
+            const CachedVariable* variable = GetVariableValue(instruction.name, instruction.position);
+            std::optional<double> value;
+            if (variable)
+            {
+                qsizetype count = 0;
+                const std::optional<double> first = VariablePart(*variable, 0, count);
+                if (index == 0)
+                    value = double(count);
+                else if (index > 0 && index <= count)
+                    value = index == 1 ? first : VariablePart(*variable, qsizetype(index - 1), count);
+                else if (index < 0 && index >= -int64_t(count)) // never negates the saturated minimum
+                    value = VariablePart(*variable, qsizetype(count + index), count);
+            }
+            if (!value)
+                SetVariableError(program.names[instruction.name], instruction.position);
+            *top++ = value.value_or(0);
+            break;
+        }
+        case Op::VariableCoordinate:
+        {
+            const CachedVariable* variable = GetVariableValue(instruction.name, instruction.position);
+            qsizetype count = 0;
+            bool ok = variable != nullptr;
+            const auto part = [&](qsizetype index)
+            {
+                std::optional<double> value;
+                if (variable)
+                    value = VariablePart(*variable, index, count);
+                ok = ok && value;
+                return value.value_or(0);
+            };
+            double value = 0;
+            const double first = part(0);
+            const bool rectangle = count >= 4;
+            switch (Coordinate(instruction.coordinate))
+            {
+            case Coordinate::X:
+                value = first;
+                break;
+            case Coordinate::Y:
+                value = part(1);
+                break;
+            case Coordinate::Width:
+                value = rectangle ? part(2) : first;
+                break;
+            case Coordinate::Height:
+                value = rectangle ? part(3) : part(1);
+                break;
+            case Coordinate::Right:
+                value = first + part(2);
+                break;
+            case Coordinate::Bottom:
+                value = part(1) + part(3);
+                break;
+            case Coordinate::MidX:
+                value = first + part(2) * 0.5;
+                break;
+            case Coordinate::MidY:
+                value = part(1) + part(3) * 0.5;
+                break;
+            case Coordinate::Fuzz:
+                value = part(4);
+                break;
+            }
+            if (!ok || (count != 2 && count != 4 && count != 5))
+                SetVariableError(program.names[instruction.name], instruction.position);
+            *top++ = value;
+            break;
+        }
+        case Op::Negate:
+            top[-1] = -top[-1];
+            break;
+        case Op::SquareRoot:
+            top[-1] = std::sqrt(top[-1]);
+            break;
+        case Op::Degrees:
+            top[-1] = top[-1] / 180 * kPi;
+            break;
+        case Op::Percent:
+            top[-1] = top[-1] / 100;
+            break;
+        case Op::Factorial:
+        {
+            const double x = top[-1];
+            // Truncated toward zero, 0 to 29; anything else (NaN included) fails.
+            if (!(x > -1 && x < 30))
+                return failSyntax(instruction.position);
+            double product = 1;
+            for (int n = int(x); n > 1; --n)
+                product *= n;
+            top[-1] = product;
+            break;
+        }
+        case Op::Select:
+        {
+            const double otherwise = pop();
+            const double then = pop();
+            top[-1] = std::fabs(top[-1]) > kEpsilon ? then : otherwise;
+            break;
+        }
+        case Op::EndValue:
+            mValues.push_back(pop());
+            break;
+        case Op::SyntaxError:
+            return failSyntax(instruction.position);
+        default:
+        {
+            const double b = pop();
+            double& a = top[-1];
+            switch (instruction.op)
+            {
+            case Op::Add:
+                a += b;
+                break;
+            case Op::Subtract:
+                a -= b;
+                break;
+            case Op::Multiply:
+                a *= b;
+                break;
+            case Op::Divide:
+                if (std::fabs(b) <= kEpsilon)
+                    return failSyntax(instruction.position);
+                a /= b;
+                break;
+            case Op::Power:
+                a = std::pow(a, b);
+                break;
+            case Op::Modulo:
+            case Op::IntegerDivide:
+            {
+                const int64_t divisor = CheckedInteger::FromDouble(b);
+                if (divisor == 0)
+                    return failSyntax(instruction.position);
+                const int64_t dividend = CheckedInteger::FromDouble(a);
+                a = double(instruction.op == Op::Modulo ? CheckedInteger::Modulo(dividend, divisor)
+                                                        : CheckedInteger::Divide(dividend, divisor));
+                break;
+            }
+            case Op::ShiftLeft:
+                a = double(
+                    CheckedInteger::ShiftLeft(CheckedInteger::FromDouble(a), CheckedInteger::FromDouble(b)));
+                break;
+            case Op::ShiftRight:
+                a = double(
+                    CheckedInteger::ShiftRight(CheckedInteger::FromDouble(a), CheckedInteger::FromDouble(b)));
+                break;
+            case Op::And:
+                a = double(CheckedInteger::FromDouble(a) & CheckedInteger::FromDouble(b));
+                break;
+            case Op::Or:
+                a = double(CheckedInteger::FromDouble(a) | CheckedInteger::FromDouble(b));
+                break;
+            case Op::Xor:
+                a = double(CheckedInteger::FromDouble(a) ^ CheckedInteger::FromDouble(b));
+                break;
+            case Op::Equal:
+            case Op::NotEqual:
+            {
+                const double difference = std::fabs(a - b);
+                const bool equal = difference <= kEpsilon ||
+                                   difference <= std::max(std::fabs(a), std::fabs(b)) * kRelativeEpsilon;
+                a = (equal == (instruction.op == Op::Equal)) ? 1 : 0;
+                break;
+            }
+            case Op::Less:
+                a = a < b ? 1 : 0;
+                break;
+            case Op::Greater:
+                a = a > b ? 1 : 0;
+                break;
+            case Op::LessEqual:
+                a = a <= b ? 1 : 0;
+                break;
+            case Op::GreaterEqual:
+                a = a >= b ? 1 : 0;
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        }
+    }
+}
+
+const std::vector<double>& CalculationEngine::EvalValues()
+{
+    if (!mEvaluated)
+        Run();
+    return mValues;
+}
+
+QString CalculationEngine::EvalCommas()
+{
+    const std::vector<double>& values = EvalValues();
+    if (values.size() == 1)
+        return Calculate::DoubleValue(values.front());
+    QString result;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        if (i > 0)
+            result.append(u',');
+        result.append(Calculate::DoubleValue(values[i]));
+    }
+    return result;
+}

@@ -1,0 +1,109 @@
+// The calculation language: a text such as "MOUSEX() + 10" or "W.RIGHT, W.BOTTOM" evaluates to
+// one number or a comma-separated list of numbers.
+//
+// A calculation is compiled once into a flat list of instructions (cached per text, bounded),
+// so that one in a loop is not parsed again; the instructions keep the order in which a
+// left-to-right reading would meet each value, each variable and each failure, so the error
+// reported, and its position, are those of the first thing that went wrong. Nesting is bounded:
+// a text nested too deeply fails at the place where the limit is passed instead of exhausting
+// the stack, and so does a chain of variables that refer to each other too deeply. A variable
+// that refers to itself, directly or through others, fails with a variable error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringView>
+#include <QVariantMap>
+
+#include "Defines/VariableInstanceInformation.h"
+
+enum class CalculateErrorType : int32_t
+{
+    kNone = 0,
+    kSyntaxError = 1,
+    kTokenTextError = 2,
+    kUndefinedVariable = 3,
+    kUndefinedLocalVariable = 4,
+};
+
+struct CalculateError
+{
+    CalculateErrorType type = CalculateErrorType::kNone;
+    // UTF-16 code-unit index into the calculation text.
+    uint64_t position = 0;
+};
+
+class CalculationEngine
+{
+public:
+    // How deeply brackets, signs, powers and conditionals may nest in one text, and how long a
+    // chain of variables whose values are calculations may be.
+    static constexpr int kMaxNesting = 128;
+    static constexpr int kMaxVariableNesting = 16;
+
+    enum class UseCache : bool
+    {
+        No = false,
+        Yes = true,
+    };
+
+    // The caller's context is read, never changed; it must outlive the engine.
+    explicit CalculationEngine(const QString& text, const QVariantMap* context = nullptr,
+                               UseCache useCache = UseCache::Yes);
+    ~CalculationEngine();
+    CalculationEngine(const CalculationEngine&) = delete;
+    CalculationEngine& operator=(const CalculationEngine&) = delete;
+
+    // Evaluates the whole calculation once; the values, formatted with Calculate::DoubleValue
+    // and joined with ",". Read the error state afterwards.
+    QString EvalCommas();
+    // The same evaluation, leaving the values as numbers (an empty list after a syntax error).
+    const std::vector<double>& EvalValues();
+
+    CalculateErrorType ErrorState() const { return mErrorState; }
+    uint64_t SyntaxErrorPosition() const { return mSyntaxErrorPosition; }
+    uint64_t WarningPosition() const { return mWarningPosition; }
+    // The kind with the position that goes with it; kNone with 0 on success.
+    CalculateError Error() const;
+
+    // Records an error by the precedence of the kinds: the first syntax error wins over
+    // everything; a token-text or global-variable error replaces nothing but a local-variable
+    // error; a local-variable error is kept only when nothing else was recorded.
+    void SetWarningOrError(uint64_t position, CalculateErrorType kind);
+
+    // The number-text rules: trimmed, any case, optional sign, "$" or "0x" for base 16, "n#"
+    // for base n (2 to 36), "_" ignored, one ".". True only when every character was used.
+    static bool GetStringValue(QStringView text, double& value);
+
+    struct Program;
+    struct CachedVariable;
+
+private:
+    CalculationEngine(const QString& text, const QVariantMap* context, const CalculationEngine* caller);
+
+    void Run();
+    void SetVariableError(const QString& name, uint64_t position);
+    const QString& VariableText(uint32_t index);
+    const CachedVariable* FindCached(const QString& name) const;
+    const CachedVariable* GetVariableValue(uint32_t index, uint64_t position);
+    std::optional<double> VariablePart(const CachedVariable& variable, qsizetype part,
+                                       qsizetype& count) const;
+    const VariableInstanceInformation& Instance();
+
+    std::shared_ptr<const Program> mProgram;
+    const QVariantMap* mContext;
+    const CalculationEngine* mCaller = nullptr;
+    int mVariableNesting = 0;
+    bool mEvaluated = false;
+    std::vector<double> mValues;
+    std::vector<std::optional<QString>> mVariableTexts;
+    std::vector<std::unique_ptr<CachedVariable>> mCache;
+    std::optional<VariableInstanceInformation> mInstance;
+    CalculateErrorType mErrorState = CalculateErrorType::kNone;
+    uint64_t mSyntaxErrorPosition = 0;
+    uint64_t mWarningPosition = 0;
+};
