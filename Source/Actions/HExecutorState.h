@@ -43,8 +43,8 @@ public:
     HExecuteActionListManagerExecutor* Executor() const { return mExecutor.get(); }
     // Hands the entry to the executor, creating the executor (and its timer) when none exists.
     void AddEntry(std::unique_ptr<HExecuteActionListEntry> entry);
-    // One tick of the executor; the executor is dropped here, once its tick has returned, when
-    // it has nothing left to run.
+    // The executor's timer calls this for each tick. The executor is dropped here, once its
+    // own part of the tick has returned, when it has nothing left to run.
     void Tick();
 
     // Results of finished tracked executions, kept at least a minute: the current hash moves
@@ -79,7 +79,7 @@ private:
     double mResultsRolledTime = std::numeric_limits<double>::quiet_NaN();
     std::optional<uint32_t> mMaximumSimultaneousMacros;
 
-    // Initialised at compile time, so that the executor's hot path reaches it without a guard,
-    // and destroyed after every static that is made at run time.
+    // Initialised at compile time, so that the executor's hot path reaches it without the
+    // guard a function-local static would check on every call.
     static HExecutorState sState;
 };
