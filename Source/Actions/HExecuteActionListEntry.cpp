@@ -37,8 +37,8 @@ double AbsoluteTime()
 class CurrentEntry
 {
 public:
-    explicit CurrentEntry(HExecuteActionListEntry* entry) { gCurrentExecuteActionListEntry = entry; }
-    ~CurrentEntry() { gCurrentExecuteActionListEntry = nullptr; }
+    explicit CurrentEntry(HExecuteActionListEntry* entry) { HExecutorState::Get().mCurrentEntry = entry; }
+    ~CurrentEntry() { HExecutorState::Get().mCurrentEntry = nullptr; }
 };
 
 } // namespace
@@ -52,7 +52,7 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
                                                  const std::optional<HStartVariables>& startVariables,
                                                  HFiredTriggerFacts facts, const QUuid& trackingID)
 {
-    HExecuteActionListEntry* current = gCurrentExecuteActionListEntry;
+    HExecuteActionListEntry* current = HExecutorState::Get().mCurrentEntry;
     mTrackingID = trackingID;
     mOwnsExecutionGroup = !current;
     mNewMacroInstance = true;
@@ -111,7 +111,7 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
                                                  const QString& name, const HActionList& actionList,
                                                  const QUuid& trackingID)
 {
-    HExecuteActionListEntry* current = gCurrentExecuteActionListEntry;
+    HExecuteActionListEntry* current = HExecutorState::Get().mCurrentEntry;
     mTrackingID = trackingID;
     mNewMacroInstance = display == kDisplayInList;
     mOwnsExecutionGroup = !current;
@@ -158,7 +158,7 @@ void HExecuteActionListEntry::InheritExecutingMacro(const HExecuteActionListEntr
 
 void HExecuteActionListEntry::InitialiseCommon(ExecuteActionListDisplay display, const HActionList& actionList)
 {
-    mOrder = gExecutionEntryOrder++;
+    mOrder = HExecutorState::Get().mNextEntryOrder++;
     mActions.reserve(size_t(actionList.Count()));
     for (const auto& action : actionList)
         mActions.push_back(action.get());
@@ -168,17 +168,18 @@ void HExecuteActionListEntry::InitialiseCommon(ExecuteActionListDisplay display,
 
 HExecuteActionListEntry::~HExecuteActionListEntry()
 {
+    HExecutorState& state = HExecutorState::Get();
     if (mDisplayInList)
     {
         QVLog(kCategory, "RemoveExecutionDebugStates for macro %@", HExecutorUUIDText(mExecutionGroup));
-        gExecutionDebugStates.remove(mExecutionGroup);
+        state.mDebugStates.remove(mExecutionGroup);
     }
     if (mOwnsExecutionGroup)
     {
         QVLog(kCategory, "RemoveExecuteActionFailure for macro %@", HExecutorUUIDText(mExecutionGroup));
-        gExecutionActionFailure.remove(mExecutionGroup);
+        state.mActionFailures.remove(mExecutionGroup);
         QVLog("ExecutionParameter", "RemoveExecutionParameter for macro %@", HExecutorUUIDText(mExecutionGroup));
-        gExecutionParameters.remove(mExecutionGroup);
+        state.mParameters.remove(mExecutionGroup);
         ActionSemaphore::ExecutionGroupFinished(mExecutionGroup);
         UCGRemoteControl::ExecutionGroupFinished(mExecutionGroup);
         HExecutorBridge::ExecutionGroupFinished(mExecutionGroup);
@@ -187,7 +188,7 @@ HExecuteActionListEntry::~HExecuteActionListEntry()
         HExecutorBridge::ExecutionMacroInstanceFinished(mExecutionGroup, mExecutionMacroInstance);
     QVEntryLog("HExecuteActionListEntry::~HExecuteActionListEntry destroy");
     if (mDelayOverrides)
-        --gEntriesWithDelayOverrides;
+        --state.mEntriesWithDelayOverrides;
     mDelayOverrides.reset();
     mExecutionInfo.reset();
     mActions.clear();
@@ -207,18 +208,18 @@ bool HExecuteActionListEntry::ContinueExecution()
     }
     catch (const XException& exception)
     {
-        gCurrentExecuteActionListEntry = nullptr;
+        HExecutorState::Get().mCurrentEntry = nullptr;
         exception.Log(QStringLiteral("HExecuteActionListEntry::ContinueExecution()"));
     }
     catch (const std::exception& exception)
     {
-        gCurrentExecuteActionListEntry = nullptr;
+        HExecutorState::Get().mCurrentEntry = nullptr;
         QVLog("always", "Caught std::exception '%s' while polling action in HExecuteActionListEntry::ContinueExecution()",
               exception.what());
     }
     catch (...)
     {
-        gCurrentExecuteActionListEntry = nullptr;
+        HExecutorState::Get().mCurrentEntry = nullptr;
         QVLog("always", "%@", "Caught Unknown Error while polling action in HExecuteActionListEntry::ContinueExecution()");
     }
     if (mActionRunning)
@@ -245,10 +246,11 @@ bool HExecuteActionListEntry::Step()
 
     int32_t state = kDebugStateRunning;
     uint64_t stepOrder = 0;
-    if (!gExecutionDebugStates.isEmpty())
+    const auto& debugStates = HExecutorState::Get().mDebugStates;
+    if (!debugStates.isEmpty())
     {
-        auto it = gExecutionDebugStates.constFind(mExecutionGroup);
-        if (it != gExecutionDebugStates.constEnd())
+        auto it = debugStates.constFind(mExecutionGroup);
+        if (it != debugStates.constEnd())
         {
             state = it->debugState;
             stepOrder = it->debugStepEntryOrder;
@@ -333,12 +335,13 @@ bool HExecuteActionListEntry::Step()
             QVEntryLog("IsActionCompleted");
             mActionRunning = false;
             DropExecutionInfo();
-            if (!gExecutionActionFailure.isEmpty())
+            auto& failures = HExecutorState::Get().mActionFailures;
+            if (!failures.isEmpty())
             {
-                auto it = gExecutionActionFailure.find(mExecutionGroup);
-                if (it != gExecutionActionFailure.end() && it->actionHasStarted)
+                auto it = failures.find(mExecutionGroup);
+                if (it != failures.end() && it->actionHasStarted)
                 {
-                    gExecutionActionFailure.erase(it);
+                    failures.erase(it);
                     QVLog(kCategory, "RemoveExecuteActionFailure for macro %@", HExecutorUUIDText(mExecutionGroup));
                 }
             }
@@ -374,8 +377,9 @@ bool HExecuteActionListEntry::Step()
     // Step 9: start it, or wait for the delay between actions or the debugger.
     const double now = EventTime();
     mActionStartTime = now;
-    mDelayUntil = now + (gExecutor ? gExecutor->InterActionDelay(mExecutionGroup)
-                                   : HDelayPreference::Get(HDelayPreference::InterAction, mExecutionGroup));
+    HExecuteActionListManagerExecutor* executor = HExecutorState::Get().Executor();
+    mDelayUntil = now + (executor ? executor->InterActionDelay(mExecutionGroup)
+                                  : HDelayPreference::Get(HDelayPreference::InterAction, mExecutionGroup));
     mDelayingBetweenActions = !mFirstAction && mDelayUntil > mActionStartTime;
     if (advanced && ((state == kDebugStateStepOver && stepOrder == mOrder) || state == kDebugStateStepInto))
     {
@@ -432,10 +436,11 @@ void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
     int stage = 0;
     try
     {
-        if (!gExecutionActionFailure.isEmpty())
+        auto& failures = HExecutorState::Get().mActionFailures;
+        if (!failures.isEmpty())
         {
-            auto it = gExecutionActionFailure.find(mExecutionGroup);
-            if (it != gExecutionActionFailure.end())
+            auto it = failures.find(mExecutionGroup);
+            if (it != failures.end())
                 it->actionHasStarted = true;
         }
         stage = 1;
@@ -627,7 +632,7 @@ void HExecuteActionListEntry::SetDelayTimeForPreference(const QString& key, doub
     if (!mDelayOverrides)
     {
         mDelayOverrides = std::make_unique<QHash<QString, double>>();
-        ++gEntriesWithDelayOverrides;
+        ++HExecutorState::Get().mEntriesWithDelayOverrides;
     }
     mDelayOverrides->insert(key, seconds);
 }

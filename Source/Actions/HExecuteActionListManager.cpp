@@ -22,26 +22,33 @@
 
 namespace
 {
+HExecuteActionListManagerExecutor* Executor()
+{
+    return HExecutorState::Get().Executor();
+}
+
 // For the operations that work on the current group: both an executor and a current entry.
 HExecuteActionListEntry* RequireCurrent()
 {
-    QVAssertMessage(gExecutor, "gExecutor");
-    QVAssertMessage(gCurrentExecuteActionListEntry, "gCurrentExecuteActionListEntry");
-    return gExecutor ? gCurrentExecuteActionListEntry : nullptr;
+    const HExecutorState& state = HExecutorState::Get();
+    QVAssertMessage(state.Executor(), "gExecutor");
+    QVAssertMessage(state.mCurrentEntry, "gCurrentExecuteActionListEntry");
+    return state.Executor() ? state.mCurrentEntry : nullptr;
 }
 
 HExecuteActionListEntry* Current()
 {
-    return gCurrentExecuteActionListEntry;
+    return HExecutorState::Get().mCurrentEntry;
 }
 
 HExecuteActionListEntry* RootForThis()
 {
     HExecuteActionListEntry* current = Current();
     QVAssertMessage(current, "gCurrentExecuteActionListEntry");
-    if (!current || !gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!current || !executor)
         return nullptr;
-    return gExecutor->GetRootForExecutionGroup(current->mExecutionGroup);
+    return executor->GetRootForExecutionGroup(current->mExecutionGroup);
 }
 
 // The root holding the group's delay overrides, after the checks the setters make.
@@ -52,17 +59,18 @@ HExecuteActionListEntry* RootForDelayOverride(const QUuid& group)
         QVAssertMessage(false, "group");
         return nullptr;
     }
-    if (!gCurrentExecuteActionListEntry)
+    if (!HExecutorState::Get().mCurrentEntry)
     {
         QVAssertMessage(false, "gCurrentExecuteActionListEntry");
         return nullptr;
     }
-    if (!gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor)
     {
         QVAssertMessage(false, "gExecutor");
         return nullptr;
     }
-    HExecuteActionListEntry* root = gExecutor->GetRootForExecutionGroup(group);
+    HExecuteActionListEntry* root = executor->GetRootForExecutionGroup(group);
     QVAssertMessage(root, "root");
     return root;
 }
@@ -122,10 +130,11 @@ void HExecuteActionListManager::ExecuteMacro(ExecuteActionListDisplay display, c
 
     static const HActionList kNoActions;
     const std::shared_ptr<const HActionList> actions = macro.GetActionList();
-    HExecuteActionListManagerExecutor::AddEntry(std::make_unique<HExecuteActionListEntry>(
-        display, identity, actions ? *actions : kNoActions, triggerBase.isNull() ? QStringLiteral("") : triggerBase,
-        trigger.isNull() ? QStringLiteral("") : trigger, triggerValue, startVariables, FactsOfTrigger(firedTrigger),
-        trackingID));
+    HExecutorState::Get().AddEntry(std::make_unique<HExecuteActionListEntry>(
+        display, identity, actions ? *actions : kNoActions,
+        triggerBase.isNull() ? QStringLiteral("") : triggerBase,
+        trigger.isNull() ? QStringLiteral("") : trigger, triggerValue, startVariables,
+        FactsOfTrigger(firedTrigger), trackingID));
 }
 
 void HExecuteActionListManager::PrivateExecute(ExecuteActionListDisplay display, const QString& triggerBase,
@@ -136,18 +145,19 @@ void HExecuteActionListManager::PrivateExecute(ExecuteActionListDisplay display,
     QVAssert(IsMainThread());
     if (actionList.IsEmpty())
         return;
-    HExecuteActionListManagerExecutor::AddEntry(std::make_unique<HExecuteActionListEntry>(
+    HExecutorState::Get().AddEntry(std::make_unique<HExecuteActionListEntry>(
         display, triggerBase, trigger, triggerValue, name, actionList, trackingID));
 }
 
 bool HExecuteActionListManager::IsExecuting()
 {
-    return gExecutor != nullptr;
+    return Executor() != nullptr;
 }
 
 bool HExecuteActionListManager::SafeToStartMoreMacros()
 {
-    return !gExecutor || gExecutor->SafeToStartMoreMacros();
+    HExecuteActionListManagerExecutor* executor = Executor();
+    return !executor || executor->SafeToStartMoreMacros();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,49 +165,39 @@ bool HExecuteActionListManager::SafeToStartMoreMacros()
 
 bool HExecuteActionListManager::IsExecuting(const QUuid& trackingID)
 {
-    if (trackingID.isNull() || !gExecutor)
-        return false;
-    return gExecutor->FindTracking(trackingID) != nullptr;
+    HExecuteActionListManagerExecutor* executor = Executor();
+    return !trackingID.isNull() && executor && executor->FindTracking(trackingID);
 }
 
 float HExecuteActionListManager::ExecutingProgress(const QUuid& trackingID)
 {
-    if (trackingID.isNull() || !gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (trackingID.isNull() || !executor)
         return 1;
-    return gExecutor->ExecutingProgress(trackingID);
+    return executor->ExecutingProgress(trackingID);
 }
 
 std::optional<QString> HExecuteActionListManager::GetExecutionResult(const QUuid& trackingID)
 {
     QVAssertMessage(!trackingID.isNull(), "trackingID");
-    if (gTrackingExecutionResult)
-    {
-        auto it = gTrackingExecutionResult->constFind(trackingID);
-        if (it != gTrackingExecutionResult->constEnd())
-            return *it;
-    }
-    if (gTrackingExecutionResultOld)
-    {
-        auto it = gTrackingExecutionResultOld->constFind(trackingID);
-        if (it != gTrackingExecutionResultOld->constEnd())
-            return *it;
-    }
-    return std::nullopt;
+    return HExecutorState::Get().Result(trackingID);
 }
 
 void HExecuteActionListManager::CancelExecution(const QUuid& trackingID)
 {
-    if (trackingID.isNull() || !gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (trackingID.isNull() || !executor)
         return;
-    if (HExecuteActionListEntry* entry = gExecutor->FindTracking(trackingID))
+    if (HExecuteActionListEntry* entry = executor->FindTracking(trackingID))
         entry->mCancelled = true;
 }
 
 void HExecuteActionListManager::CancelAllExecution()
 {
-    if (!gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor)
         return;
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : executor->Entries())
         entry->mCancelled = true;
 }
 
@@ -207,7 +207,7 @@ void HExecuteActionListManager::CancelAllOtherExecutionGroups()
     if (!current)
         return;
     const QUuid group = current->mExecutionGroup;
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : Executor()->Entries())
     {
         if (entry->mExecutionGroup != group)
             entry->mCancelled = true;
@@ -219,15 +219,16 @@ void HExecuteActionListManager::CancelThisExecutionGroup(int64_t actionUID, cons
     HExecuteActionListEntry* current = RequireCurrent();
     if (!current)
         return;
-    gExecutor->CancelThisExecutionGroup(current->mExecutionGroup, message);
+    Executor()->CancelThisExecutionGroup(current->mExecutionGroup, message);
     HExecutorBridge::SetLastAbortedAction(actionUID);
 }
 
 void HExecuteActionListManager::CancelExecutionGroup(const QUuid& group)
 {
-    if (!gExecutor || group.isNull())
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor || group.isNull())
         return;
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : executor->Entries())
     {
         if (entry->mExecutionGroup == group)
             entry->mCancelled = true;
@@ -237,7 +238,7 @@ void HExecuteActionListManager::CancelExecutionGroup(const QUuid& group)
 void HExecuteActionListManager::CancelJustThisMacro(const QString& message)
 {
     if (HExecuteActionListEntry* current = RequireCurrent())
-        gExecutor->CancelJustThisMacro(current->mExecutionGroup, message);
+        Executor()->CancelJustThisMacro(current->mExecutionGroup, message);
 }
 
 void HExecuteActionListManager::CancelSpecificMacro(const QString& instance)
@@ -251,25 +252,25 @@ void HExecuteActionListManager::CancelSpecificMacro(const QString& instance)
 void HExecuteActionListManager::ReturnFromSubroutine(const QString& result)
 {
     if (HExecuteActionListEntry* current = RequireCurrent())
-        gExecutor->ReturnFromSubroutine(current->mExecutionGroup, result);
+        Executor()->ReturnFromSubroutine(current->mExecutionGroup, result);
 }
 
 void HExecuteActionListManager::RetryThisLoop()
 {
     if (HExecuteActionListEntry* current = RequireCurrent())
-        gExecutor->RetryThisLoop(current->mExecutionGroup);
+        Executor()->RetryThisLoop(current->mExecutionGroup);
 }
 
 void HExecuteActionListManager::ContinueThisLoop()
 {
     if (HExecuteActionListEntry* current = RequireCurrent())
-        gExecutor->ContinueThisLoop(current->mExecutionGroup);
+        Executor()->ContinueThisLoop(current->mExecutionGroup);
 }
 
 void HExecuteActionListManager::CancelJustThisLoop()
 {
     if (HExecuteActionListEntry* current = RequireCurrent())
-        gExecutor->CancelJustThisLoop(current->mExecutionGroup);
+        Executor()->CancelJustThisLoop(current->mExecutionGroup);
 }
 
 bool HExecuteActionListManager::ThisExecutionGroupIsExecutingTryActions()
@@ -277,7 +278,7 @@ bool HExecuteActionListManager::ThisExecutionGroupIsExecutingTryActions()
     HExecuteActionListEntry* current = RequireCurrent();
     if (!current)
         return false;
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : Executor()->Entries())
     {
         if (entry->IsExecutionGroup(current->mExecutionGroup) && entry->IsExecutingTryActions())
             return true;
@@ -292,7 +293,8 @@ void HExecuteActionListManager::SetThisExecutionGroupActionFailure(const QString
     if (!current || failure.isNull())
         return;
     QVAssertMessage(!current->mExecutionGroup.isNull(), "group");
-    gExecutionActionFailure.insert(current->mExecutionGroup, HExecutionActionFailure{failure, false});
+    HExecutorState::Get().mActionFailures.insert(current->mExecutionGroup,
+                                                 HExecutionActionFailure{failure, false});
     QVLog("HExecuteActionListEntry", "gExecutionActionFailure for macro %@ with failure %@",
           HExecutorUUIDText(current->mExecutionGroup), failure);
 }
@@ -302,16 +304,18 @@ QString HExecuteActionListManager::ExecutingActionResult()
     HExecuteActionListEntry* current = Current();
     if (!current)
         return QStringLiteral("No Action");
-    auto it = gExecutionActionFailure.constFind(current->mExecutionGroup);
-    return it != gExecutionActionFailure.constEnd() ? it->failure : QStringLiteral("OK");
+    const auto& failures = HExecutorState::Get().mActionFailures;
+    auto it = failures.constFind(current->mExecutionGroup);
+    return it != failures.constEnd() ? it->failure : QStringLiteral("OK");
 }
 
 bool HExecuteActionListManager::IsMacroExecuting(const QString& macroUID)
 {
     QVAssertMessage(!macroUID.isEmpty(), "macroUID");
-    if (!gExecutor || macroUID.isEmpty())
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor || macroUID.isEmpty())
         return false;
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : executor->Entries())
     {
         if (entry->mThisMacroUID == macroUID)
             return true;
@@ -322,9 +326,10 @@ bool HExecuteActionListManager::IsMacroExecuting(const QString& macroUID)
 void HExecuteActionListManager::UpdateTriggerValue(const QString& oldText, const QString& newText)
 {
     QVAssertMessage(!oldText.isNull() && !newText.isNull(), "oldText && newText");
-    if (!gExecutor || oldText.isNull() || newText.isNull())
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor || oldText.isNull() || newText.isNull())
         return;
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : executor->Entries())
     {
         if (entry->mTriggerValue == oldText)
             entry->mTriggerValue = newText;
@@ -383,12 +388,12 @@ QString HExecuteActionListManager::ExecutingTriggerValue()
 
 QUuid HExecuteActionListManager::SafeGetThisExecutionGroup()
 {
-    return gExecutor && Current() ? Current()->mExecutionGroup : QUuid();
+    return Executor() && Current() ? Current()->mExecutionGroup : QUuid();
 }
 
 QUuid HExecuteActionListManager::SafeGetThisExecutionMacroInstance()
 {
-    return gExecutor && Current() ? Current()->mExecutionMacroInstance : QUuid();
+    return Executor() && Current() ? Current()->mExecutionMacroInstance : QUuid();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -418,8 +423,9 @@ QVariant HExecuteActionListManager::ExecutionParameter(const QString& key, const
     QVAssertMessage(current && !current->mExecutionGroup.isNull(), "group");
     if (!current || current->mExecutionGroup.isNull())
         return defaultValue;
-    auto group = gExecutionParameters.constFind(current->mExecutionGroup);
-    if (group == gExecutionParameters.constEnd())
+    const auto& parameters = HExecutorState::Get().mParameters;
+    auto group = parameters.constFind(current->mExecutionGroup);
+    if (group == parameters.constEnd())
         return defaultValue;
     auto it = group->constFind(key);
     return it != group->constEnd() ? *it : defaultValue;
@@ -444,7 +450,7 @@ void HExecuteActionListManager::SetExecutionParameter(const QUuid& group, const 
             return;
         target = current->mExecutionGroup;
     }
-    QVariantMap& parameters = gExecutionParameters[target];
+    QVariantMap& parameters = HExecutorState::Get().mParameters[target];
     if (value.isValid())
         parameters.insert(key, value);
     else
@@ -542,9 +548,10 @@ bool HExecuteActionListManager::ExecutingGetDelayTimeForPreference(const QString
                                                                    double& seconds)
 {
     // No entry holds an override: nothing to find, and no walk on the executor's hot path.
-    if (gEntriesWithDelayOverrides == 0 || group.isNull() || !gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (HExecutorState::Get().mEntriesWithDelayOverrides == 0 || group.isNull() || !executor)
         return false;
-    HExecuteActionListEntry* root = gExecutor->GetRootForExecutionGroup(group);
+    HExecuteActionListEntry* root = executor->GetRootForExecutionGroup(group);
     return root && root->GetDelayTimeForPreference(key, seconds);
 }
 
@@ -567,9 +574,11 @@ void HExecuteActionListManager::ExecutingResetDelayTimeForPreference(const QStri
 std::vector<HExecutionEntry> HExecuteActionListManager::ExecutingList(int32_t sortOrder)
 {
     std::vector<HExecutionEntry> list;
-    if (!gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor)
         return list;
-    const auto& entries = gExecutor->Entries();
+    const auto& entries = executor->Entries();
+    const auto& debugStates = HExecutorState::Get().mDebugStates;
     for (const auto& listed : entries)
     {
         if (!listed->mDisplayInList || listed->mCancelled)
@@ -578,9 +587,9 @@ std::vector<HExecutionEntry> HExecuteActionListManager::ExecutingList(int32_t so
         HExecutionEntry snapshot;
         snapshot.name = listed->mExecutionMacroName;
         snapshot.executionGroup = listed->mExecutionGroup;
-        auto state = gExecutionDebugStates.constFind(listed->mExecutionGroup);
-        QVAssertMessage(state != gExecutionDebugStates.constEnd(), "debugState");
-        snapshot.debugState = state != gExecutionDebugStates.constEnd() ? state->debugState : kDebugStateRunning;
+        auto state = debugStates.constFind(listed->mExecutionGroup);
+        QVAssertMessage(state != debugStates.constEnd(), "debugState");
+        snapshot.debugState = state != debugStates.constEnd() ? state->debugState : kDebugStateRunning;
         snapshot.order = listed->mOrder;
         for (const auto& entry : entries)
         {
@@ -602,7 +611,7 @@ std::vector<HExecutionEntry> HExecuteActionListManager::ExecutingList(int32_t so
 
 std::optional<HExecutionEntry> HExecuteActionListManager::EntryForInstance(const QString& instance)
 {
-    if (!gExecutor)
+    if (!Executor())
         return std::nullopt;
     QString text = instance;
     if (text.isEmpty() || text == QLatin1String("THIS"))
@@ -620,10 +629,11 @@ std::optional<HExecutionEntry> HExecuteActionListManager::EntryForInstance(const
 bool HExecuteActionListManager::ValidExecutionGroupInstance(const QUuid& group)
 {
     QVAssertMessage(!group.isNull(), "group");
-    if (!gExecutor || group.isNull())
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor || group.isNull())
         return false;
     // Only the listed, uncancelled executions count, as in the snapshot, without building it.
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : executor->Entries())
     {
         if (entry->mDisplayInList && !entry->mCancelled && entry->mExecutionGroup == group)
             return true;
@@ -633,9 +643,10 @@ bool HExecuteActionListManager::ValidExecutionGroupInstance(const QUuid& group)
 
 void HExecuteActionListManager::EditAction(const QUuid& group)
 {
-    if (!gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor)
         return;
-    const auto& entries = gExecutor->Entries();
+    const auto& entries = executor->Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     {
         HExecuteActionListEntry* entry = it->get();
@@ -662,16 +673,18 @@ void HExecuteActionListManager::EditAction(const QUuid& group)
 
 void HExecuteActionListManager::SetExecutionDebugState(const QUuid& group, int32_t state)
 {
-    if (!gExecutor)
+    HExecuteActionListManagerExecutor* executor = Executor();
+    if (!executor)
         return;
-    auto it = gExecutionDebugStates.find(group);
-    if (it == gExecutionDebugStates.end())
+    auto& debugStates = HExecutorState::Get().mDebugStates;
+    auto it = debugStates.find(group);
+    if (it == debugStates.end())
     {
         QVAssertMessage(false, "state");
         return;
     }
     it->debugState = state;
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : executor->Entries())
     {
         if (entry->mExecutionGroup == group)
             it->debugStepEntryOrder = entry->mOrder;
@@ -680,9 +693,9 @@ void HExecuteActionListManager::SetExecutionDebugState(const QUuid& group, int32
 
 void HExecuteActionListManager::SetExecutionDebugStateAll(int32_t state, const QUuid& exceptGroup)
 {
-    if (!gExecutor)
+    if (!Executor())
         return;
-    const QList<QUuid> groups = gExecutionDebugStates.keys();
+    const QList<QUuid> groups = HExecutorState::Get().mDebugStates.keys();
     for (const QUuid& group : groups)
     {
         if (group != exceptGroup)

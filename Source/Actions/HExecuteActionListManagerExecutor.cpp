@@ -1,8 +1,5 @@
 #include "Actions/HExecuteActionListManagerExecutor.h"
 
-#include <cmath>
-#include <limits>
-
 #include "Actions/AExecuteSubroutine.h"
 #include "Actions/ActionSemaphore.h"
 #include "Actions/HActionList.h"
@@ -14,42 +11,10 @@
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"
 
-HExecuteActionListManagerExecutor* gExecutor = nullptr;
-HExecuteActionListEntry* gCurrentExecuteActionListEntry = nullptr;
-uint64_t gExecutionEntryOrder = 1;
-QHash<QUuid, HExecutionActionFailure> gExecutionActionFailure;
-QHash<QUuid, HExecutionDebugState> gExecutionDebugStates;
-QHash<QUuid, QVariantMap> gExecutionParameters;
-std::optional<QHash<QUuid, QString>> gTrackingExecutionResult;
-std::optional<QHash<QUuid, QString>> gTrackingExecutionResultOld;
-int gEntriesWithDelayOverrides = 0;
-
 namespace
 {
 constexpr double kFirstTick = 0.01;
 constexpr double kTickInterval = 0.001;
-constexpr double kResultRotationSeconds = 60.0;
-
-std::optional<uint32_t> gMaximumSimultaneousMacros;
-double gTrackingExecutionLastRolledTime = std::numeric_limits<double>::quiet_NaN();
-
-double LastRolledTime()
-{
-    if (std::isnan(gTrackingExecutionLastRolledTime))
-        gTrackingExecutionLastRolledTime = Platform::Clock::Get().EventTime();
-    return gTrackingExecutionLastRolledTime;
-}
-
-void RotateResultsIfDue()
-{
-    const double now = Platform::Clock::Get().EventTime();
-    if (now - LastRolledTime() > kResultRotationSeconds)
-    {
-        gTrackingExecutionResultOld = std::move(gTrackingExecutionResult);
-        gTrackingExecutionResult.reset();
-        gTrackingExecutionLastRolledTime = now;
-    }
-}
 
 std::function<void(HStatusMenuRequest)>& StatusMenuHook()
 {
@@ -117,7 +82,7 @@ void HExecutorAddExecutionDebugStates(const QUuid& group)
 {
     HExecutionDebugState state;
     state.debugState = HExecutorDebuggerPauseNewMacros() ? kDebugStatePaused : kDebugStateRunning;
-    gExecutionDebugStates.insert(group, state);
+    HExecutorState::Get().mDebugStates.insert(group, state);
     QVLog("HExecuteActionListEntry", "AddExecutionDebugStates for macro %@ with state %d", HExecutorUUIDText(group),
           state.debugState);
 }
@@ -130,43 +95,34 @@ QString HExecutorUUIDText(const QUuid& uuid)
 // ---------------------------------------------------------------------------------------------
 // Life of the executor
 
-void HExecuteActionListManagerExecutor::AddEntry(std::unique_ptr<HExecuteActionListEntry> entry)
+HExecuteActionListManagerExecutor::HExecuteActionListManagerExecutor()
+    : mTimer(Platform::Clock::Get().CreateMainTimer([] { HExecutorState::Get().Tick(); }))
 {
-    if (gExecutor)
-    {
-        gExecutor->AppendEntry(std::move(entry));
-        return;
-    }
-    auto* executor = new HExecuteActionListManagerExecutor();
-    executor->AppendEntry(std::move(entry));
-    gExecutor = executor;
-}
-
-HExecuteActionListManagerExecutor::HExecuteActionListManagerExecutor() : XEventLoopTimer(kFirstTick, kTickInterval)
-{
-    mStartedRotating = false;
+    mTimer->Arm(kFirstTick, kTickInterval);
 }
 
 HExecuteActionListManagerExecutor::~HExecuteActionListManagerExecutor()
 {
-    if (gExecutor == this)
-        gExecutor = nullptr;
+    // The owner has already let go of this executor, so nothing told below sees it running. Its
+    // timer may be the one firing now, which the clock allows.
+    mTimer.reset();
     if (mStartedRotating)
         HExecutorStatusMenu(HStatusMenuRequest::StopExecuting);
-    if (!gExecutionDebugStates.isEmpty())
+    HExecutorState& state = HExecutorState::Get();
+    if (!state.mDebugStates.isEmpty())
     {
         QVLog("always", "%@", "RemoveEveryExecutionDebugStates entries remain!");
-        gExecutionDebugStates.clear();
+        state.mDebugStates.clear();
     }
-    if (!gExecutionActionFailure.isEmpty())
+    if (!state.mActionFailures.isEmpty())
     {
         QVLog("always", "%@", "RemoveEveryExecuteActionFailure entries remain!");
-        gExecutionActionFailure.clear();
+        state.mActionFailures.clear();
     }
-    if (!gExecutionParameters.isEmpty())
+    if (!state.mParameters.isEmpty())
     {
         QVLog("always", "%@", "RemoveEveryExecutionParameter entries remain!");
-        gExecutionParameters.clear();
+        state.mParameters.clear();
     }
     ActionSemaphore::ExecutionGroupAllFinished();
     UCGRemoteControl::ExecutionGroupAllFinished();
@@ -186,17 +142,7 @@ void HExecuteActionListManagerExecutor::AppendEntry(std::unique_ptr<HExecuteActi
 
 uint32_t HExecuteActionListManagerExecutor::MaximumSimultaneousMacros()
 {
-    if (!gMaximumSimultaneousMacros)
-        gMaximumSimultaneousMacros = HExecutorBridge::ReadMaximumSimultaneousMacros();
-    return *gMaximumSimultaneousMacros;
-}
-
-void HExecuteActionListManagerExecutor::ResetForTesting()
-{
-    gMaximumSimultaneousMacros.reset();
-    gTrackingExecutionResult.reset();
-    gTrackingExecutionResultOld.reset();
-    gTrackingExecutionLastRolledTime = Platform::Clock::Get().EventTime();
+    return HExecutorState::Get().MaximumSimultaneousMacros();
 }
 
 void HExecuteActionListManagerExecutor::CheckStart()
@@ -251,7 +197,7 @@ bool HExecuteActionListManagerExecutor::SafeToStartMoreMacros() const
 // ---------------------------------------------------------------------------------------------
 // One tick
 
-void HExecuteActionListManagerExecutor::HandleTimerEvent()
+bool HExecuteActionListManagerExecutor::HandleTimerEvent()
 {
     mTickInterActionDelay.reset();
 
@@ -298,19 +244,13 @@ void HExecuteActionListManagerExecutor::HandleTimerEvent()
     for (auto& entry : removed)
         entry.reset();
 
-    const bool removedAny = !removed.empty();
-    if (mEntries.empty())
-        delete this; // nothing below may touch the executor
-    if (removedAny)
-        HExecutorStatusMenu(HStatusMenuRequest::UpdateCancelMenu);
-    HExecutorDebuggerUpdate();
-    RotateResultsIfDue();
+    return !removed.empty();
 }
 
 double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group)
 {
     double seconds = 0;
-    if (gEntriesWithDelayOverrides > 0 &&
+    if (HExecutorState::Get().mEntriesWithDelayOverrides > 0 &&
         HExecuteActionListManager::ExecutingGetDelayTimeForPreference(
             HDelayPreference::PreferenceKey(HDelayPreference::InterAction), group, seconds))
         return seconds;
@@ -321,8 +261,8 @@ double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group)
 
 void HExecuteActionListManagerExecutor::InterActionPreferenceChanged()
 {
-    if (gExecutor)
-        gExecutor->mTickInterActionDelay.reset();
+    if (HExecuteActionListManagerExecutor* executor = HExecutorState::Get().Executor())
+        executor->mTickInterActionDelay.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -402,12 +342,7 @@ void HExecuteActionListManagerExecutor::ReturnFromSubroutine(const QUuid& group,
         tracking = entry->mTrackingID;
     }
     if (!tracking.isNull())
-    {
-        LastRolledTime();
-        if (!gTrackingExecutionResult)
-            gTrackingExecutionResult.emplace();
-        gTrackingExecutionResult->insert(tracking, result);
-    }
+        HExecutorState::Get().RecordResult(tracking, result);
 }
 
 void HExecuteActionListManagerExecutor::LoopControl(const QUuid& group, int kind)

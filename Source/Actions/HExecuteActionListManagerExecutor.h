@@ -1,6 +1,5 @@
 // The one executor: a main-queue timer that exists only while something runs and that owns
-// every running entry, in creation order. Also the process-wide state the executor keeps per
-// execution group (failures, results, debugger states, parameters).
+// every running entry, in creation order. HExecutorState owns it and keeps what lives longer.
 #pragma once
 
 #include <cstdint>
@@ -8,38 +7,31 @@
 #include <optional>
 #include <vector>
 
-#include <QHash>
 #include <QString>
 #include <QUuid>
-#include <QVariantMap>
 
 #include "Actions/HExecuteActionListEntry.h"
-#include "XCAF/XEventLoopTimer.h"
+#include "Actions/HExecutorState.h"
+#include "Platform/Clock.h"
 
-struct HExecutionActionFailure
-{
-    QString failure;
-    bool actionHasStarted = false;
-};
-
-struct HExecutionDebugState
-{
-    int32_t debugState = kDebugStateRunning;
-    uint64_t debugStepEntryOrder = 0;
-};
-
-class HExecuteActionListManagerExecutor final : public XEventLoopTimer
+class HExecuteActionListManagerExecutor final
 {
 public:
-    // Hands the entry to the executor, creating the executor (and its timer) when none exists.
-    static void AddEntry(std::unique_ptr<HExecuteActionListEntry> entry);
+    // Starts the timer; the first tick comes a little later than the following ones.
+    HExecuteActionListManagerExecutor();
+    HExecuteActionListManagerExecutor(const HExecuteActionListManagerExecutor&) = delete;
+    HExecuteActionListManagerExecutor& operator=(const HExecuteActionListManagerExecutor&) = delete;
+    // Tells the rest of the system that nothing runs any more.
+    ~HExecuteActionListManagerExecutor();
 
-    ~HExecuteActionListManagerExecutor() override;
+    void AppendEntry(std::unique_ptr<HExecuteActionListEntry> entry);
 
     void CheckStart();
     bool DontRotateStatusMenu() const;
     bool SafeToStartMoreMacros() const;
-    void HandleTimerEvent() override;
+    // Steps every entry and drops the finished ones; true when it dropped any. The owner ends
+    // the tick (it may drop the executor first).
+    bool HandleTimerEvent();
 
     const std::vector<std::unique_ptr<HExecuteActionListEntry>>& Entries() const { return mEntries; }
 
@@ -64,30 +56,15 @@ public:
 
     // The engine's MaximumSimultaneousMacros, read once per process.
     static uint32_t MaximumSimultaneousMacros();
-    // Tests: forget the process-wide state kept between executors.
-    static void ResetForTesting();
 
 private:
-    explicit HExecuteActionListManagerExecutor();
-    void AppendEntry(std::unique_ptr<HExecuteActionListEntry> entry);
     void LoopControl(const QUuid& group, int kind);
 
+    std::unique_ptr<Platform::ClockTimer> mTimer;
     bool mStartedRotating = false;
     std::vector<std::unique_ptr<HExecuteActionListEntry>> mEntries;
     std::optional<double> mTickInterActionDelay;
 };
-
-// Main-thread state of the executor.
-extern HExecuteActionListManagerExecutor* gExecutor;
-extern HExecuteActionListEntry* gCurrentExecuteActionListEntry;
-extern uint64_t gExecutionEntryOrder;
-extern QHash<QUuid, HExecutionActionFailure> gExecutionActionFailure;
-extern QHash<QUuid, HExecutionDebugState> gExecutionDebugStates;
-extern QHash<QUuid, QVariantMap> gExecutionParameters;
-extern std::optional<QHash<QUuid, QString>> gTrackingExecutionResult;
-extern std::optional<QHash<QUuid, QString>> gTrackingExecutionResultOld;
-// Number of entries holding delay overrides, so that the common case needs no walk.
-extern int gEntriesWithDelayOverrides;
 
 // Hooks into higher layers.
 void HExecutorStatusMenu(HStatusMenuRequest request);

@@ -1,22 +1,15 @@
 #include "Macros/MMacroSerializedObject.h"
 
-#include <QHash>
-
-#include "Utility/Text/QVBasicStringExtension.h"
 #include "Macros/MUIDEverSeen.h"
+#include "Macros/MUIDRegistry.h"
 #include "Platform/Clock.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
 {
 uint32_t gNextSerialNumber = 0;
-
-QHash<QString, MMacroSerializedObject*>& UIDMap()
-{
-    static QHash<QString, MMacroSerializedObject*>* map = new QHash<QString, MMacroSerializedObject*>;
-    return *map;
-}
 
 const QString kUIDKey = QStringLiteral("UID");
 const QString kCreationDateKey = QStringLiteral("CreationDate");
@@ -43,9 +36,7 @@ MMacroSerializedObject::MMacroSerializedObject(const QVariant& entry) : mSerialN
 MMacroSerializedObject::~MMacroSerializedObject()
 {
     QVAssert(!mUID.isEmpty());
-    const auto it = UIDMap().constFind(mUID);
-    if (it != UIDMap().constEnd() && it.value() == this)
-        UIDMap().erase(it);
+    MUIDRegistry::Get().RemoveObject(mUID, this);
 }
 
 bool MMacroSerializedObject::HasCustomIcon() const
@@ -101,15 +92,12 @@ void MMacroSerializedObject::SetUID(const QString& uid)
     if (uid.isEmpty() || uid == mUID)
         return;
     QVAssertMessage(!FindObjectByUID(uid), "!UIDInUse( inUID )");
+    MUIDRegistry& registry = MUIDRegistry::Get();
     if (!mUID.isEmpty())
-    {
-        const auto it = UIDMap().constFind(mUID);
-        if (it != UIDMap().constEnd() && it.value() == this)
-            UIDMap().erase(it);
-    }
+        registry.RemoveObject(mUID, this);
     MUIDEverSeen::AddUID(uid);
     mUID = uid;
-    UIDMap().insert(mUID, this);
+    registry.SetObject(mUID, this);
 }
 
 bool MMacroSerializedObject::SetTimesIfNotSet(double time)
@@ -222,7 +210,7 @@ MMacroSerializedObject* MMacroSerializedObject::FindObjectByUID(const QString& u
 {
     if (uid.isEmpty())
         return nullptr;
-    return UIDMap().value(uid, nullptr);
+    return MUIDRegistry::Get().FindObject(uid);
 }
 
 MMacro* MMacroSerializedObject::FindMacroByUID(const QString& uid)

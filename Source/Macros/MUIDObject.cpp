@@ -1,22 +1,12 @@
 #include "Macros/MUIDObject.h"
 
-#include <QSet>
-
-#include "Utility/Text/QVBasicStringExtension.h"
 #include "Macros/MUIDEverSeen.h"
+#include "Macros/MUIDRegistry.h"
 #include "Platform/Platform.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 #include <syslog.h>
-
-namespace
-{
-QSet<QString>& LiveUIDs()
-{
-    static QSet<QString>* set = new QSet<QString>; // never cleared
-    return *set;
-}
-} // namespace
 
 MUIDObject::MUIDObject()
 {
@@ -27,7 +17,7 @@ MUIDObject::~MUIDObject()
 {
     QVAssert(Platform::IsMainThread());
     if (!mUID.isEmpty())
-        LiveUIDs().remove(mUID);
+        MUIDRegistry::Get().Release(mUID);
 }
 
 QString MUIDObject::GetUID() const
@@ -57,15 +47,15 @@ void MUIDObject::SetUID(const QString& uid)
     else
     {
         if (!mUID.isEmpty())
-            LiveUIDs().remove(mUID);
+            MUIDRegistry::Get().Release(mUID);
         MUIDEverSeen::AddUID(uid);
         mUID = uid;
     }
     if (!mUID.isEmpty())
-        LiveUIDs().insert(mUID);
+        MUIDRegistry::Get().Hold(mUID);
 }
 
 bool MUIDObject::UIDInUse(const QString& uid)
 {
-    return !uid.isEmpty() && LiveUIDs().contains(uid);
+    return !uid.isEmpty() && MUIDRegistry::Get().IsHeld(uid);
 }

@@ -35,25 +35,22 @@ struct Registration
 };
 using RegistrationList = std::vector<std::shared_ptr<Registration>>;
 
-// All registries belong to the main thread. They are never destroyed, so observers held in
-// statics can still unregister while the process exits.
-QHash<QString, RegistrationList>& Distributed()
+// Everything the centre keeps. The registries belong to the main thread.
+struct CentreState
 {
-    static auto* registry = new QHash<QString, RegistrationList>;
-    return *registry;
-}
-QHash<QString, RegistrationList>& Internal()
+    QHash<QString, RegistrationList> distributed;
+    QHash<QString, RegistrationList> internal;
+    // Names per selector receiver, for the messages about unmatched removals and the dump at quit.
+    QHash<const void*, QSet<QString>> cocoaNames;
+    std::atomic<bool> loggedNoBus{false};
+};
+
+// Never destroyed, so observers held in statics can still unregister while the process exits.
+CentreState& State()
 {
-    static auto* registry = new QHash<QString, RegistrationList>;
-    return *registry;
+    static auto* state = new CentreState;
+    return *state;
 }
-// Names per selector receiver, for the messages about unmatched removals and the dump at quit.
-QHash<const void*, QSet<QString>>& CocoaRegistry()
-{
-    static auto* registry = new QHash<const void*, QSet<QString>>;
-    return *registry;
-}
-std::atomic<bool> gLoggedNoBus{false};
 
 QString AddressText(const void* address)
 {
@@ -124,7 +121,7 @@ void Deliver(const QHash<QString, RegistrationList>& registry, const XNotificati
 
 void DeliverDistributed(const QString& name, const std::optional<QVariantMap>& userInfo)
 {
-    Deliver(Distributed(), XNotification{name, QVariant(kQVNotificationObject), userInfo});
+    Deliver(State().distributed, XNotification{name, QVariant(kQVNotificationObject), userInfo});
 }
 
 void ReceiveFromBus(const Platform::BusNotification& arrived)
@@ -184,7 +181,7 @@ void XNotificationCenter::AddObserver(const QString& name)
         return;
     mRegistered.insert(name);
     auto registration = std::make_shared<Registration>(Registration{Registration::Kind::Inheriting, this, this, {}});
-    AddRegistration(Distributed(), name, std::move(registration), true);
+    AddRegistration(State().distributed, name, std::move(registration), true);
 }
 
 void XNotificationCenter::RemoveObserver(const QString& name)
@@ -198,8 +195,9 @@ void XNotificationCenter::RemoveObserver(const QString& name)
         return;
     }
     RemoveRegistrations(
-        Distributed(), name,
-        [this](const Registration& r) { return r.kind == Registration::Kind::Inheriting && r.receiver == this; },
+        State().distributed, name,
+        [this](const Registration& r)
+        { return r.kind == Registration::Kind::Inheriting && r.receiver == this; },
         true);
     mRegistered.remove(name);
 }
@@ -208,8 +206,9 @@ void XNotificationCenter::RemoveEveryObserver()
 {
     for (const QString& name : std::as_const(mRegistered))
         RemoveRegistrations(
-            Distributed(), name,
-            [this](const Registration& r) { return r.kind == Registration::Kind::Inheriting && r.receiver == this; },
+            State().distributed, name,
+            [this](const Registration& r)
+            { return r.kind == Registration::Kind::Inheriting && r.receiver == this; },
             true);
     mRegistered.clear();
 }
@@ -254,7 +253,7 @@ void XNotificationCenter::PostNotification(const QString& name, const std::optio
         QVLog("always", "Distributed Notification %@ not posted: the name cannot travel on the session bus", name);
         return;
     case NotificationBus::PostResult::NoBus:
-        if (!gLoggedNoBus.exchange(true))
+        if (!State().loggedNoBus.exchange(true))
             QVLog("always", "No session bus: distributed notifications reach this process only");
         Platform::RunOnMainThread([name, userInfo] { DeliverDistributed(name, userInfo); });
         return;
@@ -275,10 +274,11 @@ void XNotificationCenter::PostApplicationInternalNotification(const QString& nam
         ReportAssertion("[NSThread isMainThread]", __FILE__, __LINE__);
         XErrorHandler::PrivateLogMessage(true, QVFormat("Notification %@ sent fromt non-main thread", name));
         // The observers belong to the main thread: deliver there rather than race them.
-        Platform::RunOnMainThread([notification = std::move(notification)] { Deliver(Internal(), notification); });
+        Platform::RunOnMainThread([notification = std::move(notification)]
+                                  { Deliver(State().internal, notification); });
         return;
     }
-    Deliver(Internal(), notification);
+    Deliver(State().internal, notification);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -297,13 +297,13 @@ void XNotificationCenter::AddCocoaObserver(const void* observer, Selector select
         ReportAssertion("observer && selector", __FILE__, __LINE__);
         return;
     }
-    QSet<QString>& names = CocoaRegistry()[observer];
+    QSet<QString>& names = State().cocoaNames[observer];
     if (names.contains(name))
         QVLog("always", "Duplicate AddCocoaObserver for %@", name);
     names.insert(name);
     auto registration =
         std::make_shared<Registration>(Registration{Registration::Kind::Selector, observer, nullptr, std::move(selector)});
-    AddRegistration(Distributed(), name, std::move(registration), true);
+    AddRegistration(State().distributed, name, std::move(registration), true);
 }
 
 void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QString& name)
@@ -314,8 +314,9 @@ void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QStrin
         ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
         return;
     }
-    auto entry = CocoaRegistry().find(observer);
-    if (entry == CocoaRegistry().end())
+    CentreState& state = State();
+    auto entry = state.cocoaNames.find(observer);
+    if (entry == state.cocoaNames.end())
         QVLog("always", "No Target for RemoveCocoaObserver for %@", name);
     else
     {
@@ -324,23 +325,26 @@ void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QStrin
         entry->remove(name);
     }
     RemoveRegistrations(
-        Distributed(), name,
-        [observer](const Registration& r) { return r.kind == Registration::Kind::Selector && r.owner == observer; },
+        state.distributed, name,
+        [observer](const Registration& r)
+        { return r.kind == Registration::Kind::Selector && r.owner == observer; },
         true);
 }
 
 void XNotificationCenter::RemoveEveryCocoaObserver(const void* observer)
 {
     AssertMainThread(__FILE__, __LINE__);
-    const auto entry = CocoaRegistry().constFind(observer);
-    if (entry == CocoaRegistry().constEnd())
+    CentreState& state = State();
+    const auto entry = state.cocoaNames.constFind(observer);
+    if (entry == state.cocoaNames.constEnd())
         return;
     const QSet<QString> names = entry.value();
-    CocoaRegistry().erase(entry);
+    state.cocoaNames.erase(entry);
     for (const QString& name : names)
         RemoveRegistrations(
-            Distributed(), name,
-            [observer](const Registration& r) { return r.kind == Registration::Kind::Selector && r.owner == observer; },
+            state.distributed, name,
+            [observer](const Registration& r)
+            { return r.kind == Registration::Kind::Selector && r.owner == observer; },
             true);
 }
 
@@ -348,7 +352,8 @@ void XNotificationCenter::DumpRemainingCocoaNotifications()
 {
     if (!XErrorHandler::IsZany())
         return;
-    for (auto it = CocoaRegistry().constBegin(); it != CocoaRegistry().constEnd(); ++it)
+    const auto& cocoaNames = State().cocoaNames;
+    for (auto it = cocoaNames.constBegin(); it != cocoaNames.constEnd(); ++it)
     {
         QStringList names(it.value().begin(), it.value().end());
         names.sort();
@@ -370,21 +375,41 @@ void XNotificationCenter::AddApplicationInternalObserver(const void* observer, S
     }
     auto registration =
         std::make_shared<Registration>(Registration{Registration::Kind::Selector, observer, nullptr, std::move(selector)});
-    AddRegistration(Internal(), name, std::move(registration), false);
+    AddRegistration(State().internal, name, std::move(registration), false);
 }
 
 void XNotificationCenter::RemoveApplicationInternalObserver(const void* observer)
 {
     AssertMainThread(__FILE__, __LINE__);
-    const QStringList names = Internal().keys();
+    auto& internal = State().internal;
+    const QStringList names = internal.keys();
     for (const QString& name : names)
         RemoveRegistrations(
-            Internal(), name, [observer](const Registration& r) { return r.owner == observer; }, false);
+            internal, name, [observer](const Registration& r) { return r.owner == observer; }, false);
 }
 
 void XNotificationCenter::InstallHooks()
 {
     NotificationBus::SetDeliveryHook(ReceiveFromBus);
+}
+
+void XNotificationCenter::ResetForTesting()
+{
+    AssertMainThread(__FILE__, __LINE__);
+    CentreState& state = State();
+    for (auto it = state.distributed.cbegin(); it != state.distributed.cend(); ++it)
+    {
+        for (const std::shared_ptr<Registration>& registration : it.value())
+            registration->active = false;
+        NotificationBus::Unlisten(it.key());
+    }
+    for (const RegistrationList& list : std::as_const(state.internal))
+        for (const std::shared_ptr<Registration>& registration : list)
+            registration->active = false;
+    state.distributed.clear();
+    state.internal.clear();
+    state.cocoaNames.clear();
+    state.loggedNoBus = false;
 }
 
 // -------------------------------------------------------------------------------------------------

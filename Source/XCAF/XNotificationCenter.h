@@ -70,6 +70,9 @@ public:
 
     // Binds the bus's delivery to this centre; called from InstallQuavrelHooks.
     static void InstallHooks();
+    // Tests: forgets every registration and stops listening on the bus. Receivers still alive
+    // keep their own lists of names, so call it only where none of them matters any more.
+    static void ResetForTesting();
 
 private:
     QSet<QString> mRegistered;

@@ -31,7 +31,7 @@ TEST_F(ExecutorContext, OutsideAStepTheContextIsEmpty)
     EXPECT_TRUE(M::SafeGetThisExecutionGroup().isNull());
     // Without a step and without a group, nothing is stored anywhere.
     M::SetExecutingPromptWithListText(QStringLiteral("lost"));
-    EXPECT_TRUE(gExecutionParameters.isEmpty());
+    EXPECT_TRUE(HExecutorState::Get().mParameters.isEmpty());
     hang->released = true;
 }
 
@@ -69,7 +69,7 @@ TEST_F(ExecutorContext, ParametersAreSharedByTheGroupAndGoWithIt)
     EXPECT_EQ(during.value(QStringLiteral("ActionResult")).toString(), QStringLiteral("OK"));
     EXPECT_NEAR(during.value(QStringLiteral("TriggerTime")).toString().toDouble(), triggered + 978307200.0, 0.01);
     EXPECT_EQ(windowAfterRemoval, QString());
-    EXPECT_TRUE(gExecutionParameters.isEmpty());
+    EXPECT_TRUE(HExecutorState::Get().mParameters.isEmpty());
 }
 
 TEST_F(ExecutorContext, AnExplicitGroupMustBeAListedExecution)
@@ -90,7 +90,7 @@ TEST_F(ExecutorContext, AnExplicitGroupMustBeAListedExecution)
 
     // A window reporting its number from outside any step names its execution.
     M::SetExecutingLastWindowID(7, hiddenGroup);
-    EXPECT_FALSE(gExecutionParameters.contains(hiddenGroup));
+    EXPECT_FALSE(HExecutorState::Get().mParameters.contains(hiddenGroup));
     M::SetExecutingLastWindowID(7, listedGroup);
     Tick();
     EXPECT_EQ(seen, QStringLiteral("7"));

@@ -57,7 +57,7 @@ TEST_F(ExecutorDebugger, OnlyListedExecutionsAreListedInTheAskedOrder)
     EXPECT_TRUE(M::ValidExecutionGroupInstance(a.executionGroup));
 
     // Hidden and unlisted executions are never valid targets.
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : Entries())
         if (!entry->mDisplayInList && entry->mOwnsExecutionGroup)
             EXPECT_FALSE(M::ValidExecutionGroupInstance(entry->mExecutionGroup));
 

@@ -82,7 +82,7 @@ TEST_F(HDelayPreferenceOverrides, InstanceOverrideAppliesToNestedBlocksAndEndsWi
     EXPECT_GE(c->startTimes[0] - b->startTimes[0], 1.0);
     // The preference itself was never touched, and the override went with the entry.
     EXPECT_EQ(HDelayPreference::Get(HDelayPreference::InterAction, group), 0);
-    EXPECT_EQ(gEntriesWithDelayOverrides, 0);
+    EXPECT_EQ(HExecutorState::Get().mEntriesWithDelayOverrides, 0);
 
     // A reset override falls back to the preference.
     auto resetter = NewProbe();

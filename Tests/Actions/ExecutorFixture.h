@@ -17,7 +17,7 @@ class ExecutorFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HExecuteActionListManagerExecutor::ResetForTesting();
+        HExecutorState::Get().ResetForTesting();
         // The debugger is told of every tick: that is the tick counter.
         HExecuteActionListManager::SetMacroDebuggerUpdateHook([this] { ++mTicks; });
         HExecuteActionListManager::SetStatusMenuHook(
@@ -57,6 +57,12 @@ protected:
             if (!Tick())
                 return predicate();
         return predicate();
+    }
+
+    // The running entries; the executor must exist.
+    static const std::vector<std::unique_ptr<HExecuteActionListEntry>>& Entries()
+    {
+        return HExecutorState::Get().Executor()->Entries();
     }
 
     double Now() const { return Platform::Clock::Get().EventTime(); }

@@ -159,7 +159,7 @@ TEST_F(ExecutorGroups, FailureInsideTryRunsTheCatchListWithTheFailureText)
     Run(ListBuilder().Scripted(stopping).Scripted(never).Build());
     Ticks(3);
     EXPECT_EQ(never->started, 0);
-    EXPECT_EQ(gExecutor->Entries().size(), 1u);
+    EXPECT_EQ(Entries().size(), 1u);
     EXPECT_EQ(other->aborted, 0);
 }
 
@@ -206,7 +206,7 @@ TEST_F(ExecutorGroups, CancelKindsAndProgress)
     auto target = NewProbe(Behaviour::Hang);
     Run(ListBuilder().Scripted(target).Build(), tracking);
     Tick();
-    const QString instance = HExecutorUUIDText(gExecutor->Entries().back()->mExecutionGroup) + QStringLiteral(":X");
+    const QString instance = HExecutorUUIDText(Entries().back()->mExecutionGroup) + QStringLiteral(":X");
     auto specific = NewProbe();
     specific->onDo = [instance] { HExecuteActionListManager::CancelSpecificMacro(instance); };
     Run(ListBuilder().Scripted(specific).Build());

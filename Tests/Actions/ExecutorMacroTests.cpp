@@ -246,7 +246,7 @@ TEST_F(ExecutorMacros, TypedTextIsDeletedFirstAtMostAHundredTimes)
         DeletingTrigger trigger(asked);
         HExecuteActionListManager::ExecuteMacro(kDisplayInList, *macro, QStringLiteral("Typed String"),
                                                 QStringLiteral("typed"), QString(), std::nullopt, &trigger, QUuid());
-        const HActionList& list = *gExecutor->Entries().back()->mActionList;
+        const HActionList& list = *Entries().back()->mActionList;
         ASSERT_EQ(list.Count(), 2);
         const QVariantMap first = list.begin()->get()->CopyToPropertyList();
         EXPECT_EQ(first.value(QStringLiteral("MacroActionType")).toString(), QStringLiteral("Repeat"));

@@ -46,6 +46,32 @@ TEST_F(ExecutorSteps, TimerIsGoneWhenNothingRuns)
     EXPECT_EQ(mStatusRequests.back(), HStatusMenuRequest::UpdateCancelMenu);
 }
 
+// The executor is gone before the tick's last notifications: a list they start gets a new
+// executor, with its own first delay, and is not lost with the old one.
+TEST_F(ExecutorSteps, AListStartedAsTheExecutorEndsRunsInTheNextOne)
+{
+    auto first = NewProbe();
+    auto second = NewProbe();
+    bool startedSecond = false;
+    HExecuteActionListManager::SetMacroDebuggerUpdateHook(
+        [&]
+        {
+            ++mTicks;
+            if (!startedSecond && first->started == 1 && !HExecuteActionListManager::IsExecuting())
+            {
+                startedSecond = true;
+                Run(ListBuilder().Scripted(second).Build());
+            }
+        });
+    Run(ListBuilder().Scripted(first).Build());
+    ASSERT_TRUE(TickUntil([&] { return startedSecond; }));
+    EXPECT_TRUE(HExecuteActionListManager::IsExecuting());
+    const double started = Now();
+    ASSERT_TRUE(TickUntil([&] { return second->started == 1; }));
+    EXPECT_NEAR(second->startTimes.front() - started, 0.01, 1e-6);
+    EXPECT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
+}
+
 TEST_F(ExecutorSteps, ConsecutiveActionsWithoutDelayStartOnConsecutiveTicks)
 {
     auto first = NewProbe();
@@ -245,12 +271,12 @@ TEST_F(ExecutorSteps, MoreThanTheSimultaneousLimitCancelsEverything)
         Run(ListBuilder().Add(std::make_unique<NestedListAction>(nested, NewProbe())).Build());
     }
     Tick();
-    EXPECT_EQ(gExecutor->Entries().size(), 50u);
+    EXPECT_EQ(Entries().size(), 50u);
     EXPECT_FALSE(HExecuteActionListManager::SafeToStartMoreMacros());
 
     auto last = NewProbe(Behaviour::Hang);
     Run(ListBuilder().Scripted(last).Build());
-    for (const auto& entry : gExecutor->Entries())
+    for (const auto& entry : Entries())
         EXPECT_TRUE(entry->mCancelled);
     Tick();
     EXPECT_FALSE(HExecuteActionListManager::IsExecuting());
@@ -279,7 +305,7 @@ TEST_F(ExecutorSteps, SafeToStartMoreMacrosThresholds)
 
     // A small maximum must not wrap around into "always safe".
     QVPreferences::Set(QVPreferences::kMaximumSimultaneousMacrosID, uint32_t(8));
-    HExecuteActionListManagerExecutor::ResetForTesting();
+    HExecutorState::Get().ResetForTesting();
     for (int i = 0; i < 4; ++i)
         startOne();
     EXPECT_TRUE(HExecuteActionListManager::SafeToStartMoreMacros());
@@ -288,7 +314,7 @@ TEST_F(ExecutorSteps, SafeToStartMoreMacrosThresholds)
     HExecuteActionListManager::CancelAllExecution();
     Tick();
     QVPreferences::Remove(QVPreferences::kMaximumSimultaneousMacrosID);
-    HExecuteActionListManagerExecutor::ResetForTesting();
+    HExecutorState::Get().ResetForTesting();
 }
 
 TEST_F(ExecutorSteps, PausedGroupDoesNothingUntilContinued)
@@ -301,7 +327,7 @@ TEST_F(ExecutorSteps, PausedGroupDoesNothingUntilContinued)
     EXPECT_EQ(first->started, 0);
 
     // Step into runs exactly the first action and pauses before the second.
-    const QUuid group = gExecutor->Entries().front()->mExecutionGroup;
+    const QUuid group = Entries().front()->mExecutionGroup;
     HExecuteActionListManager::SetExecutionDebugState(group, kDebugStateStepInto);
     Ticks(5);
     EXPECT_EQ(first->started, 1);

@@ -6,6 +6,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MUIDEverSeen.h"
 #include "Macros/MUIDObject.h"
+#include "Macros/MUIDRegistry.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/LogTestSupport.h"
 #include "XCAF/XErrorHandler.h"
@@ -44,13 +45,15 @@ QStringList UIDLines()
 
 TEST(MMacroSerializedObject, NewObjectsHaveDistinctUpperCaseUIDsAndRising)
 {
+    MUIDRegistry::Get().ResetForTesting();
     TestObject a, b;
     EXPECT_NE(a.GetUID(), b.GetUID());
     EXPECT_EQ(a.GetUID(), a.GetUID().toUpper());
     EXPECT_EQ(a.GetUID().size(), 36);
     EXPECT_EQ(b.SerialNumber(), a.SerialNumber() + 1);
     EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(a.GetUID()), &a);
-    EXPECT_TRUE(MUIDEverSeen::AllSeen().contains(a.GetUID()));
+    EXPECT_EQ(MUIDEverSeen::AllSeen(), (QSet<QString>{a.GetUID(), b.GetUID()}))
+        << "one UID each, no throwaways";
     EXPECT_TRUE(a.IsActive());
     EXPECT_EQ(a.CreationTime(), 0);
 }

@@ -59,7 +59,12 @@ int CountLinesContaining(const QString& text)
 class Notifications : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(TestSupport::PrivateBus()) << "no dbus-daemon"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestSupport::PrivateBus()) << "no dbus-daemon";
+        // Registrations an earlier test left behind in this process must not answer here.
+        XNotificationCenter::ResetForTesting();
+    }
 };
 } // namespace
 
