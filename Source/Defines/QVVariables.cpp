@@ -995,14 +995,13 @@ void ImportLegacyVariables(XSQLiteDatabase* database, const QString& folder)
     const QString legacyPath = folder + QStringLiteral("/Quavrel Variables.plist");
     if (!QFileInfo::exists(legacyPath))
         return;
-    QString error;
-    const std::optional<QVariant> root = PlistReadFile(legacyPath, &error);
+    const QVResult<QVariant> root = PlistReadFile(legacyPath);
     const std::optional<QVariantMap> entries = root ? PlistDictionary(*root) : std::nullopt;
     if (!entries)
     {
         // Left in place under its own name, so a later version can still read it.
         QVLog("always", "Could not import the variables of %@: %@", legacyPath,
-              error.isEmpty() ? QStringLiteral("not a dictionary") : error);
+              root ? QStringLiteral("not a dictionary") : root.error());
         return;
     }
     const bool began = RunStatement(database, QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));

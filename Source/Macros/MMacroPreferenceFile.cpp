@@ -82,7 +82,7 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         else
         {
             MMacroFilesSeen::AddSeen(*bytes);
-            std::optional<QVariant> root = PlistFromData(*bytes);
+            const QVResult<QVariant> root = PlistFromData(*bytes);
             if (!root)
             {
                 QVAssertMessage(false, "properties");

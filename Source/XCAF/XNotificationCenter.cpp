@@ -138,13 +138,12 @@ void ReceiveFromBus(const Platform::BusNotification& arrived)
     std::optional<QVariantMap> userInfo;
     if (!arrived.payload.isEmpty())
     {
-        QString error;
-        const std::optional<QVariant> value = PlistFromData(arrived.payload, &error);
+        const QVResult<QVariant> value = PlistFromData(arrived.payload);
         std::optional<QVariantMap> dictionary = value ? PlistDictionary(*value) : std::nullopt;
         if (!dictionary)
         {
             QVLog("always", "Distributed Notification %@ from %@ dropped: its user info is not a dictionary (%@)",
-                  arrived.name, arrived.sender, error);
+                  arrived.name, arrived.sender, value.error());
             return;
         }
         userInfo = std::move(dictionary);
@@ -235,12 +234,11 @@ void XNotificationCenter::PostNotification(const QString& name, const std::optio
     QByteArray payload;
     if (userInfo)
     {
-        QString error;
-        const std::optional<QByteArray> data = PlistToData(QVariant(*userInfo), PlistFormat::Binary, &error);
+        const QVResult<QByteArray> data = PlistToData(QVariant(*userInfo), PlistFormat::Binary);
         if (!data)
         {
             QVLog("always", "Distributed Notification %@ not posted: its user info is not a property list (%@)", name,
-                  error);
+                  data.error());
             return;
         }
         payload = *data;
