@@ -172,11 +172,10 @@ void MMacroPreferenceFile::InitialLaunchCopySharedFile()
 void MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(const QString& path)
 {
     CopyQueue().Async([path] {
-        QString why;
-        const std::optional<QByteArray> data = MMacroSharing::ReadSyncFile(path, &why);
+        const QVResult<QByteArray> data = MMacroSharing::ReadSyncFile(path);
         if (!data)
         {
-            QVLog("MacroSharing", "Sync file not copied: %@", why);
+            QVLog("MacroSharing", "Sync file not copied: %@", data.error());
             return;
         }
         if (MMacroFilesSeen::ContainsSeen(*data, true))
