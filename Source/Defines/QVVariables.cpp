@@ -30,14 +30,6 @@
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XSQLiteDatabase.h"
 
-// The platform's assertion texts are kept exactly, so the condition is given as text.
-#define QVAssertText(cond, text)                                                                             \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(cond))                                                                                         \
-            XErrorHandlerReportAssertion(text, "", __FILE__, __LINE__, 0);                                   \
-    } while (0)
-
 namespace
 {
 
@@ -722,7 +714,7 @@ void QVVariables::Finish()
 bool QVVariables::Set(const VariableInstanceInformation& scope, const QString& name, const QString& value,
                       const QString& writer, WriteCompletion done)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     const std::optional<QString> valid = ValidVariable(name);
     if (!valid)
         return false;
@@ -769,7 +761,7 @@ std::optional<QString> QVVariables::GetWithPassword(const VariableInstanceInform
 std::optional<QString> QVVariables::GetEither(const VariableInstanceInformation& scope, const QString& name,
                                               ConcealPasswords conceal, AllowNil allowNil, RecordAccess record)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     QVAssertText(!name.isNull(), "variable");
     std::optional<QString> result;
     if (const std::optional<QString> valid = ValidVariable(name))
@@ -796,7 +788,7 @@ QString QVVariables::GetConcealPassword(const VariableInstanceInformation& scope
 
 QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     CaseInsensitiveMutableSet names;
     CaseInsensitiveMutableSet deleted;
     const auto sort = [&](const QString& name, const QString& value) {
@@ -837,7 +829,7 @@ QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeL
 void QVVariables::SetExecutionGroupSpecialValue(const VariableInstanceInformation& scope, QVVariablesSpecialValues kind,
                                                 const std::optional<QString>& value)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     QVAssertText(value.has_value(), "newValue");
     const QString text = value.value_or(QStringLiteral(""));
     switch (kind)
@@ -867,7 +859,7 @@ void QVVariables::SetExecutionGroupSpecialValue(const VariableInstanceInformatio
 QString QVVariables::GetExecutionGroupSpecialValue(const VariableInstanceInformation& scope,
                                                    QVVariablesSpecialValues kind)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     const QUuid group = scope.GetThisExecutionInstance();
     QString result = QStringLiteral("");
     if (group.isNull())
@@ -909,7 +901,7 @@ void QVVariables::UnlistenForChanges(const QString& name)
 
 void QVVariables::ExecutionAllFinished()
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     Submit([] {
         if (!gStore)
             return;
@@ -922,7 +914,7 @@ void QVVariables::ExecutionAllFinished()
 
 void QVVariables::ExecutionGroupFinished(const QUuid& executionGroup)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     Submit([executionGroup] {
         if (!gStore)
             return;
@@ -934,7 +926,7 @@ void QVVariables::ExecutionGroupFinished(const QUuid& executionGroup)
 
 void QVVariables::ExecutionMacroInstanceFinished(const QUuid& executionGroup, const QUuid& macroInstance)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     Submit([macroInstance] {
         if (gStore)
             gStore->locals.remove(macroInstance);
@@ -946,7 +938,7 @@ void QVVariables::ExecutionMacroInstanceFinished(const QUuid& executionGroup, co
 
 void QVVariables::RecordVariableAccess(const VariableInstanceInformation& scope, const QString& name)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     const QUuid& group = scope.GetThisExecutionInstance();
     if (group.isNull())
         return;

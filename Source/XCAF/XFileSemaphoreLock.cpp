@@ -7,7 +7,7 @@ XFileSemaphoreLock::XFileSemaphoreLock(const QVPreferences::PreferenceID& nameID
     const QString name = QVPreferences::Get(nameID, QString());
     if (name.isEmpty())
     {
-        XErrorHandlerReportAssertion("sharinglockname", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("sharinglockname");
         return;
     }
     mSemaphore = XFileSemaphore::lockWithPath(name);

@@ -60,11 +60,6 @@ QString AddressText(const void* address)
     return QString::asprintf("%p", address);
 }
 
-void ReportAssertion(const char* condition, const char* file, int line)
-{
-    XErrorHandlerReportAssertion(condition, "", file, line, 0);
-}
-
 void AddRegistration(QHash<QString, RegistrationList>& registry, const QString& name,
                      std::shared_ptr<Registration> registration, bool distributed)
 {
@@ -150,12 +145,6 @@ void ReceiveFromBus(const Platform::BusNotification& arrived)
     }
     DeliverDistributed(arrived.name, userInfo);
 }
-
-void AssertMainThread(const char* file, int line)
-{
-    if (!IsMainThread())
-        ReportAssertion("[NSThread isMainThread]", file, line);
-}
 } // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -170,13 +159,12 @@ XNotificationCenter::~XNotificationCenter()
 
 void XNotificationCenter::AddObserver(const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
-    if (name.isEmpty())
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+    QVAssertMainThread();
+    QVAssertText(!name.isEmpty(), "!IsEmpty( name )");
     if (mRegistered.contains(name))
     {
         // Registering twice would deliver twice; the set already says it is registered.
-        ReportAssertion("![mRegistered containsObject:name]", __FILE__, __LINE__);
+        QVAssertFailed("![mRegistered containsObject:name]");
         return;
     }
     if (name.isEmpty())
@@ -188,12 +176,11 @@ void XNotificationCenter::AddObserver(const QString& name)
 
 void XNotificationCenter::RemoveObserver(const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
-    if (name.isEmpty())
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+    QVAssertMainThread();
+    QVAssertText(!name.isEmpty(), "!IsEmpty( name )");
     if (!mRegistered.contains(name))
     {
-        ReportAssertion("[mRegistered containsObject:name]", __FILE__, __LINE__);
+        QVAssertFailed("[mRegistered containsObject:name]");
         return;
     }
     RemoveRegistrations(
@@ -222,12 +209,12 @@ void XNotificationCenter::PostNotification(const QString& name, const std::optio
     (void)deliverImmediately; // bus signals are always delivered at once
     if (!IsMainThread())
     {
-        ReportAssertion("[NSThread isMainThread]", __FILE__, __LINE__);
+        QVAssertFailed("[NSThread isMainThread]");
         XErrorHandler::PrivateLogMessage(true, QVFormat("Distributed Notification %@ sent from non-main thread", name));
     }
     if (name.isEmpty())
     {
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name )");
         return;
     }
 
@@ -264,13 +251,13 @@ void XNotificationCenter::PostApplicationInternalNotification(const QString& nam
 {
     if (name.isEmpty())
     {
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name )");
         return;
     }
     XNotification notification{name, object, userInfo};
     if (!IsMainThread())
     {
-        ReportAssertion("[NSThread isMainThread]", __FILE__, __LINE__);
+        QVAssertFailed("[NSThread isMainThread]");
         XErrorHandler::PrivateLogMessage(true, QVFormat("Notification %@ sent fromt non-main thread", name));
         // The observers belong to the main thread: deliver there rather than race them.
         Platform::RunOnMainThread([notification = std::move(notification)] { Deliver(Internal(), notification); });
@@ -284,15 +271,15 @@ void XNotificationCenter::PostApplicationInternalNotification(const QString& nam
 
 void XNotificationCenter::AddCocoaObserver(const void* observer, Selector selector, const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (name.isEmpty())
     {
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name )");
         return;
     }
     if (!observer || !selector)
     {
-        ReportAssertion("observer && selector", __FILE__, __LINE__);
+        QVAssertFailed("observer && selector");
         return;
     }
     QSet<QString>& names = CocoaRegistry()[observer];
@@ -306,10 +293,10 @@ void XNotificationCenter::AddCocoaObserver(const void* observer, Selector select
 
 void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (name.isEmpty())
     {
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name )");
         return;
     }
     auto entry = CocoaRegistry().find(observer);
@@ -329,7 +316,7 @@ void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QStrin
 
 void XNotificationCenter::RemoveEveryCocoaObserver(const void* observer)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     const auto entry = CocoaRegistry().constFind(observer);
     if (entry == CocoaRegistry().constEnd())
         return;
@@ -360,10 +347,10 @@ void XNotificationCenter::DumpRemainingCocoaNotifications()
 
 void XNotificationCenter::AddApplicationInternalObserver(const void* observer, Selector selector, const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (name.isEmpty() || !observer || !selector)
     {
-        ReportAssertion("!IsEmpty( name ) && observer && selector", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name ) && observer && selector");
         return;
     }
     auto registration =
@@ -373,7 +360,7 @@ void XNotificationCenter::AddApplicationInternalObserver(const void* observer, S
 
 void XNotificationCenter::RemoveApplicationInternalObserver(const void* observer)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     const QStringList names = Internal().keys();
     for (const QString& name : names)
         RemoveRegistrations(

@@ -42,7 +42,7 @@ void addStrongReference(const std::shared_ptr<XObject>& object)
     const bool present = std::find(references.begin(), references.end(), object) != references.end();
     if (present)
     {
-        XErrorHandlerReportAssertion("![gStrongReferences() containsObject:self]", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("![gStrongReferences() containsObject:self]");
         return;
     }
     references.push_back(object);
