@@ -25,6 +25,9 @@ Actions Macros
 # Includes that break the folder order and stay for a reason: file, folder it includes, reason.
 ALLOWED='
 Source/Utility/Tokens/QVDictionary.cpp Defines   the dictionaries share the variables database folder and UNOCASE collation
+Source/Utility/Tokens/CalculationEngine.h Defines   calculations read variables in the scope of a running macro
+Source/Utility/Tokens/CalculationEngine.cpp Defines   calculations read variables from the variable store
+Source/Utility/Tokens/Calculate.cpp Defines   the Calculate interface sets and reads variables
 Source/Actions/HExecuteActionListManager.cpp Macros   the executor starts a macro and opens the editor at its action
 Source/Actions/AMacroGroupToggle.h Macros   the action toggles a macro group
 Source/Actions/AMacroGroupToggle.cpp Macros   the action finds its macro group by UID

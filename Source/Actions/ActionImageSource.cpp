@@ -212,7 +212,9 @@ std::optional<QVImage> ActionImageSource::GetSourceResult(bool nominalResolution
         return image && image->HasPixels() ? image : std::nullopt;
     }
     case ActionImageSourceType::Screen:
-        return mScreenArea.Capture(nominalResolution, includeShadows, nullptr, nullptr);
+        if (QVResult<QVImage> image = mScreenArea.Capture(nominalResolution, includeShadows, nullptr))
+            return std::move(image).value();
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -238,7 +240,7 @@ std::shared_ptr<XClipboardDataSet> ActionImageSource::GetSourceResultClipboard(b
             return XClipboardDataSet::MakeShared(*image);
         return nullptr;
     case ActionImageSourceType::Screen:
-        if (const auto image = mScreenArea.Capture(nominalResolution, includeShadows, nullptr, nullptr))
+        if (const auto image = mScreenArea.Capture(nominalResolution, includeShadows, nullptr))
             return XClipboardDataSet::MakeShared(*image);
         return nullptr;
     default:

@@ -4,19 +4,13 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
-bool ActionPlists::GetStringActionPlist(const QString& text, HActionList& actions, QString& error)
+QVResult<void> ActionPlists::GetStringActionPlist(const QString& text, HActionList& actions)
 {
     if (text.trimmed().isEmpty())
-    {
-        error = QStringLiteral("a script must be specified");
-        return false;
-    }
-    const std::optional<QVariant> root = PlistFromData(text.toUtf8());
+        return QVFailure(QStringLiteral("a script must be specified"));
+    const QVResult<QVariant> root = PlistFromData(text.toUtf8());
     if (!root)
-    {
-        error = QStringLiteral("invalid action XML");
-        return false;
-    }
+        return QVFailure(QStringLiteral("invalid action XML"));
     if (const auto array = PlistArray(*root))
     {
         HActionList loaded;
@@ -30,29 +24,24 @@ bool ActionPlists::GetStringActionPlist(const QString& text, HActionList& action
         // The list skips elements it cannot understand; running what is left of a script would
         // run something other than what was asked.
         if (loaded.Count() != array->size() || array->isEmpty())
-        {
-            error = QStringLiteral("incorrect action array XML");
-            return false;
-        }
+            return QVFailure(QStringLiteral("incorrect action array XML"));
         for (auto& action : loaded)
             actions.AppendAction(std::move(action));
-        return true;
+        return {};
     }
     if (PlistIsDictionary(*root))
     {
         try
         {
             actions.AppendAction(HBaseAction::CreateFromPropertyList(*root));
-            return true;
+            return {};
         }
         catch (const XException&)
         {
-            error = QStringLiteral("incorrect action XML");
-            return false;
+            return QVFailure(QStringLiteral("incorrect action XML"));
         }
     }
-    error = QStringLiteral("unknown action XML");
-    return false;
+    return QVFailure(QStringLiteral("unknown action XML"));
 }
 
 bool ActionPlists::StartsWithActionXML(const QString& text)

@@ -14,19 +14,17 @@ bool IsClipboardKind(ActionTextSourceType kind)
 
 } // namespace
 
-bool ActionTextDestination::SetFromAttributedString(const ActionTextSource& source,
-                                                    const std::optional<QVAttributedString>& text,
-                                                    QString* error) const
+QVResult<void> ActionTextDestination::SetFromAttributedString(
+    const ActionTextSource& source, const std::optional<QVAttributedString>& text) const
 {
     if (mSourceType == ActionTextSourceType::kSource)
-        return source.SetFromAttributedString(text, error);
-    return ActionTextEither::SetFromAttributedString(text, error);
+        return source.SetFromAttributedString(text);
+    return ActionTextEither::SetFromAttributedString(text);
 }
 
-bool ActionTextDestination::SetFromString(const ActionTextSource& source, const QString& text,
-                                          QString* error) const
+QVResult<void> ActionTextDestination::SetFromString(const ActionTextSource& source, const QString& text) const
 {
-    return SetFromAttributedString(source, QVAttributedString::FromPlain(text), error);
+    return SetFromAttributedString(source, QVAttributedString::FromPlain(text));
 }
 
 bool ActionTextDestination::WantsPlainText(ActionTextSourceType sourceKind) const

@@ -15,9 +15,9 @@ public:
     bool GetIsDestination() const override { return true; }
 
     using ActionTextEither::SetFromAttributedString;
-    bool SetFromAttributedString(const ActionTextSource& source,
-                                 const std::optional<QVAttributedString>& text, QString* error) const;
-    bool SetFromString(const ActionTextSource& source, const QString& text, QString* error) const;
+    QVResult<void> SetFromAttributedString(const ActionTextSource& source,
+                                           const std::optional<QVAttributedString>& text) const;
+    QVResult<void> SetFromString(const ActionTextSource& source, const QString& text) const;
     // Whether the source should be read as plain text for this destination.
     bool WantsPlainText(ActionTextSourceType sourceKind) const;
 };

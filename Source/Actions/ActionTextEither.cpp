@@ -226,8 +226,7 @@ ActionTextResult ActionTextEither::GetSourceResult(bool wantsPlain) const
     return result;
 }
 
-bool ActionTextEither::SetFromAttributedString(const std::optional<QVAttributedString>& text,
-                                               QString* errorOut) const
+QVResult<void> ActionTextEither::SetFromAttributedString(const std::optional<QVAttributedString>& text) const
 {
     QString error;
     const QString plain = text ? text->string : QString();
@@ -268,12 +267,10 @@ bool ActionTextEither::SetFromAttributedString(const std::optional<QVAttributedS
     }
     case Kind::kTriggerClipboard:
     {
-        QString triggerError;
-        const bool good =
-            TriggerClipboard::SetFromClipboardDataSet(qvr_getAsClipboardDataSet(text), &triggerError);
-        QVAssertMessage(good == triggerError.isEmpty(), "good == !error");
-        if (!good)
-            error = triggerError.isEmpty() ? QStringLiteral("could not set trigger clipboard") : triggerError;
+        const QVResult<void> set = TriggerClipboard::SetFromClipboardDataSet(qvr_getAsClipboardDataSet(text));
+        QVAssertMessage(set || !set.error().isEmpty(), "good == !error");
+        if (!set)
+            error = set.error().isEmpty() ? QStringLiteral("could not set trigger clipboard") : set.error();
         break;
     }
     case Kind::kVariable:
@@ -307,9 +304,9 @@ bool ActionTextEither::SetFromAttributedString(const std::optional<QVAttributedS
         break;
     }
     }
-    if (errorOut)
-        *errorOut = error;
-    return error.isEmpty();
+    if (!error.isEmpty())
+        return QVFailure(error);
+    return {};
 }
 
 std::optional<QString> ActionTextEither::GetActionDescriptionString() const

@@ -15,6 +15,7 @@
 #include "Actions/VariableContainer.h"
 #include "MFramework/ClipboardTarget.h"
 #include "MFramework/XIcon.h"
+#include "Platform/QVResult.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XPlistFields.h"
 
@@ -83,8 +84,8 @@ public:
     void SetPath(const QString& path) { mPath = path; }
 
     ActionTextResult GetSourceResult(bool wantsPlain) const;
-    // Writes the text to this value's place; false with `error` (may be null) on failure.
-    bool SetFromAttributedString(const std::optional<QVAttributedString>& text, QString* error) const;
+    // Writes the text to this value's place.
+    QVResult<void> SetFromAttributedString(const std::optional<QVAttributedString>& text) const;
 
     // nullopt for a kind outside the table.
     std::optional<QString> GetActionDescriptionString() const;

@@ -89,7 +89,7 @@ QRectF RoundedRect(const QRectF& r)
     return QRectF(RoundHalfAway(r.x()), RoundHalfAway(r.y()), RoundHalfAway(r.width()), RoundHalfAway(r.height()));
 }
 
-std::optional<QVImage> ImageFromBitmap(const std::optional<Platform::DesktopBitmap>& bitmap)
+std::optional<QVImage> ImageFromBitmap(const QVResult<Platform::DesktopBitmap>& bitmap)
 {
     if (!bitmap)
         return std::nullopt;
@@ -113,7 +113,7 @@ std::optional<QVImage> CaptureWindow(const DesktopWindow& window, bool includeSh
     const QString title = window.title.value_or(QString());
     QVLog("ScreenCapture", "CaptureWindow frame %@ windowName is %@", RectText(frame), title);
 
-    const auto windows = desktop.Windows(nullptr);
+    const auto windows = desktop.Windows();
     const auto front = ScreenInfo::FrontApplication();
     if (!windows || !front)
         return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<QVImage> CaptureWindow(const DesktopWindow& window, bool includeSh
     QVLog("ScreenCapture", "found one window");
     // At the platform's own bounds of that window, which may differ from the accessibility frame
     // by rounding.
-    return ImageFromBitmap(desktop.Capture(matches.front().frame, matches.front().windowNumber, 0, nullptr));
+    return ImageFromBitmap(desktop.Capture(matches.front().frame, matches.front().windowNumber, 0));
 }
 
 } // namespace
@@ -297,7 +297,7 @@ QRectF HScreenArea::GetAllScreenImageFrame()
     return frame;
 }
 
-std::optional<ScreenInfo::Display> HScreenArea::ReferencedScreen(QString* error) const
+QVResult<std::optional<ScreenInfo::Display>> HScreenArea::ReferencedScreen() const
 {
     QString failure;
     std::optional<ScreenInfo::Display> screen;
@@ -331,13 +331,13 @@ std::optional<ScreenInfo::Display> HScreenArea::ReferencedScreen(QString* error)
         QVAssertMessage(false, "ReferencedScreen of a non-screen kind");
         failure = QStringLiteral("Screen failed for non-screen index");
     }
-    if (error)
-        *error = failure;
-    return failure.isEmpty() ? screen : std::nullopt;
+    if (!failure.isEmpty())
+        return QVFailure(failure);
+    return screen;
 }
 
-std::optional<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool includeShadows, QRectF* rectOut,
-                                                   float* timeSaved, QString* errorOut) const
+QVResult<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool includeShadows, QRectF* rectOut,
+                                              float* timeSaved) const
 {
     QVAssertMessage(!VariableInstanceInformation::FromCurrent().GetThisExecutionMacro().isNull(),
                     "instance.GetThisExecutionMacro()");
@@ -353,7 +353,7 @@ std::optional<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool 
     QRectF rect;
     float saved = 0;
 
-    auto capture = [&](const QRectF& r) { return ImageFromBitmap(desktop.Capture(r, 0, belowWindow, nullptr)); };
+    auto capture = [&](const QRectF& r) { return ImageFromBitmap(desktop.Capture(r, 0, belowWindow)); };
 
     if (mType == ScreenAreaType::ScreenAll)
     {
@@ -364,14 +364,13 @@ std::optional<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool 
     }
     else if (IsScreenKind(mType))
     {
-        QString screenError;
-        const auto screen = ReferencedScreen(&screenError);
-        if (!screenError.isEmpty())
-            error = screenError;
-        else if (screen)
+        const auto screen = ReferencedScreen();
+        if (!screen)
+            error = screen.error();
+        else if (*screen)
         {
-            rect = ScreenInfo::ScreenFrame(*screen);
-            const int index = ScreenInfo::ScreenIndex(*screen);
+            rect = ScreenInfo::ScreenFrame(**screen);
+            const int index = ScreenInfo::ScreenIndex(**screen);
             QVLog("ScreenCapture", "Capture screen %d frame %@", index, RectText(rect));
             image = capture(rect);
             if (!image)
@@ -492,27 +491,26 @@ std::optional<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool 
         *rectOut = rect;
     if (timeSaved)
         *timeSaved = saved;
-    if (errorOut)
-        *errorOut = error;
-    return image;
+    if (!image)
+        return QVFailure(error);
+    return std::move(*image);
 }
 
-std::optional<QVImage> HScreenArea::Capture(bool nominalResolution, bool includeShadows, float* timeSaved,
-                                            QString* errorOut) const
+QVResult<QVImage> HScreenArea::Capture(bool nominalResolution, bool includeShadows, float* timeSaved) const
 {
-    QString error;
     float saved = 0;
-    std::optional<QVImage> image = CaptureCGImage(nominalResolution, includeShadows, nullptr, &saved, &error);
+    QVResult<QVImage> image = CaptureCGImage(nominalResolution, includeShadows, nullptr, &saved);
     if (!image)
     {
+        QString error = image.error();
         if (error.isEmpty())
             error = QStringLiteral("Screen capture failed to create NSImage");
         QVLog("ScreenCapture", "Capture returned error %@", error);
-        saved = 0;
+        if (timeSaved)
+            *timeSaved = 0;
+        return QVFailure(error);
     }
     if (timeSaved)
         *timeSaved = saved;
-    if (errorOut)
-        *errorOut = error;
     return image;
 }

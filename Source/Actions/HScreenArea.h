@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "MFramework/ScreenInfo.h"
+#include "Platform/QVResult.h"
 #include "Utility/Images/QVImage.h"
 
 class StringSearchee;
@@ -67,13 +68,13 @@ public:
     QString GetDescription(bool lowercase) const;
 
     static QRectF GetAllScreenImageFrame();
-    std::optional<ScreenInfo::Display> ReferencedScreen(QString* error) const;
+    // The screen a screen kind names; none, without a failure, when that screen is not there.
+    QVResult<std::optional<ScreenInfo::Display>> ReferencedScreen() const;
 
     // Either an image or an error text; every out argument may be null.
-    std::optional<QVImage> CaptureCGImage(bool nominalResolution, bool includeShadows, QRectF* rectOut,
-                                          float* timeSaved, QString* error) const;
-    std::optional<QVImage> Capture(bool nominalResolution, bool includeShadows, float* timeSaved,
-                                   QString* error) const;
+    QVResult<QVImage> CaptureCGImage(bool nominalResolution, bool includeShadows, QRectF* rectOut,
+                                     float* timeSaved) const;
+    QVResult<QVImage> Capture(bool nominalResolution, bool includeShadows, float* timeSaved) const;
 
     bool operator==(const HScreenArea& other) const { return CompareWithSame(other) == 0; }
 

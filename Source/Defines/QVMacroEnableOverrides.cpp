@@ -183,7 +183,7 @@ bool QVMacroEnableOverrides::Set(const QString& uid, bool enabled)
     const QByteArray cuid = uid.toUtf8();
     if (cuid.isEmpty() || cuid.size() > kMaximumUIDBytes || cuid.contains('\0'))
     {
-        XErrorHandlerReportAssertion("cuid && strlen(cuid) < kBufferSize-3", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("cuid && strlen(cuid) < kBufferSize-3");
         return false;
     }
 

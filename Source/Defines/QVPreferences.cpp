@@ -126,14 +126,15 @@ public:
                 QVariantMap values = mValues;
                 if (writable && change(values))
                 {
-                    QString error;
-                    if (PlistWriteFile(values, FilePath(), PlistFormat::Binary, 0600, &error))
+                    const QVResult<void> written =
+                        PlistWriteFile(values, FilePath(), PlistFormat::Binary, 0600);
+                    if (written)
                     {
                         mValues = values;
                         mStamp = StampOfPath(QFile::encodeName(FilePath()));
                     }
                     else
-                        problem = error;
+                        problem = written.error();
                 }
             }
             if (lockFd >= 0)
@@ -618,10 +619,9 @@ void Set(const PreferenceID& id, const QVariant& value)
     QVAssertMessage(value.isValid() && !IsNullMarker(value), "inValue != nullptr");
     if (!value.isValid() || IsNullMarker(value))
         return;
-    QString error;
-    if (!PlistToData(value, PlistFormat::Binary, &error))
+    if (const QVResult<QByteArray> data = PlistToData(value, PlistFormat::Binary); !data)
     {
-        QVLog("always", "Could not save the preference %@: %@", id.key, error);
+        QVLog("always", "Could not save the preference %@: %@", id.key, data.error());
         return;
     }
     Write(id, value);

@@ -30,14 +30,6 @@
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XSQLiteDatabase.h"
 
-// The platform's assertion texts are kept exactly, so the condition is given as text.
-#define QVAssertText(cond, text)                                                                             \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(cond))                                                                                         \
-            XErrorHandlerReportAssertion(text, "", __FILE__, __LINE__, 0);                                   \
-    } while (0)
-
 namespace
 {
 
@@ -795,7 +787,7 @@ void QVVariables::Finish()
 bool QVVariables::Set(const VariableInstanceInformation& scope, const QString& name, const QString& value,
                       const QString& writer, WriteCompletion done)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     const std::optional<QString> valid = ValidVariable(name);
     if (!valid)
         return false;
@@ -863,7 +855,7 @@ std::optional<QString> QVVariables::GetWithPassword(const VariableInstanceInform
 std::optional<QString> QVVariables::GetEither(const VariableInstanceInformation& scope, const QString& name,
                                               ConcealPasswords conceal, AllowNil allowNil, RecordAccess record)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     QVAssertText(!name.isNull(), "variable");
     std::optional<QString> result;
     if (const std::optional<QString> valid = ValidVariable(name))
@@ -890,7 +882,7 @@ QString QVVariables::GetConcealPassword(const VariableInstanceInformation& scope
 
 QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     CaseInsensitiveMutableSet names;
     CaseInsensitiveMutableSet deleted;
     const auto sort = [&](const QString& name, const QString& value) {
@@ -931,7 +923,7 @@ QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeL
 void QVVariables::SetExecutionGroupSpecialValue(const VariableInstanceInformation& scope, QVVariablesSpecialValues kind,
                                                 const std::optional<QString>& value)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     QVAssertText(value.has_value(), "newValue");
     const QString text = value.value_or(QStringLiteral(""));
     switch (kind)
@@ -961,7 +953,7 @@ void QVVariables::SetExecutionGroupSpecialValue(const VariableInstanceInformatio
 QString QVVariables::GetExecutionGroupSpecialValue(const VariableInstanceInformation& scope,
                                                    QVVariablesSpecialValues kind)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     const QUuid group = scope.GetThisExecutionInstance();
     QString result = QStringLiteral("");
     if (group.isNull())
@@ -1003,7 +995,7 @@ void QVVariables::UnlistenForChanges(const QString& name)
 
 void QVVariables::ExecutionAllFinished()
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     Submit([] {
         if (!gStore)
             return;
@@ -1016,7 +1008,7 @@ void QVVariables::ExecutionAllFinished()
 
 void QVVariables::ExecutionGroupFinished(const QUuid& executionGroup)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     Submit([executionGroup] {
         if (!gStore)
             return;
@@ -1028,7 +1020,7 @@ void QVVariables::ExecutionGroupFinished(const QUuid& executionGroup)
 
 void QVVariables::ExecutionMacroInstanceFinished(const QUuid& executionGroup, const QUuid& macroInstance)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     Submit([macroInstance] {
         if (gStore)
             gStore->locals.remove(macroInstance);
@@ -1040,7 +1032,7 @@ void QVVariables::ExecutionMacroInstanceFinished(const QUuid& executionGroup, co
 
 void QVVariables::RecordVariableAccess(const VariableInstanceInformation& scope, const QString& name)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     const QUuid& group = scope.GetThisExecutionInstance();
     if (group.isNull())
         return;
@@ -1089,14 +1081,13 @@ void ImportLegacyVariables(XSQLiteDatabase* database, const QString& folder)
     const QString legacyPath = folder + QStringLiteral("/Quavrel Variables.plist");
     if (!QFileInfo::exists(legacyPath))
         return;
-    QString error;
-    const std::optional<QVariant> root = PlistReadFile(legacyPath, &error);
+    const QVResult<QVariant> root = PlistReadFile(legacyPath);
     const std::optional<QVariantMap> entries = root ? PlistDictionary(*root) : std::nullopt;
     if (!entries)
     {
         // Left in place under its own name, so a later version can still read it.
         QVLog("always", "Could not import the variables of %@: %@", legacyPath,
-              error.isEmpty() ? QStringLiteral("not a dictionary") : error);
+              root ? QStringLiteral("not a dictionary") : root.error());
         return;
     }
     const bool began = RunStatement(database, QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));

@@ -20,13 +20,6 @@ QString PartText(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-#define QVAssertText(cond, text)                                                                             \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(cond))                                                                                         \
-            XErrorHandlerReportAssertion(text, "", __FILE__, __LINE__, 0);                                   \
-    } while (0)
-
 QUuid ParsePart(QStringView part)
 {
     // Only the plain 36-character form (either case); "=" and anything else is a missing part.
@@ -47,7 +40,7 @@ VariableInstanceInformation::VariableInstanceInformation(const QString& text)
 
 VariableInstanceInformation VariableInstanceInformation::FromCurrent()
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     if (!gFakeInstance.IsNull())
         return gFakeInstance;
     std::function<VariableInstanceInformation()> hook;
@@ -60,13 +53,13 @@ VariableInstanceInformation VariableInstanceInformation::FromCurrent()
 
 void VariableInstanceInformation::StartFakeInstance(const VariableInstanceInformation& scope)
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     gFakeInstance = scope;
 }
 
 void VariableInstanceInformation::FinishFakeInstance()
 {
-    QVAssertText(IsMainThread(), "[NSThread isMainThread]");
+    QVAssertMainThread();
     gFakeInstance = kNullInstance;
 }
 

@@ -117,11 +117,10 @@ int main(int argc, char** argv)
     const Request request = RequestFromArguments(arguments);
     if (!request.method.isEmpty() && QVEngineBusService::OtherEngineIsRunning())
     {
-        QString error;
-        const auto result = QVEngineBusService::Call(request.method, {{kBusDirectKey, request.argument}}, &error);
+        const auto result = QVEngineBusService::Call(request.method, {{kBusDirectKey, request.argument}});
         if (!result)
         {
-            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            std::fprintf(stderr, "%s\n", result.error().toUtf8().constData());
             return 1;
         }
         if (result->typeId() == QMetaType::Bool)

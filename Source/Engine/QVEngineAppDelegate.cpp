@@ -636,8 +636,7 @@ void QVEngineAppDelegate::notificationsCommandMessageRequest(const XNotification
     else if (ActionPlists::StartsWithActionXML(*name))
     {
         HActionList actions;
-        QString parseError;
-        if (ActionPlists::GetStringActionPlist(*name, actions, parseError))
+        if (ActionPlists::GetStringActionPlist(*name, actions))
             HExecuteActionListManager::PrivateExecute(kDisplayInList, QStringLiteral("quavrel"), QStringLiteral("quavrel"),
                                                       value, QStringLiteral("quavrel Command From Dictionary"), actions,
                                                       trackingID);

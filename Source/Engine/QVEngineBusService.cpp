@@ -343,24 +343,16 @@ void QVEngineBusService::Stop()
     gObject = nullptr;
 }
 
-std::optional<QVariant> QVEngineBusService::Call(const QString& method, const QVariantMap& arguments, QString* error)
+QVResult<QVariant> QVEngineBusService::Call(const QString& method, const QVariantMap& arguments)
 {
     QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
-    {
-        if (error)
-            *error = QStringLiteral("no session bus");
-        return std::nullopt;
-    }
+        return QVFailure(QStringLiteral("no session bus"));
     QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface, method);
     call << arguments;
     const QDBusMessage answer = bus.call(call, QDBus::Block, std::numeric_limits<int>::max());
     if (answer.type() == QDBusMessage::ErrorMessage)
-    {
-        if (error)
-            *error = answer.errorMessage();
-        return std::nullopt;
-    }
+        return QVFailure(answer.errorMessage());
     if (answer.arguments().isEmpty())
         return QVariant();
     return Demarshal(answer.arguments().constFirst());

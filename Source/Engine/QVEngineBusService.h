@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "Platform/QVResult.h"
+
 inline const QString kEngineBusName = QStringLiteral("com.tollmere.quavrel.engine");
 inline const QString kEngineBusPath = QStringLiteral("/com/tollmere/quavrel/engine");
 inline const QString kEngineBusInterface = QStringLiteral("com.tollmere.quavrel.engine");
@@ -67,6 +69,6 @@ public:
     static bool OtherEngineIsRunning();
 
     // Client side: calls `method` of the running engine and waits for its answer (no time-out:
-    // the engine answers when the work is done). nullopt and `error` when it fails.
-    static std::optional<QVariant> Call(const QString& method, const QVariantMap& arguments, QString* error);
+    // the engine answers when the work is done); the bus error's message when it fails.
+    static QVResult<QVariant> Call(const QString& method, const QVariantMap& arguments);
 };

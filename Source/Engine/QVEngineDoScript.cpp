@@ -30,10 +30,9 @@ void QVEngineDoScript::performDefaultImplementation(const QVariantMap& arguments
     if (ActionPlists::StartsWithActionXML(*script))
     {
         HActionList actions;
-        QString error;
-        if (!ActionPlists::GetStringActionPlist(*script, actions, error))
+        if (const QVResult<void> parsed = ActionPlists::GetStringActionPlist(*script, actions); !parsed)
         {
-            reply.Fail(-1, error);
+            reply.Fail(-1, parsed.error());
             return;
         }
         HExecuteActionListManager::PrivateExecute(kDisplayInList, QStringLiteral("AppleScript"),

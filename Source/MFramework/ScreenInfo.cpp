@@ -58,7 +58,7 @@ std::optional<ScreenInfo::Display> NthOtherThan(const std::optional<ScreenInfo::
 std::vector<ScreenInfo::Display> ScreenInfo::AllScreens()
 {
     std::vector<Display> result;
-    if (const auto screens = XDesktop::Current().Screens(nullptr))
+    if (const auto screens = XDesktop::Current().Screens())
         for (size_t i = 0; i < screens->size(); ++i)
             result.push_back(Display{int(i), (*screens)[i]});
     return result;
@@ -96,7 +96,7 @@ std::optional<ScreenInfo::Display> ScreenInfo::Screen(int64_t indexOrCode)
     case kScreenBack2:
         return NthOtherThan(FrontScreen(), 1);
     case kScreenMouse:
-        if (const auto mouse = XDesktop::Current().MouseLocation(nullptr))
+        if (const auto mouse = XDesktop::Current().MouseLocation())
             for (const Display& display : sorted)
                 if (display.screen.frame.contains(*mouse))
                     return display;
@@ -136,7 +136,7 @@ QRectF ScreenInfo::ZeroScreenFrame()
 
 std::optional<Platform::DesktopApplication> ScreenInfo::FrontApplication()
 {
-    const auto applications = XDesktop::Current().RunningApplications(nullptr);
+    const auto applications = XDesktop::Current().RunningApplications();
     if (!applications)
         return std::nullopt;
     for (const auto& application : *applications)
@@ -147,7 +147,7 @@ std::optional<Platform::DesktopApplication> ScreenInfo::FrontApplication()
 
 std::optional<DesktopWindow> ScreenInfo::FocusedOrMainWindow(qint64 processIdentifier)
 {
-    const auto windows = XDesktop::Current().Windows(nullptr);
+    const auto windows = XDesktop::Current().Windows();
     if (!windows)
         return std::nullopt;
     for (const bool wantFocused : {true, false})
@@ -159,7 +159,7 @@ std::optional<DesktopWindow> ScreenInfo::FocusedOrMainWindow(qint64 processIdent
 
 std::optional<std::vector<DesktopWindow>> ScreenInfo::NewGoodWindowList(qint64 processIdentifier)
 {
-    const auto windows = XDesktop::Current().Windows(nullptr);
+    const auto windows = XDesktop::Current().Windows();
     if (!windows)
         return std::nullopt;
     std::vector<DesktopWindow> good;

@@ -7,9 +7,7 @@ std::shared_ptr<XClipboardDataSet> TriggerClipboard::GetClipboardDataSet(bool fa
     return fallBackToSystemClipboard ? XClipboardHistory::Get(0) : nullptr;
 }
 
-bool TriggerClipboard::SetFromClipboardDataSet(const std::shared_ptr<XClipboardDataSet>&, QString* error)
+QVResult<void> TriggerClipboard::SetFromClipboardDataSet(const std::shared_ptr<XClipboardDataSet>&)
 {
-    if (error)
-        *error = QStringLiteral("The trigger does not refer to a clipboard");
-    return false;
+    return QVFailure(QStringLiteral("The trigger does not refer to a clipboard"));
 }

@@ -8,12 +8,13 @@
 #include <QString>
 
 #include "MFramework/XClipboardDataSet.h"
+#include "Platform/QVResult.h"
 
 class TriggerClipboard
 {
 public:
     // With `fallBackToSystemClipboard` the current system clipboard, else none.
     static std::shared_ptr<XClipboardDataSet> GetClipboardDataSet(bool fallBackToSystemClipboard);
-    // False with an error: there is no trigger clipboard to replace.
-    static bool SetFromClipboardDataSet(const std::shared_ptr<XClipboardDataSet>& set, QString* error);
+    // Fails: there is no trigger clipboard to replace.
+    static QVResult<void> SetFromClipboardDataSet(const std::shared_ptr<XClipboardDataSet>& set);
 };

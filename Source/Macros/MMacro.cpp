@@ -184,7 +184,7 @@ QVariantMap MMacro::CopyToPropertyList() const
 
 QString MMacro::GetXML() const
 {
-    std::optional<QByteArray> xml = PlistToData(CopyToPropertyList(), PlistFormat::XML);
+    const QVResult<QByteArray> xml = PlistToData(CopyToPropertyList(), PlistFormat::XML);
     return xml ? QString::fromUtf8(*xml) : QString();
 }
 

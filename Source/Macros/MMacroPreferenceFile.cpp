@@ -98,11 +98,11 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         else
         {
             MMacroFilesSeen::AddSeen(*bytes);
-            std::optional<QVariant> root = PlistFromData(*bytes, &error);
+            QVResult<QVariant> root = PlistFromData(*bytes);
             if (!root)
             {
                 QVAssertMessage(false, "properties");
-                LogNoMacrosActive(source, error);
+                LogNoMacrosActive(source, root.error());
                 domain->Empty();
             }
             else
@@ -189,11 +189,10 @@ void MMacroPreferenceFile::InitialLaunchCopySharedFile()
 void MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(const QString& path)
 {
     CopyQueue().Async([path] {
-        QString why;
-        const std::optional<QByteArray> data = MMacroSharing::ReadSyncFile(path, &why);
+        const QVResult<QByteArray> data = MMacroSharing::ReadSyncFile(path);
         if (!data)
         {
-            QVLog("MacroSharing", "Sync file not copied: %@", why);
+            QVLog("MacroSharing", "Sync file not copied: %@", data.error());
             return;
         }
         if (MMacroFilesSeen::ContainsSeen(*data, true))

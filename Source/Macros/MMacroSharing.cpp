@@ -90,13 +90,9 @@ std::optional<QString> MMacroSharing::MonitoredPath()
     return State().path;
 }
 
-std::optional<QByteArray> MMacroSharing::ReadSyncFile(const QString& path, QString* why)
+QVResult<QByteArray> MMacroSharing::ReadSyncFile(const QString& path)
 {
-    auto refuse = [&](const QString& reason) -> std::optional<QByteArray> {
-        if (why)
-            *why = reason;
-        return std::nullopt;
-    };
+    auto refuse = [](const QString& reason) { return QVFailure(reason); };
 
     const QByteArray native = path.toLocal8Bit();
     // Check the opened file, not the path, so nothing can be swapped in between.

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "Platform/QVResult.h"
 #include "XCAF/XFileSemaphoreLock.h"
 
 // Held while the incoming shared-macro file is written (engine) or read and deleted (editor);
@@ -35,7 +36,7 @@ public:
 
     // The sync file's bytes, read only when it is a regular file that belongs to this user and
     // is not writable by the group or others: another account that can write the file could
-    // otherwise put macros into this user's engine. nullopt (with the reason in `why`) when it
-    // cannot be read or is refused. Any thread.
-    static std::optional<QByteArray> ReadSyncFile(const QString& path, QString* why = nullptr);
+    // otherwise put macros into this user's engine. Fails with the reason when it cannot be read
+    // or is refused. Any thread.
+    static QVResult<QByteArray> ReadSyncFile(const QString& path);
 };

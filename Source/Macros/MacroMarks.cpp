@@ -34,9 +34,9 @@ void Save()
     }
     QStringList uids(gMarked.begin(), gMarked.end());
     uids.sort();
-    QString error;
-    if (!PlistWriteFile(uids, path, PlistFormat::Binary, 0600, &error))
-        QVLog("always", "Could not save the macro marks to %@: %@", path, error);
+    const QVResult<void> written = PlistWriteFile(uids, path, PlistFormat::Binary, 0600);
+    if (!written)
+        QVLog("always", "Could not save the macro marks to %@: %@", path, written.error());
 }
 
 void ScheduleSave()
@@ -65,7 +65,7 @@ void MacroMarks::Start()
 {
     QVAssert(IsMainThread());
     gMarked.clear();
-    if (std::optional<QVariant> contents = PlistReadFile(FilePath()))
+    if (const QVResult<QVariant> contents = PlistReadFile(FilePath()))
     {
         if (std::optional<QVariantList> array = PlistArray(*contents))
             for (const QVariant& element : *array)

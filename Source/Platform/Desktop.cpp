@@ -14,11 +14,9 @@ class NoDesktop final : public XDesktop
 {
 public:
     QString Name() const override { return QStringLiteral("none"); }
-    std::optional<std::vector<DesktopApplication>> RunningApplications(QString* error) override
+    QVResult<std::vector<DesktopApplication>> RunningApplications() override
     {
-        if (error)
-            *error = DesktopNotAvailable(QStringLiteral("Listing running applications"));
-        return std::nullopt;
+        return QVFailure(DesktopNotAvailable(QStringLiteral("Listing running applications")));
     }
 };
 
@@ -35,32 +33,24 @@ QString DesktopNotAvailable(const QString& operation)
     return operation + QStringLiteral(" is not available on this system");
 }
 
-std::optional<std::vector<DesktopScreen>> XDesktop::Screens(QString* error)
+QVResult<std::vector<DesktopScreen>> XDesktop::Screens()
 {
-    if (error)
-        *error = DesktopNotAvailable(QStringLiteral("Listing screens"));
-    return std::nullopt;
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Listing screens")));
 }
 
-std::optional<std::vector<DesktopWindow>> XDesktop::Windows(QString* error)
+QVResult<std::vector<DesktopWindow>> XDesktop::Windows()
 {
-    if (error)
-        *error = DesktopNotAvailable(QStringLiteral("Listing windows"));
-    return std::nullopt;
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Listing windows")));
 }
 
-std::optional<QPointF> XDesktop::MouseLocation(QString* error)
+QVResult<QPointF> XDesktop::MouseLocation()
 {
-    if (error)
-        *error = DesktopNotAvailable(QStringLiteral("Reading the mouse location"));
-    return std::nullopt;
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the mouse location")));
 }
 
-std::optional<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64, QString* error)
+QVResult<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64)
 {
-    if (error)
-        *error = DesktopNotAvailable(QStringLiteral("Screen capture"));
-    return std::nullopt;
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Screen capture")));
 }
 
 XDesktop& XDesktop::Current()

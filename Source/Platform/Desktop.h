@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Platform/QVResult.h"
+
 namespace Platform
 {
 
@@ -67,22 +69,21 @@ public:
 
     virtual QString Name() const = 0;
 
-    // The running applications in order of use, the front application first. nullopt, with
-    // `error` set, when the desktop cannot tell.
-    virtual std::optional<std::vector<DesktopApplication>> RunningApplications(QString* error) = 0;
+    // The running applications in order of use, the front application first; a failure when
+    // the desktop cannot tell.
+    virtual QVResult<std::vector<DesktopApplication>> RunningApplications() = 0;
 
     // The screens; index 0 is the zero (menu-bar) screen.
-    virtual std::optional<std::vector<DesktopScreen>> Screens(QString* error);
+    virtual QVResult<std::vector<DesktopScreen>> Screens();
     // Every window of every application, front to back.
-    virtual std::optional<std::vector<DesktopWindow>> Windows(QString* error);
-    virtual std::optional<QPointF> MouseLocation(QString* error);
+    virtual QVResult<std::vector<DesktopWindow>> Windows();
+    virtual QVResult<QPointF> MouseLocation();
     // Whether the engine may read other applications' windows and capture the screen.
     virtual bool HasAccessibilityPermission() { return false; }
     virtual bool HasScreenCapturePermission() { return false; }
     // The on-screen picture of `rect` (made integral by the caller). With `windowNumber` only
     // that window is drawn; `belowWindow` (0: none) leaves out that window and those above it.
-    virtual std::optional<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow,
-                                                 QString* error);
+    virtual QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow);
 
     // The desktop in use; `none` until one is installed.
     static XDesktop& Current();

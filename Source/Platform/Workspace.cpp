@@ -82,14 +82,9 @@ QString TrashFolder()
     return DataHomeFolder() + QLatin1String("/Trash");
 }
 
-std::optional<QString> MoveToTrash(const QString& path, QString* error)
+QVResult<QString> MoveToTrash(const QString& path)
 {
-    auto fail = [error](const QString& message) -> std::optional<QString>
-    {
-        if (error)
-            *error = message;
-        return std::nullopt;
-    };
+    auto fail = [](const QString& message) { return QVFailure(message); };
     if (path.isEmpty())
         return fail(QStringLiteral("empty path"));
     QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -172,7 +167,7 @@ bool RenameNoReplace(const QString& from, const QString& to)
     return rename(Native(from).constData(), Native(to).constData()) == 0;
 }
 
-std::optional<QString> MoveItem(const QString& from, const QString& to, QString* error)
+QVResult<QString> MoveItem(const QString& from, const QString& to)
 {
     if (RenameNoReplace(from, to))
         return to;
@@ -191,17 +186,11 @@ std::optional<QString> MoveItem(const QString& from, const QString& to, QString*
                 return to;
             const int unlinkError = errno;
             unlink(Native(to).constData());
-            if (error)
-                *error = SystemError("cannot remove the original", unlinkError);
-            return std::nullopt;
+            return QVFailure(SystemError("cannot remove the original", unlinkError));
         }
-        if (error)
-            *error = QStringLiteral("cannot copy the file to the other file system");
-        return std::nullopt;
+        return QVFailure(QStringLiteral("cannot copy the file to the other file system"));
     }
-    if (error)
-        *error = SystemError("cannot move the item", saved);
-    return std::nullopt;
+    return QVFailure(SystemError("cannot move the item", saved));
 }
 
 QString ComputerName()

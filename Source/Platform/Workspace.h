@@ -2,9 +2,9 @@
 // computer's name.
 #pragma once
 
-#include <optional>
-
 #include <QString>
+
+#include "Platform/QVResult.h"
 
 namespace Platform
 {
@@ -15,9 +15,9 @@ bool IsPackageFolder(const QString& path);
 
 // Moves the item at `path` into the user's trash, $XDG_DATA_HOME/Trash in the freedesktop
 // layout (the item under "files", its original path and deletion date in "info"). Returns the
-// path the item now has, or nullopt with `error` set. An item on another file system than the
+// path the item now has, or why it was not moved. An item on another file system than the
 // trash is not moved (it would have to be copied).
-std::optional<QString> MoveToTrash(const QString& path, QString* error = nullptr);
+QVResult<QString> MoveToTrash(const QString& path);
 
 // The user's trash folder ($XDG_DATA_HOME/Trash).
 QString TrashFolder();
@@ -26,7 +26,7 @@ QString TrashFolder();
 bool RenameNoReplace(const QString& from, const QString& to);
 // Moves an item to `to`, never replacing one there. A plain file on another file system is
 // copied and then removed; a folder there is not moved.
-std::optional<QString> MoveItem(const QString& from, const QString& to, QString* error = nullptr);
+QVResult<QString> MoveItem(const QString& from, const QString& to);
 
 // The computer's name: PRETTY_HOSTNAME from /etc/machine-info, else the host name; empty when
 // the system has neither.

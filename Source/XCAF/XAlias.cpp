@@ -24,7 +24,7 @@ void XAlias::SaveToDictionary(QVariantMap& dictionary, const QString& key) const
 {
     if (key.isEmpty())
     {
-        XErrorHandlerReportAssertion("newkey", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("newkey");
         return;
     }
     dictionary.insert(key, mPath ? AbbreviateWithTilde(*mPath) : QString(""));

@@ -229,12 +229,12 @@ bool XErrorHandler::MaybeShouldLog(const char* category)
     const size_t length = strnlen(category, kMaxCodeLength);
     if (length < 3)
     {
-        XErrorHandlerReportAssertion("strlen( code ) >= 3", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("strlen( code ) >= 3");
         return true;
     }
     if (length >= kMaxCodeLength)
     {
-        XErrorHandlerReportAssertion("strlen( code ) < MAXCODELEN", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("strlen( code ) < MAXCODELEN");
         return true;
     }
     if (IsCode(category, length, "always") || IsCode(category, length, "display") || IsCode(category, length, "debug"))

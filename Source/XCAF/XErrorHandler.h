@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "Platform/Platform.h"
 #include "Platform/QVFormat.h"
 
 class XErrorHandler
@@ -70,6 +71,8 @@ QString LogsFolderPath();
 // "Engine.log" or "Editor.log" in LogsFolderPath.
 QString LogFilePath();
 
+// The one reporter of failed assertions. Call it through the QVAssert macros below, which fill
+// in the place; only a bridge that forwards another layer's place calls it directly.
 void XErrorHandlerReportAssertion(const char* condition, const char* message, const char* file, long line,
                                   long value);
 
@@ -133,6 +136,25 @@ void InstallFoundationHooks();
         if (!(cond))                                                                                         \
             XErrorHandlerReportAssertion(#cond, message, __FILE__, __LINE__, 0);                             \
     } while (0)
+
+// Logs `text` in place of the expression: the assertion texts of the log are kept word for word
+// (tests and users search for them), and many name the condition differently from the code.
+#define QVAssertText(cond, text)                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            XErrorHandlerReportAssertion(text, "", __FILE__, __LINE__, 0);                                   \
+    } while (0)
+
+// For a branch that has already found the condition `text` false and goes on to recover (return
+// early, fall back): reports it without testing it a second time.
+#define QVAssertFailed(text) XErrorHandlerReportAssertion(text, "", __FILE__, __LINE__, 0)
+// The same, reporting the offending value (a length, a count).
+#define QVAssertFailedValue(text, value)                                                                     \
+    XErrorHandlerReportAssertion(text, "", __FILE__, __LINE__, static_cast<long>(value))
+
+// Code that must run on the main thread.
+#define QVAssertMainThread() QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]")
 
 // For status codes: asserts that `err` is 0 and reports its value otherwise.
 #define QVAssertNoErr(err)                                                                                   \

@@ -38,8 +38,7 @@ std::unique_ptr<XFileLock> XFileLock::lockWithPath(const QString& path)
 
 XFileLock::XFileLock(const QString& path) : i_path(path)
 {
-    if (path.isEmpty())
-        XErrorHandlerReportAssertion("path", "", __FILE__, __LINE__, 0);
+    QVAssertText(!path.isEmpty(), "path");
 }
 
 XFileLock::~XFileLock()
@@ -58,8 +57,7 @@ bool XFileLock::tryLock()
     if (::mkdir(QFile::encodeName(i_path).constData(), 0755) != 0)
         return false;
     i_myLockDate = FolderDate(i_path);
-    if (!i_myLockDate)
-        XErrorHandlerReportAssertion("i_myLockDate", "", __FILE__, __LINE__, 0);
+    QVAssert(i_myLockDate);
     return i_myLockDate.has_value();
 }
 
@@ -88,7 +86,7 @@ void XFileLock::breakLockOlderThan(double seconds)
 {
     if (i_myLockDate)
     {
-        XErrorHandlerReportAssertion("!i_myLockDate", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("!i_myLockDate");
         unlock();
         return;
     }
@@ -115,7 +113,7 @@ void XFileLock::unlock()
 {
     if (!i_myLockDate)
     {
-        XErrorHandlerReportAssertion("i_myLockDate", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("i_myLockDate");
         return;
     }
     const std::optional<timespec> date = FolderDate(i_path);
@@ -123,7 +121,7 @@ void XFileLock::unlock()
         QDir(i_path).removeRecursively();
     else if (date)
         // Broken and taken by someone else meanwhile: their folder stays.
-        XErrorHandlerReportAssertion("false", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("false");
     i_myLockDate.reset();
 }
 

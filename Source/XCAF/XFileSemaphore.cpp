@@ -13,8 +13,7 @@
 
 std::unique_ptr<XFileSemaphore> XFileSemaphore::lockWithPath(const QString& name)
 {
-    if (name.isEmpty())
-        XErrorHandlerReportAssertion("path", "", __FILE__, __LINE__, 0);
+    QVAssertText(!name.isEmpty(), "path");
     sem_t* mutex = name.isEmpty() ? SEM_FAILED : ::sem_open(QFile::encodeName(name).constData(), O_CREAT, 0644, 1);
     if (mutex == SEM_FAILED)
     {
@@ -42,7 +41,7 @@ bool XFileSemaphore::tryLock()
 {
     if (i_locked)
     {
-        XErrorHandlerReportAssertion("!i_locked", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("!i_locked");
         return true;
     }
     if (::sem_trywait(i_mutex) != 0)
@@ -60,8 +59,7 @@ bool XFileSemaphore::tryLock()
 
 bool XFileSemaphore::tryLockFor(double seconds)
 {
-    if (i_locked)
-        XErrorHandlerReportAssertion("!i_locked", "", __FILE__, __LINE__, 0);
+    QVAssert(!i_locked);
     Platform::Clock& clock = Platform::Clock::Get();
     const double start = clock.EventTime();
     if (const auto took = XPollForLock([this] { return tryLock(); }, start, seconds))
@@ -76,8 +74,7 @@ bool XFileSemaphore::tryLockFor(double seconds)
 
 void XFileSemaphore::forceLockAfter(double seconds)
 {
-    if (i_locked)
-        XErrorHandlerReportAssertion("!i_locked", "", __FILE__, __LINE__, 0);
+    QVAssert(!i_locked);
     Platform::Clock& clock = Platform::Clock::Get();
     const double start = clock.EventTime();
     for (;;)
@@ -99,7 +96,7 @@ void XFileSemaphore::unlock()
 {
     if (!i_locked)
     {
-        XErrorHandlerReportAssertion("i_locked", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("i_locked");
         return;
     }
     QVLog("XFileSemaphore", "sem_post unlock %@", i_debugPath);

@@ -6,7 +6,7 @@ XFileSemaphoreLock::XFileSemaphoreLock(const QString& name)
 {
     if (name.isEmpty())
     {
-        XErrorHandlerReportAssertion("sharinglockname", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("sharinglockname");
         return;
     }
     mSemaphore = XFileSemaphore::lockWithPath(name);

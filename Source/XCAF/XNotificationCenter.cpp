@@ -57,11 +57,6 @@ QString AddressText(const void* address)
     return QString::asprintf("%p", address);
 }
 
-void ReportAssertion(const char* condition, const char* file, int line)
-{
-    XErrorHandlerReportAssertion(condition, "", file, line, 0);
-}
-
 void AddRegistration(QHash<QString, RegistrationList>& registry, const QString& name,
                      std::shared_ptr<Registration> registration, bool distributed)
 {
@@ -135,24 +130,17 @@ void ReceiveFromBus(const Platform::BusNotification& arrived)
     std::optional<QVariantMap> userInfo;
     if (!arrived.payload.isEmpty())
     {
-        QString error;
-        const std::optional<QVariant> value = PlistFromData(arrived.payload, &error);
+        const QVResult<QVariant> value = PlistFromData(arrived.payload);
         std::optional<QVariantMap> dictionary = value ? PlistDictionary(*value) : std::nullopt;
         if (!dictionary)
         {
             QVLog("always", "Distributed Notification %@ from %@ dropped: its user info is not a dictionary (%@)",
-                  arrived.name, arrived.sender, error);
+                  arrived.name, arrived.sender, value.error());
             return;
         }
         userInfo = std::move(dictionary);
     }
     DeliverDistributed(arrived.name, userInfo);
-}
-
-void AssertMainThread(const char* file, int line)
-{
-    if (!IsMainThread())
-        ReportAssertion("[NSThread isMainThread]", file, line);
 }
 } // namespace
 
@@ -168,13 +156,12 @@ XNotificationCenter::~XNotificationCenter()
 
 void XNotificationCenter::AddObserver(const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
-    if (name.isEmpty())
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+    QVAssertMainThread();
+    QVAssertText(!name.isEmpty(), "!IsEmpty( name )");
     if (mRegistered.contains(name))
     {
         // Registering twice would deliver twice; the set already says it is registered.
-        ReportAssertion("![mRegistered containsObject:name]", __FILE__, __LINE__);
+        QVAssertFailed("![mRegistered containsObject:name]");
         return;
     }
     if (name.isEmpty())
@@ -186,12 +173,11 @@ void XNotificationCenter::AddObserver(const QString& name)
 
 void XNotificationCenter::RemoveObserver(const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
-    if (name.isEmpty())
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+    QVAssertMainThread();
+    QVAssertText(!name.isEmpty(), "!IsEmpty( name )");
     if (!mRegistered.contains(name))
     {
-        ReportAssertion("[mRegistered containsObject:name]", __FILE__, __LINE__);
+        QVAssertFailed("[mRegistered containsObject:name]");
         return;
     }
     RemoveRegistrations(
@@ -222,24 +208,23 @@ void XNotificationCenter::PostNotification(const QString& name, const std::optio
     (void)deliverImmediately; // bus signals are always delivered at once
     if (!IsMainThread())
     {
-        ReportAssertion("[NSThread isMainThread]", __FILE__, __LINE__);
+        QVAssertFailed("[NSThread isMainThread]");
         XErrorHandler::PrivateLogMessage(true, QVFormat("Distributed Notification %@ sent from non-main thread", name));
     }
     if (name.isEmpty())
     {
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name )");
         return;
     }
 
     QByteArray payload;
     if (userInfo)
     {
-        QString error;
-        const std::optional<QByteArray> data = PlistToData(QVariant(*userInfo), PlistFormat::Binary, &error);
+        const QVResult<QByteArray> data = PlistToData(QVariant(*userInfo), PlistFormat::Binary);
         if (!data)
         {
             QVLog("always", "Distributed Notification %@ not posted: its user info is not a property list (%@)", name,
-                  error);
+                  data.error());
             return;
         }
         payload = *data;
@@ -265,13 +250,13 @@ void XNotificationCenter::PostApplicationInternalNotification(const QString& nam
 {
     if (name.isEmpty())
     {
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name )");
         return;
     }
     XNotification notification{name, object, userInfo};
     if (!IsMainThread())
     {
-        ReportAssertion("[NSThread isMainThread]", __FILE__, __LINE__);
+        QVAssertFailed("[NSThread isMainThread]");
         XErrorHandler::PrivateLogMessage(true, QVFormat("Notification %@ sent fromt non-main thread", name));
         // The observers belong to the main thread: deliver there rather than race them.
         Platform::RunOnMainThread([notification = std::move(notification)]
@@ -286,15 +271,15 @@ void XNotificationCenter::PostApplicationInternalNotification(const QString& nam
 
 void XNotificationCenter::AddCocoaObserver(const void* observer, Selector selector, const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (name.isEmpty())
     {
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name )");
         return;
     }
     if (!observer || !selector)
     {
-        ReportAssertion("observer && selector", __FILE__, __LINE__);
+        QVAssertFailed("observer && selector");
         return;
     }
     QSet<QString>& names = State().cocoaNames[observer];
@@ -308,10 +293,10 @@ void XNotificationCenter::AddCocoaObserver(const void* observer, Selector select
 
 void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (name.isEmpty())
     {
-        ReportAssertion("!IsEmpty( name )", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name )");
         return;
     }
     CentreState& state = State();
@@ -333,7 +318,7 @@ void XNotificationCenter::RemoveCocoaObserver(const void* observer, const QStrin
 
 void XNotificationCenter::RemoveEveryCocoaObserver(const void* observer)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     CentreState& state = State();
     const auto entry = state.cocoaNames.constFind(observer);
     if (entry == state.cocoaNames.constEnd())
@@ -367,10 +352,10 @@ void XNotificationCenter::DumpRemainingCocoaNotifications()
 
 void XNotificationCenter::AddApplicationInternalObserver(const void* observer, Selector selector, const QString& name)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (name.isEmpty() || !observer || !selector)
     {
-        ReportAssertion("!IsEmpty( name ) && observer && selector", __FILE__, __LINE__);
+        QVAssertFailed("!IsEmpty( name ) && observer && selector");
         return;
     }
     auto registration =
@@ -380,7 +365,7 @@ void XNotificationCenter::AddApplicationInternalObserver(const void* observer, S
 
 void XNotificationCenter::RemoveApplicationInternalObserver(const void* observer)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     auto& internal = State().internal;
     const QStringList names = internal.keys();
     for (const QString& name : names)
@@ -395,7 +380,7 @@ void XNotificationCenter::InstallHooks()
 
 void XNotificationCenter::ResetForTesting()
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     CentreState& state = State();
     for (auto it = state.distributed.cbegin(); it != state.distributed.cend(); ++it)
     {

@@ -39,12 +39,6 @@ struct PlistDeleter
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
 int UIDTypeId()
 {
     static const int kId = qMetaTypeId<PlistUID>();
@@ -1172,18 +1166,12 @@ bool PlistEqual(const QVariant& a, const QVariant& b)
 
 // ---- Parsing and serialising ----
 
-std::optional<QVariant> PlistFromData(const QByteArray& data, QString* error)
+QVResult<QVariant> PlistFromData(const QByteArray& data)
 {
     if (data.isEmpty())
-    {
-        SetError(error, QStringLiteral("The property list is empty."));
-        return std::nullopt;
-    }
+        return QVFailure(QStringLiteral("The property list is empty."));
     if (static_cast<quint64>(data.size()) > std::numeric_limits<uint32_t>::max())
-    {
-        SetError(error, QStringLiteral("The property list is too large to read."));
-        return std::nullopt;
-    }
+        return QVFailure(QStringLiteral("The property list is too large to read."));
     plist_t root = nullptr;
     const auto length = static_cast<uint32_t>(data.size());
     const bool binary = plist_is_binary(data.constData(), length);
@@ -1191,41 +1179,30 @@ std::optional<QVariant> PlistFromData(const QByteArray& data, QString* error)
     {
         const QString problem = BinaryPrecheck(data.constData(), length).Problem();
         if (!problem.isEmpty())
-        {
-            SetError(error, problem);
-            return std::nullopt;
-        }
+            return QVFailure(problem);
         plist_from_bin(data.constData(), length, &root);
     }
     else
     {
         const QString problem = XMLPrecheck(data).Problem();
         if (!problem.isEmpty())
-        {
-            SetError(error, problem);
-            return std::nullopt;
-        }
+            return QVFailure(problem);
         plist_from_xml(data.constData(), length, &root);
     }
     PlistPtr owner(root);
     if (!root)
-    {
-        SetError(error, QStringLiteral("The property list is malformed or truncated."));
-        return std::nullopt;
-    }
+        return QVFailure(QStringLiteral("The property list is malformed or truncated."));
     return NodeReader(!binary).Read(root);
 }
 
-std::optional<QByteArray> PlistToData(const QVariant& value, PlistFormat format, QString* error)
+QVResult<QByteArray> PlistToData(const QVariant& value, PlistFormat format)
 {
     QString message;
     NodeBuilder builder(&message);
     PlistPtr root(builder.Build(value));
     if (!root)
-    {
-        SetError(error, message.isEmpty() ? QStringLiteral("The value cannot be written as a property list.") : message);
-        return std::nullopt;
-    }
+        return QVFailure(message.isEmpty() ? QStringLiteral("The value cannot be written as a property list.")
+                                           : message);
     char* buffer = nullptr;
     uint32_t length = 0;
     if (format == PlistFormat::XML)
@@ -1233,52 +1210,35 @@ std::optional<QByteArray> PlistToData(const QVariant& value, PlistFormat format,
         plist_to_xml(root.get(), &buffer, &length);
         std::unique_ptr<char, BufferDeleter<plist_to_xml_free>> owner(buffer);
         if (!buffer)
-        {
-            SetError(error, QStringLiteral("The property list could not be serialised."));
-            return std::nullopt;
-        }
+            return QVFailure(QStringLiteral("The property list could not be serialised."));
         return QByteArray(buffer, static_cast<qsizetype>(length));
     }
     plist_to_bin(root.get(), &buffer, &length);
     std::unique_ptr<char, BufferDeleter<plist_to_bin_free>> owner(buffer);
     if (!buffer)
-    {
-        SetError(error, QStringLiteral("The property list could not be serialised."));
-        return std::nullopt;
-    }
+        return QVFailure(QStringLiteral("The property list could not be serialised."));
     return QByteArray(buffer, static_cast<qsizetype>(length));
 }
 
-std::optional<QVariant> PlistReadFile(const QString& path, QString* error)
+QVResult<QVariant> PlistReadFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-    {
-        SetError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
+        return QVFailure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-    {
-        SetError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    QString message;
-    auto value = PlistFromData(bytes, &message);
+        return QVFailure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    QVResult<QVariant> value = PlistFromData(bytes);
     if (!value)
-        SetError(error, QStringLiteral("Cannot read \"%1\": %2").arg(path, message));
+        return QVFailure(QStringLiteral("Cannot read \"%1\": %2").arg(path, value.error()));
     return value;
 }
 
-bool PlistWriteFile(const QVariant& value, const QString& path, PlistFormat format, unsigned mode, QString* error)
+QVResult<void> PlistWriteFile(const QVariant& value, const QString& path, PlistFormat format, unsigned mode)
 {
-    QString message;
-    const auto bytes = PlistToData(value, format, &message);
+    const QVResult<QByteArray> bytes = PlistToData(value, format);
     if (!bytes)
-    {
-        SetError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, message));
-        return false;
-    }
+        return QVFailure(QStringLiteral("Cannot write \"%1\": %2").arg(path, bytes.error()));
 
     // The temporary file lives in the destination's folder so that the rename is atomic.
     const QFileInfo info(path);
@@ -1288,15 +1248,11 @@ bool PlistWriteFile(const QVariant& value, const QString& path, PlistFormat form
 
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-    {
-        SetError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrnoText(errno)));
-        return false;
-    }
+        return QVFailure(QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrnoText(errno)));
     auto fail = [&](int code) {
         ::close(fd);
         ::unlink(temporary.constData());
-        SetError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrnoText(code)));
-        return false;
+        return QVFailure(QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrnoText(code)));
     };
     if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
         return fail(errno);
@@ -1308,15 +1264,13 @@ bool PlistWriteFile(const QVariant& value, const QString& path, PlistFormat form
     {
         const int code = errno;
         ::unlink(temporary.constData());
-        SetError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrnoText(code)));
-        return false;
+        return QVFailure(QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrnoText(code)));
     }
     if (::rename(temporary.constData(), finalPath.constData()) != 0)
     {
         const int code = errno;
         ::unlink(temporary.constData());
-        SetError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrnoText(code)));
-        return false;
+        return QVFailure(QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrnoText(code)));
     }
     // Make the rename itself durable.
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -1325,5 +1279,5 @@ bool PlistWriteFile(const QVariant& value, const QString& path, PlistFormat form
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return true;
+    return {};
 }

@@ -21,6 +21,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "Platform/QVResult.h"
+
 struct PlistUID
 {
     uint64_t value = 0;
@@ -66,14 +68,13 @@ std::optional<QDateTime> PlistDate(const QVariant& value);
 // same value, dictionaries compare key by key, arrays element by element.
 bool PlistEqual(const QVariant& a, const QVariant& b);
 
-// Parsing (binary or XML, detected). A malformed or truncated input gives nullopt and, when
-// `error` is given, a message; never a partial value.
-std::optional<QVariant> PlistFromData(const QByteArray& data, QString* error = nullptr);
-// Serialising. Values outside the family (and the null marker) give nullopt and a message.
-std::optional<QByteArray> PlistToData(const QVariant& value, PlistFormat format = PlistFormat::Binary,
-                                      QString* error = nullptr);
+// Parsing (binary or XML, detected). A malformed or truncated input fails with a message;
+// never a partial value.
+QVResult<QVariant> PlistFromData(const QByteArray& data);
+// Serialising. Values outside the family (and the null marker) fail with a message.
+QVResult<QByteArray> PlistToData(const QVariant& value, PlistFormat format = PlistFormat::Binary);
 
-std::optional<QVariant> PlistReadFile(const QString& path, QString* error = nullptr);
+QVResult<QVariant> PlistReadFile(const QString& path);
 // Writes a temporary file in the same folder, fsyncs it and renames it over `path`.
-bool PlistWriteFile(const QVariant& value, const QString& path, PlistFormat format = PlistFormat::Binary,
-                    unsigned mode = 0644, QString* error = nullptr);
+QVResult<void> PlistWriteFile(const QVariant& value, const QString& path,
+                              PlistFormat format = PlistFormat::Binary, unsigned mode = 0644);

@@ -20,15 +20,14 @@ void XRunningApplicationsList::Stop()
 
 std::vector<QVRRunningApplication> XRunningApplicationsList::GetApplicationsSortedByUse()
 {
-    QString error;
-    auto applications = Platform::XDesktop::Current().RunningApplications(&error);
+    auto applications = Platform::XDesktop::Current().RunningApplications();
     std::vector<QVRRunningApplication> result;
     if (!applications)
     {
         if (!gReportedUnavailable)
         {
             gReportedUnavailable = true;
-            QVLog("always", "%@", error);
+            QVLog("always", "%@", applications.error());
         }
         return result;
     }

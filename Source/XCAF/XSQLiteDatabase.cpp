@@ -501,7 +501,7 @@ QString XSQLiteDatabase::LastErrorMessage() const
 void XSQLiteDatabase::ReportStatementFailure(const XSQLiteDatabase* database, const QString& sql)
 {
     const QByteArray text = sql.toUtf8();
-    XErrorHandlerReportAssertion(text.constData(), "", __FILE__, __LINE__, 0);
+    QVAssertFailed(text.constData());
     QVLog("always", "FMMDB error %d: %@", database ? database->LastErrorCode() : 0,
           database ? database->LastErrorMessage() : QStringLiteral("no database is open"));
 }

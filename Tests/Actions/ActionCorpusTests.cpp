@@ -10,9 +10,8 @@ namespace
 {
 QVariantList Corpus()
 {
-    QString error;
-    const std::optional<QVariant> corpus = PlistReadFile(TestSupport::Fixture("Actions/ActionCorpus.plist"), &error);
-    EXPECT_TRUE(corpus) << error.toStdString();
+    const QVResult<QVariant> corpus = PlistReadFile(TestSupport::Fixture("Actions/ActionCorpus.plist"));
+    EXPECT_TRUE(corpus) << corpus.error().toStdString();
     return corpus ? PlistArray(*corpus).value_or(QVariantList()) : QVariantList();
 }
 } // namespace

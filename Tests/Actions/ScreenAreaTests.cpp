@@ -59,7 +59,11 @@ protected:
     Result Capture(const HScreenArea& area)
     {
         Result result;
-        result.image = area.CaptureCGImage(false, false, &result.rect, nullptr, &result.error);
+        QVResult<QVImage> captured = area.CaptureCGImage(false, false, &result.rect, nullptr);
+        if (captured)
+            result.image = std::move(captured).value();
+        else
+            result.error = captured.error();
         EXPECT_NE(result.image.has_value(), !result.error.isEmpty());
         return result;
     }
@@ -261,13 +265,13 @@ TEST_F(ScreenAreaCapture, AmbiguousWindowsAndPermissions)
 TEST(ScreenAreaNoDesktop, FailsClearly)
 {
     XDesktop::Install(nullptr);
-    QString error;
     float saved = 1;
-    EXPECT_FALSE(HScreenArea().Capture(false, false, &saved, &error));
-    EXPECT_EQ(error, "failed to capture all screens (Screen Recording is disabled)");
+    const QVResult<QVImage> all = HScreenArea().Capture(false, false, &saved);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(all.error(), "failed to capture all screens (Screen Recording is disabled)");
     EXPECT_EQ(saved, 0);
     HScreenArea window;
     window.SetType(ScreenAreaType::WindowFront);
-    EXPECT_EQ((window.CaptureCGImage(false, false, nullptr, nullptr, &error), error),
+    EXPECT_EQ(window.CaptureCGImage(false, false, nullptr, nullptr).error(),
               "Screen Capture action required Accessibility which is disabled (Screen Recording is disabled)");
 }

@@ -184,8 +184,8 @@ TEST(TextSourceWriting, EnvironmentVariableReachesChildProcesses)
     EXPECT_FALSE(source.GetSourceResult(true).text);
 
     ActionTextDestination destination(Kind::kSource);
-    QString error;
-    ASSERT_TRUE(destination.SetFromString(source, "hello there", &error)) << error.toStdString();
+    const QVResult<void> written = destination.SetFromString(source, "hello there");
+    ASSERT_TRUE(written) << written.error().toStdString();
     EXPECT_EQ(source.GetSourceResult(true).text, "hello there");
     EXPECT_TRUE(qgetenv("QV_TEXT_SOURCE_TEST").isEmpty()); // the process environment stays as it was
 
@@ -201,39 +201,47 @@ TEST(TextSourceWriting, Files)
     ActionTextDestination destination(Kind::kFile);
     const QString path = TestSupport::TestRoot() + "/out.txt";
     destination.SetPath(path);
-    QString error;
-    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("first"), &error));
-    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("second"), &error));
+    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("first")));
+    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("second")));
     EXPECT_EQ(TestSupport::ReadFile(path), "second");
 
     // A folder at the path is never replaced (nor moved to the Trash): its contents would be lost.
     const QString folder = TestSupport::TestRoot() + "/keep";
     ASSERT_TRUE(QDir().mkpath(folder + "/inner"));
     destination.SetPath(folder);
-    EXPECT_FALSE(destination.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
-    EXPECT_TRUE(error.startsWith("Write File failed to write file to ")) << error.toStdString();
+    const QVResult<void> ontoFolder = destination.SetFromAttributedString(QVAttributedString::FromPlain("x"));
+    EXPECT_FALSE(ontoFolder);
+    EXPECT_TRUE(ontoFolder.error().startsWith("Write File failed to write file to "))
+        << ontoFolder.error().toStdString();
     EXPECT_TRUE(QFileInfo(folder + "/inner").isDir());
     EXPECT_FALSE(QFileInfo::exists(Platform::DataHomeFolder() + "/Trash/files/keep"));
 
     destination.SetPath("relative.txt");
-    EXPECT_FALSE(destination.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
-    EXPECT_EQ(error, "Write File failed to get path “relative.txt”");
+    EXPECT_EQ(destination.SetFromAttributedString(QVAttributedString::FromPlain("x")).error(),
+              "Write File failed to get path “relative.txt”");
 
-    for (const Kind kind : {Kind::kNothing, Kind::kText, Kind::kCalculation})
+    const struct
     {
-        ActionTextDestination bad(kind);
-        EXPECT_FALSE(bad.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
+        Kind kind;
+        const char* error;
+    } unwritable[] = {
+        {Kind::kNothing, "check !kNothing"},
+        {Kind::kText, "check !kText"},
+        {Kind::kCalculation, "check !kCalculation"},
+    };
+    for (const auto& u : unwritable)
+    {
+        ActionTextDestination bad(u.kind);
+        EXPECT_EQ(bad.SetFromAttributedString(QVAttributedString::FromPlain("x")).error(), u.error);
     }
-    EXPECT_EQ(error, "check !kCalculation");
 }
 
 TEST(TextSourceWriting, ClipboardsAndSourceDestination)
 {
     ActionTextSource clipboard(Kind::kClipboard);
     ActionTextDestination intoSource(Kind::kSource);
-    QString error;
-    ASSERT_TRUE(intoSource.SetFromAttributedString(
-        clipboard, QVAttributedString{"styled", "<b>styled</b>", false}, &error));
+    ASSERT_TRUE(
+        intoSource.SetFromAttributedString(clipboard, QVAttributedString{"styled", "<b>styled</b>", false}));
     ActionTextResult styled = clipboard.GetSourceResult(false);
     EXPECT_EQ(styled.text, "styled");
     EXPECT_EQ(styled.attributedText->html, "<b>styled</b>");
@@ -255,8 +263,8 @@ TEST(TextSourceWriting, ClipboardsAndSourceDestination)
     EXPECT_TRUE(ActionTextSource(Kind::kCalculation).WantsPlainText());
 
     ActionTextDestination trigger(Kind::kTriggerClipboard);
-    EXPECT_FALSE(trigger.SetFromAttributedString(QVAttributedString::FromPlain("x"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(trigger.SetFromAttributedString(QVAttributedString::FromPlain("x")).error(),
+              "The trigger does not refer to a clipboard");
 }
 
 TEST(TextSourceWriting, VariableFilteredInPlace)
@@ -267,12 +275,12 @@ TEST(TextSourceWriting, VariableFilteredInPlace)
     ActionTextSource source(Kind::kText);
     source.InitializeFromVariable("Filtered Value");
     ActionTextDestination destination(Kind::kSource);
-    QString error;
-    ASSERT_TRUE(destination.SetFromString(source, "mixed Case", &error)) << error.toStdString();
+    const QVResult<void> written = destination.SetFromString(source, "mixed Case");
+    ASSERT_TRUE(written) << written.error().toStdString();
     const ActionTextResult before =
         source.GetSourceResult(destination.WantsPlainText(source.GetSourceType()));
     ASSERT_EQ(before.text, "mixed Case");
-    ASSERT_TRUE(destination.SetFromString(source, before.text->toUpper(), &error));
+    ASSERT_TRUE(destination.SetFromString(source, before.text->toUpper()));
     EXPECT_EQ(source.GetSourceResult(true).text, "MIXED CASE");
     EXPECT_EQ(source.GetActionDescriptionString(), "variable “Filtered Value”");
 
@@ -300,8 +308,8 @@ TEST(TextSourceWriting, NamedClipboards)
     EXPECT_FALSE(empty.text);
     EXPECT_EQ(empty.alwaysText, "The clipboard holds no text");
 
-    QString error;
-    ASSERT_TRUE(destination.SetFromString(source, "kept text", &error)) << error.toStdString();
+    const QVResult<void> written = destination.SetFromString(source, "kept text");
+    ASSERT_TRUE(written) << written.error().toStdString();
     EXPECT_EQ(clip->GetClipboardDataSet()->PlainText(), "kept text");
     EXPECT_EQ(source.GetSourceResult(false).text, "kept text");
     EXPECT_EQ(source.GetActionDescriptionString(), "named clipboard “Snippets”");

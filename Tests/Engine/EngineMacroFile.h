@@ -45,6 +45,7 @@ inline QVariant EngineMacroFileRoot(const QString& saveUUID, const QString& sayH
 // Writes it where the engine reads its macro file.
 inline bool SaveEngineMacroFile(const QString& saveUUID, const QString& sayHelloName = QStringLiteral("Say Hello"))
 {
-    return PlistWriteFile(EngineMacroFileRoot(saveUUID, sayHelloName), MMacroPreferenceFile::MacroFilePath());
+    return PlistWriteFile(EngineMacroFileRoot(saveUUID, sayHelloName), MMacroPreferenceFile::MacroFilePath())
+        .ok();
 }
 } // namespace TestSupport

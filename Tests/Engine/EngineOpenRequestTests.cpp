@@ -77,9 +77,9 @@ TEST(EngineOpenRequest, FirstBecomesTheEngineLaterOnesAreAnsweredByIt)
         EXPECT_TRUE(outcome.error.contains(QString::fromUtf8(c.error))) << outcome.error.toStdString();
     }
 
-    QString error;
-    EXPECT_FALSE(QVEngineBusService::Call(QStringLiteral("DoScript"), {}, &error));
-    EXPECT_EQ(error, QStringLiteral("-1: a script must be specified"));
+    const auto refused = QVEngineBusService::Call(QStringLiteral("DoScript"), {});
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error(), QStringLiteral("-1: a script must be specified"));
     EXPECT_EQ(engine.state(), QProcess::Running) << "the engine keeps running";
     engine.terminate();
     EXPECT_TRUE(engine.waitForFinished(10000));
@@ -105,12 +105,13 @@ TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
     const QString folder = QDir::homePath();
     ASSERT_TRUE(TestSupport::WriteFile(folder + QStringLiteral("/Hello.qvtrigger"), "Say Hello"));
     EXPECT_EQ(Hand({QStringLiteral("--open-url"), QStringLiteral("Hello.qvtrigger")}, folder).exitCode, 0);
-    QString error;
-    const auto result = QVEngineBusService::Call(QStringLiteral("DoScript"), {{kBusDirectKey, QStringLiteral("Say Hello")}}, &error);
-    ASSERT_TRUE(result) << error.toStdString();
+    const auto result =
+        QVEngineBusService::Call(QStringLiteral("DoScript"), {{kBusDirectKey, QStringLiteral("Say Hello")}});
+    ASSERT_TRUE(result) << result.error().toStdString();
     EXPECT_EQ(*result, QVariant(QString()));
-    const auto listed = QVEngineBusService::Call(QStringLiteral("GetMacros"), {{QStringLiteral("asstring"), true}}, &error);
-    ASSERT_TRUE(listed) << error.toStdString();
+    const auto listed =
+        QVEngineBusService::Call(QStringLiteral("GetMacros"), {{QStringLiteral("asstring"), true}});
+    ASSERT_TRUE(listed) << listed.error().toStdString();
     EXPECT_TRUE(listed->toString().contains(QStringLiteral("<string>Say Hello</string>")));
 
     // The macros of links and trigger files start a moment after the request was accepted.

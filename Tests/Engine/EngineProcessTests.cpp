@@ -131,9 +131,8 @@ TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return reply.has_value(); }, 10));
     EXPECT_EQ(reply->value(QStringLiteral("Token")).toString(), QStringLiteral("abc"));
 
-    QString error;
-    const auto details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {}, &error);
-    ASSERT_TRUE(details.has_value()) << error.toStdString();
+    const auto details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
+    ASSERT_TRUE(details.ok()) << details.error().toStdString();
     EXPECT_EQ(details->toByteArray(), QVAppDetails::Read(QStringLiteral(QV_ENGINE_PROGRAM)));
     EXPECT_EQ(details->toByteArray().size(), 16);
 
@@ -299,8 +298,8 @@ TEST_F(EngineProcessTest, LoginItemStartIsRecordedAndBrokenPipesDoNotEndTheEngin
 
     ::kill(pid_t(engine.Process().processId()), SIGPIPE);
     EXPECT_TRUE(engine.WaitUntilServing());
-    QString error;
-    EXPECT_TRUE(QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {}, &error)) << error.toStdString();
+    const auto details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
+    EXPECT_TRUE(details) << details.error().toStdString();
 }
 
 TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)

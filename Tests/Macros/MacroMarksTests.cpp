@@ -34,7 +34,7 @@ protected:
     }
     QStringList Saved() const
     {
-        std::optional<QVariant> contents = PlistReadFile(mPath);
+        const QVResult<QVariant> contents = PlistReadFile(mPath);
         QStringList uids;
         if (contents)
             for (const QVariant& element : PlistArray(*contents).value_or(QVariantList()))

@@ -49,9 +49,8 @@ inline QVariantMap Identity(const Platform::DesktopApplication& application)
 
 inline QVariantMap LoadPlistFixture(const QString& name)
 {
-    QString error;
-    std::optional<QVariant> root = PlistReadFile(TestSupport::Fixture(name), &error);
-    EXPECT_TRUE(root) << error.toStdString();
+    const QVResult<QVariant> root = PlistReadFile(TestSupport::Fixture(name));
+    EXPECT_TRUE(root) << root.error().toStdString();
     return root ? PlistDictionary(*root).value_or(QVariantMap()) : QVariantMap();
 }
 

@@ -94,34 +94,38 @@ TEST_F(SyncFileTest, ReadsOnlyAFileThatOnlyThisUserCanWrite)
     for (const Case& c : cases)
     {
         const QString path = Write(QString::fromLatin1(c.name), QByteArray("bytes of ") + c.name, c.mode);
-        QString why;
-        const auto bytes = MMacroSharing::ReadSyncFile(path, &why);
-        EXPECT_EQ(bytes.has_value(), c.readable) << c.name << ": " << why.toStdString();
+        const auto bytes = MMacroSharing::ReadSyncFile(path);
+        EXPECT_EQ(bytes.ok(), c.readable) << c.name << ": " << bytes.error().toStdString();
         if (bytes)
             EXPECT_EQ(*bytes, QByteArray("bytes of ") + c.name);
         else
-            EXPECT_TRUE(why.contains(QStringLiteral("writable"))) << why.toStdString();
+            EXPECT_TRUE(bytes.error().contains(QStringLiteral("writable"))) << bytes.error().toStdString();
     }
 }
 
 TEST_F(SyncFileTest, RefusesFoldersAndMissingFiles)
 {
-    QString why;
-    EXPECT_FALSE(MMacroSharing::ReadSyncFile(TestSupport::TestRoot() + QStringLiteral("/missing"), &why));
-    EXPECT_FALSE(why.isEmpty());
+    const auto missing = MMacroSharing::ReadSyncFile(TestSupport::TestRoot() + QStringLiteral("/missing"));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().isEmpty());
     const QString folder = TestSupport::TestRoot() + QStringLiteral("/a-folder");
     QDir().mkpath(folder);
     ::chmod(folder.toLocal8Bit().constData(), 0700);
-    EXPECT_FALSE(MMacroSharing::ReadSyncFile(folder, &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("regular"))) << why.toStdString();
+    const auto ofFolder = MMacroSharing::ReadSyncFile(folder);
+    EXPECT_FALSE(ofFolder);
+    EXPECT_TRUE(ofFolder.error().contains(QStringLiteral("regular"))) << ofFolder.error().toStdString();
 }
 
 TEST_F(SyncFileTest, ReadsAnEmptyAndALargeFileWhole)
 {
-    EXPECT_EQ(MMacroSharing::ReadSyncFile(Write(QStringLiteral("empty"), QByteArray(), 0600)), QByteArray());
+    const auto empty = MMacroSharing::ReadSyncFile(Write(QStringLiteral("empty"), QByteArray(), 0600));
+    ASSERT_TRUE(empty) << empty.error().toStdString();
+    EXPECT_EQ(*empty, QByteArray());
     QByteArray large(300000, 'x');
     large[299999] = 'y';
-    EXPECT_EQ(MMacroSharing::ReadSyncFile(Write(QStringLiteral("large"), large, 0600)), large);
+    const auto whole = MMacroSharing::ReadSyncFile(Write(QStringLiteral("large"), large, 0600));
+    ASSERT_TRUE(whole) << whole.error().toStdString();
+    EXPECT_EQ(*whole, large);
 }
 
 } // namespace

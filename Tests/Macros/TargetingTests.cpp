@@ -106,9 +106,10 @@ TEST(NoDesktopTest, FrontApplicationIsUnknownSoOnlyListFreeKindsAllow)
 {
     Platform::XDesktop::Install(nullptr);
     EXPECT_FALSE(XRunningApplicationsList::GetApplication(1).has_value());
-    QString error;
-    EXPECT_FALSE(Platform::XDesktop::Current().RunningApplications(&error).has_value());
-    EXPECT_EQ(error, QStringLiteral("Listing running applications is not available on this system"));
+    const auto applications = Platform::XDesktop::Current().RunningApplications();
+    EXPECT_FALSE(applications.ok());
+    EXPECT_EQ(applications.error(),
+              QStringLiteral("Listing running applications is not available on this system"));
 }
 
 struct WindowCase

@@ -57,15 +57,14 @@ TEST(PropertyList, RoundTripsThroughBothFormats)
     {
         for (PlistFormat second : {PlistFormat::Binary, PlistFormat::XML})
         {
-            QString error;
-            const auto bytes1 = PlistToData(original, first, &error);
-            ASSERT_TRUE(bytes1) << error.toStdString();
-            const auto value1 = PlistFromData(*bytes1, &error);
-            ASSERT_TRUE(value1) << error.toStdString();
-            const auto bytes2 = PlistToData(*value1, second, &error);
-            ASSERT_TRUE(bytes2) << error.toStdString();
-            const auto value2 = PlistFromData(*bytes2, &error);
-            ASSERT_TRUE(value2) << error.toStdString();
+            const auto bytes1 = PlistToData(original, first);
+            ASSERT_TRUE(bytes1) << bytes1.error().toStdString();
+            const auto value1 = PlistFromData(*bytes1);
+            ASSERT_TRUE(value1) << value1.error().toStdString();
+            const auto bytes2 = PlistToData(*value1, second);
+            ASSERT_TRUE(bytes2) << bytes2.error().toStdString();
+            const auto value2 = PlistFromData(*bytes2);
+            ASSERT_TRUE(value2) << value2.error().toStdString();
             EXPECT_TRUE(PlistEqual(original, *value2))
                 << int(first) << "->" << int(second) << "\n"
                 << PlistToData(*value2, PlistFormat::XML)->toStdString();
@@ -261,9 +260,9 @@ TEST(PropertyList, WriterRefusesValuesOutsideTheFamily)
     {
         for (PlistFormat format : {PlistFormat::Binary, PlistFormat::XML})
         {
-            QString error;
-            EXPECT_FALSE(PlistToData(c.value, format, &error));
-            EXPECT_TRUE(error.contains(QLatin1String(c.fragment))) << error.toStdString();
+            const auto written = PlistToData(c.value, format);
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(written.error().contains(QLatin1String(c.fragment))) << written.error().toStdString();
         }
     }
     // The writer's accepted number kinds.
@@ -286,11 +285,10 @@ TEST(PropertyList, MalformedOrTruncatedInputIsAnErrorNeverAPartialValue)
         const qsizetype end = format == PlistFormat::Binary ? whole.size() : whole.lastIndexOf("</dict>");
         for (qsizetype length = 0; length < end; length += step)
         {
-            QString error;
-            const auto parsed = PlistFromData(whole.left(length), &error);
+            const auto parsed = PlistFromData(whole.left(length));
             EXPECT_FALSE(parsed && PlistEqual(*parsed, value)) << length;
             if (!parsed)
-                EXPECT_FALSE(error.isEmpty());
+                EXPECT_FALSE(parsed.error().isEmpty());
         }
         // Damaged bytes: any outcome but a crash, and a success is a whole value.
         std::mt19937 random(7);
@@ -330,9 +328,9 @@ TEST(PropertyList, MalformedOrTruncatedInputIsAnErrorNeverAPartialValue)
     };
     for (const QByteArray& bytes : bad)
     {
-        QString error;
-        EXPECT_FALSE(PlistFromData(bytes, &error)) << bytes.toStdString();
-        EXPECT_FALSE(error.isEmpty());
+        const auto parsed = PlistFromData(bytes);
+        EXPECT_FALSE(parsed) << bytes.toStdString();
+        EXPECT_FALSE(parsed.error().isEmpty());
     }
 }
 
@@ -388,14 +386,15 @@ TEST(PropertyList, HostileNestingIsRefused)
     for (quint32 i = 0; i < 200000; ++i)
         deep.push_back(ArrayOf({i + 1}));
     deep.push_back(QByteArray(1, char(0x09)));
-    QString error;
-    EXPECT_FALSE(PlistFromData(BinaryList(deep), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("deeply"))) << error.toStdString();
+    const auto deepBinary = PlistFromData(BinaryList(deep));
+    EXPECT_FALSE(deepBinary);
+    EXPECT_TRUE(deepBinary.error().contains(QStringLiteral("deeply"))) << deepBinary.error().toStdString();
 
     const QByteArray deepXML = "<plist>" + QByteArray("<array>").repeated(200000) +
                                QByteArray("</array>").repeated(200000) + "</plist>";
-    EXPECT_FALSE(PlistFromData(deepXML, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("deeply")));
+    const auto deepText = PlistFromData(deepXML);
+    EXPECT_FALSE(deepText);
+    EXPECT_TRUE(deepText.error().contains(QStringLiteral("deeply")));
 
     // Moderate nesting still reads.
     const QByteArray fineXML = "<plist>" + QByteArray("<array>").repeated(500) + QByteArray("<dict/>") +
@@ -404,19 +403,22 @@ TEST(PropertyList, HostileNestingIsRefused)
     std::vector<QByteArray> fine(deep.end() - 501, deep.end());
     for (quint32 i = 0; i < 500; ++i)
         fine[i] = ArrayOf({i + 1});
-    EXPECT_TRUE(PlistFromData(BinaryList(fine), &error)) << error.toStdString();
+    const auto fineBinary = PlistFromData(BinaryList(fine));
+    EXPECT_TRUE(fineBinary) << fineBinary.error().toStdString();
 
     // Forty levels of two references each to the next: a trillion values from 400 bytes.
     std::vector<QByteArray> laughs;
     for (quint32 i = 0; i < 40; ++i)
         laughs.push_back(ArrayOf({i + 1, i + 1}));
     laughs.push_back(QByteArray(1, char(0x09)));
-    EXPECT_FALSE(PlistFromData(BinaryList(laughs), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("repeats"))) << error.toStdString();
+    const auto laughing = PlistFromData(BinaryList(laughs));
+    EXPECT_FALSE(laughing);
+    EXPECT_TRUE(laughing.error().contains(QStringLiteral("repeats"))) << laughing.error().toStdString();
 
     // A container inside itself.
-    EXPECT_FALSE(PlistFromData(BinaryList({ArrayOf({1}), ArrayOf({0})}), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto selfContained = PlistFromData(BinaryList({ArrayOf({1}), ArrayOf({0})}));
+    EXPECT_FALSE(selfContained);
+    EXPECT_FALSE(selfContained.error().isEmpty());
 }
 
 TEST(PropertyList, FilesAreWrittenAtomicallyWithTheirMode)
@@ -425,35 +427,37 @@ TEST(PropertyList, FilesAreWrittenAtomicallyWithTheirMode)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/Some File.plist");
 
-    QString error;
-    ASSERT_TRUE(PlistWriteFile(SampleValue(), path, PlistFormat::Binary, 0600, &error)) << error.toStdString();
+    const auto written = PlistWriteFile(SampleValue(), path, PlistFormat::Binary, 0600);
+    ASSERT_TRUE(written) << written.error().toStdString();
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(TestSupport::ReadFile(path).startsWith("bplist00"));
-    auto read = PlistReadFile(path, &error);
-    ASSERT_TRUE(read) << error.toStdString();
+    auto read = PlistReadFile(path);
+    ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_TRUE(PlistEqual(*read, SampleValue()));
 
     // Replacing keeps readers of the old file whole and leaves no temporary behind.
-    ASSERT_TRUE(PlistWriteFile(QVariantMap{{"a", 1}}, path, PlistFormat::XML, 0644, &error));
+    ASSERT_TRUE(PlistWriteFile(QVariantMap{{"a", 1}}, path, PlistFormat::XML, 0644));
     EXPECT_TRUE(TestSupport::ReadFile(path).startsWith("<?xml"));
     EXPECT_TRUE(PlistEqual(*PlistReadFile(path), QVariantMap{{"a", 1}}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Some File.plist")});
 
     // A refused value leaves the old file as it was.
-    EXPECT_FALSE(PlistWriteFile(QVariantMap{{"a", PlistNullMarker()}}, path, PlistFormat::Binary, 0600, &error));
+    EXPECT_FALSE(PlistWriteFile(QVariantMap{{"a", PlistNullMarker()}}, path, PlistFormat::Binary, 0600));
     EXPECT_TRUE(PlistEqual(*PlistReadFile(path), QVariantMap{{"a", 1}}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-    error.clear();
-    EXPECT_FALSE(PlistWriteFile(1, folder + QStringLiteral("/missing/x.plist"), PlistFormat::Binary, 0600, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("missing/x.plist")));
-    error.clear();
-    EXPECT_FALSE(PlistReadFile(folder + QStringLiteral("/none.plist"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto unwritable =
+        PlistWriteFile(1, folder + QStringLiteral("/missing/x.plist"), PlistFormat::Binary, 0600);
+    EXPECT_FALSE(unwritable);
+    EXPECT_TRUE(unwritable.error().contains(QStringLiteral("missing/x.plist")));
+    const auto missing = PlistReadFile(folder + QStringLiteral("/none.plist"));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().isEmpty());
 
     ASSERT_TRUE(TestSupport::WriteFile(path, "bplist00garbage"));
-    EXPECT_FALSE(PlistReadFile(path, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("malformed")));
+    const auto garbage = PlistReadFile(path);
+    EXPECT_FALSE(garbage);
+    EXPECT_TRUE(garbage.error().contains(QStringLiteral("malformed")));
 }

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
+#include <thread>
+
 #include <QFile>
 
 #include "LogTestSupport.h"
@@ -120,6 +123,37 @@ TEST(XErrorHandler, SourcePrefixIsShortened)
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Assertion Failed: 1 + 1 == 3,  file: …/Tests/XCAF/XErrorHandlerTests.cpp:")))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", value: 0")));
+}
+
+// The texts are the log's own wording, searched for by users and tests: each macro must log
+// exactly the text it was given, with the value where one is reported.
+TEST(XErrorHandler, AssertionMacrosLogTheGivenTexts)
+{
+    ScopedLogPreferences scope({});
+    const size_t length = 57;
+    QVAssertText(length <= 56, "len <= 56");
+    QVAssertText(length > 56, "never logged");
+    QVAssertFailedValue("N_Bytes%8 == 0", length);
+    QVAssertFailed("!IsEmpty( name )");
+    QVAssertMainThread();
+    std::thread([] { QVAssertMainThread(); }).join();
+    const struct
+    {
+        const char* start;
+        const char* end;
+    } expected[] = {
+        {"Assertion Failed: len <= 56,  file: …/Tests/XCAF/XErrorHandlerTests.cpp:", ", value: 0"},
+        {"Assertion Failed: N_Bytes%8 == 0,  file: …/Tests/XCAF/XErrorHandlerTests.cpp:", ", value: 57"},
+        {"Assertion Failed: !IsEmpty( name ),  file: ", ", value: 0"},
+        {"Assertion Failed: [NSThread isMainThread],  file: ", ", value: 0"},
+    };
+    const QStringList lines = ScopedLogPreferences::Lines();
+    ASSERT_EQ(lines.size(), std::size(expected)) << lines.join(QLatin1Char('\n')).toStdString();
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_TRUE(lines[i].startsWith(QString::fromUtf8(expected[i].start))) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].endsWith(QString::fromUtf8(expected[i].end))) << lines[i].toStdString();
+    }
 }
 
 TEST(XErrorHandler, ExceptionsCarryTheirLocation)

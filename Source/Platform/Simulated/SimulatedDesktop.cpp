@@ -5,7 +5,7 @@
 namespace Platform
 {
 
-std::optional<std::vector<DesktopApplication>> SimulatedDesktop::RunningApplications(QString*)
+QVResult<std::vector<DesktopApplication>> SimulatedDesktop::RunningApplications()
 {
     std::lock_guard lock(mMutex);
     return mApplications;
@@ -53,19 +53,19 @@ bool SimulatedDesktop::BringToFront(qint64 processIdentifier)
     return true;
 }
 
-std::optional<std::vector<DesktopScreen>> SimulatedDesktop::Screens(QString*)
+QVResult<std::vector<DesktopScreen>> SimulatedDesktop::Screens()
 {
     std::lock_guard lock(mMutex);
     return mScreens;
 }
 
-std::optional<std::vector<DesktopWindow>> SimulatedDesktop::Windows(QString*)
+QVResult<std::vector<DesktopWindow>> SimulatedDesktop::Windows()
 {
     std::lock_guard lock(mMutex);
     return mWindows;
 }
 
-std::optional<QPointF> SimulatedDesktop::MouseLocation(QString*)
+QVResult<QPointF> SimulatedDesktop::MouseLocation()
 {
     std::lock_guard lock(mMutex);
     return mMouse;
@@ -125,17 +125,12 @@ uint32_t SimulatedDesktop::WindowColour(qint64 windowNumber)
     return 0xFF000000u | (mixed >> 8);
 }
 
-std::optional<DesktopBitmap> SimulatedDesktop::Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow,
-                                                       QString* error)
+QVResult<DesktopBitmap> SimulatedDesktop::Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow)
 {
     std::lock_guard lock(mMutex);
     const QRect area = rect.toAlignedRect();
     if (area.width() <= 0 || area.height() <= 0 || area.width() > 32768 || area.height() > 32768)
-    {
-        if (error)
-            *error = QStringLiteral("Capture rectangle is empty or too large");
-        return std::nullopt;
-    }
+        return QVFailure(QStringLiteral("Capture rectangle is empty or too large"));
     DesktopBitmap bitmap;
     bitmap.width = area.width();
     bitmap.height = area.height();
@@ -159,11 +154,7 @@ std::optional<DesktopBitmap> SimulatedDesktop::Capture(const QRectF& rect, qint6
         auto it = std::find_if(mWindows.begin(), mWindows.end(),
                                [&](const DesktopWindow& w) { return w.windowNumber == windowNumber; });
         if (it == mWindows.end() || !it->onScreen)
-        {
-            if (error)
-                *error = QStringLiteral("No on-screen window %1").arg(windowNumber);
-            return std::nullopt;
-        }
+            return QVFailure(QStringLiteral("No on-screen window %1").arg(windowNumber));
         fill(it->frame.toAlignedRect(), WindowColour(windowNumber));
         Log(QStringLiteral("capture window %1").arg(windowNumber));
         return bitmap;

@@ -13,18 +13,17 @@ class SimulatedDesktop final : public XDesktop
 {
 public:
     QString Name() const override { return QStringLiteral("simulated"); }
-    std::optional<std::vector<DesktopApplication>> RunningApplications(QString* error) override;
+    QVResult<std::vector<DesktopApplication>> RunningApplications() override;
 
-    std::optional<std::vector<DesktopScreen>> Screens(QString* error) override;
-    std::optional<std::vector<DesktopWindow>> Windows(QString* error) override;
-    std::optional<QPointF> MouseLocation(QString* error) override;
+    QVResult<std::vector<DesktopScreen>> Screens() override;
+    QVResult<std::vector<DesktopWindow>> Windows() override;
+    QVResult<QPointF> MouseLocation() override;
     bool HasAccessibilityPermission() override;
     bool HasScreenCapturePermission() override;
     // The screen bitmap: each screen shows a gradient (blue = x mod 256, green = y mod 256,
     // red = 0x40 times the screen's index + 1); each on-screen window is a flat colour made
     // from its number; nothing outside the screens (black, transparent).
-    std::optional<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow,
-                                         QString* error) override;
+    QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow) override;
 
     // A new desktop has one built-in 1920 by 1080 screen, no windows, the mouse at 0,0 and both
     // permissions granted.

@@ -24,8 +24,7 @@ public:
 
     void setObject(const T& anObject, const QString& key)
     {
-        if (IsNullObject(anObject))
-            XErrorHandlerReportAssertion("anObject", "", __FILE__, __LINE__, 0);
+        QVAssertText(!IsNullObject(anObject), "anObject");
         mDictionary.insert(QVCaseFold(key), CIMDEntry{key, anObject});
     }
 

@@ -42,7 +42,7 @@ void addStrongReference(const std::shared_ptr<XObject>& object)
     const bool present = std::find(references.begin(), references.end(), object) != references.end();
     if (present)
     {
-        XErrorHandlerReportAssertion("![gStrongReferences() containsObject:self]", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("![gStrongReferences() containsObject:self]");
         return;
     }
     references.push_back(object);
@@ -118,7 +118,7 @@ QString getStringForKey(const QVariantMap& dictionary, const QString& key, const
 
 bool writeToBinaryFile(const QVariantMap& dictionary, const QString& path)
 {
-    return PlistWriteFile(dictionary, path, PlistFormat::Binary, 0644);
+    return PlistWriteFile(dictionary, path, PlistFormat::Binary, 0644).ok();
 }
 
 QString toXMLString(const QVariantMap& dictionary)
@@ -190,7 +190,7 @@ std::optional<QVariant> propertyListWithContentsOfFile(const QString& path)
 {
     const auto value = PlistReadFile(path);
     if (value && (PlistIsDictionary(*value) || value->typeId() == QMetaType::QVariantList))
-        return value;
+        return *value;
     return std::nullopt;
 }
 

@@ -43,7 +43,7 @@ std::shared_ptr<AsyncCoallescedWriter> AsyncCoallescedWriter::asyncCoallescedWri
     std::lock_guard lock(gAsyncCoallescedWritersMutex);
     if (gTerminating)
     {
-        XErrorHandlerReportAssertion("false", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("false");
         return nullptr;
     }
     std::shared_ptr<AsyncCoallescedWriter>& writer = gAsyncCoallescedWriters[name];
@@ -82,32 +82,29 @@ void AsyncCoallescedWriter::asyncCoallescedWrite(WriteBlock block)
     QVLog("AsyncCoallescedWriter", "AsyncCoallescedWriter %@ request write", i_writerCode);
     if (!block)
     {
-        XErrorHandlerReportAssertion("block", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("block");
         return;
     }
     std::lock_guard lock(i_actionQueueMutex);
-    if (i_notificationName)
-        XErrorHandlerReportAssertion("!i_notificationName", "", __FILE__, __LINE__, 0);
+    QVAssert(!i_notificationName);
     append(QueueEntry{true, std::move(block), QVariant(), {}});
 }
 
 void AsyncCoallescedWriter::asyncCoallescedWrite(WriteBlock block, const QString& notificationName,
                                                  const QVariant& from)
 {
-    if (notificationName.isEmpty())
-        XErrorHandlerReportAssertion("notificationName", "", __FILE__, __LINE__, 0);
+    QVAssertText(!notificationName.isEmpty(), "notificationName");
     QVLog("AsyncCoallescedWriter", "AsyncCoallescedWriter %@ request write", i_writerCode);
     if (!block)
     {
-        XErrorHandlerReportAssertion("block", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("block");
         return;
     }
     std::lock_guard lock(i_actionQueueMutex);
     if (!i_notificationName && !notificationName.isEmpty())
         i_notificationName = notificationName;
     else if (i_notificationName && *i_notificationName != notificationName)
-        XErrorHandlerReportAssertion("[i_notificationName isEqualToString:notificationName]", "", __FILE__, __LINE__,
-                                     0);
+        QVAssertFailed("[i_notificationName isEqualToString:notificationName]");
     append(QueueEntry{true, std::move(block), from, {}});
 }
 
@@ -117,7 +114,7 @@ void AsyncCoallescedWriter::syncRead(ReadBlock block)
     if (i_queue->IsCurrent())
     {
         // Waiting for our own queue would never end: a read from a write block reads now.
-        XErrorHandlerReportAssertion("!i_queue->IsCurrent()", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("!i_queue->IsCurrent()");
         if (block)
             block();
         return;
@@ -181,7 +178,7 @@ void AsyncCoallescedWriter::performWrite(WriteBlock block, std::vector<QVariant>
         }
         if (!name)
         {
-            XErrorHandlerReportAssertion("bNotificationName", "", __FILE__, __LINE__, 0);
+            QVAssertFailed("bNotificationName");
             return;
         }
         Platform::RunOnMainThread([name = *name, froms = std::move(froms)] {
@@ -216,8 +213,8 @@ void AsyncCoallescedWriter::readOne()
         std::lock_guard lock(i_actionQueueMutex);
         if (i_actionQueue.empty() || i_actionQueue.front().write)
         {
-            XErrorHandlerReportAssertion("false", "", __FILE__, __LINE__, 0);
-            XErrorHandlerReportAssertion("doit", "", __FILE__, __LINE__, 0);
+            QVAssertFailed("false");
+            QVAssertFailed("doit");
             return;
         }
         block = std::move(i_actionQueue.front().readBlock);

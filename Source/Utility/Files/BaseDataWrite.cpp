@@ -16,7 +16,7 @@ void BaseDataWrite::Write(const void* bytes, unsigned length)
         return;
     if (!mData)
     {
-        XErrorHandlerReportAssertion("mData", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("mData");
         return;
     }
     mData->append(static_cast<const char*>(bytes), static_cast<qsizetype>(length));

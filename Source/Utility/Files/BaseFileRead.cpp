@@ -56,7 +56,7 @@ void BaseFileRead::Read(void* buffer, unsigned length)
         return;
     if (mFileDescriptor == -1)
     {
-        XErrorHandlerReportAssertion("mFileDescriptor != -1", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("mFileDescriptor != -1");
         return;
     }
     char* out = static_cast<char*>(buffer);

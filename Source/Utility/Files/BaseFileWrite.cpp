@@ -80,7 +80,7 @@ void BaseFileWrite::Write(const void* bytes, unsigned length)
         return;
     if (mFileDescriptor == -1)
     {
-        XErrorHandlerReportAssertion("mFileDescriptor != -1", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("mFileDescriptor != -1");
         return;
     }
     if (mBuffer.size() + static_cast<qsizetype>(length) > kBufferSize)

@@ -274,7 +274,7 @@ bool Blowfish::Set_Passwd(const char* key)
     const size_t length = key ? std::strlen(key) : 0;
     if (length > kMaxKeyLength)
     {
-        XErrorHandlerReportAssertion("len <= 56", "", __FILE__, __LINE__, static_cast<long>(length));
+        QVAssertFailedValue("len <= 56", length);
         return false;
     }
     if (length == 0)
@@ -365,7 +365,7 @@ bool Blowfish::ForEachBlock(void* bytes, unsigned length, void (Blowfish::*ciphe
 {
     if (length % 8 != 0)
     {
-        XErrorHandlerReportAssertion("N_Bytes%8 == 0", "", __FILE__, __LINE__, static_cast<long>(length));
+        QVAssertFailedValue("N_Bytes%8 == 0", length);
         return false;
     }
     auto* p = static_cast<unsigned char*>(bytes);

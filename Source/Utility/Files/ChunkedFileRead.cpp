@@ -26,7 +26,7 @@ ChunkedFileRead::ChunkedFileRead(const QString& path)
 {
     if (path.isEmpty())
     {
-        XErrorHandlerReportAssertion("!IsEmpty( path )", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("!IsEmpty( path )");
         return;
     }
     mStream = std::make_unique<BaseFileRead>(path);
@@ -37,7 +37,7 @@ ChunkedFileRead::ChunkedFileRead(const QByteArray* data)
 {
     if (!data)
     {
-        XErrorHandlerReportAssertion("!!data", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("!!data");
         return;
     }
     mStream = std::make_unique<BaseDataRead>(data);
@@ -153,7 +153,7 @@ QString ChunkedFileRead::ReadString()
         if (number < mIndex.size())
             result = mIndex[number];
         else if (!Error())
-            XErrorHandlerReportAssertion("result", "", __FILE__, __LINE__, 0);
+            QVAssertFailed("result");
         GetNextTag();
     }
     else
@@ -171,7 +171,7 @@ QString ChunkedFileRead::ReadString()
             }
         }
         if (!decoded && !Error())
-            XErrorHandlerReportAssertion("Error() or result", "", __FILE__, __LINE__, 0);
+            QVAssertFailed("Error() or result");
         if (flags & kChunkedFileIndexedStringFlag)
             mIndex.push_back(result);
     }
@@ -183,7 +183,7 @@ uint32_t ChunkedFileRead::ReadInt()
 {
     if (mCurrentLength != sizeof(uint32_t))
     {
-        XErrorHandlerReportAssertion("mCurrentLength == sizeof(UInt32)", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("mCurrentLength == sizeof(UInt32)");
         if (mStream)
             mStream->SetError();
     }

@@ -10,7 +10,7 @@ ChunkedFileWrite::ChunkedFileWrite(const QString& path)
 {
     if (path.isEmpty())
     {
-        XErrorHandlerReportAssertion("!IsEmpty( path )", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("!IsEmpty( path )");
         return;
     }
     mStream = std::make_unique<BaseFileWrite>(path);
@@ -20,7 +20,7 @@ ChunkedFileWrite::ChunkedFileWrite(QByteArray* data)
 {
     if (!data)
     {
-        XErrorHandlerReportAssertion("!!data", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("!!data");
         return;
     }
     mStream = std::make_unique<BaseDataWrite>(data);

@@ -97,6 +97,14 @@ QString DesktopEntryName(const QString& path)
     return !forLanguage.isEmpty() ? forLanguage : plain.isEmpty() ? QString() : plain;
 }
 
+// The file operations answer only the new path; their callers word their own failure.
+std::optional<QString> NewPath(QVResult<QString> moved)
+{
+    if (!moved)
+        return std::nullopt;
+    return std::move(moved).value();
+}
+
 } // namespace
 
 namespace qvr
@@ -239,7 +247,7 @@ bool createFolder(const QString& path)
 
 std::optional<QString> trashFile(const QString& path)
 {
-    return Platform::MoveToTrash(path);
+    return NewPath(Platform::MoveToTrash(path));
 }
 
 void qvr_unlinkFile(const QString& path)
@@ -253,7 +261,7 @@ std::optional<QString> moveFileToFolder(const QString& path, const QString& fold
     const QString name = LastPathComponent(path);
     if (name.isEmpty() || name == QLatin1String("/") || folder.isEmpty())
         return std::nullopt;
-    return Platform::MoveItem(path, StripTrailingSlashes(folder) + QLatin1Char('/') + name);
+    return NewPath(Platform::MoveItem(path, StripTrailingSlashes(folder) + QLatin1Char('/') + name));
 }
 
 std::optional<QString> renameFile(const QString& path, const QString& name)
@@ -266,7 +274,7 @@ std::optional<QString> renameFile(const QString& path, const QString& name)
     const QString target = parent.isEmpty()               ? name
                            : parent == QLatin1String("/") ? QLatin1Char('/') + name
                                                           : parent + QLatin1Char('/') + name;
-    return Platform::MoveItem(path, target);
+    return NewPath(Platform::MoveItem(path, target));
 }
 
 QString tempFileWithBasename(const QString& baseName)

@@ -10,12 +10,6 @@
 
 namespace
 {
-void AssertMainThread(const char* file, int line)
-{
-    if (!IsMainThread())
-        XErrorHandlerReportAssertion("[NSThread isMainThread]", "", file, line, 0);
-}
-
 // Errors that QNetworkReply raises for an HTTP status rather than for the transfer itself.
 bool IsStatusError(QNetworkReply::NetworkError error)
 {
@@ -56,7 +50,7 @@ HTTPGet::~HTTPGet()
 
 void HTTPGet::connectWithURL(const QUrl& url)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     i_total = 0;
     i_data.clear();
     i_noResult = shared_from_this();
@@ -227,7 +221,7 @@ void HTTPGet::cancelTimeoutAbort()
 
 void HTTPGet::abort()
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     std::shared_ptr<HTTPGet> keep = i_noResult ? i_noResult : std::shared_ptr<HTTPGet>();
     i_hasDelegate = false;
     i_delegate.reset();

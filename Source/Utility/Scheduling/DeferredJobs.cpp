@@ -55,7 +55,7 @@ void DeferredJobs::Add(const QString& key, double delay, std::function<void()> b
     Start();
     if (!block)
     {
-        XErrorHandlerReportAssertion("block", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("block");
         return;
     }
     XDispatchQueue* queue = gQueue.load();

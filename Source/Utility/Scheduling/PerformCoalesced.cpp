@@ -37,12 +37,6 @@ bool SameObject(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b)
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-void AssertMainThread(const char* file, int line)
-{
-    if (!IsMainThread())
-        XErrorHandlerReportAssertion("[NSThread isMainThread]", "", file, line, 0);
-}
-
 void QResetTimer();
 
 void QHandleTimer(uint64_t generation)
@@ -133,29 +127,28 @@ void PerformCoalesced::PerformErased(std::weak_ptr<void> target, const void* add
                                      double delay, ErasedBlock block)
 {
     QVLog("PerformCoalesced", "PerformCoalesced::Perform %@ key %@ afterDelay %f", Describe(address), key, delay);
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (gStopped)
     {
-        XErrorHandlerReportAssertion("!gStopped", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("!gStopped");
         return;
     }
     if (!address)
     {
-        XErrorHandlerReportAssertion("weakTarget", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("weakTarget");
         return;
     }
     if (key.isNull())
     {
-        XErrorHandlerReportAssertion("key", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("key");
         return;
     }
     if (!block)
     {
-        XErrorHandlerReportAssertion("block", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("block");
         return;
     }
-    if (delay < 0)
-        XErrorHandlerReportAssertion("afterDelay >= 0", "", __FILE__, __LINE__, 0);
+    QVAssertText(delay >= 0, "afterDelay >= 0");
 
     XDispatchQueue& queue = Start();
     const double fireTime = Platform::Clock::Get().AbsoluteTime() + delay;
@@ -171,17 +164,17 @@ void PerformCoalesced::PerformErased(std::weak_ptr<void> target, const void* add
 void PerformCoalesced::CancelErased(std::weak_ptr<void> target, const void* address, const QString& key)
 {
     QVLog("PerformCoalesced", "PerformCoalesced::Cancel %@ key %@", Describe(address), key);
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (gStopped)
         return;
     if (!address)
     {
-        XErrorHandlerReportAssertion("weakTarget", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("weakTarget");
         return;
     }
     if (key.isNull())
     {
-        XErrorHandlerReportAssertion("key", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("key");
         return;
     }
     // The queue comes with the first perform; before that there is nothing to cancel.
@@ -198,7 +191,7 @@ void PerformCoalesced::CancelErased(std::weak_ptr<void> target, const void* addr
 void PerformCoalesced::Finish()
 {
     QVLog("PerformCoalesced", "PerformCoalesced::Stop");
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     gStopped = true;
     if (XDispatchQueue* queue = gQueue.load())
         queue->Sync([] {

@@ -23,8 +23,7 @@ std::shared_ptr<QVScheduledTimer> QVScheduledTimer::scheduledTimerWithTimeInterv
                                                                                    const QVariant& userInfo,
                                                                                    bool repeats)
 {
-    if (!IsMainThread())
-        XErrorHandlerReportAssertion("[NSThread isMainThread]", "", __FILE__, __LINE__, 0);
+    QVAssertMainThread();
     std::shared_ptr<QVScheduledTimer> timer(new QVScheduledTimer);
     timer->mFire = std::move(fire);
     timer->mUserInfo = userInfo;

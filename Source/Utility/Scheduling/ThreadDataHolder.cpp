@@ -14,12 +14,6 @@ std::unordered_set<unsigned long long> gThreadDataInUse;
 std::unordered_map<unsigned long long, QVariant> gThreadDataMap;
 std::unordered_map<unsigned long long, QString> gThreadErrorMap;
 
-void AssertMainThread(const char* file, int line)
-{
-    if (!IsMainThread())
-        XErrorHandlerReportAssertion("[NSThread isMainThread]", "", file, line, 0);
-}
-
 void GiveUp(unsigned long long token)
 {
     gThreadDataInUse.erase(token);
@@ -45,9 +39,8 @@ struct ThreadDataHolder::SharedToken
 
 unsigned long long ThreadDataHolder::Start()
 {
-    AssertMainThread(__FILE__, __LINE__);
-    if (mToken)
-        XErrorHandlerReportAssertion("mToken == kNull", "", __FILE__, __LINE__, 0);
+    QVAssertMainThread();
+    QVAssertText(!mToken, "mToken == kNull");
     auto token = std::make_shared<SharedToken>();
     token->value = ++gToken;
     gThreadDataInUse.insert(token->value);
@@ -57,12 +50,11 @@ unsigned long long ThreadDataHolder::Start()
 
 void ThreadDataHolder::Finished(unsigned long long token, const QVariant& result, const std::optional<QString>& error)
 {
-    if (token == kNull)
-        XErrorHandlerReportAssertion("token != kNull", "", __FILE__, __LINE__, 0);
+    QVAssert(token != kNull);
     QVariant stored = result;
     if (!stored.isValid())
     {
-        XErrorHandlerReportAssertion("result", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("result");
         stored = QString(QLatin1String(""));
     }
     Platform::RunOnMainThread([token, stored = std::move(stored), error] {
@@ -76,10 +68,10 @@ void ThreadDataHolder::Finished(unsigned long long token, const QVariant& result
 
 QVariant ThreadDataHolder::IsFinished() const
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (!mToken)
     {
-        XErrorHandlerReportAssertion("mToken != kNull", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("mToken != kNull");
         return QVariant();
     }
     const auto it = gThreadDataMap.find(mToken->value);
@@ -88,10 +80,10 @@ QVariant ThreadDataHolder::IsFinished() const
 
 std::optional<QString> ThreadDataHolder::GetError() const
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (!mToken)
     {
-        XErrorHandlerReportAssertion("mToken != kNull", "", __FILE__, __LINE__, 0);
+        QVAssertFailed("mToken != kNull");
         return std::nullopt;
     }
     const auto it = gThreadErrorMap.find(mToken->value);
@@ -102,7 +94,7 @@ std::optional<QString> ThreadDataHolder::GetError() const
 
 void ThreadDataHolder::AbandonToken()
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (!mToken)
         return;
     // Other copies keep the number but find nothing under it any more.

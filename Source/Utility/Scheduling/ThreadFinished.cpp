@@ -15,11 +15,6 @@ ThreadSafeSet<unsigned long long>& PendingSet()
     return *set;
 }
 
-void AssertMainThread(const char* file, int line)
-{
-    if (!IsMainThread())
-        XErrorHandlerReportAssertion("[NSThread isMainThread]", "", file, line, 0);
-}
 } // namespace
 
 namespace ThreadFinished
@@ -27,7 +22,7 @@ namespace ThreadFinished
 
 unsigned long long GetNewToken()
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     const unsigned long long token = ++gNextToken;
     PendingSet().Add(token);
     return token;
@@ -47,7 +42,7 @@ void Finished(unsigned long long token)
 
 void Abandon(unsigned long long token)
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (token != 0)
         PendingSet().Remove(token);
 }
@@ -74,7 +69,7 @@ struct ThreadFinishedActionToken::Holder
 
 unsigned long long ThreadFinishedActionToken::Start()
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     auto holder = std::make_shared<Holder>();
     holder->token = ThreadFinished::GetNewToken();
     mHolder = std::move(holder);
@@ -88,7 +83,7 @@ bool ThreadFinishedActionToken::IsFinished() const
 
 void ThreadFinishedActionToken::AbandonToken()
 {
-    AssertMainThread(__FILE__, __LINE__);
+    QVAssertMainThread();
     if (mHolder)
         ThreadFinished::Abandon(mHolder->token);
 }
