@@ -142,8 +142,8 @@ TEST(PropertyList, XMLNamesIntegersBySign)
 
 TEST(PropertyList, DatesKeepMillisecondsInBinary)
 {
-    // Around the reference date the library's split into seconds and a fraction is easy to get
-    // wrong for negative values; far dates are clamped to what it can hold.
+    // Around the reference date a split into seconds and a fraction is easy to get wrong for
+    // negative values; far dates keep their value.
     const qint64 reference = 978307200000LL;
     struct Case
     {
@@ -159,8 +159,8 @@ TEST(PropertyList, DatesKeepMillisecondsInBinary)
         {reference + 123456789, reference + 123456789},
         {reference - 123456789, reference - 123456789},
         {1700000000123LL, 1700000000123LL},
-        {reference + 5000000000000LL, reference + 2147483647000LL},
-        {reference - 5000000000000LL, reference - 2147483647000LL},
+        {reference + 5000000000000LL, reference + 5000000000000LL},
+        {reference - 5000000000000LL, reference - 5000000000000LL},
     };
     for (const Case& c : cases)
     {
