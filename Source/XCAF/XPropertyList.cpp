@@ -634,12 +634,20 @@ private:
         return plist_new_string(bytes.constData());
     }
 
-    // The library keeps texts as C strings, so a NUL character would silently cut the text.
+    // The library keeps texts as C strings, so a NUL character would silently cut the text. XML
+    // cannot hold the other control characters either, raw or as references (the library
+    // writes them raw, and no XML reader accepts the result); tab, line feed and carriage
+    // return are fine (the last is escaped after writing).
     QByteArray Utf8(const QString& text)
     {
-        if (text.contains(QChar(u'\0')))
+        for (const QChar c : text)
         {
-            Fail(QStringLiteral("A property-list text cannot contain a NUL character."));
+            const char16_t unit = c.unicode();
+            if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r')
+                continue;
+            Fail(unit == 0 ? QStringLiteral("A property-list text cannot contain a NUL character.")
+                           : QStringLiteral("An XML property list cannot hold the control character U+%1.")
+                                 .arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0')));
             return QByteArray();
         }
         QByteArray bytes = text.toUtf8();
@@ -1002,7 +1010,12 @@ std::optional<QByteArray> PlistToData(const QVariant& value, PlistFormat format,
         SetError(error, QStringLiteral("The property list could not be serialised."));
         return std::nullopt;
     }
-    return QByteArray(buffer, static_cast<qsizetype>(length));
+    QByteArray xml(buffer, static_cast<qsizetype>(length));
+    // The library writes a carriage return raw, which XML readers turn into a line feed; the
+    // library's own layout uses none, so every one here is a text's own.
+    if (xml.contains('\r'))
+        xml.replace("\r", "&#13;");
+    return xml;
 }
 
 std::optional<QVariant> PlistReadFile(const QString& path, QString* error)

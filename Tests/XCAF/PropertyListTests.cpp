@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QPoint>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -456,4 +457,41 @@ TEST(PropertyList, FilesAreWrittenAtomicallyWithTheirMode)
     ASSERT_TRUE(TestSupport::WriteFile(path, "bplist00garbage"));
     EXPECT_FALSE(PlistReadFile(path, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("malformed")));
+}
+
+TEST(PropertyList, ControlCharactersInXMLAreEscapedOrRefused)
+{
+    for (char16_t c = 1; c < 0x20; ++c)
+    {
+        SCOPED_TRACE(int(c));
+        const QString text = QStringLiteral("Bad") + QChar(c) + QStringLiteral("Name");
+        for (const QVariant& value : {QVariant(QVariantList{text}), QVariant(QVariantMap{{text, 1}})})
+        {
+            // The binary form holds every one of them.
+            EXPECT_TRUE(PlistEqual(*PlistFromData(*PlistToData(value)), value));
+
+            QString error;
+            const auto xml = PlistToData(value, PlistFormat::XML, &error);
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+            {
+                EXPECT_FALSE(xml);
+                const QString code = QString::number(c, 16).toUpper().rightJustified(4, u'0');
+                EXPECT_TRUE(error.contains(QStringLiteral("control character U+") + code)) << error.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(xml) << error.toStdString();
+            // Any XML reader takes it, and the text comes back unchanged.
+            QXmlStreamReader reader(*xml);
+            QString seen;
+            while (!reader.atEnd())
+                if (reader.readNext() == QXmlStreamReader::StartElement &&
+                    (reader.name() == u"string" || reader.name() == u"key"))
+                    seen = reader.readElementText();
+            EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+            EXPECT_EQ(seen, text);
+            const auto back = PlistFromData(*xml, &error);
+            ASSERT_TRUE(back) << error.toStdString();
+            EXPECT_TRUE(PlistEqual(*back, value));
+        }
+    }
 }
