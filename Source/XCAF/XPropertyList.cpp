@@ -1,6 +1,9 @@
 #include "XCAF/XPropertyList.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -12,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -722,6 +726,35 @@ bool WriteAll(int fd, const char* bytes, size_t length)
     return true;
 }
 
+// A write killed between creating its temporary file and renaming it leaves the temporary
+// behind for good. The next write into the folder clears such leftovers: our own naming only
+// (".<name>.plist.XXXXXX", a regular file of this user) and only older than a minute, so that a
+// write in progress in another process keeps its file.
+void ClearStaleTemporaries(const QByteArray& folder)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string_view name(entry->d_name);
+        constexpr std::string_view kExtension = ".plist.";
+        if (name.size() < 1 + 1 + kExtension.size() + 6 || name.front() != '.')
+            continue;
+        const std::string_view suffix = name.substr(name.size() - 6);
+        if (name.substr(name.size() - 6 - kExtension.size(), kExtension.size()) != kExtension ||
+            !std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || now - info.st_mtime < 60)
+            continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 // ---- The null marker and emptiness ----
@@ -1054,6 +1087,7 @@ bool PlistWriteFile(const QVariant& value, const QString& path, PlistFormat form
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray finalPath = QFile::encodeName(info.absoluteFilePath());
     QByteArray temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    ClearStaleTemporaries(folder);
 
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)

@@ -1,5 +1,6 @@
 #include <random>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -494,4 +495,37 @@ TEST(PropertyList, ControlCharactersInXMLAreEscapedOrRefused)
             EXPECT_TRUE(PlistEqual(*back, value));
         }
     }
+}
+
+TEST(PropertyList, AWriteClearsOnlyItsOwnStaleTemporaries)
+{
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/plist-leftovers");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case
+    {
+        const char* name;
+        bool old;
+        bool cleared;
+    } cases[] = {
+        {".Some File.plist.Ab12Cd", true, true},   // left by a killed write
+        {".other.plist.q9W8e7", true, true},       // another list's, same folder
+        {".Some File.plist.Xy34Zw", false, false}, // a write in progress elsewhere
+        {".notes.backup", true, false},            // not our naming
+        {"Some File.plist.Ab12Cd", true, false},
+        {".Some File.plist.Ab12C", true, false},
+        {".Some File.plist.Ab-2Cd", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        const QString path = folder + u'/' + QLatin1String(c.name);
+        ASSERT_TRUE(TestSupport::WriteFile(path, "x"));
+        if (c.old)
+        {
+            const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+    }
+    ASSERT_TRUE(PlistWriteFile(QVariantMap{{"a", 1}}, folder + QStringLiteral("/Some File.plist"), PlistFormat::Binary, 0600));
+    for (const Case& c : cases)
+        EXPECT_EQ(QFile::exists(folder + u'/' + QLatin1String(c.name)), !c.cleared) << c.name;
 }
