@@ -4,6 +4,7 @@
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Files/QVSystemFolderExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 #include <atomic>
 #include <cstdio>
@@ -46,6 +47,20 @@ std::atomic<bool> gQuitting{false};
 std::atomic<bool> gTrimQueued{false};
 std::once_flag gQueueOnce;
 XDispatchQueue* gLogQueue = nullptr;
+
+// Lines announcing a macro run are never folded, so that three runs of one macro leave three
+// lines. The run line is written from a localised format, so its beginning (the text before the
+// first argument) is taken from that format as the running program has it.
+bool IsMacroRunLine(const QString& text)
+{
+    static const QString kRunLinePrefix = [] {
+        const QString format = qvr::localized(QStringLiteral("MacroDoActionListFormat"));
+        const qsizetype argument = format.indexOf(QLatin1String("%@"));
+        return argument > 0 ? format.left(argument) : QString();
+    }();
+    return text.startsWith(QLatin1String("Execute macro ")) ||
+           (!kRunLinePrefix.isEmpty() && text.startsWith(kRunLinePrefix));
+}
 
 XDispatchQueue& LogQueue()
 {
@@ -274,7 +289,7 @@ void XErrorHandler::PrivateLogMessage(bool echo, const QString& text)
             Echo(repeated);
     }
     gRepeatCount = 0;
-    gLastText = cleaned.startsWith(QLatin1String("Execute macro ")) ? QString() : cleaned;
+    gLastText = IsMacroRunLine(cleaned) ? QString() : cleaned;
 
     QString line;
     if (gAccurateTime.load(std::memory_order_relaxed))
