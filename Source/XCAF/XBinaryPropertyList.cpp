@@ -126,18 +126,20 @@ public:
     }
 
 private:
-    // What is known of one object: not yet read, being read (a container), or read and kept.
+    // What is known of one object: not yet read, a container being read (a reference back to it
+    // is a cycle), or a text or data already read, kept for every later reference. Containers
+    // are read afresh at each reference: files share them rarely, and the value count bounds it.
     static constexpr uint32_t kUnread = 0;
     static constexpr uint32_t kBusy = 0xFFFFFFFF;
-
-    struct Kept
+    enum : uint32_t
     {
-        QVariant value;
-        uint64_t values;  // values it makes wherever it is referenced
-        uint32_t depth;   // containers along its deepest path
-        bool text;        // a string: may be a dictionary key...
-        bool hasNUL;      // ...unless it holds a NUL character
+        kText = 0,
+        kTextWithNUL = 1,
+        kDataKind = 2,
     };
+    static uint32_t SlotFor(size_t index, uint32_t kind) { return uint32_t(1 + (index << 2) + kind); }
+    static size_t IndexOf(uint32_t slot) { return (slot - 1) >> 2; }
+    static uint32_t KindOf(uint32_t slot) { return (slot - 1) & 3; }
 
     static QString Malformed() { return QStringLiteral("The property list is malformed or truncated."); }
 
@@ -203,14 +205,11 @@ private:
             return FailMalformed(); // a container inside itself
         if (slot != kUnread)
         {
-            const Kept& kept = mKept[slot - 1];
-            if (depth + kept.depth > kMaxNesting)
-                return Fail(TooDeep());
-            if (!Count(kept.values))
-                return false;
-            mDeepest = kept.depth;
-            *out = kept.value;
-            return true;
+            if (KindOf(slot) == kDataKind)
+                *out = mData[IndexOf(slot)];
+            else
+                *out = mTexts[IndexOf(slot)];
+            return Count(1);
         }
         const uint64_t offset = ReadBigEndian(mTable + object * mOffsetSize, mOffsetSize);
         if (offset < kHeaderSize || offset >= mEnd)
@@ -268,10 +267,13 @@ private:
             case kASCII:
             case kUTF16:
             {
-                const Kept* kept = Leaf(object, offset, marker >> 4);
-                if (!kept)
+                if (!Leaf(object, offset, marker >> 4))
                     return false;
-                *out = kept->value;
+                const uint32_t kept = mSlots[size_t(object)];
+                if (KindOf(kept) == kDataKind)
+                    *out = mData[IndexOf(kept)];
+                else
+                    *out = mTexts[IndexOf(kept)];
                 return Count(1);
             }
             case kUID:
@@ -291,41 +293,38 @@ private:
     static QString TooDeep() { return QStringLiteral("The property list nests containers too deeply."); }
 
     // Texts and data: decoded once, kept for every later reference.
-    const Kept* Leaf(uint64_t object, uint64_t offset, uint8_t kind)
+    bool Leaf(uint64_t object, uint64_t offset, uint8_t kind)
     {
         uint64_t count = 0, start = 0;
         if (!ReadCount(offset, &count, &start) || !Fits(start, count, kind == kUTF16 ? 2 : 1))
-            return FailMalformed(), nullptr;
+            return FailMalformed();
         const uint8_t* p = mBytes + start;
-        Kept kept{QVariant(), 1, 0, kind != kData, false};
+        const size_t index = kind == kData ? mData.size() : mTexts.size();
+        if (index >= (size_t(1) << 30))
+            return FailMalformed();
         if (kind == kData)
-            kept.value = QByteArray(reinterpret_cast<const char*>(p), qsizetype(count));
-        else if (kind == kASCII)
+        {
+            mData.emplace_back(reinterpret_cast<const char*>(p), qsizetype(count));
+            mSlots[size_t(object)] = SlotFor(index, kDataKind);
+            return true;
+        }
+        bool hasNUL;
+        if (kind == kASCII)
         {
             const char* chars = reinterpret_cast<const char*>(p);
-            kept.hasNUL = std::memchr(p, 0, size_t(count)) != nullptr;
+            hasNUL = std::memchr(p, 0, size_t(count)) != nullptr;
             // Other writers put only ASCII here; anything beyond it is read as UTF-8.
-            kept.value = HasHighBit(p, size_t(count)) ? QString::fromUtf8(chars, qsizetype(count))
-                                                      : QString::fromLatin1(chars, qsizetype(count));
+            mTexts.push_back(HasHighBit(p, size_t(count)) ? QString::fromUtf8(chars, qsizetype(count))
+                                                          : QString::fromLatin1(chars, qsizetype(count)));
         }
         else
         {
             QString text(qsizetype(count), Qt::Uninitialized);
             qFromBigEndian<char16_t>(p, qsizetype(count), text.data());
-            kept.hasNUL = text.contains(QChar(u'\0'));
-            kept.value = std::move(text);
+            hasNUL = text.contains(QChar(u'\0'));
+            mTexts.push_back(std::move(text));
         }
-        if (!Keep(object, std::move(kept)))
-            return nullptr;
-        return &mKept.back();
-    }
-
-    bool Keep(uint64_t object, Kept&& kept)
-    {
-        mKept.push_back(std::move(kept));
-        if (mKept.size() >= kBusy)
-            return FailMalformed();
-        mSlots[size_t(object)] = uint32_t(mKept.size());
+        mSlots[size_t(object)] = SlotFor(index, hasNUL ? kTextWithNUL : kText);
         return true;
     }
 
@@ -338,12 +337,9 @@ private:
         if (!ReadCount(offset, &count, &start) || count > mLength || !Fits(start, count * refsPerItem, mRefSize))
             return FailMalformed();
         mSlots[size_t(object)] = kBusy;
-        const uint64_t valuesBefore = mValues;
-        mDeepest = 0;
         if (!Count(1))
             return false;
         const uint8_t* refs = mBytes + start;
-        unsigned deepest = 0;
         if (kind == kDictionary)
         {
             // Files list a dictionary's keys in order, so each entry normally goes at the map's
@@ -357,7 +353,6 @@ private:
                     return false;
                 if (!Value(ReadBigEndian(refs + (count + i) * mRefSize, mRefSize), depth + 1, &item))
                     return false;
-                deepest = std::max(deepest, mDeepest);
                 map.emplace_hint(map.end(), std::move(key), std::move(item));
             }
             *out = QVariantMap(std::move(map));
@@ -370,14 +365,11 @@ private:
             {
                 if (!Value(ReadBigEndian(refs + i * mRefSize, mRefSize), depth + 1, &items[i]))
                     return false;
-                deepest = std::max(deepest, mDeepest);
             }
             *out = std::move(list);
         }
-        // Depth of this container's subtree, seen by the caller through mDeepest.
-        mDeepest = deepest + 1;
         mSlots[size_t(object)] = kUnread;
-        return Keep(object, Kept{*out, mValues - valuesBefore, mDeepest, false, false});
+        return true;
     }
 
     // The text of a dictionary key: a string without NUL characters.
@@ -397,12 +389,11 @@ private:
                 return false;
         }
         const uint32_t slot = mSlots[size_t(object)];
-        if (slot == kBusy || !mKept[slot - 1].text)
+        if (slot == kBusy || KindOf(slot) == kDataKind)
             return FailMalformed();
-        const Kept& kept = mKept[slot - 1];
-        if (kept.hasNUL)
+        if (KindOf(slot) == kTextWithNUL)
             return Fail(QStringLiteral("The property list is malformed: a dictionary key contains a NUL character."));
-        *key = *static_cast<const QString*>(kept.value.constData());
+        *key = mTexts[IndexOf(slot)];
         return true;
     }
 
@@ -415,9 +406,9 @@ private:
     unsigned mRefSize = 0;
     uint64_t mValues = 0;
     uint64_t mMaxValues = 0;
-    unsigned mDeepest = 0; // subtree depth of the value read last (0 for anything not a container)
     std::vector<uint32_t> mSlots;
-    std::vector<Kept> mKept;
+    std::vector<QString> mTexts;
+    std::vector<QByteArray> mData;
     QString mProblem;
 };
 

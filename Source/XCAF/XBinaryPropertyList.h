@@ -9,8 +9,9 @@
 // The reader refuses, with a message and never a partial value: offsets, references and counts
 // that point outside the file; containers inside themselves; nesting deeper than 1024; shared
 // containers that would expand past a size proportional to the file; dictionary keys that are
-// not texts or hold a NUL character; dates outside what QDateTime holds. An object referenced
-// from several places is decoded once, so its text (or container) is shared by every place.
+// not texts or hold a NUL character; dates outside what QDateTime holds. A text or data object
+// referenced from several places is decoded once and shared by every place (a file's keys are a
+// few dozen objects referenced millions of times).
 //
 // The writer stores each distinct text, number, date, data and UID once and refuses values
 // outside the family with the same messages as the XML writer.
