@@ -1,5 +1,7 @@
 // Loading a generated macro file of 10,000 macros (10 actions each) through the macro domain's
-// reload, against bare libplist parsing of the same bytes. The file is written into a temporary
+// reload, against bare libplist parsing of the same bytes; and writing it back, against libplist
+// writing the same tree. Goals: our parse at most 0.6 of libplist's, the whole reload at most
+// libplist's parse alone, our write at most half of libplist's. The file is written into a temporary
 // folder when the program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the
 // shared tools folder beside the source tree).
 #include <cstdlib>
@@ -97,12 +99,38 @@ void LibplistParse(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// Serialising the parsed file: our writer from the variant tree, libplist's from its own.
+void ModuleWrite(benchmark::State& state)
+{
+    const QVariant root = *PlistFromData(MacroFileBytes());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlistToData(root));
+}
+
+void LibplistWrite(benchmark::State& state)
+{
+    const QByteArray& bytes = MacroFileBytes();
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    for (auto _ : state)
+    {
+        char* out = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(root, &out, &length);
+        benchmark::DoNotOptimize(out);
+        plist_to_bin_free(out);
+    }
+    plist_free(root);
+}
+
 } // namespace
 
 BENCHMARK(DomainReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(DomainLoadParsed)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModuleWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibplistWrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -146,10 +146,9 @@ std::optional<uint32_t> CallerUid(const QDBusConnection& connection, const QStri
 {
     if (CallerUidHook())
         return CallerUidHook()(sender);
-    const auto uid = connection.interface()->serviceUid(sender);
-    if (!uid.isValid())
-        return std::nullopt;
-    return uid.value();
+    // A caller that sent without waiting may have left already; on the user's own bus it is
+    // still this user's.
+    return Platform::BusSenderUser(connection, sender);
 }
 
 class EngineObject final : public QDBusVirtualObject

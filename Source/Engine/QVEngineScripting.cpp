@@ -198,11 +198,15 @@ namespace
 // An XML property list, as text or as raw bytes.
 void ReturnMacroList(const QVariantList& list, bool asString, const QVBusReply& reply)
 {
-    const QByteArray xml = PlistToData(list, PlistFormat::XML).value_or(QByteArray());
-    if (asString)
-        reply.Return(QString::fromUtf8(xml));
+    const QVResult<QByteArray> xml = PlistToData(list, PlistFormat::XML);
+    // A name XML cannot hold (a control character) fails the call rather than answering an
+    // empty or unreadable list.
+    if (!xml)
+        reply.Fail(-1, xml.error());
+    else if (asString)
+        reply.Return(QString::fromUtf8(*xml));
     else
-        reply.Return(xml);
+        reply.Return(*xml);
 }
 } // namespace
 

@@ -8,9 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QHash>
 #include <QObject>
@@ -80,7 +78,7 @@ public slots:
         const QList<QVariant> arguments = message.arguments();
         if (!arguments.isEmpty())
             notification.payload = arguments.first().toByteArray();
-        const std::optional<unsigned> uid = SenderUser(notification.sender);
+        const std::optional<unsigned> uid = SenderUser(notification.sender, &notification.senderLeft);
         notification.fromThisUser = uid && *uid == ExpectedUser();
 
         std::function<void(const BusNotification&)> hook;
@@ -94,7 +92,7 @@ public slots:
 
 private:
     // Unique names are never reused, so a cached answer stays right until the name goes away.
-    std::optional<unsigned> SenderUser(const QString& sender)
+    std::optional<unsigned> SenderUser(const QString& sender, bool* left)
     {
         if (sender.isEmpty())
             return std::nullopt;
@@ -106,13 +104,11 @@ private:
             uid = unsigned(::geteuid());
         else
         {
-            QDBusConnectionInterface* bus = Connection().interface();
-            if (!bus)
-                return std::nullopt;
-            const QDBusReply<uint> reply = bus->serviceUid(sender);
-            if (!reply.isValid())
-                return std::nullopt; // gone already: its user cannot be vouched for
-            uid = reply.value();
+            const std::optional<unsigned> asked = BusSenderUser(Connection(), sender, left);
+            // A sender that has left is answered for by the bus's own user, and never comes back.
+            if (!asked || *left)
+                return asked;
+            uid = *asked;
             mWatcher->addWatchedService(sender);
         }
         mSenderUsers.insert(sender, uid);

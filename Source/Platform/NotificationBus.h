@@ -20,6 +20,7 @@ struct BusNotification
     QByteArray payload;
     QString sender;            // the sender's unique bus name
     bool fromThisUser = false; // false also when the sender's user could not be established
+    bool senderLeft = false;   // it had left the bus before its user was asked
 };
 
 class NotificationBus

@@ -4,6 +4,9 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QHash>
 #include <QThread>
 
 namespace Platform
@@ -24,6 +27,43 @@ QDBusConnection SessionBus()
                            std::thread([] { (void)QDBusConnection::sessionBus(); }).join();
                    });
     return QDBusConnection::sessionBus();
+}
+
+std::optional<unsigned> BusSenderUser(const QDBusConnection& connection, const QString& sender, bool* left)
+{
+    if (left)
+        *left = false;
+    QDBusConnectionInterface* bus = connection.interface();
+    if (sender.isEmpty() || !bus)
+        return std::nullopt;
+    const QDBusReply<uint> reply = bus->serviceUid(sender);
+    if (reply.isValid())
+        return unsigned(reply.value());
+    if (bus->isServiceRegistered(sender).value())
+        return std::nullopt; // present, yet the bus would not say whose it is
+
+    // The daemon's own user is asked once per connection: it does not change while connected.
+    static std::mutex mutex;
+    static QHash<QString, std::optional<unsigned>> daemonUsers;
+    std::optional<unsigned> daemon;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = daemonUsers.constFind(connection.name());
+        if (it != daemonUsers.constEnd())
+            daemon = *it;
+    }
+    if (!daemon)
+    {
+        const QDBusReply<uint> own = bus->serviceUid(QStringLiteral("org.freedesktop.DBus"));
+        if (!own.isValid())
+            return std::nullopt;
+        daemon = unsigned(own.value());
+        std::lock_guard lock(mutex);
+        daemonUsers.insert(connection.name(), daemon);
+    }
+    if (left)
+        *left = true;
+    return daemon;
 }
 
 } // namespace Platform

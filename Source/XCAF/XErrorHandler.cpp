@@ -1,5 +1,7 @@
 #include "XCAF/XErrorHandler.h"
 
+#include <QStringList>
+
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
 #include "Platform/Platform.h"
@@ -46,6 +48,19 @@ std::atomic<bool> gQuitting{false};
 std::atomic<bool> gTrimQueued{false};
 std::once_flag gQueueOnce;
 XDispatchQueue* gLogQueue = nullptr;
+
+// Lines announcing a macro run are never folded, so that three runs of one macro leave three
+// lines. The run line is written from a localised format, so the program that has the localised
+// texts adds the run line's beginning to these (guarded by gWriterMutex).
+QStringList gNeverFoldedPrefixes{QStringLiteral("Execute macro ")};
+
+bool IsNeverFolded(const QString& text)
+{
+    for (const QString& prefix : gNeverFoldedPrefixes)
+        if (text.startsWith(prefix))
+            return true;
+    return false;
+}
 
 XDispatchQueue& LogQueue()
 {
@@ -255,6 +270,15 @@ bool XErrorHandler::MaybeShouldLog(const char* category)
     return gDebugList.find(padded) != std::string::npos;
 }
 
+void XErrorHandler::AddNeverFoldedPrefix(const QString& prefix)
+{
+    if (prefix.isEmpty())
+        return;
+    std::lock_guard lock(gWriterMutex);
+    if (!gNeverFoldedPrefixes.contains(prefix))
+        gNeverFoldedPrefixes.append(prefix);
+}
+
 void XErrorHandler::LogFormatted(const char* category, const QString& text)
 {
     const bool echo = std::strcmp(category, "always") == 0 || std::strcmp(category, "zany") == 0 ||
@@ -279,7 +303,7 @@ void XErrorHandler::PrivateLogMessage(bool echo, const QString& text)
             Echo(repeated);
     }
     gRepeatCount = 0;
-    gLastText = cleaned.startsWith(QLatin1String("Execute macro ")) ? QString() : cleaned;
+    gLastText = IsNeverFolded(cleaned) ? QString() : cleaned;
 
     QString line;
     if (gAccurateTime.load(std::memory_order_relaxed))

@@ -40,6 +40,10 @@ public:
         AlertText(title, QVFormat(format, args...));
     }
 
+    // Lines that begin with `prefix` are never folded into "Last message repeated": each of them
+    // is an event of its own (a macro run, a reload that found no macros). Any thread.
+    static void AddNeverFoldedPrefix(const QString& prefix);
+
     // Reads a value of the program's own preference domain; bound by the preferences
     // facility. Unbound, every preference counts as unset. Returns the hook it replaces.
     static std::function<QVariant(const QString& key)> SetPreferenceHook(

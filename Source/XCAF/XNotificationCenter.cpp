@@ -121,10 +121,16 @@ void DeliverDistributed(const QString& name, const std::optional<QVariantMap>& u
 
 void ReceiveFromBus(const Platform::BusNotification& arrived)
 {
+    // Only a sender known to be another user is dropped: one that has left the user's own bus
+    // already is accepted by the bus layer, one that has left any other bus cannot be vouched for.
     if (!arrived.fromThisUser)
     {
-        QVLog("always", "Distributed Notification %@ from %@ dropped: not sent by this user", arrived.name,
-              arrived.sender);
+        if (arrived.senderLeft)
+            QVLog("always", "Distributed Notification %@ from %@ dropped: sender left a bus not of this user",
+                  arrived.name, arrived.sender);
+        else
+            QVLog("always", "Distributed Notification %@ from %@ dropped: not sent by this user", arrived.name,
+                  arrived.sender);
         return;
     }
     std::optional<QVariantMap> userInfo;

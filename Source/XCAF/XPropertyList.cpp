@@ -1,6 +1,9 @@
 #include "XCAF/XPropertyList.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -12,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +26,8 @@
 #include <QXmlStreamReader>
 
 #include <plist/plist.h>
+
+#include "XCAF/XBinaryPropertyList.h"
 
 namespace
 {
@@ -145,14 +151,12 @@ bool IsXMLUID(plist_t dict, uint64_t* value)
     return true;
 }
 
-// Converts one parsed tree. Keys and short texts repeat throughout real files (every action
+// Converts one parsed XML tree. Keys and short texts repeat throughout real files (every action
 // has the same dozen keys), so each distinct one is made once per tree and shared: the
 // allocations saved are most of the conversion's cost.
 class NodeReader
 {
 public:
-    explicit NodeReader(bool fromXML) : mFromXML(fromXML) {}
-
     QVariant Read(plist_t node)
     {
         switch (plist_get_node_type(node))
@@ -240,7 +244,7 @@ private:
     QVariant ReadDictionary(plist_t node)
     {
         uint64_t uid = 0;
-        if (mFromXML && IsXMLUID(node, &uid))
+        if (IsXMLUID(node, &uid))
             return QVariant::fromValue(PlistUID{uid});
         const uint32_t count = plist_dict_get_size(node);
         plist_dict_iter iter = nullptr;
@@ -321,239 +325,17 @@ private:
         int next = kNoKey; // the key that last followed this one in a dictionary
     };
 
-    bool mFromXML;
     // A deque: the index's views point into its strings, which must not move.
     std::deque<SharedText> mTexts;
     std::unordered_map<std::string_view, int, ViewHash> mTextIndex;
     int mFirstKey = kNoKey;
 };
 
-// ---- Checking input before the library sees it ----
+// ---- Checking XML input before the library sees it ----
 
 // Containers nested deeper than this are refused: the library (and the conversion here) walks
 // them recursively, and a hostile file could otherwise exhaust the stack.
 constexpr unsigned kMaxNesting = 1024;
-
-// The library aborts the whole process (an assertion) when it hands out a dictionary key that
-// holds a NUL character, which a binary file can encode; it recurses without limit into nested
-// containers; and it expands a container referenced from many places once per reference, so a
-// few hundred bytes can describe billions of values. This pass walks the object graph once
-// and refuses such files. Anything else it cannot make sense of is left for the library to
-// refuse.
-class BinaryPrecheck
-{
-public:
-    BinaryPrecheck(const char* bytes, size_t length)
-        : mBytes(reinterpret_cast<const uint8_t*>(bytes)), mLength(length)
-    {
-    }
-
-    // Empty when the library may be given the bytes.
-    QString Problem()
-    {
-        constexpr size_t kHeader = 8, kTrailer = 32;
-        if (mLength < kHeader + kTrailer)
-            return QString();
-        const uint8_t* trailer = mBytes + mLength - kTrailer;
-        mOffsetSize = trailer[6];
-        mRefSize = trailer[7];
-        const uint64_t objects = ReadBigEndian(trailer + 8, 8);
-        const uint64_t top = ReadBigEndian(trailer + 16, 8);
-        const uint64_t tableOffset = ReadBigEndian(trailer + 24, 8);
-        if (mOffsetSize < 1 || mOffsetSize > 8 || mRefSize < 1 || mRefSize > 8)
-            return QString();
-        if (tableOffset >= mLength || objects > (mLength - tableOffset) / mOffsetSize || top >= objects)
-            return QString();
-        mTable = mBytes + tableOffset;
-        mObjects = objects;
-        return Walk(top);
-    }
-
-private:
-    struct Frame
-    {
-        uint64_t object;
-        uint64_t refs;   // offset of the first reference
-        uint64_t count;  // references in all
-        uint64_t keys;   // the first `keys` references are dictionary keys
-        uint64_t next = 0;
-    };
-
-    QString Walk(uint64_t top)
-    {
-        static const QString kMalformed = QStringLiteral("The property list is malformed or truncated.");
-        // Each reference makes one value in the result.
-        const uint64_t maxValues = 4 * uint64_t(mLength) + 65536;
-        mState.assign(mObjects, 0);
-        mValues.assign(mObjects, 0);
-        mDepth.assign(mObjects, 0);
-        mKeySafe.assign(mObjects, false);
-        std::vector<Frame> stack;
-        if (!Enter(top, &stack))
-            return kMalformed;
-        while (!stack.empty())
-        {
-            Frame& frame = stack.back();
-            if (frame.next < frame.count)
-            {
-                const uint64_t index = frame.next++;
-                const uint64_t child = ReadBigEndian(mBytes + frame.refs + index * mRefSize, mRefSize);
-                if (child >= mObjects)
-                    return kMalformed;
-                if (index < frame.keys)
-                {
-                    switch (CheckKey(child))
-                    {
-                        case KeyCheck::Safe:
-                            break;
-                        case KeyCheck::HasNUL:
-                            return QStringLiteral(
-                                "The property list is malformed: a dictionary key contains a NUL character.");
-                        case KeyCheck::NotText:
-                            return kMalformed;
-                    }
-                    continue;
-                }
-                if (mState[child] == 1)
-                    return kMalformed; // a container inside itself
-                if (mState[child] == 0)
-                {
-                    if (stack.size() >= kMaxNesting)
-                        return QStringLiteral("The property list nests containers too deeply.");
-                    if (!Enter(child, &stack))
-                        return kMalformed;
-                    if (mState[child] == 1)
-                        continue; // a container: its frame is now on top
-                }
-                continue;
-            }
-            // All children are done: total the values below this container.
-            uint64_t values = 1 + frame.keys;
-            unsigned depth = 0;
-            for (uint64_t i = frame.keys; i < frame.count; ++i)
-            {
-                const uint64_t child = ReadBigEndian(mBytes + frame.refs + i * mRefSize, mRefSize);
-                values += mValues[child];
-                depth = std::max(depth, mDepth[child]);
-                if (values > maxValues)
-                    return QStringLiteral("The property list repeats its contents too often to be read.");
-            }
-            if (depth + 1 > kMaxNesting)
-                return QStringLiteral("The property list nests containers too deeply.");
-            mValues[frame.object] = values;
-            mDepth[frame.object] = depth + 1;
-            mState[frame.object] = 2;
-            stack.pop_back();
-        }
-        return QString();
-    }
-
-    // Pushes a frame for a container; marks anything else done as a single value.
-    bool Enter(uint64_t object, std::vector<Frame>* stack)
-    {
-        const uint64_t offset = ObjectOffset(object);
-        if (offset >= mLength)
-            return false;
-        const uint8_t kind = mBytes[offset] & 0xF0;
-        if (kind != 0xA0 && kind != 0xC0 && kind != 0xD0)
-        {
-            mState[object] = 2;
-            mValues[object] = 1;
-            mDepth[object] = 0;
-            return true;
-        }
-        uint64_t count = 0;
-        uint64_t start = 0;
-        if (!ReadCount(offset, &count, &start))
-            return false;
-        const uint64_t refs = kind == 0xD0 ? 2 * count : count;
-        if (count > mLength || start > mLength || refs > (mLength - start) / mRefSize)
-            return false;
-        mState[object] = 1;
-        stack->push_back(Frame{object, start, refs, kind == 0xD0 ? count : 0});
-        return true;
-    }
-
-    static uint64_t ReadBigEndian(const uint8_t* p, unsigned size)
-    {
-        uint64_t value = 0;
-        for (unsigned i = 0; i < size; ++i)
-            value = (value << 8) | p[i];
-        return value;
-    }
-
-    uint64_t ObjectOffset(uint64_t index) const { return ReadBigEndian(mTable + index * mOffsetSize, mOffsetSize); }
-
-    // The element count of the object at `offset` and where its contents start.
-    bool ReadCount(uint64_t offset, uint64_t* count, uint64_t* start) const
-    {
-        const uint8_t low = mBytes[offset] & 0x0F;
-        if (low != 0x0F)
-        {
-            *count = low;
-            *start = offset + 1;
-            return true;
-        }
-        if (offset + 2 > mLength)
-            return false;
-        const uint8_t intMarker = mBytes[offset + 1];
-        if ((intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3)
-            return false;
-        const unsigned size = 1u << (intMarker & 0x0F);
-        if (offset + 2 + size > mLength)
-            return false;
-        *count = ReadBigEndian(mBytes + offset + 2, size);
-        *start = offset + 2 + size;
-        return true;
-    }
-
-    enum class KeyCheck
-    {
-        Safe,
-        HasNUL,
-        NotText,
-    };
-
-    // Keys are checked once each; a key shared by many dictionaries is common.
-    KeyCheck CheckKey(uint64_t object)
-    {
-        if (mKeySafe[object])
-            return KeyCheck::Safe;
-        const uint64_t offset = ObjectOffset(object);
-        if (offset >= mLength)
-            return KeyCheck::NotText;
-        const uint8_t kind = mBytes[offset] & 0xF0;
-        if (kind != 0x50 && kind != 0x60 && kind != 0x70)
-            return KeyCheck::NotText;
-        uint64_t count = 0;
-        uint64_t start = 0;
-        if (!ReadCount(offset, &count, &start) || start > mLength)
-            return KeyCheck::NotText;
-        const uint64_t unit = kind == 0x60 ? 2 : 1;
-        if (count > (mLength - start) / unit)
-            return KeyCheck::NotText;
-        const uint8_t* text = mBytes + start;
-        if (unit == 1 && std::memchr(text, 0, count))
-            return KeyCheck::HasNUL;
-        if (unit == 2)
-            for (uint64_t i = 0; i < count; ++i)
-                if (text[2 * i] == 0 && text[2 * i + 1] == 0)
-                    return KeyCheck::HasNUL;
-        mKeySafe[object] = true;
-        return KeyCheck::Safe;
-    }
-
-    const uint8_t* mBytes;
-    size_t mLength;
-    const uint8_t* mTable = nullptr;
-    uint64_t mObjects = 0;
-    unsigned mOffsetSize = 0;
-    unsigned mRefSize = 0;
-    std::vector<uint8_t> mState; // 0 not seen, 1 being walked, 2 done
-    std::vector<uint64_t> mValues;
-    std::vector<unsigned> mDepth;
-    std::vector<bool> mKeySafe;
-};
 
 // The library's XML reader is lenient where it should refuse: a key without a value is
 // dropped, "abc" reads as the integer 0. This pass checks the document against the format
@@ -850,12 +632,20 @@ private:
         return plist_new_string(bytes.constData());
     }
 
-    // The library keeps texts as C strings, so a NUL character would silently cut the text.
+    // The library keeps texts as C strings, so a NUL character would silently cut the text. XML
+    // cannot hold the other control characters either, raw or as references (the library
+    // writes them raw, and no XML reader accepts the result); tab, line feed and carriage
+    // return are fine (the last is escaped after writing).
     QByteArray Utf8(const QString& text)
     {
-        if (text.contains(QChar(u'\0')))
+        for (const QChar c : text)
         {
-            Fail(QStringLiteral("A property-list text cannot contain a NUL character."));
+            const char16_t unit = c.unicode();
+            if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r')
+                continue;
+            Fail(unit == 0 ? QStringLiteral("A property-list text cannot contain a NUL character.")
+                           : QStringLiteral("An XML property list cannot hold the control character U+%1.")
+                                 .arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0')));
             return QByteArray();
         }
         QByteArray bytes = text.toUtf8();
@@ -897,7 +687,7 @@ private:
     QString* mError;
 };
 
-// Each buffer that libplist hands back is freed by its own function.
+// The buffer that libplist hands back is freed by its own function.
 template <void (*FreeFunction)(char*)>
 struct BufferDeleter
 {
@@ -928,6 +718,35 @@ bool WriteAll(int fd, const char* bytes, size_t length)
         length -= static_cast<size_t>(written);
     }
     return true;
+}
+
+// A write killed between creating its temporary file and renaming it leaves the temporary
+// behind for good. The next write into the folder clears such leftovers: our own naming only
+// (".<name>.plist.XXXXXX", a regular file of this user) and only older than a minute, so that a
+// write in progress in another process keeps its file.
+void ClearStaleTemporaries(const QByteArray& folder)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string_view name(entry->d_name);
+        constexpr std::string_view kExtension = ".plist.";
+        if (name.size() < 1 + 1 + kExtension.size() + 6 || name.front() != '.')
+            continue;
+        const std::string_view suffix = name.substr(name.size() - 6);
+        if (name.substr(name.size() - 6 - kExtension.size(), kExtension.size()) != kExtension ||
+            !std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || now - info.st_mtime < 60)
+            continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -1170,33 +989,25 @@ QVResult<QVariant> PlistFromData(const QByteArray& data)
 {
     if (data.isEmpty())
         return QVFailure(QStringLiteral("The property list is empty."));
+    if (XBinaryPropertyList::LooksBinary(data))
+        return XBinaryPropertyList::Read(data);
     if (static_cast<quint64>(data.size()) > std::numeric_limits<uint32_t>::max())
         return QVFailure(QStringLiteral("The property list is too large to read."));
+    const QString problem = XMLPrecheck(data).Problem();
+    if (!problem.isEmpty())
+        return QVFailure(problem);
     plist_t root = nullptr;
-    const auto length = static_cast<uint32_t>(data.size());
-    const bool binary = plist_is_binary(data.constData(), length);
-    if (binary)
-    {
-        const QString problem = BinaryPrecheck(data.constData(), length).Problem();
-        if (!problem.isEmpty())
-            return QVFailure(problem);
-        plist_from_bin(data.constData(), length, &root);
-    }
-    else
-    {
-        const QString problem = XMLPrecheck(data).Problem();
-        if (!problem.isEmpty())
-            return QVFailure(problem);
-        plist_from_xml(data.constData(), length, &root);
-    }
+    plist_from_xml(data.constData(), static_cast<uint32_t>(data.size()), &root);
     PlistPtr owner(root);
     if (!root)
         return QVFailure(QStringLiteral("The property list is malformed or truncated."));
-    return NodeReader(!binary).Read(root);
+    return NodeReader().Read(root);
 }
 
 QVResult<QByteArray> PlistToData(const QVariant& value, PlistFormat format)
 {
+    if (format == PlistFormat::Binary)
+        return XBinaryPropertyList::Write(value);
     QString message;
     NodeBuilder builder(&message);
     PlistPtr root(builder.Build(value));
@@ -1205,19 +1016,16 @@ QVResult<QByteArray> PlistToData(const QVariant& value, PlistFormat format)
                                            : message);
     char* buffer = nullptr;
     uint32_t length = 0;
-    if (format == PlistFormat::XML)
-    {
-        plist_to_xml(root.get(), &buffer, &length);
-        std::unique_ptr<char, BufferDeleter<plist_to_xml_free>> owner(buffer);
-        if (!buffer)
-            return QVFailure(QStringLiteral("The property list could not be serialised."));
-        return QByteArray(buffer, static_cast<qsizetype>(length));
-    }
-    plist_to_bin(root.get(), &buffer, &length);
-    std::unique_ptr<char, BufferDeleter<plist_to_bin_free>> owner(buffer);
+    plist_to_xml(root.get(), &buffer, &length);
+    std::unique_ptr<char, BufferDeleter<plist_to_xml_free>> owner(buffer);
     if (!buffer)
         return QVFailure(QStringLiteral("The property list could not be serialised."));
-    return QByteArray(buffer, static_cast<qsizetype>(length));
+    QByteArray xml(buffer, static_cast<qsizetype>(length));
+    // The library writes a carriage return raw, which XML readers turn into a line feed; the
+    // library's own layout uses none, so every one here is a text's own.
+    if (xml.contains('\r'))
+        xml.replace("\r", "&#13;");
+    return xml;
 }
 
 QVResult<QVariant> PlistReadFile(const QString& path)
@@ -1245,6 +1053,7 @@ QVResult<void> PlistWriteFile(const QVariant& value, const QString& path, PlistF
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray finalPath = QFile::encodeName(info.absoluteFilePath());
     QByteArray temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    ClearStaleTemporaries(folder);
 
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)

@@ -1,4 +1,5 @@
-// Property lists as Qt variants, converted to and from libplist in this one module.
+// Property lists as Qt variants: binary ones through our own codec (XBinaryPropertyList), XML
+// ones converted to and from libplist, in this one module.
 //
 // The value family: dictionary QVariantMap, array QVariantList, string QString, integer
 // qint64 (one integer kind; an unsigned read reinterprets or range-checks), real double,

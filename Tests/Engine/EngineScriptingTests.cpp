@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusObjectPath>
@@ -697,4 +699,35 @@ TEST(EngineBusCaller, EverySignatureIsAnsweredAndOnlyPlainRequestsAreServed)
     }
     QVEngineBusService::Stop();
     QDBusConnection::disconnectFromBus(QStringLiteral("shapes"));
+}
+
+TEST(EngineBusCaller, ACallSentWithoutWaitingIsServedAfterItsCallerLeft)
+{
+    if (!TestSupport::PrivateBus())
+        GTEST_SKIP() << "no dbus-daemon";
+    int runs = 0;
+    QVEngineBusService::AddMethod(QStringLiteral("TestCount"), [&](const QVariantMap&, const QVBusReply& reply) {
+        ++runs;
+        reply.Return(runs);
+    });
+    ASSERT_TRUE(QVEngineBusService::Start({}));
+    // The caller sends, makes sure the call reached the bus, and leaves before the engine's main
+    // loop gets to it: the engine can no longer ask whose it was.
+    QString unique;
+    {
+        QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("leaver"));
+        unique = caller.baseService();
+        QDBusMessage message = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
+                                                              QStringLiteral("TestCount"));
+        message << QVariantMap();
+        ASSERT_TRUE(caller.send(message));
+        (void)caller.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("leaver"));
+    const QDeadlineTimer deadline(10000);
+    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(unique).value() && !deadline.hasExpired())
+    {
+    }
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs == 1; }, 10));
+    QVEngineBusService::Stop();
 }

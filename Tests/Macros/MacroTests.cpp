@@ -7,6 +7,7 @@
 #include "Triggers/THotKeyTrigger.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
+#include "XCAF/LogTestSupport.h"
 
 namespace
 {
@@ -222,6 +223,20 @@ TEST_F(MacroExecutionTest, AnnouncesListedExecutionsOnlyAndNeverHiddenMacros)
                                {QStringLiteral("EditUID"), QStringLiteral("EDIT-UID")},
                                {QStringLiteral("Name"), QStringLiteral("Announce")}};
     EXPECT_TRUE(PlistEqual(mPosted[0], expected)) << QVFormat("%@", mPosted[0]).toStdString();
+}
+
+TEST_F(MacroExecutionTest, EachRunOfOneMacroLeavesItsOwnLogLine)
+{
+    ScopedLogPreferences logs({});
+    MMacroGroup group(QVariantMap{{QStringLiteral("Name"), QStringLiteral("G")}, {QStringLiteral("Macros"), QVariantList()}});
+    auto* macro = new MMacro(Entry({{QStringLiteral("Name"), QStringLiteral("Thrice")}}));
+    group.InsertMacro(macro);
+    for (int i = 0; i < 3; ++i)
+        macro->DoActionList(kDisplayInList, QStringLiteral("Test"), QStringLiteral("Listed"), QStringLiteral("v"));
+
+    const QStringList lines = ScopedLogPreferences::Lines();
+    EXPECT_EQ(lines.count(QStringLiteral("Executing macro “Thrice” triggered by Listed")), 3) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("Last message repeated")));
 }
 
 } // namespace

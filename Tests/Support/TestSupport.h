@@ -11,9 +11,19 @@
 #include <QStringList>
 
 #include "Platform/Clock.h"
+#include "Platform/QVResult.h"
 
 namespace TestSupport
 {
+// Passes a result through, copying a failure's message to `error` for the test's own message.
+template <typename T>
+QVResult<T> KeepError(QVResult<T> result, QString* error)
+{
+    if (!result && error)
+        *error = result.error();
+    return result;
+}
+
 
 // The temporary folder that holds this test process's HOME and XDG folders.
 QString TestRoot();

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QPointF>
 
 #include "LogTestSupport.h"
@@ -54,6 +58,33 @@ int CountLinesContaining(const QString& text)
     for (const QString& line : ScopedLogPreferences::Lines())
         count += line.contains(text) ? 1 : 0;
     return count;
+}
+
+// Emits `name` from a connection of its own that then leaves the bus, and returns once the bus
+// has seen it go, without running the main loop: the signal is handled after its sender left,
+// as with a poster that exits at once.
+bool EmitFromASenderThatLeaves(const QString& name)
+{
+    const QString connectionName = QStringLiteral("leaving-poster");
+    QString unique;
+    {
+        QDBusConnection poster = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+        unique = poster.baseService();
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/com/tollmere/quavrel/notification"),
+                                                         QStringLiteral("com.tollmere.quavrel.notification"), name);
+        signal << QByteArray();
+        if (!poster.send(signal))
+            return false;
+        // One round trip on the same connection: the signal has reached the bus before it.
+        (void)poster.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QDeadlineTimer deadline(10000);
+    while (bus->isServiceRegistered(unique).value())
+        if (deadline.hasExpired())
+            return false;
+    return true;
 }
 
 class Notifications : public ::testing::Test
@@ -212,6 +243,25 @@ TEST_F(Notifications, SignalsFromAnotherUserAreDropped)
     EXPECT_EQ(calls, 0);
 
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestForeign"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Notifications, ASenderThatLeftTheUsersOwnBusIsHeardAndOnAnyOtherBusDropped)
+{
+    ScopedLogPreferences logging({});
+    int calls = 0;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_TestLeaver"), [&] { ++calls; });
+    ASSERT_TRUE(EmitFromASenderThatLeaves(QStringLiteral("QV_TestLeaver")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return calls == 1; }, 10));
+
+    // A bus whose daemon is not this user's vouches for nobody who has left it.
+    Platform::NotificationBus::SetExpectedUserForTesting(unsigned(::geteuid()) + 1);
+    ASSERT_TRUE(EmitFromASenderThatLeaves(QStringLiteral("QV_TestLeaver")));
+    const bool logged = RunMainLoopUntil(
+        [] { return CountLinesContaining(QStringLiteral("dropped: sender left a bus not of this user")) == 1; }, 10);
+    Platform::NotificationBus::SetExpectedUserForTesting(std::nullopt);
+    EXPECT_TRUE(logged);
     ASSERT_TRUE(RoundTrip());
     EXPECT_EQ(calls, 1);
 }

@@ -1,9 +1,11 @@
 #include <random>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QPoint>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -141,8 +143,8 @@ TEST(PropertyList, XMLNamesIntegersBySign)
 
 TEST(PropertyList, DatesKeepMillisecondsInBinary)
 {
-    // Around the reference date the library's split into seconds and a fraction is easy to get
-    // wrong for negative values; far dates are clamped to what it can hold.
+    // Around the reference date a split into seconds and a fraction is easy to get wrong for
+    // negative values; far dates keep their value.
     const qint64 reference = 978307200000LL;
     struct Case
     {
@@ -158,8 +160,8 @@ TEST(PropertyList, DatesKeepMillisecondsInBinary)
         {reference + 123456789, reference + 123456789},
         {reference - 123456789, reference - 123456789},
         {1700000000123LL, 1700000000123LL},
-        {reference + 5000000000000LL, reference + 2147483647000LL},
-        {reference - 5000000000000LL, reference - 2147483647000LL},
+        {reference + 5000000000000LL, reference + 5000000000000LL},
+        {reference - 5000000000000LL, reference - 5000000000000LL},
     };
     for (const Case& c : cases)
     {
@@ -460,4 +462,74 @@ TEST(PropertyList, FilesAreWrittenAtomicallyWithTheirMode)
     const auto garbage = PlistReadFile(path);
     EXPECT_FALSE(garbage);
     EXPECT_TRUE(garbage.error().contains(QStringLiteral("malformed")));
+}
+
+TEST(PropertyList, ControlCharactersInXMLAreEscapedOrRefused)
+{
+    for (char16_t c = 1; c < 0x20; ++c)
+    {
+        SCOPED_TRACE(int(c));
+        const QString text = QStringLiteral("Bad") + QChar(c) + QStringLiteral("Name");
+        for (const QVariant& value : {QVariant(QVariantList{text}), QVariant(QVariantMap{{text, 1}})})
+        {
+            // The binary form holds every one of them.
+            EXPECT_TRUE(PlistEqual(*PlistFromData(*PlistToData(value)), value));
+
+            QString error;
+            const auto xml = TestSupport::KeepError(PlistToData(value, PlistFormat::XML), &error);
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+            {
+                EXPECT_FALSE(xml);
+                const QString code = QString::number(c, 16).toUpper().rightJustified(4, u'0');
+                EXPECT_TRUE(error.contains(QStringLiteral("control character U+") + code)) << error.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(xml) << error.toStdString();
+            // Any XML reader takes it, and the text comes back unchanged.
+            QXmlStreamReader reader(*xml);
+            QString seen;
+            while (!reader.atEnd())
+                if (reader.readNext() == QXmlStreamReader::StartElement &&
+                    (reader.name() == u"string" || reader.name() == u"key"))
+                    seen = reader.readElementText();
+            EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+            EXPECT_EQ(seen, text);
+            const auto back = TestSupport::KeepError(PlistFromData(*xml), &error);
+            ASSERT_TRUE(back) << error.toStdString();
+            EXPECT_TRUE(PlistEqual(*back, value));
+        }
+    }
+}
+
+TEST(PropertyList, AWriteClearsOnlyItsOwnStaleTemporaries)
+{
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/plist-leftovers");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case
+    {
+        const char* name;
+        bool old;
+        bool cleared;
+    } cases[] = {
+        {".Some File.plist.Ab12Cd", true, true},   // left by a killed write
+        {".other.plist.q9W8e7", true, true},       // another list's, same folder
+        {".Some File.plist.Xy34Zw", false, false}, // a write in progress elsewhere
+        {".notes.backup", true, false},            // not our naming
+        {"Some File.plist.Ab12Cd", true, false},
+        {".Some File.plist.Ab12C", true, false},
+        {".Some File.plist.Ab-2Cd", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        const QString path = folder + u'/' + QLatin1String(c.name);
+        ASSERT_TRUE(TestSupport::WriteFile(path, "x"));
+        if (c.old)
+        {
+            const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+    }
+    ASSERT_TRUE(PlistWriteFile(QVariantMap{{"a", 1}}, folder + QStringLiteral("/Some File.plist"), PlistFormat::Binary, 0600));
+    for (const Case& c : cases)
+        EXPECT_EQ(QFile::exists(folder + u'/' + QLatin1String(c.name)), !c.cleared) << c.name;
 }

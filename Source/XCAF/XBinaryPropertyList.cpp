@@ -1,0 +1,876 @@
+#include "XCAF/XBinaryPropertyList.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtEndian>
+
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+// Milliseconds between the Unix epoch and the format's reference date (2001-01-01 UTC).
+constexpr qint64 kReferenceDateMSecs = 978307200000LL;
+constexpr size_t kHeaderSize = 8;
+constexpr size_t kTrailerSize = 32;
+// Containers nested deeper than this are refused: reading, writing, comparing and freeing are
+// all recursive, and a hostile file could otherwise exhaust the stack.
+constexpr unsigned kMaxNesting = 1024;
+
+// Object markers (high nibble; the low one holds a size or a count).
+enum : uint8_t
+{
+    kSingleton = 0x0,
+    kInteger = 0x1,
+    kReal = 0x2,
+    kDate = 0x3,
+    kData = 0x4,
+    kASCII = 0x5,
+    kUTF16 = 0x6,
+    kUID = 0x8,
+    kArray = 0xA,
+    kSet = 0xC,
+    kDictionary = 0xD,
+};
+constexpr uint8_t kFalse = 0x08;
+constexpr uint8_t kTrue = 0x09;
+constexpr uint8_t kDateMarker = 0x33;
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+uint64_t ReadBigEndian(const uint8_t* p, unsigned size)
+{
+    switch (size)
+    {
+        case 1:
+            return p[0];
+        case 2:
+            return qFromBigEndian<quint16>(p);
+        case 4:
+            return qFromBigEndian<quint32>(p);
+        case 8:
+            return qFromBigEndian<quint64>(p);
+        default:
+        {
+            uint64_t value = 0;
+            for (unsigned i = 0; i < size; ++i)
+                value = (value << 8) | p[i];
+            return value;
+        }
+    }
+}
+
+bool HasHighBit(const uint8_t* p, size_t length)
+{
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return true;
+    }
+    for (; i < length; ++i)
+        if (p[i] & 0x80)
+            return true;
+    return false;
+}
+
+// ---- Reading ----
+
+class Reader
+{
+public:
+    Reader(const uint8_t* bytes, size_t length) : mBytes(bytes), mLength(length) {}
+
+    std::optional<QVariant> Read(QString* error)
+    {
+        if (mLength < kHeaderSize + 2 + kTrailerSize || std::memcmp(mBytes, "bplist00", kHeaderSize) != 0)
+            return Refuse(error, Malformed());
+        const uint8_t* trailer = mBytes + mLength - kTrailerSize;
+        mOffsetSize = trailer[6];
+        mRefSize = trailer[7];
+        mObjects = ReadBigEndian(trailer + 8, 8);
+        const uint64_t top = ReadBigEndian(trailer + 16, 8);
+        const uint64_t table = ReadBigEndian(trailer + 24, 8);
+        const uint64_t tableEnd = mLength - kTrailerSize;
+        if (mOffsetSize < 1 || mOffsetSize > 8 || mRefSize < 1 || mRefSize > 8 || mObjects == 0 || top >= mObjects ||
+            table <= kHeaderSize || table >= tableEnd || mObjects > (tableEnd - table) / mOffsetSize)
+            return Refuse(error, Malformed());
+        mTable = mBytes + table;
+        mEnd = table; // objects lie between the header and the offset table
+        // Each reference makes one value in the result; a file of a few hundred bytes must not
+        // describe billions of them.
+        mMaxValues = 4 * uint64_t(mLength) + 65536;
+        mSlots.assign(size_t(mObjects), 0);
+
+        QVariant root;
+        if (!Value(top, 0, &root))
+            return Refuse(error, mProblem);
+        return root;
+    }
+
+private:
+    // What is known of one object: not yet read, a container being read (a reference back to it
+    // is a cycle), or a text or data already read, kept for every later reference. Containers
+    // are read afresh at each reference: files share them rarely, and the value count bounds it.
+    static constexpr uint32_t kUnread = 0;
+    static constexpr uint32_t kBusy = 0xFFFFFFFF;
+    enum : uint32_t
+    {
+        kText = 0,
+        kTextWithNUL = 1,
+        kDataKind = 2,
+    };
+    static uint32_t SlotFor(size_t index, uint32_t kind) { return uint32_t(1 + (index << 2) + kind); }
+    static size_t IndexOf(uint32_t slot) { return (slot - 1) >> 2; }
+    static uint32_t KindOf(uint32_t slot) { return (slot - 1) & 3; }
+
+    static QString Malformed() { return QStringLiteral("The property list is malformed or truncated."); }
+
+    static std::optional<QVariant> Refuse(QString* error, const QString& problem)
+    {
+        SetError(error, problem);
+        return std::nullopt;
+    }
+
+    bool Fail(const QString& problem)
+    {
+        if (mProblem.isEmpty())
+            mProblem = problem;
+        return false;
+    }
+
+    bool FailMalformed() { return Fail(Malformed()); }
+
+    bool Count(uint64_t values)
+    {
+        mValues += values;
+        if (mValues > mMaxValues)
+            return Fail(QStringLiteral("The property list repeats its contents too often to be read."));
+        return true;
+    }
+
+    // The element count of the object at `offset` (low nibble, or an integer object after the
+    // marker when the nibble is 0xF) and where its contents start.
+    bool ReadCount(uint64_t offset, uint64_t* count, uint64_t* start) const
+    {
+        const uint8_t low = mBytes[offset] & 0x0F;
+        if (low != 0x0F)
+        {
+            *count = low;
+            *start = offset + 1;
+            return true;
+        }
+        if (offset + 2 > mEnd)
+            return false;
+        const uint8_t marker = mBytes[offset + 1];
+        if ((marker >> 4) != kInteger || (marker & 0x0F) > 3)
+            return false;
+        const unsigned size = 1u << (marker & 0x0F);
+        if (offset + 2 + size > mEnd)
+            return false;
+        *count = ReadBigEndian(mBytes + offset + 2, size);
+        *start = offset + 2 + size;
+        return true;
+    }
+
+    // Whether `count` items of `unit` bytes fit between `start` and the offset table.
+    bool Fits(uint64_t start, uint64_t count, uint64_t unit) const
+    {
+        return start <= mEnd && count <= (mEnd - start) / unit;
+    }
+
+    bool Value(uint64_t object, unsigned depth, QVariant* out)
+    {
+        if (object >= mObjects)
+            return FailMalformed();
+        const uint32_t slot = mSlots[size_t(object)];
+        if (slot == kBusy)
+            return FailMalformed(); // a container inside itself
+        if (slot != kUnread)
+        {
+            if (KindOf(slot) == kDataKind)
+                *out = mData[IndexOf(slot)];
+            else
+                *out = mTexts[IndexOf(slot)];
+            return Count(1);
+        }
+        const uint64_t offset = ReadBigEndian(mTable + object * mOffsetSize, mOffsetSize);
+        if (offset < kHeaderSize || offset >= mEnd)
+            return FailMalformed();
+        const uint8_t marker = mBytes[offset];
+        const uint8_t low = marker & 0x0F;
+        const uint8_t* p = mBytes + offset + 1;
+        switch (marker >> 4)
+        {
+            case kSingleton:
+                if (marker != kFalse && marker != kTrue)
+                    return FailMalformed(); // null and fill have no value in the family
+                *out = QVariant(marker == kTrue);
+                return Count(1);
+            case kInteger:
+            {
+                if (low > 4 || !Fits(offset + 1, 1u << low, 1))
+                    return FailMalformed();
+                if (low == 4)
+                {
+                    // 128 bits, written for unsigned values above the signed range: one integer
+                    // kind keeps the low 64 bits when the high ones only extend them.
+                    const uint64_t high = ReadBigEndian(p, 8);
+                    const uint64_t value = ReadBigEndian(p + 8, 8);
+                    if (high != 0 && high != ~uint64_t(0))
+                        return Fail(QStringLiteral("The property list holds an integer too large to read."));
+                    *out = QVariant(qint64(value));
+                }
+                else
+                    *out = QVariant(qint64(ReadBigEndian(p, 1u << low)));
+                return Count(1);
+            }
+            case kReal:
+                if (low == 2 && Fits(offset + 1, 4, 1))
+                    *out = QVariant(double(std::bit_cast<float>(qFromBigEndian<quint32>(p))));
+                else if (low == 3 && Fits(offset + 1, 8, 1))
+                    *out = QVariant(std::bit_cast<double>(qFromBigEndian<quint64>(p)));
+                else
+                    return FailMalformed();
+                return Count(1);
+            case kDate:
+            {
+                if (marker != kDateMarker || !Fits(offset + 1, 8, 1))
+                    return FailMalformed();
+                const double seconds = std::bit_cast<double>(qFromBigEndian<quint64>(p));
+                const double msecs = std::round(seconds * 1000.0);
+                // QDateTime holds some 292 million years either side of 1970.
+                constexpr double kLimit = 9.0e18;
+                if (!(msecs > -kLimit && msecs < kLimit))
+                    return Fail(QStringLiteral("The property list holds a date out of range."));
+                *out = QDateTime::fromMSecsSinceEpoch(qint64(msecs) + kReferenceDateMSecs, Qt::UTC);
+                return Count(1);
+            }
+            case kData:
+            case kASCII:
+            case kUTF16:
+            {
+                if (!Leaf(object, offset, marker >> 4))
+                    return false;
+                const uint32_t kept = mSlots[size_t(object)];
+                if (KindOf(kept) == kDataKind)
+                    *out = mData[IndexOf(kept)];
+                else
+                    *out = mTexts[IndexOf(kept)];
+                return Count(1);
+            }
+            case kUID:
+                if (low > 7 || !Fits(offset + 1, low + 1u, 1))
+                    return FailMalformed();
+                *out = QVariant::fromValue(PlistUID{ReadBigEndian(p, low + 1u)});
+                return Count(1);
+            case kArray:
+            case kSet:
+            case kDictionary:
+                return Container(object, offset, marker >> 4, depth, out);
+            default:
+                return FailMalformed();
+        }
+    }
+
+    static QString TooDeep() { return QStringLiteral("The property list nests containers too deeply."); }
+
+    // Texts and data: decoded once, kept for every later reference.
+    bool Leaf(uint64_t object, uint64_t offset, uint8_t kind)
+    {
+        uint64_t count = 0, start = 0;
+        if (!ReadCount(offset, &count, &start) || !Fits(start, count, kind == kUTF16 ? 2 : 1))
+            return FailMalformed();
+        const uint8_t* p = mBytes + start;
+        const size_t index = kind == kData ? mData.size() : mTexts.size();
+        if (index >= (size_t(1) << 30))
+            return FailMalformed();
+        if (kind == kData)
+        {
+            mData.emplace_back(reinterpret_cast<const char*>(p), qsizetype(count));
+            mSlots[size_t(object)] = SlotFor(index, kDataKind);
+            return true;
+        }
+        bool hasNUL;
+        if (kind == kASCII)
+        {
+            const char* chars = reinterpret_cast<const char*>(p);
+            hasNUL = std::memchr(p, 0, size_t(count)) != nullptr;
+            // Other writers put only ASCII here; anything beyond it is read as UTF-8.
+            mTexts.push_back(HasHighBit(p, size_t(count)) ? QString::fromUtf8(chars, qsizetype(count))
+                                                          : QString::fromLatin1(chars, qsizetype(count)));
+        }
+        else
+        {
+            QString text(qsizetype(count), Qt::Uninitialized);
+            qFromBigEndian<char16_t>(p, qsizetype(count), text.data());
+            hasNUL = text.contains(QChar(u'\0'));
+            mTexts.push_back(std::move(text));
+        }
+        mSlots[size_t(object)] = SlotFor(index, hasNUL ? kTextWithNUL : kText);
+        return true;
+    }
+
+    bool Container(uint64_t object, uint64_t offset, uint8_t kind, unsigned depth, QVariant* out)
+    {
+        if (depth >= kMaxNesting)
+            return Fail(TooDeep());
+        uint64_t count = 0, start = 0;
+        const uint64_t refsPerItem = kind == kDictionary ? 2 : 1;
+        if (!ReadCount(offset, &count, &start) || count > mLength || !Fits(start, count * refsPerItem, mRefSize))
+            return FailMalformed();
+        mSlots[size_t(object)] = kBusy;
+        if (!Count(1))
+            return false;
+        const uint8_t* refs = mBytes + start;
+        if (kind == kDictionary)
+        {
+            // Files list a dictionary's keys in order, so each entry normally goes at the map's
+            // end (one comparison); where a key repeats, the first one stays.
+            std::map<QString, QVariant> map;
+            QString key;
+            QVariant item;
+            for (uint64_t i = 0; i < count; ++i)
+            {
+                if (!Key(ReadBigEndian(refs + i * mRefSize, mRefSize), &key))
+                    return false;
+                if (!Value(ReadBigEndian(refs + (count + i) * mRefSize, mRefSize), depth + 1, &item))
+                    return false;
+                map.emplace_hint(map.end(), std::move(key), std::move(item));
+            }
+            *out = QVariantMap(std::move(map));
+        }
+        else
+        {
+            QVariantList list(static_cast<qsizetype>(count));
+            QVariant* items = list.data();
+            for (uint64_t i = 0; i < count; ++i)
+            {
+                if (!Value(ReadBigEndian(refs + i * mRefSize, mRefSize), depth + 1, &items[i]))
+                    return false;
+            }
+            *out = std::move(list);
+        }
+        mSlots[size_t(object)] = kUnread;
+        return true;
+    }
+
+    // The text of a dictionary key: a string without NUL characters.
+    bool Key(uint64_t object, QString* key)
+    {
+        if (object >= mObjects)
+            return FailMalformed();
+        if (mSlots[size_t(object)] == kUnread)
+        {
+            const uint64_t offset = ReadBigEndian(mTable + object * mOffsetSize, mOffsetSize);
+            if (offset < kHeaderSize || offset >= mEnd)
+                return FailMalformed();
+            const uint8_t kind = mBytes[offset] >> 4;
+            if (kind != kASCII && kind != kUTF16)
+                return FailMalformed();
+            if (!Leaf(object, offset, kind))
+                return false;
+        }
+        const uint32_t slot = mSlots[size_t(object)];
+        if (slot == kBusy || KindOf(slot) == kDataKind)
+            return FailMalformed();
+        if (KindOf(slot) == kTextWithNUL)
+            return Fail(QStringLiteral("The property list is malformed: a dictionary key contains a NUL character."));
+        *key = mTexts[IndexOf(slot)];
+        return true;
+    }
+
+    const uint8_t* mBytes;
+    size_t mLength;
+    const uint8_t* mTable = nullptr;
+    uint64_t mEnd = 0;
+    uint64_t mObjects = 0;
+    unsigned mOffsetSize = 0;
+    unsigned mRefSize = 0;
+    uint64_t mValues = 0;
+    uint64_t mMaxValues = 0;
+    std::vector<uint32_t> mSlots;
+    std::vector<QString> mTexts;
+    std::vector<QByteArray> mData;
+    QString mProblem;
+};
+
+// ---- Writing ----
+
+// Finds the object already written for a text or data (each distinct one is stored once).
+// Open addressing over views into the value being written, which outlives the index.
+template <typename Char>
+class ViewIndex
+{
+public:
+    ViewIndex() : mSlots(1024) {}
+
+    // The id stored for `view`, or stores `id` for it and returns kNone.
+    uint32_t FindOrAdd(const Char* data, size_t size, uint32_t id)
+    {
+        const size_t hash = qHashBits(data, size * sizeof(Char), 0x9E3779B9u);
+        size_t mask = mSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        {
+            Slot& slot = mSlots[i];
+            if (slot.id == kNone)
+            {
+                slot = Slot{hash, data, size, id};
+                if (++mUsed * 2 > mSlots.size())
+                    Grow();
+                return kNone;
+            }
+            if (slot.hash == hash && slot.size == size &&
+                (slot.data == data || std::memcmp(slot.data, data, size * sizeof(Char)) == 0))
+                return slot.id;
+        }
+    }
+
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+
+private:
+    struct Slot
+    {
+        size_t hash = 0;
+        const Char* data = nullptr;
+        size_t size = 0;
+        uint32_t id = kNone;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old(mSlots.size() * 2);
+        old.swap(mSlots);
+        const size_t mask = mSlots.size() - 1;
+        for (const Slot& slot : old)
+        {
+            if (slot.id == kNone)
+                continue;
+            size_t i = slot.hash & mask;
+            while (mSlots[i].id != kNone)
+                i = (i + 1) & mask;
+            mSlots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> mSlots;
+    size_t mUsed = 0;
+};
+
+// The same for numbers, dates and UIDs: a kind and 64 bits.
+class NumberIndex
+{
+public:
+    NumberIndex() : mSlots(1024) {}
+
+    uint32_t FindOrAdd(uint8_t kind, uint64_t bits, uint32_t id)
+    {
+        uint64_t hash = (bits ^ (uint64_t(kind) << 56)) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
+        const size_t mask = mSlots.size() - 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask)
+        {
+            Slot& slot = mSlots[i];
+            if (slot.id == kNone)
+            {
+                slot = Slot{bits, hash, id, kind};
+                if (++mUsed * 2 > mSlots.size())
+                    Grow();
+                return kNone;
+            }
+            if (slot.bits == bits && slot.kind == kind)
+                return slot.id;
+        }
+    }
+
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+
+private:
+    struct Slot
+    {
+        uint64_t bits = 0;
+        uint64_t hash = 0;
+        uint32_t id = kNone;
+        uint8_t kind = 0;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old(mSlots.size() * 2);
+        old.swap(mSlots);
+        const size_t mask = mSlots.size() - 1;
+        for (const Slot& slot : old)
+        {
+            if (slot.id == kNone)
+                continue;
+            size_t i = size_t(slot.hash) & mask;
+            while (mSlots[i].id != kNone)
+                i = (i + 1) & mask;
+            mSlots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> mSlots;
+    size_t mUsed = 0;
+};
+
+unsigned BytesFor(uint64_t value)
+{
+    if (value <= 0xFF)
+        return 1;
+    if (value <= 0xFFFF)
+        return 2;
+    if (value <= 0xFFFFFFFFULL)
+        return 4;
+    return 8;
+}
+
+// Scalars are written as they are first met; containers, whose references need the final
+// object count for their width, are written after everything else.
+class Writer
+{
+public:
+    explicit Writer(QString* error) : mError(error) {}
+
+    std::optional<QByteArray> Write(const QVariant& value)
+    {
+        mOut.reserve(1024);
+        mOut.append("bplist00", 8);
+        uint32_t top = 0;
+        if (!Add(value, 0, &top))
+        {
+            SetError(mError, mProblem);
+            return std::nullopt;
+        }
+        const uint64_t objects = mOffsets.size();
+        const unsigned refSize = BytesFor(objects - 1);
+        for (const Container& container : mContainers)
+        {
+            mOffsets[container.id] = uint64_t(mOut.size());
+            Marker(container.kind, container.count);
+            const uint64_t refs = container.kind == kDictionary ? 2 * uint64_t(container.count) : container.count;
+            char* out = Grow(refs * refSize);
+            for (uint64_t i = 0; i < refs; ++i, out += refSize)
+                PutBigEndian(out, mRefs[container.firstRef + i], refSize);
+        }
+        const uint64_t table = uint64_t(mOut.size());
+        const unsigned offsetSize = BytesFor(table);
+        char* out = Grow(objects * offsetSize);
+        for (uint64_t offset : mOffsets)
+        {
+            PutBigEndian(out, offset, offsetSize);
+            out += offsetSize;
+        }
+        out = Grow(kTrailerSize);
+        std::memset(out, 0, 6);
+        out[6] = char(offsetSize);
+        out[7] = char(refSize);
+        PutBigEndian(out + 8, objects, 8);
+        PutBigEndian(out + 16, top, 8);
+        PutBigEndian(out + 24, table, 8);
+        return std::move(mOut);
+    }
+
+private:
+    struct Container
+    {
+        uint32_t id;
+        uint8_t kind;
+        uint32_t firstRef;
+        uint32_t count; // entries (a dictionary has twice as many references)
+    };
+
+    static void PutBigEndian(char* out, uint64_t value, unsigned size)
+    {
+        switch (size)
+        {
+            case 1:
+                out[0] = char(value);
+                break;
+            case 2:
+                qToBigEndian<quint16>(quint16(value), out);
+                break;
+            case 4:
+                qToBigEndian<quint32>(quint32(value), out);
+                break;
+            default:
+                qToBigEndian<quint64>(value, out);
+                break;
+        }
+    }
+
+    char* Grow(uint64_t size)
+    {
+        const qsizetype at = mOut.size();
+        if (mOut.capacity() < at + qsizetype(size))
+            mOut.reserve(std::max(2 * mOut.capacity(), at + qsizetype(size)));
+        mOut.resize(at + qsizetype(size));
+        return mOut.data() + at;
+    }
+
+    uint32_t NewObject()
+    {
+        mOffsets.push_back(uint64_t(mOut.size()));
+        return uint32_t(mOffsets.size() - 1);
+    }
+
+    bool Fail(const QString& problem)
+    {
+        if (mProblem.isEmpty())
+            mProblem = problem;
+        return false;
+    }
+
+    // A marker with a count: in its low nibble, or 0xF followed by an integer object.
+    void Marker(uint8_t kind, uint64_t count)
+    {
+        if (count < 15)
+        {
+            mOut.append(char((kind << 4) | count));
+            return;
+        }
+        const unsigned size = BytesFor(count);
+        char* out = Grow(2 + size);
+        out[0] = char((kind << 4) | 0x0F);
+        out[1] = char((kInteger << 4) | std::countr_zero(size));
+        PutBigEndian(out + 2, count, size);
+    }
+
+    bool Add(const QVariant& value, unsigned depth, uint32_t* id)
+    {
+        const int type = value.typeId();
+        switch (type)
+        {
+            case QMetaType::QVariantMap:
+            {
+                if (depth >= kMaxNesting)
+                    return Fail(QStringLiteral("The property list nests containers too deeply."));
+                const auto& map = *static_cast<const QVariantMap*>(value.constData());
+                const uint32_t count = uint32_t(map.size());
+                *id = NewObject();
+                const uint32_t first = uint32_t(mRefs.size());
+                mRefs.resize(mRefs.size() + 2 * size_t(count));
+                uint32_t i = 0;
+                for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++i)
+                {
+                    uint32_t child = 0;
+                    if (!Text(it.key(), &child))
+                        return false;
+                    mRefs[first + i] = child;
+                    if (!Add(it.value(), depth + 1, &child))
+                        return false;
+                    mRefs[first + count + i] = child;
+                }
+                mContainers.push_back(Container{*id, kDictionary, first, count});
+                return true;
+            }
+            case QMetaType::QVariantList:
+            {
+                if (depth >= kMaxNesting)
+                    return Fail(QStringLiteral("The property list nests containers too deeply."));
+                const auto& list = *static_cast<const QVariantList*>(value.constData());
+                const uint32_t count = uint32_t(list.size());
+                *id = NewObject();
+                const uint32_t first = uint32_t(mRefs.size());
+                mRefs.resize(mRefs.size() + count);
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    uint32_t child = 0;
+                    if (!Add(list[i], depth + 1, &child))
+                        return false;
+                    mRefs[first + i] = child;
+                }
+                mContainers.push_back(Container{*id, kArray, first, count});
+                return true;
+            }
+            case QMetaType::QStringList:
+            {
+                if (depth >= kMaxNesting)
+                    return Fail(QStringLiteral("The property list nests containers too deeply."));
+                const auto& list = *static_cast<const QStringList*>(value.constData());
+                const uint32_t count = uint32_t(list.size());
+                *id = NewObject();
+                const uint32_t first = uint32_t(mRefs.size());
+                mRefs.resize(mRefs.size() + count);
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    uint32_t child = 0;
+                    if (!Text(list[i], &child))
+                        return false;
+                    mRefs[first + i] = child;
+                }
+                mContainers.push_back(Container{*id, kArray, first, count});
+                return true;
+            }
+            case QMetaType::QString:
+                return Text(*static_cast<const QString*>(value.constData()), id);
+            case QMetaType::Bool:
+            {
+                const bool flag = *static_cast<const bool*>(value.constData());
+                return Scalar(kSingleton, flag ? 1 : 0, id, [&] { mOut.append(char(flag ? kTrue : kFalse)); });
+            }
+            case QMetaType::Double:
+            case QMetaType::Float:
+            {
+                const double real = *PlistReal(value);
+                return Scalar(kReal, std::bit_cast<uint64_t>(real), id, [&] {
+                    char* out = Grow(9);
+                    out[0] = char((kReal << 4) | 3);
+                    qToBigEndian<quint64>(std::bit_cast<quint64>(real), out + 1);
+                });
+            }
+            case QMetaType::QByteArray:
+            {
+                const auto& bytes = *static_cast<const QByteArray*>(value.constData());
+                *id = mData.FindOrAdd(bytes.constData(), size_t(bytes.size()), uint32_t(mOffsets.size()));
+                if (*id != ViewIndex<char>::kNone)
+                    return true;
+                *id = NewObject();
+                Marker(kData, uint64_t(bytes.size()));
+                mOut.append(bytes);
+                return true;
+            }
+            case QMetaType::QDateTime:
+                return Date(*static_cast<const QDateTime*>(value.constData()), id);
+            default:
+                break;
+        }
+        if (const std::optional<qint64> integer = PlistInteger(value))
+        {
+            const uint64_t bits = uint64_t(*integer);
+            return Scalar(kInteger, bits, id, [&] {
+                // Non-negative values take the fewest bytes (read back as unsigned); negative
+                // ones take eight (read back as signed).
+                const unsigned size = *integer < 0 ? 8 : BytesFor(bits);
+                char* out = Grow(1 + size);
+                out[0] = char((kInteger << 4) | std::countr_zero(size));
+                PutBigEndian(out + 1, bits, size);
+            });
+        }
+        if (PlistIsUID(value))
+        {
+            const uint64_t uid = static_cast<const PlistUID*>(value.constData())->value;
+            return Scalar(kUID, uid, id, [&] {
+                const unsigned size = BytesFor(uid);
+                char* out = Grow(1 + size);
+                out[0] = char((kUID << 4) | (size - 1));
+                PutBigEndian(out + 1, uid, size);
+            });
+        }
+        if (!value.isValid())
+            return Fail(QStringLiteral("A property list cannot hold a missing value."));
+        if (type == QMetaType::Nullptr)
+            return Fail(QStringLiteral("A property list cannot hold the null marker."));
+        return Fail(QStringLiteral("A property list cannot hold a value of type %1.")
+                        .arg(QString::fromUtf8(value.metaType().name())));
+    }
+
+    template <typename Emit>
+    bool Scalar(uint8_t kind, uint64_t bits, uint32_t* id, Emit write)
+    {
+        *id = mNumbers.FindOrAdd(kind, bits, uint32_t(mOffsets.size()));
+        if (*id == NumberIndex::kNone)
+        {
+            *id = NewObject();
+            write();
+        }
+        return true;
+    }
+
+    bool Text(const QString& text, uint32_t* id)
+    {
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        const size_t size = size_t(text.size());
+        *id = mTexts.FindOrAdd(chars, size, uint32_t(mOffsets.size()));
+        if (*id != ViewIndex<char16_t>::kNone)
+            return true;
+        // Kept out of both forms alike: the XML form cannot hold one, and a key with one is
+        // refused by every reader.
+        if (std::char_traits<char16_t>::find(chars, size, u'\0'))
+            return Fail(QStringLiteral("A property-list text cannot contain a NUL character."));
+        *id = NewObject();
+        if (QtPrivate::isAscii(QStringView(text)))
+        {
+            Marker(kASCII, size);
+            char* out = Grow(size);
+            for (size_t i = 0; i < size; ++i)
+                out[i] = char(chars[i]);
+        }
+        else
+        {
+            Marker(kUTF16, size);
+            qToBigEndian<char16_t>(chars, qsizetype(size), Grow(2 * size));
+        }
+        return true;
+    }
+
+    bool Date(const QDateTime& date, uint32_t* id)
+    {
+        if (!date.isValid())
+            return Fail(QStringLiteral("A property list cannot hold an invalid date."));
+        qint64 since = 0;
+        double seconds;
+        if (__builtin_sub_overflow(date.toMSecsSinceEpoch(), kReferenceDateMSecs, &since))
+            seconds = double(date.toMSecsSinceEpoch()) / 1000.0 - double(kReferenceDateMSecs) / 1000.0;
+        else
+            seconds = double(since) / 1000.0;
+        return Scalar(kDate, std::bit_cast<uint64_t>(seconds), id, [&] {
+            char* out = Grow(9);
+            out[0] = char(kDateMarker);
+            qToBigEndian<quint64>(std::bit_cast<quint64>(seconds), out + 1);
+        });
+    }
+
+    QString* mError;
+    QString mProblem;
+    QByteArray mOut;
+    std::vector<uint64_t> mOffsets; // by object id
+    std::vector<uint32_t> mRefs;
+    std::vector<Container> mContainers;
+    ViewIndex<char16_t> mTexts;
+    ViewIndex<char> mData;
+    NumberIndex mNumbers;
+};
+
+} // namespace
+
+bool XBinaryPropertyList::LooksBinary(const QByteArray& data)
+{
+    return data.startsWith("bplist");
+}
+
+QVResult<QVariant> XBinaryPropertyList::Read(const QByteArray& data)
+{
+    QString error;
+    std::optional<QVariant> value =
+        Reader(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())).Read(&error);
+    if (!value)
+        return QVFailure(error);
+    return std::move(*value);
+}
+
+QVResult<QByteArray> XBinaryPropertyList::Write(const QVariant& value)
+{
+    QString error;
+    std::optional<QByteArray> bytes = Writer(&error).Write(value);
+    if (!bytes)
+        return QVFailure(error);
+    return std::move(*bytes);
+}
