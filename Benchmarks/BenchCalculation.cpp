@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "BenchSupport.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
@@ -102,12 +103,7 @@ BENCHMARK(BM_MuparserBytecode);
 
 int main(int argc, char** argv)
 {
-    // A throw-away data folder, set before any thread starts.
-    const QString root = QDir::tempPath() + QStringLiteral("/quavrel-bench-calculation");
-    QDir(root).removeRecursively();
-    QDir().mkpath(root);
-    ::setenv("XDG_DATA_HOME", root.toUtf8().constData(), 1);
-    ::setenv("TMPDIR", root.toUtf8().constData(), 1);
+    const QVBenchmarkDataFolder folder(QStringLiteral("quavrel-bench-calculation"));
 
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
@@ -124,6 +120,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     QVVariables::ExecutionAllFinished();
     QVVariables::Finish();
-    QDir(root).removeRecursively();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchLibplist.h"
 #include "BenchSupport.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
@@ -109,18 +110,7 @@ void ModuleWrite(benchmark::State& state)
 
 void LibplistWrite(benchmark::State& state)
 {
-    const QByteArray& bytes = MacroFileBytes();
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    for (auto _ : state)
-    {
-        char* out = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(root, &out, &length);
-        benchmark::DoNotOptimize(out);
-        plist_to_bin_free(out);
-    }
-    plist_free(root);
+    LibplistBinaryWrite(state, MacroFileBytes());
 }
 
 } // namespace

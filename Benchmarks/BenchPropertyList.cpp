@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include "BenchLibplist.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -93,17 +94,7 @@ void ModuleWrite(benchmark::State& state)
 void LibplistWrite(benchmark::State& state)
 {
     const QByteArray& bytes = SampleBytes();
-    plist_t root = nullptr;
-    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-    for (auto _ : state)
-    {
-        char* out = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(root, &out, &length);
-        benchmark::DoNotOptimize(out);
-        plist_to_bin_free(out);
-    }
-    plist_free(root);
+    LibplistBinaryWrite(state, bytes);
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 

@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <QCoreApplication>
+#include <QDir>
 
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
@@ -19,3 +22,23 @@ inline int QVBenchmarkMain(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+// A throw-away data folder under the temporary folder, made and pointed at by XDG_DATA_HOME and
+// TMPDIR before any thread starts (construct it first in main), removed again when it goes.
+class QVBenchmarkDataFolder
+{
+public:
+    explicit QVBenchmarkDataFolder(const QString& name) : mPath(QDir::tempPath() + QLatin1Char('/') + name)
+    {
+        QDir(mPath).removeRecursively();
+        QDir().mkpath(mPath);
+        ::setenv("XDG_DATA_HOME", mPath.toUtf8().constData(), 1);
+        ::setenv("TMPDIR", mPath.toUtf8().constData(), 1);
+    }
+    ~QVBenchmarkDataFolder() { QDir(mPath).removeRecursively(); }
+    QVBenchmarkDataFolder(const QVBenchmarkDataFolder&) = delete;
+    QVBenchmarkDataFolder& operator=(const QVBenchmarkDataFolder&) = delete;
+
+private:
+    QString mPath;
+};

@@ -15,6 +15,7 @@
 #include <QDBusPendingCall>
 #include <QDir>
 
+#include "BenchSupport.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVEngineBusService.h"
 #include "Engine/QVEngineScripting.h"
@@ -214,12 +215,7 @@ BENCHMARK(BM_BusSetVariableAcknowledged)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    // A throw-away data folder, set before any thread starts.
-    const QString root = QDir::tempPath() + QStringLiteral("/quavrel-bench-variables");
-    QDir(root).removeRecursively();
-    QDir().mkpath(root);
-    ::setenv("XDG_DATA_HOME", root.toUtf8().constData(), 1);
-    ::setenv("TMPDIR", root.toUtf8().constData(), 1);
+    const QVBenchmarkDataFolder folder(QStringLiteral("quavrel-bench-variables"));
 
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
@@ -231,6 +227,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     QVVariables::Finish();
-    QDir(root).removeRecursively();
     return 0;
 }
