@@ -5,7 +5,7 @@
 #include "Defines/QVUserNotifications.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 using namespace ExecutorTest;
 using M = HExecuteActionListManager;

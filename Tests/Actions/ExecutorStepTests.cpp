@@ -2,7 +2,7 @@
 // the life of the executor's timer.
 #include "ExecutorFixture.h"
 
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 using namespace ExecutorTest;
 

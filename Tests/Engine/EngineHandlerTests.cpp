@@ -10,7 +10,8 @@
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineAppDelegate.h"
 #include "EngineMacroFile.h"
-#include "LogLines.h"
+#include "EnginePreferences.h"
+#include "LogTestSupport.h"
 #include "MFramework/AssistiveDevices.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -272,15 +273,15 @@ TEST_F(EngineHandlerTest, ExecuteMacroWaitsForTheEditorsSaveToLoad)
     execute(kSayHelloUID, QStringLiteral("SAVE-3"));
     Run(1.9);
     const QString givenUp = QStringLiteral("Failed to run macro %1 before save UID never matched").arg(kSayHelloUID);
-    EXPECT_FALSE(TestSupport::EngineLogLines().contains(givenUp));
+    EXPECT_FALSE(TestSupport::LogLines().contains(givenUp));
     Run(0.2);
-    EXPECT_TRUE(TestSupport::EngineLogLines().contains(givenUp));
+    EXPECT_TRUE(TestSupport::LogLines().contains(givenUp));
     SaveAndAnnounce(QStringLiteral("SAVE-3"));
     Run(0.5);
     EXPECT_FALSE(running(kSayHelloUID));
 
     execute(QStringLiteral("6C2B7C1E-0000-4000-8000-00000000FFFF"), std::nullopt);
-    EXPECT_TRUE(TestSupport::EngineLogLines().contains(
+    EXPECT_TRUE(TestSupport::LogLines().contains(
         QStringLiteral("Failed to run macro 6C2B7C1E-0000-4000-8000-00000000FFFF because the macro was not found")));
 }
 
@@ -368,7 +369,7 @@ TEST_F(EngineHandlerTest, WebServerFollowsItsPreferences)
         QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, c.enabled);
         QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, c.port);
         mDelegate.notificationsWebServerSettingsChanged(Message("QV_WebServerSettingsChanged", std::nullopt));
-        QStringList lines = TestSupport::EngineLogLines();
+        QStringList lines = TestSupport::LogLines();
         lines.removeAll(QString());
         EXPECT_EQ(lines.value(lines.size() - 1), QString::fromUtf8(c.line));
     }

@@ -9,7 +9,8 @@
 
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
-#include "LogLines.h"
+#include "EnginePreferences.h"
+#include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "TestSupport.h"
 
@@ -115,7 +116,7 @@ TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
 
     // The macros of links and trigger files start a moment after the request was accepted.
     const auto runs = [] {
-        return TestSupport::EngineLogLines().count(
+        return TestSupport::LogLines().count(
             QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello"));
     };
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() >= 4; }, 10));

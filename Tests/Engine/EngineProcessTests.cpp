@@ -9,7 +9,8 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "MFramework/QVAppDetails.h"
 #include "EngineMacroFile.h"
-#include "LogLines.h"
+#include "EnginePreferences.h"
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -78,7 +79,7 @@ private:
 
 bool LogHasLine(const QString& line)
 {
-    return TestSupport::RunMainLoopUntil([&] { return TestSupport::EngineLogLines().contains(line); }, 10);
+    return TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().contains(line); }, 10);
 }
 } // namespace
 
@@ -125,7 +126,7 @@ TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return engine.Process().state() == QProcess::NotRunning; }, 10));
     EXPECT_EQ(engine.Process().exitCode(), 0);
     EXPECT_FALSE(QFile::exists(exported));
-    const QStringList lines = TestSupport::EngineLogLines();
+    const QStringList lines = TestSupport::LogLines();
     const qsizetype received = lines.lastIndexOf(QStringLiteral("Received kQuitEngine notification event"));
     ASSERT_GE(received, 0);
     EXPECT_GE(lines.indexOf(QStringLiteral("Stop PerformCoalesced"), received), 0);
@@ -143,7 +144,7 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
     ASSERT_TRUE(second.Process().waitForFinished(10000));
 
     // Services of later subsystems log the same step with a note that they are not built yet.
-    QStringList lines = TestSupport::EngineLogLines();
+    QStringList lines = TestSupport::LogLines();
     for (QString& line : lines)
         line.remove(QStringLiteral(" (not part of this build)"));
     static const char* const kOrder[] = {
@@ -232,7 +233,7 @@ TEST_F(EngineProcessTest, CommandRequestRunsAMacroWithResponseThenAnswer)
 TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
 {
     // The test process's engines share one log.
-    const qsizetype before = TestSupport::EngineLogLines().size();
+    const qsizetype before = TestSupport::LogLines().size();
     EngineProcess engine;
     ASSERT_TRUE(engine.WaitUntilServing());
     XNotificationCenter::PostNotification(
@@ -244,7 +245,7 @@ TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
     XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
 
     EXPECT_TRUE(LogHasLine(QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello Saved")));
-    EXPECT_FALSE(TestSupport::EngineLogLines().mid(before).contains(
+    EXPECT_FALSE(TestSupport::LogLines().mid(before).contains(
         QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello")))
         << "the macro ran before its save was loaded";
 }
@@ -252,12 +253,12 @@ TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
 TEST_F(EngineProcessTest, WithoutTheStatusItemNoStatusMenuStartsAndNoLaunchPauseRuns)
 {
     TestSupport::WriteEnginePreferences({{QStringLiteral("AlwayShowStatusItem"), false}});
-    const qsizetype before = TestSupport::EngineLogLines().size();
+    const qsizetype before = TestSupport::LogLines().size();
     {
         EngineProcess engine;
         ASSERT_TRUE(engine.WaitUntilServing());
     }
-    QStringList lines = TestSupport::EngineLogLines().mid(before);
+    QStringList lines = TestSupport::LogLines().mid(before);
     for (QString& line : lines)
         line.remove(QStringLiteral(" (not part of this build)"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Start TTriggerManagerDomain")));
@@ -268,10 +269,10 @@ TEST_F(EngineProcessTest, WithoutTheStatusItemNoStatusMenuStartsAndNoLaunchPause
 
 TEST_F(EngineProcessTest, LoginItemStartIsRecordedAndBrokenPipesDoNotEndTheEngine)
 {
-    const qsizetype before = TestSupport::EngineLogLines().size();
+    const qsizetype before = TestSupport::LogLines().size();
     EngineProcess engine({QStringLiteral("--login-item")}, true);
     ASSERT_TRUE(engine.WaitUntilServing());
-    EXPECT_TRUE(TestSupport::EngineLogLines().mid(before).contains(QStringLiteral("handleOpenApplicationEvent propData 6C676974")));
+    EXPECT_TRUE(TestSupport::LogLines().mid(before).contains(QStringLiteral("handleOpenApplicationEvent propData 6C676974")));
 
     ::kill(pid_t(engine.Process().processId()), SIGPIPE);
     EXPECT_TRUE(engine.WaitUntilServing());

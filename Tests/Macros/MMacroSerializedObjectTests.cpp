@@ -7,7 +7,7 @@
 #include "Macros/MUIDEverSeen.h"
 #include "Macros/MUIDObject.h"
 #include "Utility/Text/StringSearchee.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
