@@ -342,7 +342,9 @@ TEST_F(EngineHandlerTest, CheckCommunicationEchoesWhatItGot)
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return replied; }));
         EXPECT_EQ(echoed.has_value(), info.has_value());
         if (info && echoed)
+        {
             EXPECT_TRUE(PlistEqual(*echoed, *info));
+        }
     }
 }
 
