@@ -102,8 +102,7 @@ class EngineHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         TTriggerManagerDomain::CreateTriggerManagers();
         MMacroGroup::ResetActivationStateForTesting();
         mDomain = std::make_unique<MMacroDomain>();

@@ -48,8 +48,7 @@ Outcome Hand(const QStringList& arguments, const QString& folder = QString())
 
 TEST(EngineOpenRequest, FirstBecomesTheEngineLaterOnesAreAnsweredByIt)
 {
-    if (!TestSupport::PrivateBus())
-        GTEST_SKIP() << "no dbus-daemon";
+    QV_REQUIRE_PRIVATE_BUS();
     QProcess engine;
     engine.setProcessEnvironment(Environment());
     engine.start(QStringLiteral(QV_ENGINE_PROGRAM),
@@ -88,8 +87,7 @@ TEST(EngineOpenRequest, FirstBecomesTheEngineLaterOnesAreAnsweredByIt)
 
 TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
 {
-    if (!TestSupport::PrivateBus())
-        GTEST_SKIP() << "no dbus-daemon";
+    QV_REQUIRE_PRIVATE_BUS();
     QFile fixture(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist")));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), fixture.readAll()));

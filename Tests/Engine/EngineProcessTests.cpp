@@ -88,8 +88,7 @@ class EngineProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         // Every engine category of interest is logged.
         TestSupport::WriteEnginePreferences(
             {{QStringLiteral("Debug"), QStringLiteral("EngineServices Quit engine display LoginItem UserNotifications "

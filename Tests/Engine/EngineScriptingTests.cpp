@@ -89,8 +89,7 @@ class EngineScriptingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         QVVariables::Start();
         TTriggerManagerDomain::CreateTriggerManagers();
         MMacroGroup::ResetActivationStateForTesting();
@@ -526,8 +525,7 @@ TEST(EngineBusCaller, OnlyTheSameUserIsServed)
 
 TEST(EngineBusCaller, AnotherUsersCallIsRefusedBeforeTheMethodRuns)
 {
-    if (!TestSupport::PrivateBus())
-        GTEST_SKIP() << "no dbus-daemon";
+    QV_REQUIRE_PRIVATE_BUS();
     int runs = 0;
     QVEngineBusService::AddMethod(QStringLiteral("TestCount"), [&](const QVariantMap&, const QVBusReply& reply) {
         ++runs;

@@ -98,8 +98,7 @@ class ActivationTest : public ModelTest
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         ModelTest::SetUp();
         WindowMonitor::ResetForTesting();
         mDesktop = std::make_shared<Platform::SimulatedDesktop>();

@@ -168,8 +168,7 @@ class SyncCopyTest : public ReloadTest
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         ReloadTest::SetUp();
         mSyncPath = TestSupport::TestRoot() + QStringLiteral("/Macros.qvsync");
         QVPreferences::Set(QVPreferences::kMacroSharingFileID, mSyncPath);

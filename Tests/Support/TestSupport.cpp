@@ -120,6 +120,12 @@ bool PrivateBus()
     return started;
 }
 
+bool RequiresPrivateBus()
+{
+    const QString ci = qEnvironmentVariable("CI").toLower();
+    return ci == QLatin1String("true") || ci == QLatin1String("1");
+}
+
 ServedOnPrivateBus::ServedOnPrivateBus(QObject* object, QString path, QString service)
     : mPath(std::move(path)), mService(std::move(service))
 {

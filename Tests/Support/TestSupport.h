@@ -49,6 +49,9 @@ private:
 // dbus-daemon can be started.
 bool PrivateBus();
 
+// Whether the tests run under CI (CI=true), where a missing session bus is a failure.
+bool RequiresPrivateBus();
+
 // Puts `object` (its slots) on the private bus at `path` under the name `service`, standing in
 // for another program the code under test calls, until it goes out of scope.
 class ServedOnPrivateBus
@@ -76,6 +79,19 @@ std::unique_ptr<QProcess> StartChild(const QString& name, const QStringList& arg
 bool MaybeRunChild(int argc, char** argv, int* exitCode);
 
 } // namespace TestSupport
+
+// In SetUp or a test body: starts the private bus, or skips (fails under CI) without one.
+#define QV_REQUIRE_PRIVATE_BUS()                                                                             \
+    do                                                                                                        \
+    {                                                                                                         \
+        if (!::TestSupport::PrivateBus())                                                                     \
+        {                                                                                                     \
+            if (::TestSupport::RequiresPrivateBus())                                                          \
+                GTEST_FAIL() << "no dbus-daemon, and CI=true requires the session bus";                       \
+            else                                                                                              \
+                GTEST_SKIP() << "no dbus-daemon";                                                             \
+        }                                                                                                     \
+    } while (false)
 
 #define QV_TEST_CHILD(name)                                                                                  \
     static int name##ChildBody(const QStringList& arguments);                                               \
