@@ -129,7 +129,7 @@ protected:
         for (double done = 0; done < seconds; done += 0.05)
         {
             mClock.Advance(0.05);
-            TestSupport::RunMainLoopFor(0.001);
+            TestSupport::RunPendingEvents();
         }
     }
 
@@ -170,7 +170,7 @@ TEST_F(EngineHandlerTest, CommandRequestsThatFailAreAnsweredWithTheirErrorOnly)
         EXPECT_EQ(PlistString(response->value(QStringLiteral("Error"))), c.error);
     }
     Run(1);
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
     for (const auto& reply : mReplies->mReceived)
         ADD_FAILURE() << "unexpected " << reply.name.toStdString();
 }
@@ -205,7 +205,7 @@ TEST_F(EngineHandlerTest, CommandRequestRunsTheMacroThenAnswersOncePerTransactio
     ASSERT_TRUE(answer);
     EXPECT_EQ(PlistString(answer->value(QStringLiteral("Result"))), QString());
     Run(2);
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_TRUE(mReplies->mReceived.empty()) << "one answer per transaction";
 }
 
@@ -218,7 +218,7 @@ TEST_F(EngineHandlerTest, CommandRequestWithActionXMLRunsItAndAnswersWhenItHasFi
     ASSERT_TRUE(response);
     EXPECT_FALSE(response->contains(QStringLiteral("Error")));
     Run(0.6);
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_TRUE(mReplies->mReceived.empty()) << "the pause still runs";
     Run(1);
     EXPECT_TRUE(mReplies->Take(QStringLiteral("QV_CommandMessageAnswer"), QStringLiteral("X1")));
@@ -232,7 +232,7 @@ TEST_F(EngineHandlerTest, EditRequestFindsDisabledMacrosAndIsNeverAnswered)
     ASSERT_TRUE(response);
     EXPECT_FALSE(response->contains(QStringLiteral("Error")));
     Run(1);
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_TRUE(mReplies->mReceived.empty());
 }
 
@@ -317,8 +317,7 @@ TEST_F(EngineHandlerTest, CheckMacroActiveAsksWhetherTheMacrosGroupIsRegistered)
     // Without a UID there is no reply: the next reply is the one asked for after it.
     mDelegate.notificationsCheckMacroActive(Message("QV_CheckMacroActive", QVariantMap{}));
     mDelegate.notificationsCheckMacroActive(Message("QV_CheckMacroActive", QVariantMap{{QStringLiteral("UID"), kRestingUID}}));
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !mReplies->mReceived.empty(); }));
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     ASSERT_EQ(mReplies->mReceived.size(), 1u);
     EXPECT_EQ(PlistString(mReplies->mReceived[0].info.value(QStringLiteral("UID"))), kRestingUID);
 }
@@ -387,7 +386,7 @@ TEST_F(EngineHandlerTest, AccessibilityTrustIsRecordedAndAnnouncedWhenItIsGained
     const auto check = [&](bool trusted) {
         desktop->SetPermissions(trusted, false);
         mDelegate.notificationsCheckAssistiveDevicesEnabled(Message("QV_CheckAssistiveDevicesEnabled", std::nullopt));
-        TestSupport::RunMainLoopFor(0.2);
+        ASSERT_TRUE(TestSupport::DrainBus());
         EXPECT_EQ(QVPreferences::GetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, !trusted), trusted);
     };
     check(true);

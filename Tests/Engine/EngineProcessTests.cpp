@@ -81,6 +81,23 @@ bool LogHasLine(const QString& line)
 {
     return TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().contains(line); }, 10);
 }
+
+// Has the engine echo a fresh token and waits for the echo. The engine handles its messages in
+// order and its posts arrive in order, so by then it has handled what this process posted
+// before, and what it posted while doing so has arrived.
+bool EngineRoundTrip()
+{
+    static int serial = 0;
+    const QString token = QStringLiteral("round trip %1").arg(++serial);
+    bool echoed = false;
+    const auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_CheckCommunicationReply"), [&](const std::optional<QVariantMap>& info) {
+            echoed = echoed || (info && PlistString(info->value(QStringLiteral("Token"))) == token);
+        });
+    XNotificationCenter::PostNotification(QStringLiteral("QV_CheckCommunication"),
+                                          QVariantMap{{QStringLiteral("Token"), token}});
+    return TestSupport::RunMainLoopUntil([&] { return echoed; }, 10);
+}
 } // namespace
 
 class EngineProcessTest : public ::testing::Test
@@ -210,7 +227,7 @@ TEST_F(EngineProcessTest, CommandRequestRunsAMacroWithResponseThenAnswer)
                                                       {QStringLiteral("Name"), QStringLiteral("Say Hello")},
                                                       {QStringLiteral("Value"), QStringLiteral("42")}});
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return received.messages.size() >= 3; }, 10));
-    TestSupport::RunMainLoopFor(0.3);
+    ASSERT_TRUE(EngineRoundTrip());
 
     ASSERT_EQ(received.messages.size(), 3u) << "the failed request gets no answer";
     const auto& [failedName, failed] = received.messages[0];
@@ -238,8 +255,8 @@ TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
     XNotificationCenter::PostNotification(
         QStringLiteral("QV_ExecuteMacro"),
         QVariantMap{{QStringLiteral("UID"), kSayHelloUID}, {QStringLiteral("LastSaveUID"), QStringLiteral("SAVE-2")}});
-    // The editor's save lands a moment after its request.
-    TestSupport::RunMainLoopFor(0.3);
+    // The editor's save lands only after the engine has taken its request.
+    ASSERT_TRUE(EngineRoundTrip());
     ASSERT_TRUE(SaveEngineMacroFile(QStringLiteral("SAVE-2"), QStringLiteral("Say Hello Saved")));
     XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
 

@@ -133,7 +133,7 @@ protected:
         for (double done = 0; done < seconds; done += 0.05)
         {
             mClock.Advance(0.05);
-            TestSupport::RunMainLoopFor(0.001);
+            TestSupport::RunPendingEvents();
         }
     }
 

@@ -176,12 +176,13 @@ protected:
                                                                            [this] { ++mAnnouncements; });
     }
 
-    // Copies the sync file and lets the main queue take what the copy sent.
+    // Copies the sync file, lets the main queue take what the copy sent and the announcement
+    // of it arrive.
     void Copy()
     {
         MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(mSyncPath);
         MMacroPreferenceFile::WaitForCopiesForTesting();
-        TestSupport::RunMainLoopFor(0.05);
+        ASSERT_TRUE(TestSupport::DrainBus());
     }
 
     QString mSyncPath;
@@ -196,7 +197,7 @@ TEST_F(SyncCopyTest, EachDistinctContentIsCopiedLoadedAndAnnouncedOnce)
     Copy();
     EXPECT_EQ(TestSupport::ReadFile(MMacroPreferenceFile::SharedIncomingFilePath()), shared);
     EXPECT_TRUE(HasGroup("G-SYNC"));
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return mAnnouncements == 1; }));
+    EXPECT_EQ(mAnnouncements, 1);
 
     // The editor takes the incoming file away; the same content again is not copied again.
     QFile::remove(MMacroPreferenceFile::SharedIncomingFilePath());
@@ -215,7 +216,6 @@ TEST_F(SyncCopyTest, EachDistinctContentIsCopiedLoadedAndAnnouncedOnce)
     Copy();
     EXPECT_EQ(TestSupport::ReadFile(MMacroPreferenceFile::SharedIncomingFilePath()), next);
     EXPECT_TRUE(HasGroup("G-NEXT"));
-    TestSupport::RunMainLoopFor(0.1);
     EXPECT_EQ(mAnnouncements, 2);
 }
 
@@ -237,13 +237,13 @@ TEST_F(SyncCopyTest, TheEditorSwitchesSharingOffAndOnWhileTheEngineRuns)
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return MMacroSharing::MonitoredPath().has_value(); }));
     QVPreferences::Set(QVPreferences::kMacroSharingFileID, other);
     XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(MMacroSharing::MonitoredPath(), mSyncPath);
 
     MMacroSharing::StopMonitoring();
     EXPECT_FALSE(MMacroSharing::MonitoredPath());
     XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_FALSE(MMacroSharing::MonitoredPath());
 }
 

@@ -210,7 +210,7 @@ TEST_F(MacroExecutionTest, AnnouncesListedExecutionsOnlyAndNeverHiddenMacros)
     macro->DoActionList(kDisplayUnlisted, QStringLiteral("Hide"), QStringLiteral("Hide"), QStringLiteral(""));
     macro->SetHideExecution(true);
     macro->DoActionList(kDisplayInList, QStringLiteral("Test"), QStringLiteral("Listed"), QStringLiteral("v"));
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
 
     // Other tests' macros may still be announced; only this macro's posts count.
     std::erase_if(mPosted, [&](const QVariantMap& info) {
