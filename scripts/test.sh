@@ -11,5 +11,4 @@ export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" XDG_DATA_HOME="$ROOT/dat
        XDG_STATE_HOME="$ROOT/state" XDG_CACHE_HOME="$ROOT/cache" TMPDIR="$ROOT/tmp" \
        QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-# A test that fails under a heavily loaded machine gets one more run before it counts.
-dbus-run-session -- ctest -j "$(nproc)" --output-on-failure --repeat until-pass:2
+dbus-run-session -- ctest -j "$(nproc)" --output-on-failure

@@ -3,7 +3,7 @@
 #include "ActionTestSupport.h"
 #include "Actions/HActionList.h"
 #include "TestSupport.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 #include "XCAF/XPropertyList.h"
 
 namespace

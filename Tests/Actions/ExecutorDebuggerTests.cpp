@@ -59,7 +59,9 @@ TEST_F(ExecutorDebugger, OnlyListedExecutionsAreListedInTheAskedOrder)
     // Hidden and unlisted executions are never valid targets.
     for (const auto& entry : Entries())
         if (!entry->mDisplayInList && entry->mOwnsExecutionGroup)
+        {
             EXPECT_FALSE(M::ValidExecutionGroupInstance(entry->mExecutionGroup));
+        }
 
     // Cancelling through the snapshot drops the execution from the next one at once.
     a.CancelExecutionGroup();

@@ -5,7 +5,7 @@
 #include "Defines/QVUserNotifications.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 using namespace ExecutorTest;
 using M = HExecuteActionListManager;
@@ -114,7 +114,9 @@ TEST_F(ExecutorFailure, StopAndNotifySettingsInsideAndOutsideATryBlock)
         ASSERT_EQ(failing->started, 1);
         EXPECT_EQ(after->started, c.outcome == kContinues ? 1 : 0);
         if (c.outcome == kContinues)
+        {
             EXPECT_EQ(readAfter, QStringLiteral("scripted failure"));
+        }
         EXPECT_EQ(caught->started, c.outcome == kCaught ? 1 : 0);
         if (c.outcome == kCaught)
         {

@@ -2,7 +2,7 @@
 // the life of the executor's timer.
 #include "ExecutorFixture.h"
 
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 using namespace ExecutorTest;
 
@@ -142,7 +142,9 @@ TEST_F(ExecutorSteps, TimeOutWithAndWithoutAbortAndNotify)
         EXPECT_EQ(hanging->aborted, 1);
         EXPECT_EQ(next->started, c.aborts ? 0 : 1);
         if (!c.aborts)
+        {
             EXPECT_TRUE(resultInNext.contains(QStringLiteral("4242"))) << resultInNext.toStdString();
+        }
         const QStringList lines = ScopedLogPreferences::Lines();
         const bool notified = std::any_of(lines.begin(), lines.end(), [](const QString& line) {
             return line.contains(QStringLiteral("4242")) && !line.contains(QStringLiteral("HExecuteActionListEntry"));

@@ -5,7 +5,7 @@
 #include "Actions/HActionList.h"
 #include "Actions/HStandInAction.h"
 #include "Utility/Text/StringSearchee.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "Actions/HCaseEntryList.h"
 #include "Actions/HStandInAction.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 TEST(HCaseEntry, LoadsWithDefaultsAndSavesEveryKey)
 {

@@ -57,11 +57,13 @@ TEST_F(ExcludedApplicationsTest, ExcludingFromThePalette)
 
     // Already on the list: nothing stored, nothing posted.
     QVExcludedApplications::ExcludeApplicationFromApplicationsPalette(one);
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(mChangedCount + mByEngineCount, 0);
 
     QVExcludedApplications::ExcludeApplicationFromApplicationsPalette(two);
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return mChangedCount == 1 && mByEngineCount == 1; }));
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(mChangedCount, 1);
+    EXPECT_EQ(mByEngineCount, 1);
     QVariant stored;
     ASSERT_EQ(QVPreferences::Copy(QVPreferences::kExcludedApplicationsPaletteID, &stored), 0);
     ASSERT_TRUE(PlistArray(stored).has_value());

@@ -143,7 +143,7 @@ TEST_F(Preferences, EveryTableEntryReadsItsDefaultUnlessItsOwnKindIsStored)
 {
     for (const Stored phase : {Stored::Nothing, Stored::OtherKind, Stored::OwnKind})
     {
-        TableSweep sweep{phase};
+        TableSweep sweep{phase, {}};
 #define QV_PREFERENCE(domain, key, type, ...) sweep(k##key##ID);
 #include "Defines/QVPreferenceIDs.def"
         for (const QString& domain : {QString::fromLatin1(kEngineDomain), QString::fromLatin1(kEditorDomain)})

@@ -125,8 +125,7 @@ TEST_F(AccessReport, OpenDebuggerIsToldLater)
     debugging = true;
     QVVariables::RecordVariableAccess(scope, QStringLiteral("A"));
     EXPECT_EQ(notes, 0); // asynchronously, on the main queue
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return notes == 1; }));
-    TestSupport::RunMainLoopFor(0.05);
+    TestSupport::RunPendingEvents();
     EXPECT_EQ(notes, 1);
 }
 

@@ -11,7 +11,7 @@
 #include "Defines/QVVariables.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XSQLiteDatabase.h"

@@ -10,7 +10,8 @@
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineAppDelegate.h"
 #include "EngineMacroFile.h"
-#include "LogLines.h"
+#include "EnginePreferences.h"
+#include "LogTestSupport.h"
 #include "MFramework/AssistiveDevices.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -101,8 +102,7 @@ class EngineHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         TTriggerManagerDomain::CreateTriggerManagers();
         MMacroGroup::ResetActivationStateForTesting();
         mDomain = std::make_unique<MMacroDomain>();
@@ -129,7 +129,7 @@ protected:
         for (double done = 0; done < seconds; done += 0.05)
         {
             mClock.Advance(0.05);
-            TestSupport::RunMainLoopFor(0.001);
+            TestSupport::RunPendingEvents();
         }
     }
 
@@ -170,7 +170,7 @@ TEST_F(EngineHandlerTest, CommandRequestsThatFailAreAnsweredWithTheirErrorOnly)
         EXPECT_EQ(PlistString(response->value(QStringLiteral("Error"))), c.error);
     }
     Run(1);
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
     for (const auto& reply : mReplies->mReceived)
         ADD_FAILURE() << "unexpected " << reply.name.toStdString();
 }
@@ -205,7 +205,7 @@ TEST_F(EngineHandlerTest, CommandRequestRunsTheMacroThenAnswersOncePerTransactio
     ASSERT_TRUE(answer);
     EXPECT_EQ(PlistString(answer->value(QStringLiteral("Result"))), QString());
     Run(2);
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_TRUE(mReplies->mReceived.empty()) << "one answer per transaction";
 }
 
@@ -218,7 +218,7 @@ TEST_F(EngineHandlerTest, CommandRequestWithActionXMLRunsItAndAnswersWhenItHasFi
     ASSERT_TRUE(response);
     EXPECT_FALSE(response->contains(QStringLiteral("Error")));
     Run(0.6);
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_TRUE(mReplies->mReceived.empty()) << "the pause still runs";
     Run(1);
     EXPECT_TRUE(mReplies->Take(QStringLiteral("QV_CommandMessageAnswer"), QStringLiteral("X1")));
@@ -232,7 +232,7 @@ TEST_F(EngineHandlerTest, EditRequestFindsDisabledMacrosAndIsNeverAnswered)
     ASSERT_TRUE(response);
     EXPECT_FALSE(response->contains(QStringLiteral("Error")));
     Run(1);
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_TRUE(mReplies->mReceived.empty());
 }
 
@@ -272,15 +272,15 @@ TEST_F(EngineHandlerTest, ExecuteMacroWaitsForTheEditorsSaveToLoad)
     execute(kSayHelloUID, QStringLiteral("SAVE-3"));
     Run(1.9);
     const QString givenUp = QStringLiteral("Failed to run macro %1 before save UID never matched").arg(kSayHelloUID);
-    EXPECT_FALSE(TestSupport::EngineLogLines().contains(givenUp));
+    EXPECT_FALSE(TestSupport::LogLines().contains(givenUp));
     Run(0.2);
-    EXPECT_TRUE(TestSupport::EngineLogLines().contains(givenUp));
+    EXPECT_TRUE(TestSupport::LogLines().contains(givenUp));
     SaveAndAnnounce(QStringLiteral("SAVE-3"));
     Run(0.5);
     EXPECT_FALSE(running(kSayHelloUID));
 
     execute(QStringLiteral("6C2B7C1E-0000-4000-8000-00000000FFFF"), std::nullopt);
-    EXPECT_TRUE(TestSupport::EngineLogLines().contains(
+    EXPECT_TRUE(TestSupport::LogLines().contains(
         QStringLiteral("Failed to run macro 6C2B7C1E-0000-4000-8000-00000000FFFF because the macro was not found")));
 }
 
@@ -317,8 +317,7 @@ TEST_F(EngineHandlerTest, CheckMacroActiveAsksWhetherTheMacrosGroupIsRegistered)
     // Without a UID there is no reply: the next reply is the one asked for after it.
     mDelegate.notificationsCheckMacroActive(Message("QV_CheckMacroActive", QVariantMap{}));
     mDelegate.notificationsCheckMacroActive(Message("QV_CheckMacroActive", QVariantMap{{QStringLiteral("UID"), kRestingUID}}));
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !mReplies->mReceived.empty(); }));
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     ASSERT_EQ(mReplies->mReceived.size(), 1u);
     EXPECT_EQ(PlistString(mReplies->mReceived[0].info.value(QStringLiteral("UID"))), kRestingUID);
 }
@@ -341,7 +340,9 @@ TEST_F(EngineHandlerTest, CheckCommunicationEchoesWhatItGot)
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return replied; }));
         EXPECT_EQ(echoed.has_value(), info.has_value());
         if (info && echoed)
+        {
             EXPECT_TRUE(PlistEqual(*echoed, *info));
+        }
     }
 }
 
@@ -368,7 +369,7 @@ TEST_F(EngineHandlerTest, WebServerFollowsItsPreferences)
         QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, c.enabled);
         QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, c.port);
         mDelegate.notificationsWebServerSettingsChanged(Message("QV_WebServerSettingsChanged", std::nullopt));
-        QStringList lines = TestSupport::EngineLogLines();
+        QStringList lines = TestSupport::LogLines();
         lines.removeAll(QString());
         EXPECT_EQ(lines.value(lines.size() - 1), QString::fromUtf8(c.line));
     }
@@ -385,7 +386,7 @@ TEST_F(EngineHandlerTest, AccessibilityTrustIsRecordedAndAnnouncedWhenItIsGained
     const auto check = [&](bool trusted) {
         desktop->SetPermissions(trusted, false);
         mDelegate.notificationsCheckAssistiveDevicesEnabled(Message("QV_CheckAssistiveDevicesEnabled", std::nullopt));
-        TestSupport::RunMainLoopFor(0.2);
+        ASSERT_TRUE(TestSupport::DrainBus());
         EXPECT_EQ(QVPreferences::GetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, !trusted), trusted);
     };
     check(true);

@@ -9,7 +9,8 @@
 
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
-#include "LogLines.h"
+#include "EnginePreferences.h"
+#include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "TestSupport.h"
 
@@ -47,8 +48,7 @@ Outcome Hand(const QStringList& arguments, const QString& folder = QString())
 
 TEST(EngineOpenRequest, FirstBecomesTheEngineLaterOnesAreAnsweredByIt)
 {
-    if (!TestSupport::PrivateBus())
-        GTEST_SKIP() << "no dbus-daemon";
+    QV_REQUIRE_PRIVATE_BUS();
     QProcess engine;
     engine.setProcessEnvironment(Environment());
     engine.start(QStringLiteral(QV_ENGINE_PROGRAM),
@@ -87,8 +87,7 @@ TEST(EngineOpenRequest, FirstBecomesTheEngineLaterOnesAreAnsweredByIt)
 
 TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
 {
-    if (!TestSupport::PrivateBus())
-        GTEST_SKIP() << "no dbus-daemon";
+    QV_REQUIRE_PRIVATE_BUS();
     QFile fixture(TestSupport::Fixture(QStringLiteral("Engine/EngineMacros.plist")));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), fixture.readAll()));
@@ -116,7 +115,7 @@ TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
 
     // The macros of links and trigger files start a moment after the request was accepted.
     const auto runs = [] {
-        return TestSupport::EngineLogLines().count(
+        return TestSupport::LogLines().count(
             QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello"));
     };
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() >= 4; }, 10));

@@ -17,7 +17,8 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "MFramework/QVAppDetails.h"
 #include "EngineMacroFile.h"
-#include "LogLines.h"
+#include "EnginePreferences.h"
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -86,7 +87,24 @@ private:
 
 bool LogHasLine(const QString& line)
 {
-    return TestSupport::RunMainLoopUntil([&] { return TestSupport::EngineLogLines().contains(line); }, 10);
+    return TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().contains(line); }, 10);
+}
+
+// Has the engine echo a fresh token and waits for the echo. The engine handles its messages in
+// order and its posts arrive in order, so by then it has handled what this process posted
+// before, and what it posted while doing so has arrived.
+bool EngineRoundTrip()
+{
+    static int serial = 0;
+    const QString token = QStringLiteral("round trip %1").arg(++serial);
+    bool echoed = false;
+    const auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_CheckCommunicationReply"), [&](const std::optional<QVariantMap>& info) {
+            echoed = echoed || (info && PlistString(info->value(QStringLiteral("Token"))) == token);
+        });
+    XNotificationCenter::PostNotification(QStringLiteral("QV_CheckCommunication"),
+                                          QVariantMap{{QStringLiteral("Token"), token}});
+    return TestSupport::RunMainLoopUntil([&] { return echoed; }, 10);
 }
 } // namespace
 
@@ -95,8 +113,7 @@ class EngineProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         // Every engine category of interest is logged.
         TestSupport::WriteEnginePreferences(
             {{QStringLiteral("Debug"), QStringLiteral("EngineServices Quit engine display LoginItem UserNotifications "
@@ -148,7 +165,7 @@ TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return engine.Process().state() == QProcess::NotRunning; }, 10));
     EXPECT_EQ(engine.Process().exitCode(), 0);
     EXPECT_FALSE(QFile::exists(exported));
-    const QStringList lines = TestSupport::EngineLogLines();
+    const QStringList lines = TestSupport::LogLines();
     const qsizetype received = lines.lastIndexOf(QStringLiteral("Received kQuitEngine notification event"));
     ASSERT_GE(received, 0);
     EXPECT_GE(lines.indexOf(QStringLiteral("Stop PerformCoalesced"), received), 0);
@@ -166,7 +183,7 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
     ASSERT_TRUE(second.Process().waitForFinished(10000));
 
     // Services of later subsystems log the same step with a note that they are not built yet.
-    QStringList lines = TestSupport::EngineLogLines();
+    QStringList lines = TestSupport::LogLines();
     for (QString& line : lines)
         line.remove(QStringLiteral(" (not part of this build)"));
     static const char* const kOrder[] = {
@@ -233,7 +250,7 @@ TEST_F(EngineProcessTest, CommandRequestRunsAMacroWithResponseThenAnswer)
                                                       {QStringLiteral("Name"), QStringLiteral("Say Hello")},
                                                       {QStringLiteral("Value"), QStringLiteral("42")}});
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return received.messages.size() >= 3; }, 10));
-    TestSupport::RunMainLoopFor(0.3);
+    ASSERT_TRUE(EngineRoundTrip());
 
     ASSERT_EQ(received.messages.size(), 3u) << "the failed request gets no answer";
     const auto& [failedName, failed] = received.messages[0];
@@ -255,19 +272,19 @@ TEST_F(EngineProcessTest, CommandRequestRunsAMacroWithResponseThenAnswer)
 TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
 {
     // The test process's engines share one log.
-    const qsizetype before = TestSupport::EngineLogLines().size();
+    const qsizetype before = TestSupport::LogLines().size();
     EngineProcess engine;
     ASSERT_TRUE(engine.WaitUntilServing());
     XNotificationCenter::PostNotification(
         QStringLiteral("QV_ExecuteMacro"),
         QVariantMap{{QStringLiteral("UID"), kSayHelloUID}, {QStringLiteral("LastSaveUID"), QStringLiteral("SAVE-2")}});
-    // The editor's save lands a moment after its request.
-    TestSupport::RunMainLoopFor(0.3);
+    // The editor's save lands only after the engine has taken its request.
+    ASSERT_TRUE(EngineRoundTrip());
     ASSERT_TRUE(SaveEngineMacroFile(QStringLiteral("SAVE-2"), QStringLiteral("Say Hello Saved")));
     XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
 
     EXPECT_TRUE(LogHasLine(QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello Saved")));
-    EXPECT_FALSE(TestSupport::EngineLogLines().mid(before).contains(
+    EXPECT_FALSE(TestSupport::LogLines().mid(before).contains(
         QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro Say Hello")))
         << "the macro ran before its save was loaded";
 }
@@ -275,12 +292,12 @@ TEST_F(EngineProcessTest, ExecuteMacroWaitsUntilTheNamedSaveIsLoaded)
 TEST_F(EngineProcessTest, WithoutTheStatusItemNoStatusMenuStartsAndNoLaunchPauseRuns)
 {
     TestSupport::WriteEnginePreferences({{QStringLiteral("AlwayShowStatusItem"), false}});
-    const qsizetype before = TestSupport::EngineLogLines().size();
+    const qsizetype before = TestSupport::LogLines().size();
     {
         EngineProcess engine;
         ASSERT_TRUE(engine.WaitUntilServing());
     }
-    QStringList lines = TestSupport::EngineLogLines().mid(before);
+    QStringList lines = TestSupport::LogLines().mid(before);
     for (QString& line : lines)
         line.remove(QStringLiteral(" (not part of this build)"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Start TTriggerManagerDomain")));
@@ -291,10 +308,10 @@ TEST_F(EngineProcessTest, WithoutTheStatusItemNoStatusMenuStartsAndNoLaunchPause
 
 TEST_F(EngineProcessTest, LoginItemStartIsRecordedAndBrokenPipesDoNotEndTheEngine)
 {
-    const qsizetype before = TestSupport::EngineLogLines().size();
+    const qsizetype before = TestSupport::LogLines().size();
     EngineProcess engine({QStringLiteral("--login-item")}, true);
     ASSERT_TRUE(engine.WaitUntilServing());
-    EXPECT_TRUE(TestSupport::EngineLogLines().mid(before).contains(QStringLiteral("handleOpenApplicationEvent propData 6C676974")));
+    EXPECT_TRUE(TestSupport::LogLines().mid(before).contains(QStringLiteral("handleOpenApplicationEvent propData 6C676974")));
 
     ::kill(pid_t(engine.Process().processId()), SIGPIPE);
     EXPECT_TRUE(engine.WaitUntilServing());

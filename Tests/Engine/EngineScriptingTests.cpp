@@ -95,8 +95,7 @@ class EngineScriptingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         QVVariables::Start();
         TTriggerManagerDomain::CreateTriggerManagers();
         MMacroGroup::ResetActivationStateForTesting();
@@ -140,7 +139,7 @@ protected:
         for (double done = 0; done < seconds; done += 0.05)
         {
             mClock.Advance(0.05);
-            TestSupport::RunMainLoopFor(0.001);
+            TestSupport::RunPendingEvents();
         }
     }
 
@@ -557,8 +556,7 @@ TEST(EngineBusCaller, OnlyTheSameUserIsServed)
 
 TEST(EngineBusCaller, AnotherUsersCallIsRefusedBeforeTheMethodRuns)
 {
-    if (!TestSupport::PrivateBus())
-        GTEST_SKIP() << "no dbus-daemon";
+    QV_REQUIRE_PRIVATE_BUS();
     int runs = 0;
     QVEngineBusService::AddMethod(QStringLiteral("TestCount"), [&](const QVariantMap&, const QVBusReply& reply) {
         ++runs;
@@ -615,8 +613,7 @@ QVariant Arg(const QDBusArgument& argument)
 
 TEST(EngineBusCaller, EverySignatureIsAnsweredAndOnlyPlainRequestsAreServed)
 {
-    if (!TestSupport::PrivateBus())
-        GTEST_SKIP() << "no dbus-daemon";
+    QV_REQUIRE_PRIVATE_BUS();
     std::optional<QVariantMap> received;
     QVEngineBusService::AddMethod(QStringLiteral("TestEcho"), [&](const QVariantMap& arguments, const QVBusReply& reply) {
         received = arguments;
@@ -703,8 +700,7 @@ TEST(EngineBusCaller, EverySignatureIsAnsweredAndOnlyPlainRequestsAreServed)
 
 TEST(EngineBusCaller, ACallSentWithoutWaitingIsServedAfterItsCallerLeft)
 {
-    if (!TestSupport::PrivateBus())
-        GTEST_SKIP() << "no dbus-daemon";
+    QV_REQUIRE_PRIVATE_BUS();
     int runs = 0;
     QVEngineBusService::AddMethod(QStringLiteral("TestCount"), [&](const QVariantMap&, const QVBusReply& reply) {
         ++runs;

@@ -8,7 +8,7 @@
 #include "Macros/MUIDObject.h"
 #include "Macros/MUIDRegistry.h"
 #include "Utility/Text/StringSearchee.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

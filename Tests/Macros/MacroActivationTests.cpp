@@ -98,8 +98,7 @@ class ActivationTest : public ModelTest
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         ModelTest::SetUp();
         WindowMonitor::ResetForTesting();
         mDesktop = std::make_shared<Platform::SimulatedDesktop>();
@@ -122,7 +121,7 @@ protected:
     void Reload(const QByteArray& bytes)
     {
         MMacroPreferenceFile::LoadOrReloadAllMacros(&bytes);
-        TestSupport::RunMainLoopFor(0.1);
+        ASSERT_TRUE(TestSupport::DrainBus());
     }
     static bool Registered(const QString& uid)
     {
@@ -204,7 +203,7 @@ TEST_F(ActivationTest, OnceAfterTriggerEndsAtTheGroupsNextExecutionAndAfterARelo
     // A macro of another group leaves the activation alone.
     XNotificationCenter::PostNotification(QStringLiteral("QV_MacroWillExecute"),
                                           QVariantMap{{QStringLiteral("GroupUID"), QStringLiteral("G-Other")}});
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_TRUE(Registered(QStringLiteral("M-Once Macro")));
 
     XNotificationCenter::PostNotification(QStringLiteral("QV_MacroWillExecute"),
@@ -300,7 +299,7 @@ TEST_F(ActivationTest, NormalGroupsIgnoreTheToggleAndTerminateUnregistersEveryth
     Reload(File({Group(QStringLiteral("Plain"), {})}));
     MMacroGroup* group = GroupNamed(QStringLiteral("Plain"));
     EXPECT_EQ(group->GetToggleMacroSerial(), 0u);
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     int updates = 0;
     const auto observer = BlockNotificationObserver::blockNotificationObserver(
         QStringLiteral("QV_UpdateActiveMacrosPalette"), [&] { ++updates; });

@@ -20,11 +20,9 @@ TEST(MacroEditRequestTest, EditRequestsReachTheEditorOverTheBus)
     macro.Edit();
     MMacro::EditAction(0); // nothing to select: not sent
     MMacro::EditAction(7);
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return editor.requests.size() >= 3; }));
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(editor.requests, (QStringList{QStringLiteral("EditMacro %1 42").arg(macro.GetUID()),
                                             QStringLiteral("EditMacro OTHER-UID 0"), QStringLiteral("SelectAction 7")}));
-
 }
 
 } // namespace

@@ -163,7 +163,9 @@ TEST_F(MacroGroupTest, TargetingThatNeedsApplicationsButListsNone)
         const QVariantMap saved = group.CopyToPropertyList();
         EXPECT_EQ(saved.contains(QStringLiteral("IsActive")), !c.staysActive);
         if (!c.staysActive)
+        {
             EXPECT_EQ(saved.value(QStringLiteral("IsActive")), QVariant(false));
+        }
     }
 }
 

@@ -54,8 +54,7 @@ TEST_F(MacroMarksTest, MarkingPostsOnceAndIsSavedShortlyAfter)
     MacroMarks::SetMarked(QStringLiteral("UID-A"), true); // already marked: nothing
     MacroMarks::SetMarked(QStringLiteral("UID-B"), false); // not marked: nothing
     EXPECT_TRUE(MacroMarks::GetMarked(QStringLiteral("UID-A")));
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !mPosted.empty(); }));
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     ASSERT_EQ(mPosted.size(), 1u);
     EXPECT_TRUE(PlistEqual(mPosted[0], QVariantMap{{QStringLiteral("UID"), QStringLiteral("UID-A")},
                                                    {QStringLiteral("Marked"), true}}));

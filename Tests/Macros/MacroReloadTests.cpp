@@ -14,7 +14,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "Macros/MUIDEverSeen.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 namespace
 {
@@ -193,8 +193,7 @@ class SyncCopyTest : public ReloadTest
 protected:
     void SetUp() override
     {
-        if (!TestSupport::PrivateBus())
-            GTEST_SKIP() << "no dbus-daemon";
+        QV_REQUIRE_PRIVATE_BUS();
         ReloadTest::SetUp();
         mSyncPath = TestSupport::TestRoot() + QStringLiteral("/Macros.qvsync");
         QVPreferences::Set(QVPreferences::kMacroSharingFileID, mSyncPath);
@@ -202,12 +201,13 @@ protected:
                                                                            [this] { ++mAnnouncements; });
     }
 
-    // Copies the sync file and lets the main queue take what the copy sent.
+    // Copies the sync file, lets the main queue take what the copy sent and the announcement
+    // of it arrive.
     void Copy()
     {
         MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(mSyncPath);
         MMacroPreferenceFile::WaitForCopiesForTesting();
-        TestSupport::RunMainLoopFor(0.05);
+        ASSERT_TRUE(TestSupport::DrainBus());
     }
 
     QString mSyncPath;
@@ -222,7 +222,7 @@ TEST_F(SyncCopyTest, EachDistinctContentIsCopiedLoadedAndAnnouncedOnce)
     Copy();
     EXPECT_EQ(TestSupport::ReadFile(MMacroPreferenceFile::SharedIncomingFilePath()), shared);
     EXPECT_TRUE(HasGroup("G-SYNC"));
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return mAnnouncements == 1; }));
+    EXPECT_EQ(mAnnouncements, 1);
 
     // The editor takes the incoming file away; the same content again is not copied again.
     QFile::remove(MMacroPreferenceFile::SharedIncomingFilePath());
@@ -241,7 +241,6 @@ TEST_F(SyncCopyTest, EachDistinctContentIsCopiedLoadedAndAnnouncedOnce)
     Copy();
     EXPECT_EQ(TestSupport::ReadFile(MMacroPreferenceFile::SharedIncomingFilePath()), next);
     EXPECT_TRUE(HasGroup("G-NEXT"));
-    TestSupport::RunMainLoopFor(0.1);
     EXPECT_EQ(mAnnouncements, 2);
 }
 
@@ -263,13 +262,13 @@ TEST_F(SyncCopyTest, TheEditorSwitchesSharingOffAndOnWhileTheEngineRuns)
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return MMacroSharing::MonitoredPath().has_value(); }));
     QVPreferences::Set(QVPreferences::kMacroSharingFileID, other);
     XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(MMacroSharing::MonitoredPath(), mSyncPath);
 
     MMacroSharing::StopMonitoring();
     EXPECT_FALSE(MMacroSharing::MonitoredPath());
     XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
-    TestSupport::RunMainLoopFor(0.1);
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_FALSE(MMacroSharing::MonitoredPath());
 }
 

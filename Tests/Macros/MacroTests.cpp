@@ -7,7 +7,7 @@
 #include "Triggers/THotKeyTrigger.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 namespace
 {
@@ -211,7 +211,7 @@ TEST_F(MacroExecutionTest, AnnouncesListedExecutionsOnlyAndNeverHiddenMacros)
     macro->DoActionList(kDisplayUnlisted, QStringLiteral("Hide"), QStringLiteral("Hide"), QStringLiteral(""));
     macro->SetHideExecution(true);
     macro->DoActionList(kDisplayInList, QStringLiteral("Test"), QStringLiteral("Listed"), QStringLiteral("v"));
-    TestSupport::RunMainLoopFor(0.2);
+    ASSERT_TRUE(TestSupport::DrainBus());
 
     // Other tests' macros may still be announced; only this macro's posts count.
     std::erase_if(mPosted, [&](const QVariantMap& info) {

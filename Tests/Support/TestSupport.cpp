@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -24,7 +26,24 @@ std::map<std::string, ChildFunction>& Children()
     static std::map<std::string, ChildFunction> children;
     return children;
 }
+
+const QString kDrainPath = QStringLiteral("/com/tollmere/quavrel/test");
+const QString kDrainInterface = QStringLiteral("com.tollmere.quavrel.test");
+const QString kDrainMember = QStringLiteral("Drained");
 } // namespace
+
+// Receives this process's own drain markers on the main thread, where every other bus
+// receiver of the tests lives, so a marker is handled after what arrived before it.
+class DrainMarkers : public QObject
+{
+    Q_OBJECT
+
+public:
+    quint64 arrived = 0;
+
+public slots:
+    void OnMarker(qulonglong serial) { arrived = std::max(arrived, quint64(serial)); }
+};
 
 QString TestRoot()
 {
@@ -47,9 +66,10 @@ bool RunMainLoopUntil(const std::function<bool()>& predicate, double timeoutSeco
     return true;
 }
 
-void RunMainLoopFor(double seconds)
+void RunPendingEvents()
 {
-    RunMainLoopUntil([] { return false; }, seconds);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 QString Fixture(const QString& name)
@@ -120,6 +140,36 @@ bool PrivateBus()
     return started;
 }
 
+bool RequiresPrivateBus()
+{
+    const QString ci = qEnvironmentVariable("CI").toLower();
+    return ci == QLatin1String("true") || ci == QLatin1String("1");
+}
+
+bool DrainBus()
+{
+    if (!PrivateBus())
+        return false;
+    QDBusConnection bus = Platform::SessionBus();
+    if (!bus.isConnected())
+        return false;
+    // Only markers from this connection count: a child process on the same bus may drain too.
+    static DrainMarkers* markers = [&bus] {
+        auto* receiver = new DrainMarkers;
+        bus.connect(bus.baseService(), kDrainPath, kDrainInterface, kDrainMember, receiver, SLOT(OnMarker(qulonglong)));
+        return receiver;
+    }();
+    static quint64 serial = 0;
+    const quint64 mine = ++serial;
+    // Work already queued may post to the bus itself; it runs before the marker is sent.
+    RunPendingEvents();
+    QDBusMessage marker = QDBusMessage::createSignal(kDrainPath, kDrainInterface, kDrainMember);
+    marker << qulonglong(mine);
+    if (!bus.send(marker))
+        return false;
+    return RunMainLoopUntil([&] { return markers->arrived >= mine; }, 10);
+}
+
 ServedOnPrivateBus::ServedOnPrivateBus(QObject* object, QString path, QString service)
     : mPath(std::move(path)), mService(std::move(service))
 {
@@ -170,3 +220,5 @@ bool MaybeRunChild(int argc, char** argv, int* exitCode)
 }
 
 } // namespace TestSupport
+
+#include "TestSupport.moc"

@@ -30,8 +30,8 @@ QString TestRoot();
 
 // Runs the main loop until `predicate` holds or `timeoutSeconds` of real time pass.
 bool RunMainLoopUntil(const std::function<bool()>& predicate, double timeoutSeconds = 5.0);
-// Runs the main loop for `seconds` of real time.
-void RunMainLoopFor(double seconds);
+// Runs what is already queued for the main thread (posted work, timers due), without waiting.
+void RunPendingEvents();
 
 // The path of a file under Tests/Fixtures.
 QString Fixture(const QString& name);
@@ -58,6 +58,17 @@ private:
 // DBUS_SESSION_BUS_ADDRESS (before anything connects), stopped at exit. False when no
 // dbus-daemon can be started.
 bool PrivateBus();
+
+// Whether the tests run under CI (CI=true), where a missing session bus is a failure.
+bool RequiresPrivateBus();
+
+// Runs the work already queued for the main thread, then posts a marker on this process's bus
+// connection and runs the main loop until the marker itself comes back. A connection's
+// messages arrive in the order they were sent, so everything this process posted before the
+// call (notifications, calls to objects it serves) has been delivered by then; what a receiver
+// posts in answer needs another drain. Messages from other processes are not covered: wait for
+// their own event. False when the marker did not come back.
+[[nodiscard]] bool DrainBus();
 
 // Puts `object` (its slots) on the private bus at `path` under the name `service`, standing in
 // for another program the code under test calls, until it goes out of scope.
@@ -86,6 +97,19 @@ std::unique_ptr<QProcess> StartChild(const QString& name, const QStringList& arg
 bool MaybeRunChild(int argc, char** argv, int* exitCode);
 
 } // namespace TestSupport
+
+// In SetUp or a test body: starts the private bus, or skips (fails under CI) without one.
+#define QV_REQUIRE_PRIVATE_BUS()                                                                             \
+    do                                                                                                        \
+    {                                                                                                         \
+        if (!::TestSupport::PrivateBus())                                                                     \
+        {                                                                                                     \
+            if (::TestSupport::RequiresPrivateBus())                                                          \
+                GTEST_FAIL() << "no dbus-daemon, and CI=true requires the session bus";                       \
+            else                                                                                              \
+                GTEST_SKIP() << "no dbus-daemon";                                                             \
+        }                                                                                                     \
+    } while (false)
 
 #define QV_TEST_CHILD(name)                                                                                  \
     static int name##ChildBody(const QStringList& arguments);                                               \

@@ -52,7 +52,9 @@ void Check(const Case& c)
     EXPECT_FALSE(result.has_value()) << result->toStdString();
     EXPECT_EQ(error.type, c.kind);
     if (c.position >= 0)
+    {
         EXPECT_EQ(error.position, uint64_t(c.position));
+    }
 }
 
 class Calculation : public ::testing::Test
@@ -374,7 +376,9 @@ TEST_F(Calculation, Interface)
         double read = -1;
         EXPECT_EQ(Calculate::GetValue(t.text, read), t.value.has_value());
         if (t.value)
+        {
             EXPECT_EQ(read, *t.value);
+        }
     }
 
     double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;

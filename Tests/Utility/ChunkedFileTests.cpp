@@ -86,7 +86,9 @@ TEST(ChunkedFile, LengthClasses)
         for (int i = c.fieldSize; i-- > 0;)
             field = (field << 8) | static_cast<unsigned char>(bytes[4 + i]);
         if (c.fieldSize)
+        {
             EXPECT_EQ(field, static_cast<uint32_t>(c.length));
+        }
 
         ChunkedFileRead reader(&bytes);
         EXPECT_EQ(reader.GetTag(), 0x123456u);

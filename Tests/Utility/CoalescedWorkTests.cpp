@@ -10,7 +10,7 @@
 #include "Utility/Scheduling/DeferredJobs.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Scheduling/QVWeakTimerTarget.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 

@@ -124,6 +124,6 @@ TEST_F(FileMonitorTest, ReleasedMonitorStops)
     EXPECT_TRUE(weak.expired());
     Write(mPath, "changed contents");
     mClock.Advance(5);
-    TestSupport::RunMainLoopFor(0.05);
+    TestSupport::RunPendingEvents();
     EXPECT_EQ(mCalls, 0);
 }

@@ -42,16 +42,6 @@ private:
     std::vector<Received>* mLog;
 };
 
-// Posts `sentinel` and runs the main loop until it is back: everything posted before it on
-// this connection has been delivered by then.
-bool RoundTrip(const QString& sentinel = QStringLiteral("QV_TestSentinel"))
-{
-    bool back = false;
-    auto observer = BlockNotificationObserver::blockNotificationObserver(sentinel, [&] { back = true; });
-    XNotificationCenter::PostNotification(sentinel);
-    return RunMainLoopUntil([&] { return back; }, 10);
-}
-
 int CountLinesContaining(const QString& text)
 {
     int count = 0;
@@ -116,7 +106,7 @@ TEST_F(Notifications, InheritingReceiverGetsNamesAndUserInfoUntilDestroyed)
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestUnobserved"), info);
     EXPECT_TRUE(log.empty()) << "delivery must come from the bus, after the post returns";
 
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].name, QStringLiteral("QV_TestA"));
     ASSERT_TRUE(log[0].userInfo);
@@ -130,7 +120,7 @@ TEST_F(Notifications, InheritingReceiverGetsNamesAndUserInfoUntilDestroyed)
     receiver.reset();
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestA"), info);
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestB"));
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(log.size(), 3u);
 }
 
@@ -146,12 +136,12 @@ TEST_F(Notifications, RemovingAnUnregisteredNameAssertsAndKeepsTheOthers)
     EXPECT_EQ(CountLinesContaining(QStringLiteral("Assertion Failed: [mRegistered containsObject:name]")), 1);
 
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestKept"));
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(log.size(), 1u) << "a duplicate AddObserver must not deliver twice";
 
     receiver.RemoveObserver(QStringLiteral("QV_TestKept"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestKept"));
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(log.size(), 1u);
 }
 
@@ -183,12 +173,12 @@ TEST_F(Notifications, SelectorReceiversLogUnmatchedRegistrations)
         EXPECT_EQ(CountLinesContaining(QString::fromUtf8(line.text)), line.times) << line.text;
 
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestSel"));
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(calls, 2) << "a duplicate registration registers again";
 
     XNotificationCenter::RemoveEveryCocoaObserver(&owner);
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestSel"));
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(calls, 2);
 }
 
@@ -222,7 +212,7 @@ TEST_F(Notifications, BlockObserverStopsTheMomentItIsReleased)
     later = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_TestBlock"), [&] { ++laterCalls; });
 
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestBlock"));
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     ASSERT_TRUE(seenInfo.has_value());
     EXPECT_FALSE(seenInfo->has_value()) << "no user info reaches the block as nil";
     EXPECT_EQ(laterCalls, 0);
@@ -243,7 +233,7 @@ TEST_F(Notifications, SignalsFromAnotherUserAreDropped)
     EXPECT_EQ(calls, 0);
 
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestForeign"));
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(calls, 1);
 }
 
@@ -262,7 +252,7 @@ TEST_F(Notifications, ASenderThatLeftTheUsersOwnBusIsHeardAndOnAnyOtherBusDroppe
         [] { return CountLinesContaining(QStringLiteral("dropped: sender left a bus not of this user")) == 1; }, 10);
     Platform::NotificationBus::SetExpectedUserForTesting(std::nullopt);
     EXPECT_TRUE(logged);
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(calls, 1);
 }
 
@@ -286,7 +276,7 @@ TEST_F(Notifications, SecurityPreferenceChangesAreAnnounced)
                                                                          [&] { ++announced; });
     QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID, true);
     QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID, true); // unchanged: silent
-    ASSERT_TRUE(RoundTrip());
+    ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(announced, 1);
 }
 

@@ -290,7 +290,9 @@ TEST(PropertyList, MalformedOrTruncatedInputIsAnErrorNeverAPartialValue)
             const auto parsed = PlistFromData(whole.left(length));
             EXPECT_FALSE(parsed && PlistEqual(*parsed, value)) << length;
             if (!parsed)
+            {
                 EXPECT_FALSE(parsed.error().isEmpty());
+            }
         }
         // Damaged bytes: any outcome but a crash, and a success is a whole value.
         std::mt19937 random(7);
@@ -302,7 +304,9 @@ TEST(PropertyList, MalformedOrTruncatedInputIsAnErrorNeverAPartialValue)
                 damaged[qsizetype(random() % damaged.size())] = char(random() & 0xff);
             const auto parsed = PlistFromData(damaged);
             if (parsed)
+            {
                 EXPECT_TRUE(parsed->isValid());
+            }
         }
     }
     const QByteArray bad[] = {

@@ -11,6 +11,13 @@ using TestSupport::ScopedTestClock;
 
 namespace
 {
+// An event class, kind or parameter code from its four letters, first letter highest.
+constexpr uint32_t Code(const char (&letters)[5])
+{
+    return uint32_t(uint8_t(letters[0])) << 24 | uint32_t(uint8_t(letters[1])) << 16 |
+           uint32_t(uint8_t(letters[2])) << 8 | uint32_t(uint8_t(letters[3]));
+}
+
 class CountingTimer : public XEventLoopTimer
 {
 public:
@@ -106,7 +113,7 @@ public:
     OSStatus HandleEvent(TCarbonEvent& event) override
     {
         uint32_t id = 0;
-        event.GetParameter('hkid', 'magn', sizeof id, &id);
+        event.GetParameter(Code("hkid"), Code("magn"), sizeof id, &id);
         seen.push_back(id);
         return Platform::noErr;
     }
@@ -118,22 +125,22 @@ TEST(TEventHandler, MissingTargetAsserts)
 {
     ScopedLogPreferences scope({});
     NoTargetHandler handler;
-    const EventTypeSpec spec{'keyb', 5};
+    const EventTypeSpec spec{Code("keyb"), 5};
     EXPECT_NE(handler.RegisterForEvents(1, &spec), Platform::noErr);
     EXPECT_TRUE(ScopedLogPreferences::Lines().value(0).startsWith(QStringLiteral("Assertion Failed: target != nullptr, ")));
 }
 
 TEST(TEventHandler, ReceivesRegisteredEventsUntilDestroyed)
 {
-    const EventTypeSpec spec{'keyb', 5};
-    auto event = std::make_shared<Platform::Event>('keyb', 5);
+    const EventTypeSpec spec{Code("keyb"), 5};
+    auto event = std::make_shared<Platform::Event>(Code("keyb"), 5);
     uint32_t id = 7;
-    event->SetParameter('hkid', 'magn', QByteArray(reinterpret_cast<const char*>(&id), sizeof id));
+    event->SetParameter(Code("hkid"), Code("magn"), QByteArray(reinterpret_cast<const char*>(&id), sizeof id));
     {
         HotKeyHandler handler;
         ASSERT_EQ(handler.RegisterForEvents(1, &spec), Platform::noErr);
         EXPECT_EQ(EventTarget::EventDispatcherTarget()->Post(event), Platform::noErr);
-        EXPECT_EQ(EventTarget::EventDispatcherTarget()->Post(std::make_shared<Platform::Event>('keyb', 6)),
+        EXPECT_EQ(EventTarget::EventDispatcherTarget()->Post(std::make_shared<Platform::Event>(Code("keyb"), 6)),
                   Platform::eventNotHandledErr);
         EXPECT_EQ(handler.seen, std::vector<uint32_t>{7});
         handler.UnregisterForEvents(1, &spec);
