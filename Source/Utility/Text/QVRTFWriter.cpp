@@ -96,6 +96,11 @@ QString AttachmentName(const QVTextAttachment& attachment, size_t number)
     return QStringLiteral("%1.%2").arg(number).arg(QLatin1StringView(extension));
 }
 
+bool IsPlainCharacter(char16_t u)
+{
+    return u >= 0x20 && u < 0x7f && u != u'\\' && u != u'{' && u != u'}';
+}
+
 int ColourIndex(std::vector<QVTextColor>& table, const QVTextColor& colour)
 {
     for (size_t i = 0; i < table.size(); ++i)
@@ -182,10 +187,23 @@ QByteArray QVRTFWriter::Write(const QVStyledText& text, Attachments* attachments
         for (qsizetype i = runs[r].location; i < end; ++i)
         {
             const char16_t u = characters[i];
+            if (IsPlainCharacter(u))
+            {
+                // Copy the whole stretch of characters that need no escape at once.
+                qsizetype stretch = i + 1;
+                while (stretch < end && IsPlainCharacter(characters[stretch]))
+                    ++stretch;
+                const qsizetype old = out.size();
+                out.resize(old + (stretch - i));
+                char* to = out.data() + old;
+                for (qsizetype k = i; k < stretch; ++k)
+                    *to++ = char(characters[k]);
+                i = stretch - 1;
+                continue;
+            }
             if (u >= 0x20 && u < 0x7f)
             {
-                if (u == u'\\' || u == u'{' || u == u'}')
-                    out.append('\\');
+                out.append('\\');
                 out.append(char(u));
                 continue;
             }
