@@ -316,3 +316,25 @@ TEST(TextSourceWriting, NamedClipboards)
     EXPECT_EQ(source.GetActionDescriptionString(), "named clipboard “Snippets”");
     CSClipboardDomain::Stop();
 }
+
+TEST(TextSourceWriting, ClipboardTargetWritesStyledOrPlainDataSets)
+{
+    const auto clip = CSClipboardDataSet::MakeShared("Styled", QVUUIDString());
+    CSClipboardDomain::InsertClipDataSet(clip, QString());
+    const ClipboardTarget target(ClipboardTarget::kNamedClipboard, clip->GetUID());
+    QVTextAttributes italic;
+    italic.italic = true;
+    const QVStyledText text("slanted", italic);
+    for (const bool plainOnly : {false, true})
+    {
+        ASSERT_TRUE(target.WriteClipboardDataSet(plainOnly, text));
+        const auto styled = clip->GetClipboardDataSet()->AttributedString(false);
+        ASSERT_TRUE(styled);
+        EXPECT_EQ(styled->String(), "slanted");
+        EXPECT_EQ(styled->AttributesAt(0).italic, !plainOnly);
+    }
+    const QVResult<void> gone =
+        ClipboardTarget(ClipboardTarget::kNamedClipboard, "NO-SUCH-UID").WriteClipboardDataSet(false, text);
+    EXPECT_EQ(gone.error(), "could not find named clipboard NO-SUCH-UID");
+    CSClipboardDomain::Stop();
+}
