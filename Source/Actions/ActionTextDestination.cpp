@@ -15,7 +15,7 @@ bool IsClipboardKind(ActionTextSourceType kind)
 } // namespace
 
 QVResult<void> ActionTextDestination::SetFromAttributedString(
-    const ActionTextSource& source, const std::optional<QVAttributedString>& text) const
+    const ActionTextSource& source, const std::optional<QVStyledText>& text) const
 {
     if (mSourceType == ActionTextSourceType::kSource)
         return source.SetFromAttributedString(text);
@@ -24,7 +24,7 @@ QVResult<void> ActionTextDestination::SetFromAttributedString(
 
 QVResult<void> ActionTextDestination::SetFromString(const ActionTextSource& source, const QString& text) const
 {
-    return SetFromAttributedString(source, QVAttributedString::FromPlain(text));
+    return SetFromAttributedString(source, QVStyledText::FromPlain(text));
 }
 
 bool ActionTextDestination::WantsPlainText(ActionTextSourceType sourceKind) const

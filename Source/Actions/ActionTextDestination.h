@@ -16,7 +16,7 @@ public:
 
     using ActionTextEither::SetFromAttributedString;
     QVResult<void> SetFromAttributedString(const ActionTextSource& source,
-                                           const std::optional<QVAttributedString>& text) const;
+                                           const std::optional<QVStyledText>& text) const;
     QVResult<void> SetFromString(const ActionTextSource& source, const QString& text) const;
     // Whether the source should be read as plain text for this destination.
     bool WantsPlainText(ActionTextSourceType sourceKind) const;

@@ -65,14 +65,14 @@ ActionTextResult ResultFromClipboard(const std::shared_ptr<XClipboardDataSet>& s
         {
             result.text = set->PlainText();
             if (result.text)
-                result.attributedText = QVAttributedString::FromPlain(*result.text);
+                result.attributedText = QVStyledText::FromPlain(*result.text);
         }
         else if ((result.attributedText = set->AttributedString(false)))
-            result.text = result.attributedText->string;
+            result.text = result.attributedText->String();
     }
     if (!result.attributedText)
         result.attributedText =
-            QVAttributedString::FromPlain(qvr::localized(QStringLiteral("NoClipboardText")));
+            QVStyledText::FromPlain(qvr::localized(QStringLiteral("NoClipboardText")));
     result.alwaysText = result.text ? *result.text : qvr::localized(QStringLiteral("NoClipboardText"));
     return result;
 }
@@ -218,7 +218,7 @@ ActionTextResult ActionTextEither::GetSourceResult(bool wantsPlain) const
             result.alwaysText = QVFormat(qvr::localized(QStringLiteral("NoFileText")),
                                          shown.isEmpty() ? QStringLiteral("None") : shown);
         }
-        result.attributedText = QVAttributedString::FromPlain(result.alwaysText);
+        result.attributedText = QVStyledText::FromPlain(result.alwaysText);
         break;
     }
     }
@@ -226,10 +226,10 @@ ActionTextResult ActionTextEither::GetSourceResult(bool wantsPlain) const
     return result;
 }
 
-QVResult<void> ActionTextEither::SetFromAttributedString(const std::optional<QVAttributedString>& text) const
+QVResult<void> ActionTextEither::SetFromAttributedString(const std::optional<QVStyledText>& text) const
 {
     QString error;
-    const QString plain = text ? text->string : QString();
+    const QString plain = text ? text->String() : QString();
     switch (mSourceType)
     {
     case Kind::kNothing:

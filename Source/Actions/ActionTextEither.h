@@ -85,7 +85,7 @@ public:
 
     ActionTextResult GetSourceResult(bool wantsPlain) const;
     // Writes the text to this value's place.
-    QVResult<void> SetFromAttributedString(const std::optional<QVAttributedString>& text) const;
+    QVResult<void> SetFromAttributedString(const std::optional<QVStyledText>& text) const;
 
     // nullopt for a kind outside the table.
     std::optional<QString> GetActionDescriptionString() const;

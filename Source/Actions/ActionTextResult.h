@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "MFramework/XClipboardDataSet.h"
-#include "Utility/Text/QVAttributedString.h"
+#include "Utility/Text/QVStyledText.h"
 
 class ActionTextResult
 {
@@ -16,7 +16,7 @@ public:
     ActionTextResult() = default;
     explicit ActionTextResult(const std::optional<QString>& text)
         : text(text), alwaysText(text.value_or(QString())),
-          attributedText(QVAttributedString::FromPlain(text.value_or(QString())))
+          attributedText(QVStyledText::FromPlain(text.value_or(QString())))
     {
     }
     ActionTextResult& operator=(const std::optional<QString>& newText)
@@ -27,6 +27,6 @@ public:
 
     std::optional<QString> text;
     QString alwaysText;
-    std::optional<QVAttributedString> attributedText;
+    std::optional<QVStyledText> attributedText;
     std::shared_ptr<XClipboardDataSet> clipboardDataSet;
 };

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include "Platform/QVResult.h"
+
+class QVStyledText;
+
 class ClipboardTarget
 {
 public:
@@ -23,6 +27,10 @@ public:
 
     Kind GetKind() const { return mKind; }
     QString GetNamedClipboardUID() const { return mUID; }
+
+    // Puts a data set made from the text (from its characters alone when plainOnly) on this
+    // clipboard; a named clipboard that no longer exists is an error.
+    QVResult<void> WriteClipboardDataSet(bool plainOnly, const QVStyledText& text) const;
 
 private:
     Kind mKind = kSystemClipboard;

@@ -11,11 +11,11 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& 
     return set;
 }
 
-std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVAttributedString& text)
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVStyledText& text)
 {
     auto set = std::make_shared<XClipboardDataSet>();
-    set->mPlain = text.string;
-    if (!text.wasPlainText)
+    set->mPlain = text.String();
+    if (!text.wasPlainText())
         set->mStyled = text;
     return set;
 }
@@ -48,12 +48,12 @@ std::optional<QString> XClipboardDataSet::PlainText() const
     return mPlain;
 }
 
-std::optional<QVAttributedString> XClipboardDataSet::AttributedString(bool plain) const
+std::optional<QVStyledText> XClipboardDataSet::AttributedString(bool plain) const
 {
     if (mStyled && !plain)
         return mStyled;
     if (mPlain)
-        return QVAttributedString::FromPlain(*mPlain);
+        return QVStyledText::FromPlain(*mPlain);
     return std::nullopt;
 }
 
@@ -71,7 +71,7 @@ std::optional<QVImage> XClipboardDataSet::Image() const
     return std::nullopt;
 }
 
-std::shared_ptr<XClipboardDataSet> qvr_getAsClipboardDataSet(const std::optional<QVAttributedString>& text)
+std::shared_ptr<XClipboardDataSet> qvr_getAsClipboardDataSet(const std::optional<QVStyledText>& text)
 {
     if (!text)
         return std::make_shared<XClipboardDataSet>();

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Utility/Text/QVAttributedString.h"
+#include "Utility/Text/QVStyledText.h"
 #include "Utility/Images/QVImage.h"
 
 class XIcon;
@@ -17,24 +17,24 @@ class XClipboardDataSet
 public:
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVImage& image);
     // A plain-text entry for text that was plain, else a styled one.
-    static std::shared_ptr<XClipboardDataSet> MakeShared(const QVAttributedString& text);
+    static std::shared_ptr<XClipboardDataSet> MakeShared(const QVStyledText& text);
     // The file's contents (an image file gives its image, a text file its text), or a
     // reference to the file; none when the file cannot be read.
     static std::shared_ptr<XClipboardDataSet> MakeSharedFromFile(const QString& path, bool asReference);
 
     std::optional<QString> PlainText() const;
     // Plain text for text-only entries, else the styled text; none without text.
-    std::optional<QVAttributedString> AttributedString(bool plain) const;
+    std::optional<QVStyledText> AttributedString(bool plain) const;
     // The image, or the image of a referenced image file.
     std::optional<QVImage> Image() const;
     bool HasImage() const { return Image().has_value(); }
 
 private:
     std::optional<QString> mPlain;
-    std::optional<QVAttributedString> mStyled;
+    std::optional<QVStyledText> mStyled;
     std::optional<QVImage> mImage;
     std::optional<QString> mFileReference;
 };
 
 // The styled text as a clipboard data set; an absent text gives an empty set.
-std::shared_ptr<XClipboardDataSet> qvr_getAsClipboardDataSet(const std::optional<QVAttributedString>& text);
+std::shared_ptr<XClipboardDataSet> qvr_getAsClipboardDataSet(const std::optional<QVStyledText>& text);

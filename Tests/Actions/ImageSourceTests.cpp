@@ -83,7 +83,7 @@ TEST(ImageSourceResults, Kinds)
     EXPECT_FALSE(icon.GetSourceResultClipboard(false, false, false));
 
     // A clipboard holding only text has no image.
-    XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(QVAttributedString::FromPlain("text")),
+    XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(QVStyledText::FromPlain("text")),
                                         false);
     ActionImageSource clipboard = Loaded({{"ImageSource", "SystemClipboard"}});
     EXPECT_FALSE(clipboard.GetSourceResult(false, false));
@@ -93,7 +93,7 @@ TEST(ImageSourceResults, Kinds)
 
     const auto clip = CSClipboardDataSet::MakeShared("Words", QVUUIDString());
     CSClipboardDomain::InsertClipDataSet(clip, QString());
-    clip->SetClipboardDataSet(XClipboardDataSet::MakeShared(QVAttributedString::FromPlain("only text")));
+    clip->SetClipboardDataSet(XClipboardDataSet::MakeShared(QVStyledText::FromPlain("only text")));
     ActionImageSource named =
         Loaded({{"ImageSource", "NamedClipboard"}, {"ImageNamedClipboardName", clip->GetUID()}});
     EXPECT_FALSE(named.GetSourceResultClipboard(false, false, false));

@@ -154,7 +154,7 @@ TEST(TextSourceReading, Kinds)
     result = file.GetSourceResult(true);
     EXPECT_FALSE(result.text);
     EXPECT_EQ(result.alwaysText, "Could not read the file “notes/today.txt”");
-    EXPECT_EQ(result.attributedText->string, result.alwaysText);
+    EXPECT_EQ(result.attributedText->String(), result.alwaysText);
 
     const struct
     {
@@ -201,15 +201,15 @@ TEST(TextSourceWriting, Files)
     ActionTextDestination destination(Kind::kFile);
     const QString path = TestSupport::TestRoot() + "/out.txt";
     destination.SetPath(path);
-    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("first")));
-    ASSERT_TRUE(destination.SetFromAttributedString(QVAttributedString::FromPlain("second")));
+    ASSERT_TRUE(destination.SetFromAttributedString(QVStyledText::FromPlain("first")));
+    ASSERT_TRUE(destination.SetFromAttributedString(QVStyledText::FromPlain("second")));
     EXPECT_EQ(TestSupport::ReadFile(path), "second");
 
     // A folder at the path is never replaced (nor moved to the Trash): its contents would be lost.
     const QString folder = TestSupport::TestRoot() + "/keep";
     ASSERT_TRUE(QDir().mkpath(folder + "/inner"));
     destination.SetPath(folder);
-    const QVResult<void> ontoFolder = destination.SetFromAttributedString(QVAttributedString::FromPlain("x"));
+    const QVResult<void> ontoFolder = destination.SetFromAttributedString(QVStyledText::FromPlain("x"));
     EXPECT_FALSE(ontoFolder);
     EXPECT_TRUE(ontoFolder.error().startsWith("Write File failed to write file to "))
         << ontoFolder.error().toStdString();
@@ -217,7 +217,7 @@ TEST(TextSourceWriting, Files)
     EXPECT_FALSE(QFileInfo::exists(Platform::DataHomeFolder() + "/Trash/files/keep"));
 
     destination.SetPath("relative.txt");
-    EXPECT_EQ(destination.SetFromAttributedString(QVAttributedString::FromPlain("x")).error(),
+    EXPECT_EQ(destination.SetFromAttributedString(QVStyledText::FromPlain("x")).error(),
               "Write File failed to get path “relative.txt”");
 
     const struct
@@ -232,7 +232,7 @@ TEST(TextSourceWriting, Files)
     for (const auto& u : unwritable)
     {
         ActionTextDestination bad(u.kind);
-        EXPECT_EQ(bad.SetFromAttributedString(QVAttributedString::FromPlain("x")).error(), u.error);
+        EXPECT_EQ(bad.SetFromAttributedString(QVStyledText::FromPlain("x")).error(), u.error);
     }
 }
 
@@ -240,12 +240,13 @@ TEST(TextSourceWriting, ClipboardsAndSourceDestination)
 {
     ActionTextSource clipboard(Kind::kClipboard);
     ActionTextDestination intoSource(Kind::kSource);
-    ASSERT_TRUE(
-        intoSource.SetFromAttributedString(clipboard, QVAttributedString{"styled", "<b>styled</b>", false}));
+    QVTextAttributes bold;
+    bold.bold = true;
+    ASSERT_TRUE(intoSource.SetFromAttributedString(clipboard, QVStyledText("styled", bold)));
     ActionTextResult styled = clipboard.GetSourceResult(false);
     EXPECT_EQ(styled.text, "styled");
-    EXPECT_EQ(styled.attributedText->html, "<b>styled</b>");
-    EXPECT_EQ(clipboard.GetSourceResult(true).attributedText->html, "");
+    EXPECT_EQ(styled.attributedText->AttributesAt(0), bold);
+    EXPECT_TRUE(clipboard.GetSourceResult(true).attributedText->AttributesAt(0).IsPlain());
 
     // The styled form is read only when the text goes back to a clipboard.
     const struct
@@ -263,7 +264,7 @@ TEST(TextSourceWriting, ClipboardsAndSourceDestination)
     EXPECT_TRUE(ActionTextSource(Kind::kCalculation).WantsPlainText());
 
     ActionTextDestination trigger(Kind::kTriggerClipboard);
-    EXPECT_EQ(trigger.SetFromAttributedString(QVAttributedString::FromPlain("x")).error(),
+    EXPECT_EQ(trigger.SetFromAttributedString(QVStyledText::FromPlain("x")).error(),
               "The trigger does not refer to a clipboard");
 }
 
@@ -313,5 +314,27 @@ TEST(TextSourceWriting, NamedClipboards)
     EXPECT_EQ(clip->GetClipboardDataSet()->PlainText(), "kept text");
     EXPECT_EQ(source.GetSourceResult(false).text, "kept text");
     EXPECT_EQ(source.GetActionDescriptionString(), "named clipboard “Snippets”");
+    CSClipboardDomain::Stop();
+}
+
+TEST(TextSourceWriting, ClipboardTargetWritesStyledOrPlainDataSets)
+{
+    const auto clip = CSClipboardDataSet::MakeShared("Styled", QVUUIDString());
+    CSClipboardDomain::InsertClipDataSet(clip, QString());
+    const ClipboardTarget target(ClipboardTarget::kNamedClipboard, clip->GetUID());
+    QVTextAttributes italic;
+    italic.italic = true;
+    const QVStyledText text("slanted", italic);
+    for (const bool plainOnly : {false, true})
+    {
+        ASSERT_TRUE(target.WriteClipboardDataSet(plainOnly, text));
+        const auto styled = clip->GetClipboardDataSet()->AttributedString(false);
+        ASSERT_TRUE(styled);
+        EXPECT_EQ(styled->String(), "slanted");
+        EXPECT_EQ(styled->AttributesAt(0).italic, !plainOnly);
+    }
+    const QVResult<void> gone =
+        ClipboardTarget(ClipboardTarget::kNamedClipboard, "NO-SUCH-UID").WriteClipboardDataSet(false, text);
+    EXPECT_EQ(gone.error(), "could not find named clipboard NO-SUCH-UID");
     CSClipboardDomain::Stop();
 }
