@@ -9,7 +9,7 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StyledTextSource.h"
 #include "Utility/Text/TextMeasurer.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 namespace
 {
@@ -246,7 +246,9 @@ TEST(StyledText, ConversionCacheEmptiesPastTwentyMillionBytes)
         total += data.size();
         EXPECT_EQ(QVStyledText::ConversionCacheSizeForTesting(), total > 20000000 ? 0 : total);
         if (total <= 20000000)
+        {
             EXPECT_EQ(big.qvr_RTFDData().constData(), data.constData()); // the cached bytes
+        }
     }
     ASSERT_GT(total, 20000000);
     EXPECT_TRUE(ScopedLogPreferences::Lines().contains("Reset NSAttributedString cache"));
@@ -275,7 +277,9 @@ TEST(StyledText, ReaderRefusesWhatItCannotReadSafely)
         const QVResult<QVStyledText> text = QVRTFReader::Read(c.data);
         ASSERT_EQ(bool(text), c.reads);
         if (c.reads)
+        {
             EXPECT_EQ(text->String(), c.text);
+        }
     }
     // A font entry closed without ";" still names its font.
     const QVResult<QVStyledText> font = QVRTFReader::Read("{\\rtf1 {\\fonttbl{\\f0 Open Sans}}\\f0 shown}");
