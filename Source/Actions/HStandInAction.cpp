@@ -155,11 +155,18 @@ void HStandInAction::InitializeFromDictionary(const QVariantMap& dictionary)
 
     // Owned keys are held as members (a container's nested lists as actions): keeping them
     // as well would keep a second, stale copy.
-    QVariantMap kept;
+    const auto kept = [this](const QString& key) { return !IsOwnedKey(key); };
+    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary, kept))
+    {
+        mKeys = std::move(*packed);
+        mUnpackedKeys.clear();
+        return;
+    }
+    mKeys = XPackedPlist();
+    mUnpackedKeys.clear();
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it)
-        if (!IsOwnedKey(it.key()))
-            kept.insert(kept.constEnd(), it.key(), it.value());
-    KeepKeys(kept);
+        if (kept(it.key()))
+            mUnpackedKeys.insert(mUnpackedKeys.constEnd(), it.key(), it.value());
 }
 
 std::unique_ptr<HBaseAction> HStandInAction::Clone() const

@@ -117,12 +117,19 @@ void PutText(QByteArray& out, const QString& text)
 
 bool Put(QByteArray& out, const QVariant& value, unsigned depth);
 
-bool PutMap(QByteArray& out, const QVariantMap& map, unsigned depth)
+bool PutMap(QByteArray& out, const QVariantMap& map, unsigned depth,
+            const std::function<bool(const QString&)>* keep = nullptr)
 {
     out.append(char(kDictionary));
-    PutVarint(out, uint64_t(map.size()));
+    qsizetype count = map.size();
+    if (keep)
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            count -= (*keep)(it.key()) ? 0 : 1;
+    PutVarint(out, uint64_t(count));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
     {
+        if (keep && !(*keep)(it.key()))
+            continue;
         if (const std::optional<uint32_t> id = KeyTable::Get().Find(it.key()))
             PutVarint(out, uint64_t(*id) << 1);
         else
@@ -370,6 +377,18 @@ std::optional<XPackedPlist> XPackedPlist::Pack(const QVariantMap& dictionary)
 {
     QByteArray bytes;
     if (!PutMap(bytes, dictionary, 0))
+        return std::nullopt;
+    bytes.squeeze();
+    return XPackedPlist(std::move(bytes));
+}
+
+std::optional<XPackedPlist> XPackedPlist::Pack(const QVariantMap& dictionary,
+                                               const std::function<bool(const QString& key)>& keep)
+{
+    QByteArray bytes;
+    // Most kept dictionaries fit: one allocation, then one shrink.
+    bytes.reserve(256);
+    if (!PutMap(bytes, dictionary, 0, &keep))
         return std::nullopt;
     bytes.squeeze();
     return XPackedPlist(std::move(bytes));

@@ -32,6 +32,9 @@ public:
     // Nullopt when the value holds anything a property-list file cannot.
     static std::optional<XPackedPlist> Pack(const QVariant& value);
     static std::optional<XPackedPlist> Pack(const QVariantMap& dictionary);
+    // Only the entries whose key `keep` accepts (saves building a filtered copy first).
+    static std::optional<XPackedPlist> Pack(const QVariantMap& dictionary,
+                                            const std::function<bool(const QString& key)>& keep);
 
     bool IsNull() const { return mBytes.isEmpty(); }
     QVariant Unpack() const;

@@ -63,6 +63,22 @@ TEST(PackedPlist, RoundTripsEveryKindExactly)
     EXPECT_TRUE(PlistEqual(XPackedPlist::Pack(QVariant(comparable))->Unpack(), QVariant(comparable)));
 }
 
+// Packing only some keys gives what packing the filtered dictionary gives.
+TEST(PackedPlist, PacksOnlyTheKeptKeys)
+{
+    const QVariantMap sample = Sample();
+    const auto kept = [](const QString& key)
+    { return key.startsWith(QLatin1Char('L')) || key == QStringLiteral("UID"); };
+    QVariantMap filtered;
+    for (auto it = sample.constBegin(); it != sample.constEnd(); ++it)
+        if (kept(it.key()))
+            filtered.insert(it.key(), it.value());
+    const std::optional<XPackedPlist> packed = XPackedPlist::Pack(sample, kept);
+    ASSERT_TRUE(packed);
+    EXPECT_TRUE(PlistEqual(QVariant(packed->ToMap()), QVariant(filtered)));
+    EXPECT_FALSE(packed->Value(QStringLiteral("True")).isValid());
+}
+
 // What a file cannot hold is refused, so that the caller keeps it as it is.
 TEST(PackedPlist, RefusesValuesOutsideTheFamily)
 {
