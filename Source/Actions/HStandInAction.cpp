@@ -45,10 +45,6 @@ std::vector<const HActionListKeys*> NestedListKeys(HActionType type)
     }
 }
 
-bool BoolKey(const QVariantMap& keys, const char* key)
-{
-    return PlistBool(keys.value(QLatin1String(key))).value_or(false);
-}
 
 // A letter, then letters, digits, blanks and underscores, after trimming.
 bool IsValidVariableName(const QString& name)
@@ -67,14 +63,15 @@ HStandInAction::HStandInAction(HActionType storedType, bool withDefaultKeys)
     : mType(GetHActionTypeInfo(storedType).reports)
 {
     if (withDefaultKeys)
-        mKeys = HStandInNewActionKeys(storedType);
+        KeepKeys(HStandInNewActionKeys(storedType));
     for (const HActionListKeys* keys : NestedListKeys(mType))
         mLists.push_back({keys, std::make_unique<HActionList>(), true});
     if (mType == HActionType::Switch)
         mCases = std::make_unique<HCaseEntryList>();
 }
 
-HStandInAction::HStandInAction(const HStandInAction& other) : HBaseAction(other), mType(other.mType), mKeys(other.mKeys)
+HStandInAction::HStandInAction(const HStandInAction& other)
+    : HBaseAction(other), mType(other.mType), mKeys(other.mKeys), mUnpackedKeys(other.mUnpackedKeys)
 {
     for (const Nested& nested : other.mLists)
         mLists.push_back({nested.keys, nested.list->Clone(), nested.disclosed});
@@ -96,20 +93,47 @@ bool HStandInAction::IsOwnedKey(const QString& key) const
     return false;
 }
 
+void HStandInAction::KeepKeys(const QVariantMap& keys)
+{
+    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(keys))
+    {
+        mKeys = std::move(*packed);
+        mUnpackedKeys.clear();
+    }
+    else
+    {
+        mKeys = XPackedPlist();
+        mUnpackedKeys = keys;
+    }
+}
+
+QVariant HStandInAction::KeptKey(const QString& key) const
+{
+    return mKeys.IsNull() ? mUnpackedKeys.value(key) : mKeys.Value(key);
+}
+
 QVariantMap HStandInAction::KeptKeys() const
 {
-    QVariantMap kept;
-    for (auto it = mKeys.constBegin(); it != mKeys.constEnd(); ++it)
-        if (!IsOwnedKey(it.key()))
-            kept.insert(kept.constEnd(), it.key(), it.value());
-    return kept;
+    return mKeys.IsNull() ? mUnpackedKeys : mKeys.ToMap();
+}
+
+void HStandInAction::SetKeptKey(const QString& key, const QVariant& value)
+{
+    // An owned key is held as a member and would never be read or written from here.
+    if (IsOwnedKey(key))
+        return;
+    QVariantMap keys = KeptKeys();
+    keys.insert(key, value);
+    KeepKeys(keys);
 }
 
 void HStandInAction::SaveToDictionary(QVariantMap& dictionary) const
 {
-    for (auto it = mKeys.constBegin(); it != mKeys.constEnd(); ++it)
-        if (!IsOwnedKey(it.key()))
+    if (mKeys.IsNull())
+        for (auto it = mUnpackedKeys.constBegin(); it != mUnpackedKeys.constEnd(); ++it)
             dictionary.insert(it.key(), it.value());
+    else
+        mKeys.ForEach([&](const QString& key, const QVariant& value) { dictionary.insert(key, value); });
     for (const Nested& nested : mLists)
         nested.list->SaveToDictionary(dictionary, nested.disclosed, *nested.keys);
     if (mCases)
@@ -129,17 +153,20 @@ void HStandInAction::InitializeFromDictionary(const QVariantMap& dictionary)
     if (mCases)
         mCases->LoadFromPropertyList(dictionary.value(kCaseEntriesKey));
 
-    if (mLists.empty() && !mCases)
+    // Owned keys are held as members (a container's nested lists as actions): keeping them
+    // as well would keep a second, stale copy.
+    const auto kept = [this](const QString& key) { return !IsOwnedKey(key); };
+    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary, kept))
     {
-        mKeys = dictionary;
+        mKeys = std::move(*packed);
+        mUnpackedKeys.clear();
         return;
     }
-    // A container's nested lists are held as actions: keeping their arrays as well would keep
-    // a second, stale copy of everything below.
-    mKeys.clear();
+    mKeys = XPackedPlist();
+    mUnpackedKeys.clear();
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it)
-        if (!IsOwnedKey(it.key()))
-            mKeys.insert(mKeys.constEnd(), it.key(), it.value());
+        if (kept(it.key()))
+            mUnpackedKeys.insert(mUnpackedKeys.constEnd(), it.key(), it.value());
 }
 
 std::unique_ptr<HBaseAction> HStandInAction::Clone() const
@@ -169,9 +196,9 @@ bool HStandInAction::HasTimeOut() const
     {
     case HActionType::MouseMoveAndClick:
     case HActionType::FindImage:
-        return BoolKey(mKeys, "WaitForImage");
+        return PlistBool(KeptKey(QStringLiteral("WaitForImage"))).value_or(false);
     case HActionType::PressButton:
-        return BoolKey(mKeys, "WaitForEnabledButton");
+        return PlistBool(KeptKey(QStringLiteral("WaitForEnabledButton"))).value_or(false);
     case HActionType::SafariControl:
     {
         static const QSet<QString> waiting{
@@ -179,7 +206,7 @@ bool HStandInAction::HasTimeOut() const
             QStringLiteral("PreviousTab"), QStringLiteral("SelectTab"),     QStringLiteral("WaitForComplete"),
             QStringLiteral("SetDocumentURL"),
         };
-        return waiting.contains(PlistString(mKeys.value(QStringLiteral("Command"))).value_or(QStringLiteral("NewTab")));
+        return waiting.contains(PlistString(KeptKey(QStringLiteral("Command"))).value_or(QStringLiteral("NewTab")));
     }
     default:
         // A plug-in's time-out comes from its description, which is not read here.
@@ -203,7 +230,7 @@ bool HStandInAction::ActionCanFail() const
     case HCanFailPolicy::Settings:
         break;
     }
-    const QVariant name = mKeys.value(kVariableKey);
+    const QVariant name = KeptKey(kVariableKey);
     return !IsValidVariableName(PlistString(name).value_or(QStringLiteral("VarName")));
 }
 

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include "Actions/HBaseAction.h"
+#include "XCAF/XPackedPlist.h"
 
 class HActionList;
 class HCaseEntryList;
@@ -44,7 +45,7 @@ public:
 
     // The keys kept verbatim.
     QVariantMap KeptKeys() const;
-    void SetKeptKey(const QString& key, const QVariant& value) { mKeys.insert(key, value); }
+    void SetKeptKey(const QString& key, const QVariant& value);
     // The nested lists of a container type, in the order of their keys; empty otherwise.
     qsizetype NestedListCount() const { return static_cast<qsizetype>(mLists.size()); }
     HActionList* NestedList(qsizetype index) const;
@@ -61,12 +62,16 @@ private:
     };
 
     bool IsOwnedKey(const QString& key) const;
+    // One kept key; invalid when missing.
+    QVariant KeptKey(const QString& key) const;
+    void KeepKeys(const QVariantMap& keys);
 
     HActionType mType;
-    // The kept keys. A type without nested lists or cases shares the dictionary it was loaded
-    // from, base keys and all (copying every action's keys is most of a large file's load):
-    // owned keys found here are stale and never read or written.
-    QVariantMap mKeys;
+    // The kept keys, packed: a large file holds hundreds of thousands of them, which as
+    // variant maps cost many times the file's size. Keys that do not pack (only values set
+    // at run time can fail to) stay in mUnpackedKeys, and mKeys is then null.
+    XPackedPlist mKeys;
+    QVariantMap mUnpackedKeys;
     std::vector<Nested> mLists;
     std::unique_ptr<HCaseEntryList> mCases;
 };

@@ -109,8 +109,12 @@ void ReloadOnce(const std::optional<QByteArray>& given)
             {
                 domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
                 // The model keeps what it needs (shared, with atomic counts); the rest of a large
-                // tree is freed away from the main thread.
-                XDispatchQueue::Global().Async([dropped = std::move(*root)] {});
+                // tree is freed away from the main thread. Then the freed pages, the previous
+                // domain's among them, go back to the system: the allocator would keep them.
+                XDispatchQueue::Global().Async([dropped = std::move(*root)]() mutable {
+                    dropped = QVariant();
+                    Platform::ReturnFreedMemory();
+                });
             }
         }
     }

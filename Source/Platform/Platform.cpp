@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -97,6 +98,11 @@ void InstallTerminationSignals(std::function<void(int)> handler)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
 }
 
 void InstallBrokenPipeHandler()

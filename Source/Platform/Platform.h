@@ -37,6 +37,11 @@ void InstallTerminationSignals(std::function<void(int signal)> handler);
 // failed write reports EPIPE as usual. Nothing runs in a signal handler for it.
 void InstallBrokenPipeHandler();
 
+// Hands the allocator's free pages back to the system (malloc_trim). The allocator keeps what a
+// large model frees for reuse, so without this a reload would hold the old model's memory as
+// well as the new one's. Any thread; it takes the allocator's locks for a few milliseconds.
+void ReturnFreedMemory();
+
 // Reports a broken expectation inside the platform layer; the foundation layer replaces
 // the default (standard error) with its assertion reporter.
 void ReportProblem(const char* condition, const char* file, int line);

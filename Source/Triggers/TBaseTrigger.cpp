@@ -56,15 +56,25 @@ TriggerType TypeFromDictionary(const QVariantMap& dictionary)
 
 } // namespace
 
-TBaseTrigger::TBaseTrigger(TriggerType type, QVariantMap dictionary) : mType(type), mDictionary(std::move(dictionary))
+TBaseTrigger::TBaseTrigger(TriggerType type, QVariantMap dictionary) : mType(type)
 {
     // The stored type name is written afresh on save (legacy names become current ones).
-    mDictionary.remove(kTypeKey);
-    mDictionary.remove(kSubtypeKey);
+    dictionary.remove(kTypeKey);
+    dictionary.remove(kSubtypeKey);
+    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary))
+        mDictionary = std::move(*packed);
+    else
+        mUnpackedDictionary = std::move(dictionary);
 }
 
-TBaseTrigger::TBaseTrigger(const TBaseTrigger& other) : mType(other.mType), mDictionary(other.mDictionary)
+TBaseTrigger::TBaseTrigger(const TBaseTrigger& other)
+    : mType(other.mType), mDictionary(other.mDictionary), mUnpackedDictionary(other.mUnpackedDictionary)
 {
+}
+
+QVariant TBaseTrigger::DictionaryValue(const QString& key) const
+{
+    return mDictionary.IsNull() ? mUnpackedDictionary.value(key) : mDictionary.Value(key);
 }
 
 TBaseTrigger::~TBaseTrigger() = default;
@@ -126,7 +136,7 @@ void TBaseTrigger::UnRegister()
 
 QVariantMap TBaseTrigger::CopyToPropertyList() const
 {
-    QVariantMap dictionary = mDictionary;
+    QVariantMap dictionary = mDictionary.IsNull() ? mUnpackedDictionary : mDictionary.ToMap();
     dictionary.insert(kTypeKey, TypeName(mType));
     if (*kTypes[mType].subtype)
         dictionary.insert(kSubtypeKey, QString::fromLatin1(kTypes[mType].subtype));
@@ -162,11 +172,11 @@ int TBaseTrigger::CompareWith(const TBaseTrigger& other) const
 
 THotKeyTrigger::THotKeyTrigger(QVariantMap dictionary) : TBaseTrigger(kTriggerTypeHotKey, std::move(dictionary))
 {
-    const auto keyCode = PlistInteger(Dictionary().value(QStringLiteral("KeyCode")));
+    const auto keyCode = PlistInteger(DictionaryValue(QStringLiteral("KeyCode")));
     if (!keyCode || *keyCode < 0 || *keyCode > 4294967295LL)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"KeyCode\"), mKeyCode )"));
     mKeyCode = uint32_t(*keyCode);
-    const auto modifiers = PlistInteger(Dictionary().value(QStringLiteral("Modifiers")));
+    const auto modifiers = PlistInteger(DictionaryValue(QStringLiteral("Modifiers")));
     if (modifiers && *modifiers >= 0 && *modifiers <= 4294967295LL)
         mModifiers = uint32_t(*modifiers);
 }
@@ -184,5 +194,5 @@ QString THotKeyTrigger::GetKeystrokeText() const
 
 QString TTypedStringTrigger::GetTypedString() const
 {
-    return PlistString(Dictionary().value(QStringLiteral("TypedString"))).value_or(QString());
+    return PlistString(DictionaryValue(QStringLiteral("TypedString"))).value_or(QString());
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "XCAF/XPackedPlist.h"
+
 class MMacro;
 class StringSearchee;
 class THotKeyTrigger;
@@ -85,11 +87,15 @@ public:
 protected:
     TBaseTrigger(TriggerType type, QVariantMap dictionary);
     TBaseTrigger(const TBaseTrigger& other);
-    const QVariantMap& Dictionary() const { return mDictionary; }
+    // One key of the dictionary the trigger was made from; invalid when missing.
+    QVariant DictionaryValue(const QString& key) const;
 
 private:
     TriggerType mType;
-    QVariantMap mDictionary;
+    // Packed: a large file holds tens of thousands of triggers. A dictionary that does not pack
+    // (only one made at run time can fail to) stays in mUnpackedDictionary.
+    XPackedPlist mDictionary;
+    QVariantMap mUnpackedDictionary;
     MMacro* mMacro = nullptr;
     bool mIsTriggerRegistered = false;
 };

@@ -118,6 +118,7 @@ public:
         // describe billions of them.
         mMaxValues = 4 * uint64_t(mLength) + 65536;
         mSlots.assign(size_t(mObjects), 0);
+        DecodeLeavesFirst();
 
         QVariant root;
         if (!Value(top, 0, &root))
@@ -287,6 +288,26 @@ private:
                 return Container(object, offset, marker >> 4, depth, out);
             default:
                 return FailMalformed();
+        }
+    }
+
+    // Every text and data object, before any container: their buffers then lie together, apart
+    // from the containers' nodes. A model loaded from the result keeps some of the texts (names,
+    // UIDs) long after the containers are freed, and each one kept among the containers would
+    // keep the allocator from handing back the whole page around it. An object that does not
+    // decode is left for its first reference to report, as if this pass had not run.
+    void DecodeLeavesFirst()
+    {
+        for (uint64_t object = 0; object < mObjects; ++object)
+        {
+            const uint64_t offset = ReadBigEndian(mTable + object * mOffsetSize, mOffsetSize);
+            if (offset < kHeaderSize || offset >= mEnd)
+                continue;
+            const uint8_t kind = mBytes[offset] >> 4;
+            if (kind != kASCII && kind != kUTF16 && kind != kData)
+                continue;
+            if (!Leaf(object, offset, kind))
+                mProblem.clear();
         }
     }
 

@@ -1,0 +1,114 @@
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "XCAF/XPackedPlist.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+QVariantMap Sample()
+{
+    const QString surrogate = QString(QChar(0xD800)) + QStringLiteral("x"); // unpaired: not valid UTF-8
+    return QVariantMap{
+        {QStringLiteral("False"), false},
+        {QStringLiteral("True"), true},
+        {QStringLiteral("Min"), std::numeric_limits<qint64>::min()},
+        {QStringLiteral("Max"), std::numeric_limits<qint64>::max()},
+        {QStringLiteral("Minus"), qint64(-1)},
+        {QStringLiteral("Real"), -0.0},
+        {QStringLiteral("NaN"), std::numeric_limits<double>::quiet_NaN()},
+        {QStringLiteral("Date"), QDateTime::fromMSecsSinceEpoch(-62135596800001LL, Qt::UTC)},
+        {QStringLiteral("Data"), QByteArray("\0\xff", 2)},
+        {QStringLiteral("Empty"), QString()},
+        {QStringLiteral("Latin"), QStringLiteral("caf\u00e9")},
+        {QStringLiteral("Wide"), QStringLiteral("\u65e5\u672c ") + surrogate},
+        {QStringLiteral("UID"), QVariant::fromValue(PlistUID{std::numeric_limits<uint64_t>::max()})},
+        {QStringLiteral("List"), QVariantList{QVariantMap(), QVariantList(), QStringLiteral("a")}},
+        {surrogate, QVariantMap{{QStringLiteral("Inner"), qint64(7)}}},
+    };
+}
+
+// Packing is exact: the same types and values, hence the same written bytes.
+TEST(PackedPlist, RoundTripsEveryKindExactly)
+{
+    const QVariantMap sample = Sample();
+    const std::optional<XPackedPlist> packed = XPackedPlist::Pack(sample);
+    ASSERT_TRUE(packed);
+    const QVariantMap back = packed->ToMap();
+    ASSERT_EQ(back.keys(), sample.keys());
+    for (auto it = sample.constBegin(); it != sample.constEnd(); ++it)
+    {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(back.value(it.key()).typeId(), it.value().typeId());
+        if (it.key() != QStringLiteral("NaN"))
+            EXPECT_TRUE(PlistEqual(back.value(it.key()), it.value()));
+        // Each key alone, found past the others without unpacking them.
+        if (it.key() != QStringLiteral("NaN"))
+            EXPECT_TRUE(PlistEqual(packed->Value(it.key()), it.value()));
+    }
+    EXPECT_EQ(*PlistToData(back), *PlistToData(sample));
+    EXPECT_FALSE(packed->Value(QStringLiteral("Missing")).isValid());
+
+    QStringList seen;
+    packed->ForEach([&](const QString& key, const QVariant&) { seen.append(key); });
+    EXPECT_EQ(seen, sample.keys());
+
+    QVariantMap comparable = sample; // NaN equals nothing, itself included
+    comparable.remove(QStringLiteral("NaN"));
+    EXPECT_TRUE(PlistEqual(XPackedPlist::Pack(QVariant(comparable))->Unpack(), QVariant(comparable)));
+}
+
+// Packing only some keys gives what packing the filtered dictionary gives.
+TEST(PackedPlist, PacksOnlyTheKeptKeys)
+{
+    const QVariantMap sample = Sample();
+    const auto kept = [](const QString& key)
+    { return key.startsWith(QLatin1Char('L')) || key == QStringLiteral("UID"); };
+    QVariantMap filtered;
+    for (auto it = sample.constBegin(); it != sample.constEnd(); ++it)
+        if (kept(it.key()))
+            filtered.insert(it.key(), it.value());
+    const std::optional<XPackedPlist> packed = XPackedPlist::Pack(sample, kept);
+    ASSERT_TRUE(packed);
+    EXPECT_TRUE(PlistEqual(QVariant(packed->ToMap()), QVariant(filtered)));
+    EXPECT_FALSE(packed->Value(QStringLiteral("True")).isValid());
+}
+
+// What a file cannot hold is refused, so that the caller keeps it as it is.
+TEST(PackedPlist, RefusesValuesOutsideTheFamily)
+{
+    const QVariant refused[] = {
+        QVariant(int(1)),
+        QVariant(QStringList{QStringLiteral("a")}),
+        QVariant::fromValue(nullptr),
+        QVariant(QDateTime::fromMSecsSinceEpoch(0, Qt::LocalTime)),
+        QVariant(),
+    };
+    for (const QVariant& value : refused)
+    {
+        SCOPED_TRACE(value.typeName() ? value.typeName() : "invalid");
+        EXPECT_FALSE(XPackedPlist::Pack(value));
+        EXPECT_FALSE(XPackedPlist::Pack(QVariantMap{{QStringLiteral("k"), QVariantList{value}}}));
+    }
+    EXPECT_TRUE(XPackedPlist().IsNull());
+    EXPECT_TRUE(XPackedPlist().ToMap().isEmpty());
+}
+
+// Beyond the shared table's room, keys are stored in place and still read back.
+TEST(PackedPlist, KeysBeyondTheSharedTable)
+{
+    QVariantMap many;
+    for (int i = 0; i < 5000; ++i)
+        many.insert(QStringLiteral("Key %1").arg(i), qint64(i));
+    const std::optional<XPackedPlist> packed = XPackedPlist::Pack(many);
+    ASSERT_TRUE(packed);
+    EXPECT_TRUE(PlistEqual(QVariant(packed->ToMap()), QVariant(many)));
+    EXPECT_TRUE(PlistEqual(packed->Value(QStringLiteral("Key 4999")), qint64(4999)));
+}
+
+} // namespace
