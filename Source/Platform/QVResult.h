@@ -67,14 +67,15 @@ public:
         T* stored = std::get_if<0>(&mData);
         return stored ? *stored : Missing();
     }
-    T&& value() &&
+    // By value, so that `for (x : Make().value())` does not read a temporary that has gone.
+    T value() &&
     {
         T* stored = std::get_if<0>(&mData);
         return std::move(stored ? *stored : Missing());
     }
     const T& operator*() const& { return value(); }
     T& operator*() & { return value(); }
-    T&& operator*() && { return std::move(*this).value(); }
+    T operator*() && { return std::move(*this).value(); }
     const T* operator->() const { return &value(); }
     T* operator->() { return &value(); }
 

@@ -45,11 +45,11 @@ TEST(PackedPlist, RoundTripsEveryKindExactly)
     {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(back.value(it.key()).typeId(), it.value().typeId());
-        if (it.key() != QStringLiteral("NaN"))
-            EXPECT_TRUE(PlistEqual(back.value(it.key()), it.value()));
+        if (it.key() == QStringLiteral("NaN"))
+            continue;
+        EXPECT_TRUE(PlistEqual(back.value(it.key()), it.value()));
         // Each key alone, found past the others without unpacking them.
-        if (it.key() != QStringLiteral("NaN"))
-            EXPECT_TRUE(PlistEqual(packed->Value(it.key()), it.value()));
+        EXPECT_TRUE(PlistEqual(packed->Value(it.key()), it.value()));
     }
     EXPECT_EQ(*PlistToData(back), *PlistToData(sample));
     EXPECT_FALSE(packed->Value(QStringLiteral("Missing")).isValid());
