@@ -604,9 +604,14 @@ namespace qvr
 
 // ---- Tests and ranges --------------------------------------------------------------------------
 
-QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
-                     QVMatchingOptions matchingOptions, QVRange range, int capture)
+namespace
 {
+// The range as two plain numbers: a range passed by value goes through the stack, and reading
+// it back whole stalls on the two halves just written, which showed in short matches.
+QVRange RangeOf(const QString& text, const QString& pattern, QVRegexOptions options,
+                QVMatchingOptions matchingOptions, qsizetype location, qsizetype length, int capture)
+{
+    const QVRange range(location, length);
     QVRange result = kQVNoRange;
     if (!RangeIsValid(text, range))
         QVAssertMessage(RangeIsValid(text, range), "range within the text");
@@ -625,31 +630,38 @@ QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions
           QVRangeText(range), capture, QVRangeText(result));
     return result;
 }
+} // namespace
+
+QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
+                     QVMatchingOptions matchingOptions, QVRange range, int capture)
+{
+    return RangeOf(text, pattern, options, matchingOptions, range.location, range.length, capture);
+}
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options, QVRange range,
                      int capture)
 {
-    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, range, capture);
+    return RangeOf(text, pattern, options, kQVMatchingNoOptions, range.location, range.length, capture);
 }
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options, QVRange range)
 {
-    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, range, 0);
+    return RangeOf(text, pattern, options, kQVMatchingNoOptions, range.location, range.length, 0);
 }
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRange range)
 {
-    return rangeOfRegex(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, range, 0);
+    return RangeOf(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, range.location, range.length, 0);
 }
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options)
 {
-    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, WholeRange(text), 0);
+    return RangeOf(text, pattern, options, kQVMatchingNoOptions, 0, text.size(), 0);
 }
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern)
 {
-    return rangeOfRegex(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, WholeRange(text), 0);
+    return RangeOf(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, 0, text.size(), 0);
 }
 
 bool isMatchedByRegex(const QString& text, const QString& pattern, QVRegexOptions options)
@@ -667,8 +679,7 @@ bool isMatchedByRegex(const QString& text, const QString& pattern)
 std::optional<QString> stringByMatching(const QString& text, const QString& pattern, QVRegexOptions options,
                                         int capture)
 {
-    const QVRange range =
-        rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, WholeRange(text), capture);
+    const QVRange range = RangeOf(text, pattern, options, kQVMatchingNoOptions, 0, text.size(), capture);
     std::optional<QString> result;
     if (range.found())
         result = Substring(text, range);
