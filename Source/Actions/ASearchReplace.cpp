@@ -1,6 +1,7 @@
 #include "Actions/ASearchReplace.h"
 
 #include "Utility/Tokens/TokenText.h"
+#include "XCAF/XErrorHandler.h"
 
 #include <QVariantMap>
 
@@ -49,9 +50,16 @@ QString ResolveCaptures(const QString& replacement, const QString& text, const Q
 }
 } // namespace
 
-QString ASearchReplace::SearchAndReplaceForAppleScript(const QString& text, const QString& search,
-                                                       const QString& replace, bool regex, bool caseSensitive,
-                                                       bool processTokens, bool first, bool last)
+QVFailure ASearchReplace::TooLong(qsizetype maxLength)
+{
+    return QVFailure(
+        QVFormat("The result of search and replace would be longer than %lld characters", (long long)maxLength));
+}
+
+QVResult<QString> ASearchReplace::SearchAndReplaceForAppleScript(const QString& text, const QString& search,
+                                                                 const QString& replace, bool regex,
+                                                                 bool caseSensitive, bool processTokens, bool first,
+                                                                 bool last, qsizetype maxLength)
 {
     const SearchReplaceWhichType which = first ? kSearchReplaceFirst : last ? kSearchReplaceLast : kSearchReplaceAll;
     const QVRegexOptions options = caseSensitive ? kQVRegexNoOptions : kQVRegexCaseInsensitive;
@@ -64,13 +72,15 @@ QString ASearchReplace::SearchAndReplaceForAppleScript(const QString& text, cons
             replacement = TokenText::GetResult(replace, nullptr, true, kNo);
     }
     if (regex)
-        return SearchAndReplaceProcessed(text, expandedSearch, replacement, which, options, nullptr, processTokens);
-    return SearchAndReplaceStringProcessed(text, expandedSearch, replacement, which, options);
+        return SearchAndReplaceProcessed(text, expandedSearch, replacement, which, options, nullptr, processTokens,
+                                         maxLength);
+    return SearchAndReplaceStringProcessed(text, expandedSearch, replacement, which, options, maxLength);
 }
 
-QString ASearchReplace::SearchAndReplaceProcessed(const QString& text, const QString& pattern, const QString& replace,
-                                                  SearchReplaceWhichType which, QVRegexOptions options, float* credit,
-                                                  bool processTokens)
+QVResult<QString> ASearchReplace::SearchAndReplaceProcessed(const QString& text, const QString& pattern,
+                                                            const QString& replace, SearchReplaceWhichType which,
+                                                            QVRegexOptions options, float* credit, bool processTokens,
+                                                            qsizetype maxLength)
 {
     if (pattern.isEmpty())
         return text;
@@ -96,35 +106,78 @@ QString ASearchReplace::SearchAndReplaceProcessed(const QString& text, const QSt
         if (!lastMatch)
             return text;
         const auto& [match, range] = *lastMatch;
-        return text.left(range.location) + replacementFor(match, range) + text.mid(range.end());
+        const QString replacement = replacementFor(match, range);
+        if (text.size() - range.length > maxLength - replacement.size())
+            return TooLong(maxLength);
+        return text.left(range.location) + replacement + text.mid(range.end());
     }
-    return qvr::qvr_stringByReplacingOccurrencesOfRegex(
+    // The length the result has reached at the end of the previous match, and where that match
+    // ended: with the text still to come, whether the result would pass the bound is known at
+    // each match, before anything past it is built.
+    qsizetype built = 0;
+    qsizetype copiedUpTo = 0;
+    bool tooLong = false;
+    QString result = qvr::qvr_stringByReplacingOccurrencesOfRegex(
         text, pattern, options, [&](const QString&, const QVRegexMatch& match, QVRange range, bool& stop) {
             stop = which == kSearchReplaceFirst;
-            return std::optional<QString>(replacementFor(match, range));
+            QString replacement = replacementFor(match, range);
+            built += range.location - copiedUpTo;
+            copiedUpTo = range.end();
+            if (replacement.size() > maxLength - built || text.size() - copiedUpTo > maxLength - built - replacement.size())
+            {
+                tooLong = stop = true;
+                return std::optional<QString>();
+            }
+            built += replacement.size();
+            return std::optional<QString>(std::move(replacement));
         });
+    if (tooLong)
+        return TooLong(maxLength);
+    return result;
 }
 
-QString ASearchReplace::SearchAndReplaceStringProcessed(const QString& text, const QString& search,
-                                                        const QString& replace, SearchReplaceWhichType which,
-                                                        QVRegexOptions options)
+QVResult<QString> ASearchReplace::SearchAndReplaceStringProcessed(const QString& text, const QString& search,
+                                                                  const QString& replace, SearchReplaceWhichType which,
+                                                                  QVRegexOptions options, qsizetype maxLength)
 {
     if (search.isEmpty())
         return text;
     const Qt::CaseSensitivity sensitivity =
         (options & kQVRegexCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // Each replacement changes the length by the same amount, so counting the matches (until
+    // the bound is passed) tells the result's length before it is built.
+    const qsizetype growth = replace.size() - search.size();
+    const auto fits = [&](qsizetype replacements) { return text.size() + growth * replacements <= maxLength; };
     QString result = text;
     switch (which)
     {
     case kSearchReplaceFirst:
         if (const qsizetype at = result.indexOf(search, 0, sensitivity); at >= 0)
+        {
+            if (!fits(1))
+                return TooLong(maxLength);
             result.replace(at, search.size(), replace);
+        }
         break;
     case kSearchReplaceLast:
         if (const qsizetype at = result.lastIndexOf(search, -1, sensitivity); at >= 0)
+        {
+            if (!fits(1))
+                return TooLong(maxLength);
             result.replace(at, search.size(), replace);
+        }
         break;
     case kSearchReplaceAll:
+        if (growth > 0 || !fits(0))
+        {
+            qsizetype count = 0;
+            for (qsizetype at = text.indexOf(search, 0, sensitivity); at >= 0;
+                 at = text.indexOf(search, at + search.size(), sensitivity))
+                if (++count; growth > 0 && !fits(count))
+                    return TooLong(maxLength);
+            if (!fits(count))
+                return TooLong(maxLength);
+        }
         result.replace(search, replace, sensitivity);
         break;
     }

@@ -234,7 +234,139 @@ QVariant Marshal(const QVariant& value)
 {
     return QVariant::fromValue(QDBusVariant(value.isValid() ? value : QVariant(QString())));
 }
+
+// ---- Reply sizes
+
+// Room for the reply's header fields: serial, destination, signature and the sender the daemon
+// adds.
+constexpr qint64 kHeaderAllowance = 4096;
+// The widest alignment gap in front of any value.
+constexpr qint64 kGap = 7;
+// A variant's own signature: its length byte, at most "a{sv}", the closing NUL.
+constexpr qint64 kVariantHeader = 1 + 5 + 1;
+// The bus allows 32 nested arrays; each of our containers is an array.
+constexpr int kMaxReplyNesting = 32;
+
+// UTF-8 bytes of a text as QtDBus writes it; a surrogate counts 3 (a pair takes 4, a lone one
+// becomes U+FFFD).
+qint64 Utf8Bytes(QStringView text)
+{
+    qint64 bytes = 0;
+    for (const QChar c : text)
+    {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    }
+    return bytes;
+}
+
+// The value of a variant already known to hold a T, without a copy.
+template <typename T>
+const T& Held(const QVariant& value)
+{
+    return *static_cast<const T*>(value.constData());
+}
+
+class ReplySizer
+{
+public:
+    std::optional<QString> problem;
+
+    // The bytes `value` takes, its alignment gap included. Stops counting after a problem.
+    qint64 Value(const QVariant& value, int depth)
+    {
+        if (problem)
+            return 0;
+        switch (value.typeId())
+        {
+        case QMetaType::QString:
+            return Text(Held<QString>(value));
+        case QMetaType::QByteArray:
+            return Array(Held<QByteArray>(value).size());
+        case QMetaType::QStringList:
+        {
+            if (!Enter(depth))
+                return 0;
+            qint64 contents = 0;
+            for (const QString& item : Held<QStringList>(value))
+                if ((contents += Text(item)) > kArrayLimit)
+                    break;
+            return Array(contents);
+        }
+        case QMetaType::QVariantList:
+        {
+            if (!Enter(depth))
+                return 0;
+            qint64 contents = 0;
+            for (const QVariant& item : Held<QVariantList>(value))
+                if ((contents += Variant(item, depth + 1)) > kArrayLimit || problem)
+                    break;
+            return Array(contents);
+        }
+        case QMetaType::QVariantMap:
+        {
+            if (!Enter(depth))
+                return 0;
+            qint64 contents = 0;
+            const QVariantMap& map = Held<QVariantMap>(value);
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                if ((contents += kGap + Text(it.key()) + Variant(it.value(), depth + 1)) > kArrayLimit || problem)
+                    break;
+            return Array(contents);
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            return kGap + 4;
+        default:
+            if (value.userType() == qMetaTypeId<QDBusVariant>())
+                return Variant(value.value<QDBusVariant>().variant(), depth);
+            // Integers, reals, and anything QtDBus refuses on its own.
+            return kGap + 8;
+        }
+    }
+
+    qint64 Variant(const QVariant& value, int depth) { return kVariantHeader + Value(value, depth); }
+
+private:
+    // Past this, a container is over the array limit whatever else it holds.
+    static constexpr qint64 kArrayLimit = QVBusReply::kMaxArrayBytes;
+
+    static qint64 Text(const QString& text) { return kGap + 4 + Utf8Bytes(text) + 1; }
+
+    qint64 Array(qint64 contents)
+    {
+        if (contents > QVBusReply::kMaxArrayBytes && !problem)
+            problem = QVFormat("The reply is too large for the bus: it holds an array of more than %lld bytes",
+                               (long long)(QVBusReply::kMaxArrayBytes));
+        // The length, then the gap before the first element.
+        return kGap + 4 + kGap + contents;
+    }
+
+    bool Enter(int depth)
+    {
+        if (depth < kMaxReplyNesting)
+            return true;
+        problem = QVFormat("The reply is too large for the bus: it nests more than %d containers", kMaxReplyNesting);
+        return false;
+    }
+};
 } // namespace
+
+QVResult<qint64> QVBusReply::MarshalledSize(const QVariant& result)
+{
+    ReplySizer sizer;
+    const qint64 bytes = kHeaderAllowance + sizer.Variant(result.isValid() ? result : QVariant(QString()), 0);
+    if (sizer.problem)
+        return QVFailure(*sizer.problem);
+    if (bytes > kMaxMessageBytes)
+        return QVFailure(QVFormat("The reply is too large for the bus: about %lld bytes (at most %lld)",
+                                  (long long)bytes, (long long)kMaxMessageBytes));
+    return bytes;
+}
 
 QVBusReply::QVBusReply(ReturnSink onReturn, FailSink onFail) : mReturn(std::move(onReturn)), mFail(std::move(onFail))
 {
@@ -246,6 +378,12 @@ void QVBusReply::Return(const QVariant& result) const
     {
         if (mReturn)
             mReturn(result);
+        return;
+    }
+    if (const QVResult<qint64> size = MarshalledSize(result); !size)
+    {
+        QVLog("always", "Engine request %@ failed: %@", mRequest.member(), size.error());
+        Fail(-1, size.error());
         return;
     }
     Platform::SessionBus().send(mRequest.createReply(Marshal(result)));

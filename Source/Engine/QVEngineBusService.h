@@ -34,8 +34,18 @@ public:
 
     explicit QVBusReply(QDBusMessage request) : mRequest(std::move(request)) {}
     QVBusReply(ReturnSink onReturn, FailSink onFail);
+    // A result larger than the bus can carry is answered as a failure (-1) instead: libdbus
+    // aborts the process on an array past its limit, and the bus daemon drops a connection
+    // that sends a message past its own.
     void Return(const QVariant& result) const;
     void Fail(int number, const QString& text) const;
+
+    // The bus's protocol limits: one array's contents, and a whole message.
+    static constexpr qint64 kMaxArrayBytes = qint64(64) << 20;
+    static constexpr qint64 kMaxMessageBytes = qint64(128) << 20;
+    // What `result` takes on the bus as a reply's variant, counted generously (every alignment
+    // gap at its widest), or why it would pass one of the limits above.
+    static QVResult<qint64> MarshalledSize(const QVariant& result);
 
 private:
     QDBusMessage mRequest;

@@ -1,5 +1,7 @@
 #include "Engine/QVEngineScripting.h"
 
+#include <limits>
+
 #include "Actions/ASearchReplace.h"
 #include "Actions/HActionList.h"
 #include "Actions/HExecuteActionListManager.h"
@@ -122,9 +124,12 @@ std::optional<SearchArguments> ReadSearchArguments(const QVariantMap& arguments,
 // matches.
 qint64 CountMatches(const SearchArguments& search)
 {
+    // At most twice the source: no bound needed.
     const auto replaced = [&](const QString& with) {
         return ASearchReplace::SearchAndReplaceForAppleScript(search.source, search.search, with, search.regex,
-                                                              search.caseSensitive, search.process, false, false);
+                                                              search.caseSensitive, search.process, false, false,
+                                                              std::numeric_limits<qsizetype>::max())
+            .value();
     };
     return replaced(QStringLiteral("xx")).size() - replaced(QStringLiteral("x")).size();
 }
@@ -337,10 +342,14 @@ void QVEngineScripting::handleSearchReplace(const QVariantMap& arguments, const 
     const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply);
     if (!search)
         return;
-    reply.Return(ASearchReplace::SearchAndReplaceForAppleScript(
+    const QVResult<QString> result = ASearchReplace::SearchAndReplaceForAppleScript(
         search->source, search->search, *Text(arguments, QStringLiteral("replace")), search->regex,
         search->caseSensitive, search->process, Flag(arguments, QStringLiteral("first")),
-        Flag(arguments, QStringLiteral("last"))));
+        Flag(arguments, QStringLiteral("last")));
+    if (!result)
+        reply.Fail(-1, result.error());
+    else
+        reply.Return(*result);
 }
 
 void QVEngineScripting::handleCountFound(const QVariantMap& arguments, const QVBusReply& reply)

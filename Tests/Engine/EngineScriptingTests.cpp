@@ -525,6 +525,14 @@ TEST_F(EngineScriptingTest, SearchCommands)
         EXPECT_EQ(answer.text, QString::fromUtf8(text));
     }
     EXPECT_EQ(Call(S::handleCountFound, missing[1].first).text, QStringLiteral("missing parameter search for"));
+
+    // A result past the bound fails at once, and the next call is answered as usual.
+    const Answer tooLong = Call(S::handleSearchReplace, {{kBusDirectKey, QString(1'000'000, QLatin1Char('x'))},
+                                                         {QStringLiteral("for"), QStringLiteral("x")},
+                                                         {QStringLiteral("replace"), QString(1000, QLatin1Char('y'))}});
+    EXPECT_EQ(tooLong.number, -1);
+    EXPECT_EQ(tooLong.text, QStringLiteral("The result of search and replace would be longer than 33554432 characters"));
+    EXPECT_EQ(Call(S::handleSearchReplace, cases[0].arguments).result, QVariant(cases[0].result));
     EXPECT_EQ(Call(S::handleFound, missing[0].first).text, QStringLiteral("missing parameter source"));
 }
 
@@ -726,4 +734,105 @@ TEST(EngineBusCaller, ACallSentWithoutWaitingIsServedAfterItsCallerLeft)
     }
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs == 1; }, 10));
     QVEngineBusService::Stop();
+}
+
+TEST(EngineBusReply, SizesAgainstTheBusLimits)
+{
+    constexpr qsizetype kArray = qsizetype(QVBusReply::kMaxArrayBytes);
+    // One buffer, seen at two lengths without a copy.
+    const QByteArray bytes(kArray + 1, 'b');
+    const QByteArray block(64 * 1024, 'k');
+    // "€" takes three bytes as UTF-8: a text past the message limit without an array.
+    const qsizetype overMessage = qsizetype(QVBusReply::kMaxMessageBytes / 3) + 1;
+    const QString euros(overMessage, QChar(0x20AC));
+    const auto listOf = [&](int count) { return QVariantList(count, QVariant(block)); };
+    const auto mapOf = [&](int count) {
+        QVariantMap map;
+        for (int i = 0; i < count; ++i)
+            map.insert(QStringLiteral("k%1").arg(i), block);
+        return map;
+    };
+    const auto nested = [](int depth) {
+        QVariant value = QStringLiteral("leaf");
+        for (int i = 0; i < depth; ++i)
+            value = QVariantList{value};
+        return value;
+    };
+    const QString array = QStringLiteral("The reply is too large for the bus: it holds an array of more than 67108864 bytes");
+    struct Case
+    {
+        const char* what;
+        QVariant value;
+        std::optional<QString> problem; // a prefix of the failure's text
+    };
+    const Case cases[] = {
+        {"nothing", QVariant(), std::nullopt},
+        {"text", QStringLiteral("hello"), std::nullopt},
+        {"number", QVariant::fromValue(qint64(-1)), std::nullopt},
+        {"bytes at the array limit", QByteArray::fromRawData(bytes.constData(), kArray), std::nullopt},
+        {"bytes past the array limit", bytes, array},
+        {"list of shared blocks under the limit", listOf(1000), std::nullopt},
+        {"list of shared blocks past the limit", listOf(1030), array},
+        {"dictionary under the limit", mapOf(1000), std::nullopt},
+        {"dictionary past the limit", mapOf(1030), array},
+        {"list inside a list past the limit", QVariantList{QStringLiteral("a"), listOf(1030)}, array},
+        {"text under the message limit", QString::fromRawData(euros.constData(), overMessage - 4096), std::nullopt},
+        {"text past the message limit", euros, QStringLiteral("The reply is too large for the bus: about ")},
+        {"lists nested 20 deep", nested(20), std::nullopt},
+        {"lists nested 40 deep", nested(40), QStringLiteral("The reply is too large for the bus: it nests more")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const QVResult<qint64> size = QVBusReply::MarshalledSize(c.value);
+        if (!c.problem)
+        {
+            ASSERT_TRUE(size) << size.error().toStdString();
+            EXPECT_LE(*size, QVBusReply::kMaxMessageBytes);
+        }
+        else
+        {
+            ASSERT_FALSE(size);
+            EXPECT_TRUE(size.error().startsWith(*c.problem)) << size.error().toStdString();
+        }
+    }
+}
+
+TEST(EngineBusReply, AReplyPastTheLimitIsAnErrorAndTheEngineGoesOn)
+{
+    if (!TestSupport::PrivateBus())
+        GTEST_SKIP() << "no dbus-daemon";
+    const QByteArray bytes(qsizetype(QVBusReply::kMaxArrayBytes) + 1, 'b');
+    int served = 0;
+    QVEngineBusService::AddMethod(QStringLiteral("TestBytes"), [&](const QVariantMap& arguments, const QVBusReply& reply) {
+        ++served;
+        reply.Return(QByteArray::fromRawData(bytes.constData(), arguments.value(kBusDirectKey).value<qint64>()));
+    });
+    ASSERT_TRUE(QVEngineBusService::Start({}));
+    QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("large"));
+    auto call = [&](qint64 length) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface, QStringLiteral("TestBytes"));
+        message << QVariantMap{{kBusDirectKey, length}};
+        QDBusPendingCall pending = caller.asyncCall(message, std::numeric_limits<int>::max());
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return pending.isFinished(); }, 30));
+        return pending.reply();
+    };
+    // Past the array limit libdbus would abort the engine; the caller gets an error instead.
+    const QDBusMessage refused = call(bytes.size());
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), kQuavrelBusError);
+    EXPECT_EQ(refused.errorMessage(),
+              QStringLiteral("-1: The reply is too large for the bus: it holds an array of more than 67108864 bytes"));
+    EXPECT_EQ(call(3).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(served, 2);
+    // At the limit itself the reply goes through. Last: once the caller's QtDBus connection
+    // has let go of a message this large it stops reading, which is the client's affair.
+    const QDBusMessage largest = call(QVBusReply::kMaxArrayBytes);
+    ASSERT_EQ(largest.type(), QDBusMessage::ReplyMessage) << largest.errorMessage().toStdString();
+    ASSERT_EQ(largest.arguments().size(), 1);
+    EXPECT_EQ(largest.arguments().constFirst().value<QDBusVariant>().variant().toByteArray().size(),
+              QVBusReply::kMaxArrayBytes);
+    QVEngineBusService::Stop();
+    QDBusConnection::disconnectFromBus(QStringLiteral("large"));
 }

@@ -4,6 +4,7 @@
 #include <unicode/utext.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include <QHash>
@@ -14,17 +15,32 @@
 
 namespace
 {
-// A matcher with the text handle it reads through, reused together so that a match does not
-// set either up from nothing.
+// A matcher with the text it reads, reused together so that a match sets neither up from
+// nothing. The text is a read-only alias of the caller's buffer: the matcher's own text handle is
+// then re-pointed in place, where a handle of ours would be cloned into it on every reset.
 struct MatcherSlot
 {
     explicit MatcherSlot(icu::RegexMatcher* m) : matcher(m) {}
-    ~MatcherSlot() { utext_close(&text); }
     MatcherSlot(const MatcherSlot&) = delete;
     MatcherSlot& operator=(const MatcherSlot&) = delete;
 
     std::unique_ptr<icu::RegexMatcher> matcher;
-    UText text = UTEXT_INITIALIZER;
+    icu::UnicodeString alias;
+    // Texts past what a UnicodeString can index go through a text handle instead.
+    UText* longText = nullptr;
+    // The settings last given to the matcher; a reset keeps them, so they are set only when
+    // they change.
+    int32_t timeLimit = 0;
+    bool transparentBounds = false;
+    bool anchoringBounds = true;
+
+    ~MatcherSlot()
+    {
+        // The matcher refers to the text handle: it goes first.
+        matcher.reset();
+        if (longText)
+            utext_close(longText);
+    }
 };
 } // namespace
 
@@ -46,6 +62,11 @@ struct QVRegularExpression::Private
     {
         if (MatcherSlot* slot = spare.exchange(nullptr, std::memory_order_acquire))
             return slot;
+        return NewSlot();
+    }
+
+    MatcherSlot* NewSlot() const
+    {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
         if (U_FAILURE(status) || !matcher)
@@ -101,9 +122,11 @@ struct PatternCache
 {
     std::mutex mutex;
     QHash<QString, QVRegularExpressionPtr> entries; // nullptr is the marker of a bad pattern
-    // Counts emptyings, so that each thread's recent lookups (below) know when to ask again.
-    std::atomic<uint64_t> generation{0};
 };
+
+// Counts emptyings of any cache, so that each thread's recent lookups (below) know when to ask
+// again. One count for all three caches keeps a recent hit down to one load.
+std::atomic<uint64_t> gCacheGeneration{0};
 
 // The last few lookups of this thread: a hit skips the hash and the lock, which on a short text
 // cost more than the match itself.
@@ -113,9 +136,26 @@ struct RecentLookup
     QVRegexOptions options = kQVRegexNoOptions;
     uint64_t generation = 0;
     QVRegularExpressionPtr expression;
+    // This thread's own matcher for the pattern, for matches that call out to nothing: no other
+    // thread sees it, so using it needs no atomic hand-over. Declared after the pattern, which
+    // must outlive it.
+    mutable std::unique_ptr<MatcherSlot> matcher;
     bool used = false;
+
+    void Set(const QString& newPattern, QVRegexOptions newOptions, uint64_t newGeneration,
+             QVRegularExpressionPtr newExpression)
+    {
+        matcher.reset();
+        pattern = newPattern;
+        options = newOptions;
+        generation = newGeneration;
+        expression = std::move(newExpression);
+        used = true;
+    }
 };
 constexpr int kRecentLookups = 4;
+// What a lookup of an empty pattern answers.
+const RecentLookup kNoLookup;
 thread_local RecentLookup tRecent[kRecentLookups];
 thread_local int tRecentNext = 0;
 
@@ -153,7 +193,7 @@ uint32_t ICUFlags(QVRegexOptions options)
 
 QVRegularExpressionPtr Compile(const QString& pattern, QVRegexOptions options)
 {
-    const icu::UnicodeString source(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
+    const icu::UnicodeString source(reinterpret_cast<const UChar*>(pattern.constData()), int32_t(pattern.size()));
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexPattern> compiled(
@@ -195,23 +235,45 @@ class Session
 {
 public:
     Session(const QVRegularExpression& expression, const QString& text, QVRange range,
-            QVMatchingOptions matchingOptions = kQVMatchingNoOptions)
-        : mExpression(expression.d()), mRange(range)
+            QVMatchingOptions matchingOptions = kQVMatchingNoOptions, MatcherSlot* own = nullptr)
+        : mExpression(expression.d()), mRangeStart(range.location), mRangeEnd(range.end()), mBuffer(reinterpret_cast<const char16_t*>(text.constData())),
+          mLength(text.size()), mBorrowed(!own)
     {
-        mSlot = mExpression.Borrow();
+        mSlot = own ? own : mExpression.Borrow();
         if (!mSlot)
             return;
         mMatcher = mSlot->matcher.get();
-        mText = &mSlot->text;
         UErrorCode status = U_ZERO_ERROR;
-        utext_openUChars(mText, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
-        mMatcher->reset(mText);
-        mMatcher->useTransparentBounds(matchingOptions & kQVMatchingWithTransparentBounds);
-        mMatcher->useAnchoringBounds(!(matchingOptions & kQVMatchingWithoutAnchoringBounds));
-        mMatcher->setTimeLimit(gMatchTimeLimit.load(std::memory_order_relaxed), status);
-        mWholeText = range.location == 0 && range.length == text.size();
-        if (!mWholeText)
-            mMatcher->region(range.location, range.end(), status);
+        if (mLength <= INT32_MAX)
+        {
+            mSlot->alias.setTo(false, mBuffer, int32_t(mLength));
+            mMatcher->reset(mSlot->alias);
+        }
+        else
+        {
+            mSlot->longText = utext_openUChars(mSlot->longText, mBuffer, mLength, &status);
+            mMatcher->reset(mSlot->longText);
+        }
+        const bool transparent = matchingOptions & kQVMatchingWithTransparentBounds;
+        if (transparent != mSlot->transparentBounds)
+        {
+            mMatcher->useTransparentBounds(transparent);
+            mSlot->transparentBounds = transparent;
+        }
+        const bool anchoring = !(matchingOptions & kQVMatchingWithoutAnchoringBounds);
+        if (anchoring != mSlot->anchoringBounds)
+        {
+            mMatcher->useAnchoringBounds(anchoring);
+            mSlot->anchoringBounds = anchoring;
+        }
+        const int32_t timeLimit = gMatchTimeLimit.load(std::memory_order_relaxed);
+        if (timeLimit != mSlot->timeLimit)
+        {
+            mMatcher->setTimeLimit(timeLimit, status);
+            mSlot->timeLimit = timeLimit;
+        }
+        if (mRangeStart != 0 || mRangeEnd != mLength)
+            mMatcher->region(mRangeStart, mRangeEnd, status);
         mAnchored = matchingOptions & kQVMatchingAnchored;
         if (U_FAILURE(status))
             Finish();
@@ -240,16 +302,16 @@ public:
                 qsizetype start = mMatcher->end(status);
                 if (start == mMatcher->start(status))
                 {
-                    if (start >= mRange.end())
+                    if (start >= mRangeEnd)
                     {
                         mDone = true;
                         return false;
                     }
-                    UTEXT_SETNATIVEINDEX(mText, start);
-                    (void)UTEXT_NEXT32(mText);
-                    start = qsizetype(UTEXT_GETNATIVEINDEX(mText));
+                    const bool pair = start + 1 < mLength && QChar::isHighSurrogate(mBuffer[start]) &&
+                                      QChar::isLowSurrogate(mBuffer[start + 1]);
+                    start += pair ? 2 : 1;
                 }
-                mMatcher->region(mRange.location, mRange.end(), start, status);
+                mMatcher->region(mRangeStart, mRangeEnd, start, status);
             }
             found = U_SUCCESS(status) && mMatcher->find(status);
         }
@@ -292,14 +354,14 @@ private:
         if (status == U_REGEX_TIME_OUT || status == U_REGEX_STACK_OVERFLOW)
             QVLog("always",
                   "Regular expression “%@” gave up (%s) on a text of %ld characters; treated as no match",
-                  mExpression.pattern, u_errorName(status), long(utext_nativeLength(mText)));
+                  mExpression.pattern, u_errorName(status), long(mLength));
         else
             QVLog("RegEx", "Regular expression “%@” failed: %s", mExpression.pattern, u_errorName(status));
     }
 
     void Finish()
     {
-        if (mSlot)
+        if (mSlot && mBorrowed)
             mExpression.Return(mSlot);
         mSlot = nullptr;
         mMatcher = nullptr;
@@ -308,9 +370,11 @@ private:
     const QVRegularExpression::Private& mExpression;
     MatcherSlot* mSlot = nullptr;
     icu::RegexMatcher* mMatcher = nullptr;
-    UText* mText = nullptr;
-    QVRange mRange;
-    bool mWholeText = true;
+    qsizetype mRangeStart;
+    qsizetype mRangeEnd;
+    const char16_t* mBuffer;
+    qsizetype mLength;
+    bool mBorrowed;
     bool mAnchored = false;
     bool mStarted = false;
     bool mDone = false;
@@ -445,24 +509,24 @@ void EnumerateMatches(const QVRegularExpression& expression, const QString& text
         callback(session, stop);
 }
 
-} // namespace
-
-// ---- The pattern cache ----------------------------------------------------------------------------
-
-namespace NSStringRegularExpressions
-{
-
-QVRegularExpressionPtr RegularExpressionWithPattern(const QString& pattern, QVRegexOptions options)
+// This thread's recent lookup of the pattern (its expression nullptr for an empty or invalid
+// one), valid until the thread's next lookup: callers that look up nothing else meanwhile use
+// its expression without touching the reference count, and its matcher.
+const RecentLookup& Lookup(const QString& pattern, QVRegexOptions options)
 {
     if (pattern.isEmpty())
-        return nullptr;
-    PatternCache& cache = CacheFor(options);
-    const uint64_t generation = cache.generation.load(std::memory_order_acquire);
+        return kNoLookup;
+    const uint64_t generation = gCacheGeneration.load(std::memory_order_acquire);
+    // The same text object as last time (a pattern kept in a setting or a literal) is found
+    // without comparing characters.
     for (const RecentLookup& recent : tRecent)
         if (recent.used && recent.options == options && recent.generation == generation &&
-            recent.pattern == pattern)
-            return recent.expression;
+            recent.pattern.size() == pattern.size() &&
+            (recent.pattern.constData() == pattern.constData() ||
+             std::memcmp(recent.pattern.constData(), pattern.constData(), size_t(pattern.size()) * 2) == 0))
+            return recent;
 
+    PatternCache& cache = CacheFor(options);
     const bool general = options != kQVRegexNoOptions && options != kQVRegexCaseInsensitive;
     const QString key = general ? pattern + QStringLiteral("-%1").arg(long(options)) : pattern;
     QVRegularExpressionPtr expression;
@@ -478,16 +542,28 @@ QVRegularExpressionPtr RegularExpressionWithPattern(const QString& pattern, QVRe
             if (cache.entries.size() > kCacheCapacity)
             {
                 cache.entries.clear();
-                cache.generation.fetch_add(1, std::memory_order_acq_rel);
+                gCacheGeneration.fetch_add(1, std::memory_order_acq_rel);
             }
             cache.entries.insert(key, expression);
         }
-        storedGeneration = cache.generation.load(std::memory_order_relaxed);
+        storedGeneration = gCacheGeneration.load(std::memory_order_relaxed);
     }
     RecentLookup& slot = tRecent[tRecentNext];
     tRecentNext = (tRecentNext + 1) % kRecentLookups;
-    slot = RecentLookup{pattern, options, storedGeneration, expression, true};
-    return expression;
+    slot.Set(pattern, options, storedGeneration, std::move(expression));
+    return slot;
+}
+
+} // namespace
+
+// ---- The pattern cache ----------------------------------------------------------------------------
+
+namespace NSStringRegularExpressions
+{
+
+QVRegularExpressionPtr RegularExpressionWithPattern(const QString& pattern, QVRegexOptions options)
+{
+    return Lookup(pattern, options).expression;
 }
 
 qsizetype CacheCountForTesting(QVRegexOptions options)
@@ -505,8 +581,8 @@ void EmptyCachesForTesting()
         PatternCache& cache = CacheFor(options);
         std::lock_guard lock(cache.mutex);
         cache.entries.clear();
-        cache.generation.fetch_add(1, std::memory_order_acq_rel);
     }
+    gCacheGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SetMatchTimeLimit(int32_t steps)
@@ -528,47 +604,64 @@ namespace qvr
 
 // ---- Tests and ranges --------------------------------------------------------------------------
 
-QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
-                     QVMatchingOptions matchingOptions, QVRange range, int capture)
+namespace
 {
+// The range as two plain numbers: a range passed by value goes through the stack, and reading
+// it back whole stalls on the two halves just written, which showed in short matches.
+QVRange RangeOf(const QString& text, const QString& pattern, QVRegexOptions options,
+                QVMatchingOptions matchingOptions, qsizetype location, qsizetype length, int capture)
+{
+    const QVRange range(location, length);
     QVRange result = kQVNoRange;
     if (!RangeIsValid(text, range))
         QVAssertMessage(RangeIsValid(text, range), "range within the text");
-    else if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
+    else if (const RecentLookup& found = Lookup(pattern, options); found.expression)
     {
-        Session session(*expression, text, range, matchingOptions);
-        if (capture >= 0 && capture <= expression->captureCount() && session.Next())
+        // Nothing below looks up another pattern or calls out, so the lookup's own reference
+        // keeps the pattern alive and its matcher is free.
+        const QVRegularExpression& expression = *found.expression;
+        if (!found.matcher)
+            found.matcher.reset(expression.d().NewSlot());
+        Session session(expression, text, range, matchingOptions, found.matcher.get());
+        if (capture >= 0 && capture <= expression.d().captureCount && session.Next())
             result = session.Group(capture);
     }
     QVLog("RegEx", "rangeOfRegex “%@” (%08X) on “%@” %@ capture %d -> %@", pattern, unsigned(options), text,
           QVRangeText(range), capture, QVRangeText(result));
     return result;
 }
+} // namespace
+
+QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
+                     QVMatchingOptions matchingOptions, QVRange range, int capture)
+{
+    return RangeOf(text, pattern, options, matchingOptions, range.location, range.length, capture);
+}
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options, QVRange range,
                      int capture)
 {
-    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, range, capture);
+    return RangeOf(text, pattern, options, kQVMatchingNoOptions, range.location, range.length, capture);
 }
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options, QVRange range)
 {
-    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, range, 0);
+    return RangeOf(text, pattern, options, kQVMatchingNoOptions, range.location, range.length, 0);
 }
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRange range)
 {
-    return rangeOfRegex(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, range, 0);
+    return RangeOf(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, range.location, range.length, 0);
 }
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options)
 {
-    return rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, WholeRange(text), 0);
+    return RangeOf(text, pattern, options, kQVMatchingNoOptions, 0, text.size(), 0);
 }
 
 QVRange rangeOfRegex(const QString& text, const QString& pattern)
 {
-    return rangeOfRegex(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, WholeRange(text), 0);
+    return RangeOf(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, 0, text.size(), 0);
 }
 
 bool isMatchedByRegex(const QString& text, const QString& pattern, QVRegexOptions options)
@@ -586,8 +679,7 @@ bool isMatchedByRegex(const QString& text, const QString& pattern)
 std::optional<QString> stringByMatching(const QString& text, const QString& pattern, QVRegexOptions options,
                                         int capture)
 {
-    const QVRange range =
-        rangeOfRegex(text, pattern, options, kQVMatchingNoOptions, WholeRange(text), capture);
+    const QVRange range = RangeOf(text, pattern, options, kQVMatchingNoOptions, 0, text.size(), capture);
     std::optional<QString> result;
     if (range.found())
         result = Substring(text, range);
