@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 
 #include <xcb/xcb.h>
@@ -125,7 +126,6 @@ void StartServer()
 }
 
 // Waits until a window manager manages windows: it reparents a probe window into its frame.
-// Its check property appears before it manages anything, so that alone is not enough.
 
 bool WaitForWindowManager(const QByteArray& display)
 {
@@ -140,32 +140,30 @@ bool WaitForWindowManager(const QByteArray& display)
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+    // Mapped once: a manager that has its redirect takes it at once, one still starting takes
+    // it with the windows already mapped when it starts.
+    xcb_map_window(c, probe);
+    xcb_flush(c);
     bool managed = false;
-    // A manager still starting may map the probe unmanaged: map it again until it is taken.
-    for (int round = 0; !managed && round < 200; ++round)
+    QElapsedTimer waited;
+    waited.start();
+    while (!managed && waited.elapsed() < 20000)
     {
-        xcb_unmap_window(c, probe);
-        xcb_map_window(c, probe);
-        xcb_flush(c);
-        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-        xcb_generic_event_t* event = nullptr;
-        while (!managed && (event = xcb_poll_for_event(c)) != nullptr)
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event)
         {
-            managed = (event->response_type & 0x7F) == XCB_REPARENT_NOTIFY;
-            std::free(event);
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            if (::poll(&p, 1, 1000) < 0 && errno != EINTR)
+                break;
+            if (xcb_connection_has_error(c))
+                break;
+            continue;
         }
-        if (!managed && ::poll(&p, 1, 100) < 0 && errno != EINTR)
-            break;
-        while (!managed && (event = xcb_poll_for_event(c)) != nullptr)
-        {
-            managed = (event->response_type & 0x7F) == XCB_REPARENT_NOTIFY;
-            std::free(event);
-        }
+        managed = (event->response_type & 0x7F) == XCB_REPARENT_NOTIFY;
+        std::free(event);
     }
     if (!managed)
-        gProblem = QStringLiteral("openbox did not take a window to manage (connection error %1, errno %2)")
-                       .arg(xcb_connection_has_error(c))
-                       .arg(errno);
+        gProblem = QStringLiteral("openbox did not take a window to manage");
     xcb_destroy_window(c, probe);
     xcb_flush(c);
     xcb_disconnect(c);
