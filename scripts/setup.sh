@@ -14,6 +14,9 @@ PACKAGES=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   # session bus
   dbus
+  # the X11 desktop; Xvfb, openbox and xclip only for its tests
+  libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev
+  xvfb openbox xclip
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )

@@ -1,6 +1,6 @@
 // quavrel-engine: the background engine.
 //
-//   quavrel-engine [--desktop=none|simulated] [--login-item]
+//   quavrel-engine [--desktop=x11|none|simulated] [--login-item]
 //   quavrel-engine --open-url URL      hands the URL to the running engine (or becomes it)
 //   quavrel-engine --open-file PATH    hands a trigger file to the running engine (or becomes it)
 #include <cstdio>
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    Platform::XDesktop::Install(Platform::XDesktop::Create(Platform::XDesktop::ChosenName(arguments)));
+    Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
 
     QVEngineAppDelegate delegate;
     Platform::InstallTerminationSignals([](int signal) {

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "Platform/X11/X11Desktop.h"
 
 namespace Platform
 {
@@ -74,7 +75,33 @@ std::shared_ptr<XDesktop> XDesktop::Create(const QString& name)
         return std::make_shared<NoDesktop>();
     if (name == QLatin1String("simulated"))
         return std::make_shared<SimulatedDesktop>();
+    if (name == QLatin1String("x11"))
+    {
+        auto opened = X11Desktop::Open(QString());
+        if (opened)
+            return *opened;
+        Log("always", opened.error());
+        return std::make_shared<NoDesktop>();
+    }
     return nullptr;
+}
+
+std::shared_ptr<XDesktop> XDesktop::Choose(const QStringList& arguments)
+{
+    const QString name = ChosenName(arguments);
+    std::shared_ptr<XDesktop> desktop;
+    if (!name.isEmpty())
+    {
+        desktop = Create(name);
+        if (!desktop)
+            Log("always", QStringLiteral("Unknown desktop \"%1\"; using none").arg(name));
+    }
+    else if (auto opened = X11Desktop::Open(QString()))
+        desktop = *opened;
+    if (!desktop)
+        desktop = std::make_shared<NoDesktop>();
+    Log("always", QStringLiteral("Desktop: %1").arg(desktop->Name()));
+    return desktop;
 }
 
 QString XDesktop::ChosenName(const QStringList& arguments)
@@ -83,8 +110,7 @@ QString XDesktop::ChosenName(const QStringList& arguments)
     for (const QString& argument : arguments)
         if (argument.startsWith(prefix))
             return argument.mid(prefix.size());
-    const QString fromEnvironment = qEnvironmentVariable("QUAVREL_DESKTOP");
-    return fromEnvironment.isEmpty() ? QStringLiteral("none") : fromEnvironment;
+    return qEnvironmentVariable("QUAVREL_DESKTOP");
 }
 
 } // namespace Platform

@@ -1,7 +1,8 @@
 // The desktop the engine automates: running applications (and, as later parts need them,
-// windows, menus, screens and input). Chosen once at start by --desktop=none|simulated or
-// QUAVREL_DESKTOP. The default, `none`, fails every call with "<operation> is not available on
-// this system"; `simulated` is an in-memory desktop that tests drive.
+// windows, menus, screens and input). Chosen once at start by --desktop=x11|none|simulated or
+// QUAVREL_DESKTOP; without either, `x11` when a display can be opened, else `none`, which fails
+// every call with "<operation> is not available on this system". `simulated` is an in-memory
+// desktop that tests drive.
 #pragma once
 
 #include <memory>
@@ -89,10 +90,15 @@ public:
     static XDesktop& Current();
     static std::shared_ptr<XDesktop> CurrentShared();
     static void Install(std::shared_ptr<XDesktop> desktop);
-    // "none" or "simulated"; nullptr for an unknown name.
+    // "x11", "none" or "simulated"; nullptr for an unknown name. An X11 desktop whose display
+    // cannot be opened is logged and gives `none`.
     static std::shared_ptr<XDesktop> Create(const QString& name);
-    // The --desktop=NAME argument, else QUAVREL_DESKTOP, else "none".
+    // The --desktop=NAME argument, else QUAVREL_DESKTOP, else empty (no choice made).
     static QString ChosenName(const QStringList& arguments);
+    // The desktop the arguments and environment choose, or without a choice `x11` when the
+    // display opens and `none` otherwise; the outcome is logged. Main thread, after the
+    // application object exists.
+    static std::shared_ptr<XDesktop> Choose(const QStringList& arguments);
 };
 
 // The message of a desktop that cannot do `operation`.

@@ -24,6 +24,7 @@ std::thread::id gMainThread;
 std::atomic<bool> gMainThreadRecorded{false};
 std::mutex gHookMutex;
 std::function<void(const char*, const char*, int)> gProblemHook;
+std::function<void(const char*, const QString&)> gLogHook;
 int gSignalPipe[2] = {-1, -1};
 std::atomic<double> gDoubleClickInterval{0.4};
 
@@ -130,6 +131,25 @@ void SetReportProblemHook(std::function<void(const char*, const char*, int)> hoo
 {
     std::lock_guard lock(gHookMutex);
     gProblemHook = std::move(hook);
+}
+
+void Log(const char* category, const QString& text)
+{
+    std::function<void(const char*, const QString&)> hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gLogHook;
+    }
+    if (hook)
+        hook(category, text);
+    else
+        std::fprintf(stderr, "%s: %s\n", category, text.toUtf8().constData());
+}
+
+void SetLogHook(std::function<void(const char*, const QString&)> hook)
+{
+    std::lock_guard lock(gHookMutex);
+    gLogHook = std::move(hook);
 }
 
 double DoubleClickInterval()

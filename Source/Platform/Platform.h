@@ -47,6 +47,11 @@ void ReturnFreedMemory();
 void ReportProblem(const char* condition, const char* file, int line);
 void SetReportProblemHook(std::function<void(const char*, const char*, int)> hook);
 
+// Writes a line under a log category; the foundation layer replaces the default (standard
+// error) with its logger, which applies the category's switch.
+void Log(const char* category, const QString& text);
+void SetLogHook(std::function<void(const char*, const QString&)> hook);
+
 // The desktop's double-click interval in seconds: 0.4 (the X11 and freedesktop default)
 // until a desktop backend reports its own through SetDoubleClickInterval.
 double DoubleClickInterval();

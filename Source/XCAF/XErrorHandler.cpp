@@ -511,4 +511,8 @@ void InstallFoundationHooks()
     Platform::SetReportProblemHook([](const char* condition, const char* file, int line) {
         XErrorHandlerReportAssertion(condition, "", file, line, 0);
     });
+    Platform::SetLogHook([](const char* category, const QString& text) {
+        if (XErrorHandler::MaybeShouldLog(category))
+            XErrorHandler::LogFormatted(category, text);
+    });
 }

@@ -1,0 +1,115 @@
+#include "Platform/X11/X11Desktop.h"
+
+#include "Platform/X11/X11Capture.h"
+#include "Platform/X11/X11Screens.h"
+#include "Platform/X11/X11Windows.h"
+#include "Platform/X11/XcbConnection.h"
+
+namespace Platform
+{
+
+QVResult<std::shared_ptr<X11Desktop>> X11Desktop::Open(const QString& displayName)
+{
+    auto connection = XcbConnection::Open(displayName);
+    if (!connection)
+        return QVFailure(connection.error());
+    std::shared_ptr<X11Desktop> desktop(new X11Desktop);
+    desktop->mConnection = *connection;
+    desktop->mScreens = std::make_unique<X11Screens>(desktop->mConnection);
+    desktop->mWindows = std::make_unique<X11Windows>(desktop->mConnection);
+    desktop->mCapture = std::make_unique<X11Capture>(displayName);
+    return desktop;
+}
+
+X11Desktop::~X11Desktop()
+{
+    mCapture.reset();
+    mWindows.reset();
+    mScreens.reset();
+}
+
+bool X11Desktop::Lost()
+{
+    return mConnection->IsLost();
+}
+
+bool X11Desktop::HasWindowManager()
+{
+    return !Lost() && mWindows->HasWindowManager();
+}
+
+QVResult<std::vector<DesktopApplication>> X11Desktop::RunningApplications()
+{
+    if (Lost())
+        return QVFailure(DesktopNotAvailable(QStringLiteral("Listing running applications")));
+    return mWindows->RunningApplications();
+}
+
+QVResult<std::vector<DesktopScreen>> X11Desktop::Screens()
+{
+    if (Lost())
+        return XDesktop::Screens();
+    return mScreens->Screens();
+}
+
+QVResult<std::vector<DesktopWindow>> X11Desktop::Windows()
+{
+    if (Lost())
+        return XDesktop::Windows();
+    return mWindows->Windows(mScreens->Origin());
+}
+
+QVResult<QPointF> X11Desktop::MouseLocation()
+{
+    if (Lost())
+        return XDesktop::MouseLocation();
+    auto pointer = mConnection->Reply(xcb_query_pointer_reply, xcb_query_pointer(mConnection->Raw(), mConnection->Root()),
+                                      "QueryPointer");
+    if (!pointer)
+        return XDesktop::MouseLocation();
+    return QPointF(QPoint(pointer->root_x, pointer->root_y) - mScreens->Origin());
+}
+
+QVResult<DesktopBitmap> X11Desktop::Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow)
+{
+    if (Lost())
+        return XDesktop::Capture(rect, windowNumber, belowWindow);
+    const QPoint origin = mScreens->Origin();
+    const QRect area = rect.toAlignedRect().translated(origin);
+    xcb_connection_t* c = mConnection->Raw();
+    auto layerOf = [&](xcb_window_t top) -> std::optional<X11Capture::Layer> {
+        auto geometry = mConnection->Reply(xcb_get_geometry_reply, xcb_get_geometry(c, top), "GetGeometry");
+        auto attributes =
+            mConnection->Reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(c, top), "GetWindowAttributes");
+        if (!geometry || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            return std::nullopt;
+        return X11Capture::Layer{top, QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                                            geometry->height + 2 * geometry->border_width)};
+    };
+
+    if (windowNumber != 0)
+    {
+        const xcb_window_t top = mWindows->TopLevelOf(xcb_window_t(windowNumber));
+        auto layer = top != XCB_WINDOW_NONE ? layerOf(top) : std::nullopt;
+        if (!layer)
+            return QVFailure(QStringLiteral("No on-screen window %1").arg(windowNumber));
+        return mCapture->CaptureLayers(area, {*layer}, false);
+    }
+    if (belowWindow != 0)
+    {
+        const xcb_window_t below = mWindows->TopLevelOf(xcb_window_t(belowWindow));
+        const std::vector<xcb_window_t> tops = mWindows->TopLevelsFrontToBack();
+        auto it = std::find(tops.begin(), tops.end(), below);
+        if (it != tops.end())
+        {
+            std::vector<X11Capture::Layer> layers;
+            for (auto back = tops.rbegin(); back.base() != it + 1; ++back)
+                if (auto layer = layerOf(*back))
+                    layers.push_back(*layer);
+            return mCapture->CaptureLayers(area, layers, true);
+        }
+    }
+    return mCapture->CaptureScreen(area);
+}
+
+} // namespace Platform

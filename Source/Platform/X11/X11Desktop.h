@@ -1,0 +1,47 @@
+// The desktop of an X11 session, read through xcb on the main thread.
+//
+// When the server goes away the loss is logged once and every operation fails as on a system
+// without a desktop; nothing retries.
+#pragma once
+
+#include "Platform/Desktop.h"
+
+namespace Platform
+{
+
+class XcbConnection;
+class X11Screens;
+class X11Windows;
+class X11Capture;
+
+class X11Desktop final : public XDesktop
+{
+public:
+    // `displayName` empty: the process's DISPLAY. Main thread, with its event loop.
+    static QVResult<std::shared_ptr<X11Desktop>> Open(const QString& displayName);
+    ~X11Desktop() override;
+
+    QString Name() const override { return QStringLiteral("x11"); }
+    QVResult<std::vector<DesktopApplication>> RunningApplications() override;
+    QVResult<std::vector<DesktopScreen>> Screens() override;
+    QVResult<std::vector<DesktopWindow>> Windows() override;
+    QVResult<QPointF> MouseLocation() override;
+    // X11 lets every client of the display read windows and pixels.
+    bool HasAccessibilityPermission() override { return true; }
+    bool HasScreenCapturePermission() override { return true; }
+    QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow) override;
+
+    bool HasWindowManager();
+    X11Capture& Capturer() { return *mCapture; }
+
+private:
+    X11Desktop() = default;
+    bool Lost();
+
+    std::shared_ptr<XcbConnection> mConnection;
+    std::unique_ptr<X11Screens> mScreens;
+    std::unique_ptr<X11Windows> mWindows;
+    std::unique_ptr<X11Capture> mCapture;
+};
+
+} // namespace Platform

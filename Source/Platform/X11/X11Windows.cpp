@@ -1,0 +1,442 @@
+#include "Platform/X11/X11Windows.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "Platform/Folders.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+constexpr uint32_t kLongLength = 1u << 16; // in 32-bit units: more than any list we read
+
+const void* Value(const XcbReply<xcb_get_property_reply_t>& reply, int format, int* count)
+{
+    *count = 0;
+    if (!reply || reply->format != format)
+        return nullptr;
+    *count = xcb_get_property_value_length(reply.get()) / (format / 8);
+    return xcb_get_property_value(reply.get());
+}
+
+uint32_t FirstCardinal(const XcbReply<xcb_get_property_reply_t>& reply, uint32_t fallback)
+{
+    int count = 0;
+    const auto* value = static_cast<const uint32_t*>(Value(reply, 32, &count));
+    return count > 0 ? value[0] : fallback;
+}
+
+// The desktop-file IDs by the canonical path of the executable their entries start. Read once:
+// installed entries change rarely, and an application started from a new one still shows by
+// its path and name.
+const std::unordered_map<QString, QString>& DesktopEntriesByExecutable()
+{
+    static std::unordered_map<QString, QString> entries;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QStringList folders{DataHomeFolder()};
+        folders += DataFolders();
+        for (const QString& base : folders)
+        {
+            const QString root = base + QStringLiteral("/applications");
+            QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+            {
+                const QString path = it.next();
+                QString id = QDir(root).relativeFilePath(path);
+                id.chop(int(sizeof(".desktop") - 1));
+                id.replace(QLatin1Char('/'), QLatin1Char('-'));
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                bool inEntry = false;
+                while (!file.atEnd())
+                {
+                    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+                    if (line.startsWith(QLatin1Char('[')))
+                    {
+                        inEntry = line == QLatin1String("[Desktop Entry]");
+                        continue;
+                    }
+                    if (!inEntry || !line.startsWith(QLatin1String("Exec=")))
+                        continue;
+                    QString program = line.mid(5).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+                    program.remove(QLatin1Char('"'));
+                    if (!program.startsWith(QLatin1Char('/')))
+                        program = QStandardPaths::findExecutable(program);
+                    const QString canonical = program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
+                    // The first entry found wins, as the data folders are searched in order.
+                    if (!canonical.isEmpty())
+                        entries.emplace(canonical, id);
+                    break;
+                }
+            }
+        }
+    });
+    return entries;
+}
+
+QString Subrole(XcbConnection& connection, const XcbReply<xcb_get_property_reply_t>& types, bool transient)
+{
+    int count = 0;
+    const auto* atoms = static_cast<const xcb_atom_t*>(Value(types, 32, &count));
+    // The first type this desktop knows wins, as the hints ask.
+    for (int i = 0; i < count; ++i)
+    {
+        const xcb_atom_t type = atoms[i];
+        if (type == connection.Atom("_NET_WM_WINDOW_TYPE_NORMAL"))
+            return QStringLiteral("AXStandardWindow");
+        if (type == connection.Atom("_NET_WM_WINDOW_TYPE_DIALOG"))
+            return QStringLiteral("AXDialog");
+        if (type == connection.Atom("_NET_WM_WINDOW_TYPE_UTILITY") ||
+            type == connection.Atom("_NET_WM_WINDOW_TYPE_TOOLBAR") || type == connection.Atom("_NET_WM_WINDOW_TYPE_MENU"))
+            return QStringLiteral("AXFloatingWindow");
+        if (type == connection.Atom("_NET_WM_WINDOW_TYPE_DOCK"))
+            return QStringLiteral("AXSystemFloatingWindow");
+        if (type == connection.Atom("_NET_WM_WINDOW_TYPE_SPLASH") ||
+            type == connection.Atom("_NET_WM_WINDOW_TYPE_DESKTOP") ||
+            type == connection.Atom("_NET_WM_WINDOW_TYPE_NOTIFICATION"))
+            return QStringLiteral("AXUnknown");
+    }
+    // Without a known type a transient window is a dialog, any other a normal window.
+    return transient ? QStringLiteral("AXDialog") : QStringLiteral("AXStandardWindow");
+}
+
+} // namespace
+
+DesktopApplication DescribeProcess(qint64 processIdentifier)
+{
+    DesktopApplication application;
+    application.processIdentifier = processIdentifier;
+    const QString proc = QStringLiteral("/proc/%1/").arg(processIdentifier);
+    application.path = QFileInfo(proc + QStringLiteral("exe")).symLinkTarget();
+    if (application.path.endsWith(QLatin1String(" (deleted)")))
+        application.path.chop(10);
+    if (!application.path.isEmpty())
+        application.name = QFileInfo(application.path).fileName();
+    else
+    {
+        QFile comm(proc + QStringLiteral("comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            application.name = QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    if (!application.path.isEmpty())
+    {
+        const auto& entries = DesktopEntriesByExecutable();
+        if (auto it = entries.find(application.path); it != entries.end())
+            application.bundleIdentifier = it->second;
+    }
+    return application;
+}
+
+X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(std::move(connection))
+{
+    mConnection->PrefetchAtoms({"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW",
+                                "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
+                                "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                                "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
+                                "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                                "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_SPLASH",
+                                "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_NOTIFICATION"});
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(mConnection->Raw(), mConnection->Root(), XCB_CW_EVENT_MASK, &mask);
+    mHandler = mConnection->AddEventHandler([this](const xcb_generic_event_t& event) {
+        switch (event.response_type & 0x7F)
+        {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (notify.window != mConnection->Root())
+                break;
+            if (notify.atom == mConnection->Atom("_NET_ACTIVE_WINDOW"))
+            {
+                // Read now, so that the order of use sees every activation, asked for or not.
+                mDirty = true;
+                Refresh();
+            }
+            else if (notify.atom == mConnection->Atom("_NET_CLIENT_LIST_STACKING") ||
+                     notify.atom == mConnection->Atom("_NET_SUPPORTING_WM_CHECK"))
+                mDirty = true;
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_DESTROY_NOTIFY:
+        case XCB_CONFIGURE_NOTIFY:
+            // Restacking and mapping change the list only when no window manager keeps one.
+            if (!mWindowManager)
+                mDirty = true;
+            break;
+        default:
+            break;
+        }
+    });
+    mConnection->Flush();
+}
+
+X11Windows::~X11Windows()
+{
+    mConnection->RemoveEventHandler(mHandler);
+}
+
+bool X11Windows::HasWindowManager()
+{
+    Refresh();
+    return mWindowManager;
+}
+
+void X11Windows::Refresh()
+{
+    if (!mDirty || mConnection->IsLost())
+        return;
+    XcbConnection& x = *mConnection;
+    xcb_connection_t* c = x.Raw();
+    const xcb_window_t root = x.Root();
+    auto check = xcb_get_property(c, 0, root, x.Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+    auto list = xcb_get_property(c, 0, root, x.Atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, kLongLength);
+    auto active = xcb_get_property(c, 0, root, x.Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    const xcb_window_t checkWindow = FirstCardinal(x.Reply(xcb_get_property_reply, check, "GetProperty"), XCB_WINDOW_NONE);
+    auto listReply = x.Reply(xcb_get_property_reply, list, "GetProperty");
+    auto activeReply = x.Reply(xcb_get_property_reply, active, "GetProperty");
+
+    // A window manager that died leaves its check window property behind; its window is gone.
+    bool managed = false;
+    if (checkWindow != XCB_WINDOW_NONE)
+    {
+        auto self = x.Reply(xcb_get_property_reply,
+                            xcb_get_property(c, 0, checkWindow, x.Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+                            "GetProperty");
+        managed = FirstCardinal(self, XCB_WINDOW_NONE) == checkWindow;
+    }
+    mWindowManager = managed;
+
+    mStacking.clear();
+    xcb_window_t newActive = XCB_WINDOW_NONE;
+    if (managed)
+    {
+        int count = 0;
+        const auto* windows = static_cast<const xcb_window_t*>(Value(listReply, 32, &count));
+        mStacking.assign(windows, windows + count);
+        newActive = FirstCardinal(activeReply, XCB_WINDOW_NONE);
+    }
+    else
+    {
+        auto focus = xcb_get_input_focus(c);
+        auto tree = x.Reply(xcb_query_tree_reply, xcb_query_tree(c, root), "QueryTree");
+        if (tree)
+        {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            const int count = xcb_query_tree_children_length(tree.get());
+            std::vector<xcb_get_window_attributes_cookie_t> cookies;
+            for (int i = 0; i < count; ++i)
+                cookies.push_back(xcb_get_window_attributes(c, children[i]));
+            for (int i = 0; i < count; ++i)
+            {
+                auto attributes = x.Reply(xcb_get_window_attributes_reply, cookies[i], "GetWindowAttributes");
+                if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect &&
+                    attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+                    mStacking.push_back(children[i]);
+            }
+        }
+        if (auto focusReply = x.Reply(xcb_get_input_focus_reply, focus, "GetInputFocus"))
+            newActive = TopLevelOf(focusReply->focus);
+    }
+
+    // Owning processes of windows not seen before; the others keep theirs.
+    std::unordered_map<xcb_window_t, qint64> processes;
+    std::vector<std::pair<xcb_window_t, xcb_get_property_cookie_t>> cookies;
+    for (xcb_window_t window : mStacking)
+        if (auto it = mProcesses.find(window); it != mProcesses.end())
+            processes.emplace(window, it->second);
+        else
+            cookies.emplace_back(window, xcb_get_property(c, 0, window, x.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1));
+    for (auto& [window, cookie] : cookies)
+        processes.emplace(window, qint64(FirstCardinal(x.Reply(xcb_get_property_reply, cookie, "GetProperty"), 0)));
+    mProcesses = std::move(processes);
+    mDirty = !managed; // without a window manager nothing reports every change
+    if (newActive != mActive)
+    {
+        mActive = newActive;
+        Activated(newActive);
+    }
+}
+
+void X11Windows::Activated(xcb_window_t window)
+{
+    auto it = mProcesses.find(window);
+    if (it == mProcesses.end() || it->second == 0)
+        return;
+    const qint64 process = it->second;
+    std::erase(mUsage, process);
+    mUsage.insert(mUsage.begin(), process);
+}
+
+xcb_window_t X11Windows::TopLevelOf(xcb_window_t window)
+{
+    const xcb_window_t root = mConnection->Root();
+    for (int depth = 0; window != XCB_WINDOW_NONE && window != root && depth < 64; ++depth)
+    {
+        auto tree = mConnection->Reply(xcb_query_tree_reply, xcb_query_tree(mConnection->Raw(), window), "QueryTree");
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == root)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+std::vector<qint64> X11Windows::ProcessesInOrderOfUse()
+{
+    Refresh();
+    std::vector<qint64> order;
+    auto add = [&](qint64 process) {
+        if (process != 0 && std::find(order.begin(), order.end(), process) == order.end())
+            order.push_back(process);
+    };
+    if (auto it = mProcesses.find(mActive); it != mProcesses.end())
+        add(it->second);
+    std::vector<qint64> running;
+    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+        running.push_back(mProcesses[*it]);
+    // Processes whose windows are all gone leave the order of use.
+    std::erase_if(mUsage, [&](qint64 p) { return std::find(running.begin(), running.end(), p) == running.end(); });
+    for (qint64 process : mUsage)
+        add(process);
+    for (qint64 process : running)
+        add(process);
+    return order;
+}
+
+std::vector<DesktopApplication> X11Windows::RunningApplications()
+{
+    const std::vector<qint64> order = ProcessesInOrderOfUse();
+    std::vector<DesktopApplication> applications;
+    std::unordered_map<qint64, DesktopApplication> known;
+    for (qint64 process : order)
+    {
+        auto it = mApplications.find(process);
+        DesktopApplication application = it != mApplications.end() ? it->second : DescribeProcess(process);
+        known.emplace(process, application);
+        applications.push_back(std::move(application));
+    }
+    mApplications = std::move(known);
+    return applications;
+}
+
+std::vector<xcb_window_t> X11Windows::TopLevelsFrontToBack()
+{
+    Refresh();
+    std::vector<xcb_window_t> result;
+    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+        if (const xcb_window_t top = mWindowManager ? TopLevelOf(*it) : *it; top != XCB_WINDOW_NONE)
+            result.push_back(top);
+    return result;
+}
+
+std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
+{
+    Refresh();
+    XcbConnection& x = *mConnection;
+    xcb_connection_t* c = x.Raw();
+    struct Pending
+    {
+        xcb_window_t window;
+        xcb_get_property_cookie_t name, legacyName, type, extents, state, transient;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t position;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(mStacking.size());
+    // Every request goes out before the first reply is read: one round trip for the list.
+    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+    {
+        const xcb_window_t w = *it;
+        pending.push_back({w,
+                           xcb_get_property(c, 0, w, x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING"), 0, kLongLength),
+                           xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kLongLength),
+                           xcb_get_property(c, 0, w, x.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 64),
+                           xcb_get_property(c, 0, w, x.Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+                           xcb_get_property(c, 0, w, x.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                           xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+                           xcb_get_geometry(c, w),
+                           xcb_translate_coordinates(c, w, x.Root(), 0, 0),
+                           xcb_get_window_attributes(c, w)});
+    }
+
+    std::vector<DesktopWindow> windows;
+    windows.reserve(pending.size());
+    const xcb_atom_t hidden = x.Atom("_NET_WM_STATE_HIDDEN");
+    for (const Pending& p : pending)
+    {
+        auto name = x.Reply(xcb_get_property_reply, p.name, "GetProperty");
+        auto legacyName = x.Reply(xcb_get_property_reply, p.legacyName, "GetProperty");
+        auto type = x.Reply(xcb_get_property_reply, p.type, "GetProperty");
+        auto extents = x.Reply(xcb_get_property_reply, p.extents, "GetProperty");
+        auto state = x.Reply(xcb_get_property_reply, p.state, "GetProperty");
+        auto transient = x.Reply(xcb_get_property_reply, p.transient, "GetProperty");
+        auto geometry = x.Reply(xcb_get_geometry_reply, p.geometry, "GetGeometry");
+        auto position = x.Reply(xcb_translate_coordinates_reply, p.position, "TranslateCoordinates");
+        auto attributes = x.Reply(xcb_get_window_attributes_reply, p.attributes, "GetWindowAttributes");
+        if (!geometry || !position || !attributes)
+            continue; // destroyed while we asked
+
+        DesktopWindow window;
+        window.windowNumber = p.window;
+        window.processIdentifier = mProcesses[p.window];
+        int count = 0;
+        if (const auto* text = static_cast<const char*>(Value(name, 8, &count)))
+            window.title = QString::fromUtf8(text, count);
+        else if (const auto* legacy = static_cast<const char*>(Value(legacyName, 8, &count)))
+            window.title = legacyName->type == x.Atom("UTF8_STRING") ? QString::fromUtf8(legacy, count)
+                                                                      : QString::fromLatin1(legacy, count);
+        window.subrole = Subrole(x, type, FirstCardinal(transient, XCB_WINDOW_NONE) != XCB_WINDOW_NONE);
+
+        QRect frame(position->dst_x - geometry->border_width, position->dst_y - geometry->border_width,
+                    geometry->width + 2 * geometry->border_width, geometry->height + 2 * geometry->border_width);
+        if (const auto* edges = static_cast<const uint32_t*>(Value(extents, 32, &count)); edges && count == 4)
+            frame.adjust(-int(edges[0]), -int(edges[2]), int(edges[1]), int(edges[3]));
+        window.frame = QRectF(frame.translated(-origin));
+
+        bool isHidden = false;
+        const auto* states = static_cast<const xcb_atom_t*>(Value(state, 32, &count));
+        for (int i = 0; i < count; ++i)
+            isHidden = isHidden || states[i] == hidden;
+        window.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !isHidden;
+        windows.push_back(std::move(window));
+    }
+
+    // Each application's focused window is the active one, or else its frontmost window it can
+    // work in; its main window is its frontmost standard window.
+    std::unordered_map<qint64, bool> focusedSeen, mainSeen;
+    for (const DesktopWindow& window : windows)
+        if (window.windowNumber == qint64(mActive))
+            focusedSeen[window.processIdentifier] = true;
+    for (DesktopWindow& window : windows)
+    {
+        const bool usable = window.onScreen && (window.subrole == QLatin1String("AXStandardWindow") ||
+                                                window.subrole == QLatin1String("AXDialog"));
+        if (window.windowNumber == qint64(mActive) || (usable && !focusedSeen[window.processIdentifier]))
+        {
+            window.focused = true;
+            focusedSeen[window.processIdentifier] = true;
+        }
+        if (window.onScreen && window.subrole == QLatin1String("AXStandardWindow") && !mainSeen[window.processIdentifier])
+        {
+            window.main = true;
+            mainSeen[window.processIdentifier] = true;
+        }
+    }
+    return windows;
+}
+
+} // namespace Platform

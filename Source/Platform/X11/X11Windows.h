@@ -1,0 +1,61 @@
+// The windows of the X screen and the applications that own them.
+//
+// With a window manager that follows the extended window-manager hints, the client list in
+// stacking order, the active window, the owning process and the frame extents come from its
+// root and window properties. Without one, the root's mapped children are the windows and the
+// input focus stands in for the active window.
+//
+// The client list, the active window and the owning processes are kept between calls and read
+// again only after the root says they changed, so asking for the front application usually
+// costs no round trip. The order of use is built from active-window changes as they arrive.
+#pragma once
+
+#include <unordered_map>
+
+#include <QPoint>
+
+#include "Platform/Desktop.h"
+#include "Platform/X11/XcbConnection.h"
+
+namespace Platform
+{
+
+class X11Windows
+{
+public:
+    explicit X11Windows(std::shared_ptr<XcbConnection> connection);
+    ~X11Windows();
+
+    // Front to back; frames in root coordinates less `origin`.
+    std::vector<DesktopWindow> Windows(QPoint origin);
+    // Front application first, then by last activation, then the others front to back.
+    std::vector<DesktopApplication> RunningApplications();
+    // The top-level windows front to back (the frames under a reparenting window manager),
+    // as capture needs them.
+    std::vector<xcb_window_t> TopLevelsFrontToBack();
+    // The child of the root that holds `window`; none when `window` is gone.
+    xcb_window_t TopLevelOf(xcb_window_t window);
+
+    bool HasWindowManager();
+
+private:
+    void Refresh();
+    void Activated(xcb_window_t window);
+    std::vector<qint64> ProcessesInOrderOfUse();
+
+    std::shared_ptr<XcbConnection> mConnection;
+    int mHandler = 0;
+    bool mDirty = true;
+    bool mWindowManager = false;
+    std::vector<xcb_window_t> mStacking; // back to front
+    xcb_window_t mActive = XCB_WINDOW_NONE;
+    std::unordered_map<xcb_window_t, qint64> mProcesses; // 0: unknown
+    std::vector<qint64> mUsage;                           // most recently activated first
+    std::unordered_map<qint64, DesktopApplication> mApplications;
+};
+
+// The application running as `processIdentifier`, from /proc; the desktop-file ID names it
+// where a desktop entry starts its executable.
+DesktopApplication DescribeProcess(qint64 processIdentifier);
+
+} // namespace Platform

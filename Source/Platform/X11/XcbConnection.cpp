@@ -1,0 +1,232 @@
+#include "Platform/X11/XcbConnection.h"
+
+#include <cstring>
+
+#include <QMetaObject>
+#include <QSocketNotifier>
+
+#include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+#include "Platform/Platform.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+const char* kCategory = "X11";
+
+QString ErrorText(const xcb_generic_error_t& error, const char* request)
+{
+    return QStringLiteral("X error %1 in %2 (opcode %3.%4, resource 0x%5)")
+        .arg(error.error_code)
+        .arg(QString::fromLatin1(request))
+        .arg(error.major_code)
+        .arg(error.minor_code)
+        .arg(error.resource_id, 0, 16);
+}
+
+} // namespace
+
+QVResult<std::shared_ptr<XcbConnection>> XcbConnection::Open(const QString& displayName, bool watchEvents)
+{
+    const QByteArray name = displayName.toLocal8Bit();
+    int screenNumber = 0;
+    xcb_connection_t* raw = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
+    if (const int error = xcb_connection_has_error(raw))
+    {
+        xcb_disconnect(raw);
+        return QVFailure(QStringLiteral("Cannot open the X display \"%1\" (error %2)")
+                             .arg(displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName)
+                             .arg(error));
+    }
+    std::shared_ptr<XcbConnection> connection(new XcbConnection);
+    connection->mConnection = raw;
+    connection->mDisplayName = displayName;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(raw));
+    for (int i = 0; i < screenNumber && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    connection->mScreen = it.data;
+    connection->QueryExtensions();
+    if (watchEvents)
+    {
+        connection->mWatching = true;
+        connection->mNotifier = new QSocketNotifier(xcb_get_file_descriptor(raw), QSocketNotifier::Read, connection.get());
+        QObject::connect(connection->mNotifier, &QSocketNotifier::activated, connection.get(),
+                         [c = connection.get()] { c->Drain(true); });
+    }
+    return connection;
+}
+
+XcbConnection::~XcbConnection()
+{
+    delete mNotifier;
+    xcb_disconnect(mConnection);
+}
+
+void XcbConnection::QueryExtensions()
+{
+    xcb_prefetch_extension_data(mConnection, &xcb_randr_id);
+    xcb_prefetch_extension_data(mConnection, &xcb_shm_id);
+    xcb_prefetch_extension_data(mConnection, &xcb_composite_id);
+    xcb_prefetch_extension_data(mConnection, &xcb_xfixes_id);
+
+    const auto* randr = xcb_get_extension_data(mConnection, &xcb_randr_id);
+    const auto* shm = xcb_get_extension_data(mConnection, &xcb_shm_id);
+    const auto* composite = xcb_get_extension_data(mConnection, &xcb_composite_id);
+    const auto* xfixes = xcb_get_extension_data(mConnection, &xcb_xfixes_id);
+
+    // Versions are asked together so that their round trips overlap.
+    xcb_randr_query_version_cookie_t randrCookie{};
+    xcb_shm_query_version_cookie_t shmCookie{};
+    xcb_composite_query_version_cookie_t compositeCookie{};
+    xcb_xfixes_query_version_cookie_t xfixesCookie{};
+    if (randr && randr->present)
+        randrCookie = xcb_randr_query_version(mConnection, 1, 5);
+    if (shm && shm->present)
+        shmCookie = xcb_shm_query_version(mConnection);
+    if (composite && composite->present)
+        compositeCookie = xcb_composite_query_version(mConnection, 0, 4);
+    if (xfixes && xfixes->present)
+        xfixesCookie = xcb_xfixes_query_version(mConnection, 5, 0);
+
+    if (randr && randr->present)
+        if (auto reply = Reply(xcb_randr_query_version_reply, randrCookie, "RRQueryVersion"))
+        {
+            mRandR = reply->major_version > 1 || (reply->major_version == 1 && reply->minor_version >= 5);
+            mRandREventBase = randr->first_event;
+        }
+    if (shm && shm->present)
+        if (auto reply = Reply(xcb_shm_query_version_reply, shmCookie, "ShmQueryVersion"))
+            mShm = reply->major_version > 1 || (reply->major_version == 1 && reply->minor_version >= 2);
+    if (composite && composite->present)
+        if (auto reply = Reply(xcb_composite_query_version_reply, compositeCookie, "CompositeQueryVersion"))
+            mComposite = reply->major_version > 0 || reply->minor_version >= 2;
+    if (xfixes && xfixes->present)
+        if (auto reply = Reply(xcb_xfixes_query_version_reply, xfixesCookie, "XFixesQueryVersion"))
+        {
+            mXFixes = reply->major_version >= 1;
+            mXFixesEventBase = xfixes->first_event;
+        }
+}
+
+bool XcbConnection::IsLost()
+{
+    if (mLost)
+        return true;
+    if (xcb_connection_has_error(mConnection) == 0)
+        return false;
+    mLost = true;
+    Log(kCategory, QStringLiteral("Lost the connection to the X display; the desktop is no longer available"));
+    if (mNotifier)
+        mNotifier->setEnabled(false);
+    if (mLostHandler)
+        mLostHandler();
+    return true;
+}
+
+xcb_atom_t XcbConnection::Atom(const char* name)
+{
+    if (auto it = mAtoms.find(name); it != mAtoms.end())
+        return it->second;
+    auto reply = Reply(xcb_intern_atom_reply, xcb_intern_atom(mConnection, 0, uint16_t(std::strlen(name)), name),
+                       "InternAtom");
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (atom != XCB_ATOM_NONE)
+        mAtoms.emplace(name, atom);
+    return atom;
+}
+
+void XcbConnection::PrefetchAtoms(std::initializer_list<const char*> names)
+{
+    std::vector<std::pair<const char*, xcb_intern_atom_cookie_t>> cookies;
+    for (const char* name : names)
+        if (!mAtoms.count(name))
+            cookies.emplace_back(name, xcb_intern_atom(mConnection, 0, uint16_t(std::strlen(name)), name));
+    for (auto& [name, cookie] : cookies)
+        if (auto reply = Reply(xcb_intern_atom_reply, cookie, "InternAtom"); reply && reply->atom != XCB_ATOM_NONE)
+            mAtoms.emplace(name, reply->atom);
+}
+
+bool XcbConnection::Check(xcb_void_cookie_t cookie, const char* request)
+{
+    xcb_generic_error_t* error = xcb_request_check(mConnection, cookie);
+    const bool ok = error == nullptr;
+    AfterReply(error, request);
+    return ok;
+}
+
+bool XcbConnection::Succeeds(xcb_void_cookie_t cookie)
+{
+    xcb_generic_error_t* error = xcb_request_check(mConnection, cookie);
+    std::free(error);
+    ScheduleDrain();
+    return error == nullptr && !IsLost();
+}
+
+void XcbConnection::AfterReply(xcb_generic_error_t* error, const char* request)
+{
+    if (error)
+    {
+        Log(kCategory, ErrorText(*error, request));
+        std::free(error);
+    }
+    ScheduleDrain();
+    IsLost();
+}
+
+void XcbConnection::ScheduleDrain()
+{
+    if (!mWatching || mDrainScheduled)
+        return;
+    mDrainScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mDrainScheduled = false;
+            Drain(false);
+        },
+        Qt::QueuedConnection);
+}
+
+int XcbConnection::AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler)
+{
+    mHandlers.emplace_back(mNextToken, std::move(handler));
+    return mNextToken++;
+}
+
+void XcbConnection::RemoveEventHandler(int token)
+{
+    std::erase_if(mHandlers, [token](const auto& entry) { return entry.first == token; });
+}
+
+void XcbConnection::Drain(bool readSocket)
+{
+    if (IsLost())
+        return;
+    while (xcb_generic_event_t* event = readSocket ? xcb_poll_for_event(mConnection) : xcb_poll_for_queued_event(mConnection))
+    {
+        Dispatch(event);
+        std::free(event);
+    }
+    IsLost();
+}
+
+void XcbConnection::Dispatch(xcb_generic_event_t* event)
+{
+    if (event->response_type == 0)
+    {
+        Log(kCategory, ErrorText(*reinterpret_cast<xcb_generic_error_t*>(event), "an unchecked request"));
+        return;
+    }
+    // A handler may add or remove handlers; walk a copy.
+    const auto handlers = mHandlers;
+    for (const auto& [token, handler] : handlers)
+        handler(*event);
+}
+
+} // namespace Platform

@@ -1,0 +1,114 @@
+// One connection to an X server, used from the thread that opened it (the main thread for the
+// desktop; the capture queue opens its own).
+//
+// libxcb reads events into its queue while it waits for a reply; the socket then has nothing
+// new, so the socket notifier stays silent and those events would sit there until the next
+// unrelated traffic. Every reply therefore schedules a drain of the queue on the event loop.
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include "Platform/QVResult.h"
+
+class QSocketNotifier;
+
+namespace Platform
+{
+
+struct XcbFree
+{
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, XcbFree>;
+
+class XcbConnection final : public QObject
+{
+public:
+    // `displayName` empty: the DISPLAY of the process. With `watchEvents` the connection reads
+    // its socket on this thread's event loop (which must exist); without, it only answers.
+    static QVResult<std::shared_ptr<XcbConnection>> Open(const QString& displayName, bool watchEvents = true);
+    ~XcbConnection() override;
+
+    xcb_connection_t* Raw() const { return mConnection; }
+    const xcb_screen_t& Screen() const { return *mScreen; }
+    xcb_window_t Root() const { return mScreen->root; }
+    const QString& DisplayName() const { return mDisplayName; }
+
+    // True once the server has gone; logged once. Nothing is sent afterwards.
+    bool IsLost();
+
+    // Interned on first use, then cached.
+    xcb_atom_t Atom(const char* name);
+    // Interns several at once with one round trip.
+    void PrefetchAtoms(std::initializer_list<const char*> names);
+
+    // Optional extensions, asked for at open.
+    bool HasRandR() const { return mRandR; }   // version 1.5: monitors
+    bool HasShm() const { return mShm; }       // version 1.2: file-descriptor segments
+    bool HasComposite() const { return mComposite; }
+    bool HasXFixes() const { return mXFixes; } // selection owner events
+    uint8_t RandREventBase() const { return mRandREventBase; }
+    uint8_t XFixesEventBase() const { return mXFixesEventBase; }
+
+    // Waits for the reply of `cookie`; an error is logged with the name of `request` and gives
+    // nullptr.
+    template <typename ReplyFunction, typename Cookie>
+    auto Reply(ReplyFunction function, Cookie cookie, const char* request)
+    {
+        xcb_generic_error_t* error = nullptr;
+        auto* reply = function(mConnection, cookie, &error);
+        AfterReply(error, request);
+        return XcbReply<std::remove_pointer_t<decltype(reply)>>(reply);
+    }
+    // Sends a checked request's outcome: false (logged) when the server refused it.
+    bool Check(xcb_void_cookie_t cookie, const char* request);
+    // Like Check, without logging: for requests whose refusal is an answer.
+    bool Succeeds(xcb_void_cookie_t cookie);
+
+    // Handlers see every event (errors of unchecked requests are logged, not passed on).
+    int AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
+    void RemoveEventHandler(int token);
+    // Called once when the connection is lost.
+    void SetLostHandler(std::function<void()> handler) { mLostHandler = std::move(handler); }
+
+    void Flush() { xcb_flush(mConnection); }
+    // Handles every event already read, and with `readSocket` those waiting on the socket too.
+    void Drain(bool readSocket);
+
+private:
+    XcbConnection() = default;
+    void AfterReply(xcb_generic_error_t* error, const char* request);
+    void ScheduleDrain();
+    void Dispatch(xcb_generic_event_t* event);
+    void QueryExtensions();
+
+    xcb_connection_t* mConnection = nullptr;
+    const xcb_screen_t* mScreen = nullptr;
+    QString mDisplayName;
+    QSocketNotifier* mNotifier = nullptr;
+    bool mWatching = false;
+    bool mDrainScheduled = false;
+    bool mLost = false;
+    bool mRandR = false;
+    bool mShm = false;
+    bool mComposite = false;
+    bool mXFixes = false;
+    uint8_t mRandREventBase = 0;
+    uint8_t mXFixesEventBase = 0;
+    std::unordered_map<std::string, xcb_atom_t> mAtoms;
+    std::vector<std::pair<int, std::function<void(const xcb_generic_event_t&)>>> mHandlers;
+    int mNextToken = 1;
+    std::function<void()> mLostHandler;
+};
+
+} // namespace Platform

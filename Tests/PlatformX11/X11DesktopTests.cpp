@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
+
+#include "Platform/X11/X11Capture.h"
+#include "Platform/X11/X11Desktop.h"
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+#include "X11TestClient.h"
+
+using namespace Platform;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+std::shared_ptr<X11Desktop> OpenDesktop(const QString& display)
+{
+    auto opened = X11Desktop::Open(display);
+    EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+    return opened ? *opened : nullptr;
+}
+
+const DesktopWindow* FindWindow(const std::vector<DesktopWindow>& windows, xcb_window_t number)
+{
+    for (const DesktopWindow& window : windows)
+        if (window.windowNumber == qint64(number))
+            return &window;
+    return nullptr;
+}
+
+// A real process to own a test window, so that /proc can describe it.
+std::unique_ptr<QProcess> StartOwner()
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    EXPECT_TRUE(process->waitForStarted());
+    return process;
+}
+
+// Replaces the server's monitors with `rects`; the first takes the server's one output.
+void SetMonitors(X11TestClient& client, const std::vector<QRect>& rects)
+{
+    xcb_connection_t* c = client.Raw();
+    auto* resources = xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, client.Root()), nullptr);
+    ASSERT_TRUE(resources);
+    const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources);
+    const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources);
+    auto* monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, client.Root(), 0), nullptr);
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
+        xcb_randr_delete_monitor(c, client.Root(), it.data->name);
+    std::free(monitors);
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        const QByteArray name = "QV-" + QByteArray::number(int(i));
+        // The request is sent by hand: libxcb's generated SetMonitor miscounts its padding.
+        std::vector<uint8_t> buffer(8 + sizeof(xcb_randr_monitor_info_t) + sizeof(xcb_randr_output_t));
+        reinterpret_cast<uint32_t*>(buffer.data())[1] = client.Root();
+        auto* info = reinterpret_cast<xcb_randr_monitor_info_t*>(buffer.data() + 8);
+        info->name = client.Atom(name.constData());
+        info->primary = i == 0;
+        info->x = int16_t(rects[i].x());
+        info->y = int16_t(rects[i].y());
+        info->width = uint16_t(rects[i].width());
+        info->height = uint16_t(rects[i].height());
+        info->width_in_millimeters = uint32_t(rects[i].width() / 4);
+        info->height_in_millimeters = uint32_t(rects[i].height() / 4);
+        if (i == 0 && outputCount > 0)
+        {
+            info->nOutput = 1;
+            *reinterpret_cast<xcb_randr_output_t*>(info + 1) = outputs[0];
+        }
+        else
+            buffer.resize(buffer.size() - sizeof(xcb_randr_output_t));
+        iovec parts[3] = {{}, {}, {buffer.data(), buffer.size()}};
+        xcb_protocol_request_t request = {1, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+        const xcb_void_cookie_t cookie = {xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &request)};
+        auto* error = xcb_request_check(c, cookie);
+        EXPECT_FALSE(error) << "SetMonitor refused";
+        std::free(error);
+    }
+    std::free(resources);
+    client.Sync();
+}
+
+} // namespace
+
+// Screens follow the server's monitors as they change; screen 0 is the one at the origin, and
+// the others are placed from its corner.
+TEST(X11Desktop, ScreensFollowTheMonitors)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+
+    const struct
+    {
+        const char* name;
+        std::vector<QRect> monitors;
+        std::vector<QRectF> screens;
+    } cases[] = {
+        {"side by side", {QRect(0, 0, 960, 1080), QRect(960, 0, 960, 1080)}, {QRectF(0, 0, 960, 1080), QRectF(960, 0, 960, 1080)}},
+        {"stacked", {QRect(0, 0, 1920, 540), QRect(0, 540, 1920, 540)}, {QRectF(0, 0, 1920, 540), QRectF(0, 540, 1920, 540)}},
+        {"zero screen listed second", {QRect(1000, 0, 920, 1080), QRect(0, 0, 1000, 1080)}, {QRectF(0, 0, 1000, 1080), QRectF(1000, 0, 920, 1080)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetMonitors(client, c.monitors);
+        std::vector<QRectF> frames;
+        const bool changed = RunMainLoopUntil([&] {
+            frames.clear();
+            const auto screens = desktop->Screens();
+            for (const DesktopScreen& screen : screens.value())
+                frames.push_back(screen.frame);
+            return frames == c.screens;
+        });
+        QString seen;
+        for (const QRectF& frame : frames)
+            seen += QStringLiteral("%1,%2 %3x%4; ").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+        EXPECT_TRUE(changed) << "screens did not follow the monitors: " << seen.toStdString();
+    }
+}
+
+// Without a window manager the root's mapped windows are the window list; the mouse is where
+// the pointer was warped.
+TEST(X11Desktop, WindowsAndMouseWithoutWindowManager)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    EXPECT_FALSE(desktop->HasWindowManager());
+    EXPECT_TRUE(desktop->HasAccessibilityPermission());
+    EXPECT_TRUE(desktop->HasScreenCapturePermission());
+
+    auto owner = StartOwner();
+    const xcb_window_t back = client.MakeWindow(QRect(10, 20, 200, 100), owner->processId());
+    const xcb_window_t front = client.MakeWindow(QRect(50, 60, 300, 150), owner->processId());
+    client.SetTitle(front, QStringLiteral("Front"));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return desktop->Windows()->size() >= 2; }));
+    const auto windows = *desktop->Windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].windowNumber, qint64(front));
+    EXPECT_EQ(windows[1].windowNumber, qint64(back));
+    EXPECT_EQ(windows[0].frame, QRectF(50, 60, 300, 150));
+    EXPECT_EQ(windows[0].title, QStringLiteral("Front"));
+    EXPECT_EQ(windows[1].title, std::nullopt);
+    EXPECT_EQ(windows[0].processIdentifier, owner->processId());
+
+    const auto applications = *desktop->RunningApplications();
+    ASSERT_EQ(applications.size(), 1u);
+    EXPECT_EQ(applications[0].processIdentifier, owner->processId());
+    EXPECT_EQ(applications[0].name, QStringLiteral("sleep"));
+    EXPECT_TRUE(applications[0].path.endsWith(QLatin1String("/sleep")));
+
+    xcb_warp_pointer(client.Raw(), XCB_NONE, client.Root(), 0, 0, 0, 0, 123, 45);
+    client.Sync();
+    EXPECT_EQ(*desktop->MouseLocation(), QPointF(123, 45));
+}
+
+// Frames are the window manager's frames whatever gravity a window asks for, and the gravity
+// decides which point of the window stays where it was asked to be.
+TEST(X11Desktop, FramesIncludeTheWindowManagersDecorations)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    EXPECT_TRUE(desktop->HasWindowManager());
+
+    const struct
+    {
+        const char* name;
+        uint32_t gravity;
+    } cases[] = {{"north-west", 1}, {"centre", 5}, {"south-east", 9}, {"static", 10}};
+    auto owner = StartOwner();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QRect asked(300, 200, 240, 160);
+        const xcb_window_t window = client.MakeWindow(asked, owner->processId(), c.gravity);
+        const DesktopWindow* found = nullptr;
+        std::vector<DesktopWindow> windows;
+        ASSERT_TRUE(RunMainLoopUntil([&] {
+            windows = desktop->Windows().value();
+            found = FindWindow(windows, window);
+            // Decorated once the manager has put its extents on the window.
+            return found && found->onScreen && found->frame.size() != QSizeF(asked.size()) &&
+                   client.TopLevelRect(window) == found->frame.toRect();
+        })) << "the frame never matched the window manager's: "
+            << (found ? QStringLiteral("%1,%2 %3x%4").arg(found->frame.x()).arg(found->frame.y()).arg(found->frame.width()).arg(found->frame.height()).toStdString() : "not listed")
+            << " against " << QStringLiteral("%1,%2 %3x%4").arg(client.TopLevelRect(window).x()).arg(client.TopLevelRect(window).y()).arg(client.TopLevelRect(window).width()).arg(client.TopLevelRect(window).height()).toStdString()
+            << " windows " << windows.size();
+        EXPECT_EQ(found->subrole, QStringLiteral("AXStandardWindow"));
+        EXPECT_TRUE(found->onScreen);
+        const QPoint client_ = client.RootPosition(window);
+        EXPECT_EQ(QRect(client_, asked.size()).intersected(found->frame.toRect()), QRect(client_, asked.size()));
+        if (c.gravity == 1)
+        {
+            EXPECT_EQ(found->frame.topLeft(), QPointF(asked.topLeft()));
+        }
+        if (c.gravity == 10)
+        {
+            EXPECT_EQ(client_, asked.topLeft());
+        }
+        xcb_destroy_window(client.Raw(), window);
+        client.Sync();
+    }
+}
+
+// The front application is the active window's; the others follow in the order they were last
+// active, and each activation shows in the focused flags.
+TEST(X11Desktop, ActiveWindowAndOrderOfUse)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+
+    std::vector<std::unique_ptr<QProcess>> owners;
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < 3; ++i)
+    {
+        owners.push_back(StartOwner());
+        windows.push_back(client.MakeWindow(QRect(100 + 50 * i, 100, 200, 100), owners.back()->processId()));
+    }
+    auto pids = [&](std::initializer_list<int> order) {
+        std::vector<qint64> result;
+        for (int i : order)
+            result.push_back(owners[i]->processId());
+        return result;
+    };
+    auto runningOrder = [&] {
+        std::vector<qint64> result;
+        const auto applications = desktop->RunningApplications();
+        for (const DesktopApplication& application : applications.value())
+            result.push_back(application.processIdentifier);
+        return result;
+    };
+
+    const struct
+    {
+        int activate;
+        std::vector<qint64> expected;
+    } steps[] = {{0, pids({0, 2, 1})}, {1, pids({1, 0, 2})}, {2, pids({2, 1, 0})}, {0, pids({0, 2, 1})}};
+    // The last one mapped is active first; then the order is made only of activations.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !runningOrder().empty() && runningOrder()[0] == owners[2]->processId(); }));
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.activate);
+        client.Activate(windows[step.activate]);
+        EXPECT_TRUE(RunMainLoopUntil([&] { return runningOrder() == step.expected; }));
+        // The manager raises the window after it has made it active.
+        std::vector<DesktopWindow> list;
+        EXPECT_TRUE(RunMainLoopUntil([&] {
+            list = desktop->Windows().value();
+            return !list.empty() && list.front().windowNumber == qint64(windows[step.activate]);
+        }));
+        const DesktopWindow* active = FindWindow(list, windows[step.activate]);
+        ASSERT_TRUE(active);
+        EXPECT_TRUE(active->focused);
+    }
+}
+
+// Titles are read as UTF-8 where the window names itself so, as Latin-1 from the old
+// property otherwise, and changes show at the next reading.
+TEST(X11Desktop, TitlesAndSubroles)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    const struct
+    {
+        QString title;
+        bool legacy;
+        const char* type;
+        QString subrole;
+    } cases[] = {
+        {QStringLiteral("Grüße — 日本語 🎉"), false, "_NET_WM_WINDOW_TYPE_NORMAL", QStringLiteral("AXStandardWindow")},
+        {QStringLiteral("Café"), true, "_NET_WM_WINDOW_TYPE_DIALOG", QStringLiteral("AXDialog")},
+        {QStringLiteral("Palette"), false, "_NET_WM_WINDOW_TYPE_UTILITY", QStringLiteral("AXFloatingWindow")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title.toStdString());
+        const xcb_window_t window = client.MakeWindow(QRect(0, 0, 50, 50), 0);
+        client.SetTitle(window, c.title, c.legacy);
+        client.SetType(window, c.type);
+        auto windows = desktop->Windows().value();
+        const DesktopWindow* found = FindWindow(windows, window);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->title, c.title);
+        EXPECT_EQ(found->subrole, c.subrole);
+        client.SetTitle(window, c.title + QStringLiteral(" 2"), c.legacy);
+        windows = desktop->Windows().value();
+        EXPECT_EQ(FindWindow(windows, window)->title, c.title + QStringLiteral(" 2"));
+    }
+}
+
+// A drawn pattern comes back exact to the pixel: from the screen through shared memory and
+// through GetImage, from one window while another covers it, and from below the covering one.
+TEST(X11Desktop, CaptureIsExactToThePixel)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+
+    const int width = 97, height = 61;
+    std::vector<uint32_t> pattern(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pattern[size_t(y) * width + x] = uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 5) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+    const QRect place(200, 150, width, height);
+    const xcb_window_t patterned = client.MakeWindow(place, 0);
+    client.Draw(patterned, width, height, pattern);
+
+    auto expectPattern = [&](const DesktopBitmap& bitmap, QPoint offset) {
+        ASSERT_EQ(bitmap.bgra.size(), qsizetype(bitmap.width) * bitmap.height * 4);
+        const auto* pixels = reinterpret_cast<const uint32_t*>(bitmap.bgra.constData());
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                wrong += pixels[size_t(y + offset.y()) * bitmap.width + x + offset.x()] != (0xFF000000u | pattern[size_t(y) * width + x]);
+        EXPECT_EQ(wrong, 0);
+    };
+
+    for (bool shm : {true, false})
+    {
+        SCOPED_TRACE(shm ? "shared memory" : "GetImage");
+        desktop->Capturer().SetSharedMemoryAllowed(shm);
+        EXPECT_EQ(desktop->Capturer().UsesSharedMemory(), shm);
+        auto bitmap = desktop->Capture(QRectF(place.adjusted(-3, -2, 3, 2)), 0, 0);
+        ASSERT_TRUE(bitmap.ok()) << bitmap.error().toStdString();
+        EXPECT_EQ(bitmap->width, width + 6);
+        expectPattern(*bitmap, QPoint(3, 2));
+    }
+
+    // Cover it whole with a window of one colour.
+    const xcb_window_t cover = client.MakeWindow(place.adjusted(-10, -10, 10, 10), 0);
+    client.Draw(cover, width + 20, height + 20, std::vector<uint32_t>(size_t(width + 20) * (height + 20), 0x00FF0000u));
+    auto screen = desktop->Capture(QRectF(place), 0, 0);
+    ASSERT_TRUE(screen.ok());
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(screen->bgra.constData())[0], 0xFFFF0000u);
+
+    auto alone = desktop->Capture(QRectF(place), patterned, 0);
+    ASSERT_TRUE(alone.ok()) << alone.error().toStdString();
+    expectPattern(*alone, QPoint());
+    auto below = desktop->Capture(QRectF(place), 0, cover);
+    ASSERT_TRUE(below.ok()) << below.error().toStdString();
+    expectPattern(*below, QPoint());
+
+    EXPECT_FALSE(desktop->Capture(QRectF(place), 0x7FFFFF, 0).ok());
+    EXPECT_FALSE(desktop->Capture(QRectF(0, 0, 0, 10), 0, 0).ok());
+}
+
+// A desktop whose server goes away says so and fails every call from then on,
+// like a system without a desktop.
+TEST(X11Desktop, LosingTheServerLeavesNoDesktop)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    ASSERT_TRUE(desktop->Screens().ok());
+    TestSupport::PrivateXServer::Stop();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop->Screens().ok(); }));
+    EXPECT_EQ(desktop->Windows().error(), QStringLiteral("Listing windows is not available on this system"));
+    EXPECT_FALSE(desktop->RunningApplications().ok());
+    EXPECT_FALSE(desktop->Capture(QRectF(0, 0, 10, 10), 0, 0).ok());
+}

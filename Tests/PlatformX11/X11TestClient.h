@@ -1,0 +1,159 @@
+// Another client of the private X server, standing in for the applications whose windows the
+// desktop reads: it makes windows, names them, draws into them and asks the window manager to
+// activate them. Every change ends with a round trip, so the server has done it on return.
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <QRect>
+#include <QString>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+class X11TestClient
+{
+public:
+    explicit X11TestClient(const QString& display)
+    {
+        mConnection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+        mScreen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
+    }
+    ~X11TestClient() { xcb_disconnect(mConnection); }
+
+    bool Ok() const { return xcb_connection_has_error(mConnection) == 0; }
+    xcb_connection_t* Raw() const { return mConnection; }
+    xcb_window_t Root() const { return mScreen->root; }
+
+    xcb_atom_t Atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(mConnection, xcb_intern_atom(mConnection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    // A mapped top-level window of `process`; `gravity` 0 leaves the size hints unset.
+    xcb_window_t MakeWindow(QRect rect, qint64 process, uint32_t gravity = 0, bool map = true)
+    {
+        const xcb_window_t window = xcb_generate_id(mConnection);
+        const uint32_t values[] = {mScreen->black_pixel};
+        xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, window, mScreen->root, int16_t(rect.x()), int16_t(rect.y()),
+                          uint16_t(rect.width()), uint16_t(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          mScreen->root_visual, XCB_CW_BACK_PIXEL, values);
+        if (process)
+        {
+            const uint32_t pid = uint32_t(process);
+            xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        }
+        if (gravity)
+        {
+            // WM_NORMAL_HINTS: user position, user size and window gravity.
+            uint32_t hints[18] = {};
+            hints[0] = 1u | 2u | 512u;
+            hints[1] = uint32_t(rect.x());
+            hints[2] = uint32_t(rect.y());
+            hints[3] = uint32_t(rect.width());
+            hints[4] = uint32_t(rect.height());
+            hints[17] = gravity;
+            xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        }
+        if (map)
+            xcb_map_window(mConnection, window);
+        Sync();
+        return window;
+    }
+
+    void SetTitle(xcb_window_t window, const QString& title, bool legacyOnly = false)
+    {
+        const QByteArray bytes = title.toUtf8();
+        if (legacyOnly)
+            xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                                uint32_t(title.toLatin1().size()), title.toLatin1().constData());
+        else
+            xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8,
+                                uint32_t(bytes.size()), bytes.constData());
+        Sync();
+    }
+
+    void SetType(xcb_window_t window, const char* type)
+    {
+        const xcb_atom_t atom = Atom(type);
+        xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &atom);
+        Sync();
+    }
+
+    // Asks the window manager to activate `window`, as a pager would.
+    void Activate(xcb_window_t window)
+    {
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2; // from a pager
+        xcb_send_event(mConnection, 0, mScreen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        Sync();
+    }
+
+    // Fills `window` with 0x00RRGGBB pixels, `width` by `height`, row by row.
+    void Draw(xcb_window_t window, int width, int height, const std::vector<uint32_t>& pixels)
+    {
+        const xcb_gcontext_t gc = xcb_generate_id(mConnection);
+        xcb_create_gc(mConnection, gc, window, 0, nullptr);
+        // In bands, to stay under the request size limit.
+        const int rowsPerBand = std::max(1, 60000 / width);
+        for (int y = 0; y < height; y += rowsPerBand)
+        {
+            const int rows = std::min(rowsPerBand, height - y);
+            xcb_put_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, uint16_t(width), uint16_t(rows), 0,
+                          int16_t(y), 0, mScreen->root_depth, uint32_t(width * rows * 4),
+                          reinterpret_cast<const uint8_t*>(pixels.data() + size_t(y) * width));
+        }
+        xcb_free_gc(mConnection, gc);
+        Sync();
+    }
+
+    // The geometry of the window's top-level (the frame under a reparenting window manager).
+    QRect TopLevelRect(xcb_window_t window)
+    {
+        for (;;)
+        {
+            auto* tree = xcb_query_tree_reply(mConnection, xcb_query_tree(mConnection, window), nullptr);
+            if (!tree)
+                return {};
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == mScreen->root)
+                break;
+            window = parent;
+        }
+        auto* geometry = xcb_get_geometry_reply(mConnection, xcb_get_geometry(mConnection, window), nullptr);
+        const QRect rect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                         geometry->height + 2 * geometry->border_width);
+        std::free(geometry);
+        return rect;
+    }
+
+    QPoint RootPosition(xcb_window_t window)
+    {
+        auto* reply = xcb_translate_coordinates_reply(mConnection, xcb_translate_coordinates(mConnection, window, mScreen->root, 0, 0), nullptr);
+        const QPoint point = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+        std::free(reply);
+        return point;
+    }
+
+    void Sync()
+    {
+        std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    }
+
+private:
+    xcb_connection_t* mConnection = nullptr;
+    xcb_screen_t* mScreen = nullptr;
+};
