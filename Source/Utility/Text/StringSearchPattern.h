@@ -1,10 +1,11 @@
 // The case-insensitive pattern of one query term, prepared once for the many texts that one
 // search tests (every element of every macro). Query terms are regular expressions that match
-// what the user typed literally, and most are plain ASCII words: against ASCII text such a term
-// is decided by a case-insensitive substring search, and a phrase or hot-key term runs its
-// regular expression only on texts that hold every ASCII run of it. Everything else goes through
-// the regular-expression extension with its time limit, so every answer is the one the regular
-// expression would give.
+// what the user typed literally, built from a few kinds of atom: characters, runs of white
+// space, word boundaries and optional characters. Against plain ASCII text (nearly every text of
+// a macro) a pattern of ASCII characters, white space and word boundaries is matched here
+// directly, and other patterns run their regular expression only on texts that hold every ASCII
+// run of them. Everything else goes through the regular-expression extension with its time
+// limit, so every answer is the one the regular expression gives.
 #pragma once
 
 #include <vector>
@@ -29,16 +30,38 @@ public:
     bool SearchesUIDs() const { return mHexadecimalLength >= 4; }
     bool SearchesUIDsAsWord() const { return mHexadecimalLength == 36; }
 
+    struct Atom
+    {
+        enum Type
+        {
+            kCharacter,
+            kSpace,
+            kBoundary,
+        } type;
+        // kCharacter: the two ASCII cases; kSpace: the least number of white-space characters.
+        char16_t lower = 0;
+        char16_t upper = 0;
+        int least = 0;
+    };
+
+    // Atoms in order, with the character atom to look for first (-1 for none) and the number of
+    // characters that come before it in a match.
+    struct Sequence
+    {
+        std::vector<Atom> atoms;
+        int anchor = -1;
+        qsizetype anchorOffset = 0;
+    };
+
 private:
     struct Form
     {
         QString regex;
-        // ASCII runs that every match contains, in the order of the pattern.
-        std::vector<QString> runs;
-        // The pattern is one ASCII run and nothing else.
-        bool literal = false;
-        // The pattern was read atom by atom; otherwise only the regular expression decides.
-        bool understood = false;
+        // The whole pattern as atoms, when it has only ASCII characters, white space and word
+        // boundaries; empty otherwise.
+        Sequence whole;
+        // Otherwise: the ASCII runs that every match contains, each as character atoms.
+        std::vector<Sequence> runs;
     };
     static Form Analyse(const QString& regex);
     static bool Search(const Form& form, const QString& text);
