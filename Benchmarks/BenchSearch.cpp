@@ -32,13 +32,14 @@ QString GeneratorPath()
 
 const QVariant& MacroFileRoot()
 {
-    static const QVariant root = [] {
+    static const QVariant root = []
+    {
         QTemporaryDir folder;
         const QString out = folder.filePath(QStringLiteral("Quavrel Macros.plist"));
         QProcess generator;
-        generator.start(QStringLiteral("python3"), {GeneratorPath(), out, QStringLiteral("--macros"),
-                                                    QStringLiteral("10000"), QStringLiteral("--actions"),
-                                                    QStringLiteral("10")});
+        generator.start(QStringLiteral("python3"),
+                        {GeneratorPath(), out, QStringLiteral("--macros"), QStringLiteral("10000"),
+                         QStringLiteral("--actions"), QStringLiteral("10")});
         if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
             qFatal("The macro file generator failed: %s", generator.readAllStandardError().constData());
         QFile file(out);
@@ -50,8 +51,7 @@ const QVariant& MacroFileRoot()
 }
 
 // Runs `body` with the generated file loaded into the one macro domain.
-template <typename Body>
-void WithLoadedDomain(Body body)
+template <typename Body> void WithLoadedDomain(Body body)
 {
     const QVariant& root = MacroFileRoot();
     TTriggerManagerDomain::CreateTriggerManagers();
@@ -69,66 +69,73 @@ void Report(benchmark::State& state, size_t macros, size_t found)
 {
     state.counters["macros"] = double(macros);
     state.counters["found"] = double(found);
-    state.counters["per_macro"] = benchmark::Counter(double(macros), benchmark::Counter::kIsIterationInvariantRate |
-                                                                         benchmark::Counter::kInvert);
+    state.counters["per_macro"] = benchmark::Counter(
+        double(macros), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void FillAndMatch(benchmark::State& state)
 {
-    WithLoadedDomain([&](const std::vector<MMacro*>& macros) {
-        size_t found = 0;
-        for (auto _ : state)
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
         {
-            StringSearcher searcher(kQuery);
-            found = 0;
-            for (MMacro* macro : macros)
-                found += macro->MatchesTextSearch(searcher);
-        }
-        Report(state, macros.size(), found);
-    });
+            size_t found = 0;
+            for (auto _ : state)
+            {
+                StringSearcher searcher(kQuery);
+                found = 0;
+                for (MMacro* macro : macros)
+                    found += macro->MatchesTextSearch(searcher);
+            }
+            Report(state, macros.size(), found);
+        });
 }
 
 void MatchOnly(benchmark::State& state)
 {
-    WithLoadedDomain([&](const std::vector<MMacro*>& macros) {
-        std::vector<StringSearchee> records(macros.size());
-        for (size_t i = 0; i < macros.size(); ++i)
-            macros[i]->AddMatchStrings(records[i]);
-        size_t found = 0;
-        size_t elements = 0, chars = 0, nonASCII = 0;
-        for (const StringSearchee& record : records)
-            for (const auto& element : record.Elements())
-            {
-                ++elements;
-                chars += size_t(element.text.size());
-                nonASCII += std::any_of(element.text.begin(), element.text.end(), [](QChar c) { return c.unicode() >= 0x80; });
-            }
-        state.counters["elements"] = double(elements);
-        state.counters["chars"] = double(chars);
-        state.counters["nonascii"] = double(nonASCII);
-        for (auto _ : state)
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
         {
-            const StringSearcher searcher(kQuery);
-            found = 0;
+            std::vector<StringSearchee> records(macros.size());
+            for (size_t i = 0; i < macros.size(); ++i)
+                macros[i]->AddMatchStrings(records[i]);
+            size_t found = 0;
+            size_t elements = 0, chars = 0, nonASCII = 0;
             for (const StringSearchee& record : records)
-                found += searcher.Matches(record);
-        }
-        Report(state, macros.size(), found);
-    });
+                for (const auto& element : record.Elements())
+                {
+                    ++elements;
+                    chars += size_t(element.text.size());
+                    nonASCII += std::any_of(element.text.begin(), element.text.end(),
+                                            [](QChar c) { return c.unicode() >= 0x80; });
+                }
+            state.counters["elements"] = double(elements);
+            state.counters["chars"] = double(chars);
+            state.counters["nonascii"] = double(nonASCII);
+            for (auto _ : state)
+            {
+                const StringSearcher searcher(kQuery);
+                found = 0;
+                for (const StringSearchee& record : records)
+                    found += searcher.Matches(record);
+            }
+            Report(state, macros.size(), found);
+        });
 }
 
 void FillOnly(benchmark::State& state)
 {
-    WithLoadedDomain([&](const std::vector<MMacro*>& macros) {
-        for (auto _ : state)
-            for (MMacro* macro : macros)
-            {
-                StringSearchee record;
-                macro->AddMatchStrings(record);
-                benchmark::DoNotOptimize(record);
-            }
-        Report(state, macros.size(), 0);
-    });
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
+        {
+            for (auto _ : state)
+                for (MMacro* macro : macros)
+                {
+                    StringSearchee record;
+                    macro->AddMatchStrings(record);
+                    benchmark::DoNotOptimize(record);
+                }
+            Report(state, macros.size(), 0);
+        });
 }
 
 } // namespace

@@ -363,26 +363,24 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
                            "h:\xE2\x8C\x98K",
                            "x",
                            "ff",
-                           "-"};
+                           "-",
+                           "alpha",
+                           "\"pha bra\"",
+                           "w:lp",
+                           "7l"};
     const char* texts[] = {"Kelvin",
                            "\xE2\x84\xAA"
                            "elvin",
                            "STRASSE",
                            "stra\xC3\x9F"
                            "e",
-                           "\xC5\xBF",
-                           "two\n\twords",
-                           "TWO WORDS",
-                           "axb",
-                           "a.b",
+                           "\xC5\xBF", "two\n\twords", "TWO WORDS", "axb", "a.b",
                            "\xC3\x9C"
                            "BER",
-                           "uber",
-                           "this is",
-                           "\xE2\x8C\x83\xE2\x8C\x98k",
-                           "\xEF\xAC\x80",
-                           "",
-                           "plain text"};
+                           "uber", "this is", "\xE2\x8C\x83\xE2\x8C\x98k", "\xEF\xAC\x80", "", "plain text",
+                           // Matches across and at the ends of the eight-character blocks.
+                           ".......alpha", "......AlPhA bravo", "0123456lp", "xxxxxxxxxxxxxxxalph", "lp 7L",
+                           "alpha\xC3\xA9"};
     for (const char* term : terms)
     {
         const StringSearcher searcher{S(term)};

@@ -142,31 +142,46 @@ Found Find(const StringSearchPattern::Sequence& sequence, const QString& string)
 
     const char16_t lower = anchor->lower;
     const char16_t upper = anchor->upper;
+    // With a pair, the character after the anchor is looked for too.
+    const Atom& next = sequence.pair ? atoms[size_t(sequence.anchor) + 1] : *anchor;
+    const qsizetype nextOffset = sequence.pair ? 1 : 0;
+    const auto isCandidate = [&](qsizetype i)
+    {
+        if (i < anchorOffset || (text[i] != lower && text[i] != upper))
+            return false;
+        if (!sequence.pair)
+            return true;
+        return i + 1 < length && (text[i + 1] == next.lower || text[i + 1] == next.upper);
+    };
     qsizetype at = 0;
 #if defined(__SSE2__)
     // Eight characters at a time, past those that are plain and cannot begin a match.
     const __m128i lowerVector = _mm_set1_epi16(short(lower));
     const __m128i upperVector = _mm_set1_epi16(short(upper));
+    const __m128i nextLowerVector = _mm_set1_epi16(short(next.lower));
+    const __m128i nextUpperVector = _mm_set1_epi16(short(next.upper));
     const __m128i highBits = _mm_set1_epi16(short(0xFF80));
     const __m128i verticalTab = _mm_set1_epi16(0x0B);
     const __m128i zero = _mm_setzero_si128();
-    for (; at + 8 <= length; at += 8)
+    for (; at + 8 + nextOffset <= length; at += 8)
     {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i nextBlock = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + nextOffset));
         const __m128i notPlain =
             _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(block, highBits), zero),
                                           _mm_cmpeq_epi16(zero, zero)),
                          _mm_cmpeq_epi16(block, verticalTab));
-        const __m128i candidates =
-            _mm_or_si128(_mm_cmpeq_epi16(block, lowerVector), _mm_cmpeq_epi16(block, upperVector));
+        const __m128i candidates = _mm_and_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(block, lowerVector), _mm_cmpeq_epi16(block, upperVector)),
+            _mm_or_si128(_mm_cmpeq_epi16(nextBlock, nextLowerVector),
+                         _mm_cmpeq_epi16(nextBlock, nextUpperVector)));
         if (_mm_movemask_epi8(_mm_or_si128(notPlain, candidates)) == 0)
             continue;
         for (qsizetype i = at; i < at + 8; ++i)
         {
-            const char16_t c = text[i];
-            if (!IsPlain(c))
+            if (!IsPlain(text[i]))
                 return Found::kUnsure;
-            if ((c != lower && c != upper) || i < anchorOffset)
+            if (!isCandidate(i))
                 continue;
             const Found found = MatchAt(atoms, text, length, i - anchorOffset);
             if (found != Found::kNo)
@@ -176,10 +191,9 @@ Found Find(const StringSearchPattern::Sequence& sequence, const QString& string)
 #endif
     for (; at < length; ++at)
     {
-        const char16_t c = text[at];
-        if (!IsPlain(c))
+        if (!IsPlain(text[at]))
             return Found::kUnsure;
-        if ((c != lower && c != upper) || at < anchorOffset)
+        if (!isCandidate(at))
             continue;
         const Found found = MatchAt(atoms, text, length, at - anchorOffset);
         if (found != Found::kNo)
@@ -193,6 +207,7 @@ Found Find(const StringSearchPattern::Sequence& sequence, const QString& string)
 StringSearchPattern::Sequence Anchored(std::vector<Atom> atoms)
 {
     StringSearchPattern::Sequence sequence;
+    int best = 0;
     qsizetype offset = 0;
     for (size_t i = 0; i < atoms.size(); ++i)
     {
@@ -201,10 +216,15 @@ StringSearchPattern::Sequence Anchored(std::vector<Atom> atoms)
             break;
         if (atom.type != Atom::kCharacter)
             continue;
-        if (sequence.anchor < 0 || Commonness(atom.lower) < Commonness(atoms[size_t(sequence.anchor)].lower))
+        // Two adjacent characters skip far more text than one.
+        const bool pair = i + 1 < atoms.size() && atoms[i + 1].type == Atom::kCharacter;
+        const int score = Commonness(atom.lower) + (pair ? Commonness(atoms[i + 1].lower) : 100);
+        if (sequence.anchor < 0 || score < best)
         {
             sequence.anchor = int(i);
             sequence.anchorOffset = offset;
+            sequence.pair = pair;
+            best = score;
         }
         ++offset;
     }

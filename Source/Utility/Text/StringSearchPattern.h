@@ -51,6 +51,8 @@ public:
         std::vector<Atom> atoms;
         int anchor = -1;
         qsizetype anchorOffset = 0;
+        // The atom after the anchor is a character too and is looked for with it.
+        bool pair = false;
     };
 
 private:
