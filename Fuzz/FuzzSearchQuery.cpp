@@ -22,14 +22,16 @@ using Kind = StringSearchee::Kind;
 
 const QString kTexts[] = {
     QStringLiteral("Send Weekly Report: alpha\nbeta (x) a.b"),
-    QString::fromUtf8("STRASSE Kelvin \xE2\x84\xAA \xC5\xBF stra\xC3\x9F" "e"),
+    QString::fromUtf8("STRASSE Kelvin \xE2\x84\xAA \xC5\xBF stra\xC3\x9F"
+                      "e"),
     QString::fromUtf8("\xE2\x8C\x83\xE2\x8C\xA5\xE2\x87\xA7\xE2\x8C\x98K"),
     QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427"),
 };
 
 const StringSearchee& Record()
 {
-    static const StringSearchee record = [] {
+    static const StringSearchee record = []
+    {
         StringSearchee searchee;
         searchee.AddName(kTexts[0]);
         searchee.AddUID(kTexts[3]);
@@ -65,14 +67,17 @@ void Check(const QString& query)
             continue;
         if (!NSStringRegularExpressions::RegularExpressionWithPattern(element.text, kQVRegexCaseInsensitive))
             std::abort();
-        if (element.kind != Kind::kText)
+        if (element.kind != Kind::kText && element.kind != Kind::kWord)
             continue;
         // A record of one plain text answers exactly as the regular expression does.
+        const QString pattern = element.kind == Kind::kWord
+                                    ? QStringLiteral("\\b") + element.text + QStringLiteral("\\b")
+                                    : element.text;
         for (const QString& text : kTexts)
         {
             StringSearchee one;
             one.Add(text);
-            const bool found = qvr::rangeOfRegex(text, element.text, kQVRegexCaseInsensitive).found();
+            const bool found = qvr::rangeOfRegex(text, pattern, kQVRegexCaseInsensitive).found();
             double nextChange = StringSearcher::kNextChangeNever;
             if (one.PrivateMatches(element, nextChange) != found)
                 std::abort();
