@@ -497,9 +497,9 @@ void MMacro::AddMatchStrings(StringSearchee& searchee) const
     mActionList->AddMatchStrings(searchee, false);
     if (mOwningGroup)
         mOwningGroup->AddMatchStrings(searchee);
-    searchee.AddEnabled(IsActive());
-    if (mOwningGroup)
-        searchee.AddEnabled(mOwningGroup->IsActive());
+    // One enabled element: a record holding two is reported as a filling error on every search,
+    // so a macro in a disabled group counts as disabled.
+    searchee.AddEnabled(IsActive() && (!mOwningGroup || mOwningGroup->IsActive()));
 }
 
 bool MMacro::MatchesTextSearch(StringSearcher& searcher) const

@@ -67,7 +67,7 @@ void MMacroAppTarget::AddGroupMatchStrings(StringSearchee& searchee) const
     if (mType == kMacroAppTargetAll)
         return;
     mApplications.DoForEveryValue(
-        [&](const XApplicationIdentifier& identifier) { searchee.AddApplication(identifier.GetName()); });
+        [&](const XApplicationIdentifier& identifier) { searchee.AddApp(identifier.GetName()); });
 }
 
 QVariantMap MMacroAppTarget::CopyToPropertyList() const

@@ -722,7 +722,7 @@ void MMacroGroup::AddMatchStrings(StringSearchee& searchee) const
     mAppTarget.AddGroupMatchStrings(searchee);
     mDisplayInMenuBar.AddGroupMatchStrings(searchee);
     if (IsGloballyActive())
-        searchee.SetGloballyActive();
+        searchee.AddGlobal();
 }
 
 // ---- Activation

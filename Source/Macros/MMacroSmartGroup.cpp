@@ -141,7 +141,7 @@ void MMacroSmartGroup::GetEveryMacro(std::vector<MMacro*>& macros, double& valid
             macros.push_back(macro);
     });
     for (const StringSearcher& searcher : searchers)
-        validity = std::min(validity, searcher.Validity());
+        validity = std::min(validity, searcher.NextChange());
 }
 
 double MMacroSmartGroup::GetModificationTime() const

@@ -145,7 +145,9 @@ QVariantMap TBaseTrigger::CopyToPropertyList() const
 
 void TBaseTrigger::AddMatchStrings(StringSearchee& searchee) const
 {
-    searchee.Add(GetDescription());
+    searchee.AddTrigger(GetTriggerTypeDescription());
+    searchee.AddTrigger(GetDescription());
+    searchee.AddTrigger(GetShortDescription());
 }
 
 QString TBaseTrigger::GetTriggerTypeDescription() const

@@ -279,11 +279,11 @@ TEST(HBaseAction, TitlesIconsAndSearchStrings)
     const auto action = Load({{"MacroActionType", "Pause"}, {"ActionUID", qint64(5)}, {"ActionNotes", "why"}});
     StringSearchee searchee;
     action->AddMatchStrings(searchee);
-    using K = StringSearchee::ElementKind;
+    using K = StringSearchee::Kind;
     EXPECT_EQ(searchee.Elements(), (std::vector<StringSearchee::Element>{
-                                       {K::Plain, "Pause"}, {K::Plain, "Pause"}, {K::Plain, "Pause"},
-                                       {K::Action, "5"}, {K::Plain, "Wait"}, {K::Plain, "Delay"},
-                                       {K::Note, "why"}}));
+                                       {K::kText, "Pause"}, {K::kText, "Pause"}, {K::kText, "Pause"},
+                                       {K::kAction, "5"}, {K::kText, "Wait"}, {K::kText, "Delay"},
+                                       {K::kNote, "why"}}));
 }
 
 TEST(HBaseAction, PoliciesThatDependOnSettings)

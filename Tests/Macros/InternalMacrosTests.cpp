@@ -292,10 +292,10 @@ TEST_F(SelectionTest, SearchTextsAreTheUIDsAndTheNamesOfWhatTheyName)
     allowed.mUIDs = {QStringLiteral("GB"), QStringLiteral("gone"), qint64(4)};
     StringSearchee searchee;
     allowed.AddMatchStrings(searchee);
-    using Kind = StringSearchee::ElementKind;
-    const std::vector<StringSearchee::Element> expected{{Kind::UID, QStringLiteral("GB")},
-                                                        {Kind::Plain, QStringLiteral("Group GB")},
-                                                        {Kind::UID, QStringLiteral("gone")}};
+    using Kind = StringSearchee::Kind;
+    const std::vector<StringSearchee::Element> expected{{Kind::kUID, QStringLiteral("GB")},
+                                                        {Kind::kText, QStringLiteral("Group GB")},
+                                                        {Kind::kUID, QStringLiteral("gone")}};
     EXPECT_EQ(searchee.Elements(), expected);
 }
 

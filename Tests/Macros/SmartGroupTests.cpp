@@ -51,8 +51,16 @@ TEST_F(SmartGroupTest, MatchingBySearchStrings)
     // Any string may match; terms within one string must all match.
     EXPECT_EQ(Names(*Smart(QString(), {QStringLiteral("report page"), QStringLiteral("archive")})),
               (QStringList{"Archive", "Open Report Page"}));
-    // Group names are searched too.
-    EXPECT_EQ(Names(*Smart(QString(), {QStringLiteral("web")})), QStringList{"Open Report Page"});
+    // Group names are searched by the group field only.
+    EXPECT_EQ(Names(*Smart(QString(), {QStringLiteral("g:web")})), QStringList{"Open Report Page"});
+    EXPECT_TRUE(Names(*Smart(QString(), {QStringLiteral("web")})).isEmpty());
+    // A macro of a disabled group counts as disabled.
+    MMacroDomain::DoForEveryMacroGroup([](MMacroGroup* group) {
+        if (group->GetName() == QStringLiteral("Web"))
+            group->SetIsActive(false);
+    });
+    EXPECT_EQ(Names(*Smart(QString(), {QStringLiteral("d:")})), QStringList{"Open Report Page"});
+    EXPECT_EQ(Names(*Smart(QString(), {QStringLiteral("e: -n:send")})), QStringList{"Archive"});
     // The empty string has no terms and matches nothing, also in a new smart group.
     EXPECT_TRUE(Names(*Smart(QString(), {QString()})).isEmpty());
     EXPECT_TRUE(Names(*Smart(QString(), {QStringLiteral("  ")})).isEmpty());
@@ -61,7 +69,7 @@ TEST_F(SmartGroupTest, MatchingBySearchStrings)
     double validity = 1e20;
     Smart(QString(), {QStringLiteral("all:")})->GetEveryMacro(macros, validity);
     EXPECT_EQ(macros.size(), 3u);
-    EXPECT_EQ(validity, StringSearcher::kValidityNever);
+    EXPECT_EQ(validity, StringSearcher::kNextChangeNever);
 }
 
 TEST_F(SmartGroupTest, AllMacrosByExactNameOnly)

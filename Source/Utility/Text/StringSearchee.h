@@ -1,63 +1,108 @@
-// Stand-in: the macro search language. This keeps the searchable record of one macro, group or
-// action as the elements added to it, in order, so that the model can fill it; matching it
-// against a search belongs to the search language.
+// The searchable record of one macro, group, action, trigger or list entry: the typed elements
+// that the object adds to it (its name, notes, triggers, hot keys, dates, size and flags), in
+// order. A parsed query (StringSearcher) holds elements of the same shape; this class answers
+// whether such a query matches the record.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
-#include <vector>
+
+class StringSearchPattern;
 
 class StringSearchee
 {
 public:
-    enum class ElementKind
+    // Numbered as stored in elements.
+    enum Kind : int32_t
     {
-        Plain,
-        UID,
-        Action,
-        Note,
-        Group,
-        Application,
-        Name,
-        Size,
-        Created,
-        Modified,
-        Used,
-        Enabled,
+        kText = 0,
+        kWord = 1,
+        kUID = 2,
+        kAction = 3,
+        kTrigger = 4,
+        kHotKey = 5,
+        kName = 6,
+        kGroup = 7,
+        kNote = 8,
+        kApplication = 9,
+        kDeprecated = 10,
+        kGlobal = 11,
+        kEnabled = 12,
+        kCreated = 13,
+        kModified = 14,
+        kUsed = 15,
+        kSize = 16,
+        kAll = 17,
     };
+    static constexpr int kKindCount = 18;
+
+    // One element of a record or of a query.
     struct Element
     {
-        ElementKind kind;
+        // Queries only: the objects that match this element are excluded.
+        bool negated = false;
+        Kind kind = kText;
+        // In queries a case-insensitive pattern, in records plain text.
         QString text;
-        bool operator==(const Element& other) const { return kind == other.kind && text == other.text; }
+        // Date elements of records: seconds since 1 January 2001.
+        double time = 0;
+        // Records: the age of a date (now minus time); queries: the limit of a date term.
+        double age = 0;
+        int64_t size = 0;
+        // Queries: the compiled form of `text`, made once by the parser. Elements built without
+        // one are compiled when they are matched.
+        std::shared_ptr<const StringSearchPattern> pattern;
+
+        Element() = default;
+        Element(Kind kind_, QString text_) : kind(kind_), text(std::move(text_)) {}
+        // The compiled form is derived from the text, so it takes no part in equality.
+        bool operator==(const Element& other) const
+        {
+            return negated == other.negated && kind == other.kind && text == other.text &&
+                   time == other.time && age == other.age && size == other.size;
+        }
     };
 
-    // Empty texts add nothing.
+    // Text arguments that are empty add nothing.
     void Add(const QString& text);
     void AddUID(const QString& uid);
-    // An action's identity in decimal; "" and "0" add nothing.
-    void AddAction(const QString& identity);
-    void AddNote(const QString& note);
-    void AddGroup(const QString& group);
-    void AddApplication(const QString& application);
-    void SetGloballyActive() { mGloballyActive = true; }
-    // A macro's own facts; times are seconds since 1 January 2001 with their age in seconds,
-    // kept as text until the search language reads them.
+    void AddApp(const QString& applicationName);
+    // An action's number in decimal.
+    void AddAction(const QString& number);
     void AddName(const QString& name);
-    void AddSize(int64_t size);
+    void AddGroup(const QString& groupName);
+    void AddNote(const QString& note);
+    void AddTrigger(const QString& triggerDescription);
+    void AddHotKey(const QString& glyphText);
+    // Meant once per record: a second call is reported, and the element is still added.
+    void AddEnabled(bool enabled);
+    // An absolute time with its age in seconds (now minus the time).
     void AddCreated(double time, double age);
     void AddModified(double time, double age);
     void AddUsed(double time, double age);
-    void AddEnabled(bool enabled);
+    void AddSize(int64_t size);
+    void AddGlobal();
+    void AddDeprecated();
 
     const std::vector<Element>& Elements() const { return mElements; }
-    // The texts of the plain elements, in order.
+    // The texts of the kText elements, in order.
     QStringList PlainTexts() const;
-    bool GloballyActive() const { return mGloballyActive; }
+
+    // Whether one query element matches this record; a date element that matches may lower
+    // `nextChange` to the seconds left until it stops matching.
+    bool PrivateMatches(const Element& query, double& nextChange) const;
+    // Whether a whole query matches: every plain element matches and no negated one does.
+    // Stops at the first element that decides against it.
+    bool PrivateMatches(const std::vector<Element>& query, double& nextChange) const;
 
 private:
-    void Append(ElementKind kind, const QString& text);
+    void Append(Kind kind, const QString& text);
+    void AppendDate(Kind kind, double time, double age);
+    bool MatchesText(const StringSearchPattern& pattern, bool asWord) const;
 
     std::vector<Element> mElements;
-    bool mGloballyActive = false;
 };

@@ -1,32 +1,47 @@
-// Stand-in: the macro search language. A search string is split at white space into terms;
-// a record matches when every term is found, ignoring case, in one of its elements. The term
-// "all:" matches everything. Date terms, and with them a validity below "never", arrive with
-// the search language itself.
+// A parsed search query. Users type words, "quoted phrases", -exclusions and field terms
+// (group:, name:, trigger:, hotkey:, created:3d, size:1000, enabled:, all: …); each term becomes
+// one element whose text is a case-insensitive regular expression matching what was typed
+// literally. Parsing never fails: a field term that fits no field is searched as plain text.
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <vector>
 
-class StringSearchee;
+#include <QString>
+
+#include "Utility/Text/StringSearchee.h"
 
 class StringSearcher
 {
 public:
-    // 1.314e9 seconds (about 41.6 years): the results never change by themselves.
-    static constexpr double kValidityNever = 1.314e9;
+    // About 41.6 years: the results never change by themselves.
+    static constexpr double kNextChangeNever = 1314000000.0;
 
-    explicit StringSearcher(const QString& searchString);
+    explicit StringSearcher(const QString& query);
 
-    // No terms (the empty string, or only white space).
-    bool Useless() const { return mTerms.isEmpty(); }
-    // Every term is "all:".
+    // No terms: callers decide what that means (a smart group ignores such a search string).
+    bool Useless() const { return mElements.empty(); }
+    // Some term is more than plain text.
+    bool HasSpecial() const;
+    // Every term is "all:" (or a lone colon) and none is excluded.
     bool MatchesAll() const;
-    // Whether the record matches; may lower the validity.
-    bool Matches(const StringSearchee& searchee);
 
-    double Validity() const { return mValidity; }
+    const std::vector<StringSearchee::Element>& Elements() const { return mElements; }
+
+    // Tests a filled record; date terms that match may lower the next change.
+    bool Matches(const StringSearchee& searchee) const
+    {
+        return searchee.PrivateMatches(mElements, mNextChange);
+    }
+
+    // Seconds after which the first record that matched by a date term stops matching;
+    // kNextChangeNever when nothing matched by date. Matching lowers it, so it changes through a
+    // read-only searcher too.
+    double NextChange() const { return mNextChange; }
+    double& NextChangeValue() const { return mNextChange; }
 
 private:
-    QStringList mTerms;
-    double mValidity = kValidityNever;
+    void AddTerm(QString term);
+
+    std::vector<StringSearchee::Element> mElements;
+    mutable double mNextChange = kNextChangeNever;
 };

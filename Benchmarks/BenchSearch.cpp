@@ -1,0 +1,150 @@
+// Searching the 10,000 macros (10 actions each) of a generated macro file with a three-term
+// query: a phrase, a field and an exclusion. Goal: a whole search under 10 ms, so that the
+// editor can search as the user types. "FillAndMatch" is what a search costs today (every macro
+// describes itself afresh); "MatchOnly" matches records filled beforehand, the part that the
+// query language itself costs. The file is written into a temporary folder when the program
+// starts (QV_MAKE_MACRO_FILE names the generator when it is not in the shared tools folder).
+#include <cstdlib>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Text/StringSearcher.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+const QString kQuery = QStringLiteral("\"alpha bravo\" g:4 -kilo");
+
+QString GeneratorPath()
+{
+    if (const char* path = std::getenv("QV_MAKE_MACRO_FILE"); path && *path)
+        return QString::fromLocal8Bit(path);
+    return QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
+}
+
+const QVariant& MacroFileRoot()
+{
+    static const QVariant root = []
+    {
+        QTemporaryDir folder;
+        const QString out = folder.filePath(QStringLiteral("Quavrel Macros.plist"));
+        QProcess generator;
+        generator.start(QStringLiteral("python3"),
+                        {GeneratorPath(), out, QStringLiteral("--macros"), QStringLiteral("10000"),
+                         QStringLiteral("--actions"), QStringLiteral("10")});
+        if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
+            qFatal("The macro file generator failed: %s", generator.readAllStandardError().constData());
+        QFile file(out);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("The generated macro file cannot be read");
+        return *PlistFromData(file.readAll());
+    }();
+    return root;
+}
+
+// Runs `body` with the generated file loaded into the one macro domain.
+template <typename Body> void WithLoadedDomain(Body body)
+{
+    const QVariant& root = MacroFileRoot();
+    TTriggerManagerDomain::CreateTriggerManagers();
+    {
+        MMacroDomain domain;
+        domain.LoadFromPropertyList(root, std::nullopt);
+        std::vector<MMacro*> macros;
+        MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) { macros.push_back(macro); });
+        body(macros);
+    }
+    TTriggerManagerDomain::Terminate();
+}
+
+void Report(benchmark::State& state, size_t macros, size_t found)
+{
+    state.counters["macros"] = double(macros);
+    state.counters["found"] = double(found);
+    state.counters["per_macro"] = benchmark::Counter(
+        double(macros), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void FillAndMatch(benchmark::State& state)
+{
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
+        {
+            size_t found = 0;
+            for (auto _ : state)
+            {
+                StringSearcher searcher(kQuery);
+                found = 0;
+                for (MMacro* macro : macros)
+                    found += macro->MatchesTextSearch(searcher);
+            }
+            Report(state, macros.size(), found);
+        });
+}
+
+void MatchOnly(benchmark::State& state)
+{
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
+        {
+            std::vector<StringSearchee> records(macros.size());
+            for (size_t i = 0; i < macros.size(); ++i)
+                macros[i]->AddMatchStrings(records[i]);
+            size_t found = 0;
+            size_t elements = 0, chars = 0, nonASCII = 0;
+            for (const StringSearchee& record : records)
+                for (const auto& element : record.Elements())
+                {
+                    ++elements;
+                    chars += size_t(element.text.size());
+                    nonASCII += std::any_of(element.text.begin(), element.text.end(),
+                                            [](QChar c) { return c.unicode() >= 0x80; });
+                }
+            state.counters["elements"] = double(elements);
+            state.counters["chars"] = double(chars);
+            state.counters["nonascii"] = double(nonASCII);
+            for (auto _ : state)
+            {
+                const StringSearcher searcher(kQuery);
+                found = 0;
+                for (const StringSearchee& record : records)
+                    found += searcher.Matches(record);
+            }
+            Report(state, macros.size(), found);
+        });
+}
+
+void FillOnly(benchmark::State& state)
+{
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
+        {
+            for (auto _ : state)
+                for (MMacro* macro : macros)
+                {
+                    StringSearchee record;
+                    macro->AddMatchStrings(record);
+                    benchmark::DoNotOptimize(record);
+                }
+            Report(state, macros.size(), 0);
+        });
+}
+
+} // namespace
+
+BENCHMARK(FillAndMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(MatchOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillOnly)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return QVBenchmarkMain(argc, argv);
+}

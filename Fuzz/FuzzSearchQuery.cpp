@@ -1,0 +1,114 @@
+// Parses arbitrary texts as search queries (the bytes as UTF-8, and as raw UTF-16 so that lone
+// surrogates reach the parser) and matches each against a record of every element kind. Every
+// pattern the parser writes must compile, and the quick ASCII paths must agree with the regular
+// expression itself; any crash, hang, leak, undefined behaviour or disagreement is a finding.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include <QString>
+
+#include "Platform/Platform.h"
+#include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Text/StringSearcher.h"
+
+namespace
+{
+
+using Kind = StringSearchee::Kind;
+
+const QString kTexts[] = {
+    QStringLiteral("Send Weekly Report: alpha\nbeta (x) a.b"),
+    QString::fromUtf8("STRASSE Kelvin \xE2\x84\xAA \xC5\xBF stra\xC3\x9F"
+                      "e"),
+    QString::fromUtf8("\xE2\x8C\x83\xE2\x8C\xA5\xE2\x87\xA7\xE2\x8C\x98K"),
+    QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427"),
+};
+
+const StringSearchee& Record()
+{
+    static const StringSearchee record = []
+    {
+        StringSearchee searchee;
+        searchee.AddName(kTexts[0]);
+        searchee.AddUID(kTexts[3]);
+        searchee.AddSize(500);
+        searchee.AddCreated(0, 1000);
+        searchee.AddModified(0, 10);
+        searchee.AddUsed(0, 99999);
+        searchee.AddTrigger(kTexts[2]);
+        searchee.AddHotKey(kTexts[2]);
+        searchee.Add(kTexts[1]);
+        searchee.AddAction(QStringLiteral("42"));
+        searchee.AddNote(kTexts[0]);
+        searchee.AddGroup(kTexts[1]);
+        searchee.AddApp(kTexts[1]);
+        searchee.AddGlobal();
+        searchee.AddDeprecated();
+        searchee.AddEnabled(true);
+        return searchee;
+    }();
+    return record;
+}
+
+void Check(const QString& query)
+{
+    const StringSearcher searcher(query);
+    if (searcher.Useless() != searcher.Elements().empty())
+        std::abort();
+    for (const StringSearchee::Element& element : searcher.Elements())
+    {
+        if (element.kind == Kind::kUID || element.kind < Kind::kText || element.kind > Kind::kAll)
+            std::abort();
+        if (element.text.isEmpty() || element.kind == Kind::kEnabled || element.kind == Kind::kAction)
+            continue;
+        if (!NSStringRegularExpressions::RegularExpressionWithPattern(element.text, kQVRegexCaseInsensitive))
+            std::abort();
+        if (element.kind != Kind::kText && element.kind != Kind::kWord)
+            continue;
+        // A record of one plain text answers exactly as the regular expression does.
+        const QString pattern = element.kind == Kind::kWord
+                                    ? QStringLiteral("\\b") + element.text + QStringLiteral("\\b")
+                                    : element.text;
+        for (const QString& text : kTexts)
+        {
+            StringSearchee one;
+            one.Add(text);
+            const bool found = qvr::rangeOfRegex(text, pattern, kQVRegexCaseInsensitive).found();
+            double nextChange = StringSearcher::kNextChangeNever;
+            if (one.PrivateMatches(element, nextChange) != found)
+                std::abort();
+        }
+    }
+    searcher.Matches(Record());
+    if (searcher.NextChange() > StringSearcher::kNextChangeNever)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Keep log files out of the user's folders.
+    char folder[] = "/tmp/quavrel-fuzz-XXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    const std::string root = folder;
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"})
+        ::setenv(name, root.c_str(), 1);
+    Platform::RecordMainThread();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Check(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+    QString units(qsizetype(size / 2), Qt::Uninitialized);
+    std::memcpy(units.data(), data, size_t(units.size()) * 2);
+    Check(units);
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The case-insensitive pattern of one query term, prepared once for the many texts that one
+// search tests (every element of every macro). Query terms are regular expressions that match
+// what the user typed literally, built from a few kinds of atom: characters, runs of white
+// space, word boundaries and optional characters. Against plain ASCII text (nearly every text of
+// a macro) a pattern of ASCII characters, white space and word boundaries is matched here
+// directly, and other patterns run their regular expression only on texts that hold every ASCII
+// run of them. Everything else goes through the regular-expression extension with its time
+// limit, so every answer is the one the regular expression gives.
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+class StringSearchPattern
+{
+public:
+    explicit StringSearchPattern(const QString& pattern);
+
+    const QString& Pattern() const { return mPlain.regex; }
+
+    // A case-insensitive search for the pattern anywhere in `text`; an empty pattern matches
+    // nothing.
+    bool FoundIn(const QString& text) const { return Search(mPlain, text); }
+    // The same with the pattern between word boundaries.
+    bool FoundAsWordIn(const QString& text) const { return Search(mWord, text); }
+
+    // Whether a plain term searches identities too: it is at least four hexadecimal digits or
+    // hyphens; for a whole-word term, a whole UUID.
+    bool SearchesUIDs() const { return mHexadecimalLength >= 4; }
+    bool SearchesUIDsAsWord() const { return mHexadecimalLength == 36; }
+
+    struct Atom
+    {
+        enum Type
+        {
+            kCharacter,
+            kSpace,
+            kBoundary,
+        } type;
+        // kCharacter: the two ASCII cases; kSpace: the least number of white-space characters.
+        char16_t lower = 0;
+        char16_t upper = 0;
+        int least = 0;
+    };
+
+    // Atoms in order, with the character atom to look for first (-1 for none) and the number of
+    // characters that come before it in a match.
+    struct Sequence
+    {
+        std::vector<Atom> atoms;
+        int anchor = -1;
+        qsizetype anchorOffset = 0;
+        // The atom after the anchor is a character too and is looked for with it.
+        bool pair = false;
+    };
+
+private:
+    struct Form
+    {
+        QString regex;
+        // The whole pattern as atoms, when it has only ASCII characters, white space and word
+        // boundaries; empty otherwise.
+        Sequence whole;
+        // Otherwise: the ASCII runs that every match contains, each as character atoms.
+        std::vector<Sequence> runs;
+    };
+    static Form Analyse(const QString& regex);
+    static bool Search(const Form& form, const QString& text);
+
+    Form mPlain;
+    Form mWord;
+    // The pattern's length when it is made only of hexadecimal digits and hyphens, else 0.
+    qsizetype mHexadecimalLength = 0;
+};
