@@ -4,7 +4,7 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Utility/Tokens/FunctionEntry.h"
-#include "XCAF/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 namespace
 {
