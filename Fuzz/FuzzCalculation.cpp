@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "FuzzSupport.h"
 #include "Platform/Platform.h"
 #include "Utility/Tokens/BracketedStrings.h"
 #include "Utility/Tokens/Calculate.h"
@@ -51,23 +52,13 @@ void Evaluate(const QString& text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Keep log files out of the user's folders.
-    char folder[] = "/tmp/quavrel-fuzz-XXXXXX";
-    if (!mkdtemp(folder))
-        std::abort();
-    const std::string root = folder;
-    for (const char* name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"})
-        ::setenv(name, root.c_str(), 1);
+    QVFuzzPrivateFolder();
     Platform::RecordMainThread();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Evaluate(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
-    QString units(qsizetype(size / 2), Qt::Uninitialized);
-    std::memcpy(units.data(), data, size_t(units.size()) * 2);
-    Evaluate(units);
+    QVFuzzTexts(data, size, Evaluate);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 
+#include "FuzzSupport.h"
 #include "Utility/Files/ChunkedFileRead.h"
 
 namespace
@@ -42,13 +43,8 @@ void Consume(ChunkedFileRead& reader)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Keep log files and the stream file out of the user's folders.
-    char folder[] = "/tmp/quavrel-fuzz-XXXXXX";
-    if (!mkdtemp(folder))
-        std::abort();
-    const std::string root = folder;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"})
-        ::setenv(name, root.c_str(), 1);
+    // The stream file goes into the private folder too.
+    const std::string root = QVFuzzPrivateFolder();
     gFilePath = QString::fromStdString(root + "/input.qvchunked");
     return 0;
 }

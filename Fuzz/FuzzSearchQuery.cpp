@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "FuzzSupport.h"
 #include "Platform/Platform.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/StringSearchee.h"
@@ -92,23 +93,13 @@ void Check(const QString& query)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Keep log files out of the user's folders.
-    char folder[] = "/tmp/quavrel-fuzz-XXXXXX";
-    if (!mkdtemp(folder))
-        std::abort();
-    const std::string root = folder;
-    for (const char* name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"})
-        ::setenv(name, root.c_str(), 1);
+    QVFuzzPrivateFolder();
     Platform::RecordMainThread();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Check(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
-    QString units(qsizetype(size / 2), Qt::Uninitialized);
-    std::memcpy(units.data(), data, size_t(units.size()) * 2);
-    Check(units);
+    QVFuzzTexts(data, size, Check);
     return 0;
 }
