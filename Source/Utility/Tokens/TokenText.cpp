@@ -834,6 +834,45 @@ QString GetResult(const QString& text, float* timeSaved, TokenTextProcessingMode
     return GetResult(text, timeSaved, mode == kNormal, conceal, context);
 }
 
+const QString& SnippetAskRegex()
+{
+    static const QString pattern = QStringLiteral("%Ask\\d*(:[^%]*|=[^%]+|)%");
+    return pattern;
+}
+
+std::pair<int64_t, QString> SnippetAskInfo(const QString& field)
+{
+    static const QRegularExpression anywhere(SnippetAskRegex());
+    static const QRegularExpression whole(QStringLiteral("\\A%Ask(\\d*)((:([^%]*))|(=([^%]+))|)%\\z"));
+    if (!anywhere.match(field).hasMatch())
+    {
+        QVAssertMessage(false, "[token isMatchedByRegex:TokenText::SnippetAskRegex()]");
+        return {0, field};
+    }
+    const QRegularExpressionMatch match = whole.match(field);
+    if (!match.hasMatch() || match.lastCapturedIndex() + 1 > 7)
+    {
+        QVAssertMessage(false, "captures.count == 7");
+        return {0, field};
+    }
+    const int64_t number = match.captured(1).isEmpty() ? 0 : match.captured(1).toLongLong();
+    QString defaultValue;
+    if (match.capturedStart(3) >= 0)
+        defaultValue = GetResult(match.captured(4), nullptr, true, kNo, nullptr);
+    if (match.capturedStart(5) >= 0)
+    {
+        const QString text = match.captured(6);
+        if (QVVariables::ValidVariable(text))
+            defaultValue = QVVariables::GetEither(VariableInstanceInformation::FromCurrent(), text,
+                                                  QVVariables::ConcealPasswords::Yes, QVVariables::AllowNil::No,
+                                                  QVVariables::RecordAccess::Yes)
+                               .value_or(QString());
+        else
+            defaultValue = text;
+    }
+    return {number, defaultValue};
+}
+
 QVariantMap ContextForRegexResult(const QString& source, const QVRegexMatch& match,
                                   std::map<QString, qsizetype> groupNames)
 {

@@ -99,6 +99,13 @@ QString ReplaceForStringArrayIndex(const std::optional<QString>& value, int64_t 
 // Converts the range as `state` says and returns the position after the converted characters.
 qsizetype ProcessCaseConversion(CaseConversionState& state, QVStyledText& text, QVRange range);
 
+// The pattern of a snippet's Ask field, "%Ask\d*(:[^%]*|=[^%]+|)%", not anchored.
+const QString& SnippetAskRegex();
+// The field's number (0 without digits) and its default: the ":" part expanded, or the value
+// of the variable an "=" part names (the "=" text itself when it is no variable name). A text
+// that is no field gives 0 and the text itself.
+std::pair<int64_t, QString> SnippetAskInfo(const QString& field);
+
 // The moment every date token of an expansion shows: when set, used instead of the clock.
 extern std::optional<double> gMockNow;
 
