@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -326,6 +327,27 @@ const std::vector<CatalogueEntry>& Catalogue()
     return catalogue;
 }
 
+// The first entry that accepts the name, or null. The catalogue never changes, so the answer
+// for a name is kept; a variable name would otherwise be compared with every entry, patterns
+// included, at each expansion.
+const CatalogueEntry* EntryFor(const QString& name)
+{
+    thread_local QHash<QString, const CatalogueEntry*> answers;
+    if (const auto found = answers.constFind(name); found != answers.constEnd())
+        return *found;
+    const CatalogueEntry* answer = nullptr;
+    for (const CatalogueEntry& entry : Catalogue())
+        if (entry.Accepts(name))
+        {
+            answer = &entry;
+            break;
+        }
+    if (answers.size() >= 4096)
+        answers.clear();
+    answers.insert(name, answer);
+    return answer;
+}
+
 constexpr int kCatalogueSize = 0
 #define QV_TOKEN(...) +1
 #include "Utility/Tokens/TokenCatalogue.def"
@@ -602,15 +624,12 @@ MaybeValue Token(Expansion& e, qsizetype c, QVRange& range)
             return std::nullopt;
         suffixed = true;
     }
-    const auto& catalogue = Catalogue();
-    for (const CatalogueEntry& entry : catalogue)
+    if (const CatalogueEntry* entry = EntryFor(name))
     {
-        if (!entry.Accepts(name))
-            continue;
-        if (suffixed && entry.index == Index::None)
+        if (suffixed && entry->index == Index::None)
             return std::nullopt;
-        MaybeValue value = entry.handler(e, name, range);
-        if (value && suffixed && entry.index == Index::Applied)
+        MaybeValue value = entry->handler(e, name, range);
+        if (value && suffixed && entry->index == Index::Applied)
         {
             const QString plain = value->styled ? value->styled->String() : value->plain;
             return TokenValue(TokenText::ReplaceForStringArrayIndex(plain, index, separator));
@@ -656,15 +675,18 @@ void ConvertCase(QVStyledText& text, QVRange range, bool upper, QVRange* updated
         return;
     if (converted.size() == original.size())
     {
-        // Same length: keep every run as it is.
-        QString all = text.String();
-        all.replace(range.location, range.length, converted);
-        const bool wasPlain = text.wasPlainText(), onlyPlain = text.onlyWantPlainText();
-        const qsizetype selection = text.selectionPoint();
-        text = QVStyledText::FromRuns(all, text.Runs());
-        text.setWasPlainText(wasPlain);
-        text.setOnlyWantPlainText(onlyPlain);
-        text.setSelectionPoint(selection);
+        // Same length: each run keeps its attributes over its own characters.
+        std::vector<QVTextRun> pieces;
+        for (const QVTextRun& run : text.Runs())
+        {
+            const qsizetype from = std::max(run.location, range.location);
+            const qsizetype to = std::min(run.location + run.length, range.end());
+            if (from < to)
+                pieces.push_back(QVTextRun{from, to - from, run.attributes});
+        }
+        for (const QVTextRun& piece : pieces)
+            text.Replace(QVRange{piece.location, piece.length},
+                         converted.mid(piece.location - range.location, piece.length), piece.attributes);
         return;
     }
     text.Replace(range, converted, text.AttributesAt(range.location));
