@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "Defines/QVVariables.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "Platform/SystemInfo.h"
 #include "TestSupport.h"
 #include "Utility/Tokens/TokenText.h"
 
@@ -146,6 +148,36 @@ TEST_F(TokenTextTest, TokensEscapesAndCaseConversion)
     // A left token gives its closing "%" to the next one.
     EXPECT_EQ(TokenText::GetResult(QStringLiteral("%Foo%UserLoginID%"), nullptr, kNormal, kNo),
               QStringLiteral("%Foo") + login);
+}
+
+// A machine whose computer name cannot be had.
+class FakeSystem final : public Platform::SystemInfo
+{
+public:
+    std::optional<QString> UserName() override { return QStringLiteral("Ada Lovelace"); }
+    std::optional<QString> UserLoginID() override { return QStringLiteral("ada"); }
+    QString UserHome() override { return QStringLiteral("/home/ada"); }
+    std::optional<QString> ComputerName() override { return std::nullopt; }
+    std::optional<QString> SystemLongVersion() override { return QStringLiteral("Example OS 12"); }
+};
+
+TEST_F(TokenTextTest, UserComputerAndSystemValues)
+{
+    Platform::SystemInfo::Install(std::make_shared<FakeSystem>());
+    const Case cases[] = {
+        {"%UserName%|%UserLoginID%|%UserHome%", "Ada Lovelace|ada|/home/ada"},
+        {"%MacName%", "Unknown Mac"},
+        {"%SystemLongVersion%=%LongSystemVersion%", "Example OS 12=Example OS 12"},
+        // The patch number is 0, so two numbers.
+        {"%SystemVersion%", "99.0"},
+        {"%ExecutingInstance%", "=:="},
+    };
+    for (const Case& c : cases)
+        CheckModes(c);
+    Platform::SystemInfo::Install(nullptr);
+    const QString uuid = TokenText::GetResult(QStringLiteral("%RandomUUID%"), nullptr, kNormal, kNo);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(uuid).hasMatch())
+        << uuid.toStdString();
 }
 
 TEST_F(TokenTextTest, HexadecimalNamesOfOtherLengthsReadVariables)

@@ -5,12 +5,7 @@
 #include <cmath>
 #include <mutex>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -21,6 +16,7 @@
 #include "Defines/XSystemVersion.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "Platform/SystemInfo.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/BracketedStrings.h"
 #include "Utility/Tokens/Calculate.h"
@@ -217,42 +213,13 @@ MaybeValue Executing(Expansion& e, const QString& name, QVRange& range)
     return Execution(e, name, range);
 }
 
-QString OSReleaseField(const QString& key)
-{
-    QFile file(QStringLiteral("/etc/os-release"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    while (!file.atEnd())
-    {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(key + u'='))
-        {
-            QString value = line.mid(key.size() + 1);
-            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\''))
-                value = value.mid(1, value.size() - 2);
-            return value;
-        }
-    }
-    return QString();
-}
-
 MaybeValue User(Expansion&, const QString& name, QVRange&)
 {
+    Platform::SystemInfo& system = Platform::SystemInfo::Current();
     if (name == u"MacName")
-    {
-        char host[256] = {};
-        if (gethostname(host, sizeof host - 1) != 0 || host[0] == 0)
-            return TokenValue(QStringLiteral("Unknown Mac"));
-        return TokenValue(QString::fromLocal8Bit(host));
-    }
-    const passwd* entry = getpwuid(getuid());
-    if (!entry)
-        return TokenValue(QString());
-    if (name == u"UserLoginID")
-        return TokenValue(QString::fromLocal8Bit(entry->pw_name));
-    // The full name is the first comma-separated field of the GECOS text.
-    QString full = QString::fromLocal8Bit(entry->pw_gecos ? entry->pw_gecos : "").section(u',', 0, 0);
-    return TokenValue(full.isEmpty() ? QString::fromLocal8Bit(entry->pw_name) : full);
+        return TokenValue(system.ComputerName().value_or(QStringLiteral("Unknown Mac")));
+    const std::optional<QString> value = name == u"UserLoginID" ? system.UserLoginID() : system.UserName();
+    return TokenValue(value.value_or(QString()));
 }
 
 MaybeValue Identity(Expansion&, const QString& name, QVRange&)
@@ -260,7 +227,7 @@ MaybeValue Identity(Expansion&, const QString& name, QVRange&)
     if (name == u"MacUUID")
         return TokenValue(QVPreferences::MacUUID());
     if (name == u"UserHome")
-        return TokenValue(QDir::homePath());
+        return TokenValue(Platform::SystemInfo::Current().UserHome());
     if (name == u"RandomUUID")
         return TokenValue(QVUUIDString());
     if (name == u"QuavrelVersion" || name == u"QuavrelLongVersion")
@@ -279,7 +246,7 @@ MaybeValue Identity(Expansion&, const QString& name, QVRange&)
                                      : QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch));
     }
     // SystemLongVersion, LongSystemVersion
-    return TokenValue(OSReleaseField(QStringLiteral("PRETTY_NAME")));
+    return TokenValue(Platform::SystemInfo::Current().SystemLongVersion().value_or(QString()));
 }
 
 MaybeValue Character(Expansion&, const QString& name, QVRange&)
