@@ -10,6 +10,7 @@
 #include "Defines/QVVariables.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Platform/SystemInfo.h"
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 #include "Utility/Tokens/TokenText.h"
 
@@ -321,6 +322,17 @@ TEST(TokenTextIndex, SuffixExtentSeparatorAndFailures)
         EXPECT_EQ(separator, S(c.separator));
         EXPECT_EQ(range.end(), c.end);
     }
+}
+
+TEST(TokenTextIndex, AFailedIndexExpressionIsLogged)
+{
+    ScopedLogPreferences logs({});
+    QVRange range{0, 3};
+    int64_t index = 0;
+    QString separator;
+    EXPECT_FALSE(TokenText::ExpandCommaIndexFor(QStringLiteral("%X[1+]%"), range, nullptr, index, separator));
+    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("Failed to get index expression for [ 1+ ]")))
+        << ScopedLogPreferences::Lines().join(u'\n').toStdString();
 }
 
 TEST(TokenTextQuoting, QuotedTextExpandsToItself)
