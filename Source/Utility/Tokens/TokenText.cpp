@@ -733,14 +733,16 @@ float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conc
     Expansion e{text, conceal, context, nullptr, QString(), kCaseNone, 0, std::nullopt};
     if (context)
     {
-        const QVariant match = context->value(QStringLiteral("MatchResult"));
-        if (match.metaType() == QMetaType::fromType<TokenTextRegexResult>())
+        // Read in place: the context outlives the expansion, a copy of the value might not.
+        const auto match = context->constFind(QStringLiteral("MatchResult"));
+        if (match != context->constEnd() && match->metaType() == QMetaType::fromType<TokenTextRegexResult>())
         {
-            e.regex = static_cast<const TokenTextRegexResult*>(match.constData());
-            e.matchSource = context->value(QStringLiteral("MatchSource")).toString();
+            e.regex = static_cast<const TokenTextRegexResult*>(match->constData());
+            const QVariant source = context->value(QStringLiteral("MatchSource"));
+            if (source.typeId() == QMetaType::QString)
+                e.matchSource = source.toString();
         }
     }
-    // The regex result lives in the context, which outlives the expansion.
     text.setSelectionPoint(kQVNotFound);
     const Interesting interesting{e.regex != nullptr, processBackslashes};
     qsizetype p = 0;
