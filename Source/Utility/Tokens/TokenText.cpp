@@ -56,6 +56,8 @@ struct Expansion
     QString matchSource;
     CaseConversionState caseState = kCaseNone;
     float timeSaved = 0;
+    // Every date token of one expansion shows this one instant (seconds since 2001).
+    double moment = 0;
     std::optional<VariableInstanceInformation> instance;
 
     const VariableInstanceInformation& Instance()
@@ -78,7 +80,7 @@ enum class Index
     Ignored,
     None,
 };
-enum class Platform_
+enum class ReadsPlatform
 {
     Yes,
     No,
@@ -91,7 +93,7 @@ struct CatalogueEntry
     Handler handler;
     Accept accept;
     Index index;
-    Platform_ platform;
+    ReadsPlatform platform;
     std::vector<QString> names;
     QRegularExpression pattern;
 
@@ -278,7 +280,7 @@ const std::vector<CatalogueEntry>& Catalogue()
     entries.push_back(CatalogueEntry{&handler,                                                               \
                                      Accept::accept,                                                         \
                                      Index::index,                                                           \
-                                     Platform_::platform,                                                    \
+                                     ReadsPlatform::platform,                                                    \
                                      std::vector<QString>{__VA_ARGS__},                                      \
                                      {}});
 #include "Utility/Tokens/TokenCatalogue.def"
@@ -730,7 +732,8 @@ qsizetype ProcessCaseConversion(CaseConversionState& state, QVStyledText& text, 
 float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conceal,
               const QVariantMap* context)
 {
-    Expansion e{text, conceal, context, nullptr, QString(), kCaseNone, 0, std::nullopt};
+    Expansion e{text, conceal, context, nullptr, QString(), kCaseNone, 0,
+                gMockNow ? *gMockNow : Platform::Clock::Get().AbsoluteTime(), std::nullopt};
     if (context)
     {
         // Read in place: the context outlives the expansion, a copy of the value might not.
