@@ -85,17 +85,16 @@ QVResult<QString> ASearchReplace::SearchAndReplaceProcessed(const QString& text,
     if (pattern.isEmpty())
         return text;
     auto replacementFor = [&](const QVRegexMatch& match, QVRange range) {
-        QString expanded = replace;
-        if (processTokens)
-        {
-            const QVariantMap context{{QStringLiteral("MatchSource"), text},
-                                      {QStringLiteral("MatchResult"), text.mid(range.location, range.length)}};
-            float saved = 0;
-            expanded = TokenText::GetResult(replace, &saved, true, kNo, &context);
-            if (credit)
-                *credit += saved;
-        }
-        return ResolveCaptures(expanded, text, match, processTokens);
+        if (!processTokens)
+            return ResolveCaptures(replace, text, match, false);
+        // The scanner reads the capture references itself, so its values are not read again.
+        Q_UNUSED(range);
+        const QVariantMap context = TokenText::ContextForRegexResult(text, match);
+        float saved = 0;
+        const QString expanded = TokenText::GetResult(replace, &saved, true, kNo, &context);
+        if (credit)
+            *credit += saved;
+        return expanded;
     };
     if (which == kSearchReplaceLast)
     {

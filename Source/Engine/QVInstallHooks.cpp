@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <QHash>
+
 #include "Actions/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -25,5 +28,30 @@ void InstallQuavrelHooks()
     VariableInstanceInformation::SetCurrentExecutionHook([] {
         return VariableInstanceInformation(HExecuteActionListManager::SafeGetThisExecutionGroup(),
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
+    });
+    // Tokens read the executing macro from the executor.
+    TokenText::SetExecutionValueHook([](const QString& name) -> std::optional<QString> {
+        using Manager = HExecuteActionListManager;
+        static const QHash<QString, QString (*)()> readers{
+            {QStringLiteral("TriggerValue"), &Manager::ExecutingTriggerValue},
+            {QStringLiteral("TriggerBase"), &Manager::ExecutingTriggerBase},
+            {QStringLiteral("Trigger"), &Manager::ExecutingTrigger},
+            {QStringLiteral("ActionResult"), &Manager::ExecutingActionResult},
+            {QStringLiteral("ExecutingMacro"), &Manager::ExecutingMacroName},
+            {QStringLiteral("ExecutingMacroUUID"), &Manager::ExecutingMacroUUID},
+            {QStringLiteral("ExecutingMacroGroup"), &Manager::ExecutingMacroGroupName},
+            {QStringLiteral("ExecutingMacroGroupUUID"), &Manager::ExecutingMacroGroupUUID},
+            {QStringLiteral("ExecutingThisMacro"), &Manager::ExecutingThisMacroName},
+            {QStringLiteral("ExecutingThisMacroUUID"), &Manager::ExecutingThisMacroUUID},
+            {QStringLiteral("ExecutingThisMacroGroup"), &Manager::ExecutingThisMacroGroupName},
+            {QStringLiteral("ExecutingThisMacroGroupUUID"), &Manager::ExecutingThisMacroGroupUUID},
+            {QStringLiteral("LastWindowID"), &Manager::ExecutingLastWindowID},
+            {QStringLiteral("PromptWithListText"), &Manager::ExecutingPromptWithListText},
+            {QStringLiteral("PromptWithListModifiers"), &Manager::ExecutingPromptWithListModifiers},
+            {QStringLiteral("PasteByNameText"), &Manager::ExecutingPasteByNameText},
+            {QStringLiteral("SelectMenuByNameText"), &Manager::ExecutingSelectMenuByNameText},
+        };
+        const auto reader = readers.value(name);
+        return reader ? std::optional<QString>(reader()) : std::nullopt;
     });
 }

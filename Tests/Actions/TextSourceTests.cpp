@@ -134,6 +134,18 @@ TEST(TextSourceReading, Kinds)
     ActionTextSource text(Kind::kText);
     text.SetText("plain text", kNothing);
     EXPECT_EQ(text.GetSourceResult(true).text, "plain text");
+    // Text is expanded in the field's own processing mode.
+    const QString typed = QStringLiteral("50%% off\\t%Tab%!");
+    const std::pair<TokenTextProcessingModeType, QString> modes[] = {
+        {kNormal, QStringLiteral("50% off\t\t!")},
+        {kTextTokensOnly, QStringLiteral("50% off\\t\t!")},
+        {kNothing, typed},
+    };
+    for (const auto& [mode, expanded] : modes)
+    {
+        text.SetText(typed, mode);
+        EXPECT_EQ(text.GetSourceResult(true).text, expanded) << mode;
+    }
 
     ActionTextSource calculation(Kind::kCalculation);
     calculation.SetCalculation("1 +* 2");

@@ -468,6 +468,8 @@ TEST_F(EngineScriptingTest, CalculateAndProcessTokens)
               QStringLiteral("Error in expression at character 4 (error state 3)"));
     EXPECT_EQ(Call(S::handleProcessTokens, {}).text, QStringLiteral("missing parameter"));
     EXPECT_EQ(Call(S::handleProcessTokens, Direct(QStringLiteral("plain"))).result, QVariant(QStringLiteral("plain")));
+    EXPECT_EQ(Call(S::handleProcessTokens, Direct(QStringLiteral("A%%B\\t%ActionResult%%Unknown%"))).result,
+              QVariant(QStringLiteral("A%B\tNo Action%Unknown%")));
 }
 
 TEST_F(EngineScriptingTest, SearchCommands)

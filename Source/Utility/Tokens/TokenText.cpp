@@ -1,45 +1,927 @@
 #include "Utility/Tokens/TokenText.h"
 
-#include <atomic>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <mutex>
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include "Defines/QVPreferences.h"
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "Defines/XSystemVersion.h"
+#include "Platform/Clock.h"
+#include "Platform/Desktop.h"
+#include "Platform/SystemInfo.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Tokens/BracketedStrings.h"
+#include "Utility/Tokens/Calculate.h"
+#include "Utility/Tokens/CheckedInteger.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
+std::optional<double> TokenText::gMockNow;
+
 namespace
 {
-bool NeedsExpansion(const QString& text, bool escapes)
+
+TokenText::ExecutionValueHook& ExecutionHook()
 {
-    return text.contains(QLatin1Char('%')) || (escapes && text.contains(QLatin1Char('\\')));
+    static TokenText::ExecutionValueHook hook;
+    return hook;
 }
 
-void NoteNotExpanded()
+// A value replaces the token's range; styled values keep their own attributes.
+struct TokenValue
 {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true))
-        QVLog("always", "Token expansion is not available on this system; texts with tokens are used as typed");
+    QString plain;
+    std::optional<QVStyledText> styled;
+
+    TokenValue(QString text) : plain(std::move(text)) {}
+    TokenValue(QVStyledText text) : styled(std::move(text)) {}
+};
+using MaybeValue = std::optional<TokenValue>;
+
+// The state of one expansion.
+struct Expansion
+{
+    QVStyledText& text;
+    ConcealPasswords conceal;
+    const QVariantMap* context;
+    const TokenTextRegexResult* regex = nullptr;
+    QString matchSource;
+    CaseConversionState caseState = kCaseNone;
+    float timeSaved = 0;
+    // Every date token of one expansion shows this one instant (seconds since 2001).
+    double moment = 0;
+    std::optional<VariableInstanceInformation> instance;
+
+    const VariableInstanceInformation& Instance()
+    {
+        if (!instance)
+            instance = VariableInstanceInformation::FromCurrent();
+        return *instance;
+    }
+};
+
+enum class Accept
+{
+    Exact,
+    Stem,
+    Pattern,
+};
+enum class Index
+{
+    Applied,
+    Ignored,
+    None,
+};
+enum class ReadsPlatform
+{
+    Yes,
+    No,
+};
+
+using Handler = MaybeValue (*)(Expansion&, const QString& name, QVRange& range);
+
+struct CatalogueEntry
+{
+    Handler handler;
+    Accept accept;
+    Index index;
+    ReadsPlatform platform;
+    std::vector<QString> names;
+    QRegularExpression pattern;
+
+    bool Accepts(const QString& name) const
+    {
+        switch (accept)
+        {
+        case Accept::Exact:
+            for (const QString& candidate : names)
+                if (candidate == name)
+                    return true;
+            return false;
+        case Accept::Stem:
+        {
+            if (!name.startsWith(names.front()))
+                return false;
+            const QStringView rest = QStringView(name).mid(names.front().size());
+            return rest.isEmpty() || rest == u"Name" || rest == u"BundleID" || rest == u"Path" ||
+                   rest == u"Version" || rest == u"LongVersion";
+        }
+        case Accept::Pattern:
+            return pattern.match(name).hasMatch();
+        }
+        return false;
+    }
+};
+
+// ---- Handlers
+
+MaybeValue Later(Expansion&, const QString&, QVRange&)
+{
+    return std::nullopt;
 }
+
+MaybeValue LaterWithCredit(Expansion& e, const QString&, QVRange&)
+{
+    // Fetching these asks another application, so the attempt itself counts.
+    e.timeSaved += 2;
+    return std::nullopt;
+}
+
+MaybeValue Percent(Expansion&, const QString&, QVRange&)
+{
+    return TokenValue(QStringLiteral("%"));
+}
+
+MaybeValue InsertionPoint(Expansion&, const QString&, QVRange&)
+{
+    return TokenValue(QString());
+}
+
+long RoundHalfAway(double value)
+{
+    return long(std::round(value));
+}
+
+MaybeValue FrontWindow(Expansion&, const QString& name, QVRange&)
+{
+    QRectF frame;
+    auto windows = Platform::XDesktop::Current().Windows();
+    if (windows)
+    {
+        // Front to back: the first window of the front application.
+        auto applications = Platform::XDesktop::Current().RunningApplications();
+        const qint64 front =
+            applications && !applications->empty() ? applications->front().processIdentifier : -1;
+        for (const Platform::DesktopWindow& window : *windows)
+            if (window.processIdentifier == front)
+            {
+                frame = window.frame;
+                break;
+            }
+    }
+    const long left = RoundHalfAway(frame.x()), top = RoundHalfAway(frame.y());
+    const long width = RoundHalfAway(frame.width()), height = RoundHalfAway(frame.height());
+    if (name == u"FrontWindowPosition")
+        return TokenValue(QStringLiteral("%1,%2").arg(left).arg(top));
+    if (name == u"FrontWindowSize")
+        return TokenValue(QStringLiteral("%1,%2").arg(width).arg(height));
+    return TokenValue(QStringLiteral("%1,%2,%3,%4").arg(left).arg(top).arg(width).arg(height));
+}
+
+MaybeValue CurrentMouse(Expansion&, const QString&, QVRange&)
+{
+    const auto mouse = Platform::XDesktop::Current().MouseLocation();
+    const QPointF point = mouse ? *mouse : QPointF();
+    return TokenValue(QStringLiteral("%1,%2").arg(RoundHalfAway(point.x())).arg(RoundHalfAway(point.y())));
+}
+
+MaybeValue Execution(Expansion&, const QString& name, QVRange&)
+{
+    if (const auto& hook = ExecutionHook())
+        if (auto value = hook(name))
+            return TokenValue(*value);
+    return TokenValue(name == u"ActionResult" ? QStringLiteral("No Action") : QString());
+}
+
+MaybeValue FoundImage(Expansion& e, const QString&, QVRange&)
+{
+    return TokenValue(QVVariables::GetExecutionGroupSpecialValue(e.Instance(), kQVVariablesLastFoundImage));
+}
+
+MaybeValue Executing(Expansion& e, const QString& name, QVRange& range)
+{
+    if (name == u"ExecutingInstance")
+        return TokenValue(e.Instance().Export());
+    if (name == u"AlertButton")
+        return TokenValue(QVVariables::GetExecutionGroupSpecialValue(e.Instance(), kQVVariablesAlertButton));
+    if (name == u"PromptButton")
+        return TokenValue(QVVariables::GetExecutionGroupSpecialValue(e.Instance(), kQVVariablesResultButton));
+    if (name == u"HTMLResult")
+        return TokenValue(
+            QVVariables::GetExecutionGroupSpecialValue(e.Instance(), kQVVariablesHTMLResultButton));
+    if (name == u"LastAbortedActionID")
+    {
+        const quint64 id = quint64(QVPreferences::Get(QVPreferences::kLastAbortedActionID));
+        return TokenValue(id == 0 ? QString() : QString::number(id));
+    }
+    return Execution(e, name, range);
+}
+
+MaybeValue User(Expansion&, const QString& name, QVRange&)
+{
+    Platform::SystemInfo& system = Platform::SystemInfo::Current();
+    if (name == u"MacName")
+        return TokenValue(system.ComputerName().value_or(QStringLiteral("Unknown Mac")));
+    const std::optional<QString> value = name == u"UserLoginID" ? system.UserLoginID() : system.UserName();
+    return TokenValue(value.value_or(QString()));
+}
+
+MaybeValue Identity(Expansion&, const QString& name, QVRange&)
+{
+    if (name == u"MacUUID")
+        return TokenValue(QVPreferences::MacUUID());
+    if (name == u"UserHome")
+        return TokenValue(Platform::SystemInfo::Current().UserHome());
+    if (name == u"RandomUUID")
+        return TokenValue(QVUUIDString());
+    if (name == u"QuavrelVersion" || name == u"QuavrelLongVersion")
+    {
+        const QString version = QCoreApplication::applicationVersion();
+        if (version.isEmpty())
+            return std::nullopt;
+        return TokenValue(name == u"QuavrelVersion" ? version
+                                                    : QCoreApplication::applicationName() + u' ' + version);
+    }
+    if (name == u"SystemVersion")
+    {
+        int32_t major = 0, minor = 0, patch = 0;
+        XSystemVersion::Get(&major, &minor, &patch);
+        return TokenValue(patch == 0 ? QStringLiteral("%1.%2").arg(major).arg(minor)
+                                     : QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch));
+    }
+    // SystemLongVersion, LongSystemVersion
+    return TokenValue(Platform::SystemInfo::Current().SystemLongVersion().value_or(QString()));
+}
+
+MaybeValue Character(Expansion&, const QString& name, QVRange&)
+{
+    if (name == u"Tab")
+        return TokenValue(QStringLiteral("\t"));
+    if (name == u"Space")
+        return TokenValue(QStringLiteral(" "));
+    if (name == u"LineFeed")
+        return TokenValue(QStringLiteral("\n"));
+    if (name == u"Return")
+        return TokenValue(QStringLiteral("\r"));
+    if (name == u"OptionReturn")
+        return TokenValue(QString(QChar(0x4DD7)));
+    return TokenValue(QStringLiteral("%Delete%"));
+}
+
+MaybeValue Ask(Expansion&, const QString& name, QVRange&)
+{
+    return TokenValue(u'%' + name + u'%');
+}
+
+const std::vector<CatalogueEntry>& Catalogue()
+{
+    static const std::vector<CatalogueEntry> catalogue = []
+    {
+        std::vector<CatalogueEntry> entries;
+#define QV_TOKEN(handler, accept, index, platform, ...)                                                      \
+    entries.push_back(CatalogueEntry{&handler,                                                               \
+                                     Accept::accept,                                                         \
+                                     Index::index,                                                           \
+                                     ReadsPlatform::platform,                                                    \
+                                     std::vector<QString>{__VA_ARGS__},                                      \
+                                     {}});
+#include "Utility/Tokens/TokenCatalogue.def"
+#undef QV_TOKEN
+        for (CatalogueEntry& entry : entries)
+            if (entry.accept == Accept::Pattern)
+            {
+                entry.pattern = QRegularExpression(entry.names.front());
+                entry.pattern.optimize();
+            }
+        return entries;
+    }();
+    return catalogue;
+}
+
+// The first entry that accepts the name, or null. The catalogue never changes, so the answer
+// for a name is kept; a variable name would otherwise be compared with every entry, patterns
+// included, at each expansion.
+const CatalogueEntry* EntryFor(const QString& name)
+{
+    thread_local QHash<QString, const CatalogueEntry*> answers;
+    if (const auto found = answers.constFind(name); found != answers.constEnd())
+        return *found;
+    const CatalogueEntry* answer = nullptr;
+    for (const CatalogueEntry& entry : Catalogue())
+        if (entry.Accepts(name))
+        {
+            answer = &entry;
+            break;
+        }
+    if (answers.size() >= 4096)
+        answers.clear();
+    answers.insert(name, answer);
+    return answer;
+}
+
+constexpr int kCatalogueSize = 0
+#define QV_TOKEN(...) +1
+#include "Utility/Tokens/TokenCatalogue.def"
+#undef QV_TOKEN
+    ;
+static_assert(kCatalogueSize == 57, "the catalogue lists 57 entries");
+
+// ---- Scanning helpers
+
+// The amount a replacement of `length` characters counts: at least 5.
+float Amount(double length)
+{
+    const double truncated = std::trunc(length);
+    return truncated < 6 ? 5.0f : float(truncated);
+}
+
+bool IsAsciiAlnum(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// The code point at i and its length in code units.
+char32_t CodePointAt(const QString& s, qsizetype i, int& units)
+{
+    const QChar c = s.at(i);
+    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+    {
+        units = 2;
+        return QChar::surrogateToUcs4(c, s.at(i + 1));
+    }
+    units = 1;
+    return c.unicode();
+}
+
+// Matches the token start at c (a "%"): an Ask field, "%Dictionary" with an opening bracket,
+// or "%" name ("[" or "%"). Returns the length matched, 0 for none.
+qsizetype MatchTokenStart(const QString& s, qsizetype c)
+{
+    const qsizetype n = s.size();
+    // An Ask field: %Ask\d*(:[^%]*|=[^%]+|)%
+    if (QStringView(s).mid(c + 1, 3) == u"Ask")
+    {
+        qsizetype i = c + 4;
+        while (i < n && s.at(i).isDigit() && s.at(i).unicode() < 128)
+            ++i;
+        qsizetype end = -1;
+        if (i < n && s.at(i) == u'%')
+            end = i;
+        else if (i < n && (s.at(i) == u':' || s.at(i) == u'='))
+        {
+            const qsizetype close = s.indexOf(u'%', i + 1);
+            if (close > 0 && (s.at(i) == u':' || close > i + 1))
+                end = close;
+        }
+        if (end >= 0)
+            return end - c + 1;
+    }
+    if (QStringView(s).mid(c + 1, 10) == u"Dictionary" && c + 11 < n)
+    {
+        const char16_t b = s.at(c + 11).unicode();
+        if (b == u'{' || b == u'(' || b == u'[' || b == u'<' || b == u'\u00AB')
+            return 12;
+    }
+    auto endsName = [&](qsizetype i) { return i < n && (s.at(i) == u'%' || s.at(i) == u'['); };
+    qsizetype i = c + 1;
+    while (i < n && IsAsciiAlnum(s.at(i).unicode()))
+        ++i;
+    if (endsName(i))
+        return i - c + 1;
+    i = c + 1;
+    if (i < n)
+    {
+        int units = 1;
+        if (QChar::isLetter(CodePointAt(s, i, units)))
+        {
+            i += units;
+            while (i < n)
+            {
+                const char32_t cp = CodePointAt(s, i, units);
+                if (!(QChar::isLetter(cp) || QChar::isNumber(cp) || cp == U' ' || cp == U'_'))
+                    break;
+                i += units;
+            }
+            if (endsName(i))
+                return i - c + 1;
+        }
+    }
+    if (c + 2 < n && s.at(c + 1) == u'|' && (s.at(c + 2) == u'%' || s.at(c + 2) == u'['))
+        return 3;
+    return 0;
+}
+
+std::optional<QString> GroupText(const Expansion& e, qsizetype group)
+{
+    if (!e.regex || group < 0 || group >= e.regex->match.numberOfRanges())
+        return std::nullopt;
+    const QVRange range = e.regex->match.rangeAt(group);
+    if (range.location == kQVNotFound || range.length == 0 || range.end() > e.matchSource.size())
+        return QString();
+    return e.matchSource.mid(range.location, range.length);
+}
+
+// A capture reference at c; `range` receives its extent.
+MaybeValue CaptureReference(Expansion& e, qsizetype c, QVRange& range)
+{
+    const QString& s = e.text.String();
+    const qsizetype n = s.size();
+    qsizetype i = c + 1;
+    if (i < n && s.at(i).unicode() >= u'0' && s.at(i).unicode() <= u'9')
+    {
+        qsizetype end = i;
+        while (end < n && s.at(end).unicode() >= u'0' && s.at(end).unicode() <= u'9')
+            ++end;
+        // Drop trailing digits until the number names a group.
+        for (qsizetype last = end; last > i; --last)
+        {
+            bool ok = false;
+            const qlonglong group = QStringView(s).mid(i, last - i).toLongLong(&ok);
+            if (ok && group < e.regex->match.numberOfRanges())
+            {
+                range = QVRange{c, last - c};
+                return TokenValue(*GroupText(e, group));
+            }
+        }
+        return std::nullopt;
+    }
+    if (i < n && s.at(i) == u'{')
+    {
+        const qsizetype close = s.indexOf(u'}', i + 1);
+        if (close < 0 || close == i + 1)
+            return std::nullopt;
+        const QStringView inner = QStringView(s).mid(i + 1, close - i - 1);
+        bool digits = true;
+        for (QChar ch : inner)
+            digits = digits && ch.unicode() >= u'0' && ch.unicode() <= u'9';
+        if (digits)
+        {
+            bool ok = false;
+            const qlonglong group = inner.toLongLong(&ok);
+            if (!ok || group >= e.regex->match.numberOfRanges())
+                return std::nullopt;
+            range = QVRange{c, close - c + 1};
+            return TokenValue(*GroupText(e, group));
+        }
+        if (!(inner.front().unicode() < 128 && inner.front().isLetter()))
+            return std::nullopt;
+        for (QChar ch : inner)
+            if (!IsAsciiAlnum(ch.unicode()))
+                return std::nullopt;
+        range = QVRange{c, close - c + 1};
+        const auto found = e.regex->groupNames.find(inner.toString());
+        if (found == e.regex->groupNames.end())
+            return std::nullopt;
+        return TokenValue(GroupText(e, found->second).value_or(QString()));
+    }
+    if (i < n && s.at(i) == u'$')
+    {
+        range = QVRange{c, 2};
+        return TokenValue(QStringLiteral("$"));
+    }
+    return std::nullopt;
+}
+
+constexpr std::array<std::array<CaseConversionState, 5>, 7> kCaseTransitions = {{
+    //  \u  \l  \U  \L  \E
+    {{kCaseUpperNext, kCaseLowerNext, kCaseUpper, kCaseLower, kCaseNone}},
+    {{kCaseUpper, kCaseLowerNextThenUpper, kCaseUpper, kCaseLower, kCaseNone}},
+    {{kCaseUpperNext, kCaseLowerNext, kCaseUpper, kCaseUpperNextThenLower, kCaseNone}},
+    {{kCaseUpperNextThenLower, kCaseLower, kCaseUpper, kCaseUpperNextThenLower, kCaseNone}},
+    {{kCaseUpperNextThenLower, kCaseLower, kCaseUpper, kCaseLower, kCaseNone}},
+    {{kCaseUpperNext, kCaseLowerNext, kCaseLowerNextThenUpper, kCaseLower, kCaseNone}},
+    {{kCaseUpper, kCaseLowerNextThenUpper, kCaseLowerNextThenUpper, kCaseLower, kCaseNone}},
+}};
+
+MaybeValue Escape(Expansion& e, qsizetype c, QVRange& range)
+{
+    const QString& s = e.text.String();
+    if (c + 1 >= s.size())
+        return std::nullopt;
+    const char16_t next = s.at(c + 1).unicode();
+    range = QVRange{c, 2};
+    switch (next)
+    {
+    case u'\\':
+        return TokenValue(QStringLiteral("\\"));
+    case u'a':
+        return TokenValue(QStringLiteral("\a"));
+    case u'b':
+        return TokenValue(QStringLiteral("\b"));
+    case u'e':
+        return TokenValue(QString(QChar(0x1B)));
+    case u'f':
+        return TokenValue(QStringLiteral("\f"));
+    case u'n':
+        return TokenValue(QStringLiteral("\n"));
+    case u'r':
+        return TokenValue(QStringLiteral("\r"));
+    case u't':
+        return TokenValue(QStringLiteral("\t"));
+    case u'v':
+        return TokenValue(QStringLiteral("\v"));
+    case u'$':
+        return TokenValue(QStringLiteral("$"));
+    case u'%':
+        return TokenValue(QStringLiteral("%"));
+    case u'u':
+    case u'l':
+    case u'U':
+    case u'L':
+    case u'E':
+    {
+        const int column = next == u'u' ? 0 : next == u'l' ? 1 : next == u'U' ? 2 : next == u'L' ? 3 : 4;
+        e.caseState = kCaseTransitions[size_t(e.caseState)][size_t(column)];
+        return TokenValue(QString());
+    }
+    default:
+        break;
+    }
+    if (next >= u'0' && next <= u'9')
+    {
+        if (auto text = GroupText(e, next - u'0'))
+            return TokenValue(*text);
+    }
+    return std::nullopt;
+}
+
+// Two or four hexadecimal digits, or a "0" and five to eight more.
+bool IsCharacterTokenName(const QString& name)
+{
+    const qsizetype n = name.size();
+    if (!(n == 2 || n == 4 || (n >= 6 && n <= 9 && name.front() == u'0')))
+        return false;
+    for (QChar ch : name)
+        if (ch.unicode() >= 128 || !isxdigit(ch.unicode()))
+            return false;
+    return true;
+}
+
+// Nothing for a number that is no Unicode scalar value.
+MaybeValue CharacterToken(const QString& name)
+{
+    bool ok = false;
+    const char32_t codePoint = char32_t(name.toULongLong(&ok, 16) & 0xFFFFFFFFu);
+    if (!ok || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return std::nullopt;
+    return TokenValue(QString::fromUcs4(&codePoint, 1));
+}
+
+MaybeValue VariableFallback(Expansion& e, const QString& name)
+{
+    const std::optional<QString> value =
+        QVVariables::GetEither(e.Instance(), name, QVVariables::ConcealPasswords(e.conceal == kYes),
+                               QVVariables::AllowNil::No, QVVariables::RecordAccess::Yes);
+    const QString text = value.value_or(QString());
+    if (text.isEmpty() && !QVVariables::IsLocalVariable(name) && !QVVariables::IsInstanceVariable(name))
+        return std::nullopt;
+    return TokenValue(text);
+}
+
+MaybeValue Token(Expansion& e, qsizetype c, QVRange& range)
+{
+    const QString& s = e.text.String();
+    const qsizetype matched = MatchTokenStart(s, c);
+    if (matched == 0)
+        return std::nullopt;
+    range = QVRange{c, matched};
+    const QString name = s.mid(c + 1, matched - 2);
+    bool suffixed = false;
+    int64_t index = 0;
+    QString separator;
+    if (name != u"Dictionary" && s.at(c + matched - 1) == u'[')
+    {
+        if (!TokenText::ExpandCommaIndexFor(s, range, e.context, index, separator))
+            return std::nullopt;
+        suffixed = true;
+    }
+    if (const CatalogueEntry* entry = EntryFor(name))
+    {
+        if (suffixed && entry->index == Index::None)
+            return std::nullopt;
+        MaybeValue value = entry->handler(e, name, range);
+        if (value && suffixed && entry->index == Index::Applied)
+        {
+            const QString plain = value->styled ? value->styled->String() : value->plain;
+            return TokenValue(TokenText::ReplaceForStringArrayIndex(plain, index, separator));
+        }
+        return value;
+    }
+    if (suffixed)
+        return std::nullopt;
+    if (IsCharacterTokenName(name))
+        return CharacterToken(name);
+    return VariableFallback(e, name);
+}
+
+// Characters that can start something to expand, by whether "$" and "\" take part.
+struct Interesting
+{
+    bool dollar;
+    bool backslash;
+    bool operator()(char16_t c) const
+    {
+        return c == u'%' || (dollar && c == u'$') || (backslash && c == u'\\');
+    }
+};
+
+qsizetype FindInteresting(const QString& s, qsizetype from, Interesting interesting)
+{
+    if (!interesting.dollar && !interesting.backslash)
+        return s.indexOf(u'%', from);
+    const char16_t* data = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    for (qsizetype i = from; i < n; ++i)
+        if (interesting(data[i]))
+            return i;
+    return -1;
+}
+
+void ConvertCase(QVStyledText& text, QVRange range, bool upper, QVRange* updated)
+{
+    const QString original = text.String().mid(range.location, range.length);
+    const QString converted = upper ? original.toUpper() : original.toLower();
+    *updated = QVRange{range.location, converted.size()};
+    if (converted == original)
+        return;
+    if (converted.size() == original.size())
+    {
+        // Same length: each run keeps its attributes over its own characters.
+        std::vector<QVTextRun> pieces;
+        for (const QVTextRun& run : text.Runs())
+        {
+            const qsizetype from = std::max(run.location, range.location);
+            const qsizetype to = std::min(run.location + run.length, range.end());
+            if (from < to)
+                pieces.push_back(QVTextRun{from, to - from, run.attributes});
+        }
+        for (const QVTextRun& piece : pieces)
+            text.Replace(QVRange{piece.location, piece.length},
+                         converted.mid(piece.location - range.location, piece.length), piece.attributes);
+        return;
+    }
+    text.Replace(range, converted, text.AttributesAt(range.location));
+}
+
+void ReplaceRange(QVStyledText& text, QVRange range, const QVStyledText& value)
+{
+    QVStyledText result = text.Substring(QVRange{0, range.location});
+    result.Append(value);
+    result.Append(text.Substring(QVRange{range.end(), text.Length() - range.end()}));
+    result.setWasPlainText(text.wasPlainText());
+    result.setOnlyWantPlainText(text.onlyWantPlainText());
+    result.setSelectionPoint(text.selectionPoint());
+    text = std::move(result);
+}
+
 } // namespace
 
 namespace TokenText
 {
 
+void SetExecutionValueHook(ExecutionValueHook hook)
+{
+    ExecutionHook() = std::move(hook);
+}
+
+qsizetype ProcessCaseConversion(CaseConversionState& state, QVStyledText& text, QVRange range)
+{
+    if (range.length <= 0)
+        return range.location;
+    if (range.location < 0 || range.end() > text.Length())
+    {
+        QVAssertMessage(false, "case conversion range beyond the text");
+        return std::min(range.end(), text.Length());
+    }
+    QVRange updated = range;
+    switch (state)
+    {
+    case kCaseNone:
+        return range.end();
+    case kCaseUpper:
+    case kCaseLower:
+        ConvertCase(text, range, state == kCaseUpper, &updated);
+        return updated.end();
+    default:
+        break;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme,
+                               text.String().mid(range.location, range.length));
+    qsizetype first = finder.toNextBoundary();
+    if (first <= 0)
+        first = range.length;
+    const bool upperFirst = state == kCaseUpperNext || state == kCaseUpperNextThenLower;
+    QVRange firstUpdated;
+    ConvertCase(text, QVRange{range.location, first}, upperFirst, &firstUpdated);
+    qsizetype end = firstUpdated.end();
+    const QVRange rest{end, range.end() - range.location - first};
+    if (state == kCaseUpperNextThenLower || state == kCaseLowerNextThenUpper)
+    {
+        QVRange restUpdated = rest;
+        if (rest.length > 0)
+            ConvertCase(text, rest, state == kCaseLowerNextThenUpper, &restUpdated);
+        end = restUpdated.end();
+        state = state == kCaseUpperNextThenLower ? kCaseLower : kCaseUpper;
+    }
+    else
+    {
+        end = rest.end();
+        state = kCaseNone;
+    }
+    return end;
+}
+
+float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conceal,
+              const QVariantMap* context)
+{
+    Expansion e{text, conceal, context, nullptr, QString(), kCaseNone, 0,
+                gMockNow ? *gMockNow : Platform::Clock::Get().AbsoluteTime(), std::nullopt};
+    if (context)
+    {
+        // Read in place: the context outlives the expansion, a copy of the value might not.
+        const auto match = context->constFind(QStringLiteral("MatchResult"));
+        if (match != context->constEnd() && match->metaType() == QMetaType::fromType<TokenTextRegexResult>())
+        {
+            e.regex = static_cast<const TokenTextRegexResult*>(match->constData());
+            const QVariant source = context->value(QStringLiteral("MatchSource"));
+            if (source.typeId() == QMetaType::QString)
+                e.matchSource = source.toString();
+        }
+    }
+    text.setSelectionPoint(kQVNotFound);
+    const Interesting interesting{e.regex != nullptr, processBackslashes};
+    qsizetype p = 0;
+    while (p < text.Length())
+    {
+        const qsizetype found = FindInteresting(text.String(), p, interesting);
+        if (found < 0)
+        {
+            ProcessCaseConversion(e.caseState, text, QVRange{p, text.Length() - p});
+            break;
+        }
+        const qsizetype c = ProcessCaseConversion(e.caseState, text, QVRange{p, found - p});
+        QVRange range{c, 1};
+        MaybeValue value;
+        bool insertionPoint = false;
+        switch (text.String().at(c).unicode())
+        {
+        case u'$':
+            value = CaptureReference(e, c, range);
+            break;
+        case u'\\':
+            value = Escape(e, c, range);
+            break;
+        default:
+            value = Token(e, c, range);
+            insertionPoint = value && range.length == 3 && text.String().at(c + 1) == u'|';
+            break;
+        }
+        qsizetype end = c + 1;
+        if (value)
+        {
+            if (value->styled)
+            {
+                ReplaceRange(text, range, *value->styled);
+                e.timeSaved += Amount(value->styled->Length() * 0.2);
+                end = range.location + value->styled->Length();
+            }
+            else
+            {
+                text.Replace(range, value->plain, text.AttributesAt(range.location));
+                e.timeSaved += Amount(value->plain.size() * 0.1);
+                end = range.location + value->plain.size();
+            }
+            if (insertionPoint)
+                text.setSelectionPoint(range.location);
+        }
+        p = ProcessCaseConversion(e.caseState, text, QVRange{c, end - c});
+    }
+    return e.timeSaved;
+}
+
+float Process(QVStyledText& text, TokenTextProcessingModeType mode, ConcealPasswords conceal,
+              const QVariantMap* context)
+{
+    if (mode == kNothing)
+        return 0;
+    return Process(text, mode == kNormal, conceal, context);
+}
+
 QString GetResult(const QString& text, float* timeSaved, bool allTokens, ConcealPasswords conceal,
                   const QVariantMap* context)
 {
-    return GetResult(text, timeSaved, allTokens ? kNormal : kTextTokensOnly, conceal, context);
-}
-
-QString GetResult(const QString& text, float* timeSaved, TokenTextProcessingModeType mode, ConcealPasswords,
-                  const QVariantMap*)
-{
+    QVStyledText styled = QVStyledText::FromPlain(text);
+    styled.setOnlyWantPlainText(true);
+    const float saved = Process(styled, allTokens, conceal, context);
     if (timeSaved)
-        *timeSaved = 0;
-    if (mode != kNothing && NeedsExpansion(text, mode == kNormal))
-        NoteNotExpanded();
-    return text;
+        *timeSaved = saved;
+    return styled.String();
 }
 
-void SaveProcessingModeToDictionary(QVariantMap& dictionary, TokenTextProcessingModeType mode, const QString& key)
+QString GetResult(const QString& text, float* timeSaved, TokenTextProcessingModeType mode,
+                  ConcealPasswords conceal, const QVariantMap* context)
+{
+    if (mode == kNothing)
+    {
+        if (timeSaved)
+            *timeSaved = 0;
+        return text;
+    }
+    return GetResult(text, timeSaved, mode == kNormal, conceal, context);
+}
+
+const QString& SnippetAskRegex()
+{
+    static const QString pattern = QStringLiteral("%Ask\\d*(:[^%]*|=[^%]+|)%");
+    return pattern;
+}
+
+std::pair<int64_t, QString> SnippetAskInfo(const QString& field)
+{
+    static const QRegularExpression anywhere(SnippetAskRegex());
+    static const QRegularExpression whole(QStringLiteral("\\A%Ask(\\d*)((:([^%]*))|(=([^%]+))|)%\\z"));
+    if (!anywhere.match(field).hasMatch())
+    {
+        QVAssertMessage(false, "[token isMatchedByRegex:TokenText::SnippetAskRegex()]");
+        return {0, field};
+    }
+    const QRegularExpressionMatch match = whole.match(field);
+    if (!match.hasMatch() || match.lastCapturedIndex() + 1 > 7)
+    {
+        QVAssertMessage(false, "captures.count == 7");
+        return {0, field};
+    }
+    const int64_t number = match.captured(1).isEmpty() ? 0 : match.captured(1).toLongLong();
+    QString defaultValue;
+    if (match.capturedStart(3) >= 0)
+        defaultValue = GetResult(match.captured(4), nullptr, true, kNo, nullptr);
+    if (match.capturedStart(5) >= 0)
+    {
+        const QString text = match.captured(6);
+        if (QVVariables::ValidVariable(text))
+            defaultValue = QVVariables::GetEither(VariableInstanceInformation::FromCurrent(), text,
+                                                  QVVariables::ConcealPasswords::Yes, QVVariables::AllowNil::No,
+                                                  QVVariables::RecordAccess::Yes)
+                               .value_or(QString());
+        else
+            defaultValue = text;
+    }
+    return {number, defaultValue};
+}
+
+QVariantMap ContextForRegexResult(const QString& source, const QVRegexMatch& match,
+                                  std::map<QString, qsizetype> groupNames)
+{
+    return QVariantMap{{QStringLiteral("MatchSource"), source},
+                       {QStringLiteral("MatchResult"),
+                        QVariant::fromValue(TokenTextRegexResult{match, std::move(groupNames)})}};
+}
+
+bool ExpandCommaIndexFor(const QString& text, QVRange& range, const QVariantMap* context, int64_t& index,
+                         QString& separator)
+{
+    const qsizetype open = range.end() - 1;
+    if (open < 0 || open >= text.size() || text.at(open) != u'[')
+        return false;
+    const QVRange extent = BracketedStrings::GetBracketedRange(text, open, QLatin1Char('%'),
+                                                               BracketedStrings::CalculationBrackets());
+    if (extent.location == kQVNotFound || extent.length <= 0)
+        return false;
+    const QStringView suffix = QStringView(text).mid(open, extent.end() - 1 - open);
+    const qsizetype last = suffix.lastIndexOf(u']');
+    if (last < 0)
+        return false;
+    const QString expression = suffix.mid(1, last - 1).toString();
+    double value = 0;
+    if (!Calculate::CalculateValue(expression, value, context))
+    {
+        QVLog("display", "Failed to get index expression for [ %@ ]", expression);
+        return false;
+    }
+    index = CheckedInteger::FromDouble(value);
+    separator = suffix.mid(last + 1).toString();
+    if (separator.isEmpty())
+        separator = QStringLiteral(",");
+    else if (separator.contains(u'\\'))
+        separator = GetResult(separator, nullptr, true, kNo, nullptr);
+    range = QVRange{range.location, extent.end() - range.location};
+    return true;
+}
+
+QString ReplaceForStringArrayIndex(const std::optional<QString>& value, int64_t index,
+                                   const QString& separator)
+{
+    if (separator.isEmpty())
+        return value.value_or(QString());
+    const QStringList items = value.value_or(QString()).split(separator);
+    const int64_t count = items.size();
+    if (index == 0)
+        return QString::number(count);
+    if (index > 0)
+        return index <= count ? items.at(qsizetype(index - 1)) : QString();
+    return -index <= count ? items.at(qsizetype(count + index)) : QString();
+}
+
+void SaveProcessingModeToDictionary(QVariantMap& dictionary, TokenTextProcessingModeType mode,
+                                    const QString& key)
 {
     if (mode == kNormal)
         return;

@@ -1,12 +1,20 @@
-// Stand-in: token expansion and calculations. This offers the processing modes with their saved
-// form, quoting, and GetResult for texts that hold nothing to expand; a text with tokens comes
-// back as typed (unknown tokens stay as typed) and the first such text logs that expansion is
-// not available.
+// Token expansion: the one scanner that turns the tokens, capture references and backslash
+// escapes of a text field into their current values. It keeps no state between calls; each
+// call owns its case state, time-saved total and moment. Inserted values are never read again,
+// so a value holding "%", "$" or "\" stays as it is.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
+
+#include <QMetaType>
 #include <QString>
 #include <QVariantMap>
 
+#include "Utility/Text/QVRange.h"
+#include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/QVStyledText.h"
 #include "XCAF/XPlistFields.h"
 
 enum TokenTextProcessingModeType : int32_t
@@ -30,8 +38,34 @@ enum ConcealPasswords : int32_t
     kYes = 1,
 };
 
+enum CaseConversionState : int32_t
+{
+    kCaseNone = 0,
+    kCaseUpper = 1,
+    kCaseUpperNext = 2,
+    kCaseUpperNextThenLower = 3,
+    kCaseLower = 4,
+    kCaseLowerNext = 5,
+    kCaseLowerNextThenUpper = 6,
+};
+
+// What "MatchResult" of a context holds: the match, and the names of the pattern's named groups
+// (the match itself only knows group numbers).
+struct TokenTextRegexResult
+{
+    QVRegexMatch match;
+    std::map<QString, qsizetype> groupNames;
+};
+Q_DECLARE_METATYPE(TokenTextRegexResult)
+
 namespace TokenText
 {
+
+float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conceal,
+              const QVariantMap* context = nullptr);
+// kNothing leaves the text and returns 0.
+float Process(QVStyledText& text, TokenTextProcessingModeType mode, ConcealPasswords conceal,
+              const QVariantMap* context = nullptr);
 
 // `timeSaved` (may be null) receives the seconds of the user's time the expansion saved.
 QString GetResult(const QString& text, float* timeSaved, bool allTokens, ConcealPasswords conceal,
@@ -42,11 +76,45 @@ QString GetResult(const QString& text, float* timeSaved, TokenTextProcessingMode
 // kNormal is not written; a missing, mistyped or unknown name reads as kNormal.
 void SaveProcessingModeToDictionary(QVariantMap& dictionary, TokenTextProcessingModeType mode,
                                     const QString& key = QStringLiteral("ProcessingMode"));
-TokenTextProcessingModeType GetProcessingModeFromDictionary(const QVariantMap& dictionary,
-                                                            const QString& key = QStringLiteral("ProcessingMode"));
+TokenTextProcessingModeType
+GetProcessingModeFromDictionary(const QVariantMap& dictionary,
+                                const QString& key = QStringLiteral("ProcessingMode"));
 
 // Every "%" doubled and, with `backslashesToo`, every "\" doubled, so that expansion gives the
 // text back unchanged.
 QString Quote(const QString& text, bool backslashesToo);
+
+// "MatchSource" = source and "MatchResult" = the match with its group names.
+QVariantMap ContextForRegexResult(const QString& source, const QVRegexMatch& match,
+                                  std::map<QString, qsizetype> groupNames = {});
+
+// Reads the index suffix of the token whose name ends with "[" at range.end() - 1. On success
+// the range runs through the suffix's closing "%" and `separator` is never empty.
+bool ExpandCommaIndexFor(const QString& text, QVRange& range, const QVariantMap* context, int64_t& index,
+                         QString& separator);
+// Without a separator the value comes back unchanged; index 0 gives the number of items.
+QString ReplaceForStringArrayIndex(const std::optional<QString>& value, int64_t index,
+                                   const QString& separator);
+
+// Converts the range as `state` says and returns the position after the converted characters.
+qsizetype ProcessCaseConversion(CaseConversionState& state, QVStyledText& text, QVRange range);
+
+// The pattern of a snippet's Ask field, "%Ask\d*(:[^%]*|=[^%]+|)%", not anchored.
+const QString& SnippetAskRegex();
+// The field's number (0 without digits) and its default: the ":" part expanded, or the value
+// of the variable an "=" part names (the "=" text itself when it is no variable name). A text
+// that is no field gives 0 and the text itself.
+std::pair<int64_t, QString> SnippetAskInfo(const QString& field);
+
+// The moment every date token of an expansion shows: when set, used instead of the clock.
+extern std::optional<double> gMockNow;
+
+// Values of the executing macro, which lives in a higher layer: "TriggerValue", "TriggerBase",
+// "Trigger", "ActionResult", "ExecutingMacro…", "ExecutingThisMacro…" and the execution
+// parameters "LastWindowID", "PromptWithListText", "PromptWithListModifiers",
+// "PasteByNameText", "SelectMenuByNameText". Unbound, nothing executes: every value is empty
+// and "ActionResult" is "No Action".
+using ExecutionValueHook = std::function<std::optional<QString>(const QString& name)>;
+void SetExecutionValueHook(ExecutionValueHook hook);
 
 } // namespace TokenText

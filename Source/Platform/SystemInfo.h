@@ -1,0 +1,35 @@
+// What the system says about its user and itself: user name and login, home folder, computer
+// name and the operating system's long version. The real sources are the password database,
+// gethostname and /etc/os-release; tests install their own values. A value with no source on
+// this machine is nullopt, and each caller gives its own "none" value.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+namespace Platform
+{
+
+class SystemInfo
+{
+public:
+    virtual ~SystemInfo() = default;
+
+    // The full name of the logged-in user (the first field of the password entry's comment),
+    // else the login name.
+    virtual std::optional<QString> UserName();
+    virtual std::optional<QString> UserLoginID();
+    virtual QString UserHome();
+    virtual std::optional<QString> ComputerName();
+    // The system's full version text ("Debian GNU/Linux 12 (bookworm)").
+    virtual std::optional<QString> SystemLongVersion();
+
+    // The real sources unless a test installed others.
+    static SystemInfo& Current();
+    // nullptr restores the real sources.
+    static void Install(std::shared_ptr<SystemInfo> info);
+};
+
+} // namespace Platform
