@@ -1,5 +1,7 @@
 #include "Platform/X11/X11Pasteboard.h"
 
+#include <algorithm>
+
 #include <poll.h>
 
 #include <QDeadlineTimer>
@@ -132,6 +134,12 @@ void X11Pasteboard::HandleEvent(const xcb_generic_event_t& event)
             Continue(notify);
         break;
     }
+    case XCB_DESTROY_NOTIFY:
+    {
+        const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        std::erase_if(mTransfers, [&](const Transfer& t) { return t.requestor == destroyed.window; });
+        break;
+    }
     default:
         break;
     }
@@ -184,7 +192,8 @@ bool X11Pasteboard::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom
     std::erase_if(mTransfers,
                   [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
     mTransfers.push_back({requestor, property, target, entry->data, 0});
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Structure events tell us when a requestor goes away in the middle.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(raw, requestor, XCB_CW_EVENT_MASK, &mask);
     const uint32_t size = uint32_t(entry->data.size());
     xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, c.Atom("INCR"), 32, 1, &size);
