@@ -102,6 +102,12 @@ TEST_F(X11PasteboardTest, WeReadWhatOtherClientsWriteAndCountTheirChanges)
     auto opened = X11Pasteboard::Open(display);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     X11Pasteboard& pasteboard = **opened;
+    // Nobody owns the clipboard of a new server.
+    EXPECT_TRUE(pasteboard.Types().value().isEmpty());
+    auto empty = pasteboard.Read(Utf8TextMimeType());
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.error(), QStringLiteral("The clipboard holds no text/plain;charset=utf-8"));
+
     for (const ClipCase& c : Cases())
     {
         SCOPED_TRACE(c.name);
@@ -133,6 +139,25 @@ TEST_F(X11PasteboardTest, WeReadWhatOtherClientsWriteAndCountTheirChanges)
         ASSERT_TRUE(pasteboard.Write({{QStringLiteral("text/html"), "<b>ours</b>"}}).ok());
         ASSERT_TRUE(RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10));
     }
+}
+
+TEST_F(X11PasteboardTest, FailsCleanlyOnceTheServerHasGone)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    X11Pasteboard& pasteboard = **opened;
+    ASSERT_TRUE(pasteboard.Write({{Utf8TextMimeType(), "kept"}}).ok());
+    const qint64 count = pasteboard.ChangeCount();
+    TestSupport::PrivateXServer::Stop();
+
+    auto written = pasteboard.Write({{Utf8TextMimeType(), "lost"}});
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), QStringLiteral("Writing the clipboard is not available on this system"));
+    EXPECT_EQ(pasteboard.Read(Utf8TextMimeType()).error(),
+              QStringLiteral("Reading the clipboard is not available on this system"));
+    EXPECT_FALSE(pasteboard.Types().ok());
+    EXPECT_EQ(pasteboard.ChangeCount(), count);
 }
 
 TEST(MemoryPasteboard, KeepsEveryTypeAndCountsWrites)

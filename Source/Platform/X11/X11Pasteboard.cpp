@@ -26,6 +26,12 @@ constexpr const char* kSelection = "CLIPBOARD";
 constexpr const char* kReceiveProperty = "QUAVREL_SELECTION";
 constexpr const char* kTimeProperty = "QUAVREL_TIME";
 
+QVFailure NotAvailable(const char* operation)
+{
+    return QVFailure(
+        QStringLiteral("%1 the clipboard is not available on this system").arg(QLatin1String(operation)));
+}
+
 } // namespace
 
 QVResult<std::shared_ptr<X11Pasteboard>> X11Pasteboard::Open(const QString& displayName)
@@ -290,8 +296,10 @@ bool X11Pasteboard::OwnedByUs()
 QVResult<void> X11Pasteboard::Write(PasteboardContents contents)
 {
     if (Lost())
-        return QVFailure(QStringLiteral("Writing the clipboard is not available on this system"));
+        return NotAvailable("Writing");
     const xcb_timestamp_t time = ServerTime();
+    if (Lost())
+        return NotAvailable("Writing");
     xcb_set_selection_owner(mConnection->Raw(), mWindow, mConnection->Atom(kSelection), time);
     // Take the contents before the server can ask for them.
     mContents = std::move(contents);
@@ -301,6 +309,8 @@ QVResult<void> X11Pasteboard::Write(PasteboardContents contents)
     {
         mOwned = false;
         mContents.clear();
+        if (Lost())
+            return NotAvailable("Writing");
         return QVFailure(QStringLiteral("Could not take ownership of the clipboard"));
     }
     ++mChangeCount;
@@ -374,7 +384,7 @@ QVResult<QByteArray> X11Pasteboard::Convert(xcb_atom_t target, const QString& wh
 QVResult<QStringList> X11Pasteboard::Types()
 {
     if (Lost())
-        return QVFailure(QStringLiteral("Reading the clipboard is not available on this system"));
+        return NotAvailable("Reading");
     QStringList types;
     if (OwnedByUs())
     {
@@ -385,11 +395,13 @@ QVResult<QStringList> X11Pasteboard::Types()
     auto owner = mConnection->Reply(
         xcb_get_selection_owner_reply,
         xcb_get_selection_owner(mConnection->Raw(), mConnection->Atom(kSelection)), "GetSelectionOwner");
+    if (Lost())
+        return NotAvailable("Reading");
     if (!owner || owner->owner == XCB_WINDOW_NONE)
         return types;
     auto targets = Convert(mConnection->Atom("TARGETS"), QStringLiteral("TARGETS"));
     if (!targets)
-        return QVFailure(targets.error());
+        return Lost() ? NotAvailable("Reading") : QVFailure(targets.error());
     const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets->constData());
     for (qsizetype i = 0; i < targets->size() / qsizetype(sizeof(xcb_atom_t)); ++i)
     {
@@ -407,7 +419,7 @@ QVResult<QStringList> X11Pasteboard::Types()
 QVResult<QByteArray> X11Pasteboard::Read(const QString& mimeType)
 {
     if (Lost())
-        return QVFailure(QStringLiteral("Reading the clipboard is not available on this system"));
+        return NotAvailable("Reading");
     if (OwnedByUs())
     {
         for (const PasteboardEntry& entry : mContents)
@@ -420,6 +432,8 @@ QVResult<QByteArray> X11Pasteboard::Read(const QString& mimeType)
     if (!result && mimeType == Utf8TextMimeType() && result.error() == PasteboardTypeMissing(mimeType))
         if (auto text = Convert(mConnection->Atom("UTF8_STRING"), mimeType))
             return text;
+    if (!result && Lost())
+        return NotAvailable("Reading");
     return result;
 }
 
