@@ -5,6 +5,7 @@
 #include <QTemporaryFile>
 
 #include "Platform/MemoryPasteboard.h"
+#include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
@@ -158,6 +159,19 @@ TEST_F(X11PasteboardTest, FailsCleanlyOnceTheServerHasGone)
               QStringLiteral("Reading the clipboard is not available on this system"));
     EXPECT_FALSE(pasteboard.Types().ok());
     EXPECT_EQ(pasteboard.ChangeCount(), count);
+}
+
+TEST(Pasteboard, GoesWithTheInstalledDesktop)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto desktop = X11Desktop::Open(display);
+    ASSERT_TRUE(desktop.ok()) << desktop.error().toStdString();
+    XDesktop::Install(*desktop);
+    EXPECT_EQ(XPasteboard::Current().Name(), QStringLiteral("x11"));
+    XDesktop::Install(XDesktop::Create(QStringLiteral("simulated")));
+    EXPECT_EQ(XPasteboard::Current().Name(), QStringLiteral("memory"));
+    XDesktop::Install(nullptr);
+    EXPECT_EQ(XPasteboard::Current().Name(), QStringLiteral("memory"));
 }
 
 TEST(MemoryPasteboard, KeepsEveryTypeAndCountsWrites)
