@@ -1,7 +1,8 @@
 // The X11 desktop under a private Xvfb (1920×1080, openbox): capture of the whole screen
 // through MIT-SHM and through GetImage, the window list with 50 windows, the front
 // application, and a clipboard round trip (written by one connection, read by another on its
-// own thread) of 1 KB and 2 MiB, the latter through INCR.
+// own thread) of 1 KB and 2 MiB, the latter through INCR. Capture and the clipboard work on
+// other threads and in the server, so they are timed by the clock on the wall.
 #include <atomic>
 
 #include <QCoreApplication>
@@ -79,13 +80,13 @@ void BM_CaptureSharedMemory(benchmark::State& state)
 {
     Capture(state, true);
 }
-BENCHMARK(BM_CaptureSharedMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureSharedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CaptureGetImage(benchmark::State& state)
 {
     Capture(state, false);
 }
-BENCHMARK(BM_CaptureGetImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureGetImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WindowList50(benchmark::State& state)
 {
@@ -167,7 +168,11 @@ void BM_ClipboardRoundTrip(benchmark::State& state)
     thread.quit();
     thread.wait();
 }
-BENCHMARK(BM_ClipboardRoundTrip)->Arg(1024)->Arg(2 * 1024 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipboardRoundTrip)
+    ->Arg(1024)
+    ->Arg(2 * 1024 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
