@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "Platform/Pasteboard.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Platform/X11/X11Desktop.h"
 
@@ -67,6 +68,8 @@ std::shared_ptr<XDesktop> XDesktop::CurrentShared()
 void XDesktop::Install(std::shared_ptr<XDesktop> desktop)
 {
     Installed() = desktop ? std::move(desktop) : std::make_shared<NoDesktop>();
+    // The clipboard belongs to the same session as the desktop.
+    XPasteboard::Install(XPasteboard::CreateFor(*Installed()));
 }
 
 std::shared_ptr<XDesktop> XDesktop::Create(const QString& name)

@@ -89,6 +89,7 @@ public:
     // The desktop in use; `none` until one is installed.
     static XDesktop& Current();
     static std::shared_ptr<XDesktop> CurrentShared();
+    // Installs the desktop's pasteboard too (see XPasteboard::CreateFor).
     static void Install(std::shared_ptr<XDesktop> desktop);
     // "x11", "none" or "simulated"; nullptr for an unknown name. An X11 desktop whose display
     // cannot be opened is logged and gives `none`.

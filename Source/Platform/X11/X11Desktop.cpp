@@ -33,6 +33,11 @@ bool X11Desktop::Lost()
     return mConnection->IsLost();
 }
 
+QString X11Desktop::DisplayName() const
+{
+    return mConnection->DisplayName();
+}
+
 bool X11Desktop::HasWindowManager()
 {
     return !Lost() && mWindows->HasWindowManager();

@@ -32,6 +32,8 @@ public:
     QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow) override;
 
     bool HasWindowManager();
+    // As given to Open.
+    QString DisplayName() const;
     X11Capture& Capturer() { return *mCapture; }
 
 private:

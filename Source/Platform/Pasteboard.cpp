@@ -1,0 +1,90 @@
+#include "Platform/Pasteboard.h"
+
+#include "Platform/Desktop.h"
+#include "Platform/MemoryPasteboard.h"
+#include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11Pasteboard.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+std::shared_ptr<XPasteboard>& Installed()
+{
+    static std::shared_ptr<XPasteboard> pasteboard = std::make_shared<MemoryPasteboard>();
+    return pasteboard;
+}
+
+} // namespace
+
+const std::vector<PasteboardFlavour>& PasteboardFlavours()
+{
+    // RTFD travels as our own container of its RTF text and attachments.
+    static const std::vector<PasteboardFlavour> table = {
+        {"public.utf8-plain-text", "text/plain;charset=utf-8"},
+        {"public.rtf", "text/rtf"},
+        {"com.apple.flat-rtfd", "application/x-quavrel-rtfd"},
+        {"public.html", "text/html"},
+        {"public.png", "image/png"},
+        {"public.tiff", "image/tiff"},
+        {"public.file-url", "text/uri-list"},
+    };
+    return table;
+}
+
+QString MimeTypeForFlavour(const QString& flavour)
+{
+    for (const PasteboardFlavour& entry : PasteboardFlavours())
+        if (flavour == QLatin1String(entry.flavour))
+            return QString::fromLatin1(entry.mimeType);
+    return {};
+}
+
+QString FlavourForMimeType(const QString& mimeType)
+{
+    for (const PasteboardFlavour& entry : PasteboardFlavours())
+        if (mimeType == QLatin1String(entry.mimeType))
+            return QString::fromLatin1(entry.flavour);
+    return {};
+}
+
+QString Utf8TextMimeType()
+{
+    return QStringLiteral("text/plain;charset=utf-8");
+}
+
+QString PasteboardTypeMissing(const QString& mimeType)
+{
+    return QStringLiteral("The clipboard holds no %1").arg(mimeType);
+}
+
+XPasteboard& XPasteboard::Current()
+{
+    return *Installed();
+}
+
+std::shared_ptr<XPasteboard> XPasteboard::CurrentShared()
+{
+    return Installed();
+}
+
+void XPasteboard::Install(std::shared_ptr<XPasteboard> pasteboard)
+{
+    Installed() = pasteboard ? std::move(pasteboard) : std::make_shared<MemoryPasteboard>();
+}
+
+std::shared_ptr<XPasteboard> XPasteboard::CreateFor(XDesktop& desktop)
+{
+    if (auto* x11 = dynamic_cast<X11Desktop*>(&desktop))
+    {
+        auto opened = X11Pasteboard::Open(x11->DisplayName());
+        if (opened)
+            return *opened;
+        Log("always", opened.error());
+    }
+    return std::make_shared<MemoryPasteboard>();
+}
+
+} // namespace Platform

@@ -1,0 +1,73 @@
+// The system clipboard as the engine reads and writes it: contents in several representations,
+// each named by a MIME type, and a change count that rises whenever anyone changes it.
+// The system's flavour names map to MIME types in one table. Installing a desktop installs the
+// pasteboard that goes with it: the X11 clipboard for the x11 desktop, else one in memory.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "Platform/QVResult.h"
+
+namespace Platform
+{
+
+class XDesktop;
+
+struct PasteboardFlavour
+{
+    const char* flavour;
+    const char* mimeType;
+};
+
+// Every flavour that has a MIME type, in order of preference.
+const std::vector<PasteboardFlavour>& PasteboardFlavours();
+// Empty for a flavour without a MIME type, and the other way round.
+QString MimeTypeForFlavour(const QString& flavour);
+QString FlavourForMimeType(const QString& mimeType);
+// The MIME type of UTF-8 text, which X clients also ask for as UTF8_STRING.
+QString Utf8TextMimeType();
+
+struct PasteboardEntry
+{
+    QString mimeType;
+    QByteArray data;
+
+    bool operator==(const PasteboardEntry& other) const = default;
+};
+// Representations of one content, preferred first; a MIME type appears at most once.
+using PasteboardContents = std::vector<PasteboardEntry>;
+
+class XPasteboard
+{
+public:
+    virtual ~XPasteboard() = default;
+
+    virtual QString Name() const = 0;
+    // Rises by at least one with every change, whoever made it. Never blocks.
+    virtual qint64 ChangeCount() = 0;
+    // Replaces the clipboard's contents.
+    virtual QVResult<void> Write(PasteboardContents contents) = 0;
+    // The MIME types on the clipboard now, preferred first (empty when it is empty).
+    virtual QVResult<QStringList> Types() = 0;
+    // The contents in `mimeType`; a failure when the clipboard does not hold that type.
+    virtual QVResult<QByteArray> Read(const QString& mimeType) = 0;
+
+    // The pasteboard in use; one in memory until another is installed.
+    static XPasteboard& Current();
+    static std::shared_ptr<XPasteboard> CurrentShared();
+    // nullptr installs an empty one in memory.
+    static void Install(std::shared_ptr<XPasteboard> pasteboard);
+    // The pasteboard for `desktop`: the display's clipboard for an x11 desktop (in memory, logged,
+    // when it cannot be opened), else one in memory.
+    static std::shared_ptr<XPasteboard> CreateFor(XDesktop& desktop);
+};
+
+// The message of a clipboard without `mimeType`.
+QString PasteboardTypeMissing(const QString& mimeType);
+
+} // namespace Platform
