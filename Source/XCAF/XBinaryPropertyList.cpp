@@ -363,10 +363,18 @@ private:
         const uint8_t* refs = mBytes + start;
         if (kind == kDictionary)
         {
+            // An empty dictionary or array is left without storage: a file has many of them,
+            // and each allocation is also a free when the tree goes.
+            if (count == 0)
+            {
+                *out = QVariantMap();
+                mSlots[size_t(object)] = kUnread;
+                return true;
+            }
             // Files list a dictionary's keys in order, so each entry normally goes at the map's
             // end (one comparison); where a key repeats, the first one stays.
             std::map<QString, QVariant> map;
-            QString key;
+            size_t key;
             QVariant item;
             for (uint64_t i = 0; i < count; ++i)
             {
@@ -374,10 +382,12 @@ private:
                     return false;
                 if (!Value(ReadBigEndian(refs + (count + i) * mRefSize, mRefSize), depth + 1, &item))
                     return false;
-                map.emplace_hint(map.end(), std::move(key), std::move(item));
+                map.emplace_hint(map.end(), mTexts[key], std::move(item));
             }
             *out = QVariantMap(std::move(map));
         }
+        else if (count == 0)
+            *out = QVariantList();
         else
         {
             QVariantList list(static_cast<qsizetype>(count));
@@ -393,8 +403,8 @@ private:
         return true;
     }
 
-    // The text of a dictionary key: a string without NUL characters.
-    bool Key(uint64_t object, QString* key)
+    // The text of a dictionary key (its index in mTexts): a string without NUL characters.
+    bool Key(uint64_t object, size_t* key)
     {
         if (object >= mObjects)
             return FailMalformed();
@@ -414,7 +424,7 @@ private:
             return FailMalformed();
         if (KindOf(slot) == kTextWithNUL)
             return Fail(QStringLiteral("The property list is malformed: a dictionary key contains a NUL character."));
-        *key = mTexts[IndexOf(slot)];
+        *key = IndexOf(slot);
         return true;
     }
 
