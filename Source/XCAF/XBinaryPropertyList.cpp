@@ -75,6 +75,15 @@ uint64_t ReadBigEndian(const uint8_t* p, unsigned size)
     }
 }
 
+// Moves a container into `out`. Assigning it would copy it (this Qt takes containers into a
+// variant by reference only): two atomic count changes per container, in a file of many.
+template <typename T>
+void MoveInto(QVariant* out, T&& value)
+{
+    *out = QVariant(QMetaType::fromType<T>());
+    *static_cast<T*>(out->data()) = std::move(value);
+}
+
 bool HasHighBit(const uint8_t* p, size_t length)
 {
     size_t i = 0;
@@ -384,7 +393,7 @@ private:
                     return false;
                 map.emplace_hint(map.end(), mTexts[key], std::move(item));
             }
-            *out = QVariantMap(std::move(map));
+            MoveInto(out, QVariantMap(std::move(map)));
         }
         else if (count == 0)
             *out = QVariantList();
@@ -397,7 +406,7 @@ private:
                 if (!Value(ReadBigEndian(refs + i * mRefSize, mRefSize), depth + 1, &items[i]))
                     return false;
             }
-            *out = std::move(list);
+            MoveInto(out, std::move(list));
         }
         mSlots[size_t(object)] = kUnread;
         return true;
