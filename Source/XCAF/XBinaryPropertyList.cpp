@@ -75,6 +75,15 @@ uint64_t ReadBigEndian(const uint8_t* p, unsigned size)
     }
 }
 
+// Moves a container into `out`. Assigning it would copy it (this Qt takes containers into a
+// variant by reference only): two atomic count changes per container, in a file of many.
+template <typename T>
+void MoveInto(QVariant* out, T&& value)
+{
+    *out = QVariant(QMetaType::fromType<T>());
+    *static_cast<T*>(out->data()) = std::move(value);
+}
+
 bool HasHighBit(const uint8_t* p, size_t length)
 {
     size_t i = 0;
@@ -363,10 +372,18 @@ private:
         const uint8_t* refs = mBytes + start;
         if (kind == kDictionary)
         {
+            // An empty dictionary or array is left without storage: a file has many of them,
+            // and each allocation is also a free when the tree goes.
+            if (count == 0)
+            {
+                *out = QVariantMap();
+                mSlots[size_t(object)] = kUnread;
+                return true;
+            }
             // Files list a dictionary's keys in order, so each entry normally goes at the map's
             // end (one comparison); where a key repeats, the first one stays.
             std::map<QString, QVariant> map;
-            QString key;
+            size_t key;
             QVariant item;
             for (uint64_t i = 0; i < count; ++i)
             {
@@ -374,10 +391,12 @@ private:
                     return false;
                 if (!Value(ReadBigEndian(refs + (count + i) * mRefSize, mRefSize), depth + 1, &item))
                     return false;
-                map.emplace_hint(map.end(), std::move(key), std::move(item));
+                map.emplace_hint(map.end(), mTexts[key], std::move(item));
             }
-            *out = QVariantMap(std::move(map));
+            MoveInto(out, QVariantMap(std::move(map)));
         }
+        else if (count == 0)
+            *out = QVariantList();
         else
         {
             QVariantList list(static_cast<qsizetype>(count));
@@ -387,14 +406,14 @@ private:
                 if (!Value(ReadBigEndian(refs + i * mRefSize, mRefSize), depth + 1, &items[i]))
                     return false;
             }
-            *out = std::move(list);
+            MoveInto(out, std::move(list));
         }
         mSlots[size_t(object)] = kUnread;
         return true;
     }
 
-    // The text of a dictionary key: a string without NUL characters.
-    bool Key(uint64_t object, QString* key)
+    // The text of a dictionary key (its index in mTexts): a string without NUL characters.
+    bool Key(uint64_t object, size_t* key)
     {
         if (object >= mObjects)
             return FailMalformed();
@@ -414,7 +433,7 @@ private:
             return FailMalformed();
         if (KindOf(slot) == kTextWithNUL)
             return Fail(QStringLiteral("The property list is malformed: a dictionary key contains a NUL character."));
-        *key = mTexts[IndexOf(slot)];
+        *key = IndexOf(slot);
         return true;
     }
 

@@ -239,7 +239,7 @@ inline bool IsCode(const char* category, size_t length, const char (&code)[N])
 }
 } // namespace
 
-bool XErrorHandler::MaybeShouldLog(const char* category)
+bool XErrorHandler::MaybeShouldLogByRules(const char* category)
 {
     const size_t length = strnlen(category, kMaxCodeLength);
     if (length < 3)
@@ -256,6 +256,14 @@ bool XErrorHandler::MaybeShouldLog(const char* category)
         return true;
     ReadDebugList();
     ReadZany();
+    if (gDebugListEmpty.load(std::memory_order_relaxed) && !gZany.load(std::memory_order_relaxed) &&
+        !sNothingDebugged.load(std::memory_order_relaxed))
+    {
+        // Under the lock, so that a reset in between cannot leave the flag set over lists not
+        // yet read.
+        std::lock_guard lock(gOnceMutex);
+        sNothingDebugged.store(gDebugRead && gZanyRead && gDebugListEmpty && !gZany, std::memory_order_relaxed);
+    }
     if (gZany.load(std::memory_order_relaxed) && IsCode(category, length, "zany"))
         return true;
     if (gDebugListEmpty.load(std::memory_order_relaxed))
@@ -458,6 +466,7 @@ void XErrorHandler::ResetForTesting()
     Flush();
     {
         std::lock_guard lock(gOnceMutex);
+        sNothingDebugged = false;
         gDebugRead = false;
         gZanyRead = false;
         gAssertBeepRead = false;

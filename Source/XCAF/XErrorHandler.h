@@ -2,6 +2,8 @@
 // code throws on input it cannot accept. Nothing here ever stops the process.
 #pragma once
 
+#include <atomic>
+#include <cstring>
 #include <functional>
 
 #include <QString>
@@ -15,7 +17,17 @@ class XErrorHandler
 public:
     // Whether lines of `category` are written now. Guard each log call with it (QVLog does)
     // so that arguments are not computed for a category that is off.
-    static bool MaybeShouldLog(const char* category);
+    // Most calls come while nothing is being debugged, from hot loops (every regex call checks
+    // "RegEx"): that answer is decided inline, and with a literal category the compiler folds the
+    // whole test to one flag read. Everything else, the length assertions included, takes the
+    // full rules.
+    static bool MaybeShouldLog(const char* category)
+    {
+        if (sNothingDebugged.load(std::memory_order_relaxed) && IsQuietCategory(category))
+            return false;
+        return MaybeShouldLogByRules(category);
+    }
+    static bool MaybeShouldLogByRules(const char* category);
 
     template <typename... Args>
     static void PrivateMaybeLogFormat(const char* category, const char* format, const Args&... args)
@@ -66,6 +78,22 @@ public:
     static bool AssertBeep();
     static void PlayAlertSound();
     static void ShowEditorCriticalAlert(const QString& title, const QString& text);
+
+private:
+    // Set once the debug list and the Zany preference are read and neither is on; cleared when
+    // they are read again.
+    static inline std::atomic<bool> sNothingDebugged{false};
+
+    // A category of valid length that is not logged unless something is being debugged.
+    static bool IsQuietCategory(const char* category)
+    {
+        const size_t length = __builtin_strnlen(category, 100);
+        if (length < 3 || length >= 100)
+            return false;
+        return !(length == 6 && std::memcmp(category, "always", 6) == 0) &&
+               !(length == 7 && std::memcmp(category, "display", 7) == 0) &&
+               !(length == 5 && std::memcmp(category, "debug", 5) == 0);
+    }
 };
 
 // Queues one line for the log file.

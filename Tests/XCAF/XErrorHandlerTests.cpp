@@ -62,14 +62,18 @@ TEST(XErrorHandler, CategoryRules)
         if (c.zany.isValid())
             preferences[QStringLiteral("Zany")] = c.zany;
         ScopedLogPreferences scope(preferences);
-        EXPECT_EQ(XErrorHandler::MaybeShouldLog(c.category), c.expected)
-            << c.category << " with Debug " << c.debug.toString().toStdString();
+        // The first call reads the preferences; the second answers from what they left, which
+        // while nothing is debugged is a shortcut of its own.
+        for (int call = 0; call < 2; ++call)
+            EXPECT_EQ(XErrorHandler::MaybeShouldLog(c.category), c.expected)
+                << c.category << " with Debug " << c.debug.toString().toStdString() << ", call " << call;
     }
 }
 
 TEST(XErrorHandler, BadCategoryLengthsAssertAndLog)
 {
     ScopedLogPreferences scope({});
+    EXPECT_FALSE(XErrorHandler::MaybeShouldLog("HID")); // the preferences are read: nothing is debugged
     EXPECT_TRUE(XErrorHandler::MaybeShouldLog("ab"));
     EXPECT_TRUE(XErrorHandler::MaybeShouldLog(k100Characters.toUtf8().constData()));
     const QStringList lines = ScopedLogPreferences::Lines();
