@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "FreshVariableStoreTest.h"
 #include "Defines/QVVariables.h"
 #include "TestSupport.h"
 #include "Utility/Tokens/BracketedStrings.h"
@@ -57,23 +58,9 @@ void Check(const Case& c)
     }
 }
 
-class Calculation : public ::testing::Test
+class Calculation : public FreshVariableStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        QVVariables::Finish();
-        const QFileInfo database(QVVariables::DatabasePath());
-        QDir folder = database.dir();
-        for (const QString& name : folder.entryList({QStringLiteral("Quavrel Variables*")}, QDir::Files))
-            folder.remove(name);
-        QVVariables::Start();
-    }
-    void TearDown() override
-    {
-        QVVariables::ExecutionAllFinished();
-        QVVariables::Finish();
-    }
     static void Set(const char* name, const char* value)
     {
         ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), S(name), S(value),

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "FreshVariableStoreTest.h"
 #include "Defines/QVVariables.h"
 #include "TestSupport.h"
 #include "Utility/Tokens/DecodeBarSeparated.h"
@@ -36,23 +37,9 @@ TEST(DayOfWeekDescription, RangesListsAndWeekends)
     }
 }
 
-class BarSeparated : public ::testing::Test
+class BarSeparated : public FreshVariableStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        QVVariables::Finish();
-        const QFileInfo database(QVVariables::DatabasePath());
-        QDir folder = database.dir();
-        for (const QString& name : folder.entryList({QStringLiteral("Quavrel Variables*")}, QDir::Files))
-            folder.remove(name);
-        QVVariables::Start();
-    }
-    void TearDown() override
-    {
-        QVVariables::ExecutionAllFinished();
-        QVVariables::Finish();
-    }
     static void Set(const QString& name, const QString& value)
     {
         ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), name, value, QVVariables::kFromEngineUnitTest));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "FreshVariableStoreTest.h"
 #include "Defines/QVVariables.h"
 #include "TestSupport.h"
 #include "Utility/Text/StringSearcher.h"
@@ -77,23 +78,9 @@ TEST(TokenEntry, WikiNamesComparatorsAndSearch)
     EXPECT_FALSE(variable.matches(searchDictionary));
 }
 
-class SnippetFields : public ::testing::Test
+class SnippetFields : public FreshVariableStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        QVVariables::Finish();
-        const QFileInfo database(QVVariables::DatabasePath());
-        QDir folder = database.dir();
-        for (const QString& name : folder.entryList({QStringLiteral("Quavrel Variables*")}, QDir::Files))
-            folder.remove(name);
-        QVVariables::Start();
-    }
-    void TearDown() override
-    {
-        QVVariables::ExecutionAllFinished();
-        QVVariables::Finish();
-    }
 };
 
 TEST_F(SnippetFields, NumbersAndDefaults)

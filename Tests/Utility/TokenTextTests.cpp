@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "FreshVariableStoreTest.h"
 #include "Defines/QVVariables.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Platform/SystemInfo.h"
@@ -22,17 +23,12 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-class TokenTextTest : public ::testing::Test
+class TokenTextTest : public FreshVariableStoreTest
 {
 protected:
     void SetUp() override
     {
-        QVVariables::Finish();
-        const QFileInfo database(QVVariables::DatabasePath());
-        QDir folder = database.dir();
-        for (const QString& name : folder.entryList({QStringLiteral("Quavrel Variables*")}, QDir::Files))
-            folder.remove(name);
-        QVVariables::Start();
+        FreshVariableStoreTest::SetUp();
         mDesktop = std::make_shared<Platform::SimulatedDesktop>();
         mDesktop->SetMouseLocation(QPointF(12, 34.5));
         Platform::XDesktop::Install(mDesktop);
@@ -48,8 +44,7 @@ protected:
     {
         TokenText::SetExecutionValueHook(nullptr);
         Platform::XDesktop::Install(nullptr);
-        QVVariables::ExecutionAllFinished();
-        QVVariables::Finish();
+        FreshVariableStoreTest::TearDown();
     }
     static void Set(const QString& name, const QString& value)
     {
