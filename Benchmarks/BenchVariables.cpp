@@ -166,10 +166,11 @@ void BM_BareSQLiteGet(benchmark::State& state)
 }
 BENCHMARK(BM_BareSQLiteGet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-// SetVariable through the session bus as a client sees it: 5,000 calls with 64 in flight, each
-// counted when its reply arrives (a reply means the value is on disk). Needs a session bus
-// (run under dbus-run-session); skipped without one.
-void BM_BusSetVariableAcknowledged(benchmark::State& state)
+// Calls through the session bus as a client sees them: 5,000 calls with 64 in flight, each
+// counted when its reply arrives. SetVariable replies once the value is on disk; Executing does
+// nothing, so it is what the bus itself delivers here. Needs a session bus (run under
+// dbus-run-session); skipped without one.
+void BusCalls(benchmark::State& state, const QString& method, bool setsVariables)
 {
     QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bench"));
     if (!caller.isConnected() || !QVEngineBusService::Start({}))
@@ -191,10 +192,12 @@ void BM_BusSetVariableAcknowledged(benchmark::State& state)
         {
             while (sent < kCalls && int(pending.size()) < kInFlight)
             {
-                QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
-                                                                   QStringLiteral("SetVariable"));
-                call << QVariantMap{{kBusDirectKey, Names()[size_t(sent)]},
-                                    {QStringLiteral("to"), QStringLiteral("bus %1").arg(round)}};
+                QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface, method);
+                if (setsVariables)
+                    call << QVariantMap{{kBusDirectKey, Names()[size_t(sent)]},
+                                        {QStringLiteral("to"), QStringLiteral("bus %1").arg(round)}};
+                else
+                    call << QVariantMap{};
                 pending.push_back(caller.asyncCall(call));
                 ++sent;
             }
@@ -209,7 +212,18 @@ void BM_BusSetVariableAcknowledged(benchmark::State& state)
     QVEngineBusService::Stop();
     QDBusConnection::disconnectFromBus(QStringLiteral("bench"));
 }
+
+void BM_BusSetVariableAcknowledged(benchmark::State& state)
+{
+    BusCalls(state, QStringLiteral("SetVariable"), true);
+}
 BENCHMARK(BM_BusSetVariableAcknowledged)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_BusNoOpAcknowledged(benchmark::State& state)
+{
+    BusCalls(state, QStringLiteral("Executing"), false);
+}
+BENCHMARK(BM_BusNoOpAcknowledged)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
