@@ -14,6 +14,7 @@
 // then every benchmark of the program.
 inline int QVBenchmarkMain(int argc, char** argv)
 {
+    Platform::TuneAllocator();
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
     InstallQuavrelHooks();

@@ -96,6 +96,7 @@ void OpenAtLaunch(const Request& request)
 
 int main(int argc, char** argv)
 {
+    Platform::TuneAllocator();
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
     Platform::PrepareProcessEnvironment();

@@ -106,6 +106,11 @@ void ReturnFreedMemory()
     malloc_trim(0);
 }
 
+void TuneAllocator()
+{
+    mallopt(M_MXFAST, 0);
+}
+
 void InstallBrokenPipeHandler()
 {
     struct sigaction action = {};

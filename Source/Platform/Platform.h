@@ -42,6 +42,12 @@ void InstallBrokenPipeHandler();
 // well as the new one's. Any thread; it takes the allocator's locks for a few milliseconds.
 void ReturnFreedMemory();
 
+// The process's allocator policy; first thing in main(), before any thread starts. Small freed
+// blocks go straight back into their free lists instead of waiting in fast bins: a macro file
+// is a million small values, and merging the previous model's fast-bin blocks at the next large
+// request made every reload pay for that model's release again.
+void TuneAllocator();
+
 // Reports a broken expectation inside the platform layer; the foundation layer replaces
 // the default (standard error) with its assertion reporter.
 void ReportProblem(const char* condition, const char* file, int line);

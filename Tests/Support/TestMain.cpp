@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     ::setenv("TZ", "UTC", 1);
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("LC_ALL");
+    Platform::TuneAllocator();
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
     QCoreApplication app(argc, argv);
