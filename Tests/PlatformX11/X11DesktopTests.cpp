@@ -168,9 +168,7 @@ TEST(X11Desktop, WindowsAndMouseWithoutWindowManager)
 
 // Frames are the window manager's frames whatever gravity a window asks for, and the gravity
 // decides which point of the window stays where it was asked to be.
-// Disabled until it is reliable: now and then openbox keeps a new window in the small frame it
-// first makes at the origin for longer than the test waits, so the frame never matches.
-TEST(X11Desktop, DISABLED_FramesIncludeTheWindowManagersDecorations)
+TEST(X11Desktop, FramesIncludeTheWindowManagersDecorations)
 {
     QV_PRIVATE_X_SERVER(display, true);
     X11TestClient client(display);
@@ -222,9 +220,7 @@ TEST(X11Desktop, DISABLED_FramesIncludeTheWindowManagersDecorations)
 
 // The front application is the active window's; the others follow in the order they were last
 // active, and each activation shows in the focused flags.
-// Disabled until it is reliable: now and then openbox takes on the test's windows, or acts on
-// an activation, later than the test waits.
-TEST(X11Desktop, DISABLED_ActiveWindowAndOrderOfUse)
+TEST(X11Desktop, ActiveWindowAndOrderOfUse)
 {
     QV_PRIVATE_X_SERVER(display, true);
     X11TestClient client(display);

@@ -1,5 +1,6 @@
 #include "PrivateXServer.h"
 
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -164,9 +165,11 @@ bool WaitForWindowManager(const QByteArray& display)
     }
     if (!managed)
         gProblem = QStringLiteral("openbox did not take a window to manage");
+    // The server hands a connection's window numbers to the next client once it has gone, so a
+    // test's first window could get the probe's number while the manager still frames the probe
+    // under it. The probe's connection stays open for the process's life to keep its numbers.
     xcb_destroy_window(c, probe);
     xcb_flush(c);
-    xcb_disconnect(c);
     return managed;
 }
 
