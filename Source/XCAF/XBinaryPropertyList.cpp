@@ -693,6 +693,27 @@ private:
         PutBigEndian(out + 2, count, size);
     }
 
+    // An array of the items of `list`, each added by `addItem`.
+    template <typename List, typename AddItem>
+    bool AddArray(const List& list, unsigned depth, uint32_t* id, AddItem addItem)
+    {
+        if (depth >= kMaxNesting)
+            return Fail(QStringLiteral("The property list nests containers too deeply."));
+        const uint32_t count = uint32_t(list.size());
+        *id = NewObject();
+        const uint32_t first = uint32_t(mRefs.size());
+        mRefs.resize(mRefs.size() + count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            uint32_t child = 0;
+            if (!addItem(list[i], &child))
+                return false;
+            mRefs[first + i] = child;
+        }
+        mContainers.push_back(Container{*id, kArray, first, count});
+        return true;
+    }
+
     bool Add(const QVariant& value, unsigned depth, uint32_t* id)
     {
         const int type = value.typeId();
@@ -722,43 +743,11 @@ private:
                 return true;
             }
             case QMetaType::QVariantList:
-            {
-                if (depth >= kMaxNesting)
-                    return Fail(QStringLiteral("The property list nests containers too deeply."));
-                const auto& list = *static_cast<const QVariantList*>(value.constData());
-                const uint32_t count = uint32_t(list.size());
-                *id = NewObject();
-                const uint32_t first = uint32_t(mRefs.size());
-                mRefs.resize(mRefs.size() + count);
-                for (uint32_t i = 0; i < count; ++i)
-                {
-                    uint32_t child = 0;
-                    if (!Add(list[i], depth + 1, &child))
-                        return false;
-                    mRefs[first + i] = child;
-                }
-                mContainers.push_back(Container{*id, kArray, first, count});
-                return true;
-            }
+                return AddArray(*static_cast<const QVariantList*>(value.constData()), depth, id,
+                                [&](const QVariant& item, uint32_t* child) { return Add(item, depth + 1, child); });
             case QMetaType::QStringList:
-            {
-                if (depth >= kMaxNesting)
-                    return Fail(QStringLiteral("The property list nests containers too deeply."));
-                const auto& list = *static_cast<const QStringList*>(value.constData());
-                const uint32_t count = uint32_t(list.size());
-                *id = NewObject();
-                const uint32_t first = uint32_t(mRefs.size());
-                mRefs.resize(mRefs.size() + count);
-                for (uint32_t i = 0; i < count; ++i)
-                {
-                    uint32_t child = 0;
-                    if (!Text(list[i], &child))
-                        return false;
-                    mRefs[first + i] = child;
-                }
-                mContainers.push_back(Container{*id, kArray, first, count});
-                return true;
-            }
+                return AddArray(*static_cast<const QStringList*>(value.constData()), depth, id,
+                                [&](const QString& item, uint32_t* child) { return Text(item, child); });
             case QMetaType::QString:
                 return Text(*static_cast<const QString*>(value.constData()), id);
             case QMetaType::Bool:
