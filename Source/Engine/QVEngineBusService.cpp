@@ -40,6 +40,22 @@ constexpr int kMaxNesting = 128;
 
 std::optional<QVariant> DemarshalValue(const QVariant& value, int depth);
 
+std::optional<QVariant> Walk(const QDBusArgument& argument, int depth);
+
+// The elements up to the end of the array or structure just begun, as a list.
+std::optional<QVariant> WalkElements(const QDBusArgument& argument, int depth)
+{
+    QVariantList elements;
+    while (!argument.atEnd())
+    {
+        auto element = Walk(argument, depth + 1);
+        if (!element)
+            return std::nullopt;
+        elements.append(std::move(*element));
+    }
+    return QVariant(elements);
+}
+
 // Reads the element at the argument's current position by its own signature. QtDBus's typed
 // extraction operators assume the signature they are asked for and misbehave on any other, so
 // nothing here extracts a container as a type it was not sent as. Maps need text keys: the
@@ -61,31 +77,18 @@ std::optional<QVariant> Walk(const QDBusArgument& argument, int depth)
     {
         if (argument.currentSignature() == QLatin1String("ay"))
             return QVariant(qdbus_cast<QByteArray>(argument));
-        QVariantList list;
         argument.beginArray();
-        while (!argument.atEnd())
-        {
-            auto item = Walk(argument, depth + 1);
-            if (!item)
-                return std::nullopt;
-            list.append(std::move(*item));
-        }
+        auto list = WalkElements(argument, depth);
         argument.endArray();
-        return QVariant(list);
+        return list;
     }
     case QDBusArgument::StructureType:
     {
-        QVariantList fields;
+        // A structure's fields come as a list.
         argument.beginStructure();
-        while (!argument.atEnd())
-        {
-            auto field = Walk(argument, depth + 1);
-            if (!field)
-                return std::nullopt;
-            fields.append(std::move(*field));
-        }
+        auto fields = WalkElements(argument, depth);
         argument.endStructure();
-        return QVariant(fields);
+        return fields;
     }
     case QDBusArgument::MapType:
     {
