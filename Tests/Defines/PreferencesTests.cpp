@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Defines/QVMacroEnableOverrides.h"
+#include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
 #include "Platform/Folders.h"
 #include "Support/TestSupport.h"
@@ -501,4 +502,16 @@ TEST_F(Preferences, EnableOverridesGoToTheOverridesFile)
     QVMacroEnableOverrides::SetFilePathForTesting(QString());
     ASSERT_TRUE(overrides);
     EXPECT_TRUE(PlistEqual(*overrides, QVariantMap{{QStringLiteral("0C7D2F8E-1111-4B5A-9C3D-ABCDEFABCDEF"), false}}));
+}
+
+// The port prefix is read once per process, so this test sets it before the first link.
+TEST(HelpLinks, WikiLinkOfKindAndPageUsesTheSiteSettingAndPort)
+{
+    SetBoolean(kUseWikiPort8443ID, true);
+    Set(kHelpSiteAddressID, "https://help.test/");
+    EXPECT_EQ(QVOpen::WikiLinkURL(QStringLiteral("action"), QStringLiteral("Paste_by_Name")),
+              QStringLiteral("https://help.test/action/wikilink?8443-action-Paste_by_Name"));
+    // Turning the port off later in the run does not change links.
+    SetBoolean(kUseWikiPort8443ID, false);
+    EXPECT_EQ(QVOpen::WikiLinkURL(QStringLiteral("a b")), QStringLiteral("https://help.test/action/wikilink?8443-a b"));
 }

@@ -491,6 +491,7 @@ TEST(FunctionEntryTest, ListFromText)
     EXPECT_EQ(entries->front().function(), QStringLiteral("SIN(x)"));
     EXPECT_EQ(entries->front().name(), QStringLiteral("sine"));
     EXPECT_EQ(entries->front().justFunction(), QStringLiteral("SIN"));
+    EXPECT_EQ(entries->front().wikiURL(), QStringLiteral("https://www.example.com/action/wikilink?function-SIN"));
 
     const auto uncategorised =
         FunctionEntry::FunctionsFromText(QStringLiteral("\nA(x):a: with colon\n\nHeading\nB:b"));

@@ -60,6 +60,9 @@ TEST(TokenEntry, WikiNamesComparatorsAndSearch)
     for (const auto& [token, wiki] : names)
         EXPECT_EQ(TokenEntry(QString(), QString::fromUtf8(token), QString()).wikiName(), QString::fromUtf8(wiki))
             << token;
+    // The wiki name is encoded as a URL field under the page kind "token".
+    EXPECT_EQ(TokenEntry(QString(), QStringLiteral("%|%"), QString()).wikiURL(),
+              QStringLiteral("https://www.example.com/action/wikilink?token-VBAR"));
 
     const TokenEntry variable = TokenEntry::variableTokenEntry();
     const TokenEntry dictionary = TokenEntry::dictionaryTokenEntry();

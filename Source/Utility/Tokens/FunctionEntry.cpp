@@ -1,5 +1,6 @@
 #include "Utility/Tokens/FunctionEntry.h"
 
+#include "Defines/QVOpen.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
@@ -90,4 +91,9 @@ QString FunctionEntry::description() const
     return QStringLiteral("<FunctionEntry: 0x%1> : %2 (%3 -> %4)")
         .arg(quintptr(this), 0, 16)
         .arg(mCategory, mName, mFunction);
+}
+
+QString FunctionEntry::wikiURL() const
+{
+    return QVOpen::WikiLinkURL(QStringLiteral("function"), qvr::encodeURLField(wikiName()));
 }

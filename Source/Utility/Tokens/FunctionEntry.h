@@ -29,6 +29,8 @@ public:
     // The template without its argument list.
     QString justFunction() const;
     QString wikiName() const { return justFunction(); }
+    // The help page "function" at the URL-encoded wiki name.
+    QString wikiURL() const;
     QString byNameText() const { return mFunction; }
     QString byNameInfo() const { return mName; }
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "Defines/QVOpen.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
@@ -112,4 +113,9 @@ QString TokenEntry::description() const
     return QStringLiteral("<TokenEntry: 0x%1> : %2 (%3 -> %4)")
         .arg(quintptr(this), 0, 16)
         .arg(mCategory, mName, mToken);
+}
+
+QString TokenEntry::wikiURL() const
+{
+    return QVOpen::WikiLinkURL(QStringLiteral("token"), qvr::encodeURLField(wikiName()));
 }

@@ -31,6 +31,8 @@ public:
     QString byNameInfo() const { return mName; }
     // The help-page name: "%Variable%VarName%" gives "Variable", "%|%" "VBAR", "%Hex8%…" "Hex".
     QString wikiName() const;
+    // The help page "token" at the URL-encoded wiki name.
+    QString wikiURL() const;
 
     bool matches(StringSearcher& searcher) const;
     // Finder-like order (case-insensitive, numbers by value); negative, 0 or positive.

@@ -1,0 +1,19 @@
+// Stand-in: only the help-site links; opening URLs in the default browser comes with the
+// editor and the engine's alert windows.
+// Help links of the editor's pickers and actions. The help site's address is a setting
+// (HelpSiteAddress), so a packager can point it at their own documentation.
+#pragma once
+
+#include <QString>
+
+namespace QVOpen {
+
+// The help site's wiki-link address for a page: "<site>/action/wikilink?<ports><page>", where
+// <ports> is "8443-" when UseWikiPort8443 was set the first time a link was made in this
+// process. The page goes in unchanged: callers encode it.
+QString WikiLinkURL(const QString& page);
+// The page "<kind>-<page>", e.g. ("action", "Paste_by_Name"); kinds are "action", "token",
+// "function" and "trigger".
+QString WikiLinkURL(const QString& kind, const QString& page);
+
+} // namespace QVOpen
