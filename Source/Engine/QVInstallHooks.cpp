@@ -7,6 +7,7 @@
 #include "Actions/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "MFramework/ClipboardTokenFetches.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
@@ -29,6 +30,7 @@ void InstallQuavrelHooks()
         return VariableInstanceInformation(HExecuteActionListManager::SafeGetThisExecutionGroup(),
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
     });
+    ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
     // Tokens read the executing macro from the executor.
     TokenText::SetExecutionValueHook([](const QString& name) -> std::optional<QString> {
         using Manager = HExecuteActionListManager;

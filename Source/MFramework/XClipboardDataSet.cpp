@@ -1,6 +1,9 @@
 #include "MFramework/XClipboardDataSet.h"
 
 #include <QFile>
+#include <QUrl>
+
+#include "Utility/Text/QVBasicStringExtension.h"
 
 #include "Utility/Text/QVStringEncoding.h"
 
@@ -46,6 +49,27 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeSharedFromFile(const Q
 std::optional<QString> XClipboardDataSet::PlainText() const
 {
     return mPlain;
+}
+
+QString XClipboardDataSet::RequireGetText() const
+{
+    return mPlain ? *mPlain : qvr::localized(QStringLiteral("NoClipboardText"));
+}
+
+void XClipboardDataSet::ApplyBlock(
+    const std::function<void(const QString& type, const QByteArray& data)>& block) const
+{
+    if (mFileReference)
+        block(QStringLiteral("public.file-url"), QUrl::fromLocalFile(*mFileReference).toEncoded());
+    if (mImage)
+    {
+        const QByteArray data = mImage->EncodedData();
+        block(data.startsWith("\x89PNG") ? QStringLiteral("public.png") : QStringLiteral("public.tiff"), data);
+    }
+    if (mStyled)
+        block(QStringLiteral("public.rtf"), mStyled->qvr_UncachedRTFData());
+    if (mPlain)
+        block(QStringLiteral("public.utf8-plain-text"), mPlain->toUtf8());
 }
 
 std::optional<QVStyledText> XClipboardDataSet::AttributedString(bool plain) const

@@ -2,6 +2,7 @@
 // or a file reference; flavours, conversions and saving come with those actions.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,11 @@ public:
     static std::shared_ptr<XClipboardDataSet> MakeSharedFromFile(const QString& path, bool asReference);
 
     std::optional<QString> PlainText() const;
+    // The plain text, or the localised "NoClipboardText" when there is none.
+    QString RequireGetText() const;
+    // Calls `block` with the type name and data of each flavour the set holds: a file URL, an
+    // image (PNG or TIFF, as it was made), styled text as RTF, and plain text, in that order.
+    void ApplyBlock(const std::function<void(const QString& type, const QByteArray& data)>& block) const;
     // Plain text for text-only entries, else the styled text; none without text.
     std::optional<QVStyledText> AttributedString(bool plain) const;
     // The image, or the image of a referenced image file.

@@ -19,6 +19,7 @@
 #include "Platform/SystemInfo.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/BracketedStrings.h"
+#include "Utility/Tokens/ClipboardTokens.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/CheckedInteger.h"
 #include "XCAF/XErrorHandler.h"
@@ -59,6 +60,9 @@ struct Expansion
     // Every date token of one expansion shows this one instant (seconds since 2001).
     double moment = 0;
     std::optional<VariableInstanceInformation> instance;
+    // The index suffix of the token being read, for handlers that apply it themselves.
+    int64_t index = 0;
+    QString separator;
 
     const VariableInstanceInformation& Instance()
     {
@@ -79,6 +83,7 @@ enum class Index
     Applied,
     Ignored,
     None,
+    Own,
 };
 enum class ReadsPlatform
 {
@@ -264,6 +269,38 @@ MaybeValue Character(Expansion&, const QString& name, QVRange&)
     if (name == u"OptionReturn")
         return TokenValue(QString(QChar(0x4DD7)));
     return TokenValue(QStringLiteral("%Delete%"));
+}
+
+MaybeValue Clipboard(Expansion& e, const QString& name, QVRange& range)
+{
+    const bool flavours = name.endsWith(u"Flavors");
+    ClipboardReturn fetched;
+    if (name.startsWith(u"PastClipboard"))
+    {
+        const QString& s = e.text.String();
+        const QVRange argument =
+            BracketedStrings::GetBracketedRange(s, range.end(), u'%', BracketedStrings::CalculationBrackets());
+        if (argument.location == kQVNotFound)
+            return std::nullopt;
+        double n = 0;
+        if (!Calculate::CalculateValue(s.mid(argument.location, argument.length - 1), n, e.context))
+            return std::nullopt;
+        range.length = argument.end() - range.location;
+        fetched = ClipboardTokens::GetPastClipboard(int64_t(std::round(n)));
+    }
+    else if (name.startsWith(u"TriggerClipboard"))
+        fetched = ClipboardTokens::GetTriggerClipboard();
+    else if (name.startsWith(u"NamedClipboard"))
+        fetched = ClipboardTokens::GetNamedClipboard(e.text.String(), range);
+    else
+        fetched = ClipboardTokens::GetPastClipboard(0);
+    std::optional<QVStyledText> result = ClipboardTokens::ResultForTokenWithClipboard(
+        fetched, flavours, e.text.onlyWantPlainText(), e.index, e.separator, e.timeSaved);
+    if (!result)
+        return std::nullopt;
+    if (result->wasPlainText())
+        return TokenValue(result->String());
+    return TokenValue(std::move(*result));
 }
 
 MaybeValue Ask(Expansion&, const QString& name, QVRange&)
@@ -597,6 +634,8 @@ MaybeValue Token(Expansion& e, qsizetype c, QVRange& range)
     {
         if (suffixed && entry->index == Index::None)
             return std::nullopt;
+        e.index = index;
+        e.separator = separator;
         MaybeValue value = entry->handler(e, name, range);
         if (value && suffixed && entry->index == Index::Applied)
         {
@@ -733,7 +772,7 @@ float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conc
               const QVariantMap* context)
 {
     Expansion e{text, conceal, context, nullptr, QString(), kCaseNone, 0,
-                gMockNow ? *gMockNow : Platform::Clock::Get().AbsoluteTime(), std::nullopt};
+                gMockNow ? *gMockNow : Platform::Clock::Get().AbsoluteTime(), std::nullopt, 0, QString()};
     if (context)
     {
         // Read in place: the context outlives the expansion, a copy of the value might not.
