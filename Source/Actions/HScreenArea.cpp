@@ -370,7 +370,7 @@ QVResult<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool inclu
         else if (*screen)
         {
             rect = ScreenInfo::ScreenFrame(**screen);
-            const int index = ScreenInfo::ScreenIndex(**screen);
+            const int index = int(ScreenInfo::ScreenIndex(*screen));
             QVLog("ScreenCapture", "Capture screen %d frame %@", index, RectText(rect));
             image = capture(rect);
             if (!image)

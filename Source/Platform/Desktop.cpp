@@ -40,6 +40,21 @@ QVResult<std::vector<DesktopScreen>> XDesktop::Screens()
     return QVFailure(DesktopNotAvailable(QStringLiteral("Listing screens")));
 }
 
+QVResult<std::vector<DesktopDisplayMode>> XDesktop::DisplayModes(int)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Listing display modes")));
+}
+
+QVResult<DesktopDisplayMode> XDesktop::CurrentDisplayMode(int)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the display mode")));
+}
+
+QVResult<void> XDesktop::SetDisplayMode(int, const DesktopDisplayMode&)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Setting the display mode")));
+}
+
 QVResult<std::vector<DesktopWindow>> XDesktop::Windows()
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Listing windows")));

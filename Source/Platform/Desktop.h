@@ -35,8 +35,16 @@ struct DesktopApplication
 // (scale 1, so points are pixels).
 struct DesktopScreen
 {
+    DesktopScreen() = default;
+    DesktopScreen(const QRectF& frame, bool builtIn, const QRectF& visibleFrame = QRectF())
+        : frame(frame), builtIn(builtIn), visibleFrame(visibleFrame)
+    {
+    }
+
     QRectF frame;
     bool builtIn = false; // the machine's own display, as opposed to an external one
+    // The part that windows may use (without panels and docks); empty: the whole frame.
+    QRectF visibleFrame;
 
     bool operator==(const DesktopScreen& other) const = default;
 };
@@ -53,6 +61,21 @@ struct DesktopWindow
     bool onScreen = true;
 
     bool operator==(const DesktopWindow& other) const = default;
+};
+
+// One mode a screen can show. Sizes in points and pixels (the same on a desktop without
+// scaling); `id` names the mode to the desktop that listed it.
+struct DesktopDisplayMode
+{
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 pixelWidth = 0;
+    qint64 pixelHeight = 0;
+    double refresh = 0;
+    bool usable = true; // usable for the desktop
+    quint64 id = 0;
+
+    bool operator==(const DesktopDisplayMode& other) const = default;
 };
 
 // Captured pixels, 8-bit BGRA rows without padding.
@@ -76,6 +99,11 @@ public:
 
     // The screens; index 0 is the zero (menu-bar) screen.
     virtual QVResult<std::vector<DesktopScreen>> Screens();
+    // The modes of screen `screen` (an index into Screens()), its current mode, and switching
+    // it to one of its listed modes.
+    virtual QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen);
+    virtual QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen);
+    virtual QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode);
     // Every window of every application, front to back.
     virtual QVResult<std::vector<DesktopWindow>> Windows();
     virtual QVResult<QPointF> MouseLocation();

@@ -90,6 +90,51 @@ void SimulatedDesktop::SetScreens(std::vector<DesktopScreen> screens)
     Log(QStringLiteral("screens %1").arg(mScreens.size()));
 }
 
+void SimulatedDesktop::SetDisplayModes(int screen, std::vector<DesktopDisplayMode> modes, int current)
+{
+    std::lock_guard lock(mMutex);
+    for (size_t i = 0; i < modes.size(); ++i)
+        modes[i].id = i + 1;
+    mModes[screen] = ScreenModes{std::move(modes), current};
+}
+
+QVResult<std::vector<DesktopDisplayMode>> SimulatedDesktop::DisplayModes(int screen)
+{
+    std::lock_guard lock(mMutex);
+    if (screen < 0 || size_t(screen) >= mScreens.size())
+        return QVFailure(QStringLiteral("No screen %1").arg(screen));
+    const auto found = mModes.find(screen);
+    return found == mModes.end() ? std::vector<DesktopDisplayMode>() : found->second.modes;
+}
+
+QVResult<DesktopDisplayMode> SimulatedDesktop::CurrentDisplayMode(int screen)
+{
+    std::lock_guard lock(mMutex);
+    const auto found = mModes.find(screen);
+    if (found == mModes.end() || found->second.current < 0 ||
+        size_t(found->second.current) >= found->second.modes.size())
+        return QVFailure(QStringLiteral("Screen %1 has no current mode").arg(screen));
+    return found->second.modes[size_t(found->second.current)];
+}
+
+QVResult<void> SimulatedDesktop::SetDisplayMode(int screen, const DesktopDisplayMode& mode)
+{
+    std::lock_guard lock(mMutex);
+    const auto found = mModes.find(screen);
+    if (found == mModes.end() || size_t(screen) >= mScreens.size())
+        return QVFailure(QStringLiteral("Screen %1 has no modes").arg(screen));
+    const auto& modes = found->second.modes;
+    const auto it = std::find_if(modes.begin(), modes.end(), [&](const DesktopDisplayMode& m) { return m.id == mode.id; });
+    if (it == modes.end())
+        return QVFailure(QStringLiteral("Screen %1 has no mode %2").arg(screen).arg(mode.id));
+    found->second.current = int(it - modes.begin());
+    DesktopScreen& changed = mScreens[size_t(screen)];
+    changed.frame.setSize(QSizeF(double(it->width), double(it->height)));
+    changed.visibleFrame = QRectF();
+    Log(QStringLiteral("screen %1 mode %2x%3").arg(screen).arg(it->width).arg(it->height));
+    return {};
+}
+
 void SimulatedDesktop::SetWindows(std::vector<DesktopWindow> windows)
 {
     std::lock_guard lock(mMutex);

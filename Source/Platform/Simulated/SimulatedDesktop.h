@@ -2,6 +2,7 @@
 // to the front. Every change is written to the event log (category "SimulatedDesktop").
 #pragma once
 
+#include <map>
 #include <mutex>
 
 #include "Platform/Desktop.h"
@@ -16,6 +17,10 @@ public:
     QVResult<std::vector<DesktopApplication>> RunningApplications() override;
 
     QVResult<std::vector<DesktopScreen>> Screens() override;
+    QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen) override;
+    QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen) override;
+    // Also resizes the screen's frame (keeping its corner) and visible frame to the mode.
+    QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode) override;
     QVResult<std::vector<DesktopWindow>> Windows() override;
     QVResult<QPointF> MouseLocation() override;
     bool HasAccessibilityPermission() override;
@@ -28,6 +33,9 @@ public:
     // A new desktop has one built-in 1920 by 1080 screen, no windows, the mouse at 0,0 and both
     // permissions granted.
     void SetScreens(std::vector<DesktopScreen> screens);
+    // The modes a screen offers, and which of them is current (by index; -1 none). A screen
+    // without modes offers none.
+    void SetDisplayModes(int screen, std::vector<DesktopDisplayMode> modes, int current);
     // Front to back; a window number of 0 gets the next free one.
     void SetWindows(std::vector<DesktopWindow> windows);
     void SetMouseLocation(QPointF location);
@@ -56,6 +64,12 @@ private:
     qint64 mNextProcessIdentifier = 1000;
     qint64 mNextWindowNumber = 1;
     std::vector<DesktopScreen> mScreens{DesktopScreen{QRectF(0, 0, 1920, 1080), true}};
+    struct ScreenModes
+    {
+        std::vector<DesktopDisplayMode> modes;
+        int current = -1;
+    };
+    std::map<int, ScreenModes> mModes;
     std::vector<DesktopWindow> mWindows; // front to back
     QPointF mMouse;
     bool mAccessibility = true;

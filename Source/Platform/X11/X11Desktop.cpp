@@ -57,6 +57,27 @@ QVResult<std::vector<DesktopScreen>> X11Desktop::Screens()
     return mScreens->Screens();
 }
 
+QVResult<std::vector<DesktopDisplayMode>> X11Desktop::DisplayModes(int screen)
+{
+    if (Lost())
+        return XDesktop::DisplayModes(screen);
+    return mScreens->DisplayModes(screen);
+}
+
+QVResult<DesktopDisplayMode> X11Desktop::CurrentDisplayMode(int screen)
+{
+    if (Lost())
+        return XDesktop::CurrentDisplayMode(screen);
+    return mScreens->CurrentDisplayMode(screen);
+}
+
+QVResult<void> X11Desktop::SetDisplayMode(int screen, const DesktopDisplayMode& mode)
+{
+    if (Lost())
+        return XDesktop::SetDisplayMode(screen, mode);
+    return mScreens->SetDisplayMode(screen, mode);
+}
+
 QVResult<std::vector<DesktopWindow>> X11Desktop::Windows()
 {
     if (Lost())

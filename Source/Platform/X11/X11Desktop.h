@@ -24,6 +24,9 @@ public:
     QString Name() const override { return QStringLiteral("x11"); }
     QVResult<std::vector<DesktopApplication>> RunningApplications() override;
     QVResult<std::vector<DesktopScreen>> Screens() override;
+    QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen) override;
+    QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen) override;
+    QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode) override;
     QVResult<std::vector<DesktopWindow>> Windows() override;
     QVResult<QPointF> MouseLocation() override;
     // X11 lets every client of the display read windows and pixels.

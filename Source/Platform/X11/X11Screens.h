@@ -25,13 +25,25 @@ public:
     // Forgets the last reading, so the next call asks the server.
     void Invalidate() { mValid = false; }
 
+    // Through RandR: the modes of the first output of monitor `screen`, its current mode, and
+    // switching its CRTC to another of them (the root grows when the mode needs it).
+    QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen);
+    QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen);
+    QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode);
+
 private:
     void Read();
+    // The window manager's work area (_NET_WORKAREA of the current desktop), in root
+    // coordinates; empty when there is none.
+    QRect WorkArea();
+    struct OutputModes;
+    QVResult<OutputModes> ReadOutputModes(int screen);
 
     std::shared_ptr<XcbConnection> mConnection;
     int mHandler = 0;
     bool mValid = false;
     std::vector<DesktopScreen> mScreens;
+    std::vector<uint32_t> mOutputs; // the first RandR output of each screen; 0 none
     QPoint mOrigin;
 };
 
