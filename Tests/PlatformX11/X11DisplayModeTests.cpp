@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <xcb/randr.h>
+
+#include "Platform/X11/X11Desktop.h"
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+#include "X11TestClient.h"
+
+using namespace Platform;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+// Adds a mode of that size to the server's first output, as a display's driver would offer it.
+void OfferMode(X11TestClient& client, uint16_t width, uint16_t height)
+{
+    xcb_connection_t* c = client.Raw();
+    auto* resources = xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, client.Root()), nullptr);
+    ASSERT_TRUE(resources);
+    ASSERT_GT(xcb_randr_get_screen_resources_current_outputs_length(resources), 0);
+    const xcb_randr_output_t output = xcb_randr_get_screen_resources_current_outputs(resources)[0];
+    std::free(resources);
+
+    const QByteArray name = QByteArray::number(width) + "x" + QByteArray::number(height) + "_test";
+    xcb_randr_mode_info_t info{};
+    info.width = width;
+    info.height = height;
+    info.htotal = uint16_t(width + 200);
+    info.vtotal = uint16_t(height + 30);
+    info.dot_clock = uint32_t(info.htotal) * info.vtotal * 60; // 60 Hz
+    info.hsync_start = uint16_t(width + 40);
+    info.hsync_end = uint16_t(width + 120);
+    info.vsync_start = uint16_t(height + 3);
+    info.vsync_end = uint16_t(height + 10);
+    info.name_len = uint16_t(name.size());
+    auto* created = xcb_randr_create_mode_reply(
+        c, xcb_randr_create_mode(c, client.Root(), info, uint32_t(name.size()), name.constData()), nullptr);
+    ASSERT_TRUE(created);
+    auto* error = xcb_request_check(c, xcb_randr_add_output_mode_checked(c, output, created->mode));
+    EXPECT_FALSE(error);
+    std::free(error);
+    std::free(created);
+    client.Sync();
+}
+
+} // namespace
+
+// The modes of the server's output are listed, a listed mode can be chosen, and the screen
+// takes its size.
+TEST(X11DisplayModes, ListAndSwitch)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto opened = X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    auto desktop = *opened;
+
+    OfferMode(client, 800, 600);
+    const auto modes = desktop->DisplayModes(0);
+    ASSERT_TRUE(modes.ok()) << modes.error().toStdString();
+    const auto small = std::find_if(modes->begin(), modes->end(),
+                                    [](const DesktopDisplayMode& m) { return m.width == 800 && m.height == 600; });
+    ASSERT_NE(small, modes->end());
+    EXPECT_NEAR(small->refresh, 60, 0.01);
+
+    const auto before = desktop->CurrentDisplayMode(0);
+    ASSERT_TRUE(before.ok()) << before.error().toStdString();
+    const QVResult<void> set = desktop->SetDisplayMode(0, *small);
+    ASSERT_TRUE(set.ok()) << set.error().toStdString();
+    EXPECT_EQ(desktop->CurrentDisplayMode(0)->id, small->id);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return desktop->Screens()->front().frame == QRectF(0, 0, 800, 600); }));
+
+    // And back to the mode it had.
+    ASSERT_TRUE(desktop->SetDisplayMode(0, *before).ok());
+    EXPECT_EQ(desktop->CurrentDisplayMode(0)->id, before->id);
+}
+
+// The window manager's work area gives each screen its visible frame.
+TEST(X11DisplayModes, VisibleFrameFromTheWorkArea)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto opened = X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    auto desktop = *opened;
+
+    const QRectF whole = desktop->Screens()->front().frame;
+    EXPECT_TRUE(desktop->Screens()->front().visibleFrame.isEmpty());
+    // Two desktops; the second is current and leaves a 30-pixel panel at the top.
+    const uint32_t area[8] = {0, 0, 100, 100, 0, 30, uint32_t(whole.width()), uint32_t(whole.height() - 30)};
+    const uint32_t current = 1;
+    xcb_change_property(client.Raw(), XCB_PROP_MODE_REPLACE, client.Root(), client.Atom("_NET_WORKAREA"),
+                        XCB_ATOM_CARDINAL, 32, 8, area);
+    xcb_change_property(client.Raw(), XCB_PROP_MODE_REPLACE, client.Root(), client.Atom("_NET_CURRENT_DESKTOP"),
+                        XCB_ATOM_CARDINAL, 32, 1, &current);
+    client.Sync();
+    EXPECT_EQ(desktop->Screens()->front().visibleFrame, QRectF(0, 30, whole.width(), whole.height() - 30));
+}
