@@ -43,52 +43,6 @@ std::unique_ptr<QProcess> StartOwner()
     return process;
 }
 
-// Replaces the server's monitors with `rects`; the first takes the server's one output.
-void SetMonitors(X11TestClient& client, const std::vector<QRect>& rects)
-{
-    xcb_connection_t* c = client.Raw();
-    auto* resources = xcb_randr_get_screen_resources_current_reply(
-        c, xcb_randr_get_screen_resources_current(c, client.Root()), nullptr);
-    ASSERT_TRUE(resources);
-    const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources);
-    const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources);
-    auto* monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, client.Root(), 0), nullptr);
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
-        xcb_randr_delete_monitor(c, client.Root(), it.data->name);
-    std::free(monitors);
-    for (size_t i = 0; i < rects.size(); ++i)
-    {
-        const QByteArray name = "QV-" + QByteArray::number(int(i));
-        // The request is sent by hand: libxcb's generated SetMonitor miscounts its padding.
-        std::vector<uint8_t> buffer(8 + sizeof(xcb_randr_monitor_info_t) + sizeof(xcb_randr_output_t));
-        reinterpret_cast<uint32_t*>(buffer.data())[1] = client.Root();
-        auto* info = reinterpret_cast<xcb_randr_monitor_info_t*>(buffer.data() + 8);
-        info->name = client.Atom(name.constData());
-        info->primary = i == 0;
-        info->x = int16_t(rects[i].x());
-        info->y = int16_t(rects[i].y());
-        info->width = uint16_t(rects[i].width());
-        info->height = uint16_t(rects[i].height());
-        info->width_in_millimeters = uint32_t(rects[i].width() / 4);
-        info->height_in_millimeters = uint32_t(rects[i].height() / 4);
-        if (i == 0 && outputCount > 0)
-        {
-            info->nOutput = 1;
-            *reinterpret_cast<xcb_randr_output_t*>(info + 1) = outputs[0];
-        }
-        else
-            buffer.resize(buffer.size() - sizeof(xcb_randr_output_t));
-        iovec parts[3] = {{}, {}, {buffer.data(), buffer.size()}};
-        xcb_protocol_request_t request = {1, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
-        const xcb_void_cookie_t cookie = {xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &request)};
-        auto* error = xcb_request_check(c, cookie);
-        EXPECT_FALSE(error) << "SetMonitor refused";
-        std::free(error);
-    }
-    std::free(resources);
-    client.Sync();
-}
-
 } // namespace
 
 // Screens follow the server's monitors as they change; screen 0 is the one at the origin, and
@@ -113,7 +67,7 @@ TEST(X11Desktop, ScreensFollowTheMonitors)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        SetMonitors(client, c.monitors);
+        ASSERT_TRUE(client.SetMonitors(c.monitors));
         std::vector<QRectF> frames;
         const bool changed = RunMainLoopUntil([&] {
             frames.clear();

@@ -4,7 +4,9 @@
 
 #include <xcb/randr.h>
 
+#include "Actions/MatchImage.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Utility/Scheduling/ThreadFinished.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
@@ -100,4 +102,49 @@ TEST(X11DisplayModes, VisibleFrameFromTheWorkArea)
                         XCB_ATOM_CARDINAL, 32, 1, &current);
     client.Sync();
     EXPECT_EQ(desktop->Screens()->front().visibleFrame, QRectF(0, 30, whole.width(), whole.height() - 30));
+}
+
+// A pattern drawn by another client's window on the second of two monitors is found at its
+// place in global coordinates, searching that monitor alone and all screens.
+TEST(X11FindImage, PatternOnTheSecondMonitor)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.SetMonitors({QRect(0, 0, 960, 1080), QRect(960, 0, 960, 1080)}));
+    auto opened = X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    XDesktop::Install(*opened);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return XDesktop::Current().Screens()->size() == 2; }));
+
+    // A 48 by 40 pattern of distinct pixels.
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < 40; ++y)
+        for (uint32_t x = 0; x < 48; ++x)
+            pixels.push_back(((x * 37 + y * 11) & 0xFF) << 16 | ((x * 5 + y * 71) & 0xFF) << 8 | ((x * y * 13) & 0xFF));
+    const xcb_window_t window = client.MakeWindow(QRect(1300, 400, 48, 40), 0);
+    client.Draw(window, 48, 40, pixels);
+    QByteArray bgra;
+    for (uint32_t pixel : pixels)
+        bgra.append(char(pixel & 0xFF)).append(char((pixel >> 8) & 0xFF)).append(char((pixel >> 16) & 0xFF)).append(char(0xFF));
+    const QVImage target = *QVImage::FromBGRA(48, 40, bgra);
+
+    for (const char* kind : {"ScreenSecond", "ScreenAll"})
+    {
+        SCOPED_TRACE(kind);
+        HScreenArea area;
+        area.LoadFromPropertyList(QVariantMap{{"ScreenAreaType", QString::fromLatin1(kind)}});
+        bool done = false;
+        QString answer;
+        MatchImage::MatchDisplay(ThreadFinished::GetNewToken(), area, target, 0, false,
+                                 [&](const std::optional<QString>& error, bool found, bool, const auto&,
+                                     const QString& text) {
+                                     EXPECT_FALSE(error);
+                                     EXPECT_TRUE(found);
+                                     answer = text;
+                                     done = true;
+                                 });
+        ASSERT_TRUE(RunMainLoopUntil([&] { return done; }));
+        EXPECT_EQ(answer, QStringLiteral("1300,400,48,40,0"));
+    }
+    XDesktop::Install(nullptr);
 }

@@ -10,8 +10,10 @@
 #include <QRect>
 #include <QString>
 
+#include <sys/uio.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 class X11TestClient
 {
@@ -146,6 +148,59 @@ public:
         const QPoint point = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
         std::free(reply);
         return point;
+    }
+
+    // Replaces the server's monitors with `rects`; the first takes the server's one output.
+    bool SetMonitors(const std::vector<QRect>& rects)
+    {
+        xcb_connection_t* c = mConnection;
+        auto* resources = xcb_randr_get_screen_resources_current_reply(
+            c, xcb_randr_get_screen_resources_current(c, Root()), nullptr);
+        if (!resources)
+            return false;
+        const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources);
+        const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources);
+        auto* monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, Root(), 0), nullptr);
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
+            xcb_randr_delete_monitor(c, Root(), it.data->name);
+        std::free(monitors);
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            const QByteArray name = "QV-" + QByteArray::number(int(i));
+            // The request is sent by hand: libxcb's generated SetMonitor miscounts its padding.
+            std::vector<uint8_t> buffer(8 + sizeof(xcb_randr_monitor_info_t) + sizeof(xcb_randr_output_t));
+            reinterpret_cast<uint32_t*>(buffer.data())[1] = Root();
+            auto* info = reinterpret_cast<xcb_randr_monitor_info_t*>(buffer.data() + 8);
+            info->name = Atom(name.constData());
+            info->primary = i == 0;
+            info->x = int16_t(rects[i].x());
+            info->y = int16_t(rects[i].y());
+            info->width = uint16_t(rects[i].width());
+            info->height = uint16_t(rects[i].height());
+            info->width_in_millimeters = uint32_t(rects[i].width() / 4);
+            info->height_in_millimeters = uint32_t(rects[i].height() / 4);
+            if (i == 0 && outputCount > 0)
+            {
+                info->nOutput = 1;
+                *reinterpret_cast<xcb_randr_output_t*>(info + 1) = outputs[0];
+            }
+            else
+                buffer.resize(buffer.size() - sizeof(xcb_randr_output_t));
+            iovec parts[3] = {{}, {}, {buffer.data(), buffer.size()}};
+            xcb_protocol_request_t request = {1, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+            const xcb_void_cookie_t cookie = {xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &request)};
+            auto* error = xcb_request_check(c, cookie);
+            const bool refused = error != nullptr;
+            std::free(error);
+            if (refused)
+            {
+                std::free(resources);
+                return false;
+            }
+        }
+        std::free(resources);
+        Sync();
+        return true;
     }
 
     void Sync()
