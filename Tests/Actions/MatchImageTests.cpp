@@ -5,7 +5,14 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+
 #include "Actions/MatchImage.h"
+#include "LogTestSupport.h"
+#include "Platform/Folders.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadFinished.h"
@@ -212,4 +219,25 @@ TEST(MatchImage, MatchDisplayAnswersInScreenCoordinates)
     EXPECT_TRUE(empty.results.empty());
     EXPECT_TRUE(empty.answer.isEmpty());
     XDesktop::Install(nullptr);
+}
+
+// The search's diagnostic files show the screen: they go to a folder of the engine's own that
+// only this user can open, and a link planted in their place is not followed.
+TEST(MatchImage, DiagnosticsStayPrivate)
+{
+    ScopedLogPreferences logging(QVariantMap{{QStringLiteral("Debug"), QStringLiteral("SaveFindImage")}});
+    const QString folder = Platform::CacheHomeFolder() + QStringLiteral("/Quavrel/FindImage");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString victim = Platform::CacheHomeFolder() + QStringLiteral("/victim");
+    QFile(victim).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(victim, folder + QStringLiteral("/source.txt")));
+
+    const cv::Mat source = Noise(60, 40, 9);
+    EXPECT_EQ(MatchImage::PerformMatch(source, source(cv::Rect(3, 4, 10, 10)).clone(), 1, 0).count, 1);
+    struct stat info{};
+    ASSERT_EQ(::stat(folder.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/source.tiff")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/locations.txt")));
+    EXPECT_EQ(QFileInfo(victim).size(), 0);
 }
