@@ -8,6 +8,7 @@
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/ClipboardTokenFetches.h"
+#include "MFramework/DesktopTokens.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
@@ -30,6 +31,7 @@ void InstallQuavrelHooks()
         return VariableInstanceInformation(HExecuteActionListManager::SafeGetThisExecutionGroup(),
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
     });
+    DesktopTokens::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
     // Tokens read the executing macro from the executor.
     TokenText::SetExecutionValueHook([](const QString& name) -> std::optional<QString> {

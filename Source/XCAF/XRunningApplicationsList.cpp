@@ -39,18 +39,15 @@ std::vector<QVRRunningApplication> XRunningApplicationsList::GetApplicationsSort
 
 std::optional<QVRRunningApplication> XRunningApplicationsList::GetApplication(int n)
 {
-    if (n < 0)
-        return std::nullopt;
-    const int index = n == 0 ? 0 : n - 1;
-    int seen = 0;
+    std::vector<QVRRunningApplication> foreground;
     for (QVRRunningApplication& application : GetApplicationsSortedByUse())
-    {
-        if (application.isBackgroundApp())
-            continue;
-        if (seen++ == index)
-            return application;
-    }
-    return std::nullopt;
+        if (!application.isBackgroundApp())
+            foreground.push_back(std::move(application));
+    const int64_t count = int64_t(foreground.size());
+    const int64_t index = n == 0 ? 0 : n > 0 ? int64_t(n) - 1 : count + n;
+    if (index < 0 || index >= count)
+        return std::nullopt;
+    return foreground[size_t(index)];
 }
 
 std::vector<QVRRunningApplication> XRunningApplicationsList::FindApplicationsWithBundleID(const QString& bundleID)

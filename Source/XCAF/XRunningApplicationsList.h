@@ -13,7 +13,7 @@ public:
     static void Start();
     static void Stop();
     // The n-th foreground application in order of use; 0 and 1 both give the front
-    // application. None when out of range or when the desktop cannot list applications
+    // application, -1 the least recently used. None when out of range or when the desktop cannot list applications
     // (logged once).
     static std::optional<QVRRunningApplication> GetApplication(int n);
     // Every running application, front first (background ones included).

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <span>
 
 #include <QCoreApplication>
 #include <QHash>
@@ -61,6 +62,7 @@ struct Expansion
     double moment = 0;
     std::optional<VariableInstanceInformation> instance;
     // The index suffix of the token being read, for handlers that apply it themselves.
+    bool suffixed = false;
     int64_t index = 0;
     QString separator;
 
@@ -277,16 +279,10 @@ MaybeValue Clipboard(Expansion& e, const QString& name, QVRange& range)
     ClipboardReturn fetched;
     if (name.startsWith(u"PastClipboard"))
     {
-        const QString& s = e.text.String();
-        const QVRange argument =
-            BracketedStrings::GetBracketedRange(s, range.end(), u'%', BracketedStrings::CalculationBrackets());
-        if (argument.location == kQVNotFound)
+        int64_t n = 0;
+        if (!TokenText::GetResultOfCalculation(e.text.String(), range, e.context, TokenText::IndexWords::None, n))
             return std::nullopt;
-        double n = 0;
-        if (!Calculate::CalculateValue(s.mid(argument.location, argument.length - 1), n, e.context))
-            return std::nullopt;
-        range.length = argument.end() - range.location;
-        fetched = ClipboardTokens::GetPastClipboard(int64_t(std::round(n)));
+        fetched = ClipboardTokens::GetPastClipboard(n);
     }
     else if (name.startsWith(u"TriggerClipboard"))
         fetched = ClipboardTokens::GetTriggerClipboard();
@@ -301,6 +297,24 @@ MaybeValue Clipboard(Expansion& e, const QString& name, QVRange& range)
     if (result->wasPlainText())
         return TokenValue(result->String());
     return TokenValue(std::move(*result));
+}
+
+TokenText::ProvidedTokenHook& DesktopHook()
+{
+    static TokenText::ProvidedTokenHook hook;
+    return hook;
+}
+
+// Screens, windows and applications, read by the layer that knows them.
+MaybeValue Desktop(Expansion& e, const QString& name, QVRange& range)
+{
+    const auto& hook = DesktopHook();
+    if (!hook)
+        return std::nullopt;
+    TokenText::ProvidedToken token{name, e.text.String(), range, e.context, e.suffixed, e.index, e.separator, e.timeSaved};
+    if (auto value = hook(token))
+        return TokenValue(std::move(*value));
+    return std::nullopt;
 }
 
 MaybeValue Ask(Expansion&, const QString& name, QVRange&)
@@ -634,6 +648,7 @@ MaybeValue Token(Expansion& e, qsizetype c, QVRange& range)
     {
         if (suffixed && entry->index == Index::None)
             return std::nullopt;
+        e.suffixed = suffixed;
         e.index = index;
         e.separator = separator;
         MaybeValue value = entry->handler(e, name, range);
@@ -716,6 +731,58 @@ void ReplaceRange(QVStyledText& text, QVRange range, const QVStyledText& value)
 namespace TokenText
 {
 
+void SetDesktopTokenHook(ProvidedTokenHook hook)
+{
+    DesktopHook() = std::move(hook);
+}
+
+bool GetResultOfCalculation(const QString& text, QVRange& range, const QVariantMap* context, IndexWords words,
+                            int64_t& index)
+{
+    const QVRange argument =
+        BracketedStrings::GetBracketedRange(text, range.end(), u'%', BracketedStrings::CalculationBrackets());
+    if (argument.location == kQVNotFound)
+        return false;
+    const QString value = text.mid(argument.location, argument.length - 1).trimmed();
+    if (value.isEmpty())
+        return false;
+    struct Word
+    {
+        const char16_t* word;
+        int64_t index;
+    };
+    static const Word kWindows[] = {{u"Front", 0}, {u"All", kIndexAll}};
+    static const Word kScreens[] = {{u"Main", -9899},     {u"Second", -9898}, {u"Third", -9897}, {u"Internal", -9896},
+                                    {u"External", -9895}, {u"Front", -9894},  {u"Back", -9893},  {u"Back2", -9892},
+                                    {u"Mouse", -9891},    {u"All", kIndexAll}};
+    static const Word kApplications[] = {
+        {u"Front", 0}, {u"All", kIndexAll}, {u"Background", kIndexBackground}, {u"Foreground", kIndexForeground}};
+    std::span<const Word> table;
+    if (words == IndexWords::Windows)
+        table = kWindows;
+    else if (words == IndexWords::Screens)
+        table = kScreens;
+    else if (words == IndexWords::Applications)
+        table = kApplications;
+    bool found = false;
+    for (const Word& word : table)
+        if (value.compare(QStringView(word.word), Qt::CaseInsensitive) == 0)
+        {
+            index = word.index;
+            found = true;
+            break;
+        }
+    if (!found)
+    {
+        double number = 0;
+        if (!Calculate::CalculateValue(value, number, context) || !std::isfinite(number))
+            return false;
+        index = int64_t(std::clamp(std::round(number), -9.0e18, 9.0e18));
+    }
+    range.length = argument.end() - range.location;
+    return true;
+}
+
 void SetExecutionValueHook(ExecutionValueHook hook)
 {
     ExecutionHook() = std::move(hook);
@@ -772,7 +839,7 @@ float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conc
               const QVariantMap* context)
 {
     Expansion e{text, conceal, context, nullptr, QString(), kCaseNone, 0,
-                gMockNow ? *gMockNow : Platform::Clock::Get().AbsoluteTime(), std::nullopt, 0, QString()};
+                gMockNow ? *gMockNow : Platform::Clock::Get().AbsoluteTime(), std::nullopt, false, 0, QString()};
     if (context)
     {
         // Read in place: the context outlives the expansion, a copy of the value might not.

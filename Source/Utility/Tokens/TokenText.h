@@ -117,4 +117,42 @@ extern std::optional<double> gMockNow;
 using ExecutionValueHook = std::function<std::optional<QString>(const QString& name)>;
 void SetExecutionValueHook(ExecutionValueHook hook);
 
+// The words an index argument may be instead of a calculation, compared with the whole argument
+// ignoring case.
+enum class IndexWords
+{
+    None,
+    Windows,      // Front (0), All
+    Screens,      // Main, Second, Third, Internal, External, Front, Back, Back2, Mouse, All
+    Applications, // Front (0), All, Background, Foreground
+};
+constexpr int64_t kIndexAll = -9880;
+constexpr int64_t kIndexBackground = -9897;
+constexpr int64_t kIndexForeground = -9898;
+// Reads the index argument after `range` (up to the first "%" outside round and square brackets
+// on that line, trimmed): a word of `words`, or a calculation rounded halves away from zero.
+// On success extends `range` over the argument and its "%".
+bool GetResultOfCalculation(const QString& text, QVRange& range, const QVariantMap* context, IndexWords words,
+                            int64_t& index);
+
+// One token of a family whose values come from a higher layer (the screens, windows and
+// applications; other applications' data): its name, the text being expanded and the token's
+// range (to extend over arguments read), the expansion's context, its index suffix (applied by
+// the family) and its time-saved total.
+struct ProvidedToken
+{
+    const QString& name;
+    const QString& text;
+    QVRange& range;
+    const QVariantMap* context;
+    bool suffixed;
+    int64_t index;
+    const QString& separator;
+    float& timeSaved;
+};
+// nullopt: no value, the token stays as typed.
+using ProvidedTokenHook = std::function<std::optional<QString>(ProvidedToken& token)>;
+// Unbound, such tokens have no value.
+void SetDesktopTokenHook(ProvidedTokenHook hook);
+
 } // namespace TokenText
