@@ -1,5 +1,9 @@
 #include "Platform/SystemInfo.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -81,6 +85,27 @@ SystemInfo& SystemInfo::Current()
 void SystemInfo::Install(std::shared_ptr<SystemInfo> info)
 {
     Installed() = info ? std::move(info) : std::make_shared<SystemInfo>();
+}
+
+QStringList SystemInfo::IPv4Addresses()
+{
+    QStringList addresses;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
+    {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        if (!(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+            addresses.append(QString::fromLatin1(text));
+    }
+    freeifaddrs(list);
+    return addresses;
 }
 
 } // namespace Platform

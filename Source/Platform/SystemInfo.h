@@ -1,5 +1,5 @@
 // What the system says about its user and itself: user name and login, home folder, computer
-// name and the operating system's long version. The real sources are the password database,
+// name, the operating system's long version and the machine's addresses. The real sources are the password database,
 // gethostname and /etc/os-release; tests install their own values. A value with no source on
 // this machine is nullopt, and each caller gives its own "none" value.
 #pragma once
@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 namespace Platform
 {
@@ -25,6 +26,9 @@ public:
     virtual std::optional<QString> ComputerName();
     // The system's full version text ("Debian GNU/Linux 12 (bookworm)").
     virtual std::optional<QString> SystemLongVersion();
+    // The IPv4 addresses of the interfaces that are up and not loopback, in the system's
+    // interface order, dotted (getifaddrs).
+    virtual QStringList IPv4Addresses();
 
     // The real sources unless a test installed others.
     static SystemInfo& Current();
