@@ -354,6 +354,13 @@ TEST(X11Desktop, CaptureIsExactToThePixel)
         ASSERT_TRUE(bitmap.ok()) << bitmap.error().toStdString();
         EXPECT_EQ(bitmap->width, width + 6);
         expectPattern(*bitmap, QPoint(3, 2));
+        // Off the screen's top-left corner: transparent outside, opaque inside.
+        auto corner = desktop->Capture(QRectF(-4, -3, 10, 8), 0, 0);
+        ASSERT_TRUE(corner.ok());
+        const auto* cornerPixels = reinterpret_cast<const uint32_t*>(corner->bgra.constData());
+        EXPECT_EQ(cornerPixels[0], 0u);
+        EXPECT_EQ(cornerPixels[2 * 10 + 9], 0u);
+        EXPECT_EQ(cornerPixels[3 * 10 + 4] >> 24, 0xFFu);
     }
 
     // Cover it whole with a window of one colour.
@@ -369,6 +376,8 @@ TEST(X11Desktop, CaptureIsExactToThePixel)
     auto below = desktop->Capture(QRectF(place), 0, cover);
     ASSERT_TRUE(below.ok()) << below.error().toStdString();
     expectPattern(*below, QPoint());
+    // Later captures of the same size leave a bitmap the caller still holds as it was.
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(screen->bgra.constData())[0], 0xFFFF0000u);
 
     EXPECT_FALSE(desktop->Capture(QRectF(place), 0x7FFFFF, 0).ok());
     EXPECT_FALSE(desktop->Capture(QRectF(0, 0, 0, 10), 0, 0).ok());

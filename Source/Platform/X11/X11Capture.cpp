@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,18 +29,31 @@ int BitsPerPixel(xcb_connection_t* c, uint8_t depth)
     return 0;
 }
 
-DesktopBitmap Blank(const QRect& area, bool opaque)
+// Copies `count` pixels, making each opaque: a drawable of depth 24 leaves the top byte
+// undefined. A screen is megabytes, more than the caches hold, so the stores bypass them and
+// spare the reads of the destination that ordinary stores cost.
+void CopyOpaque(uint32_t* to, const uint32_t* from, size_t count)
 {
-    DesktopBitmap bitmap;
-    bitmap.width = area.width();
-    bitmap.height = area.height();
-    bitmap.bgra = QByteArray(qsizetype(bitmap.width) * bitmap.height * 4, '\0');
-    if (opaque)
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i)
+        to[i] = from[i] | 0xFF000000u;
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 16 <= count; i += 16)
     {
-        auto* pixels = reinterpret_cast<uint32_t*>(bitmap.bgra.data());
-        std::fill(pixels, pixels + qsizetype(bitmap.width) * bitmap.height, 0xFF000000u);
+        const auto* in = reinterpret_cast<const __m128i*>(from + i);
+        auto* out = reinterpret_cast<__m128i*>(to + i);
+        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2),
+                      d = _mm_loadu_si128(in + 3);
+        _mm_stream_si128(out, _mm_or_si128(a, alpha));
+        _mm_stream_si128(out + 1, _mm_or_si128(b, alpha));
+        _mm_stream_si128(out + 2, _mm_or_si128(c, alpha));
+        _mm_stream_si128(out + 3, _mm_or_si128(d, alpha));
     }
-    return bitmap;
+    _mm_sfence();
+#endif
+    for (; i < count; ++i)
+        to[i] = from[i] | 0xFF000000u;
 }
 
 } // namespace
@@ -50,6 +67,10 @@ struct X11Capture::State
     xcb_shm_seg_t segment = 0;
     void* memory = nullptr;
     size_t size = 0;
+    // The pixels of the last capture. Callers convert a capture and drop it, so the next one
+    // usually finds it unshared and fills it again: no allocation, and none of the page faults
+    // of megabytes of fresh memory.
+    QByteArray pixels;
 
     ~State() { Detach(); }
 
@@ -99,6 +120,32 @@ struct X11Capture::State
         return true;
     }
 
+    // A bitmap of `area`'s size; with `fill`, every pixel is `background`, else the caller
+    // writes every pixel.
+    DesktopBitmap Canvas(const QRect& area, bool fill, uint32_t background)
+    {
+        const qsizetype bytes = qsizetype(area.width()) * area.height() * 4;
+        if (pixels.size() != bytes || !pixels.isDetached())
+            pixels = QByteArray(bytes, Qt::Uninitialized);
+        if (fill)
+        {
+            auto* p = reinterpret_cast<uint32_t*>(pixels.data());
+            std::fill(p, p + bytes / 4, background);
+        }
+        DesktopBitmap bitmap;
+        bitmap.width = area.width();
+        bitmap.height = area.height();
+        bitmap.bgra = std::move(pixels);
+        return bitmap;
+    }
+
+    // Hands `bitmap` out, keeping a share of its pixels for the next capture.
+    DesktopBitmap Keep(DesktopBitmap bitmap)
+    {
+        pixels = bitmap.bgra;
+        return bitmap;
+    }
+
     // Copies `source` (drawable coordinates) of `drawable` into `bitmap` at `to`.
     QVResult<void> Read(xcb_drawable_t drawable, uint8_t depth, const QRect& source, DesktopBitmap& bitmap, QPoint to)
     {
@@ -132,17 +179,22 @@ struct X11Capture::State
                 return QVFailure(QStringLiteral("Screen capture failed"));
             pixels = xcb_get_image_data(image.get());
         }
-        // A window of depth 24 leaves the top byte undefined: the picture is opaque.
-        const uint32_t alpha = depth == 32 ? 0 : 0xFF000000u;
-        for (int y = 0; y < source.height(); ++y)
+        const bool opaque = depth != 32;
+        const size_t width = size_t(source.width());
+        const size_t height = size_t(source.height());
+        auto* target = reinterpret_cast<uint32_t*>(bitmap.bgra.data()) + qsizetype(to.y()) * bitmap.width + to.x();
+        const auto* from = reinterpret_cast<const uint32_t*>(pixels);
+        // Whole rows of the bitmap lie one after another: one pass.
+        const bool contiguous = width == size_t(bitmap.width);
+        const size_t rows = contiguous ? 1 : height;
+        const size_t run = contiguous ? width * height : width;
+        for (size_t y = 0; y < rows; ++y)
         {
-            const auto* from = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * source.width() * 4);
-            auto* row = reinterpret_cast<uint32_t*>(bitmap.bgra.data()) + qsizetype(to.y() + y) * bitmap.width + to.x();
-            if (alpha)
-                for (int x = 0; x < source.width(); ++x)
-                    row[x] = from[x] | alpha;
+            uint32_t* row = target + y * size_t(bitmap.width);
+            if (opaque)
+                CopyOpaque(row, from + y * width, run);
             else
-                std::memcpy(row, from, size_t(source.width()) * 4);
+                std::memcpy(row, from + y * width, run * 4);
         }
         return {};
     }
@@ -199,9 +251,10 @@ QVResult<DesktopBitmap> X11Capture::CaptureScreen(const QRect& area)
             return;
         }
         XcbConnection& x = *mState->connection;
-        DesktopBitmap bitmap = Blank(area, false);
         const QRect root(0, 0, x.Screen().width_in_pixels, x.Screen().height_in_pixels);
         const QRect inside = area.intersected(root);
+        // Outside the screen is transparent.
+        DesktopBitmap bitmap = mState->Canvas(area, inside != area, 0);
         if (auto read = mState->Read(x.Root(), x.Screen().root_depth, inside, bitmap, inside.topLeft() - area.topLeft());
             !read)
         {
@@ -209,7 +262,7 @@ QVResult<DesktopBitmap> X11Capture::CaptureScreen(const QRect& area)
             return;
         }
         x.Drain(false);
-        result = std::move(bitmap);
+        result = mState->Keep(std::move(bitmap));
     });
     return result;
 }
@@ -227,7 +280,7 @@ QVResult<DesktopBitmap> X11Capture::CaptureLayers(const QRect& area, const std::
         }
         XcbConnection& x = *mState->connection;
         xcb_connection_t* c = x.Raw();
-        DesktopBitmap bitmap = Blank(area, opaqueBackground);
+        DesktopBitmap bitmap = mState->Canvas(area, true, opaqueBackground ? 0xFF000000u : 0);
         for (const Layer& layer : layers)
         {
             const QRect inside = area.intersected(layer.rect);
@@ -259,7 +312,7 @@ QVResult<DesktopBitmap> X11Capture::CaptureLayers(const QRect& area, const std::
             }
         }
         x.Drain(false);
-        result = std::move(bitmap);
+        result = mState->Keep(std::move(bitmap));
     });
     return result;
 }
