@@ -362,8 +362,8 @@ QVResult<QByteArray> X11Pasteboard::Convert(xcb_atom_t target, const QString& wh
         return QVFailure(PasteboardTypeMissing(what));
     auto bytes = [](const xcb_get_property_reply_t& r)
     {
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(&r)),
-                          xcb_get_property_value_length(&r) * (r.format / 8));
+        // The length is in bytes already, whatever the format.
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(&r)), xcb_get_property_value_length(&r));
     };
     if (reply->type != c.Atom("INCR"))
         return bytes(*reply);
