@@ -106,12 +106,12 @@ public:
     {
         XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             mConnection,
-            xcb_get_property(mConnection, 0, mWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr));
+            xcb_get_property(mConnection, 0, mWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+            nullptr));
         if (!reply)
             return {XCB_ATOM_NONE, {}};
-        return {reply->type,
-                QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                           xcb_get_property_value_length(reply.get()))};
+        return {reply->type, QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                        xcb_get_property_value_length(reply.get()))};
     }
     void SetAtoms(xcb_atom_t property, xcb_atom_t type, const std::vector<xcb_atom_t>& atoms)
     {
@@ -250,7 +250,9 @@ TEST(X11Pasteboard, AnswersLegacyTextTargetsAndMultiple)
     };
     // Characters beyond Latin-1 become question marks in STRING.
     const std::vector<Case> cases = {
-        {XCB_ATOM_STRING, XCB_ATOM_STRING, QByteArray("Gr\xfc\xdf" "e ? ok")},
+        {XCB_ATOM_STRING, XCB_ATOM_STRING,
+         QByteArray("Gr\xfc\xdf"
+                    "e ? ok")},
         {text_, utf8, text.toUtf8()},
         {utf8, utf8, text.toUtf8()},
     };
@@ -272,8 +274,8 @@ TEST(X11Pasteboard, AnswersLegacyTextTargetsAndMultiple)
     ASSERT_EQ(requestor.Convert(multiple, pairsProperty), pairsProperty);
     const auto answered = requestor.Property(pairsProperty);
     EXPECT_EQ(answered.first, atomPair);
-    EXPECT_EQ(Atoms(answered.second), (std::vector<xcb_atom_t>{XCB_ATOM_STRING, first, png, XCB_ATOM_NONE, text_,
-                                                                third, multiple, XCB_ATOM_NONE}));
+    EXPECT_EQ(Atoms(answered.second), (std::vector<xcb_atom_t>{XCB_ATOM_STRING, first, png, XCB_ATOM_NONE,
+                                                               text_, third, multiple, XCB_ATOM_NONE}));
     EXPECT_EQ(requestor.Property(first), std::make_pair(xcb_atom_t(XCB_ATOM_STRING), cases[0].bytes));
     EXPECT_EQ(requestor.Property(second).first, xcb_atom_t(XCB_ATOM_NONE));
     EXPECT_EQ(requestor.Property(third), std::make_pair(utf8, text.toUtf8()));

@@ -220,9 +220,9 @@ bool X11Pasteboard::AnswerMultiple(xcb_window_t requestor, xcb_atom_t property)
     XcbConnection& c = *mConnection;
     // The requestor lists (target, property) pairs in the property it named; each pair is
     // answered in turn and a refused one gets None for its property, written back in place.
-    auto reply = c.Reply(xcb_get_property_reply,
-                         xcb_get_property(c.Raw(), 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
-                         "GetProperty");
+    auto reply = c.Reply(
+        xcb_get_property_reply,
+        xcb_get_property(c.Raw(), 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), "GetProperty");
     if (!reply || reply->format != 32 || reply->type == XCB_ATOM_NONE)
         return false;
     const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -397,7 +397,8 @@ QVResult<QByteArray> X11Pasteboard::Convert(xcb_atom_t target, const QString& wh
     auto bytes = [](const xcb_get_property_reply_t& r)
     {
         // The length is in bytes already, whatever the format.
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(&r)), xcb_get_property_value_length(&r));
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(&r)),
+                          xcb_get_property_value_length(&r));
     };
     if (reply->type != c.Atom("INCR"))
         return bytes(*reply);

@@ -2,10 +2,10 @@
 //
 // Writing makes us the selection owner: other clients convert to TARGETS, TIMESTAMP, MULTIPLE,
 // UTF8_STRING, TEXT and STRING (Latin-1, for UTF-8 text) or any MIME type we hold, and
-// contents above 256 KiB go in pieces (INCR). Reading converts the selection from its owner (or answers from our own
-// contents while we own it), taking INCR transfers too; each step waits at most a few seconds
-// for the other client, so a stuck owner costs a failure, not a hung engine. XFixes
-// owner-change events count as changes, so the change count follows every client.
+// contents above 256 KiB go in pieces (INCR). Reading converts the selection from its owner (or answers from
+// our own contents while we own it), taking INCR transfers too; each step waits at most a few seconds for the
+// other client, so a stuck owner costs a failure, not a hung engine. XFixes owner-change events count as
+// changes, so the change count follows every client.
 #pragma once
 
 #include <functional>
