@@ -314,6 +314,14 @@ TEST(X11Desktop, TitlesAndSubroles)
         client.SetTitle(window, c.title + QStringLiteral(" 2"), c.legacy);
         windows = desktop->Windows().value();
         EXPECT_EQ(FindWindow(windows, window)->title, c.title + QStringLiteral(" 2"));
+        EXPECT_TRUE(FindWindow(windows, window)->onScreen);
+        // A window that says it is hidden is off the screen from the next reading on.
+        const xcb_atom_t hidden = client.Atom("_NET_WM_STATE_HIDDEN");
+        xcb_change_property(client.Raw(), XCB_PROP_MODE_REPLACE, window, client.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM,
+                            32, 1, &hidden);
+        client.Sync();
+        windows = desktop->Windows().value();
+        EXPECT_FALSE(FindWindow(windows, window)->onScreen);
     }
 }
 
