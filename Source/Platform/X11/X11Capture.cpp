@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr int kMaxSide = 32768;
+// The bytes of one band of a capture.
+constexpr size_t kBandBytes = 1024 * 1024;
 
 int BitsPerPixel(xcb_connection_t* c, uint8_t depth)
 {
@@ -146,6 +148,26 @@ struct X11Capture::State
         return bitmap;
     }
 
+    // Puts `rows` rows of `width` pixels into `bitmap` at `to`.
+    static void Convert(const uint8_t* pixels, size_t width, int rows, uint8_t depth, DesktopBitmap& bitmap, QPoint to)
+    {
+        const bool opaque = depth != 32;
+        auto* target = reinterpret_cast<uint32_t*>(bitmap.bgra.data()) + qsizetype(to.y()) * bitmap.width + to.x();
+        const auto* from = reinterpret_cast<const uint32_t*>(pixels);
+        // Whole rows of the bitmap lie one after another: one pass.
+        const bool contiguous = width == size_t(bitmap.width);
+        const size_t lines = contiguous ? 1 : size_t(rows);
+        const size_t run = contiguous ? width * size_t(rows) : width;
+        for (size_t y = 0; y < lines; ++y)
+        {
+            uint32_t* row = target + y * size_t(bitmap.width);
+            if (opaque)
+                CopyOpaque(row, from + y * width, run);
+            else
+                std::memcpy(row, from + y * width, run * 4);
+        }
+    }
+
     // Copies `source` (drawable coordinates) of `drawable` into `bitmap` at `to`.
     QVResult<void> Read(xcb_drawable_t drawable, uint8_t depth, const QRect& source, DesktopBitmap& bitmap, QPoint to)
     {
@@ -154,48 +176,54 @@ struct X11Capture::State
         xcb_connection_t* c = connection->Raw();
         if (BitsPerPixel(c, depth) != 32 || xcb_get_setup(c)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
             return QVFailure(QStringLiteral("Screen capture does not support this display's pixel format"));
-        const size_t bytes = size_t(source.width()) * source.height() * 4;
-        const uint8_t* pixels = nullptr;
-        XcbReply<xcb_get_image_reply_t> image;
-        if (Segment(bytes))
-        {
-            auto reply = connection->Reply(xcb_shm_get_image_reply,
-                                           xcb_shm_get_image(c, drawable, int16_t(source.x()), int16_t(source.y()),
-                                                             uint16_t(source.width()), uint16_t(source.height()), ~0u,
-                                                             XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-                                           "ShmGetImage");
-            if (!reply)
-                return QVFailure(QStringLiteral("Screen capture failed"));
-            pixels = static_cast<const uint8_t*>(memory);
-        }
-        else
-        {
-            image = connection->Reply(xcb_get_image_reply,
-                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(source.x()),
-                                                    int16_t(source.y()), uint16_t(source.width()),
-                                                    uint16_t(source.height()), ~0u),
-                                      "GetImage");
-            if (!image || size_t(xcb_get_image_data_length(image.get())) < bytes)
-                return QVFailure(QStringLiteral("Screen capture failed"));
-            pixels = xcb_get_image_data(image.get());
-        }
-        const bool opaque = depth != 32;
         const size_t width = size_t(source.width());
-        const size_t height = size_t(source.height());
-        auto* target = reinterpret_cast<uint32_t*>(bitmap.bgra.data()) + qsizetype(to.y()) * bitmap.width + to.x();
-        const auto* from = reinterpret_cast<const uint32_t*>(pixels);
-        // Whole rows of the bitmap lie one after another: one pass.
-        const bool contiguous = width == size_t(bitmap.width);
-        const size_t rows = contiguous ? 1 : height;
-        const size_t run = contiguous ? width * height : width;
-        for (size_t y = 0; y < rows; ++y)
+        const bool shm = Segment(width * size_t(source.height()) * 4);
+        // In bands, each asked for before the one before it is converted: the server copies one
+        // band while we convert the previous one, instead of each side waiting for the other's
+        // whole picture. (The server sends its replies only once it has run out of requests, so
+        // asking for every band at once would gain nothing.)
+        const int bandRows = int(std::max<size_t>(1, kBandBytes / (width * 4)));
+        auto ask = [&](int y) -> unsigned int
         {
-            uint32_t* row = target + y * size_t(bitmap.width);
-            if (opaque)
-                CopyOpaque(row, from + y * width, run);
-            else
-                std::memcpy(row, from + y * width, run * 4);
+            const int rows = std::min(bandRows, source.height() - y);
+            const auto x0 = int16_t(source.x()), y0 = int16_t(source.y() + y);
+            const auto w = uint16_t(width), h = uint16_t(rows);
+            const unsigned int sequence =
+                shm ? xcb_shm_get_image(c, drawable, x0, y0, w, h, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+                                        uint32_t(size_t(y) * width * 4))
+                          .sequence
+                    : xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x0, y0, w, h, ~0u).sequence;
+            xcb_flush(c);
+            return sequence;
+        };
+        bool failed = false;
+        unsigned int sequence = ask(0);
+        for (int y = 0; y < source.height() && !failed; y += bandRows)
+        {
+            const int rows = std::min(bandRows, source.height() - y);
+            const QPoint at = to + QPoint(0, y);
+            const bool more = y + bandRows < source.height();
+            if (shm)
+            {
+                failed = !connection->Reply(xcb_shm_get_image_reply, xcb_shm_get_image_cookie_t{sequence},
+                                            "ShmGetImage");
+                if (failed)
+                    break;
+                if (more)
+                    sequence = ask(y + bandRows);
+                Convert(static_cast<const uint8_t*>(memory) + size_t(y) * width * 4, width, rows, depth, bitmap, at);
+                continue;
+            }
+            auto image = connection->Reply(xcb_get_image_reply, xcb_get_image_cookie_t{sequence}, "GetImage");
+            failed = !image || size_t(xcb_get_image_data_length(image.get())) < width * rows * 4;
+            if (failed)
+                break;
+            if (more)
+                sequence = ask(y + bandRows);
+            Convert(xcb_get_image_data(image.get()), width, rows, depth, bitmap, at);
         }
+        if (failed)
+            return QVFailure(QStringLiteral("Screen capture failed"));
         return {};
     }
 };
