@@ -362,6 +362,14 @@ TEST(X11Desktop, CaptureIsExactToThePixel)
         ASSERT_TRUE(bitmap.ok()) << bitmap.error().toStdString();
         EXPECT_EQ(bitmap->width, width + 6);
         expectPattern(*bitmap, QPoint(3, 2));
+        // Whole rows of the screen come in several pieces; from one of these starts a seam between
+        // them falls inside the pattern.
+        for (int top : {0, 40, 80, 120})
+        {
+            auto wide = desktop->Capture(QRectF(0, top, 1920, 300), 0, 0);
+            ASSERT_TRUE(wide.ok()) << wide.error().toStdString();
+            expectPattern(*wide, QPoint(place.x(), place.y() - top));
+        }
         // Off the screen's top-left corner: transparent outside, opaque inside.
         auto corner = desktop->Capture(QRectF(-4, -3, 10, 8), 0, 0);
         ASSERT_TRUE(corner.ok());
