@@ -17,6 +17,7 @@
 #include "MFramework/AssistiveDevices.h"
 #include "MFramework/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
+#include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/Platform.h"
@@ -211,7 +212,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVAppDetails::Export();
     Step("XRunningApplicationsList", "Start");
     XRunningApplicationsList::Start();
-    QVEngineServiceStandIn("XClipboardHistory", "Start");
+    Step("XClipboardHistory", "Start");
+    XClipboardHistory::Start();
     QVEngineServiceStandIn("UVCK", "Start");
     QVEngineServiceStandIn("ClipboardSender", "Start");
     QVEngineServiceStandIn("ClipboardDestinations", "Start");
@@ -292,7 +294,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     QVEngineServiceStandIn("WebServerInterface", "Stop");
     Step("DeferredJobs", "Stop");
     DeferredJobs::Finish();
-    QVEngineServiceStandIn("XClipboardHistory", "Stop");
+    Step("XClipboardHistory", "Stop");
+    XClipboardHistory::Stop();
     QVLog("display", "Engine Quitting");
     XErrorHandler::Quitting();
     Step("MMacroDomain", "Stop");

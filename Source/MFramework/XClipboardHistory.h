@@ -1,6 +1,7 @@
-// Stand-in: the clipboard history and the system clipboard come with the clipboard actions.
-// Until then the clipboard is in memory (the headless engine has no other), and the history
-// holds what was placed on it during this run, newest first.
+// Stand-in: the clipboard history comes with the clipboard actions. Until then it watches the
+// installed pasteboard (the display's clipboard under X11, else one in memory) by its change
+// count, reads each change as plain text or an image, announces it, and keeps what it saw and
+// what the engine placed on the clipboard during this run, newest first.
 #pragma once
 
 #include <memory>
@@ -10,10 +11,15 @@ class XClipboardDataSet;
 class XClipboardHistory
 {
 public:
-    // Records the system clipboard in the history when it changed since the last sync.
+    // Takes the clipboard as it is now without announcing it, then looks for changes every
+    // 0.075 seconds. Main thread.
+    static void Start();
+    static void Stop();
+    // Records the system clipboard in the history when it changed since the last sync, and
+    // posts QV_SystemClipboardChanged. A newly installed pasteboard is taken as it is, unannounced.
     static void Sync();
     // 0 is the current clipboard; empty beyond the end of the history. Main thread.
     static std::shared_ptr<XClipboardDataSet> Get(int index);
-    // Puts `set` on the clipboard and at the front of the history.
+    // Puts `set` on the system clipboard and at the front of the history.
     static void PlaceInClipboard(const std::shared_ptr<XClipboardDataSet>& set, bool addGeneratedFlavour);
 };

@@ -268,6 +268,14 @@ TEST(X11Desktop, TitlesAndSubroles)
         client.SetTitle(window, c.title + QStringLiteral(" 2"), c.legacy);
         windows = desktop->Windows().value();
         EXPECT_EQ(FindWindow(windows, window)->title, c.title + QStringLiteral(" 2"));
+        EXPECT_TRUE(FindWindow(windows, window)->onScreen);
+        // A window that says it is hidden is off the screen from the next reading on.
+        const xcb_atom_t hidden = client.Atom("_NET_WM_STATE_HIDDEN");
+        xcb_change_property(client.Raw(), XCB_PROP_MODE_REPLACE, window, client.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM,
+                            32, 1, &hidden);
+        client.Sync();
+        windows = desktop->Windows().value();
+        EXPECT_FALSE(FindWindow(windows, window)->onScreen);
     }
 }
 
@@ -308,6 +316,21 @@ TEST(X11Desktop, CaptureIsExactToThePixel)
         ASSERT_TRUE(bitmap.ok()) << bitmap.error().toStdString();
         EXPECT_EQ(bitmap->width, width + 6);
         expectPattern(*bitmap, QPoint(3, 2));
+        // Whole rows of the screen come in several pieces; from one of these starts a seam between
+        // them falls inside the pattern.
+        for (int top : {0, 40, 80, 120})
+        {
+            auto wide = desktop->Capture(QRectF(0, top, 1920, 300), 0, 0);
+            ASSERT_TRUE(wide.ok()) << wide.error().toStdString();
+            expectPattern(*wide, QPoint(place.x(), place.y() - top));
+        }
+        // Off the screen's top-left corner: transparent outside, opaque inside.
+        auto corner = desktop->Capture(QRectF(-4, -3, 10, 8), 0, 0);
+        ASSERT_TRUE(corner.ok());
+        const auto* cornerPixels = reinterpret_cast<const uint32_t*>(corner->bgra.constData());
+        EXPECT_EQ(cornerPixels[0], 0u);
+        EXPECT_EQ(cornerPixels[2 * 10 + 9], 0u);
+        EXPECT_EQ(cornerPixels[3 * 10 + 4] >> 24, 0xFFu);
     }
 
     // Cover it whole with a window of one colour.
@@ -323,6 +346,8 @@ TEST(X11Desktop, CaptureIsExactToThePixel)
     auto below = desktop->Capture(QRectF(place), 0, cover);
     ASSERT_TRUE(below.ok()) << below.error().toStdString();
     expectPattern(*below, QPoint());
+    // Later captures of the same size leave a bitmap the caller still holds as it was.
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(screen->bgra.constData())[0], 0xFFFF0000u);
 
     EXPECT_FALSE(desktop->Capture(QRectF(place), 0x7FFFFF, 0).ok());
     EXPECT_FALSE(desktop->Capture(QRectF(0, 0, 0, 10), 0, 0).ok());

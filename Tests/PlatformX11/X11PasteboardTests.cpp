@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -7,6 +10,7 @@
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11Pasteboard.h"
+#include "Platform/X11/XcbConnection.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 
@@ -52,6 +56,79 @@ QStringList XclipArguments(const QString& display, const char* target)
     return {QStringLiteral("-display"),   display,
             QStringLiteral("-selection"), QStringLiteral("clipboard"),
             QStringLiteral("-t"),         QString::fromLatin1(target)};
+}
+
+// A requestor on a connection of its own that speaks the protocol by hand, as old clients do:
+// it converts the clipboard to a target and reads the property the owner wrote.
+class RawRequestor
+{
+public:
+    explicit RawRequestor(const QString& display)
+    {
+        mConnection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
+        mWindow = xcb_generate_id(mConnection);
+        xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, mWindow, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_flush(mConnection);
+    }
+    ~RawRequestor() { xcb_disconnect(mConnection); }
+
+    xcb_atom_t Atom(const char* name)
+    {
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            mConnection, xcb_intern_atom(mConnection, 0, uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    // The property the owner answered in (None when it refused); nullopt without an answer.
+    std::optional<xcb_atom_t> Convert(xcb_atom_t target, xcb_atom_t property)
+    {
+        xcb_convert_selection(mConnection, mWindow, Atom("CLIPBOARD"), target, property, XCB_CURRENT_TIME);
+        xcb_flush(mConnection);
+        std::optional<xcb_atom_t> answer;
+        // The owner answers from the main loop.
+        RunMainLoopUntil(
+            [&]
+            {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(mConnection))
+                {
+                    if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY)
+                        answer = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
+                    std::free(event);
+                }
+                return answer.has_value();
+            },
+            10);
+        return answer;
+    }
+    // The property's type and bytes (type None when it is not set).
+    std::pair<xcb_atom_t, QByteArray> Property(xcb_atom_t property)
+    {
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            mConnection,
+            xcb_get_property(mConnection, 0, mWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+            nullptr));
+        if (!reply)
+            return {XCB_ATOM_NONE, {}};
+        return {reply->type, QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                        xcb_get_property_value_length(reply.get()))};
+    }
+    void SetAtoms(xcb_atom_t property, xcb_atom_t type, const std::vector<xcb_atom_t>& atoms)
+    {
+        xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, mWindow, property, type, 32,
+                            uint32_t(atoms.size()), atoms.data());
+        xcb_flush(mConnection);
+    }
+
+private:
+    xcb_connection_t* mConnection = nullptr;
+    xcb_window_t mWindow = 0;
+};
+
+std::vector<xcb_atom_t> Atoms(const QByteArray& bytes)
+{
+    const auto* atoms = reinterpret_cast<const xcb_atom_t*>(bytes.constData());
+    return std::vector<xcb_atom_t>(atoms, atoms + bytes.size() / qsizetype(sizeof(xcb_atom_t)));
 }
 
 class X11PasteboardTest : public testing::Test
@@ -129,7 +206,7 @@ TEST_F(X11PasteboardTest, WeReadWhatOtherClientsWriteAndCountTheirChanges)
 
         auto types = pasteboard.Types();
         ASSERT_TRUE(types.ok()) << types.error().toStdString();
-        EXPECT_TRUE(types->contains(QString::fromLatin1(c.mimeType))) << types->join(u' ').toStdString();
+        EXPECT_EQ(*types, QStringList{QString::fromLatin1(c.mimeType)});
         auto read = pasteboard.Read(QString::fromLatin1(c.mimeType));
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
         EXPECT_EQ(read->size(), c.data.size());
@@ -140,6 +217,70 @@ TEST_F(X11PasteboardTest, WeReadWhatOtherClientsWriteAndCountTheirChanges)
         ASSERT_TRUE(pasteboard.Write({{QStringLiteral("text/html"), "<b>ours</b>"}}).ok());
         ASSERT_TRUE(RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10));
     }
+}
+
+// Clients from before UTF-8 ask for STRING (Latin-1) or TEXT, and some ask for several
+// targets at once with MULTIPLE; what we do not hold is refused pair by pair.
+TEST(X11Pasteboard, AnswersLegacyTextTargetsAndMultiple)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    X11Pasteboard& pasteboard = **opened;
+    const QString text = QStringLiteral("Grüße € ok");
+    ASSERT_TRUE(pasteboard.Write({{Utf8TextMimeType(), text.toUtf8()}}).ok());
+
+    RawRequestor requestor(display);
+    const xcb_atom_t into = requestor.Atom("RAW_INTO");
+    const xcb_atom_t utf8 = requestor.Atom("UTF8_STRING");
+    const xcb_atom_t text_ = requestor.Atom("TEXT");
+    const xcb_atom_t multiple = requestor.Atom("MULTIPLE");
+    const xcb_atom_t png = requestor.Atom("image/png");
+
+    ASSERT_EQ(requestor.Convert(requestor.Atom("TARGETS"), into), into);
+    const std::vector<xcb_atom_t> targets = Atoms(requestor.Property(into).second);
+    for (xcb_atom_t offered : {xcb_atom_t(XCB_ATOM_STRING), text_, utf8, multiple})
+        EXPECT_NE(std::find(targets.begin(), targets.end(), offered), targets.end()) << offered;
+
+    struct Case
+    {
+        xcb_atom_t target;
+        xcb_atom_t type;
+        QByteArray bytes;
+    };
+    // Characters beyond Latin-1 become question marks in STRING.
+    const std::vector<Case> cases = {
+        {XCB_ATOM_STRING, XCB_ATOM_STRING,
+         QByteArray("Gr\xfc\xdf"
+                    "e ? ok")},
+        {text_, utf8, text.toUtf8()},
+        {utf8, utf8, text.toUtf8()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        ASSERT_EQ(requestor.Convert(c.target, into), into);
+        EXPECT_EQ(requestor.Property(into), std::make_pair(c.type, c.bytes));
+    }
+    EXPECT_EQ(requestor.Convert(png, into), xcb_atom_t(XCB_ATOM_NONE));
+
+    // MULTIPLE: each pair answered into its own property, refused ones marked None.
+    const xcb_atom_t pairsProperty = requestor.Atom("RAW_PAIRS");
+    const xcb_atom_t atomPair = requestor.Atom("ATOM_PAIR");
+    const xcb_atom_t first = requestor.Atom("RAW_FIRST"), second = requestor.Atom("RAW_SECOND"),
+                     third = requestor.Atom("RAW_THIRD"), fourth = requestor.Atom("RAW_FOURTH");
+    requestor.SetAtoms(pairsProperty, atomPair,
+                       {XCB_ATOM_STRING, first, png, second, text_, third, multiple, fourth});
+    ASSERT_EQ(requestor.Convert(multiple, pairsProperty), pairsProperty);
+    const auto answered = requestor.Property(pairsProperty);
+    EXPECT_EQ(answered.first, atomPair);
+    EXPECT_EQ(Atoms(answered.second), (std::vector<xcb_atom_t>{XCB_ATOM_STRING, first, png, XCB_ATOM_NONE,
+                                                               text_, third, multiple, XCB_ATOM_NONE}));
+    EXPECT_EQ(requestor.Property(first), std::make_pair(xcb_atom_t(XCB_ATOM_STRING), cases[0].bytes));
+    EXPECT_EQ(requestor.Property(second).first, xcb_atom_t(XCB_ATOM_NONE));
+    EXPECT_EQ(requestor.Property(third), std::make_pair(utf8, text.toUtf8()));
+    // MULTIPLE names its pairs in a property; without one there is nothing to answer.
+    EXPECT_EQ(requestor.Convert(multiple, XCB_ATOM_NONE), xcb_atom_t(XCB_ATOM_NONE));
 }
 
 TEST_F(X11PasteboardTest, FailsCleanlyOnceTheServerHasGone)

@@ -181,6 +181,10 @@ bool gManaged = false;
 
 QString PrivateXServer::Display(bool windowManager)
 {
+    // A test that wants no window manager after one that had it (the whole binary run at once)
+    // gets a fresh server: openbox would redirect its maps and reparent its windows.
+    if (!windowManager && gManagerStarted)
+        Stop();
     if (!gStarted)
     {
         gStarted = true;

@@ -43,7 +43,7 @@ QVResult<std::shared_ptr<X11Pasteboard>> X11Pasteboard::Open(const QString& disp
     pasteboard->mConnection = *connection;
     XcbConnection& c = *pasteboard->mConnection;
     c.PrefetchAtoms({kSelection, kReceiveProperty, kTimeProperty, "TARGETS", "TIMESTAMP", "UTF8_STRING",
-                     "INCR", "ATOM", "text/plain;charset=utf-8"});
+                     "INCR", "ATOM", "TEXT", "MULTIPLE", "text/plain;charset=utf-8"});
 
     pasteboard->mWindow = xcb_generate_id(c.Raw());
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -151,14 +151,23 @@ void X11Pasteboard::HandleEvent(const xcb_generic_event_t& event)
     }
 }
 
-const PasteboardEntry* X11Pasteboard::Entry(xcb_atom_t target)
+std::optional<X11Pasteboard::Offer> X11Pasteboard::Content(xcb_atom_t target)
 {
     XcbConnection& c = *mConnection;
-    const bool utf8 = target == c.Atom("UTF8_STRING");
+    // Older clients ask for text as STRING (Latin-1) or TEXT (any encoding the type names).
     for (const PasteboardEntry& entry : mContents)
-        if ((utf8 && entry.mimeType == Utf8TextMimeType()) || MimeAtom(entry.mimeType) == target)
-            return &entry;
-    return nullptr;
+    {
+        if (entry.mimeType != Utf8TextMimeType())
+            continue;
+        if (target == c.Atom("UTF8_STRING") || target == c.Atom("TEXT"))
+            return Offer{c.Atom("UTF8_STRING"), entry.data};
+        if (target == XCB_ATOM_STRING)
+            return Offer{XCB_ATOM_STRING, QString::fromUtf8(entry.data).toLatin1()};
+    }
+    for (const PasteboardEntry& entry : mContents)
+        if (MimeAtom(entry.mimeType) == target)
+            return Offer{target, entry.data};
+    return std::nullopt;
 }
 
 bool X11Pasteboard::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target)
@@ -167,11 +176,11 @@ bool X11Pasteboard::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom
     xcb_connection_t* raw = c.Raw();
     if (target == c.Atom("TARGETS"))
     {
-        std::vector<xcb_atom_t> targets = {c.Atom("TARGETS"), c.Atom("TIMESTAMP")};
+        std::vector<xcb_atom_t> targets = {c.Atom("TARGETS"), c.Atom("TIMESTAMP"), c.Atom("MULTIPLE")};
         for (const PasteboardEntry& entry : mContents)
         {
             if (entry.mimeType == Utf8TextMimeType())
-                targets.push_back(c.Atom("UTF8_STRING"));
+                targets.insert(targets.end(), {c.Atom("UTF8_STRING"), XCB_ATOM_STRING, c.Atom("TEXT")});
             targets.push_back(MimeAtom(entry.mimeType));
         }
         xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
@@ -184,25 +193,46 @@ bool X11Pasteboard::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom
                             &mOwnedSince);
         return true;
     }
-    const PasteboardEntry* entry = Entry(target);
-    if (!entry)
+    std::optional<Offer> offer = Content(target);
+    if (!offer)
         return false;
-    if (entry->data.size() <= mThreshold)
+    if (offer->data.size() <= mThreshold)
     {
-        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, target, 8,
-                            uint32_t(entry->data.size()), entry->data.constData());
+        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, offer->type, 8,
+                            uint32_t(offer->data.size()), offer->data.constData());
         return true;
     }
     // The requestor deletes the INCR property to ask for each piece; a new request for the same
     // property replaces an unfinished transfer.
     std::erase_if(mTransfers,
                   [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
-    mTransfers.push_back({requestor, property, target, entry->data, 0});
+    const uint32_t size = uint32_t(offer->data.size());
+    mTransfers.push_back({requestor, property, offer->type, std::move(offer->data), 0});
     // Structure events tell us when a requestor goes away in the middle.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(raw, requestor, XCB_CW_EVENT_MASK, &mask);
-    const uint32_t size = uint32_t(entry->data.size());
     xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, c.Atom("INCR"), 32, 1, &size);
+    return true;
+}
+
+bool X11Pasteboard::AnswerMultiple(xcb_window_t requestor, xcb_atom_t property)
+{
+    XcbConnection& c = *mConnection;
+    // The requestor lists (target, property) pairs in the property it named; each pair is
+    // answered in turn and a refused one gets None for its property, written back in place.
+    auto reply = c.Reply(
+        xcb_get_property_reply,
+        xcb_get_property(c.Raw(), 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), "GetProperty");
+    if (!reply || reply->format != 32 || reply->type == XCB_ATOM_NONE)
+        return false;
+    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    std::vector<xcb_atom_t> pairs(values, values + (xcb_get_property_value_length(reply.get()) / 4 & ~1));
+    for (size_t i = 0; i < pairs.size(); i += 2)
+        if (pairs[i + 1] == XCB_ATOM_NONE || pairs[i] == c.Atom("MULTIPLE") ||
+            !Answer(requestor, pairs[i + 1], pairs[i]))
+            pairs[i + 1] = XCB_ATOM_NONE;
+    xcb_change_property(c.Raw(), XCB_PROP_MODE_REPLACE, requestor, property, reply->type, 32,
+                        uint32_t(pairs.size()), pairs.data());
     return true;
 }
 
@@ -217,8 +247,12 @@ void X11Pasteboard::Serve(const xcb_selection_request_event_t& request)
     // Obsolete clients name no property: the target is the property then.
     notify.property = request.property == XCB_ATOM_NONE ? request.target : request.property;
     const bool current = request.time == XCB_CURRENT_TIME || request.time >= mOwnedSince;
-    if (!mOwned || !current || request.selection != mConnection->Atom(kSelection) ||
-        !Answer(request.requestor, notify.property, request.target))
+    bool answered = mOwned && current && request.selection == mConnection->Atom(kSelection);
+    if (answered && request.target == mConnection->Atom("MULTIPLE"))
+        answered = request.property != XCB_ATOM_NONE && AnswerMultiple(request.requestor, request.property);
+    else if (answered)
+        answered = Answer(request.requestor, notify.property, request.target);
+    if (!answered)
         notify.property = XCB_ATOM_NONE;
     xcb_send_event(mConnection->Raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&notify));
@@ -362,8 +396,9 @@ QVResult<QByteArray> X11Pasteboard::Convert(xcb_atom_t target, const QString& wh
         return QVFailure(PasteboardTypeMissing(what));
     auto bytes = [](const xcb_get_property_reply_t& r)
     {
+        // The length is in bytes already, whatever the format.
         return QByteArray(static_cast<const char*>(xcb_get_property_value(&r)),
-                          xcb_get_property_value_length(&r) * (r.format / 8));
+                          xcb_get_property_value_length(&r));
     };
     if (reply->type != c.Atom("INCR"))
         return bytes(*reply);

@@ -1,11 +1,11 @@
 // The CLIPBOARD selection of an X11 display, on a connection of its own on the main thread.
 //
-// Writing makes us the selection owner: other clients convert to TARGETS, TIMESTAMP,
-// UTF8_STRING (for UTF-8 text) or any MIME type we hold, and contents above 256 KiB go in
-// pieces (INCR). Reading converts the selection from its owner (or answers from our own
-// contents while we own it), taking INCR transfers too; each step waits at most a few seconds
-// for the other client, so a stuck owner costs a failure, not a hung engine. XFixes
-// owner-change events count as changes, so the change count follows every client.
+// Writing makes us the selection owner: other clients convert to TARGETS, TIMESTAMP, MULTIPLE,
+// UTF8_STRING, TEXT and STRING (Latin-1, for UTF-8 text) or any MIME type we hold, and
+// contents above 256 KiB go in pieces (INCR). Reading converts the selection from its owner (or answers from
+// our own contents while we own it), taking INCR transfers too; each step waits at most a few seconds for the
+// other client, so a stuck owner costs a failure, not a hung engine. XFixes owner-change events count as
+// changes, so the change count follows every client.
 #pragma once
 
 #include <functional>
@@ -49,19 +49,27 @@ private:
         qsizetype offset = 0;
     };
 
+    // What one target is answered with: the property's type and bytes.
+    struct Offer
+    {
+        xcb_atom_t type = 0;
+        QByteArray data;
+    };
+
     X11Pasteboard() = default;
     bool Lost();
     void HandleEvent(const xcb_generic_event_t& event);
     void Serve(const xcb_selection_request_event_t& request);
     // False when the target is not ours to give.
     bool Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target);
+    bool AnswerMultiple(xcb_window_t requestor, xcb_atom_t property);
     void Continue(const xcb_property_notify_event_t& event);
     // Handles events until `done` holds; false when the other side took too long or the
     // connection went.
     bool WaitFor(const std::function<bool()>& done);
     xcb_timestamp_t ServerTime();
     bool OwnedByUs();
-    const PasteboardEntry* Entry(xcb_atom_t target);
+    std::optional<Offer> Content(xcb_atom_t target);
     QVResult<QByteArray> Convert(xcb_atom_t target, const QString& what);
     QString AtomName(xcb_atom_t atom);
     xcb_atom_t MimeAtom(const QString& mimeType);

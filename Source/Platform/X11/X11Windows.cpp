@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 #include <QDir>
 #include <QDirIterator>
@@ -155,7 +156,10 @@ X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(
         case XCB_PROPERTY_NOTIFY: {
             const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (notify.window != mConnection->Root())
+            {
+                mDescriptions.erase(notify.window);
                 break;
+            }
             if (notify.atom == mConnection->Atom("_NET_ACTIVE_WINDOW"))
             {
                 // Read now, so that the order of use sees every activation, asked for or not.
@@ -167,9 +171,12 @@ X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(
                 mDirty = true;
             break;
         }
+        case XCB_DESTROY_NOTIFY:
+            // Its number may come back as another window.
+            mDescriptions.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+            [[fallthrough]];
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY:
-        case XCB_DESTROY_NOTIFY:
         case XCB_CONFIGURE_NOTIFY:
             // Restacking and mapping change the list only when no window manager keeps one.
             if (!mWindowManager)
@@ -342,39 +349,29 @@ std::vector<xcb_window_t> X11Windows::TopLevelsFrontToBack()
     return result;
 }
 
-std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
+void X11Windows::Describe(const std::vector<xcb_window_t>& windows)
 {
-    Refresh();
     XcbConnection& x = *mConnection;
     xcb_connection_t* c = x.Raw();
     struct Pending
     {
         xcb_window_t window;
         xcb_get_property_cookie_t name, legacyName, type, extents, state, transient;
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t position;
-        xcb_get_window_attributes_cookie_t attributes;
     };
     std::vector<Pending> pending;
-    pending.reserve(mStacking.size());
-    // Every request goes out before the first reply is read: one round trip for the list.
-    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+    pending.reserve(windows.size());
+    // Changes from now on are reported, so what is read here stays valid until one arrives.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    for (const xcb_window_t w : windows)
     {
-        const xcb_window_t w = *it;
-        pending.push_back({w,
-                           xcb_get_property(c, 0, w, x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING"), 0, kLongLength),
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+        pending.push_back({w, xcb_get_property(c, 0, w, x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING"), 0, kLongLength),
                            xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kLongLength),
                            xcb_get_property(c, 0, w, x.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 64),
                            xcb_get_property(c, 0, w, x.Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
                            xcb_get_property(c, 0, w, x.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
-                           xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-                           xcb_get_geometry(c, w),
-                           xcb_translate_coordinates(c, w, x.Root(), 0, 0),
-                           xcb_get_window_attributes(c, w)});
+                           xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1)});
     }
-
-    std::vector<DesktopWindow> windows;
-    windows.reserve(pending.size());
     const xcb_atom_t hidden = x.Atom("_NET_WM_STATE_HIDDEN");
     for (const Pending& p : pending)
     {
@@ -384,34 +381,98 @@ std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
         auto extents = x.Reply(xcb_get_property_reply, p.extents, "GetProperty");
         auto state = x.Reply(xcb_get_property_reply, p.state, "GetProperty");
         auto transient = x.Reply(xcb_get_property_reply, p.transient, "GetProperty");
-        auto geometry = x.Reply(xcb_get_geometry_reply, p.geometry, "GetGeometry");
-        auto position = x.Reply(xcb_translate_coordinates_reply, p.position, "TranslateCoordinates");
-        auto attributes = x.Reply(xcb_get_window_attributes_reply, p.attributes, "GetWindowAttributes");
+
+        Description description;
+        int count = 0;
+        if (const auto* text = static_cast<const char*>(Value(name, 8, &count)))
+            description.title = QString::fromUtf8(text, count);
+        else if (const auto* legacy = static_cast<const char*>(Value(legacyName, 8, &count)))
+            description.title = legacyName->type == x.Atom("UTF8_STRING") ? QString::fromUtf8(legacy, count)
+                                                                           : QString::fromLatin1(legacy, count);
+        description.subrole = Subrole(x, type, FirstCardinal(transient, XCB_WINDOW_NONE) != XCB_WINDOW_NONE);
+        if (const auto* edges = static_cast<const uint32_t*>(Value(extents, 32, &count)); edges && count == 4)
+            description.extents = QMargins(int(edges[0]), int(edges[2]), int(edges[1]), int(edges[3]));
+        const auto* states = static_cast<const xcb_atom_t*>(Value(state, 32, &count));
+        for (int i = 0; i < count; ++i)
+            description.hidden = description.hidden || states[i] == hidden;
+        mDescriptions[p.window] = std::move(description);
+    }
+}
+
+std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
+{
+    Refresh();
+    XcbConnection& x = *mConnection;
+    xcb_connection_t* c = x.Raw();
+
+    // Titles, types, extents and states are kept until the window reports a change; only the
+    // geometry and the map state are asked for every time.
+    std::unordered_set<xcb_window_t> listed(mStacking.begin(), mStacking.end());
+    std::erase_if(mDescriptions, [&](const auto& entry) { return !listed.contains(entry.first); });
+    std::vector<xcb_window_t> unknown;
+    for (const xcb_window_t w : mStacking)
+        if (!mDescriptions.contains(w))
+            unknown.push_back(w);
+
+    struct Pending
+    {
+        xcb_window_t window;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t position;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(mStacking.size());
+    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+        pending.push_back({*it, xcb_get_geometry(c, *it), xcb_translate_coordinates(c, *it, x.Root(), 0, 0),
+                           xcb_get_window_attributes(c, *it)});
+    // Every request goes out before the first reply is read: one round trip for the list.
+    Describe(unknown);
+    struct Live
+    {
+        XcbReply<xcb_get_geometry_reply_t> geometry;
+        XcbReply<xcb_translate_coordinates_reply_t> position;
+        XcbReply<xcb_get_window_attributes_reply_t> attributes;
+    };
+    std::vector<Live> live;
+    live.reserve(pending.size());
+    for (const Pending& p : pending)
+        live.push_back({x.Reply(xcb_get_geometry_reply, p.geometry, "GetGeometry"),
+                        x.Reply(xcb_translate_coordinates_reply, p.position, "TranslateCoordinates"),
+                        x.Reply(xcb_get_window_attributes_reply, p.attributes, "GetWindowAttributes")});
+    // A change made before these replies was reported before them: handle those reports now and
+    // read again what they made stale.
+    x.Drain(false);
+    unknown.clear();
+    for (const Pending& p : pending)
+        if (!mDescriptions.contains(p.window))
+            unknown.push_back(p.window);
+    if (!unknown.empty())
+        Describe(unknown);
+
+    std::vector<DesktopWindow> windows;
+    windows.reserve(pending.size());
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        const Pending& p = pending[i];
+        const auto& [geometry, position, attributes] = live[i];
         if (!geometry || !position || !attributes)
             continue; // destroyed while we asked
+        const auto described = mDescriptions.find(p.window);
+        if (described == mDescriptions.end())
+            continue;
+        const Description& description = described->second;
 
         DesktopWindow window;
         window.windowNumber = p.window;
         window.processIdentifier = mProcesses[p.window];
-        int count = 0;
-        if (const auto* text = static_cast<const char*>(Value(name, 8, &count)))
-            window.title = QString::fromUtf8(text, count);
-        else if (const auto* legacy = static_cast<const char*>(Value(legacyName, 8, &count)))
-            window.title = legacyName->type == x.Atom("UTF8_STRING") ? QString::fromUtf8(legacy, count)
-                                                                      : QString::fromLatin1(legacy, count);
-        window.subrole = Subrole(x, type, FirstCardinal(transient, XCB_WINDOW_NONE) != XCB_WINDOW_NONE);
-
+        window.title = description.title;
+        window.subrole = description.subrole;
         QRect frame(position->dst_x - geometry->border_width, position->dst_y - geometry->border_width,
                     geometry->width + 2 * geometry->border_width, geometry->height + 2 * geometry->border_width);
-        if (const auto* edges = static_cast<const uint32_t*>(Value(extents, 32, &count)); edges && count == 4)
-            frame.adjust(-int(edges[0]), -int(edges[2]), int(edges[1]), int(edges[3]));
+        frame = frame.marginsAdded(description.extents);
         window.frame = QRectF(frame.translated(-origin));
-
-        bool isHidden = false;
-        const auto* states = static_cast<const xcb_atom_t*>(Value(state, 32, &count));
-        for (int i = 0; i < count; ++i)
-            isHidden = isHidden || states[i] == hidden;
-        window.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !isHidden;
+        window.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !description.hidden;
         windows.push_back(std::move(window));
     }
 

@@ -7,11 +7,14 @@
 //
 // The client list, the active window and the owning processes are kept between calls and read
 // again only after the root says they changed, so asking for the front application usually
-// costs no round trip. The order of use is built from active-window changes as they arrive.
+// costs no round trip; the windows' titles, types, extents and states are kept likewise until
+// the window reports a property change. The order of use is built from active-window changes as they arrive.
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 
+#include <QMargins>
 #include <QPoint>
 
 #include "Platform/Desktop.h"
@@ -39,7 +42,18 @@ public:
     bool HasWindowManager();
 
 private:
+    // What a window's properties say about it.
+    struct Description
+    {
+        std::optional<QString> title;
+        QString subrole;
+        QMargins extents; // the window manager's frame around it
+        bool hidden = false;
+    };
+
     void Refresh();
+    // Reads the descriptions of `windows` and asks to hear of their property changes.
+    void Describe(const std::vector<xcb_window_t>& windows);
     void Activated(xcb_window_t window);
     std::vector<qint64> ProcessesInOrderOfUse();
 
@@ -52,6 +66,8 @@ private:
     std::unordered_map<xcb_window_t, qint64> mProcesses; // 0: unknown
     std::vector<qint64> mUsage;                           // most recently activated first
     std::unordered_map<qint64, DesktopApplication> mApplications;
+    // Kept until the window reports a property change or leaves the list.
+    std::unordered_map<xcb_window_t, Description> mDescriptions;
 };
 
 // The application running as `processIdentifier`, from /proc; the desktop-file ID names it

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include "MFramework/ClipboardTarget.h"
+#include "MFramework/TriggerClipboard.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Platform/X11/X11Pasteboard.h"
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+
+using namespace Platform;
+using TestSupport::RunMainLoopUntil;
+
+// The engine's clipboard consumers against the display's clipboard, with xclip as the other
+// application: its copy is seen and announced, and what the engine places xclip pastes.
+TEST(X11ClipboardHistory, SeesOtherClientsCopiesAndPlacesWhatTheyPaste)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    {
+        if (TestSupport::PrivateXServer::Required())
+            FAIL() << "xclip is not installed";
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    ASSERT_TRUE(TestSupport::PrivateBus());
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    XPasteboard::Install(*opened);
+    int posted = 0;
+    XNotificationCenter::AddCocoaObserver(
+        &posted, [&posted](const XNotification&) { ++posted; }, QStringLiteral("QV_SystemClipboardChanged"));
+    XClipboardHistory::Start();
+    const QStringList clipboard = {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+                                   QStringLiteral("clipboard")};
+
+    const QString copied = QStringLiteral("Copied by another — ✓");
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(copied.toUtf8());
+    file.flush();
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"),
+                clipboard + QStringList{QStringLiteral("-quiet"), QStringLiteral("-i"), file.fileName()});
+    // Nobody runs an action: the history's own polling notices the change.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return posted >= 1; }, 10));
+    auto seen = TriggerClipboard::GetClipboardDataSet(true);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->PlainText(), copied);
+
+    ASSERT_TRUE(ClipboardTarget(ClipboardTarget::kSystemClipboard)
+                    .WriteClipboardDataSet(true, QVStyledText::FromPlain(QStringLiteral("Placed by us")))
+                    .ok());
+    // Taking the clipboard ends the other owner.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return owner.state() == QProcess::NotRunning; }, 10));
+    QProcess reader;
+    reader.start(QStringLiteral("xclip"), clipboard + QStringList{QStringLiteral("-o")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.state() == QProcess::NotRunning; }, 10));
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("Placed by us"));
+    // Our own placing is recorded as placed, announced once, and not read back as another's change.
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(XClipboardHistory::Get(1), seen);
+
+    XClipboardHistory::Stop();
+    XNotificationCenter::RemoveEveryCocoaObserver(&posted);
+    XPasteboard::Install(nullptr);
+}
