@@ -14,6 +14,7 @@
 #include "Conditions/CVariableCondition.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
+#include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -149,4 +150,13 @@ int ConditionSupport::CompareText(const QString& a, const QString& b)
 QString ConditionSupport::LocalizedText(const char* key)
 {
     return qvr::localized(QLatin1StringView(key));
+}
+
+QString ConditionSupport::ExpandTokens(const QString& text, bool allTokens)
+{
+    // Without a context nothing but "%" starts a token, and "\\" an escape in the normal mode.
+    const bool plain = allTokens ? !text.contains(u'%') && !text.contains(u'\\') : !text.contains(u'%');
+    if (plain)
+        return text;
+    return TokenText::GetResult(text, nullptr, allTokens ? kNormal : kTextTokensOnly, kNo);
 }

@@ -78,6 +78,10 @@ protected:
 // The shared helpers of the condition kinds.
 namespace ConditionSupport
 {
+// The text with its tokens expanded (password variables in full, no context). Conditions are
+// tested on every poll of a loop, and most of their texts hold nothing to expand: those are
+// returned as they are without starting the scanner.
+QString ExpandTokens(const QString& text, bool allTokens);
 // The localized format of `key` filled with the arguments.
 QString LocalizedText(const char* key);
 template <typename... Args> QString LocalizedFormat(const char* key, const Args&... args)

@@ -3,7 +3,6 @@
 #include "Platform/MountedVolumes.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/QVTitleMatching.h"
-#include "Utility/Tokens/TokenText.h"
 
 namespace
 {
@@ -48,7 +47,7 @@ int CDiskCondition::CompareWithSame(const CBaseCondition& base) const
 bool CDiskCondition::ConditionTrue()
 {
     const QString title =
-        TokenText::GetResult(mTitle, nullptr, mSelection == kMatches ? kTextTokensOnly : kNormal, kNo);
+        ConditionSupport::ExpandTokens(mTitle, mSelection != kMatches);
     bool found = false;
     // A volume's name and its localized name are the same here.
     for (const QString& name : Platform::MountedVolumes::Names())

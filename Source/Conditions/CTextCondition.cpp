@@ -1,6 +1,5 @@
 #include "Conditions/CTextCondition.h"
 
-#include "Utility/Tokens/TokenText.h"
 
 const PlistFields<CTextCondition>& CTextCondition::Fields()
 {
@@ -36,7 +35,7 @@ int CTextCondition::CompareWithSame(const CBaseCondition& base) const
 
 bool CTextCondition::ConditionTrue()
 {
-    const QString text = TokenText::GetResult(mText, nullptr, kNormal, kNo);
+    const QString text = ConditionSupport::ExpandTokens(mText, true);
     return GenericCondition(mOperator).ConditionMatches(std::optional<QString>(text), mValue, true, false);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Actions/ActionTextResult.h"
+#include "Conditions/CBaseCondition.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
@@ -48,7 +49,7 @@ QString ProcessedValue(GenericConditionType type, const QString& value, bool pro
         return NonNull(value);
     const TokenTextProcessingModeType mode =
         (type == kGenericConditionMatches || type == kGenericConditionDoesNotMatch) ? kTextTokensOnly : kNormal;
-    return NonNull(TokenText::GetResult(value, nullptr, mode, kNo));
+    return NonNull(ConditionSupport::ExpandTokens(value, mode == kNormal));
 }
 
 QString Shortened(const QString& text)
