@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -371,16 +372,50 @@ struct AccessKeyLess
     }
 };
 
-std::map<AccessKey, uint64_t, AccessKeyLess> gAccessRecord;
+using AccessRecord = std::map<AccessKey, uint64_t, AccessKeyLess>;
+AccessRecord gAccessRecord;
 uint64_t gAccessCounter = 0;
+
+// The record's entry for a key spelled exactly so, found again without collating: a loop that
+// reads the same variables on every pass would otherwise pay several collator comparisons per
+// read. Emptied whenever entries leave the record (map iterators stay valid until then).
+struct ExactAccessKeyHash
+{
+    size_t operator()(const AccessKey& key) const
+    {
+        return qHashMulti(0, key.group, key.macroInstance, key.name);
+    }
+};
+struct ExactAccessKeyEqual
+{
+    bool operator()(const AccessKey& a, const AccessKey& b) const
+    {
+        return a.group == b.group && a.macroInstance == b.macroInstance && a.name == b.name;
+    }
+};
+std::unordered_map<AccessKey, AccessRecord::iterator, ExactAccessKeyHash, ExactAccessKeyEqual> gAccessShortcuts;
+
+void NoteAccess(AccessKey key, uint64_t counter)
+{
+    const auto shortcut = gAccessShortcuts.find(key);
+    if (shortcut != gAccessShortcuts.end())
+    {
+        shortcut->second->second = counter;
+        return;
+    }
+    const auto entry = gAccessRecord.insert_or_assign(key, counter).first;
+    gAccessShortcuts.emplace(std::move(key), entry);
+}
 
 void ForgetAllAccess()
 {
+    gAccessShortcuts.clear();
     gAccessRecord.clear();
 }
 
 void ForgetGroupAccess(const QUuid& group)
 {
+    gAccessShortcuts.clear();
     auto it = gAccessRecord.lower_bound(AccessKey{group, QUuid(), QString()});
     while (it != gAccessRecord.end() && it->first.group == group)
         it = gAccessRecord.erase(it);
@@ -390,6 +425,7 @@ void ForgetMacroInstanceAccess(const QUuid& macroInstance)
 {
     if (macroInstance.isNull())
         return;
+    gAccessShortcuts.clear();
     std::erase_if(gAccessRecord, [&](const auto& entry) { return entry.first.macroInstance == macroInstance; });
 }
 
@@ -1042,7 +1078,7 @@ void QVVariables::RecordVariableAccess(const VariableInstanceInformation& scope,
         return;
     ++gAccessCounter;
     const QUuid macroInstance = IsLocalVariable(name) ? scope.GetThisExecutionMacro() : QUuid();
-    gAccessRecord.insert_or_assign(AccessKey{group, macroInstance, name}, gAccessCounter);
+    NoteAccess(AccessKey{group, macroInstance, name}, gAccessCounter);
     TellDebugger();
 }
 
