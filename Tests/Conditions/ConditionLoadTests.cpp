@@ -281,3 +281,55 @@ TEST(ConditionLoad, TypesWriteEveryKeyAndFallBackToTheirDefaults)
             << QVFormat("%@", loaded->CopyToPropertyList()).toStdString();
     }
 }
+
+// Every text a condition shows comes from the localisation table: a key shown as it is means
+// a text is missing.
+TEST(ConditionLoad, DescriptionsAreLocalized)
+{
+    const auto looksLikeAKey = [](const QString& text)
+    {
+        return text.contains(QStringLiteral("_LongDescription")) || text.contains(QStringLiteral("Title")) ||
+               text.startsWith(QStringLiteral("qvGenericCondition")) ||
+               text.startsWith(QStringLiteral("kFileAttribute")) ||
+               text.contains(QStringLiteral("cMacro_")) || text.contains(QStringLiteral("cDiskSelection_")) ||
+               text.contains(QStringLiteral("cTypedString"));
+    };
+    std::vector<std::unique_ptr<CBaseCondition>> conditions;
+    for (int32_t index = 0; index < kConditionTypeCount; ++index)
+        conditions.push_back(CBaseCondition::Create(ConditionType(index)));
+    for (const char* kind : {"NothingExists", "FileDoesNotExists", "FolderExists"})
+        conditions.push_back(CBaseCondition::CreateFromPropertyList(
+            QVariantMap{{"ConditionType", "Path"}, {"PathConditionType", kind}, {"Path", "/"}}));
+    for (const char* kind : {"IsDisabled", "IsInactive", "IsExecuting", "IsNotExecuting"})
+        conditions.push_back(CBaseCondition::CreateFromPropertyList(
+            QVariantMap{{"ConditionType", "Macro"}, {"MacroConditionType", kind}, {"MacroUID", "X"}}));
+    for (const char* selection : {"Contains", "Matches"})
+        conditions.push_back(
+            CBaseCondition::CreateFromPropertyList(QVariantMap{{"ConditionType", "Disk"},
+                                                               {"DiskConditionSelectionType", selection},
+                                                               {"DiskConditionType", "DoesNotExist"}}));
+    for (const char* tripped : {"TitleCase", "Uppercase"})
+        conditions.push_back(CBaseCondition::CreateFromPropertyList(
+            QVariantMap{{"ConditionType", "TypedString"}, {"TrippedCaseBehaviour", tripped}}));
+    for (int attribute = 0; attribute < kFileAttributeTypeCount; ++attribute)
+        conditions.push_back(CBaseCondition::CreateFromPropertyList(QVariantMap{
+            {"ConditionType", "FileAttribute"}, {"FileAttribute", kFileAttributeTypeNames[attribute]}}));
+    for (int op = 0; op < kGenericConditionCount; ++op)
+        conditions.push_back(CBaseCondition::CreateFromPropertyList(QVariantMap{
+            {"ConditionType", "Clipboard"}, {"ClipboardConditionType", kGenericConditionNames[op]}}));
+    for (const auto& condition : conditions)
+    {
+        const QString description = condition->GetDescription();
+        SCOPED_TRACE(description.toStdString());
+        EXPECT_FALSE(looksLikeAKey(description));
+        EXPECT_FALSE(looksLikeAKey(condition->GetConditionTypeDescription()));
+        EXPECT_FALSE(looksLikeAKey(condition->GetConditionEditorDescription()));
+    }
+    for (CConditionList::Match match :
+         {CConditionList::kAny, CConditionList::kAll, CConditionList::kNone, CConditionList::kNotAll})
+    {
+        CConditionList list;
+        list.SetMatch(match);
+        EXPECT_FALSE(looksLikeAKey(list.GetConditionDisplayText()));
+    }
+}
