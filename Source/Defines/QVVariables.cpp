@@ -429,6 +429,9 @@ void ForgetMacroInstanceAccess(const QUuid& macroInstance)
     std::erase_if(gAccessRecord, [&](const auto& entry) { return entry.first.macroInstance == macroInstance; });
 }
 
+// Records a read or write of a name already checked valid (and classified) by the caller.
+void RecordValidVariableAccess(const VariableInstanceInformation& scope, const QString& name, bool local);
+
 // MARK: - Queue work
 
 std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUuid& group, const QUuid& macroInstance,
@@ -827,8 +830,8 @@ bool QVVariables::Set(const VariableInstanceInformation& scope, const QString& n
     const std::optional<QString> valid = ValidVariable(name);
     if (!valid)
         return false;
-    RecordVariableAccess(scope, *valid);
     const NameKind kind = Classify(*valid);
+    RecordValidVariableAccess(scope, *valid, kind == NameKind::Local);
     const bool editor = gEditorBehaviour;
     // On the queue, once the write has been applied (and, for a global, committed).
     auto finished = [name = *valid, done = std::move(done), editor](bool stored) mutable {
@@ -896,9 +899,9 @@ std::optional<QString> QVVariables::GetEither(const VariableInstanceInformation&
     std::optional<QString> result;
     if (const std::optional<QString> valid = ValidVariable(name))
     {
-        if (record == RecordAccess::Yes)
-            RecordVariableAccess(scope, *valid);
         const NameKind kind = Classify(*valid);
+        if (record == RecordAccess::Yes)
+            RecordValidVariableAccess(scope, *valid, kind == NameKind::Local);
         const QUuid& group = scope.GetThisExecutionInstance();
         const QUuid& macroInstance = scope.GetThisExecutionMacro();
         const bool concealed = conceal == ConcealPasswords::Yes;
@@ -1069,18 +1072,29 @@ void QVVariables::ExecutionMacroInstanceFinished(const QUuid& executionGroup, co
 void QVVariables::RecordVariableAccess(const VariableInstanceInformation& scope, const QString& name)
 {
     QVAssertMainThread();
-    const QUuid& group = scope.GetThisExecutionInstance();
-    if (group.isNull())
+    if (scope.GetThisExecutionInstance().isNull())
         return;
     const bool valid = ValidVariable(name).has_value();
     QVAssertText(valid, "ValidVariable( variable )");
     if (!valid)
         return;
+    RecordValidVariableAccess(scope, name, IsLocalVariable(name));
+}
+
+namespace
+{
+void RecordValidVariableAccess(const VariableInstanceInformation& scope, const QString& name, bool local)
+{
+    QVAssertMainThread();
+    const QUuid& group = scope.GetThisExecutionInstance();
+    if (group.isNull())
+        return;
     ++gAccessCounter;
-    const QUuid macroInstance = IsLocalVariable(name) ? scope.GetThisExecutionMacro() : QUuid();
+    const QUuid macroInstance = local ? scope.GetThisExecutionMacro() : QUuid();
     NoteAccess(AccessKey{group, macroInstance, name}, gAccessCounter);
     TellDebugger();
 }
+} // namespace
 
 void QVVariables::AccessReportForExecutionGroup(const QUuid& executionGroup, std::vector<AccessReportEntry>& out)
 {
