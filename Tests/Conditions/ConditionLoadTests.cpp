@@ -183,7 +183,8 @@ TEST(ConditionLoad, UnreadableElementsAreKeptWrittenBackAndFalse)
     // All of [true, ?, true, ?] is false, not "All of [true, true]".
     EXPECT_FALSE(Evaluate(list));
     EXPECT_EQ(log.Lines().filter(QStringLiteral("it is kept as it is and tests false")).size(), 2);
-    EXPECT_EQ(log.Lines().filter(QStringLiteral("A condition that could not be read (good) is false")).size(), 1);
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("A condition that could not be read (good) is false")).size(),
+              1);
 
     // A known type missing a required key is kept the same way.
     const QVariantMap missingKey{{QStringLiteral("ConditionType"), QStringLiteral("FileAttribute")},
