@@ -1,12 +1,22 @@
-// Stand-in: condition lists. This keeps a list's conditions as their dictionaries and its match
-// rule, so that actions can be made, saved and loaded with their conditions; testing conditions
-// arrives with the condition classes.
+// The ordered conditions and match mode that If Then Else, While, Until, Pause Until and Assert
+// evaluate. Evaluation never blocks: ConditionResult starts every condition, then polls them in
+// list order on this and later calls until the match mode can decide; conditions not needed
+// any more are aborted. Its state lives only in the caller's slot, so the list itself never
+// changes while it is evaluated, and a decided evaluation empties the slot: the next call
+// starts afresh.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <QVariantMap>
+
+#include "Conditions/CBaseCondition.h"
+#include "Conditions/ConditionTestExecutionInfo.h"
+
+class StringSearchee;
 
 class CConditionList
 {
@@ -21,15 +31,32 @@ public:
 
     // Empty, "All".
     CConditionList() = default;
+    CConditionList(const CConditionList& other);
+    CConditionList& operator=(const CConditionList& other);
+    CConditionList(CConditionList&&) noexcept = default;
+    CConditionList& operator=(CConditionList&&) noexcept = default;
+    ~CConditionList();
 
-    // Reads "ConditionList" and "ConditionListMatch"; an unknown match name gives "All".
+    // Reads "ConditionList" and "ConditionListMatch"; an unknown match name gives "All". An
+    // element that is not a readable condition is kept as it is (CUnreadableCondition).
     void LoadFromPropertyList(const QVariant& dictionary);
     QVariantMap CopyToPropertyList() const;
 
     Match GetMatch() const { return mMatch; }
-    const QVariantList& Conditions() const { return mConditions; }
+    void SetMatch(Match match) { mMatch = match; }
+    qsizetype GetCount() const { return qsizetype(mConditions.size()); }
+    const CBaseCondition& GetCondition(qsizetype index) const { return *mConditions[size_t(index)]; }
+    void AppendCondition(std::unique_ptr<CBaseCondition> condition);
+
+    // Starts or continues an evaluation in `slot`.
+    ConditionTestResult ConditionResult(std::unique_ptr<HBaseExecutionInfo>& slot);
+    // Ends a running evaluation: every condition still in progress is aborted.
+    void ConditionTestAbort(std::unique_ptr<HBaseExecutionInfo>& slot);
+
+    QString GetConditionDisplayText() const;
+    void AddMatchStrings(StringSearchee& searchee) const;
 
 private:
-    QVariantList mConditions;
+    std::vector<std::unique_ptr<CBaseCondition>> mConditions;
     Match mMatch = kAll;
 };

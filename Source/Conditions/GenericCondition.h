@@ -1,10 +1,17 @@
-// Stand-in: the comparisons of conditions. This offers the operator with its stored names, its
-// loading and saving, and a description; matching texts against it belongs to the condition
-// services.
+// The 32 test operators that conditions, Switch cases and result tests apply to a text, a
+// clipboard data set or a status, with their stored names and descriptions.
 #pragma once
+
+#include <memory>
+#include <optional>
 
 #include <QString>
 #include <QVariantMap>
+
+#include "XCAF/XPlistFields.h"
+
+class ActionTextResult;
+class XClipboardDataSet;
 
 enum GenericConditionType : int32_t
 {
@@ -43,6 +50,8 @@ enum GenericConditionType : int32_t
 };
 constexpr int kGenericConditionCount = 32;
 extern const char* const kGenericConditionNames[kGenericConditionCount];
+// The stored names, for the field tables of the classes that keep an operator.
+extern const PlistEnum<GenericConditionType> kGenericConditionTypes;
 
 class GenericCondition
 {
@@ -52,11 +61,33 @@ public:
     GenericConditionType GetType() const { return mType; }
     void SetType(GenericConditionType type) { mType = type; }
 
+    // Where the description puts an added text of the text operators.
+    enum AddedText : int32_t
+    {
+        kAddNothing = 0,
+        kAddText = 1,
+        kAddResult = 2,
+    };
+
     void SaveToDictionary(QVariantMap& dictionary, const QString& key) const;
     // A string equal (letter case included) to one of the names, else `defaultType`.
     void LoadFromDictionary(const QVariantMap& dictionary, const QString& key, GenericConditionType defaultType);
-    // The localised description of the comparison with `value`.
-    QString GetDescription(const QString& value, unsigned flags = 0) const;
+    // The localised description of the comparison with `value` (or `number` where the
+    // operator's text takes one).
+    QString GetDescription(const QString& value, int number = 0, AddedText added = kAddNothing) const;
+    // ReturnsStatus and Is through DoesNotConformTo.
+    bool RequiresValue() const;
+
+    // The test of a text that may be absent. `process` expands the value's tokens for the text
+    // operators; `trim` compares the text without surrounding white space.
+    bool ConditionMatches(const std::optional<QString>& text, const QString& value, bool process, bool trim) const;
+    bool ConditionMatches(const ActionTextResult& result, const QString& value, bool process, bool trim) const;
+    // Its text for the text and numeric operators, its image and flavours for the others. A
+    // null data set holds nothing.
+    bool ConditionMatches(const std::shared_ptr<XClipboardDataSet>& set, const QString& value, bool process,
+                          bool trim) const;
+    // ReturnsSuccess, ReturnsError and ReturnsStatus; any other operator is false.
+    bool ConditionMatches(int status, int expectedStatus) const;
 
     bool operator==(const GenericCondition& other) const { return mType == other.mType; }
 

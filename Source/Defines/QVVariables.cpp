@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -371,16 +372,50 @@ struct AccessKeyLess
     }
 };
 
-std::map<AccessKey, uint64_t, AccessKeyLess> gAccessRecord;
+using AccessRecord = std::map<AccessKey, uint64_t, AccessKeyLess>;
+AccessRecord gAccessRecord;
 uint64_t gAccessCounter = 0;
+
+// The record's entry for a key spelled exactly so, found again without collating: a loop that
+// reads the same variables on every pass would otherwise pay several collator comparisons per
+// read. Emptied whenever entries leave the record (map iterators stay valid until then).
+struct ExactAccessKeyHash
+{
+    size_t operator()(const AccessKey& key) const
+    {
+        return qHashMulti(0, key.group, key.macroInstance, key.name);
+    }
+};
+struct ExactAccessKeyEqual
+{
+    bool operator()(const AccessKey& a, const AccessKey& b) const
+    {
+        return a.group == b.group && a.macroInstance == b.macroInstance && a.name == b.name;
+    }
+};
+std::unordered_map<AccessKey, AccessRecord::iterator, ExactAccessKeyHash, ExactAccessKeyEqual> gAccessShortcuts;
+
+void NoteAccess(AccessKey key, uint64_t counter)
+{
+    const auto shortcut = gAccessShortcuts.find(key);
+    if (shortcut != gAccessShortcuts.end())
+    {
+        shortcut->second->second = counter;
+        return;
+    }
+    const auto entry = gAccessRecord.insert_or_assign(key, counter).first;
+    gAccessShortcuts.emplace(std::move(key), entry);
+}
 
 void ForgetAllAccess()
 {
+    gAccessShortcuts.clear();
     gAccessRecord.clear();
 }
 
 void ForgetGroupAccess(const QUuid& group)
 {
+    gAccessShortcuts.clear();
     auto it = gAccessRecord.lower_bound(AccessKey{group, QUuid(), QString()});
     while (it != gAccessRecord.end() && it->first.group == group)
         it = gAccessRecord.erase(it);
@@ -390,8 +425,12 @@ void ForgetMacroInstanceAccess(const QUuid& macroInstance)
 {
     if (macroInstance.isNull())
         return;
+    gAccessShortcuts.clear();
     std::erase_if(gAccessRecord, [&](const auto& entry) { return entry.first.macroInstance == macroInstance; });
 }
+
+// Records a read or write of a name already checked valid (and classified) by the caller.
+void RecordValidVariableAccess(const VariableInstanceInformation& scope, const QString& name, bool local);
 
 // MARK: - Queue work
 
@@ -791,8 +830,8 @@ bool QVVariables::Set(const VariableInstanceInformation& scope, const QString& n
     const std::optional<QString> valid = ValidVariable(name);
     if (!valid)
         return false;
-    RecordVariableAccess(scope, *valid);
     const NameKind kind = Classify(*valid);
+    RecordValidVariableAccess(scope, *valid, kind == NameKind::Local);
     const bool editor = gEditorBehaviour;
     // On the queue, once the write has been applied (and, for a global, committed).
     auto finished = [name = *valid, done = std::move(done), editor](bool stored) mutable {
@@ -860,9 +899,9 @@ std::optional<QString> QVVariables::GetEither(const VariableInstanceInformation&
     std::optional<QString> result;
     if (const std::optional<QString> valid = ValidVariable(name))
     {
-        if (record == RecordAccess::Yes)
-            RecordVariableAccess(scope, *valid);
         const NameKind kind = Classify(*valid);
+        if (record == RecordAccess::Yes)
+            RecordValidVariableAccess(scope, *valid, kind == NameKind::Local);
         const QUuid& group = scope.GetThisExecutionInstance();
         const QUuid& macroInstance = scope.GetThisExecutionMacro();
         const bool concealed = conceal == ConcealPasswords::Yes;
@@ -1033,18 +1072,29 @@ void QVVariables::ExecutionMacroInstanceFinished(const QUuid& executionGroup, co
 void QVVariables::RecordVariableAccess(const VariableInstanceInformation& scope, const QString& name)
 {
     QVAssertMainThread();
-    const QUuid& group = scope.GetThisExecutionInstance();
-    if (group.isNull())
+    if (scope.GetThisExecutionInstance().isNull())
         return;
     const bool valid = ValidVariable(name).has_value();
     QVAssertText(valid, "ValidVariable( variable )");
     if (!valid)
         return;
+    RecordValidVariableAccess(scope, name, IsLocalVariable(name));
+}
+
+namespace
+{
+void RecordValidVariableAccess(const VariableInstanceInformation& scope, const QString& name, bool local)
+{
+    QVAssertMainThread();
+    const QUuid& group = scope.GetThisExecutionInstance();
+    if (group.isNull())
+        return;
     ++gAccessCounter;
-    const QUuid macroInstance = IsLocalVariable(name) ? scope.GetThisExecutionMacro() : QUuid();
-    gAccessRecord.insert_or_assign(AccessKey{group, macroInstance, name}, gAccessCounter);
+    const QUuid macroInstance = local ? scope.GetThisExecutionMacro() : QUuid();
+    NoteAccess(AccessKey{group, macroInstance, name}, gAccessCounter);
     TellDebugger();
 }
+} // namespace
 
 void QVVariables::AccessReportForExecutionGroup(const QUuid& executionGroup, std::vector<AccessReportEntry>& out)
 {

@@ -34,6 +34,8 @@ public:
     // The image, or the image of a referenced image file.
     std::optional<QVImage> Image() const;
     bool HasImage() const { return Image().has_value(); }
+    // Holds no text, image or file: what an emptied named clipboard holds.
+    bool IsEmpty() const { return !mPlain && !mStyled && !mImage && !mFileReference; }
 
 private:
     std::optional<QString> mPlain;

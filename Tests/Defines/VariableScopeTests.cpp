@@ -111,6 +111,12 @@ TEST_F(AccessReport, LocalVariablesCarryTheirMacroInstanceAndAreForgotten)
     QVVariables::ExecutionGroupFinished(kGroup);
     EXPECT_TRUE(ReportNames(kGroup).empty());
     EXPECT_EQ(ReportNames(kOtherGroup), (std::vector<QString>{"C"}));
+
+    // Reading again after the group ended records afresh (nothing of the forgotten entries
+    // is reused).
+    QVVariables::RecordVariableAccess(scope, QStringLiteral("Global"));
+    QVVariables::RecordVariableAccess(scope, QStringLiteral("Global"));
+    EXPECT_EQ(ReportNames(kGroup), (std::vector<QString>{"Global"}));
 }
 
 TEST_F(AccessReport, OpenDebuggerIsToldLater)
