@@ -7,6 +7,9 @@
 #include "Actions/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
@@ -53,5 +56,12 @@ void InstallQuavrelHooks()
         };
         const auto reader = readers.value(name);
         return reader ? std::optional<QString>(reader()) : std::nullopt;
+    });
+    // The named-clipboard filter reads the named clipboards.
+    FilterText::SetNamedClipboardHook([](const QString& uidOrName) -> std::optional<QVStyledText> {
+        const auto clip = CSClipboardDomain::GetClipDataSetByUIDorName(uidOrName);
+        if (!clip)
+            return std::nullopt;
+        return clip->GetClipboardDataSet()->AttributedString(false);
     });
 }
