@@ -31,6 +31,7 @@ Source/Utility/Tokens/Calculate.cpp Defines   the Calculate interface sets and r
 Source/Utility/Tokens/TokenText.cpp Defines   unknown token names fall back to the variable store, and tokens read its special values
 Source/Utility/Tokens/TokenEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site setting
+Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the variable store in the scope of the running macro
 Source/Actions/HExecuteActionListManager.cpp Macros   the executor starts a macro and opens the editor at its action
 Source/Actions/AMacroGroupToggle.h Macros   the action toggles a macro group
 Source/Actions/AMacroGroupToggle.cpp Macros   the action finds its macro group by UID

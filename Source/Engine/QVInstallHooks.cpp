@@ -9,6 +9,9 @@
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
@@ -57,5 +60,12 @@ void InstallQuavrelHooks()
         };
         const auto reader = readers.value(name);
         return reader ? std::optional<QString>(reader()) : std::nullopt;
+    });
+    // The named-clipboard filter reads the named clipboards.
+    FilterText::SetNamedClipboardHook([](const QString& uidOrName) -> std::optional<QVStyledText> {
+        const auto clip = CSClipboardDomain::GetClipDataSetByUIDorName(uidOrName);
+        if (!clip)
+            return std::nullopt;
+        return clip->GetClipboardDataSet()->AttributedString(false);
     });
 }

@@ -39,6 +39,13 @@ std::shared_ptr<CSClipboardDataSet> CSClipboardDomain::GetClipDataSetByDisplayNa
     return {};
 }
 
+std::shared_ptr<CSClipboardDataSet> CSClipboardDomain::GetClipDataSetByUIDorName(const QString& uidOrName)
+{
+    if (auto clip = GetClipDataSetByUID(uidOrName))
+        return clip;
+    return GetClipDataSetByDisplayName(uidOrName);
+}
+
 std::optional<QString> CSClipboardDomain::StrictGetClipboardNameByUID(const QString& uid)
 {
     if (const auto clip = GetClipDataSetByUID(uid))

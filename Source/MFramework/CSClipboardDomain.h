@@ -21,6 +21,8 @@ public:
     static std::shared_ptr<CSClipboardDataSet> GetClipDataSetByUID(const QString& uid);
     // The first named clipboard with that display name, or empty.
     static std::shared_ptr<CSClipboardDataSet> GetClipDataSetByDisplayName(const QString& name);
+    // The named clipboard whose UID is `uidOrName`, else the first whose display name is, or empty.
+    static std::shared_ptr<CSClipboardDataSet> GetClipDataSetByUIDorName(const QString& uidOrName);
     // The display name of the clipboard with exactly that UID, or nullopt.
     static std::optional<QString> StrictGetClipboardNameByUID(const QString& uid);
 

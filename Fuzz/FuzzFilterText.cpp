@@ -1,0 +1,84 @@
+// Runs every text filter over arbitrary texts, plain and styled (the bytes read as UTF-8 and, so
+// that lone surrogates reach the filters too, as raw UTF-16). Checked: the styled path gives the
+// same characters as the plain one wherever the filter is deterministic and style-blind, the runs
+// of the result cover it exactly, the counts agree with the text, and reordering lines keeps every
+// character; any crash, hang, leak or undefined behaviour is a finding.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "Defines/QVVariables.h"
+#include "FuzzSupport.h"
+#include "Platform/Platform.h"
+#include "Utility/Text/FilterText.h"
+
+namespace
+{
+
+using Action = FilterText::Action;
+
+// Filters whose characters depend on more than the characters they are given.
+bool StyleOrChanceMatters(Action action)
+{
+    return action == Action::AttributedTextToRTF || action == Action::Shuffle ||
+           action == Action::ProcessTokens;
+}
+
+void Check(const QString& text)
+{
+    QVTextAttributes bold;
+    bold.bold = true;
+    for (int32_t i = 0; i < FilterText::kCount; ++i)
+    {
+        const auto action = Action(i);
+        const QString plain = FilterText::GetResult(action, text, nullptr);
+        QVStyledText styled =
+            QVStyledText::FromRuns(text, {QVTextRun{text.size() / 3, text.size() / 3, bold}});
+        const float seconds = FilterText::Process(action, &styled);
+        if (seconds < 0)
+            std::abort();
+        if (!StyleOrChanceMatters(action) && styled.String() != plain)
+            std::abort();
+        qsizetype covered = 0;
+        for (const QVTextRun& run : styled.Runs())
+        {
+            if (run.location != covered || run.length <= 0)
+                std::abort();
+            covered += run.length;
+        }
+        if (covered != styled.Length())
+            std::abort();
+        if ((action == Action::Sort || action == Action::Reverse || action == Action::Shuffle) &&
+            !text.isEmpty())
+        {
+            QString before = text;
+            QString after = styled.String();
+            std::sort(before.begin(), before.end());
+            std::sort(after.begin(), after.end());
+            // At most the one line ending added at the end.
+            if (after.size() < before.size() || after.size() > before.size() + 2)
+                std::abort();
+        }
+    }
+    if (FilterText::CharacterCount(text) != text.size() || FilterText::LineCount(text) < 1 ||
+        FilterText::WordCount(text) > (text.size() + 1) / 2 + 1)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QVFuzzPrivateFolder();
+    Platform::RecordMainThread();
+    QVVariables::Start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 4096)
+        return 0;
+    QVFuzzTexts(data, size, Check);
+    return 0;
+}

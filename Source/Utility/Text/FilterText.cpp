@@ -1,0 +1,1252 @@
+#include "Utility/Text/FilterText.h"
+
+#include <algorithm>
+#include <random>
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTextBoundaryFinder>
+
+#include <unicode/uchar.h>
+
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "Platform/QVResult.h"
+#include "Utility/Files/Base64.h"
+#include "Utility/Files/MMD5.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVQuoting.h"
+#include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/QVStringEncoding.h"
+#include "Utility/Text/QVStringExtension.h"
+#include "Utility/Text/XHTMLEntities.h"
+#include "Utility/Tokens/Calculate.h"
+#include "Utility/Tokens/TokenText.h"
+#include "XCAF/XAlias.h"
+#include "XCAF/XErrorHandler.h"
+
+const char* const kAFilterTextNames[FilterText::kCount] = {
+#define QV_FILTER(Name, Seconds) #Name,
+#include "Utility/Text/FilterTextNames.def"
+#undef QV_FILTER
+};
+
+const std::array<std::optional<FilterText::Action>, 82> kPrivateFilterTextNamesMenu = {
+    FilterText::Action::RemoveStyles,
+    std::nullopt,
+    FilterText::Action::MacLineEndings,
+    FilterText::Action::UnixLineEndings,
+    FilterText::Action::WindowsLineEndings,
+    std::nullopt,
+    FilterText::Action::TrimWhitespace,
+    FilterText::Action::Wrap,
+    FilterText::Action::Unwrap,
+    std::nullopt,
+    FilterText::Action::Lowercase,
+    FilterText::Action::LowercaseFirst,
+    FilterText::Action::Uppercase,
+    FilterText::Action::UppercaseFirst,
+    FilterText::Action::Capitalize,
+    FilterText::Action::Sentence,
+    FilterText::Action::TitleCase,
+    std::nullopt,
+    FilterText::Action::SmartQuotes,
+    FilterText::Action::DumbQuotes,
+    FilterText::Action::FrenchQuotes,
+    std::nullopt,
+    FilterText::Action::EncodeHTMLEntities,
+    FilterText::Action::EncodeNonASCIIHTMLEntities,
+    FilterText::Action::EncodeWithNumericEntities,
+    FilterText::Action::DecodeHTMLEntities,
+    FilterText::Action::MakeHTMLList,
+    FilterText::Action::PercentEncodeForURL,
+    FilterText::Action::PercentDecodeURL,
+    FilterText::Action::EncodeForRegularExpression,
+    FilterText::Action::EncodeBase64,
+    FilterText::Action::DecodeBase64,
+    FilterText::Action::CalculateMD5,
+    std::nullopt,
+    FilterText::Action::AttributedTextToRTF,
+    FilterText::Action::RTFToAttributedText,
+    std::nullopt,
+    FilterText::Action::QuoteForAppleScript,
+    FilterText::Action::QuoteForJavaScript,
+    FilterText::Action::QuoteForShellScript,
+    FilterText::Action::QuoteForSwift,
+    FilterText::Action::QuoteForJSON,
+    FilterText::Action::QuoteForProcessTokens,
+    std::nullopt,
+    FilterText::Action::JSONCompact,
+    FilterText::Action::JSONPretty,
+    std::nullopt,
+    FilterText::Action::DeleteLastPathComponent,
+    FilterText::Action::LastPathComponent,
+    FilterText::Action::BaseName,
+    FilterText::Action::PathExtension,
+    FilterText::Action::DeletePathExtension,
+    FilterText::Action::DisplayName,
+    FilterText::Action::ExpandTildeInPath,
+    FilterText::Action::AbbreviateWithTildeInPath,
+    FilterText::Action::ResolveSymlinks,
+    FilterText::Action::StandardizePath,
+    std::nullopt,
+    FilterText::Action::URLScheme,
+    FilterText::Action::URLHost,
+    FilterText::Action::URLPort,
+    FilterText::Action::URLUser,
+    FilterText::Action::URLPassword,
+    FilterText::Action::URLPath,
+    FilterText::Action::URLFragment,
+    FilterText::Action::URLQuery,
+    std::nullopt,
+    FilterText::Action::Sort,
+    FilterText::Action::Reverse,
+    FilterText::Action::Shuffle,
+    std::nullopt,
+    FilterText::Action::ZapControlCharacters,
+    FilterText::Action::BulletControlCharacters,
+    std::nullopt,
+    FilterText::Action::Calculate,
+    FilterText::Action::ProcessTokens,
+    FilterText::Action::ValueOfNamedVariable,
+    FilterText::Action::ValueOfNamedClipboard,
+    std::nullopt,
+    FilterText::Action::CharacterCount,
+    FilterText::Action::WordCount,
+    FilterText::Action::LineCount,
+};
+
+namespace
+{
+
+constexpr float kSeconds[FilterText::kCount] = {
+#define QV_FILTER(Name, Seconds) Seconds,
+#include "Utility/Text/FilterTextNames.def"
+#undef QV_FILTER
+};
+
+FilterText::NamedClipboardHook& ClipboardHook()
+{
+    static FilterText::NamedClipboardHook hook;
+    return hook;
+}
+
+// ---- Building a styled text from pieces of another --------------------------------------------
+
+// Filters that move, drop or replace characters build the result in one pass from pieces of the
+// source, so a text with many matches costs one copy instead of one copy per match.
+class StyledBuilder
+{
+public:
+    explicit StyledBuilder(const QVStyledText& source) : mSource(source) { mText.reserve(source.Length()); }
+
+    // The source's characters of [start, end) with their styles.
+    void Copy(qsizetype start, qsizetype end)
+    {
+        if (end <= start)
+            return;
+        AppendSourceRuns(start, end);
+        mText += QStringView(mSource.String()).mid(start, end - start);
+    }
+    // `text` in one style.
+    void Insert(QStringView text, const QVTextAttributes& attributes)
+    {
+        AddRunAt(mText.size(), text.size(), attributes);
+        mText += text;
+    }
+    // `text`, as long as the source's [start, start + text.size()), each unit in the style of the
+    // source unit it stands for.
+    void InsertKeepingStyles(QStringView text, qsizetype start)
+    {
+        AppendSourceRuns(start, start + text.size());
+        mText += text;
+    }
+
+    QVStyledText Finish() { return QVStyledText::FromRuns(mText, std::move(mRuns)); }
+
+private:
+    void AppendSourceRuns(qsizetype start, qsizetype end)
+    {
+        const auto& runs = mSource.Runs();
+        auto it = std::upper_bound(runs.begin(), runs.end(), start,
+                                   [](qsizetype i, const QVTextRun& run) { return i < run.location; });
+        if (it != runs.begin())
+            --it;
+        qsizetype at = start;
+        qsizetype written = mText.size();
+        for (; it != runs.end() && at < end; ++it)
+        {
+            const qsizetype runEnd = it->location + it->length;
+            if (runEnd <= at)
+                continue;
+            const qsizetype from = std::max(at, it->location);
+            const qsizetype to = std::min(end, runEnd);
+            if (from > at)
+                AddRunAt(written, from - at, QVTextAttributes());
+            written += from - at;
+            AddRunAt(written, to - from, it->attributes);
+            written += to - from;
+            at = to;
+        }
+        if (at < end)
+            AddRunAt(written, end - at, QVTextAttributes());
+    }
+    void AddRunAt(qsizetype location, qsizetype length, const QVTextAttributes& attributes)
+    {
+        if (length <= 0)
+            return;
+        if (!mRuns.empty() && mRuns.back().location + mRuns.back().length == location &&
+            mRuns.back().attributes == attributes)
+            mRuns.back().length += length;
+        else
+            mRuns.push_back(QVTextRun{location, length, attributes});
+    }
+
+    const QVStyledText& mSource;
+    QString mText;
+    std::vector<QVTextRun> mRuns;
+};
+
+// The style that characters put in place of [start, end) take: that of the first replaced
+// character, or for an insertion that of the character before it (the first one at the start).
+const QVTextAttributes& ReplacementStyle(const QVStyledText& text, qsizetype start, qsizetype end)
+{
+    if (end > start || start == 0)
+        return text.AttributesAt(start);
+    return text.AttributesAt(start - 1);
+}
+
+// Sets `text` to `result`, keeping the marks that travel with the text.
+void Assign(QVStyledText& text, QVStyledText result)
+{
+    result.setWasPlainText(text.wasPlainText());
+    result.setOnlyWantPlainText(text.onlyWantPlainText());
+    if (text.selectionPoint() != kQVNotFound && text.selectionPoint() <= result.Length())
+        result.setSelectionPoint(text.selectionPoint());
+    text = std::move(result);
+}
+
+struct Edit
+{
+    qsizetype start;
+    qsizetype end;
+    QString text;
+    // A change of letter case: units keep their own styles while the length stays.
+    bool caseChange = false;
+};
+
+// Applies edits sorted by position that do not overlap.
+void ApplyEdits(QVStyledText& text, const std::vector<Edit>& edits)
+{
+    if (edits.empty())
+        return;
+    StyledBuilder builder(text);
+    qsizetype position = 0;
+    bool lostStyles = false;
+    for (const Edit& edit : edits)
+    {
+        builder.Copy(position, edit.start);
+        if (edit.caseChange && edit.text.size() == edit.end - edit.start)
+            builder.InsertKeepingStyles(edit.text, edit.start);
+        else if (edit.caseChange)
+        {
+            lostStyles = true;
+            builder.Insert(edit.text, text.AttributesAt(edit.start));
+        }
+        else
+            builder.Insert(edit.text, ReplacementStyle(text, edit.start, edit.end));
+        position = edit.end;
+    }
+    builder.Copy(position, text.Length());
+    if (lostStyles)
+        QVLog("always", "Case changed length, so styles lost");
+    Assign(text, builder.Finish());
+}
+
+// Puts `changed` (the characters of [start, end) in another letter case) in place.
+void ChangeCase(QVStyledText& text, qsizetype start, qsizetype end, const QString& changed)
+{
+    if (QStringView(text.String()).mid(start, end - start) == changed)
+        return;
+    if (start == 0 && end == text.Length() && changed.size() == text.Length())
+    {
+        // Same length: the runs stay exactly as they are.
+        Assign(text, QVStyledText::FromRuns(changed, text.Runs()));
+        return;
+    }
+    ApplyEdits(text, {Edit{start, end, changed, true}});
+}
+
+// ---- Characters --------------------------------------------------------------------------------
+
+bool IsLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// The first line break of the text; "\r" when there is none.
+QString LineEnding(const QString& text)
+{
+    const qsizetype n = text.size();
+    const QChar* data = text.constData();
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        if (data[i] == u'\n')
+            return QStringLiteral("\n");
+        if (data[i] == u'\r')
+            return i + 1 < n && data[i + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    }
+    return QStringLiteral("\r");
+}
+
+bool IsControlCharacter(char16_t c)
+{
+    return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
+// What "\w" means in the word-count pattern, plus the period and the apostrophes.
+bool IsWordCountCharacter(char32_t c)
+{
+    static const auto ascii = []
+    {
+        std::array<bool, 128> table{};
+        for (int c = 0; c < 128; ++c)
+            table[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                               c == '_' || c == '.' || c == '\'';
+        return table;
+    }();
+    if (c < 128)
+        return ascii[c];
+    if (c == 0x2018 || c == 0x2019 || c == 0x200C || c == 0x200D)
+        return true;
+    const int32_t mask = U_GET_GC_MASK(UChar32(c));
+    return (mask & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0 ||
+           u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+}
+
+// ---- Plain results -----------------------------------------------------------------------------
+
+// The bytes that stand for a text: UTF-8, else non-lossy ASCII, else ISO Latin 1.
+QByteArray TextBytes(const QString& text)
+{
+    for (const QVStringEncoding encoding : {kQVUTF8StringEncoding, kQVNonLossyASCIIStringEncoding})
+        if (std::optional<QByteArray> bytes = qvr::dataUsingEncoding(text, encoding))
+            return *bytes;
+    return qvr::dataUsingEncoding(text, kQVISOLatin1StringEncoding, true).value_or(QByteArray());
+}
+
+QString BytesText(const QByteArray& bytes)
+{
+    for (const QVStringEncoding encoding :
+         {kQVUTF8StringEncoding, kQVNonLossyASCIIStringEncoding, kQVISOLatin1StringEncoding})
+        if (std::optional<QString> text = qvr::stringWithData(bytes, encoding))
+            return *text;
+    return QString();
+}
+
+// Percent escapes decoded as UTF-8; an escape without two hexadecimal digits, or bytes that are
+// no UTF-8, give nullopt.
+std::optional<QString> PercentDecoded(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        const char16_t c = text[i].unicode();
+        if (c != u'%')
+        {
+            if (c < 0x80)
+                bytes += char(c);
+            else
+            {
+                const qsizetype length = i + 1 < n && QChar::isSurrogate(c) ? 2 : 1;
+                const std::optional<QByteArray> utf8 =
+                    qvr::dataUsingEncoding(text.mid(i, length), kQVUTF8StringEncoding);
+                if (!utf8)
+                    return std::nullopt;
+                bytes += *utf8;
+                i += length - 1;
+            }
+            continue;
+        }
+        const int high = i + 2 < n ? qvr::HexDigitValue(text[i + 1].unicode()) : -1;
+        const int low = i + 2 < n ? qvr::HexDigitValue(text[i + 2].unicode()) : -1;
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    return qvr::stringWithData(bytes, kQVUTF8StringEncoding);
+}
+
+QString EncodedForRegularExpression(const QString& text)
+{
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text)
+    {
+        const char16_t c = ch.unicode();
+        if (c < 0x80 && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+        {
+            const char16_t escape[] = {u'\\', u'x', kHex[c >> 4], kHex[c & 15]};
+            out.append(reinterpret_cast<const QChar*>(escape), 4);
+        }
+        else
+            out += ch;
+    }
+    return out;
+}
+
+QString HTMLList(const QString& text)
+{
+    const QString ending = LineEnding(text);
+    qsizetype end = text.size();
+    while (end > 0 && IsLineBreak(text[end - 1]))
+        --end;
+    const QString items = qvr::stringByReplacingOccurrencesOfRegex(
+        text.left(end), QStringLiteral("([^\\r\\n]+)"), QStringLiteral("\t<li>$1</li>"));
+    return QStringLiteral("<ul>") + ending + items + ending + QStringLiteral("</ul>") + ending;
+}
+
+// ---- Paths, as the platform's path operations treat them ---------------------------------------
+
+QString WithoutTrailingSlashes(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == u'/')
+        --end;
+    return path.left(end);
+}
+
+QString LastComponent(const QString& path)
+{
+    const QString stripped = WithoutTrailingSlashes(path);
+    if (stripped == u"/")
+        return stripped;
+    return stripped.mid(stripped.lastIndexOf(u'/') + 1);
+}
+
+QString DeletingLastComponent(const QString& path)
+{
+    const QString stripped = WithoutTrailingSlashes(path);
+    const qsizetype slash = stripped.lastIndexOf(u'/');
+    if (slash < 0)
+        return QString();
+    qsizetype end = slash;
+    while (end > 0 && stripped[end - 1] == u'/')
+        --end;
+    return end == 0 ? QStringLiteral("/") : stripped.left(end);
+}
+
+// The position of the extension's period in the last component, or -1. A name that only starts
+// with a period has no extension.
+qsizetype ExtensionDot(const QString& stripped)
+{
+    const qsizetype nameStart = stripped.lastIndexOf(u'/') + 1;
+    const qsizetype dot = stripped.lastIndexOf(u'.');
+    return dot > nameStart && dot < stripped.size() ? dot : -1;
+}
+
+QString Extension(const QString& path)
+{
+    const QString stripped = WithoutTrailingSlashes(path);
+    const qsizetype dot = ExtensionDot(stripped);
+    return dot < 0 ? QString() : stripped.mid(dot + 1);
+}
+
+QString DeletingExtension(const QString& path)
+{
+    const QString stripped = WithoutTrailingSlashes(path);
+    const qsizetype dot = ExtensionDot(stripped);
+    return dot < 0 ? stripped : stripped.left(dot);
+}
+
+// Empty and "." components and trailing slashes removed; ".." resolved in absolute paths.
+QString Standardized(const QString& path)
+{
+    const QString expanded = XAlias::ExpandTilde(path);
+    if (expanded.startsWith(u'/'))
+        return QDir::cleanPath(expanded);
+    QStringList kept;
+    for (const QString& component : expanded.split(u'/'))
+        if (!component.isEmpty() && component != u".")
+            kept += component;
+    return kept.join(u'/');
+}
+
+// Symbolic links of the longest existing leading part of an absolute path resolved.
+QString SymlinksResolved(const QString& path)
+{
+    const QString standard = Standardized(path);
+    if (!standard.startsWith(u'/'))
+        return standard;
+    QString head = standard;
+    QString tail;
+    while (head.size() > 1)
+    {
+        const QString canonical = QFileInfo(head).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return QDir::cleanPath(canonical + tail);
+        const qsizetype slash = head.lastIndexOf(u'/');
+        tail.prepend(head.mid(slash));
+        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+    }
+    return standard;
+}
+
+// ---- URLs ----------------------------------------------------------------------------------------
+
+std::optional<QUrl> ParsedURL(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || text.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QString URLPart(FilterText::Action action, const QString& text)
+{
+    const std::optional<QUrl> url = ParsedURL(text);
+    if (!url)
+        return QString();
+    switch (action)
+    {
+    case FilterText::Action::URLScheme:
+        return url->scheme();
+    case FilterText::Action::URLHost:
+        return url->host(QUrl::FullyDecoded);
+    case FilterText::Action::URLPort:
+        return qvr::qvr_filterTextPort(*url);
+    case FilterText::Action::URLUser:
+        return url->userName(QUrl::FullyDecoded);
+    case FilterText::Action::URLPassword:
+        return url->password(QUrl::FullyDecoded);
+    case FilterText::Action::URLPath:
+        return url->path(QUrl::FullyDecoded);
+    case FilterText::Action::URLFragment:
+        return url->fragment(QUrl::FullyEncoded);
+    case FilterText::Action::URLQuery:
+        return url->query(QUrl::FullyEncoded);
+    default:
+        return QString();
+    }
+}
+
+// ---- JSON ----------------------------------------------------------------------------------------
+
+// JSON writing arrives with the JSON module; until then the JSON filters leave the text as it is.
+QVResult<QString> JSONCompact(const QString&)
+{
+    return QVFailure(QStringLiteral("JSON is not available yet"));
+}
+
+QVResult<QString> JSONPretty(const QString&)
+{
+    return QVFailure(QStringLiteral("JSON is not available yet"));
+}
+
+// ---- Regular-expression replacements -------------------------------------------------------------
+
+// Every match of `pattern` replaced, in the style of what it replaces, by what `make` returns
+// for it; make returns nullopt to keep a match unchanged.
+template <typename Make>
+void ReplaceMatches(QVStyledText& text, const QString& pattern, QVRegexOptions options, Make&& make)
+{
+    std::vector<Edit> edits;
+    const QString source = text.String();
+    qvr::qvr_enumerateOccurrencesOfRegex(
+        source, pattern, options,
+        [&](const QVRegexMatch& match, QVRange range, bool&)
+        {
+            if (std::optional<QString> replacement = make(source, match))
+                edits.push_back(Edit{range.location, range.end(), std::move(*replacement)});
+        });
+    ApplyEdits(text, edits);
+}
+
+// Case changes of matches: `make` returns the new text of a match (same characters, other
+// letter case), each unit keeping its style while the length stays.
+template <typename Make>
+void ChangeCaseOfMatches(QVStyledText& text, const QString& pattern, QVRegexOptions options, Make&& make)
+{
+    std::vector<Edit> edits;
+    const QString source = text.String();
+    qvr::qvr_enumerateOccurrencesOfRegex(
+        source, pattern, options,
+        [&](const QVRegexMatch& match, QVRange range, bool&)
+        {
+            QString changed = make(source, match);
+            if (QStringView(source).mid(range.location, range.length) != changed)
+                edits.push_back(Edit{range.location, range.end(), std::move(changed), true});
+        });
+    ApplyEdits(text, edits);
+}
+
+QString UpperFirst(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    const qsizetype first = text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate() ? 2 : 1;
+    return text.left(first).toString().toUpper() + text.mid(first).toString();
+}
+
+void ChangeLineEndings(QVStyledText& text, const QString& lineBreak)
+{
+    // Character by character rather than through a pattern: the same as replacing every match
+    // of "(\r\n|\n|\r)", at the speed of a copy.
+    const QString& source = text.String();
+    const qsizetype n = source.size();
+    const QChar* data = source.constData();
+    std::vector<Edit> edits;
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        if (!IsLineBreak(data[i]))
+            continue;
+        const qsizetype end = data[i] == u'\r' && i + 1 < n && data[i + 1] == u'\n' ? i + 2 : i + 1;
+        if (QStringView(data + i, end - i) != lineBreak)
+            edits.push_back(Edit{i, end, lineBreak});
+        i = end - 1;
+    }
+    ApplyEdits(text, edits);
+}
+
+void Wrap(QVStyledText& text)
+{
+    static const QString pattern = QStringLiteral(
+        "([^\\015\\012]{1,78}(?:\\b|\\Z))(?![.])(?:\\Z|(?=\\012)|(?=\\015)| +|)(?:\\015\\012|\\012|\\015)?"
+        "|([^\\015\\012]{78})");
+    const QString ending = LineEnding(text.String());
+    const QString source = text.String();
+    std::vector<Edit> edits;
+    qvr::qvr_enumerateOccurrencesOfRegex(source, pattern, kQVRegexNoOptions,
+                                         [&](const QVRegexMatch&, QVRange range, bool&)
+                                         {
+                                             // The match's trailing spaces and line break become
+                                             // the line ending; the characters before keep theirs.
+                                             qsizetype end = range.end();
+                                             while (end > range.location &&
+                                                    (source[end - 1] == u' ' || IsLineBreak(source[end - 1])))
+                                                 --end;
+                                             if (QStringView(source).mid(end, range.end() - end) != ending)
+                                                 edits.push_back(Edit{end, range.end(), ending});
+                                         });
+    ApplyEdits(text, edits);
+}
+
+void Unwrap(QVStyledText& text)
+{
+    ReplaceMatches(
+        text, QStringLiteral("(?<=\\S)[ \\t]*(?:\\015\\012|\\012|\\015)(?=\\S)"), kQVRegexNoOptions,
+        [](const QString&, const QVRegexMatch&) -> std::optional<QString> { return QStringLiteral(" "); });
+}
+
+void Quotes(QVStyledText& text, const QString& opening, const QString& closing)
+{
+    static const QString pattern = QString::fromUtf8("(\"|“|«[ \\x{00A0}]*)([^\"«»]*?)(\"|”|[ \\x{00A0}]*»)");
+    std::vector<Edit> edits;
+    const QString source = text.String();
+    qvr::qvr_enumerateOccurrencesOfRegex(source, pattern, kQVRegexNoOptions,
+                                         [&](const QVRegexMatch& match, QVRange, bool&)
+                                         {
+                                             const QVRange open = match.rangeAt(1);
+                                             const QVRange close = match.rangeAt(3);
+                                             edits.push_back(Edit{open.location, open.end(), opening});
+                                             edits.push_back(Edit{close.location, close.end(), closing});
+                                         });
+    ApplyEdits(text, edits);
+}
+
+// ---- Letter case ---------------------------------------------------------------------------------
+
+QString CapitalizedWords(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inWord = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;)
+    {
+        const char32_t c = text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()
+                               ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                               : text.at(i).unicode();
+        const qsizetype length = c > 0xFFFF ? 2 : 1;
+        const QStringView unit = QStringView(text).mid(i, length);
+        if (c < 0x80)
+        {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (letter)
+                out += QChar(inWord ? QChar::toLower(c) : QChar::toUpper(c));
+            else
+                out += QChar(char16_t(c));
+            inWord = letter || (c >= '0' && c <= '9') || c == '\'';
+        }
+        else
+        {
+            const bool letter = QChar::isLetter(c);
+            if (letter)
+                out += inWord ? unit.toString().toLower() : unit.toString().toUpper();
+            else
+                out += unit;
+            inWord = letter || QChar::isMark(c) || QChar::isDigit(c) || c == 0x2019;
+        }
+        i += length;
+    }
+    return out;
+}
+
+// Upper-cases the first letter of each sentence; nothing is lower-cased.
+void SentenceCase(QVStyledText& text)
+{
+    const QString& source = text.String();
+    std::vector<Edit> edits;
+    bool capitaliseNext = true;
+    bool afterPeriod = false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, source);
+    qsizetype start = 0;
+    const qsizetype n = source.size();
+    while (start < n)
+    {
+        // ASCII followed by ASCII other than a line feed is a sequence of its own.
+        qsizetype end;
+        if (source[start].unicode() < 0x80 && source[start] != u'\r' &&
+            (start + 1 >= n || source[start + 1].unicode() < 0x80))
+            end = start + 1;
+        else
+        {
+            finder.setPosition(start);
+            end = finder.toNextBoundary();
+            if (end <= start)
+                end = n;
+        }
+        const QStringView sequence = QStringView(source).mid(start, end - start);
+        if (capitaliseNext)
+        {
+            const bool hasCase = sequence.size() == 1
+                                     ? sequence[0].toLower() != sequence[0].toUpper()
+                                     : sequence.toString().toLower() != sequence.toString().toUpper();
+            if (hasCase)
+            {
+                const QString upper = sequence.toString().toUpper();
+                if (upper != sequence)
+                    edits.push_back(Edit{start, end, upper, true});
+                capitaliseNext = false;
+            }
+            else if (afterPeriod)
+            {
+                if (sequence[0].isDigit())
+                    capitaliseNext = false;
+                else
+                    afterPeriod = false;
+            }
+        }
+        else if (sequence == u".")
+            capitaliseNext = afterPeriod = true;
+        else if (sequence == u"!" || sequence == u"?")
+        {
+            capitaliseNext = true;
+            afterPeriod = false;
+        }
+        start = end;
+    }
+    ApplyEdits(text, edits);
+}
+
+const QString& SmallWords()
+{
+    static const QString small =
+        QStringLiteral("(?<!q&)a|an|and|as|at(?!&t)|but|by|en|for|if|in|of|on|or|the|to|v[.]?|via|vs[.]?");
+    return small;
+}
+
+void TitleCase(QVStyledText& text)
+{
+    // 1. No white space at either end.
+    {
+        const QString& source = text.String();
+        qsizetype start = 0;
+        qsizetype end = source.size();
+        while (start < end && source[start].isSpace())
+            ++start;
+        while (end > start && source[end - 1].isSpace())
+            --end;
+        if (start != 0 || end != source.size())
+            Assign(text, text.Substring(QVRange(start, end - start)));
+    }
+    // 2. A text in capitals throughout is lower-cased first.
+    if (!qvr::isMatchedByRegex(text.String(), QStringLiteral("[[:lower:]]")))
+        ChangeCase(text, 0, text.Length(), text.String().toLower());
+
+    // 3. Words: paths, addresses and numbers stay, small words go lower case, plain words get a
+    // capital, words with inner capitals stay.
+    static const QString words = QString::fromUtf8(
+        "\\b (_*) (?: ( (?<=\\x20[/\\\\]) [[:alpha:]]+ [-_[:alpha:]/\\\\]+ |"
+        " [-_[:alpha:]]+ [@.:] [-_[:alpha:]@.:/]+ (?: ['’] [[:lower:]]* )? |"
+        " [0-9] [0-9,._ ]+ (?: ['’] [[:lower:]]* )? ) |"
+        " ( (?i) (?<!q&)a | an | and | as | at(?!&t) | but | by | en | for | if | in | of | on | or | the | "
+        "to |"
+        " v[.]? | via | vs[.]? (?: ['’] [[:lower:]]* )? ) |"
+        " ( [[:alpha:]] [[:lower:]'’()\\[\\]{}]* (?: ['’] [[:lower:]]* )? ) |"
+        " ( [[:alpha:]] [[:alpha:]'’()\\[\\]{}]* (?: ['’] [[:lower:]]* )? ) ) (?= _* \\b )");
+    ChangeCaseOfMatches(text, words, kQVRegexAllowCommentsAndWhitespace,
+                        [](const QString& source, const QVRegexMatch& match)
+                        {
+                            const QVRange whole = match.range();
+                            QString out = source.mid(whole.location, whole.length);
+                            if (const QVRange small = match.rangeAt(3); small.found())
+                                out.replace(small.location - whole.location, small.length,
+                                            source.mid(small.location, small.length).toLower());
+                            else if (const QVRange plain = match.rangeAt(4); plain.found())
+                                out.replace(
+                                    plain.location - whole.location, plain.length,
+                                    UpperFirst(QStringView(source).mid(plain.location, plain.length)));
+                            return out;
+                        });
+
+    // 4. A small word that starts the title, a sentence inside it or a quoted or bracketed part.
+    static const QString starting =
+        QString::fromUtf8("(\\A[[:punct:]]*|[:.;?!]\\x20+|\\x20['\"“‘(\\[]\\x20*)(") + SmallWords() +
+        QStringLiteral(")\\b");
+    ChangeCaseOfMatches(text, starting, kQVRegexCaseInsensitive,
+                        [](const QString& source, const QVRegexMatch& match)
+                        {
+                            const QVRange whole = match.range();
+                            const QVRange small = match.rangeAt(2);
+                            return source.mid(whole.location, small.location - whole.location) +
+                                   UpperFirst(QStringView(source).mid(small.location, small.length));
+                        });
+
+    // 5. A small word that ends the title or a quoted or bracketed part.
+    static const QString ending =
+        QStringLiteral("\\b(") + SmallWords() + QString::fromUtf8(")(?=[[:punct:]]*\\Z|['\"’”)\\]]\\x20)");
+    ChangeCaseOfMatches(text, ending, kQVRegexCaseInsensitive,
+                        [](const QString& source, const QVRegexMatch& match)
+                        {
+                            const QVRange whole = match.range();
+                            return UpperFirst(QStringView(source).mid(whole.location, whole.length));
+                        });
+}
+
+// ---- Lines -----------------------------------------------------------------------------------------
+
+enum class LineOrder
+{
+    kSort,
+    kReverse,
+    kShuffle,
+};
+
+void ReorderLines(QVStyledText& text, LineOrder order)
+{
+    if (text.IsEmpty())
+        return;
+    if (!IsLineBreak(text.String().back()))
+    {
+        QVStyledText extended = text.Copy();
+        extended.qvr_appendString(LineEnding(text.String()));
+        Assign(text, extended);
+    }
+    // Each line with its own line break. A line ends only at CR, LF or CR LF.
+    const QString& source = text.String();
+    const qsizetype n = source.size();
+    std::vector<QVRange> lines;
+    for (qsizetype start = 0, i = 0; i < n; ++i)
+    {
+        if (!IsLineBreak(source[i]))
+            continue;
+        if (source[i] == u'\r' && i + 1 < n && source[i + 1] == u'\n')
+            ++i;
+        lines.push_back(QVRange(start, i + 1 - start));
+        start = i + 1;
+    }
+    switch (order)
+    {
+    case LineOrder::kSort:
+    {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+        keys.reserve(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            keys.emplace_back(collator.sortKey(source.mid(lines[i].location, lines[i].length)), i);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        std::vector<QVRange> sorted;
+        sorted.reserve(lines.size());
+        for (const auto& key : keys)
+            sorted.push_back(lines[key.second]);
+        lines = std::move(sorted);
+        break;
+    }
+    case LineOrder::kReverse:
+        std::reverse(lines.begin(), lines.end());
+        break;
+    case LineOrder::kShuffle:
+    {
+        std::mt19937_64 generator(QRandomGenerator::system()->generate64());
+        std::shuffle(lines.begin(), lines.end(), generator);
+        break;
+    }
+    }
+    StyledBuilder builder(text);
+    for (const QVRange& line : lines)
+        builder.Copy(line.location, line.end());
+    Assign(text, builder.Finish());
+}
+
+void ControlCharacters(QVStyledText& text, bool bullet)
+{
+    const QString& source = text.String();
+    const qsizetype n = source.size();
+    std::vector<Edit> edits;
+    for (qsizetype i = 0; i < n; ++i)
+        if (IsControlCharacter(source[i].unicode()))
+        {
+            qsizetype end = i + 1;
+            while (!bullet && end < n && IsControlCharacter(source[end].unicode()))
+                ++end;
+            edits.push_back(Edit{i, end, bullet ? QStringLiteral("\u2022") : QString()});
+            i = end - 1;
+        }
+    ApplyEdits(text, edits);
+}
+
+void NamedClipboard(QVStyledText& text)
+{
+    const auto& hook = ClipboardHook();
+    std::optional<QVStyledText> found = hook ? hook(text.String()) : std::nullopt;
+    if (!found)
+    {
+        text.qvr_setToString(qvr::localized(QStringLiteral("FilterTextNoNamedClipboardFound")));
+        return;
+    }
+    if (found->wasPlainText())
+    {
+        text.qvr_setToString(found->String());
+        return;
+    }
+    const bool only = text.onlyWantPlainText();
+    text = found->Copy();
+    text.setWasPlainText(false);
+    text.setOnlyWantPlainText(only);
+}
+
+// The plain result of filters that turn the text into other data; nullopt for the others.
+std::optional<QString> PlainResult(FilterText::Action action, const QString& text)
+{
+    using F = FilterText::Action;
+    switch (action)
+    {
+    case F::EncodeHTMLEntities:
+        return XHTMLEntities::GetEncoded(text);
+    case F::EncodeNonASCIIHTMLEntities:
+        return XHTMLEntities::GetNonASCIIEncoded(text);
+    case F::EncodeWithNumericEntities:
+        return XHTMLEntities::GetEncodedNumeric(text);
+    case F::DecodeHTMLEntities:
+        return XHTMLEntities::GetDecoded(text);
+    case F::MakeHTMLList:
+        return HTMLList(text);
+    case F::PercentEncodeForURL:
+        return qvr::qvr_stringByAddingPercentEncoding(text);
+    case F::PercentDecodeURL:
+        return PercentDecoded(text).value_or(QString());
+    case F::EncodeForRegularExpression:
+        return EncodedForRegularExpression(text);
+    case F::EncodeBase64:
+        return qvr::stringWithBase64Data(TextBytes(text));
+    case F::DecodeBase64:
+        return BytesText(Base64Decode(text));
+    case F::CalculateMD5:
+        return MMD5::SimpleGetString(TextBytes(text));
+    case F::QuoteForAppleScript:
+        return qvr::qvr_appleScriptQuotedArgument(text);
+    case F::QuoteForJavaScript:
+        return qvr::qvr_javaScriptQuotedArgument(text);
+    case F::QuoteForShellScript:
+        return qvr::shellQuotedArgument(text);
+    case F::QuoteForSwift:
+        return qvr::swiftQuotedString(text);
+    case F::QuoteForJSON:
+        return qvr::qvr_JSONQuotedArgument(text);
+    case F::QuoteForProcessTokens:
+        return TokenText::Quote(text, true);
+    case F::LastPathComponent:
+        return LastComponent(text);
+    case F::DeleteLastPathComponent:
+        return DeletingLastComponent(text);
+    case F::PathExtension:
+        return Extension(text);
+    case F::DeletePathExtension:
+        return DeletingExtension(text);
+    case F::BaseName:
+        return DeletingExtension(LastComponent(text));
+    case F::DisplayName:
+        return DeletingExtension(LastComponent(XAlias::ExpandTilde(text)));
+    case F::ExpandTildeInPath:
+        return XAlias::ExpandTilde(text);
+    case F::AbbreviateWithTildeInPath:
+        return XAlias::AbbreviateWithTilde(text);
+    case F::ResolveSymlinks:
+        return SymlinksResolved(text);
+    case F::StandardizePath:
+        return Standardized(text);
+    case F::URLScheme:
+    case F::URLHost:
+    case F::URLPort:
+    case F::URLUser:
+    case F::URLPassword:
+    case F::URLPath:
+    case F::URLFragment:
+    case F::URLQuery:
+        return URLPart(action, text);
+    case F::Calculate:
+        return Calculate::Calculate(text);
+    case F::ValueOfNamedVariable:
+        return QVVariables::GetWithPassword(VariableInstanceInformation::FromCurrent(), text,
+                                            QVVariables::AllowNil::No)
+            .value_or(QString());
+    case F::CharacterCount:
+        return QString::number(FilterText::CharacterCount(text));
+    case F::WordCount:
+        return QString::number(FilterText::WordCount(text));
+    case F::LineCount:
+        return QString::number(FilterText::LineCount(text));
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+float FilterText::Process(Action action, QVStyledText* text)
+{
+    QVAssertText(text, "theText");
+    const int32_t index = static_cast<int32_t>(action);
+    if (!text || index < 0 || index >= kCount)
+        return 0;
+    QVStyledText& t = *text;
+    const float seconds = kSeconds[index];
+    if (std::optional<QString> plain = PlainResult(action, t.String()))
+    {
+        t.qvr_setToString(*plain);
+        return seconds;
+    }
+    switch (action)
+    {
+    case Action::RemoveStyles:
+        t.removeAllAttributes();
+        t.setWasPlainText(true);
+        break;
+    case Action::MacLineEndings:
+        ChangeLineEndings(t, QStringLiteral("\r"));
+        break;
+    case Action::UnixLineEndings:
+        ChangeLineEndings(t, QStringLiteral("\n"));
+        break;
+    case Action::WindowsLineEndings:
+        ChangeLineEndings(t, QStringLiteral("\r\n"));
+        break;
+    case Action::TrimWhitespace:
+    {
+        const QString& source = t.String();
+        qsizetype start = 0;
+        qsizetype end = source.size();
+        while (start < end && source[start].isSpace())
+            ++start;
+        while (end > start && source[end - 1].isSpace())
+            --end;
+        if (start != 0 || end != source.size())
+            Assign(t, t.Substring(QVRange(start, end - start)));
+        break;
+    }
+    case Action::Wrap:
+        ::Wrap(t);
+        break;
+    case Action::Unwrap:
+        ::Unwrap(t);
+        break;
+    case Action::Lowercase:
+        ChangeCase(t, 0, t.Length(), t.String().toLower());
+        break;
+    case Action::Uppercase:
+        ChangeCase(t, 0, t.Length(), t.String().toUpper());
+        break;
+    case Action::LowercaseFirst:
+    case Action::UppercaseFirst:
+        if (!t.IsEmpty())
+        {
+            const QChar first = t.String()[0];
+            ChangeCase(t, 0, 1,
+                       QString(action == Action::LowercaseFirst ? first.toLower() : first.toUpper()));
+        }
+        break;
+    case Action::Capitalize:
+        ChangeCase(t, 0, t.Length(), CapitalizedWords(t.String()));
+        break;
+    case Action::Sentence:
+        SentenceCase(t);
+        break;
+    case Action::TitleCase:
+        ::TitleCase(t);
+        break;
+    case Action::SmartQuotes:
+        Quotes(t, QStringLiteral("\u201C"), QStringLiteral("\u201D"));
+        break;
+    case Action::DumbQuotes:
+        Quotes(t, QStringLiteral("\""), QStringLiteral("\""));
+        break;
+    case Action::FrenchQuotes:
+        Quotes(t, QStringLiteral("\u00AB\u00A0"), QStringLiteral("\u00A0\u00BB"));
+        break;
+    case Action::AttributedTextToRTF:
+    {
+        const QVTextAttributes first = t.AttributesAt(0);
+        const QByteArray rtf = t.qvr_UncachedRTFData();
+        const bool only = t.onlyWantPlainText();
+        t = QVStyledText(QString::fromUtf8(rtf), first);
+        t.setWasPlainText(true);
+        t.setOnlyWantPlainText(only);
+        break;
+    }
+    case Action::RTFToAttributedText:
+    {
+        const bool only = t.onlyWantPlainText();
+        const QByteArray bytes = TextBytes(t.String());
+        t = bytes.isEmpty() ? QVStyledText()
+                            : QVStyledText::qvr_attributedStringForRTFData(bytes).value_or(QVStyledText());
+        t.setWasPlainText(false);
+        t.setOnlyWantPlainText(only);
+        break;
+    }
+    case Action::Sort:
+        ReorderLines(t, LineOrder::kSort);
+        break;
+    case Action::Reverse:
+        ReorderLines(t, LineOrder::kReverse);
+        break;
+    case Action::Shuffle:
+        ReorderLines(t, LineOrder::kShuffle);
+        break;
+    case Action::ZapControlCharacters:
+        ControlCharacters(t, false);
+        break;
+    case Action::BulletControlCharacters:
+        ControlCharacters(t, true);
+        break;
+    case Action::ProcessTokens:
+        return TokenText::Process(t, kNormal, kNo, nullptr);
+    case Action::ValueOfNamedClipboard:
+        NamedClipboard(t);
+        break;
+    case Action::JSONCompact:
+    case Action::JSONPretty:
+    {
+        const QVResult<QString> json =
+            action == Action::JSONCompact ? ::JSONCompact(t.String()) : ::JSONPretty(t.String());
+        if (json)
+            t.qvr_setToString(*json);
+        else
+            QVLog("JSON", "%@ left the text unchanged: %@", Name(action), json.error());
+        break;
+    }
+    default:
+        break;
+    }
+    return seconds;
+}
+
+QString FilterText::GetResult(Action action, const QString& text, float* seconds)
+{
+    QVStyledText styled = QVStyledText::FromPlain(text);
+    const float saved = Process(action, &styled);
+    if (seconds)
+        *seconds = saved;
+    return styled.String();
+}
+
+QString FilterText::GetDescription(Action action)
+{
+    const QString key = QStringLiteral("kFilter") + Name(action);
+    const QString name = qvr::localized(key);
+    QVAssertText(!name.isEmpty() && name != key, "name && ![name isEqualToString:key]");
+    return name;
+}
+
+QString FilterText::Name(Action action)
+{
+    const int32_t index = static_cast<int32_t>(action);
+    return index >= 0 && index < kCount ? QString::fromLatin1(kAFilterTextNames[index]) : QString();
+}
+
+int64_t FilterText::CharacterCount(const QString& text)
+{
+    return text.size();
+}
+
+int64_t FilterText::WordCount(const QString& text)
+{
+    // A hand scanner for "['‘’.\w]+": one pass and no allocation, so counting a long text stays
+    // linear with a small constant.
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    int64_t count = 0;
+    bool inWord = false;
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        char32_t c = data[i];
+        if (c < 0x80)
+        {
+            const bool word = IsWordCountCharacter(c);
+            count += word && !inWord;
+            inWord = word;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(data[i + 1]))
+        {
+            c = QChar::surrogateToUcs4(char16_t(c), data[i + 1]);
+            ++i;
+        }
+        const bool word = !QChar::isSurrogate(c) && IsWordCountCharacter(c);
+        count += word && !inWord;
+        inWord = word;
+    }
+    return count;
+}
+
+int64_t FilterText::LineCount(const QString& text)
+{
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    int64_t breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+    {
+        if (data[i] == u'\n')
+            ++breaks;
+        else if (data[i] == u'\r')
+        {
+            ++breaks;
+            if (i + 1 < n && data[i + 1] == u'\n')
+                ++i;
+        }
+    }
+    const bool endsWithBreak = n > 0 && (data[n - 1] == u'\n' || data[n - 1] == u'\r');
+    return breaks + (endsWithBreak ? 0 : 1);
+}
+
+void FilterText::SetNamedClipboardHook(NamedClipboardHook hook)
+{
+    ClipboardHook() = std::move(hook);
+}
+
+namespace qvr
+{
+QString qvr_filterTextPort(const QUrl& url)
+{
+    const int port = url.port();
+    return port < 0 ? QString() : QString::number(port);
+}
+} // namespace qvr
