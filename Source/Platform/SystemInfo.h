@@ -25,6 +25,11 @@ public:
     virtual std::optional<QString> ComputerName();
     // The system's full version text ("Debian GNU/Linux 12 (bookworm)").
     virtual std::optional<QString> SystemLongVersion();
+    // Seconds before a held key starts repeating, and between repeats. The desktop sets these
+    // per session and tells no one outside it, so the X server's built-in auto-repeat (660 ms,
+    // then 25 a second) stands for them.
+    virtual double KeyRepeatDelay();
+    virtual double KeyRepeatInterval();
 
     // The real sources unless a test installed others.
     static SystemInfo& Current();
