@@ -2,6 +2,7 @@
 
 #include "Triggers/TTriggerFactory.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
 
 namespace
 {
@@ -14,9 +15,14 @@ bool IsOwnKey(const QString& key)
 
 } // namespace
 
-TStandInTrigger::TStandInTrigger(TriggerType type)
-    : TBaseTrigger(TTriggerFactory::GetTriggerFactory(type)), mType(type)
+TStandInTrigger::TStandInTrigger(TriggerType type) : TBaseTrigger(TTriggerFactory::GetTriggerFactory(type))
 {
+    QVAssertText(GetFactory()->GetTriggerType() == type, "type within range");
+}
+
+TriggerType TStandInTrigger::GetTriggerType() const
+{
+    return GetFactory()->GetTriggerType();
 }
 
 void TStandInTrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
@@ -50,7 +56,7 @@ std::unique_ptr<TBaseTrigger> TStandInTrigger::Clone() const
 
 QString TStandInTrigger::GetTriggerTypeDescription() const
 {
-    return qvr::localized(TTriggerFactory::GetTriggerTitleKey(mType));
+    return qvr::localized(TTriggerFactory::GetTriggerTitleKey(GetTriggerType()));
 }
 
 QVariant TStandInTrigger::DictionaryValue(QStringView key) const

@@ -13,7 +13,8 @@ public:
     explicit TStandInTrigger(TriggerType type);
     TStandInTrigger(const TStandInTrigger& other) = default;
 
-    TriggerType GetTriggerType() const override { return mType; }
+    // The type comes from the factory, which saves each of many thousand triggers a field.
+    TriggerType GetTriggerType() const override;
     void SaveSubclassToDictionary(QVariantMap& dictionary) const override;
     void LoadSubclassFromDictionary(const QVariantMap& dictionary) override;
     // Stand-ins of one type have no order among themselves.
@@ -29,7 +30,6 @@ protected:
     QVariant DictionaryValue(QStringView key) const;
 
 private:
-    TriggerType mType;
     XPackedPlist mDictionary;
     // Only a dictionary made at run time can fail to pack; it is kept as it is.
     QVariantMap mUnpackedDictionary;

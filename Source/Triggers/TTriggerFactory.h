@@ -16,6 +16,8 @@ class TTriggerFactory
 public:
     virtual ~TTriggerFactory() = default;
 
+    TriggerType GetTriggerType() const { return mType; }
+
     virtual const XIcon& GetTriggerIcon() const = 0;
     // A trigger of the type with its default settings; the caller owns it.
     virtual std::unique_ptr<TBaseTrigger> CreateTrigger() const = 0;
@@ -29,4 +31,10 @@ public:
     static QString GetTriggerTypeDescription(TriggerType type);
     // The title key that the type's trigger class describes itself with.
     static QString GetTriggerTitleKey(TriggerType type);
+
+protected:
+    explicit TTriggerFactory(TriggerType type) : mType(type) {}
+
+private:
+    TriggerType mType;
 };
