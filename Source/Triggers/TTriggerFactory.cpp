@@ -38,7 +38,7 @@ constexpr TypeTitles kTypeTitles[] = {
     class T##factory##Factory final : public TTriggerFactory                                                 \
     {                                                                                                        \
     public:                                                                                                  \
-        T##factory##Factory() : TTriggerFactory(kTriggerType##stem) {}                                           \
+        T##factory##Factory() : TTriggerFactory(kTriggerType##stem) {}                                       \
         const XIcon& GetTriggerIcon() const override { return mIcon; }                                       \
         std::unique_ptr<TBaseTrigger> CreateTrigger() const override                                         \
         {                                                                                                    \
