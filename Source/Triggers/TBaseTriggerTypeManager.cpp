@@ -1,17 +1,7 @@
 #include "Triggers/TBaseTriggerTypeManager.h"
 
+#include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XErrorHandler.h"
-
-namespace
-{
-
-XSerialMap<uint32_t, TBaseTrigger>& AllTriggers()
-{
-    static XSerialMap<uint32_t, TBaseTrigger> triggers;
-    return triggers;
-}
-
-} // namespace
 
 TBaseTriggerTypeManager::~TBaseTriggerTypeManager() = default;
 
@@ -25,13 +15,11 @@ void TBaseTriggerTypeManager::InsertTrigger(TBaseTrigger* trigger)
         return;
     }
     mTriggers.Insert(trigger->GetSerialNumber(), trigger);
-    AllTriggers().Insert(trigger->GetSerialNumber(), trigger);
 }
 
 void TBaseTriggerTypeManager::RemoveTrigger(TBaseTrigger* trigger)
 {
     mTriggers.RemoveValue(trigger->GetSerialNumber());
-    AllTriggers().RemoveValue(trigger->GetSerialNumber());
     trigger->StopTriggerRepeating();
     trigger->UnRegister();
 }
@@ -66,5 +54,15 @@ void TBaseTriggerTypeManager::DoForEachTrigger(void (*function)(uint32_t, TBaseT
 
 TBaseTrigger* TBaseTriggerTypeManager::GetTriggerBySerialNumber(uint32_t serialNumber)
 {
-    return AllTriggers().Find(serialNumber);
+    // Every inserted trigger is in the map of its type's manager, so the managers together are
+    // the process-wide map; a second map of every trigger would cost a node per trigger of a
+    // large file for a look-up that runs only when a trigger fires or a menu is chosen.
+    if (serialNumber == 0)
+        return nullptr;
+    for (int type = 0; type < kTriggerTypeCount; ++type)
+        if (const TBaseTriggerTypeManager* manager =
+                TTriggerManagerDomain::FindTriggerManagerOfType(TriggerType(type)))
+            if (TBaseTrigger* trigger = manager->mTriggers.Find(serialNumber))
+                return trigger;
+    return nullptr;
 }

@@ -1,7 +1,7 @@
 // The base of the per-type trigger managers. A manager knows every inserted trigger of its type
 // (registered or not) by serial number, watches its source while any of them is registered, and
-// fires the matching ones. Beside the per-manager maps, one process-wide map finds any inserted
-// trigger by serial number, for managers, menus and palettes that keep serial numbers.
+// fires the matching ones. GetTriggerBySerialNumber finds any inserted trigger by serial number,
+// for managers, menus and palettes that keep serial numbers.
 // Main thread only.
 #pragma once
 

@@ -14,11 +14,6 @@ XSerialMap<TriggerType, TBaseTriggerTypeManager>& Managers()
     return managers;
 }
 
-TBaseTriggerTypeManager* FindManager(TriggerType type)
-{
-    return Managers().Find(type);
-}
-
 template <typename Operation> void ForEveryManager(Operation operation)
 {
     for (int type = 0; type < kTriggerTypeCount; ++type)
@@ -40,9 +35,14 @@ void TTriggerManagerDomain::CreateTriggerManagers()
 
 TBaseTriggerTypeManager* TTriggerManagerDomain::GetTriggerManagerOfType(TriggerType type)
 {
-    TBaseTriggerTypeManager* manager = FindManager(type);
+    TBaseTriggerTypeManager* manager = FindTriggerManagerOfType(type);
     QVAssertText(manager, "manager");
     return manager;
+}
+
+TBaseTriggerTypeManager* TTriggerManagerDomain::FindTriggerManagerOfType(TriggerType type)
+{
+    return Managers().Find(type);
 }
 
 void TTriggerManagerDomain::SetTriggerManagerOfType(TriggerType type,

@@ -17,6 +17,8 @@ public:
     static void CreateTriggerManagers();
     // The manager of `type`; null, after an assertion, when there is none.
     static TBaseTriggerTypeManager* GetTriggerManagerOfType(TriggerType type);
+    // The same without the assertion, for callers that expect gaps.
+    static TBaseTriggerTypeManager* FindTriggerManagerOfType(TriggerType type);
     // Replaces the manager of `type` (tests observe insertion and registration this way).
     static void SetTriggerManagerOfType(TriggerType type, std::unique_ptr<TBaseTriggerTypeManager> manager);
 
