@@ -77,6 +77,16 @@ std::optional<QString> SystemInfo::SystemLongVersion()
     return std::nullopt;
 }
 
+double SystemInfo::KeyRepeatDelay()
+{
+    return 0.66;
+}
+
+double SystemInfo::KeyRepeatInterval()
+{
+    return 0.04;
+}
+
 SystemInfo& SystemInfo::Current()
 {
     return *Installed();

@@ -29,6 +29,11 @@ public:
     // The IPv4 addresses of the interfaces that are up and not loopback, in the system's
     // interface order, dotted (getifaddrs).
     virtual QStringList IPv4Addresses();
+    // Seconds before a held key starts repeating, and between repeats. The desktop sets these
+    // per session and tells no one outside it, so the X server's built-in auto-repeat (660 ms,
+    // then 25 a second) stands for them.
+    virtual double KeyRepeatDelay();
+    virtual double KeyRepeatInterval();
 
     // The real sources unless a test installed others.
     static SystemInfo& Current();

@@ -1,14 +1,13 @@
 #include "Triggers/TBaseTrigger.h"
 
-#include "Utility/Text/QVBasicStringExtension.h"
-#include "Triggers/TDraggedFileTrigger.h"
-#include "Triggers/TGroupStatusMenuTrigger.h"
-#include "Triggers/THIDTrigger.h"
-#include "Triggers/THotKeyTrigger.h"
-#include "Triggers/TSubroutineTrigger.h"
-#include "Triggers/TTriggerManager.h"
+#include <cmath>
+
+#include "Defines/QVPreferences.h"
+#include "Macros/MMacro.h"
+#include "Platform/SystemInfo.h"
+#include "Triggers/TBaseTriggerTypeManager.h"
+#include "Triggers/TTriggerFactory.h"
 #include "Triggers/TTriggerManagerDomain.h"
-#include "Triggers/TTypedStringTrigger.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -16,131 +15,166 @@
 namespace
 {
 
-struct TypeInfo
+struct TypeNames
 {
     const char* name;
     const char* subtype;
     const char* legacy;
-    const char* title;
 };
 
-constexpr TypeInfo kTypes[] = {
-#define TRIGGER_TYPE(number, name, subtype, legacy, title) {name, subtype, legacy, title},
+constexpr TypeNames kTypeNames[] = {
+#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
+    {name, subtype, legacy},
 #include "Triggers/TTriggerTypes.def"
 #undef TRIGGER_TYPE
 };
-static_assert(std::size(kTypes) == kTriggerTypeCount);
+static_assert(std::size(kTypeNames) == kTriggerTypeCount);
+
+// The "ExecuteType" values accepted on load, with their types.
+constexpr std::pair<const char*, TriggerType> kTimeSubtypes[] = {
+    {"Login", kTriggerTypeLogin},
+    {"Launch", kTriggerTypeEngineLaunch},
+    {"Time", kTriggerTypeTime},
+    {"While", kTriggerTypePeriodic},
+};
 
 const QString kTypeKey = QStringLiteral("MacroTriggerType");
 const QString kSubtypeKey = QStringLiteral("ExecuteType");
+
+// Every construction, copies included, takes the next one; 0 never names a trigger.
+uint32_t gBaseSerialNumber = 1;
+
+constexpr double kSentinelTolerance = 3.5011993304578937e-7;
+
+bool IsTime(double time, double sentinel)
+{
+    return std::fabs(time - sentinel) < kSentinelTolerance;
+}
 
 TriggerType TypeFromDictionary(const QVariantMap& dictionary)
 {
     const QString name = PlistString(dictionary.value(kTypeKey)).value_or(QString());
     if (name == QLatin1String("Time"))
     {
-        const std::optional<QString> subtype = PlistString(dictionary.value(kSubtypeKey));
-        for (int type = 0; subtype && type < kTriggerTypeCount; ++type)
-            if (*kTypes[type].subtype && *subtype == QLatin1String(kTypes[type].subtype))
-                return TriggerType(type);
+        if (const std::optional<QString> subtype = PlistString(dictionary.value(kSubtypeKey)))
+            for (const auto& [subtypeName, type] : kTimeSubtypes)
+                if (*subtype == QLatin1String(subtypeName))
+                    return type;
         QVThrow(QStringLiteral("gotExecuteType"));
     }
     for (int type = 0; type < kTriggerTypeCount; ++type)
-        if (!*kTypes[type].subtype && name == QLatin1String(kTypes[type].name))
+        if (name == QLatin1String(kTypeNames[type].name))
             return TriggerType(type);
     for (int type = 0; type < kTriggerTypeCount; ++type)
-        if (*kTypes[type].legacy && name == QLatin1String(kTypes[type].legacy))
+        if (*kTypeNames[type].legacy && name == QLatin1String(kTypeNames[type].legacy))
             return TriggerType(type);
     QVThrow(QStringLiteral("false"));
 }
 
 } // namespace
 
-TBaseTrigger::TBaseTrigger(TriggerType type, QVariantMap dictionary) : mType(type)
+// ---- Construction and persistence
+
+TBaseTrigger::TBaseTrigger(const TTriggerFactory* factory)
+    : mFactory(factory), mSerialNumber(gBaseSerialNumber++)
 {
-    // The stored type name is written afresh on save (legacy names become current ones).
-    dictionary.remove(kTypeKey);
-    dictionary.remove(kSubtypeKey);
-    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary))
-        mDictionary = std::move(*packed);
-    else
-        mUnpackedDictionary = std::move(dictionary);
 }
 
 TBaseTrigger::TBaseTrigger(const TBaseTrigger& other)
-    : mType(other.mType), mDictionary(other.mDictionary), mUnpackedDictionary(other.mUnpackedDictionary)
+    : mFactory(other.mFactory), mSerialNumber(gBaseSerialNumber++)
 {
 }
 
-QVariant TBaseTrigger::DictionaryValue(const QString& key) const
+TBaseTrigger::~TBaseTrigger()
 {
-    return mDictionary.IsNull() ? mUnpackedDictionary.value(key) : mDictionary.Value(key);
+    QVAssertText(!mTriggerRepeater, "!mTriggerRepeater");
+    QVAssertText(!mIsTriggerRegistered, "!mIsTriggerRegistered");
+    mTriggerRepeater.reset();
 }
-
-TBaseTrigger::~TBaseTrigger() = default;
 
 std::unique_ptr<TBaseTrigger> TBaseTrigger::CreateFromPropertyList(const QVariant& value)
 {
-    std::optional<QVariantMap> dictionary = PlistDictionary(value);
-    if (!dictionary)
+    if (!PlistIsDictionary(value))
         QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
-    const TriggerType type = TypeFromDictionary(*dictionary);
-    switch (type)
-    {
-    case kTriggerTypeHotKey:
-        return std::make_unique<THotKeyTrigger>(std::move(*dictionary));
-    case kTriggerTypeTypedString:
-        return std::make_unique<TTypedStringTrigger>(type, std::move(*dictionary));
-    case kTriggerTypeHID:
-        return std::make_unique<THIDTrigger>(type, std::move(*dictionary));
-    case kTriggerTypeDraggedFile:
-        return std::make_unique<TDraggedFileTrigger>(type, std::move(*dictionary));
-    case kTriggerTypeGroupStatusMenu:
-        return std::make_unique<TGroupStatusMenuTrigger>(type, std::move(*dictionary));
-    case kTriggerTypeSubroutine:
-        return std::make_unique<TSubroutineTrigger>(type, std::move(*dictionary));
-    default:
-        return std::unique_ptr<TBaseTrigger>(new TBaseTrigger(type, std::move(*dictionary)));
-    }
+    const QVariantMap dictionary = value.toMap();
+    const TriggerType type = TypeFromDictionary(dictionary);
+    std::unique_ptr<TBaseTrigger> trigger = TTriggerFactory::GetTriggerFactory(type)->CreateTrigger();
+    trigger->LoadSubclassFromDictionary(dictionary);
+    return trigger;
 }
 
 QString TBaseTrigger::TypeName(TriggerType type)
 {
     if (type < 0 || type >= kTriggerTypeCount)
         return QString();
-    return QString::fromLatin1(kTypes[type].name);
+    return QString::fromLatin1(kTypeNames[type].name);
 }
 
-std::unique_ptr<TBaseTrigger> TBaseTrigger::Clone() const
+const char* TBaseTrigger::TimeSubtypeName(TriggerType type)
 {
-    return std::unique_ptr<TBaseTrigger>(new TBaseTrigger(*this));
-}
-
-void TBaseTrigger::Register()
-{
-    if (mIsTriggerRegistered)
-        return;
-    mIsTriggerRegistered = true;
-    if (TTriggerManager* manager = TTriggerManagerDomain::GetTriggerManagerOfType(mType))
-        manager->RegisterTrigger(this);
-}
-
-void TBaseTrigger::UnRegister()
-{
-    if (!mIsTriggerRegistered)
-        return;
-    if (TTriggerManager* manager = TTriggerManagerDomain::GetTriggerManagerOfType(mType))
-        manager->UnregisterTrigger(this);
-    mIsTriggerRegistered = false;
+    if (type < 0 || type >= kTriggerTypeCount || !*kTypeNames[type].subtype)
+        return nullptr;
+    return kTypeNames[type].subtype;
 }
 
 QVariantMap TBaseTrigger::CopyToPropertyList() const
 {
-    QVariantMap dictionary = mDictionary.IsNull() ? mUnpackedDictionary : mDictionary.ToMap();
-    dictionary.insert(kTypeKey, TypeName(mType));
-    if (*kTypes[mType].subtype)
-        dictionary.insert(kSubtypeKey, QString::fromLatin1(kTypes[mType].subtype));
+    QVariantMap dictionary;
+    const TriggerType type = GetTriggerType();
+    dictionary.insert(kTypeKey, TypeName(type));
+    if (const char* subtype = TimeSubtypeName(type))
+        dictionary.insert(kSubtypeKey, QString::fromLatin1(subtype));
+    SaveSubclassToDictionary(dictionary);
     return dictionary;
+}
+
+long TBaseTrigger::CompareWith(const TBaseTrigger& other) const
+{
+    const TriggerType type = GetTriggerType();
+    const TriggerType otherType = other.GetTriggerType();
+    if (type != otherType)
+        return type < otherType ? -1 : 1;
+    return CompareWithSame(other);
+}
+
+// ---- Defaults of the type operations
+
+double TBaseTrigger::GetRepeatFireDelay() const
+{
+    QVAssertFailed("GetRepeatFireDelay not overridden");
+    return 1;
+}
+
+double TBaseTrigger::GetRepeatInterval() const
+{
+    QVAssertFailed("GetRepeatInterval not overridden");
+    return 1;
+}
+
+void TBaseTrigger::DoActionList(const QString& value)
+{
+    if (mMacro)
+        mMacro->DoActionList(kDisplayInList, value, this);
+}
+
+bool TBaseTrigger::MatchesHotKey(uint32_t, uint32_t) const
+{
+    return false;
+}
+
+QString TBaseTrigger::GetTriggerTypeDescription() const
+{
+    return TTriggerFactory::GetTriggerTypeDescription(GetTriggerType());
+}
+
+QString TBaseTrigger::GetShortDescription() const
+{
+    return GetDescription();
+}
+
+XIcon TBaseTrigger::GetXIcon() const
+{
+    return mFactory->GetTriggerIcon();
 }
 
 void TBaseTrigger::AddMatchStrings(StringSearchee& searchee) const
@@ -150,51 +184,135 @@ void TBaseTrigger::AddMatchStrings(StringSearchee& searchee) const
     searchee.AddTrigger(GetShortDescription());
 }
 
-QString TBaseTrigger::GetTriggerTypeDescription() const
+// ---- Registration
+
+void TBaseTrigger::Register()
 {
-    return qvr::localized(QString::fromLatin1(kTypes[mType].title));
+    if (mIsTriggerRegistered)
+        return;
+    mIsTriggerRegistered = true;
+    if (TBaseTriggerTypeManager* manager = TTriggerManagerDomain::GetTriggerManagerOfType(GetTriggerType()))
+        manager->RegisterTrigger(this);
 }
 
-QString TBaseTrigger::GetShortDescription() const
+void TBaseTrigger::UnRegister()
 {
-    return GetTriggerTypeDescription();
+    if (!mIsTriggerRegistered)
+        return;
+    if (mIsTriggerEngaged)
+    {
+        if (!mIsTriggerRepeating)
+            QVLog("always", "!mIsTriggerRepeating for %@", GetDescription());
+        DoTriggerReleaseRepeating();
+    }
+    if (TBaseTriggerTypeManager* manager = TTriggerManagerDomain::GetTriggerManagerOfType(GetTriggerType()))
+        manager->UnregisterTrigger(this);
+    mIsTriggerRegistered = false;
 }
 
-QString TBaseTrigger::GetDescription() const
+// ---- Firing
+
+void TBaseTrigger::DoTriggerFire(const QString& value)
 {
-    return GetTriggerTypeDescription();
+    QVAssertText(!mIsTriggerEngaged, "!mIsTriggerEngaged");
+    QVAssertText(!mTriggerRepeater, "!mTriggerRepeater");
+    QVLog("Triggers", "Trigger fire, doing macro action list ...");
+    if (!mIsTriggerEngaged)
+        TriggerEngaged();
+    DoActionList(value.isNull() ? GetShortDescription() : value);
+    mIsTriggerEngaged = false;
+    mTriggerRepeater.reset();
+    TriggerReleased();
 }
 
-int TBaseTrigger::CompareWith(const TBaseTrigger& other) const
+void TBaseTrigger::DoTriggerEngageRepeating(bool fireAtOnce, double delay, double interval, double timeOut)
 {
-    if (mType != other.mType)
-        return mType < other.mType ? -1 : 1;
-    return 0;
+    if (mIsTriggerEngaged)
+    {
+        QVLog("Triggers", "Trigger is currently engaged, IGNORING");
+        return;
+    }
+    QVLog("Triggers", "Trigger is not currently engaged, engaging ...");
+    TriggerEngaged();
+    mIsTriggerEngaged = true;
+    QVLog("Triggers", "Trigger has repeat, building repeat handler...");
+    mTriggerRepeater.reset();
+    QVAssertText(!IsTime(delay, kKeyRepeatInterval), "delay != kKeyRepeatInterval");
+    QVAssertText(!IsTime(interval, kKeyRepeatThreshold) && !IsTime(interval, kKeyRepeatDefaultTimeOut),
+                 "interval != kKeyRepeatThreshold && interval != kKeyRepeatDefaultTimeOut");
+    mTriggerRepeater = std::make_unique<TriggerRepeatHandler>(
+        this, fireAtOnce, TriggerRepeatHandler::MapTime(delay), TriggerRepeatHandler::MapTime(interval),
+        TriggerRepeatHandler::MapTime(timeOut));
 }
 
-THotKeyTrigger::THotKeyTrigger(QVariantMap dictionary) : TBaseTrigger(kTriggerTypeHotKey, std::move(dictionary))
+void TBaseTrigger::DoTriggerReleaseRepeating()
 {
-    const auto keyCode = PlistInteger(DictionaryValue(QStringLiteral("KeyCode")));
-    if (!keyCode || *keyCode < 0 || *keyCode > 4294967295LL)
-        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"KeyCode\"), mKeyCode )"));
-    mKeyCode = uint32_t(*keyCode);
-    const auto modifiers = PlistInteger(DictionaryValue(QStringLiteral("Modifiers")));
-    if (modifiers && *modifiers >= 0 && *modifiers <= 4294967295LL)
-        mModifiers = uint32_t(*modifiers);
+    if (!mIsTriggerEngaged)
+    {
+        QVLog("Triggers", "Trigger is not currently engaged, IGNORING ...");
+        return;
+    }
+    QVLog("Triggers", "Trigger is currently engaged, releasing ...");
+    if (!mTriggerRepeater)
+    {
+        QVAssertFailed("mTriggerRepeater");
+        QVLog("always", "!mTriggerRepeater for %@", GetDescription());
+    }
+    mTriggerRepeater.reset();
+    mIsTriggerEngaged = false;
+    TriggerReleased();
 }
 
-std::unique_ptr<TBaseTrigger> THotKeyTrigger::Clone() const
+void TBaseTrigger::StopTriggerRepeating() const
 {
-    return std::unique_ptr<TBaseTrigger>(new THotKeyTrigger(*this));
+    mTriggerRepeater.reset();
 }
 
-QString THotKeyTrigger::GetKeystrokeText() const
+// ---- The repeat handler
+
+TBaseTrigger::TriggerRepeatHandler::TriggerRepeatHandler(TBaseTrigger* trigger, bool fireAtOnce, double delay,
+                                                         double interval, double timeOut)
+    : XEventLoopTimer(0, interval), mTrigger(trigger), mFireAtOnce(fireAtOnce), mDelay(delay),
+      mTimeOut(timeOut), mStartTime(Platform::Clock::Get().EventTime())
 {
-    // The keyboard layout that names keys arrives with the hot-key trigger itself.
-    return GetShortDescription();
+    QVLog("Triggers", "TriggerRepeatHandler delay %f interval %f", delay, interval);
+    mTrigger->TriggerStartedRepeating();
 }
 
-QString TTypedStringTrigger::GetTypedString() const
+TBaseTrigger::TriggerRepeatHandler::~TriggerRepeatHandler()
 {
-    return PlistString(DictionaryValue(QStringLiteral("TypedString"))).value_or(QString());
+    mTrigger->TriggerStoppedRepeating();
+    QVLog("Triggers", "TriggerRepeatHandler::~TriggerRepeatHandler");
+}
+
+double TBaseTrigger::TriggerRepeatHandler::MapTime(double time)
+{
+    if (IsTime(time, kKeyRepeatThreshold))
+        return Platform::SystemInfo::Current().KeyRepeatDelay();
+    if (IsTime(time, kKeyRepeatInterval))
+        return Platform::SystemInfo::Current().KeyRepeatInterval();
+    if (IsTime(time, kKeyRepeatDefaultTimeOut))
+        return double(QVPreferences::Get(QVPreferences::kMaxKeyRepeatTimeID));
+    return time;
+}
+
+void TBaseTrigger::TriggerRepeatHandler::HandleTimerEvent()
+{
+    ++mFireCount;
+    QVLog("Triggers", "TriggerRepeatHandler::HandleTimerEvent firecount %ld", long(mFireCount));
+    if (mFireCount == 1)
+        SetDelayUntilNextFire(mDelay);
+    if (mFireAtOnce || mFireCount >= 2)
+    {
+        TBaseTrigger* trigger = mTrigger;
+        trigger->DoActionList(QStringLiteral("Repeat"));
+        // The run may have released the trigger, and this handler with it.
+        if (trigger->mTriggerRepeater.get() != this)
+            return;
+    }
+    if (!IsTime(mTimeOut, -1) && Platform::Clock::Get().EventTime() > mStartTime + mTimeOut)
+    {
+        QVLog("Triggers", "TriggerRepeatHandler::HandleTimerEvent timing out");
+        mTrigger->DoTriggerReleaseRepeating();
+    }
 }

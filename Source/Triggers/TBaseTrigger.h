@@ -1,19 +1,23 @@
-// Stand-in: the trigger classes of the triggers subsystem. A trigger here is generic: it knows
-// its type (from "MacroTriggerType", and "ExecuteType" for the time types), keeps the rest of
-// its dictionary as read so that a macro file round-trips unchanged, and takes part in
-// insertion and registration with the trigger managers. Matching its input (keys, typed
-// strings, times ...) arrives with the triggers themselves.
+// The base of every trigger type. A trigger belongs to one macro, saves itself into the macro's
+// property list and is rebuilt from it, registers with the manager of its type, and fires its
+// macro once or repeatedly while its input is held. What watches the outside world lives in the
+// managers; a trigger holds the user's settings, three state flags and its repeat timer.
+// Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QVariantMap>
 
-#include "XCAF/XPackedPlist.h"
+#include "XCAF/XEventLoopTimer.h"
 
 class MMacro;
 class StringSearchee;
+class TTriggerFactory;
+class XIcon;
 class THotKeyTrigger;
 class TTypedStringTrigger;
 class THIDTrigger;
@@ -23,53 +27,68 @@ class TSubroutineTrigger;
 
 enum TriggerType : int32_t
 {
-#define TRIGGER_TYPE(number, name, subtype, legacy, title) kTriggerType_##number = number,
+#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
+    kTriggerType##stem = number,
 #include "Triggers/TTriggerTypes.def"
 #undef TRIGGER_TYPE
-    kTriggerTypeCount,
-    kTriggerTypeHotKey = 0,
-    kTriggerTypeMacroPalette = 10,
-    kTriggerTypeStatusMenu = 11,
-    kTriggerTypePublicWeb = 12,
-    kTriggerTypeTypedString = 13,
-    kTriggerTypeHID = 18,
-    kTriggerTypeDraggedFile = 28,
-    kTriggerTypeGroupStatusMenu = 30,
-    kTriggerTypeSubroutine = 32,
 };
+
+constexpr int kTriggerTypeCount = 0
+#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass) +1
+#include "Triggers/TTriggerTypes.def"
+#undef TRIGGER_TYPE
+    ;
+static_assert(kTriggerTypeCount == 34);
+
+// Times accepted by DoTriggerEngageRepeating in place of seconds: the system's key-repeat delay
+// and interval, and the engine's longest key repeat.
+constexpr double kKeyRepeatThreshold = -2;
+constexpr double kKeyRepeatInterval = -3;
+constexpr double kKeyRepeatDefaultTimeOut = -4;
 
 class TBaseTrigger
 {
 public:
     virtual ~TBaseTrigger();
+    TBaseTrigger& operator=(const TBaseTrigger&) = delete;
 
     // A new trigger of the type the dictionary names. Throws XException
     // "dictionary && dictionary->IsCorrectTypeID()" for a non-dictionary, "gotExecuteType" for
-    // a "Time" entry without a known "ExecuteType", and "false" for an unknown type name.
+    // a "Time" entry without a known "ExecuteType", "false" for an unknown type name, or what
+    // the type's own loading throws.
     static std::unique_ptr<TBaseTrigger> CreateFromPropertyList(const QVariant& dictionary);
     // The stored name of a type ("" out of range).
     static QString TypeName(TriggerType type);
+    // The "ExecuteType" of the four "Time" types, else null.
+    static const char* TimeSubtypeName(TriggerType type);
 
-    virtual std::unique_ptr<TBaseTrigger> Clone() const;
+    // The dictionary under "MacroTriggerType" (and "ExecuteType") with the type's own keys.
+    QVariantMap CopyToPropertyList() const;
+    // By type number, then by CompareWithSame: negative, 0 or positive.
+    long CompareWith(const TBaseTrigger& other) const;
 
-    TriggerType GetTriggerType() const { return mType; }
-    virtual bool TriggerIsUseless() const { return false; }
-
+    uint32_t GetSerialNumber() const { return mSerialNumber; }
+    const TTriggerFactory* GetFactory() const { return mFactory; }
     MMacro* GetMacro() const { return mMacro; }
     void SetMacro(MMacro* macro) { mMacro = macro; }
 
-    // Registration with the manager of the trigger's type (when the engine has one).
-    virtual void Register();
-    virtual void UnRegister();
-    bool IsRegistered() const { return mIsTriggerRegistered; }
+    // ---- What each type provides
 
-    // The dictionary under "MacroTriggerType" with its canonical type name.
-    virtual QVariantMap CopyToPropertyList() const;
-    virtual void AddMatchStrings(StringSearchee& searchee) const;
-
-    virtual QString GetTriggerTypeDescription() const;
-    virtual QString GetShortDescription() const;
-    virtual QString GetDescription() const;
+    virtual void SaveSubclassToDictionary(QVariantMap& dictionary) const = 0;
+    // Throws XException when a required key is missing.
+    virtual void LoadSubclassFromDictionary(const QVariantMap& dictionary) = 0;
+    virtual double GetRepeatFireDelay() const;
+    virtual double GetRepeatInterval() const;
+    virtual void TriggerEngaged() {}
+    virtual void TriggerReleased() {}
+    virtual void TriggerStartedRepeating() const { mIsTriggerRepeating = true; }
+    virtual void TriggerStoppedRepeating() const { mIsTriggerRepeating = false; }
+    // Runs the owning macro with `value` as the trigger value.
+    virtual void DoActionList(const QString& value);
+    virtual long CompareWithSame(const TBaseTrigger& other) const = 0;
+    // Same settings; a new serial number, no macro, not registered.
+    virtual std::unique_ptr<TBaseTrigger> Clone() const = 0;
+    virtual TriggerType GetTriggerType() const = 0;
 
     virtual THotKeyTrigger* GetAsHotKeyTrigger() { return nullptr; }
     virtual TTypedStringTrigger* GetAsTypedStringTrigger() { return nullptr; }
@@ -77,27 +96,75 @@ public:
     virtual TDraggedFileTrigger* GetAsDraggedFileTrigger() { return nullptr; }
     virtual TGroupStatusMenuTrigger* GetGroupStatusMenuTrigger() { return nullptr; }
     virtual TSubroutineTrigger* GetSubroutineTrigger() { return nullptr; }
+    virtual bool MatchesHotKey(uint32_t modifiers, uint32_t keyCode) const;
+
+    // ---- Registration and firing
+
+    virtual void Register();
+    virtual void UnRegister();
+    bool IsTriggerRegistered() const { return mIsTriggerRegistered; }
+
+    // Fires once; a null `value` passes the short description.
+    void DoTriggerFire(const QString& value);
+    // Times in seconds or one of the kKeyRepeat sentinels; a time-out of -1 never ends the
+    // repetition by itself.
+    virtual void DoTriggerEngageRepeating(bool fireAtOnce, double delay, double interval, double timeOut);
+    virtual void DoTriggerReleaseRepeating();
+    // Destroys the repeat timer without releasing the trigger (removal from its manager).
+    void StopTriggerRepeating() const;
+    bool IsTriggerEngaged() const { return mIsTriggerEngaged; }
+    bool IsTriggerRepeating() const { return mIsTriggerRepeating; }
 
     // Backspaces to simulate before the macro runs.
     virtual int SimulateDeletes() const { return 0; }
+    // A trigger whose settings can never fire; macros drop it when they load.
+    virtual bool TriggerIsUseless() const { return false; }
 
-    // -1, 0 or 1: by type number, then (here) by the saved form's text.
-    virtual int CompareWith(const TBaseTrigger& other) const;
+    // ---- Descriptions
+
+    virtual QString GetTriggerTypeDescription() const;
+    virtual QString GetDescription() const = 0;
+    virtual QString GetShortDescription() const;
+    virtual XIcon GetXIcon() const;
+    virtual void AddMatchStrings(StringSearchee& searchee) const;
+
+    class TriggerRepeatHandler;
 
 protected:
-    TBaseTrigger(TriggerType type, QVariantMap dictionary);
+    explicit TBaseTrigger(const TTriggerFactory* factory);
     TBaseTrigger(const TBaseTrigger& other);
-    // One key of the dictionary the trigger was made from; invalid when missing.
-    QVariant DictionaryValue(const QString& key) const;
 
 private:
-    TriggerType mType;
-    // Packed: a large file holds tens of thousands of triggers. A dictionary that does not pack
-    // (only one made at run time can fail to) stays in mUnpackedDictionary.
-    XPackedPlist mDictionary;
-    QVariantMap mUnpackedDictionary;
+    const TTriggerFactory* mFactory;
     MMacro* mMacro = nullptr;
+    mutable std::unique_ptr<TriggerRepeatHandler> mTriggerRepeater;
+    uint32_t mSerialNumber;
+    bool mIsTriggerEngaged = false;
+    mutable bool mIsTriggerRepeating = false;
     bool mIsTriggerRegistered = false;
+};
+
+// Repeats the trigger's macro while its input is held: at once when asked, again after the
+// delay, then every interval, each run with the value "Repeat", until released or timed out.
+class TBaseTrigger::TriggerRepeatHandler final : public XEventLoopTimer
+{
+public:
+    TriggerRepeatHandler(TBaseTrigger* trigger, bool fireAtOnce, double delay, double interval,
+                         double timeOut);
+    ~TriggerRepeatHandler() override;
+
+    void HandleTimerEvent() override;
+
+    // A sentinel time as seconds; any other value unchanged.
+    static double MapTime(double time);
+
+private:
+    TBaseTrigger* mTrigger;
+    int32_t mFireCount = 0;
+    bool mFireAtOnce;
+    double mDelay;
+    double mTimeOut;
+    double mStartTime;
 };
 
 using TTriggerList = std::vector<std::unique_ptr<TBaseTrigger>>;

@@ -1,4 +1,5 @@
-// Stand-in: the dragged-file trigger; only its kind is known here.
+// The dragged-file trigger makes its macro's palette entry accept dropped files; the palette fires it
+// once per file with the file's path as the value. It has no settings of its own.
 #pragma once
 
 #include "Triggers/TBaseTrigger.h"
@@ -6,7 +7,16 @@
 class TDraggedFileTrigger final : public TBaseTrigger
 {
 public:
-    explicit TDraggedFileTrigger(TriggerType type, QVariantMap dictionary) : TBaseTrigger(type, std::move(dictionary)) {}
-    std::unique_ptr<TBaseTrigger> Clone() const override { return std::unique_ptr<TBaseTrigger>(new TDraggedFileTrigger(*this)); }
+    TDraggedFileTrigger();
+
+    TriggerType GetTriggerType() const override { return kTriggerTypeDraggedFile; }
+    void SaveSubclassToDictionary(QVariantMap&) const override {}
+    void LoadSubclassFromDictionary(const QVariantMap&) override {}
+    long CompareWithSame(const TBaseTrigger&) const override { return 0; }
+    std::unique_ptr<TBaseTrigger> Clone() const override;
     TDraggedFileTrigger* GetAsDraggedFileTrigger() override { return this; }
+
+    QString GetTriggerTypeDescription() const override;
+    QString GetDescription() const override;
+    QString GetShortDescription() const override;
 };

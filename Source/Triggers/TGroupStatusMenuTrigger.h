@@ -1,12 +1,15 @@
-// Stand-in: the group-status-menu trigger; only its kind is known here.
+// Stand-in: the group-status-menu trigger; it keeps its dictionary and never fires.
 #pragma once
 
-#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TStandInTrigger.h"
 
-class TGroupStatusMenuTrigger final : public TBaseTrigger
+class TGroupStatusMenuTrigger final : public TStandInTrigger
 {
 public:
-    explicit TGroupStatusMenuTrigger(TriggerType type, QVariantMap dictionary) : TBaseTrigger(type, std::move(dictionary)) {}
-    std::unique_ptr<TBaseTrigger> Clone() const override { return std::unique_ptr<TBaseTrigger>(new TGroupStatusMenuTrigger(*this)); }
+    TGroupStatusMenuTrigger() : TStandInTrigger(kTriggerTypeGroupStatusMenu) {}
+    std::unique_ptr<TBaseTrigger> Clone() const override
+    {
+        return std::unique_ptr<TBaseTrigger>(new TGroupStatusMenuTrigger(*this));
+    }
     TGroupStatusMenuTrigger* GetGroupStatusMenuTrigger() override { return this; }
 };

@@ -1,6 +1,7 @@
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 
 #include "Macros/MMacro.h"
+#include "Triggers/TTriggerManagerDomain.h"
 
 namespace
 {
@@ -11,6 +12,22 @@ QString MacroUIDOf(const TBaseTrigger* trigger)
 }
 
 } // namespace
+
+TGroupStatusMenuTrigger* TGroupStatusMenuTriggerManager::CastTrigger(TBaseTrigger* trigger)
+{
+    return trigger ? trigger->GetGroupStatusMenuTrigger() : nullptr;
+}
+
+const TGroupStatusMenuTrigger* TGroupStatusMenuTriggerManager::CastTrigger(const TBaseTrigger* trigger) const
+{
+    return trigger ? const_cast<TBaseTrigger*>(trigger)->GetGroupStatusMenuTrigger() : nullptr;
+}
+
+TGroupStatusMenuTriggerManager* TGroupStatusMenuTriggerManager::GetManager()
+{
+    return dynamic_cast<TGroupStatusMenuTriggerManager*>(
+        TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeGroupStatusMenu));
+}
 
 void TGroupStatusMenuTriggerManager::RegisterTrigger(TBaseTrigger* trigger)
 {

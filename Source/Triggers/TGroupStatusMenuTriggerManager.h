@@ -5,14 +5,20 @@
 #include <QHash>
 #include <QString>
 
-#include "Triggers/TTriggerManager.h"
+#include "Triggers/TBaseTriggerTypeManager.h"
+#include "Triggers/TGroupStatusMenuTrigger.h"
 
-class TGroupStatusMenuTriggerManager final : public TTriggerManager
+class TGroupStatusMenuTriggerManager final : public TBaseTriggerTypeManager
 {
 public:
+    TriggerType GetTriggerType() const override { return kTriggerTypeGroupStatusMenu; }
+    TGroupStatusMenuTrigger* CastTrigger(TBaseTrigger* trigger) override;
+    const TGroupStatusMenuTrigger* CastTrigger(const TBaseTrigger* trigger) const override;
     void RegisterTrigger(TBaseTrigger* trigger) override;
     void UnregisterTrigger(TBaseTrigger* trigger) override;
     void Terminate() override { mRegistered.clear(); }
+
+    static TGroupStatusMenuTriggerManager* GetManager();
 
     bool MacroContainsGroupStatusMenuTrigger(const QString& macroUID) const;
     // The first registered trigger of that macro, or null.

@@ -1,13 +1,16 @@
-// Stand-in: the device-key trigger; only its kind is known here.
+// Stand-in: the device-key trigger; it keeps its dictionary and never fires.
 #pragma once
 
-#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TStandInTrigger.h"
 
-class THIDTrigger final : public TBaseTrigger
+class THIDTrigger final : public TStandInTrigger
 {
 public:
-    explicit THIDTrigger(TriggerType type, QVariantMap dictionary) : TBaseTrigger(type, std::move(dictionary)) {}
-    std::unique_ptr<TBaseTrigger> Clone() const override { return std::unique_ptr<TBaseTrigger>(new THIDTrigger(*this)); }
+    THIDTrigger() : TStandInTrigger(kTriggerTypeHID) {}
+    std::unique_ptr<TBaseTrigger> Clone() const override
+    {
+        return std::unique_ptr<TBaseTrigger>(new THIDTrigger(*this));
+    }
     THIDTrigger* GetAsHIDTrigger() override { return this; }
 
     QString GetLongKeyDescription() const { return GetDescription(); }

@@ -1,12 +1,14 @@
-// Stand-in: the hot-key trigger, with the key code and modifiers of its saved form.
+// Stand-in: the hot-key trigger, with the key code and modifiers of its saved form; it keeps the
+// rest of its dictionary and never fires.
 #pragma once
 
-#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TStandInTrigger.h"
 
-class THotKeyTrigger final : public TBaseTrigger
+class THotKeyTrigger final : public TStandInTrigger
 {
 public:
-    explicit THotKeyTrigger(QVariantMap dictionary);
+    THotKeyTrigger() : TStandInTrigger(kTriggerTypeHotKey) {}
+    void LoadSubclassFromDictionary(const QVariantMap& dictionary) override;
     std::unique_ptr<TBaseTrigger> Clone() const override;
 
     THotKeyTrigger* GetAsHotKeyTrigger() override { return this; }

@@ -1,12 +1,39 @@
-// Stand-in: the subroutine trigger; only its kind is known here.
+// The subroutine trigger makes its macro callable as a subroutine: it names the parameters the
+// caller fills (as local variables of the call) and whether the subroutine returns a value. Its
+// manager never fires it; the execute-subroutine action reads it from the called macro.
 #pragma once
 
+#include <vector>
+
+#include <QStringList>
+
+#include "Actions/VariableContainer.h"
 #include "Triggers/TBaseTrigger.h"
 
 class TSubroutineTrigger final : public TBaseTrigger
 {
 public:
-    explicit TSubroutineTrigger(TriggerType type, QVariantMap dictionary) : TBaseTrigger(type, std::move(dictionary)) {}
-    std::unique_ptr<TBaseTrigger> Clone() const override { return std::unique_ptr<TBaseTrigger>(new TSubroutineTrigger(*this)); }
+    TSubroutineTrigger();
+
+    TriggerType GetTriggerType() const override { return kTriggerTypeSubroutine; }
+    void SaveSubclassToDictionary(QVariantMap& dictionary) const override;
+    void LoadSubclassFromDictionary(const QVariantMap& dictionary) override;
+    long CompareWithSame(const TBaseTrigger&) const override { return 0; }
+    std::unique_ptr<TBaseTrigger> Clone() const override;
     TSubroutineTrigger* GetSubroutineTrigger() override { return this; }
+
+    QString GetTriggerTypeDescription() const override;
+    QString GetDescription() const override;
+    QString GetShortDescription() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+
+    QStringList GetParameters() const;
+    void SetParameters(const QStringList& parameters);
+    bool GetReturnsValue() const { return mReturnsValue; }
+    void SetReturnsValue(bool returnsValue) { mReturnsValue = returnsValue; }
+
+private:
+    // Each name counts as a variable in use (for the editor) for as long as the trigger holds it.
+    std::vector<VariableContainer> mParameters;
+    bool mReturnsValue = true;
 };

@@ -1,68 +1,81 @@
 #include "Triggers/TTriggerManagerDomain.h"
 
-#include <map>
-
-#include "Triggers/TGroupStatusMenuTriggerManager.h"
-#include "Triggers/TTriggerManager.h"
+#include "Triggers/TBaseTriggerTypeManager.h"
+#include "Triggers/TTriggerFactory.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XSerialMap.h"
 
 namespace
 {
 
-std::map<int, std::unique_ptr<TTriggerManager>>& Managers()
+XSerialMap<TriggerType, TBaseTriggerTypeManager>& Managers()
 {
-    static std::map<int, std::unique_ptr<TTriggerManager>> managers;
+    static XSerialMap<TriggerType, TBaseTriggerTypeManager> managers(true);
     return managers;
+}
+
+template <typename Operation> void ForEveryManager(Operation operation)
+{
+    for (int type = 0; type < kTriggerTypeCount; ++type)
+        if (TBaseTriggerTypeManager* manager =
+                TTriggerManagerDomain::GetTriggerManagerOfType(TriggerType(type)))
+            operation(*manager);
 }
 
 } // namespace
 
 void TTriggerManagerDomain::CreateTriggerManagers()
 {
-    Managers().clear();
-    Managers()[kTriggerTypeGroupStatusMenu] = std::make_unique<TGroupStatusMenuTriggerManager>();
+    Managers().RemoveAllValues();
+    for (int type = 0; type < kTriggerTypeCount; ++type)
+        if (std::unique_ptr<TBaseTriggerTypeManager> manager =
+                TTriggerFactory::GetTriggerFactory(TriggerType(type))->CreateTriggerManager())
+            Managers().Insert(TriggerType(type), manager.release());
 }
 
-TTriggerManager* TTriggerManagerDomain::GetTriggerManagerOfType(TriggerType type)
+TBaseTriggerTypeManager* TTriggerManagerDomain::GetTriggerManagerOfType(TriggerType type)
 {
-    auto it = Managers().find(type);
-    return it == Managers().end() ? nullptr : it->second.get();
+    TBaseTriggerTypeManager* manager = FindTriggerManagerOfType(type);
+    QVAssertText(manager, "manager");
+    return manager;
 }
 
-void TTriggerManagerDomain::SetTriggerManagerOfType(TriggerType type, std::unique_ptr<TTriggerManager> manager)
+TBaseTriggerTypeManager* TTriggerManagerDomain::FindTriggerManagerOfType(TriggerType type)
 {
+    return Managers().Find(type);
+}
+
+void TTriggerManagerDomain::SetTriggerManagerOfType(TriggerType type,
+                                                    std::unique_ptr<TBaseTriggerTypeManager> manager)
+{
+    Managers().RemoveValue(type);
     if (manager)
-        Managers()[type] = std::move(manager);
-    else
-        Managers().erase(type);
+        Managers().Insert(type, manager.release());
 }
 
 void TTriggerManagerDomain::InsertTrigger(TBaseTrigger* trigger)
 {
-    if (TTriggerManager* manager = GetTriggerManagerOfType(trigger->GetTriggerType()))
+    if (TBaseTriggerTypeManager* manager = GetTriggerManagerOfType(trigger->GetTriggerType()))
         manager->InsertTrigger(trigger);
 }
 
 void TTriggerManagerDomain::RemoveTrigger(TBaseTrigger* trigger)
 {
-    if (TTriggerManager* manager = GetTriggerManagerOfType(trigger->GetTriggerType()))
+    if (TBaseTriggerTypeManager* manager = GetTriggerManagerOfType(trigger->GetTriggerType()))
         manager->RemoveTrigger(trigger);
 }
 
 void TTriggerManagerDomain::WillAdjustMacros()
 {
-    for (auto& [type, manager] : Managers())
-        manager->WillAdjustMacros();
+    ForEveryManager([](TBaseTriggerTypeManager& manager) { manager.WillAdjustMacros(); });
 }
 
 void TTriggerManagerDomain::DidAdjustMacros()
 {
-    for (auto& [type, manager] : Managers())
-        manager->DidAdjustMacros();
+    ForEveryManager([](TBaseTriggerTypeManager& manager) { manager.DidAdjustMacros(); });
 }
 
 void TTriggerManagerDomain::Terminate()
 {
-    for (auto& [type, manager] : Managers())
-        manager->Terminate();
-    Managers().clear();
+    ForEveryManager([](TBaseTriggerTypeManager& manager) { manager.Terminate(); });
 }

@@ -1,14 +1,17 @@
-// Stand-in: the typed-string trigger; only its kind, and the case it matched (set by the
-// typed-string manager when it fires), are known here.
+// Stand-in: the typed-string trigger; it keeps its dictionary and never fires. The case it
+// matched is set by the typed-string manager when it fires.
 #pragma once
 
-#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TStandInTrigger.h"
 
-class TTypedStringTrigger final : public TBaseTrigger
+class TTypedStringTrigger final : public TStandInTrigger
 {
 public:
-    explicit TTypedStringTrigger(TriggerType type, QVariantMap dictionary) : TBaseTrigger(type, std::move(dictionary)) {}
-    std::unique_ptr<TBaseTrigger> Clone() const override { return std::unique_ptr<TBaseTrigger>(new TTypedStringTrigger(*this)); }
+    TTypedStringTrigger() : TStandInTrigger(kTriggerTypeTypedString) {}
+    std::unique_ptr<TBaseTrigger> Clone() const override
+    {
+        return std::unique_ptr<TBaseTrigger>(new TTypedStringTrigger(*this));
+    }
     TTypedStringTrigger* GetAsTypedStringTrigger() override { return this; }
 
     QString GetTypedString() const;

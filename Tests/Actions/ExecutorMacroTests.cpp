@@ -115,9 +115,10 @@ TEST_F(ExecutorMacros, FiredMacroCarriesItsTriggerVariablesAndKeys)
     };
     MMacro* macro = AddMacro(QStringLiteral("Hello"), Actions({new ScriptedAction(probe, {})}));
     // Only command, shift, option and control reach the actions.
-    THotKeyTrigger hotKey(QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
-                                      {QStringLiteral("KeyCode"), qint64(0)},
-                                      {QStringLiteral("Modifiers"), qint64(0x1b00 | 0x0080 | 0x20000)}});
+    THotKeyTrigger hotKey;
+    hotKey.LoadSubclassFromDictionary(QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                                                  {QStringLiteral("KeyCode"), qint64(0)},
+                                                  {QStringLiteral("Modifiers"), qint64(0x1b00 | 0x0080 | 0x20000)}});
     const QUuid tracking = QUuid::createUuid();
     HExecuteActionListManager::ExecuteMacro(kDisplayInList, *macro, QStringLiteral("Hot Key"),
                                             QStringLiteral("The Hot Key ⌘A is pressed"), QStringLiteral("⌘A"),
@@ -139,7 +140,7 @@ TEST_F(ExecutorMacros, FiredMacroCarriesItsTriggerVariablesAndKeys)
     EXPECT_EQ(seen.modifiers, 0x1b00u);
     EXPECT_EQ(greeting, QStringLiteral("hi"));
 
-    TTypedStringTrigger typed(kTriggerTypeTypedString, QVariantMap());
+    TTypedStringTrigger typed;
     typed.SetMatchedCase(2);
     HExecuteActionListManager::ExecuteMacro(kDisplayInList, *macro, QStringLiteral("Typed String"),
                                             QStringLiteral("typed"), QStringLiteral(""), std::nullopt, &typed, QUuid());
@@ -226,10 +227,10 @@ TEST_F(ExecutorMacros, DelayOverridesBelongToOneMacroInstance)
 namespace
 {
 // A trigger that asks for its typed text to be deleted before the macro runs.
-class DeletingTrigger : public TBaseTrigger
+class DeletingTrigger : public TStandInTrigger
 {
 public:
-    explicit DeletingTrigger(int deletes) : TBaseTrigger(kTriggerTypeTypedString, QVariantMap()), mDeletes(deletes) {}
+    explicit DeletingTrigger(int deletes) : TStandInTrigger(kTriggerTypeTypedString), mDeletes(deletes) {}
     int SimulateDeletes() const override { return mDeletes; }
 
 private:

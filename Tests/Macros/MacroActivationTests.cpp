@@ -17,10 +17,10 @@ namespace
 using MacroTests::ModelTest;
 
 // Records registrations by macro name: "+Name" and "-Name".
-class NamedRecordingManager : public TTriggerManager
+class NamedRecordingManager : public TStandInTriggerManager
 {
 public:
-    explicit NamedRecordingManager(QStringList* log) : mLog(log) {}
+    explicit NamedRecordingManager(QStringList* log) : TStandInTriggerManager(kTriggerTypeHotKey), mLog(log) {}
     void RegisterTrigger(TBaseTrigger* trigger) override { mLog->append(u'+' + Name(trigger)); }
     void UnregisterTrigger(TBaseTrigger* trigger) override { mLog->append(u'-' + Name(trigger)); }
 

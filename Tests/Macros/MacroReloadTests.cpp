@@ -39,10 +39,10 @@ bool HasGroup(const char* uid)
 }
 
 // Calls back once from inside the reload, while the domain is being adjusted.
-class ReenteringManager : public TTriggerManager
+class ReenteringManager : public TStandInTriggerManager
 {
 public:
-    explicit ReenteringManager(std::function<void()> call) : mCall(std::move(call)) {}
+    explicit ReenteringManager(std::function<void()> call) : TStandInTriggerManager(kTriggerTypeMIDI), mCall(std::move(call)) {}
     void DidAdjustMacros() override
     {
         if (auto call = std::exchange(mCall, nullptr))
@@ -133,7 +133,7 @@ TEST_F(ReloadTest, AReloadAskedForDuringAReloadRunsAfterwards)
     const QByteArray first = MacroFile(QStringLiteral("G-FIRST"), QStringLiteral("First"));
     const QByteArray later = MacroFile(QStringLiteral("G-LATER"), QStringLiteral("Later"));
     int reentered = 0;
-    TTriggerManagerDomain::SetTriggerManagerOfType(kTriggerType_14, std::make_unique<ReenteringManager>([&] {
+    TTriggerManagerDomain::SetTriggerManagerOfType(kTriggerTypeMIDI, std::make_unique<ReenteringManager>([&] {
                                                        ++reentered;
                                                        MMacroPreferenceFile::LoadOrReloadAllMacros(&later);
                                                    }));

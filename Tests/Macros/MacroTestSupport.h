@@ -12,7 +12,7 @@
 #include "Platform/Desktop.h"
 #include "Platform/QVFormat.h"
 #include "TestSupport.h"
-#include "Triggers/TTriggerManager.h"
+#include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XPropertyList.h"
 
@@ -56,12 +56,20 @@ inline QVariantMap LoadPlistFixture(const QString& name)
 
 // Records insertions, removals and registrations as "insert", "remove", "register",
 // "unregister" lines.
-class RecordingTriggerManager : public TTriggerManager
+class RecordingTriggerManager : public TStandInTriggerManager
 {
 public:
-    explicit RecordingTriggerManager(QStringList* log) : mLog(log) {}
-    void InsertTrigger(TBaseTrigger*) override { mLog->append(QStringLiteral("insert")); }
-    void RemoveTrigger(TBaseTrigger*) override { mLog->append(QStringLiteral("remove")); }
+    explicit RecordingTriggerManager(QStringList* log) : TStandInTriggerManager(kTriggerTypeHotKey), mLog(log) {}
+    void InsertTrigger(TBaseTrigger* trigger) override
+    {
+        TStandInTriggerManager::InsertTrigger(trigger);
+        mLog->append(QStringLiteral("insert"));
+    }
+    void RemoveTrigger(TBaseTrigger* trigger) override
+    {
+        mLog->append(QStringLiteral("remove"));
+        TStandInTriggerManager::RemoveTrigger(trigger);
+    }
     void RegisterTrigger(TBaseTrigger*) override { mLog->append(QStringLiteral("register")); }
     void UnregisterTrigger(TBaseTrigger*) override { mLog->append(QStringLiteral("unregister")); }
 

@@ -1,0 +1,93 @@
+#include "Triggers/TTriggerFactory.h"
+
+#include "Triggers/TDraggedFileTrigger.h"
+#include "Triggers/TDraggedFileTriggerManager.h"
+#include "Triggers/TGroupStatusMenuTrigger.h"
+#include "Triggers/TGroupStatusMenuTriggerManager.h"
+#include "Triggers/THIDTrigger.h"
+#include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TPublicWebTrigger.h"
+#include "Triggers/TPublicWebTriggerManager.h"
+#include "Triggers/TStandInTriggers.h"
+#include "Triggers/TSubroutineTrigger.h"
+#include "Triggers/TSubroutineTriggerManager.h"
+#include "Triggers/TTypedStringTrigger.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+
+struct TypeTitles
+{
+    const char* name;
+    const char* subtype;
+    const char* title;
+};
+
+constexpr TypeTitles kTypeTitles[] = {
+#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
+    {name, subtype, title},
+#include "Triggers/TTriggerTypes.def"
+#undef TRIGGER_TYPE
+};
+
+// One factory class and one static instance per type. Each has its own icon object, made before
+// any trigger exists, even where types share a registry entry.
+#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
+    class T##factory##Factory final : public TTriggerFactory                                                 \
+    {                                                                                                        \
+    public:                                                                                                  \
+        T##factory##Factory() : TTriggerFactory(kTriggerType##stem) {}                                       \
+        const XIcon& GetTriggerIcon() const override { return mIcon; }                                       \
+        std::unique_ptr<TBaseTrigger> CreateTrigger() const override                                         \
+        {                                                                                                    \
+            return std::make_unique<T##stem##Trigger>();                                                     \
+        }                                                                                                    \
+        std::unique_ptr<TBaseTriggerTypeManager> CreateTriggerManager() const override                       \
+        {                                                                                                    \
+            return std::make_unique<T##stem##TriggerManager>();                                              \
+        }                                                                                                    \
+                                                                                                             \
+    private:                                                                                                 \
+        XIcon mIcon{QStringLiteral(icon)};                                                                   \
+    };                                                                                                       \
+    const T##factory##Factory g##stem##TriggerFactory;
+#include "Triggers/TTriggerTypes.def"
+#undef TRIGGER_TYPE
+
+const TTriggerFactory* const kFactories[] = {
+#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
+    &g##stem##TriggerFactory,
+#include "Triggers/TTriggerTypes.def"
+#undef TRIGGER_TYPE
+};
+static_assert(std::size(kFactories) == kTriggerTypeCount);
+
+} // namespace
+
+const TTriggerFactory* TTriggerFactory::GetTriggerFactory(TriggerType type)
+{
+    if (type < 1 || type >= kTriggerTypeCount)
+        return kFactories[kTriggerTypeHotKey];
+    return kFactories[type];
+}
+
+QString TTriggerFactory::GetTriggerTypeDescription(TriggerType type)
+{
+    if (type < 0 || type >= kTriggerTypeCount)
+        type = kTriggerTypeHotKey;
+    const QString key =
+        QStringLiteral("t%1%2TriggerTitle")
+            .arg(QLatin1String(kTypeTitles[type].name), QLatin1String(kTypeTitles[type].subtype));
+    const QString text = qvr::localized(key);
+    QVAssertText(text != key, "localized != key");
+    return text;
+}
+
+QString TTriggerFactory::GetTriggerTitleKey(TriggerType type)
+{
+    if (type < 0 || type >= kTriggerTypeCount)
+        type = kTriggerTypeHotKey;
+    return QString::fromLatin1(kTypeTitles[type].title);
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Writes EveryTriggerType.plist, a macro file as another tool (Python's plistlib) writes it: one
+group holding one macro with one trigger of each of the 34 trigger types, each with the keys its
+type saves. Tests/Triggers/TriggerFileTests.cpp loads it, registers it and saves it back key for
+key. Run it from anywhere; it writes beside itself."""
+import datetime
+import os
+import plistlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def trigger(name, **keys):
+    entry = {"MacroTriggerType": name}
+    entry.update(keys)
+    return entry
+
+
+TRIGGERS = [
+    trigger("HotKey", KeyCode=0, Modifiers=256, FireType="Pressed"),
+    trigger("Appearance", Appearance="Dark"),
+    trigger("Application", Application={"BundleIdentifier": "org.example.Editor", "Name": "Editor"},
+            FireType="Activates"),
+    trigger("Time", ExecuteType="Time", Hour=9, Minute=30, Days=[True] * 7),
+    trigger("Time", ExecuteType="While", TimeInterval=300.0, TimeStart=0, TimeEnd=86399,
+            Repeat=True),
+    trigger("Time", ExecuteType="Launch"),
+    trigger("Time", ExecuteType="Login"),
+    trigger("Wake"),
+    trigger("Sleep"),
+    trigger("Unlock", UnlockType="Unlock"),
+    trigger("MacroPalette"),
+    trigger("StatusMenu"),
+    trigger("PublicWeb"),
+    trigger("TypedString", TypedString=";sig", CaseFiddle=True, SimulateDeletes=True,
+            OnlyAfterWordBreak=False),
+    trigger("MIDI", MIDIType="Note", Channel=1, Note=60, FireType="Pressed"),
+    trigger("Volume", VolumeName="Backup", FireType="Mounts"),
+    trigger("USBDevice", DeviceName="Keyboard", FireType="Attached",
+            VendorID=1452, ProductID=591),
+    trigger("WirelessNetwork", WirelessNetworkName="Home", FireType="Connects"),
+    trigger("HID", Elements=[{"Name": "Button 1", "Usage": 1, "UsagePage": 9}], DeviceName="Pad",
+            FireType="Pressed"),
+    trigger("Clipboard", ClipboardType="Text"),
+    trigger("FocussedWindow", FocusedWindowType="Changes", Application={"Name": "Editor"}),
+    trigger("Folder", Path="~/Downloads", FolderAction="Adds", IgnorePartial=True,
+            Settle=2.0, Recursive=False),
+    trigger("ClipboardFilter", Filter=b"\x00\x01filter"),
+    trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
+    trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
+    trigger("AudioOutputDevice", DeviceName="Speakers", FireType="Becomes"),
+    trigger("Idle", IdleTime=600, FireType="Idle"),
+    trigger("Cron", Cron="*/5 9-17 * * MON-FRI"),
+    trigger("DraggedFile"),
+    trigger("Display", DisplayCount=2, FireType="Connects"),
+    trigger("GroupStatusMenu"),
+    trigger("Power", PowerType="OnBattery", Level=20.5, Since=datetime.datetime(2024, 3, 1, 8, 0)),
+    trigger("Subroutine", Parameters=["Local Name", "Local Count"], ReturnsValue=False),
+    trigger("Space", SpaceType="Changes"),
+]
+
+
+def macro_file():
+    macro = {
+        "Name": "Every Trigger",
+        "UID": "8F0B6C52-5D61-4AF7-9B0A-3C2E1D4F5A60",
+        "Triggers": TRIGGERS,
+        "Actions": [],
+    }
+    group = {
+        "Name": "Triggers",
+        "UID": "0E5A4D7C-1B2F-4C3A-8D9E-6F7A8B9C0D1E",
+        "Macros": [macro],
+    }
+    return {"MacroGroups": [group]}
+
+
+if __name__ == "__main__":
+    assert len(TRIGGERS) == 34
+    with open(os.path.join(HERE, "EveryTriggerType.plist"), "wb") as out:
+        plistlib.dump(macro_file(), out, fmt=plistlib.FMT_BINARY)

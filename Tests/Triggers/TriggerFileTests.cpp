@@ -1,0 +1,83 @@
+#include <typeinfo>
+
+#include "Macros/MMacro.h"
+#include "Macros/MacroTestSupport.h"
+#include "TriggerTestSupport.h"
+#include "Triggers/TDraggedFileTriggerManager.h"
+#include "Triggers/TGroupStatusMenuTriggerManager.h"
+#include "Triggers/TPublicWebTriggerManager.h"
+#include "Triggers/TStandInTriggerManager.h"
+#include "Triggers/TSubroutineTriggerManager.h"
+
+namespace
+{
+
+using TriggerTests::TriggerTest;
+
+// Whether the manager of the trigger's type has it registered, asked the way that manager keeps it.
+bool RegisteredWithItsManager(TBaseTrigger* trigger)
+{
+    TBaseTriggerTypeManager* manager =
+        TTriggerManagerDomain::GetTriggerManagerOfType(trigger->GetTriggerType());
+    const uint32_t serial = trigger->GetSerialNumber();
+    const QString uid = trigger->GetMacro()->GetUID();
+    if (auto* standIn = dynamic_cast<TStandInTriggerManager*>(manager))
+        return standIn->GetRegisteredTriggers().Contains(serial);
+    if (auto* web = dynamic_cast<TPublicWebTriggerManager*>(manager))
+        return web->GetRegisteredTriggers().Contains(serial);
+    if (auto* subroutine = dynamic_cast<TSubroutineTriggerManager*>(manager))
+        return subroutine->GetRegisteredTriggers().Contains(serial);
+    if (auto* dragged = dynamic_cast<TDraggedFileTriggerManager*>(manager))
+        return dragged->MacroContainsDraggedFileTrigger(uid);
+    if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
+        return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
+    ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
+    return false;
+}
+
+TEST_F(TriggerTest, AFileWithEveryTriggerTypeLoadsRegistersAndSavesBackKeyForKey)
+{
+    const QVariantMap root = MacroTests::LoadPlistFixture(QStringLiteral("Triggers/EveryTriggerType.plist"));
+    const QVariantList groups =
+        PlistArray(root.value(QStringLiteral("MacroGroups"))).value_or(QVariantList());
+    ASSERT_EQ(groups.size(), 1);
+    const QVariantList macros =
+        PlistArray(PlistDictionary(groups[0])->value(QStringLiteral("Macros"))).value_or(QVariantList());
+    ASSERT_EQ(macros.size(), 1);
+    const QVariantList entries =
+        PlistArray(PlistDictionary(macros[0])->value(QStringLiteral("Triggers"))).value_or(QVariantList());
+    ASSERT_EQ(entries.size(), kTriggerTypeCount);
+
+    MMacro macro(macros[0]);
+    const TTriggerList& triggers = macro.GetTriggerList();
+    ASSERT_EQ(triggers.size(), size_t(kTriggerTypeCount));
+    for (int type = 0; type < kTriggerTypeCount; ++type)
+    {
+        TBaseTrigger* trigger = triggers[size_t(type)].get();
+        SCOPED_TRACE(TBaseTrigger::TypeName(TriggerType(type)).toStdString() + " " + typeid(*trigger).name());
+        EXPECT_EQ(trigger->GetTriggerType(), type);
+        EXPECT_EQ(TBaseTriggerTypeManager::GetTriggerBySerialNumber(trigger->GetSerialNumber()), trigger);
+        EXPECT_EQ(TTriggerManagerDomain::GetTriggerManagerOfType(TriggerType(type))->CastTrigger(trigger),
+                  trigger);
+        EXPECT_FALSE(trigger->IsTriggerRegistered());
+    }
+
+    macro.RegisterTriggers();
+    for (const auto& trigger : triggers)
+    {
+        SCOPED_TRACE(TBaseTrigger::TypeName(trigger->GetTriggerType()).toStdString());
+        EXPECT_TRUE(trigger->IsTriggerRegistered());
+        EXPECT_TRUE(RegisteredWithItsManager(trigger.get()));
+    }
+
+    const QVariantList saved =
+        PlistArray(macro.CopyToPropertyList().value(QStringLiteral("Triggers"))).value_or(QVariantList());
+    EXPECT_EQ(MacroTests::FirstDifference(entries, saved), QString());
+
+    macro.UnregisterTriggers();
+    for (const auto& trigger : triggers)
+        EXPECT_FALSE(RegisteredWithItsManager(trigger.get()))
+            << TBaseTrigger::TypeName(trigger->GetTriggerType()).toStdString();
+}
+
+} // namespace
