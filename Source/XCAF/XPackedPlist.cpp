@@ -159,21 +159,21 @@ private:
     {
         const qsizetype length = text.size();
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-        const bool latin1 = IsLatin1(chars, length);
-        Tag(latin1 ? kLatin1 : kUTF16);
+        // Most texts are Latin-1: written as such in one pass, and rewritten when they are not.
+        const size_t tag = mOut.size();
+        Tag(kLatin1);
         Varint(uint64_t(length));
-        if (latin1)
-        {
-            const size_t start = mOut.size();
-            mOut.resize(start + size_t(length));
-            ToLatin1(chars, length, mOut.data() + start);
-        }
-        else
-            mOut.append(reinterpret_cast<const char*>(chars), size_t(length) * sizeof(char16_t));
+        const size_t start = mOut.size();
+        mOut.resize(start + size_t(length));
+        if (ToLatin1(chars, length, mOut.data() + start))
+            return;
+        mOut[tag] = char(kUTF16);
+        mOut.resize(start);
+        mOut.append(reinterpret_cast<const char*>(chars), size_t(length) * sizeof(char16_t));
     }
 
-    // Four code units at a time: most texts are Latin-1, so the whole text is looked at anyway.
-    static bool IsLatin1(const char16_t* chars, qsizetype length)
+    // Four code units at a time; false when some code unit is above Latin-1.
+    static bool ToLatin1(const char16_t* chars, qsizetype length, char* out)
     {
         uint64_t high = 0;
         qsizetype i = 0;
@@ -182,26 +182,17 @@ private:
             uint64_t four;
             std::memcpy(&four, chars + i, sizeof four);
             high |= four;
-        }
-        for (; i < length; ++i)
-            high |= chars[i];
-        return (high & 0xFF00FF00FF00FF00ULL) == 0;
-    }
-
-    static void ToLatin1(const char16_t* chars, qsizetype length, char* out)
-    {
-        qsizetype i = 0;
-        for (; i + 4 <= length; i += 4)
-        {
-            uint64_t four;
-            std::memcpy(&four, chars + i, sizeof four);
             static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "code units are gathered from their low bytes");
             const uint32_t bytes = uint32_t((four & 0xFF) | ((four >> 8) & 0xFF00) | ((four >> 16) & 0xFF0000) |
                                             ((four >> 24) & 0xFF000000));
             std::memcpy(out + i, &bytes, sizeof bytes);
         }
         for (; i < length; ++i)
+        {
+            high |= chars[i];
             out[i] = char(chars[i]);
+        }
+        return (high & 0xFF00FF00FF00FF00ULL) == 0;
     }
 
     std::string& mOut;
