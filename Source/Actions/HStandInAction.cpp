@@ -33,12 +33,12 @@ std::vector<const HActionListKeys*> NestedListKeys(HActionType type)
     }
 }
 
-
 // The keys a stand-in of `type` holds as members, never kept as its own: the base class's,
 // its nested lists' and a Switch's cases.
 const XPackedPlist::KeySet& OwnedKeys(HActionType type)
 {
-    static const std::vector<XPackedPlist::KeySet> sets = [] {
+    static const std::vector<XPackedPlist::KeySet> sets = []
+    {
         std::vector<XPackedPlist::KeySet> all(static_cast<size_t>(kHActionTypeCount));
         for (size_t index = 0; index < all.size(); ++index)
         {
@@ -60,7 +60,6 @@ const XPackedPlist::KeySet& OwnedKeys(HActionType type)
     }();
     return sets[size_t(type)];
 }
-
 
 // A letter, then letters, digits, blanks and underscores, after trimming.
 bool IsValidVariableName(const QString& name)

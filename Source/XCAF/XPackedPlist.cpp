@@ -131,8 +131,7 @@ public:
 
     bool Put(const QVariant& value, unsigned depth);
     // `omit(slot, key)` says which entries to leave out.
-    template <typename Omit>
-    bool PutMap(const QVariantMap& map, unsigned depth, const Omit& omit);
+    template <typename Omit> bool PutMap(const QVariantMap& map, unsigned depth, const Omit& omit);
 
 private:
     static constexpr size_t kKeptRoom = 64 * 1024;
@@ -183,8 +182,8 @@ private:
             std::memcpy(&four, chars + i, sizeof four);
             high |= four;
             static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "code units are gathered from their low bytes");
-            const uint32_t bytes = uint32_t((four & 0xFF) | ((four >> 8) & 0xFF00) | ((four >> 16) & 0xFF0000) |
-                                            ((four >> 24) & 0xFF000000));
+            const uint32_t bytes = uint32_t((four & 0xFF) | ((four >> 8) & 0xFF00) |
+                                            ((four >> 16) & 0xFF0000) | ((four >> 24) & 0xFF000000));
             std::memcpy(out + i, &bytes, sizeof bytes);
         }
         for (; i < length; ++i)
@@ -198,8 +197,7 @@ private:
     std::string& mOut;
 };
 
-template <typename Omit>
-bool Writer::PutMap(const QVariantMap& map, unsigned depth, const Omit& omit)
+template <typename Omit> bool Writer::PutMap(const QVariantMap& map, unsigned depth, const Omit& omit)
 {
     // Each key's slot is looked up once, for the count and for the entry.
     constexpr uint32_t kNoSlot = kMaxKeys;
@@ -510,7 +508,8 @@ std::optional<XPackedPlist> XPackedPlist::Pack(const QVariant& value)
 std::optional<XPackedPlist> XPackedPlist::Pack(const QVariantMap& dictionary, const KeySet& omitted)
 {
     Writer writer;
-    const auto omit = [&](std::optional<uint32_t> id, const QString& key) { return omitted.ContainsID(id, key); };
+    const auto omit = [&](std::optional<uint32_t> id, const QString& key)
+    { return omitted.ContainsID(id, key); };
     if (!writer.PutMap(dictionary, 0, omit))
         return std::nullopt;
     return XPackedPlist(writer.Bytes());

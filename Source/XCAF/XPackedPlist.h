@@ -43,7 +43,7 @@ public:
         friend class XPackedPlist;
         bool ContainsID(std::optional<uint32_t> id, const QString& key) const;
 
-        std::vector<uint64_t> mIDs; // a bit per slot of the shared table
+        std::vector<uint64_t> mIDs;   // a bit per slot of the shared table
         std::vector<QString> mOthers; // keys the full table could not take
     };
 
