@@ -14,18 +14,6 @@ namespace
 const QString kCaseEntriesKey = QStringLiteral("CaseEntries");
 const QString kVariableKey = QStringLiteral("Variable");
 
-// The keys the base class reads and writes; never kept as the class's own.
-const QSet<QString>& BaseKeys()
-{
-    static const QSet<QString> keys{
-        QStringLiteral("IsActive"),           QStringLiteral("IsDisclosed"),     QStringLiteral("TimeOutPeriod"),
-        QStringLiteral("TimeOutAbortsMacro"), QStringLiteral("NotifyOnTimeOut"), QStringLiteral("StopOnFailure"),
-        QStringLiteral("NotifyOnFailure"),    QStringLiteral("ActionColor"),     QStringLiteral("ActionName"),
-        QStringLiteral("ActionNotes"),        QStringLiteral("MacroActionType"), QStringLiteral("ActionUID"),
-    };
-    return keys;
-}
-
 std::vector<const HActionListKeys*> NestedListKeys(HActionType type)
 {
     switch (type)
@@ -45,6 +33,33 @@ std::vector<const HActionListKeys*> NestedListKeys(HActionType type)
     }
 }
 
+// The keys a stand-in of `type` holds as members, never kept as its own: the base class's,
+// its nested lists' and a Switch's cases.
+const XPackedPlist::KeySet& OwnedKeys(HActionType type)
+{
+    static const std::vector<XPackedPlist::KeySet> sets = []
+    {
+        std::vector<XPackedPlist::KeySet> all(static_cast<size_t>(kHActionTypeCount));
+        for (size_t index = 0; index < all.size(); ++index)
+        {
+            XPackedPlist::KeySet& keys = all[index];
+            for (const char* key : {"IsActive", "IsDisclosed", "TimeOutPeriod", "TimeOutAbortsMacro",
+                                    "NotifyOnTimeOut", "StopOnFailure", "NotifyOnFailure", "ActionColor",
+                                    "ActionName", "ActionNotes", "MacroActionType", "ActionUID"})
+                keys.Insert(QString::fromLatin1(key));
+            const auto type = HActionType(index);
+            for (const HActionListKeys* nested : NestedListKeys(type))
+            {
+                keys.Insert(nested->arrayKey);
+                keys.Insert(nested->disclosedKey);
+            }
+            if (type == HActionType::Switch)
+                keys.Insert(kCaseEntriesKey);
+        }
+        return all;
+    }();
+    return sets[size_t(type)];
+}
 
 // A letter, then letters, digits, blanks and underscores, after trimming.
 bool IsValidVariableName(const QString& name)
@@ -83,14 +98,7 @@ HStandInAction::~HStandInAction() = default;
 
 bool HStandInAction::IsOwnedKey(const QString& key) const
 {
-    if (BaseKeys().contains(key))
-        return true;
-    if (mCases && key == kCaseEntriesKey)
-        return true;
-    for (const Nested& nested : mLists)
-        if (key == nested.keys->arrayKey || key == nested.keys->disclosedKey)
-            return true;
-    return false;
+    return OwnedKeys(mType).Contains(key);
 }
 
 void HStandInAction::KeepKeys(const QVariantMap& keys)
@@ -155,8 +163,8 @@ void HStandInAction::InitializeFromDictionary(const QVariantMap& dictionary)
 
     // Owned keys are held as members (a container's nested lists as actions): keeping them
     // as well would keep a second, stale copy.
-    const auto kept = [this](const QString& key) { return !IsOwnedKey(key); };
-    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary, kept))
+    const XPackedPlist::KeySet& owned = OwnedKeys(mType);
+    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary, owned))
     {
         mKeys = std::move(*packed);
         mUnpackedKeys.clear();
@@ -165,7 +173,7 @@ void HStandInAction::InitializeFromDictionary(const QVariantMap& dictionary)
     mKeys = XPackedPlist();
     mUnpackedKeys.clear();
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it)
-        if (kept(it.key()))
+        if (!owned.Contains(it.key()))
             mUnpackedKeys.insert(mUnpackedKeys.constEnd(), it.key(), it.value());
 }
 

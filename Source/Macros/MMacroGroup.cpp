@@ -1051,10 +1051,11 @@ void MMacroGroup::AddInternalMacros()
     mMacros.ApplyBlock([&](uint32_t, MMacro* macro) {
         if (!macro->IsActive())
             return;
+        // One walk: the list is linked, so reaching each action by index would cost a walk each.
         const auto actions = macro->GetActionList();
-        for (qsizetype i = 0; i < actions->Count(); ++i)
-            if (HBaseAction* action = actions->GetAction(i); action && action->GetActionType() == HActionType::QuickMacro)
-                quickMacroActions.emplace_back(macro, action);
+        for (const auto& action : *actions)
+            if (action && action->GetActionType() == HActionType::QuickMacro)
+                quickMacroActions.emplace_back(macro, action.get());
     });
     for (const auto& [macro, action] : quickMacroActions)
         MMacroUtilities::AddQuickMacro(macro, action);

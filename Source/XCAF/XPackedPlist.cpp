@@ -1,10 +1,13 @@
 #include "XCAF/XPackedPlist.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <QDateTime>
 #include <QHash>
@@ -74,14 +77,29 @@ private:
     std::atomic<uint32_t> mCount{0};
 };
 
-void PutVarint(QByteArray& out, uint64_t value)
+// The key's slot in the shared table. A parsed tree holds one QString per distinct key, so
+// each thread remembers its recent keys by their character buffer: a hit costs a pointer
+// comparison instead of a hash and a lock. A remembered key holds a reference to its buffer,
+// which therefore cannot be freed and reused for another text meanwhile; keys without a
+// buffer of their own (literals, raw data) always take the table's path.
+std::optional<uint32_t> KeyID(const QString& key)
 {
-    while (value >= 0x80)
+    struct Recent
     {
-        out.append(char(uint8_t(value) | 0x80));
-        value >>= 7;
-    }
-    out.append(char(value));
+        QString key;
+        uint32_t id = 0;
+    };
+    constexpr size_t kRecent = 256;
+    thread_local Recent recent[kRecent];
+
+    const bool owned = key.data_ptr().isMutable();
+    Recent& slot = recent[(quintptr(key.constData()) >> 4) % kRecent];
+    if (owned && slot.key.constData() == key.constData() && slot.key.size() == key.size())
+        return slot.id;
+    const std::optional<uint32_t> id = KeyTable::Get().Find(key);
+    if (id && owned)
+        slot = Recent{key, *id};
+    return id;
 }
 
 uint64_t ZigZag(int64_t value)
@@ -94,114 +112,194 @@ int64_t UnZigZag(uint64_t value)
     return int64_t(value >> 1) ^ -int64_t(value & 1);
 }
 
-void PutText(QByteArray& out, const QString& text)
+// Packs into a per-thread buffer that keeps its room from one value to the next, so a value
+// costs one allocation: its exact copy.
+class Writer
 {
-    const qsizetype length = text.size();
-    const QChar* chars = text.constData();
-    bool latin1 = true;
-    for (qsizetype i = 0; i < length && latin1; ++i)
-        latin1 = chars[i].unicode() < 0x100;
-    out.append(char(latin1 ? kLatin1 : kUTF16));
-    PutVarint(out, uint64_t(length));
-    if (latin1)
+public:
+    Writer() : mOut(Buffer()) { mOut.clear(); }
+    ~Writer()
     {
-        const qsizetype start = out.size();
-        out.resize(start + length);
-        char* p = out.data() + start;
-        for (qsizetype i = 0; i < length; ++i)
-            p[i] = char(chars[i].unicode());
+        // A rare large value should not keep its room for good.
+        if (mOut.capacity() > kKeptRoom)
+            std::string().swap(mOut);
     }
-    else
-        out.append(reinterpret_cast<const char*>(chars), length * qsizetype(sizeof(QChar)));
-}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
-bool Put(QByteArray& out, const QVariant& value, unsigned depth);
+    QByteArray Bytes() const { return QByteArray(mOut.data(), qsizetype(mOut.size())); }
 
-bool PutMap(QByteArray& out, const QVariantMap& map, unsigned depth,
-            const std::function<bool(const QString&)>* keep = nullptr)
-{
-    out.append(char(kDictionary));
-    qsizetype count = map.size();
-    if (keep)
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-            count -= (*keep)(it.key()) ? 0 : 1;
-    PutVarint(out, uint64_t(count));
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+    bool Put(const QVariant& value, unsigned depth);
+    // `omit(slot, key)` says which entries to leave out.
+    template <typename Omit> bool PutMap(const QVariantMap& map, unsigned depth, const Omit& omit);
+
+private:
+    static constexpr size_t kKeptRoom = 64 * 1024;
+
+    static std::string& Buffer()
     {
-        if (keep && !(*keep)(it.key()))
-            continue;
-        if (const std::optional<uint32_t> id = KeyTable::Get().Find(it.key()))
-            PutVarint(out, uint64_t(*id) << 1);
+        thread_local std::string buffer;
+        return buffer;
+    }
+
+    void Tag(uint8_t tag) { mOut.push_back(char(tag)); }
+
+    void Varint(uint64_t value)
+    {
+        while (value >= 0x80)
+        {
+            mOut.push_back(char(uint8_t(value) | 0x80));
+            value >>= 7;
+        }
+        mOut.push_back(char(value));
+    }
+
+    void Text(const QString& text)
+    {
+        const qsizetype length = text.size();
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        // Most texts are Latin-1: written as such in one pass, and rewritten when they are not.
+        const size_t tag = mOut.size();
+        Tag(kLatin1);
+        Varint(uint64_t(length));
+        const size_t start = mOut.size();
+        mOut.resize(start + size_t(length));
+        if (ToLatin1(chars, length, mOut.data() + start))
+            return;
+        mOut[tag] = char(kUTF16);
+        mOut.resize(start);
+        mOut.append(reinterpret_cast<const char*>(chars), size_t(length) * sizeof(char16_t));
+    }
+
+    // Four code units at a time; false when some code unit is above Latin-1.
+    static bool ToLatin1(const char16_t* chars, qsizetype length, char* out)
+    {
+        uint64_t high = 0;
+        qsizetype i = 0;
+        for (; i + 4 <= length; i += 4)
+        {
+            uint64_t four;
+            std::memcpy(&four, chars + i, sizeof four);
+            high |= four;
+            static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "code units are gathered from their low bytes");
+            const uint32_t bytes = uint32_t((four & 0xFF) | ((four >> 8) & 0xFF00) |
+                                            ((four >> 16) & 0xFF0000) | ((four >> 24) & 0xFF000000));
+            std::memcpy(out + i, &bytes, sizeof bytes);
+        }
+        for (; i < length; ++i)
+        {
+            high |= chars[i];
+            out[i] = char(chars[i]);
+        }
+        return (high & 0xFF00FF00FF00FF00ULL) == 0;
+    }
+
+    std::string& mOut;
+};
+
+template <typename Omit> bool Writer::PutMap(const QVariantMap& map, unsigned depth, const Omit& omit)
+{
+    // Each key's slot is looked up once, for the count and for the entry.
+    constexpr uint32_t kNoSlot = kMaxKeys;
+    constexpr uint32_t kOmitted = kMaxKeys + 1;
+    constexpr qsizetype kOnStack = 64;
+    uint32_t onStack[kOnStack];
+    std::vector<uint32_t> onHeap;
+    uint32_t* keySlots = onStack;
+    if (map.size() > kOnStack)
+    {
+        onHeap.resize(size_t(map.size()));
+        keySlots = onHeap.data();
+    }
+    qsizetype count = 0;
+    qsizetype index = 0;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++index)
+    {
+        const std::optional<uint32_t> id = KeyID(it.key());
+        if (omit(id, it.key()))
+            keySlots[index] = kOmitted;
         else
         {
-            PutVarint(out, 1);
-            PutText(out, it.key());
+            keySlots[index] = id.value_or(kNoSlot);
+            ++count;
         }
-        if (!Put(out, it.value(), depth + 1))
+    }
+    Tag(kDictionary);
+    Varint(uint64_t(count));
+    index = 0;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++index)
+    {
+        if (keySlots[index] == kOmitted)
+            continue;
+        if (keySlots[index] != kNoSlot)
+            Varint(uint64_t(keySlots[index]) << 1);
+        else
+        {
+            Varint(1);
+            Text(it.key());
+        }
+        if (!Put(it.value(), depth + 1))
             return false;
     }
     return true;
 }
 
-bool Put(QByteArray& out, const QVariant& value, unsigned depth)
+bool Writer::Put(const QVariant& value, unsigned depth)
 {
     if (depth >= kMaxNesting)
         return false;
     switch (value.typeId())
     {
     case QMetaType::Bool:
-        out.append(char(*static_cast<const bool*>(value.constData()) ? kTrue : kFalse));
+        Tag(*static_cast<const bool*>(value.constData()) ? kTrue : kFalse);
         return true;
     case QMetaType::LongLong:
-        out.append(char(kInteger));
-        PutVarint(out, ZigZag(*static_cast<const qlonglong*>(value.constData())));
+        Tag(kInteger);
+        Varint(ZigZag(*static_cast<const qlonglong*>(value.constData())));
         return true;
     case QMetaType::Double:
-    {
-        out.append(char(kReal));
-        char bytes[sizeof(double)];
-        std::memcpy(bytes, value.constData(), sizeof(double));
-        out.append(bytes, sizeof(double));
+        Tag(kReal);
+        mOut.append(static_cast<const char*>(value.constData()), sizeof(double));
         return true;
-    }
     case QMetaType::QDateTime:
     {
         const QDateTime& date = *static_cast<const QDateTime*>(value.constData());
         // Other kinds of date would come back as UTC: they stay unpacked.
         if (!date.isValid() || date.timeSpec() != Qt::UTC)
             return false;
-        out.append(char(kDate));
-        PutVarint(out, ZigZag(date.toMSecsSinceEpoch()));
+        Tag(kDate);
+        Varint(ZigZag(date.toMSecsSinceEpoch()));
         return true;
     }
     case QMetaType::QByteArray:
     {
         const QByteArray& data = *static_cast<const QByteArray*>(value.constData());
-        out.append(char(kData));
-        PutVarint(out, uint64_t(data.size()));
-        out.append(data);
+        Tag(kData);
+        Varint(uint64_t(data.size()));
+        mOut.append(data.constData(), size_t(data.size()));
         return true;
     }
     case QMetaType::QString:
-        PutText(out, *static_cast<const QString*>(value.constData()));
+        Text(*static_cast<const QString*>(value.constData()));
         return true;
     case QMetaType::QVariantList:
     {
         const QVariantList& list = *static_cast<const QVariantList*>(value.constData());
-        out.append(char(kArray));
-        PutVarint(out, uint64_t(list.size()));
+        Tag(kArray);
+        Varint(uint64_t(list.size()));
         for (const QVariant& item : list)
-            if (!Put(out, item, depth + 1))
+            if (!Put(item, depth + 1))
                 return false;
         return true;
     }
     case QMetaType::QVariantMap:
-        return PutMap(out, *static_cast<const QVariantMap*>(value.constData()), depth);
+        return PutMap(*static_cast<const QVariantMap*>(value.constData()), depth,
+                      [](std::optional<uint32_t>, const QString&) { return false; });
     default:
         if (value.typeId() == qMetaTypeId<PlistUID>())
         {
-            out.append(char(kUID));
-            PutVarint(out, value.value<PlistUID>().value);
+            Tag(kUID);
+            Varint(value.value<PlistUID>().value);
             return true;
         }
         return false;
@@ -364,34 +462,57 @@ private:
 
 } // namespace
 
+XPackedPlist::KeySet::KeySet(std::initializer_list<QString> keys)
+{
+    for (const QString& key : keys)
+        Insert(key);
+}
+
+void XPackedPlist::KeySet::Insert(const QString& key)
+{
+    if (Contains(key))
+        return;
+    const std::optional<uint32_t> id = KeyTable::Get().Find(key);
+    if (!id)
+    {
+        mOthers.push_back(key);
+        return;
+    }
+    if (mIDs.size() <= *id / 64)
+        mIDs.resize(*id / 64 + 1);
+    mIDs[*id / 64] |= uint64_t(1) << (*id % 64);
+}
+
+bool XPackedPlist::KeySet::Contains(const QString& key) const
+{
+    return ContainsID(KeyID(key), key);
+}
+
+bool XPackedPlist::KeySet::ContainsID(std::optional<uint32_t> id, const QString& key) const
+{
+    // A key the table holds can equal only a key that has the same slot; a key it could not
+    // take is none of the keys it holds.
+    if (id)
+        return *id / 64 < mIDs.size() && (mIDs[*id / 64] >> (*id % 64)) & 1;
+    return std::find(mOthers.begin(), mOthers.end(), key) != mOthers.end();
+}
+
 std::optional<XPackedPlist> XPackedPlist::Pack(const QVariant& value)
 {
-    QByteArray bytes;
-    if (!Put(bytes, value, 0))
+    Writer writer;
+    if (!writer.Put(value, 0))
         return std::nullopt;
-    bytes.squeeze();
-    return XPackedPlist(std::move(bytes));
+    return XPackedPlist(writer.Bytes());
 }
 
-std::optional<XPackedPlist> XPackedPlist::Pack(const QVariantMap& dictionary)
+std::optional<XPackedPlist> XPackedPlist::Pack(const QVariantMap& dictionary, const KeySet& omitted)
 {
-    QByteArray bytes;
-    if (!PutMap(bytes, dictionary, 0))
+    Writer writer;
+    const auto omit = [&](std::optional<uint32_t> id, const QString& key)
+    { return omitted.ContainsID(id, key); };
+    if (!writer.PutMap(dictionary, 0, omit))
         return std::nullopt;
-    bytes.squeeze();
-    return XPackedPlist(std::move(bytes));
-}
-
-std::optional<XPackedPlist> XPackedPlist::Pack(const QVariantMap& dictionary,
-                                               const std::function<bool(const QString& key)>& keep)
-{
-    QByteArray bytes;
-    // Most kept dictionaries fit: one allocation, then one shrink.
-    bytes.reserve(256);
-    if (!PutMap(bytes, dictionary, 0, &keep))
-        return std::nullopt;
-    bytes.squeeze();
-    return XPackedPlist(std::move(bytes));
+    return XPackedPlist(writer.Bytes());
 }
 
 QVariant XPackedPlist::Unpack() const

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -26,15 +28,32 @@
 class XPackedPlist
 {
 public:
+    // Keys to leave out of a packed dictionary. Matched through the shared key table, so that
+    // filtering a dictionary costs no text comparisons: a large file's objects are filtered by
+    // the same few names hundreds of thousands of times.
+    class KeySet
+    {
+    public:
+        KeySet() = default;
+        KeySet(std::initializer_list<QString> keys);
+        void Insert(const QString& key);
+        bool Contains(const QString& key) const;
+
+    private:
+        friend class XPackedPlist;
+        bool ContainsID(std::optional<uint32_t> id, const QString& key) const;
+
+        std::vector<uint64_t> mIDs;   // a bit per slot of the shared table
+        std::vector<QString> mOthers; // keys the full table could not take
+    };
+
     // Holds no value: unpacks to an invalid QVariant (an empty dictionary for ToMap).
     XPackedPlist() = default;
 
     // Nullopt when the value holds anything a property-list file cannot.
     static std::optional<XPackedPlist> Pack(const QVariant& value);
-    static std::optional<XPackedPlist> Pack(const QVariantMap& dictionary);
-    // Only the entries whose key `keep` accepts (saves building a filtered copy first).
-    static std::optional<XPackedPlist> Pack(const QVariantMap& dictionary,
-                                            const std::function<bool(const QString& key)>& keep);
+    // Without the entries whose key is in `omitted` (saves building a filtered copy first).
+    static std::optional<XPackedPlist> Pack(const QVariantMap& dictionary, const KeySet& omitted = KeySet());
 
     bool IsNull() const { return mBytes.isEmpty(); }
     QVariant Unpack() const;

@@ -240,7 +240,7 @@ public:
         size_t next = 0;
         while (it != end && next < count)
         {
-            const int order = it.key().compare(mFields[mByKey[next]].mKey);
+            const int order = CompareKeys(it.key(), mFields[mByKey[next]].mKey);
             if (order < 0)
                 ++it;
             else if (order > 0)
@@ -293,6 +293,19 @@ public:
     size_t Count() const { return mFields.size(); }
 
 private:
+    // QString's own order (UTF-16 code units), inline: every loaded object's keys meet the list's,
+    // and most pairs differ in their first character.
+    static int CompareKeys(const QString& a, const QString& b)
+    {
+        const char16_t* p = reinterpret_cast<const char16_t*>(a.constData());
+        const char16_t* q = reinterpret_cast<const char16_t*>(b.constData());
+        const qsizetype common = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < common; ++i)
+            if (p[i] != q[i])
+                return p[i] < q[i] ? -1 : 1;
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+
     std::vector<PlistField<C>> mFields;
     std::vector<uint8_t> mByKey; // field indexes in key order
 };

@@ -156,6 +156,8 @@ TEST(StringExtension, CountsRatingsAndSummaries)
 TEST(StringExtension, SmallTexts)
 {
     EXPECT_EQ(qvr_cleanName(S("a\r\nb\nc\u2028d")), S("abcd"));
+    EXPECT_EQ(qvr_cleanName(S("\u000Bv\u000Cw\u0085x\u2029y\rz")), S("vwxyz"));
+    EXPECT_EQ(qvr_cleanName(S("No breaks \t here")), S("No breaks \t here"));
     EXPECT_EQ(qvr_uppercaseFirstString(S("éa")), S("Éa"));
     EXPECT_EQ(qvr_uppercaseFirstString(S("")), S(""));
     EXPECT_EQ(qvr_stringByReversingCharacters(S("ae\u0301😀b")), S("b😀e\u0301a"));

@@ -26,6 +26,10 @@ QVariantMap Sample()
         {QStringLiteral("Data"), QByteArray("\0\xff", 2)},
         {QStringLiteral("Empty"), QString()},
         {QStringLiteral("Latin"), QStringLiteral("caf\u00e9")},
+        {QStringLiteral("Latin long"),
+         QStringLiteral("caf\u00e9 au lait, cr\u00e8me br\u00fbl\u00e9e \u00ff")},
+        {QStringLiteral("Wide late"), QStringLiteral("abcdefghij\u0100")},
+        {QStringLiteral("Wide inside"), QStringLiteral("abcdef\u0100hijklmn")},
         {QStringLiteral("Wide"), QStringLiteral("\u65e5\u672c ") + surrogate},
         {QStringLiteral("UID"), QVariant::fromValue(PlistUID{std::numeric_limits<uint64_t>::max()})},
         {QStringLiteral("List"), QVariantList{QVariantMap(), QVariantList(), QStringLiteral("a")}},
@@ -63,20 +67,41 @@ TEST(PackedPlist, RoundTripsEveryKindExactly)
     EXPECT_TRUE(PlistEqual(XPackedPlist::Pack(QVariant(comparable))->Unpack(), QVariant(comparable)));
 }
 
-// Packing only some keys gives what packing the filtered dictionary gives.
-TEST(PackedPlist, PacksOnlyTheKeptKeys)
+// Packing without some keys gives what packing the filtered dictionary gives.
+TEST(PackedPlist, PacksWithoutTheOmittedKeys)
 {
     const QVariantMap sample = Sample();
     const auto kept = [](const QString& key)
     { return key.startsWith(QLatin1Char('L')) || key == QStringLiteral("UID"); };
     QVariantMap filtered;
+    XPackedPlist::KeySet omitted{QStringLiteral("Not in the sample")};
     for (auto it = sample.constBegin(); it != sample.constEnd(); ++it)
         if (kept(it.key()))
             filtered.insert(it.key(), it.value());
-    const std::optional<XPackedPlist> packed = XPackedPlist::Pack(sample, kept);
+        else
+            // A copy with a buffer of its own, as a parsed file's keys have.
+            omitted.Insert(QString(it.key().constData(), it.key().size()));
+    const std::optional<XPackedPlist> packed = XPackedPlist::Pack(sample, omitted);
     ASSERT_TRUE(packed);
     EXPECT_TRUE(PlistEqual(QVariant(packed->ToMap()), QVariant(filtered)));
     EXPECT_FALSE(packed->Value(QStringLiteral("True")).isValid());
+    for (auto it = sample.constBegin(); it != sample.constEnd(); ++it)
+        EXPECT_EQ(omitted.Contains(it.key()), !kept(it.key())) << it.key().toStdString();
+}
+
+// Keys are recognised by their buffers while packing, and a freed key's buffer is soon another
+// key's: each packed key must still be its own text.
+TEST(PackedPlist, KeysInFreshBuffersKeepTheirTexts)
+{
+    for (int i = 0; i < 3000; ++i)
+    {
+        const QString key = QString::number(i % 700) + QStringLiteral(" key");
+        const std::optional<XPackedPlist> packed = XPackedPlist::Pack(QVariantMap{{key, qint64(i)}});
+        ASSERT_TRUE(packed);
+        const QVariantMap back = packed->ToMap();
+        ASSERT_EQ(back.firstKey(), key);
+        ASSERT_TRUE(PlistEqual(back.first(), qint64(i)));
+    }
 }
 
 // What a file cannot hold is refused, so that the caller keeps it as it is.
@@ -109,6 +134,14 @@ TEST(PackedPlist, KeysBeyondTheSharedTable)
     ASSERT_TRUE(packed);
     EXPECT_TRUE(PlistEqual(QVariant(packed->ToMap()), QVariant(many)));
     EXPECT_TRUE(PlistEqual(packed->Value(QStringLiteral("Key 4999")), qint64(4999)));
+
+    // Omitted keys match whether the table took them or not.
+    const XPackedPlist::KeySet omitted{QStringLiteral("Key 0"), QStringLiteral("Key 4999")};
+    const QVariantMap filtered = XPackedPlist::Pack(many, omitted)->ToMap();
+    EXPECT_EQ(filtered.size(), many.size() - 2);
+    EXPECT_FALSE(filtered.contains(QStringLiteral("Key 0")));
+    EXPECT_FALSE(filtered.contains(QStringLiteral("Key 4999")));
+    EXPECT_TRUE(filtered.contains(QStringLiteral("Key 4998")));
 }
 
 } // namespace

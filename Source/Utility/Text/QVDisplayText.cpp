@@ -1,5 +1,6 @@
 #include "Utility/Text/QVDisplayText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QTextBoundaryFinder>
@@ -103,6 +104,10 @@ QString computerName()
 
 QString qvr_cleanName(const QString& text)
 {
+    // Every macro and group name passes here on each load, and hardly any holds a line break:
+    // those skip the regular expression (\R matches exactly the characters IsNewline accepts).
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return IsNewline(c.unicode()); }))
+        return text;
     return stringByReplacingOccurrencesOfRegex(text, QStringLiteral("\\R"), QString(QLatin1String("")));
 }
 
