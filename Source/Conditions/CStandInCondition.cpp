@@ -32,8 +32,8 @@ void CStandInCondition::SaveSubclassToDictionary(QVariantMap& dictionary) const
 
 void CStandInCondition::LoadSubclassFromDictionary(const QVariantMap& dictionary)
 {
-    const auto keep = [](const QString& key) { return key != kConditionTypeKey; };
-    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary, keep))
+    static const XPackedPlist::KeySet typeKey{kConditionTypeKey};
+    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary, typeKey))
     {
         mKeys = std::move(*packed);
         mUnpackedKeys.clear();

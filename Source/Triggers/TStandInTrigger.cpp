@@ -27,7 +27,9 @@ TriggerType TStandInTrigger::GetTriggerType() const
 
 void TStandInTrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
 {
-    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary, IsOwnKey))
+    // The type keys are written afresh on save (a legacy name becomes the current one).
+    static const XPackedPlist::KeySet typeKeys{QStringLiteral("MacroTriggerType"), QStringLiteral("ExecuteType")};
+    if (std::optional<XPackedPlist> packed = XPackedPlist::Pack(dictionary, typeKeys))
     {
         mDictionary = std::move(*packed);
         mUnpackedDictionary.clear();

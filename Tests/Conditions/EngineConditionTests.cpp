@@ -140,7 +140,7 @@ TEST_F(EngineConditions, AMacroSeesItselfExecutingAndItsTypedCase)
         none = typed.ConditionTrue();
     };
     macro->AppendAction(std::make_unique<ScriptedAction>(probe, Settings{}));
-    TTypedStringTrigger trigger(kTriggerTypeTypedString, QVariantMap());
+    TTypedStringTrigger trigger;
     trigger.SetMatchedCase(kTrippedCaseTitleCase);
     HExecuteActionListManager::ExecuteMacro(kDisplayInList, *macro, QStringLiteral("Typed String"),
                                             QStringLiteral("typed"), QStringLiteral(""), std::nullopt,
