@@ -8,6 +8,7 @@
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -29,6 +30,8 @@ void InstallQuavrelHooks()
         return VariableInstanceInformation(HExecuteActionListManager::SafeGetThisExecutionGroup(),
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
     });
+    // TRIGGERTIME reads the executing macro's trigger time.
+    CalculationEngine::SetTriggerTimeHook([] { return HExecuteActionListManager::ExecutingTriggerTime(); });
     // Tokens read the executing macro from the executor.
     TokenText::SetExecutionValueHook([](const QString& name) -> std::optional<QString> {
         using Manager = HExecuteActionListManager;
