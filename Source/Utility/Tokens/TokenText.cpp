@@ -19,8 +19,10 @@
 #include "Platform/SystemInfo.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/BracketedStrings.h"
+#include "Utility/Tokens/CachedLazyCleanLocale.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/CheckedInteger.h"
+#include "Utility/Tokens/ICUDateTimeTokens.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -59,6 +61,9 @@ struct Expansion
     // Every date token of one expansion shows this one instant (seconds since 2001).
     double moment = 0;
     std::optional<VariableInstanceInformation> instance;
+    // The style tokens follow the user's own formats; patterns alone decide the pattern tokens.
+    CachedLazyCleanLocale styleLocale{false};
+    CachedLazyCleanLocale patternLocale{true};
 
     const VariableInstanceInformation& Instance()
     {
@@ -264,6 +269,21 @@ MaybeValue Character(Expansion&, const QString& name, QVRange&)
     if (name == u"OptionReturn")
         return TokenValue(QString(QChar(0x4DD7)));
     return TokenValue(QStringLiteral("%Delete%"));
+}
+
+MaybeValue DateStyle(Expansion& e, const QString& name, QVRange&)
+{
+    if (std::optional<QString> value = ICUDateTimeTokens::Style(name, e.moment, e.styleLocale, e.timeSaved))
+        return TokenValue(std::move(*value));
+    return std::nullopt;
+}
+
+MaybeValue DatePattern(Expansion& e, const QString& name, QVRange& range)
+{
+    if (std::optional<QString> value = ICUDateTimeTokens::Pattern(name, e.text.String(), range, e.moment,
+                                                                  e.patternLocale, e.context, e.timeSaved))
+        return TokenValue(std::move(*value));
+    return std::nullopt;
 }
 
 MaybeValue Ask(Expansion&, const QString& name, QVRange&)
