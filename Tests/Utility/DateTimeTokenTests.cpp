@@ -7,6 +7,9 @@
 #include "Utility/Tokens/CachedLazyCleanLocale.h"
 #include "Utility/Tokens/TokenText.h"
 
+#include <unicode/datefmt.h>
+#include <unicode/smpdtfmt.h>
+
 namespace
 {
 
@@ -120,6 +123,69 @@ TEST_F(DateTokens, TwoZonesAcrossADaylightSavingChange)
         EXPECT_EQ(Expand("%ICUDateTime%yyyy-MM-dd HH:mm xxx%"), QString::fromUtf8(c.now));
         EXPECT_EQ(Expand("%ICUDateTimePlus%1%Day%yyyy-MM-dd HH:mm xxx%"), QString::fromUtf8(c.dayLater));
         EXPECT_EQ(Expand("%ICUDateTimePlus%1%Saturday%yyyy-MM-dd HH:mm xxx%"), QString::fromUtf8(c.weekLater));
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+QString ICUFormat(const char* pattern, double moment, const icu::Locale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(pattern), locale, status);
+    icu::UnicodeString text;
+    formatter.format((moment + 978307200) * 1000.0, text);
+    std::string utf8;
+    return QString::fromStdString(text.toUTF8String(utf8));
+}
+
+QString ICUStyle(icu::DateFormat::EStyle date, icu::DateFormat::EStyle time, double moment, const icu::Locale& locale)
+{
+    std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateTimeInstance(date, time, locale));
+    icu::UnicodeString text;
+    formatter->format((moment + 978307200) * 1000.0, text);
+    std::string utf8;
+    return QString::fromStdString(text.toUTF8String(utf8)).trimmed();
+}
+
+// Tokens write some patterns without going through ICU's formatter; whatever the path, the text
+// must be ICU's own, in every locale, numbering system and calendar.
+TEST_F(DateTokens, TextsAreICUsOwn)
+{
+    const ScopedTimeZone zone("America/New_York");
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR", "ru_RU", "ja_JP", "ar_EG", "th_TH", "fa_IR", "en_US_POSIX"};
+    const char* const patterns[] = {"yyyy-MM-dd HH:mm:ss", "y/M/d h:mm a", "EEEE, d MMMM yy", "EEE d MMM yyy",
+                                    "'at' HH 'o''clock' ''", "hh:mm:ss a EEEE", "yy.MM.dd", "G y QQQ w"};
+    const double moments[] = {MomentUTC(2001, 1, 3, 10, 20, 30), MomentUTC(2021, 3, 14, 5, 0, 0),
+                              MomentUTC(1999, 12, 31, 17, 59, 59), MomentUTC(2030, 7, 4, 16, 5, 9)};
+    const std::pair<const char*, std::pair<icu::DateFormat::EStyle, icu::DateFormat::EStyle>> styles[] = {
+        {"%LongDate%", {icu::DateFormat::kFull, icu::DateFormat::kNone}},
+        {"%ShortDate%", {icu::DateFormat::kLong, icu::DateFormat::kNone}},
+        {"%NumberDate%", {icu::DateFormat::kShort, icu::DateFormat::kNone}},
+        {"%LongTime%", {icu::DateFormat::kNone, icu::DateFormat::kMedium}},
+        {"%ShortTime%", {icu::DateFormat::kNone, icu::DateFormat::kShort}},
+    };
+    for (const char* name : locales)
+    {
+        CachedLazyCleanLocale::SetUserLocaleOverride(QString::fromLatin1(name));
+        const icu::Locale locale(name);
+        for (const double moment : moments)
+        {
+            TokenText::gMockNow = moment;
+            for (const char* pattern : patterns)
+            {
+                SCOPED_TRACE(std::string(name) + " " + pattern + " " + std::to_string(moment));
+                const QString token = QStringLiteral("%ICUDateTime%") + QString::fromUtf8(pattern) + u'%';
+                EXPECT_EQ(Expand(token.toUtf8().constData()), ICUFormat(pattern, moment, locale));
+            }
+            for (const auto& [token, style] : styles)
+            {
+                SCOPED_TRACE(std::string(name) + " " + token + " " + std::to_string(moment));
+                EXPECT_EQ(Expand(token), ICUStyle(style.first, style.second, moment, locale));
+            }
+        }
     }
 }
 

@@ -25,5 +25,7 @@ public:
 
 private:
     bool mClean;
-    std::optional<icu::Locale> mLocale;
+    // Points into a per-thread cache that changes only when the identifier does, never within
+    // one expansion.
+    const icu::Locale* mLocale = nullptr;
 };
