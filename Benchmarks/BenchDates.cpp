@@ -64,9 +64,10 @@ void BM_CronNextThousandFires(benchmark::State& state)
         }
         benchmark::DoNotOptimize(moment);
     }
-    state.counters["per fire"] =
-        benchmark::Counter(double(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["per step"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per fire"] = benchmark::Counter(
+        double(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per step"] =
+        benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CronNextThousandFires);
 
@@ -76,8 +77,8 @@ void Tokens(benchmark::State& state, const QString& text, int count)
     for (auto _ : state)
         benchmark::DoNotOptimize(TokenText::GetResult(text, nullptr, kNormal, kNo));
     TokenText::gMockNow.reset();
-    state.counters["per token"] = benchmark::Counter(double(state.iterations()) * count,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per token"] = benchmark::Counter(
+        double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FiveDateStyles(benchmark::State& state)
@@ -94,13 +95,14 @@ BENCHMARK(BM_ICUDateTimePlus);
 
 void BM_TenCalendarFunctions(benchmark::State& state)
 {
-    const QString text = QStringLiteral("YEAR(1415791370) + MONTH(1415791370) + DAY(1415791370) + DOW(1415791370) + "
-                                        "HOUR(1415791370) + MINUTE(1415791370) + SECOND(1415791370) + "
-                                        "TIME(2014,11,12) + JD(2014,11,12,11,22,50) + MJD(2014,11,12)");
+    const QString text =
+        QStringLiteral("YEAR(1415791370) + MONTH(1415791370) + DAY(1415791370) + DOW(1415791370) + "
+                       "HOUR(1415791370) + MINUTE(1415791370) + SECOND(1415791370) + "
+                       "TIME(2014,11,12) + JD(2014,11,12,11,22,50) + MJD(2014,11,12)");
     for (auto _ : state)
         benchmark::DoNotOptimize(Calculate::Calculate(text));
-    state.counters["per function"] = benchmark::Counter(double(state.iterations()) * 10,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per function"] = benchmark::Counter(
+        double(state.iterations()) * 10, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TenCalendarFunctions);
 

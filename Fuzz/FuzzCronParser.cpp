@@ -24,8 +24,8 @@ void Check(const QString& text)
             std::abort();
         return;
     }
-    if (entry.minutes == 0 || entry.hours == 0 || entry.days == 0 || entry.months == 0 || entry.weekdays == 0 ||
-        entry.years.none())
+    if (entry.minutes == 0 || entry.hours == 0 || entry.days == 0 || entry.months == 0 ||
+        entry.weekdays == 0 || entry.years.none())
         std::abort();
     if (entry.minutes >> 60 || entry.hours >> 24 || entry.days >> 31 || entry.months >> 12)
         std::abort();

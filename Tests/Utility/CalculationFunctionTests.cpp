@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "DateTestSupport.h"
-#include "FreshVariableStoreTest.h"
 #include "Defines/QVVariables.h"
+#include "FreshVariableStoreTest.h"
 #include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "Utility/Tokens/Calculate.h"
@@ -137,8 +137,8 @@ TEST_F(CalculationFunctions, CalendarInTwoZonesAcrossADaylightSavingChange)
     const struct
     {
         const char* zone;
-        const char* hours;   // HOUR before, HOUR an hour later
-        const char* offset;  // GMTOFFSET at the clock
+        const char* hours;  // HOUR before, HOUR an hour later
+        const char* offset; // GMTOFFSET at the clock
     } cases[] = {
         {"America/New_York", "1,3", "-18000"},
         {"Asia/Tokyo", "15,16", "32400"},

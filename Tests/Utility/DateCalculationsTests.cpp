@@ -49,7 +49,8 @@ TEST(DateCalculationsTest, MonthsAndYearsInGMT)
     EXPECT_EQ(DC::AddMonths(MomentUTC(2004, 3, 31), -1), MomentUTC(2004, 2, 29));
     EXPECT_EQ(DC::AddYears(MomentUTC(2004, 2, 29), 1), MomentUTC(2005, 2, 28));
     EXPECT_EQ(DC::DebugDisplayDate(0), QStringLiteral("2001-01-01 00:00:00"));
-    EXPECT_EQ(DC::DebugDisplayDate(DC::Components{2014, 11, 12, 11, 22, 5}), QStringLiteral("2014-11-12 11:22:05"));
+    EXPECT_EQ(DC::DebugDisplayDate(DC::Components{2014, 11, 12, 11, 22, 5}),
+              QStringLiteral("2014-11-12 11:22:05"));
 }
 
 TEST(DateCalculationsTest, MonthsStayInGMTWhateverTheLocalZone)

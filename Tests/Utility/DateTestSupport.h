@@ -26,6 +26,7 @@ private:
 // Seconds since 2001 of a UTC date and time.
 inline double MomentUTC(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    return double(QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC).toSecsSinceEpoch()) -
+    return double(
+               QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC).toSecsSinceEpoch()) -
            978307200.0;
 }

@@ -122,7 +122,8 @@ TEST_F(DateTokens, TwoZonesAcrossADaylightSavingChange)
         const ScopedTimeZone zone(c.zone);
         EXPECT_EQ(Expand("%ICUDateTime%yyyy-MM-dd HH:mm xxx%"), QString::fromUtf8(c.now));
         EXPECT_EQ(Expand("%ICUDateTimePlus%1%Day%yyyy-MM-dd HH:mm xxx%"), QString::fromUtf8(c.dayLater));
-        EXPECT_EQ(Expand("%ICUDateTimePlus%1%Saturday%yyyy-MM-dd HH:mm xxx%"), QString::fromUtf8(c.weekLater));
+        EXPECT_EQ(Expand("%ICUDateTimePlus%1%Saturday%yyyy-MM-dd HH:mm xxx%"),
+                  QString::fromUtf8(c.weekLater));
     }
 }
 
@@ -141,7 +142,8 @@ QString ICUFormat(const char* pattern, double moment, const icu::Locale& locale)
     return QString::fromStdString(text.toUTF8String(utf8));
 }
 
-QString ICUStyle(icu::DateFormat::EStyle date, icu::DateFormat::EStyle time, double moment, const icu::Locale& locale)
+QString ICUStyle(icu::DateFormat::EStyle date, icu::DateFormat::EStyle time, double moment,
+                 const icu::Locale& locale)
 {
     std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateTimeInstance(date, time, locale));
     icu::UnicodeString text;
@@ -155,9 +157,11 @@ QString ICUStyle(icu::DateFormat::EStyle date, icu::DateFormat::EStyle time, dou
 TEST_F(DateTokens, TextsAreICUsOwn)
 {
     const ScopedTimeZone zone("America/New_York");
-    const char* const locales[] = {"en_US", "de_DE", "fr_FR", "ru_RU", "ja_JP", "ar_EG", "th_TH", "fa_IR", "en_US_POSIX"};
-    const char* const patterns[] = {"yyyy-MM-dd HH:mm:ss", "y/M/d h:mm a", "EEEE, d MMMM yy", "EEE d MMM yyy",
-                                    "'at' HH 'o''clock' ''", "hh:mm:ss a EEEE", "yy.MM.dd", "G y QQQ w"};
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR", "ru_RU",      "ja_JP",
+                                   "ar_EG", "th_TH", "fa_IR", "en_US_POSIX"};
+    const char* const patterns[] = {
+        "yyyy-MM-dd HH:mm:ss",   "y/M/d h:mm a",    "EEEE, d MMMM yy", "EEE d MMM yyy",
+        "'at' HH 'o''clock' ''", "hh:mm:ss a EEEE", "yy.MM.dd",        "G y QQQ w"};
     const double moments[] = {MomentUTC(2001, 1, 3, 10, 20, 30), MomentUTC(2021, 3, 14, 5, 0, 0),
                               MomentUTC(1999, 12, 31, 17, 59, 59), MomentUTC(2030, 7, 4, 16, 5, 9)};
     const std::pair<const char*, std::pair<icu::DateFormat::EStyle, icu::DateFormat::EStyle>> styles[] = {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <unordered_map>
 
@@ -1500,10 +1500,10 @@ void CalculationEngine::Run()
             top -= argc;
             double result = 0;
             const SymSpecial function = SymSpecial(instruction.name);
-            const bool ok = FormOf(function) == Form::TokenText
-                                ? TokenTextFunction(function, uint32_t(instruction.number), instruction.position,
-                                                    result)
-                                : CallFunction(function, argc, top, instruction.position, instruction.number, result);
+            const bool ok =
+                FormOf(function) == Form::TokenText
+                    ? TokenTextFunction(function, uint32_t(instruction.number), instruction.position, result)
+                    : CallFunction(function, argc, top, instruction.position, instruction.number, result);
             if (!ok)
             {
                 mValues.clear();
@@ -1673,7 +1673,8 @@ double TimeFromParts(const double* parts, int count)
     const UDate date = calendar.getTime(status);
     double time = U_FAILURE(status) ? 0 : date / 1000.0;
     if (count == 6)
-        time += double(DatePart(parts[3])) * 3600 + double(DatePart(parts[4])) * 60 + double(DatePart(parts[5]));
+        time +=
+            double(DatePart(parts[3])) * 3600 + double(DatePart(parts[4])) * 60 + double(DatePart(parts[5]));
     return time;
 }
 
@@ -1762,7 +1763,8 @@ thread_local int tCalculateNesting = 0;
 
 std::optional<SymSpecial> CalculationEngine::GetSymSpecial(QStringView name)
 {
-    return FunctionFor(std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), size_t(name.size())));
+    return FunctionFor(
+        std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), size_t(name.size())));
 }
 
 void CalculationEngine::SetTriggerTimeHook(std::function<double()> hook)
@@ -1782,8 +1784,8 @@ int64_t CalculationEngine::Now()
     return *mNow;
 }
 
-bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double* a, uint64_t position, double,
-                                     double& result)
+bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double* a, uint64_t position,
+                                     double, double& result)
 {
     using S = SymSpecial;
     const auto fail = [&]
@@ -1794,23 +1796,57 @@ bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double
     const double x = argc > 0 ? a[0] : 0;
     switch (function)
     {
-    case S::SS_Sin: result = std::sin(x); return true;
-    case S::SS_Cos: result = std::cos(x); return true;
-    case S::SS_Tan: result = std::tan(x); return true;
-    case S::SS_Asin: result = std::asin(x); return true;
-    case S::SS_Acos: result = std::acos(x); return true;
-    case S::SS_Atan: result = std::atan(x); return true;
-    case S::SS_Sinh: result = std::sinh(x); return true;
-    case S::SS_Cosh: result = std::cosh(x); return true;
-    case S::SS_Tanh: result = std::tanh(x); return true;
-    case S::SS_Asinh: result = std::asinh(x); return true;
-    case S::SS_Acosh: result = std::acosh(x); return true;
-    case S::SS_Atanh: result = std::atanh(x); return true;
-    case S::SS_Exp: result = std::exp(x); return true;
-    case S::SS_Log: result = std::log(x); return true;
-    case S::SS_Log2: result = std::log2(x); return true;
-    case S::SS_Log10: result = std::log10(x); return true;
-    case S::SS_Abs: result = std::fabs(x); return true;
+    case S::SS_Sin:
+        result = std::sin(x);
+        return true;
+    case S::SS_Cos:
+        result = std::cos(x);
+        return true;
+    case S::SS_Tan:
+        result = std::tan(x);
+        return true;
+    case S::SS_Asin:
+        result = std::asin(x);
+        return true;
+    case S::SS_Acos:
+        result = std::acos(x);
+        return true;
+    case S::SS_Atan:
+        result = std::atan(x);
+        return true;
+    case S::SS_Sinh:
+        result = std::sinh(x);
+        return true;
+    case S::SS_Cosh:
+        result = std::cosh(x);
+        return true;
+    case S::SS_Tanh:
+        result = std::tanh(x);
+        return true;
+    case S::SS_Asinh:
+        result = std::asinh(x);
+        return true;
+    case S::SS_Acosh:
+        result = std::acosh(x);
+        return true;
+    case S::SS_Atanh:
+        result = std::atanh(x);
+        return true;
+    case S::SS_Exp:
+        result = std::exp(x);
+        return true;
+    case S::SS_Log:
+        result = std::log(x);
+        return true;
+    case S::SS_Log2:
+        result = std::log2(x);
+        return true;
+    case S::SS_Log10:
+        result = std::log10(x);
+        return true;
+    case S::SS_Abs:
+        result = std::fabs(x);
+        return true;
 
     case S::SS_Ceil:
     case S::SS_Floor:
@@ -1834,9 +1870,15 @@ bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double
         return true;
     }
 
-    case S::SS_Atan2: result = std::atan2(a[0], a[1]); return true;
-    case S::SS_Min: result = (a[1] < a[0] || std::isnan(a[0])) ? a[1] : a[0]; return true;
-    case S::SS_Max: result = (a[1] > a[0] || std::isnan(a[0])) ? a[1] : a[0]; return true;
+    case S::SS_Atan2:
+        result = std::atan2(a[0], a[1]);
+        return true;
+    case S::SS_Min:
+        result = (a[1] < a[0] || std::isnan(a[0])) ? a[1] : a[0];
+        return true;
+    case S::SS_Max:
+        result = (a[1] > a[0] || std::isnan(a[0])) ? a[1] : a[0];
+        return true;
 
     case S::SS_Rand:
     {
@@ -1881,10 +1923,18 @@ bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double
         return true;
     }
 
-    case S::SS_Micros: result = double(Platform::Clock::Get().MediaTime()); return true;
-    case S::SS_Ms: result = double(Platform::Clock::Get().MediaTime()) / 1000; return true;
-    case S::SS_Seconds: result = double(Platform::Clock::Get().MediaTime()) / 1000000; return true;
-    case S::SS_Now: result = double(Now()); return true;
+    case S::SS_Micros:
+        result = double(Platform::Clock::Get().MediaTime());
+        return true;
+    case S::SS_Ms:
+        result = double(Platform::Clock::Get().MediaTime()) / 1000;
+        return true;
+    case S::SS_Seconds:
+        result = double(Platform::Clock::Get().MediaTime()) / 1000000;
+        return true;
+    case S::SS_Now:
+        result = double(Now());
+        return true;
     case S::SS_Triggertime:
     {
         if (Platform::IsEditorBuild())
@@ -1910,12 +1960,24 @@ bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double
                                         : time / 86400 + 40587;
         return true;
     }
-    case S::SS_Time2jd: result = x / 86400 + 2440587.5; return true;
-    case S::SS_Time2mjd: result = x / 86400 + 40587; return true;
-    case S::SS_Jd2mjd: result = x - 2400000.5; return true;
-    case S::SS_Mjd2jd: result = x + 2400000.5; return true;
-    case S::SS_Jd2time: result = RoundHalfAway((x - 2440587.5) * 86400); return true;
-    case S::SS_Mjd2time: result = RoundHalfAway((x - 40587) * 86400); return true;
+    case S::SS_Time2jd:
+        result = x / 86400 + 2440587.5;
+        return true;
+    case S::SS_Time2mjd:
+        result = x / 86400 + 40587;
+        return true;
+    case S::SS_Jd2mjd:
+        result = x - 2400000.5;
+        return true;
+    case S::SS_Mjd2jd:
+        result = x + 2400000.5;
+        return true;
+    case S::SS_Jd2time:
+        result = RoundHalfAway((x - 2440587.5) * 86400);
+        return true;
+    case S::SS_Mjd2time:
+        result = RoundHalfAway((x - 40587) * 86400);
+        return true;
 
     case S::SS_Year:
     case S::SS_Month:
@@ -1937,9 +1999,15 @@ bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double
         return true;
     }
 
-    case S::SS_Count: result = ContextNumber(mContext, QStringLiteral("COUNT"), true); return true;
-    case S::SS_Length: result = ContextNumber(mContext, QStringLiteral("LENGTH"), true); return true;
-    case S::SS_Fontsize: result = ContextNumber(mContext, QStringLiteral("FONTSIZE"), false); return true;
+    case S::SS_Count:
+        result = ContextNumber(mContext, QStringLiteral("COUNT"), true);
+        return true;
+    case S::SS_Length:
+        result = ContextNumber(mContext, QStringLiteral("LENGTH"), true);
+        return true;
+    case S::SS_Fontsize:
+        result = ContextNumber(mContext, QStringLiteral("FONTSIZE"), false);
+        return true;
 
     default:
         break;
@@ -1956,7 +2024,8 @@ bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double
     return fail();
 }
 
-bool CalculationEngine::TokenTextFunction(SymSpecial function, uint32_t textIndex, uint64_t position, double& result)
+bool CalculationEngine::TokenTextFunction(SymSpecial function, uint32_t textIndex, uint64_t position,
+                                          double& result)
 {
     const QString& raw = mProgram->texts[textIndex];
     const bool mayHaveFailedTokens = raw.contains(u'%');

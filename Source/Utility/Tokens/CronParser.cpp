@@ -26,7 +26,8 @@ constexpr Field kYears{"years", 2000, 2099, 2099, false, false};
 
 constexpr std::array<const char16_t*, 12> kMonthNames = {u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
                                                          u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
-constexpr std::array<const char16_t*, 7> kWeekdayNames = {u"SUN", u"MON", u"TUE", u"WED", u"THU", u"FRI", u"SAT"};
+constexpr std::array<const char16_t*, 7> kWeekdayNames = {u"SUN", u"MON", u"TUE", u"WED",
+                                                          u"THU", u"FRI", u"SAT"};
 
 // Large enough to be out of every range, small enough never to overflow while reading digits.
 constexpr int kDigitCap = 1000000000;
@@ -43,8 +44,8 @@ bool IsAsciiLetter(QChar c)
 }
 
 // A number, or (where the field allows) a three-letter name. Fails with the message.
-std::optional<QString> ReadNumber(QStringView text, const Field& field, bool namesAllowed, const QString& fieldText,
-                                  int& value)
+std::optional<QString> ReadNumber(QStringView text, const Field& field, bool namesAllowed,
+                                  const QString& fieldText, int& value)
 {
     if (!text.isEmpty())
     {
@@ -129,17 +130,17 @@ std::optional<QString> ParseElement(const QString& element, const Field& field, 
     if (error)
         return error;
     if (low < field.low || low > field.high)
-        return QVFormat("Value %d is out of range (%d-%d) in %@ in field %@ (%@)", low, field.low, field.high, element,
-                        field.name, fieldText);
-    if (high < field.low || high > field.high)
-        return QVFormat("Value %d is out of range (%d-%d) in %@ in field %@ (%@)", high, field.low, field.high,
+        return QVFormat("Value %d is out of range (%d-%d) in %@ in field %@ (%@)", low, field.low, field.high,
                         element, field.name, fieldText);
+    if (high < field.low || high > field.high)
+        return QVFormat("Value %d is out of range (%d-%d) in %@ in field %@ (%@)", high, field.low,
+                        field.high, element, field.name, fieldText);
     if (step < 1 || step > field.stepLimit)
-        return QVFormat("Step %d is out of range (%d-%d) in %@ in field %@ (%@)", step, 1, field.stepLimit, element,
-                        field.name, fieldText);
+        return QVFormat("Step %d is out of range (%d-%d) in %@ in field %@ (%@)", step, 1, field.stepLimit,
+                        element, field.name, fieldText);
     if (low > high)
-        return QVFormat("Low value %d is greater than high value %d in %@ in field %@ (%@)", low, high, element,
-                        field.name, fieldText);
+        return QVFormat("Low value %d is greater than high value %d in %@ in field %@ (%@)", low, high,
+                        element, field.name, fieldText);
     for (int value = low; value <= high; value += step)
         bits.set(size_t(value - field.low));
     return std::nullopt;

@@ -16,14 +16,14 @@ class CronParser
 public:
     struct Entry
     {
-        uint64_t minutes = 0;       // bit m: minute m (0-59)
-        uint32_t hours = 0;         // bit h: hour h (0-23)
-        uint32_t days = 0;          // bit d-1: day d, or with daysFromEnd bit k: k days before the last
-        uint16_t months = 0;        // bit m-1: month m
-        uint8_t weekdays = 0;       // bit w: weekday w (0 Sunday … 6 Saturday, 7 Sunday again)
-        std::bitset<100> years;     // bit y-2000: year y (2000-2099)
+        uint64_t minutes = 0;   // bit m: minute m (0-59)
+        uint32_t hours = 0;     // bit h: hour h (0-23)
+        uint32_t days = 0;      // bit d-1: day d, or with daysFromEnd bit k: k days before the last
+        uint16_t months = 0;    // bit m-1: month m
+        uint8_t weekdays = 0;   // bit w: weekday w (0 Sunday … 6 Saturday, 7 Sunday again)
+        std::bitset<100> years; // bit y-2000: year y (2000-2099)
         bool daysFromEnd = false;
-        bool matchEither = true;    // day and weekday both restricted: either one suffices
+        bool matchEither = true; // day and weekday both restricted: either one suffices
 
         bool HasMinute(int minute) const { return minute >= 0 && minute < 60 && ((minutes >> minute) & 1); }
         bool HasHour(int hour) const { return hour >= 0 && hour < 24 && ((hours >> hour) & 1); }
@@ -31,8 +31,14 @@ public:
         bool HasDayBit(int bit) const { return bit >= 0 && bit < 31 && ((days >> bit) & 1); }
         bool HasMonth(int month) const { return month >= 1 && month <= 12 && ((months >> (month - 1)) & 1); }
         // 0 Sunday … 6 Saturday.
-        bool HasWeekday(int weekday) const { return weekday >= 0 && weekday < 8 && ((weekdays >> weekday) & 1); }
-        bool HasYear(int year) const { return year >= 2000 && year <= 2099 && years.test(size_t(year - 2000)); }
+        bool HasWeekday(int weekday) const
+        {
+            return weekday >= 0 && weekday < 8 && ((weekdays >> weekday) & 1);
+        }
+        bool HasYear(int year) const
+        {
+            return year >= 2000 && year <= 2099 && years.test(size_t(year - 2000));
+        }
 
         bool operator==(const Entry&) const = default;
     };
@@ -48,6 +54,6 @@ public:
     // values among the first `count` bits ("5", "5-6", joined with ","). Bit i stands for the
     // value `firstValue` + i, written as a number (two digits with `twoDigits`) or, when `names`
     // is given, as names[i].
-    static QString FormatField(const std::bitset<100>& bits, int count, int firstValue, bool twoDigits = false,
-                               const QStringList& names = {}, int starCount = -1);
+    static QString FormatField(const std::bitset<100>& bits, int count, int firstValue,
+                               bool twoDigits = false, const QStringList& names = {}, int starCount = -1);
 };

@@ -79,8 +79,8 @@ public:
         mCalendar->setTime(date, status);
         int32_t fields[UCAL_FIELD_COUNT] = {};
         for (const UCalendarDateFields field :
-             {UCAL_ERA, UCAL_YEAR, UCAL_MONTH, UCAL_DATE, UCAL_HOUR_OF_DAY, UCAL_HOUR, UCAL_MINUTE, UCAL_SECOND,
-              UCAL_DAY_OF_WEEK, UCAL_AM_PM})
+             {UCAL_ERA, UCAL_YEAR, UCAL_MONTH, UCAL_DATE, UCAL_HOUR_OF_DAY, UCAL_HOUR, UCAL_MINUTE,
+              UCAL_SECOND, UCAL_DAY_OF_WEEK, UCAL_AM_PM})
             fields[field] = mCalendar->get(field, status);
         // Years before the common era are written with an era: ICU's own business.
         if (U_FAILURE(status) || fields[UCAL_ERA] != 1)
@@ -102,7 +102,8 @@ public:
                 break;
             case u'M':
                 if (piece.count >= 3)
-                    result += piece.count == 3 ? mShortMonths[fields[UCAL_MONTH]] : mMonths[fields[UCAL_MONTH]];
+                    result +=
+                        piece.count == 3 ? mShortMonths[fields[UCAL_MONTH]] : mMonths[fields[UCAL_MONTH]];
                 else
                     AppendNumber(result, fields[UCAL_MONTH] + 1, piece.count);
                 break;
@@ -122,7 +123,8 @@ public:
                 AppendNumber(result, fields[UCAL_SECOND], piece.count);
                 break;
             case u'E':
-                result += piece.count == 4 ? mWeekdays[fields[UCAL_DAY_OF_WEEK]] : mShortWeekdays[fields[UCAL_DAY_OF_WEEK]];
+                result += piece.count == 4 ? mWeekdays[fields[UCAL_DAY_OF_WEEK]]
+                                           : mShortWeekdays[fields[UCAL_DAY_OF_WEEK]];
                 break;
             case u'a':
                 result += mAmPm[fields[UCAL_AM_PM]];
@@ -179,13 +181,15 @@ private:
             return Names(array, array ? count : 0);
         };
         mMonths = names([&](int32_t& n) { return symbols->getMonths(n, Symbols::FORMAT, Symbols::WIDE); });
-        mShortMonths = names([&](int32_t& n) { return symbols->getMonths(n, Symbols::FORMAT, Symbols::ABBREVIATED); });
-        mWeekdays = names([&](int32_t& n) { return symbols->getWeekdays(n, Symbols::FORMAT, Symbols::WIDE); });
+        mShortMonths =
+            names([&](int32_t& n) { return symbols->getMonths(n, Symbols::FORMAT, Symbols::ABBREVIATED); });
+        mWeekdays =
+            names([&](int32_t& n) { return symbols->getWeekdays(n, Symbols::FORMAT, Symbols::WIDE); });
         mShortWeekdays =
             names([&](int32_t& n) { return symbols->getWeekdays(n, Symbols::FORMAT, Symbols::ABBREVIATED); });
         mAmPm = names([&](int32_t& n) { return symbols->getAmPmStrings(n); });
-        if (mMonths.size() < 12 || mShortMonths.size() < 12 || mWeekdays.size() < 8 || mShortWeekdays.size() < 8 ||
-            mAmPm.size() < 2)
+        if (mMonths.size() < 12 || mShortMonths.size() < 12 || mWeekdays.size() < 8 ||
+            mShortWeekdays.size() < 8 || mAmPm.size() < 2)
             return false;
         QString literal;
         for (qsizetype i = 0; i < pattern.size();)
@@ -226,9 +230,9 @@ private:
             while (j < pattern.size() && pattern[j] == c)
                 ++j;
             const int run = int(j - i);
-            const bool supported = ((u == u'y' || u == u'd' || u == u'H' || u == u'h' || u == u'm' || u == u's') &&
-                                    run <= 4) ||
-                                   (u == u'M' && run <= 4) || (u == u'E' && run <= 4) || (u == u'a' && run <= 3);
+            const bool supported =
+                ((u == u'y' || u == u'd' || u == u'H' || u == u'h' || u == u'm' || u == u's') && run <= 4) ||
+                (u == u'M' && run <= 4) || (u == u'E' && run <= 4) || (u == u'a' && run <= 3);
             if (!supported || (u != u'y' && u != u'M' && u != u'E' && u != u'a' && run > 2))
                 return false;
             if (!literal.isEmpty())
@@ -276,7 +280,6 @@ void Credit(float& timeSaved, const QString& result)
     timeSaved += float(std::max(10.0, std::floor(0.2 * double(result.size()))));
 }
 
-
 // A pattern at `start`: one or more characters, no "%" or line break, then "%". Gives the
 // pattern and moves `end` past the "%".
 std::optional<QString> PatternAt(const QString& text, qsizetype start, qsizetype& end)
@@ -314,8 +317,8 @@ struct Unit
 };
 // Seconds … Years, then Sundays … Saturdays, in the order they are tried.
 constexpr Unit kUnits[] = {
-    {u"Seconds", 0},  {u"Minutes", 0},  {u"Hours", 0},     {u"Days", 0},      {u"Weeks", 0},
-    {u"Months", 0},   {u"Years", 0},    {u"Sundays", 1},   {u"Mondays", 2},   {u"Tuesdays", 3},
+    {u"Seconds", 0},    {u"Minutes", 0},   {u"Hours", 0},   {u"Days", 0},      {u"Weeks", 0},
+    {u"Months", 0},     {u"Years", 0},     {u"Sundays", 1}, {u"Mondays", 2},   {u"Tuesdays", 3},
     {u"Wednesdays", 4}, {u"Thursdays", 5}, {u"Fridays", 6}, {u"Saturdays", 7},
 };
 
@@ -329,14 +332,22 @@ std::optional<double> Move(double moment, const QString& unit, int32_t step, int
             continue;
         switch (i)
         {
-        case 0: return DateCalculations::AddSeconds(moment, step);
-        case 1: return DateCalculations::AddMinutes(moment, step);
-        case 2: return DateCalculations::AddHours(moment, step);
-        case 3: return DateCalculations::AddDays(moment, step);
-        case 4: return DateCalculations::AddWeeks(moment, step);
-        case 5: return DateCalculations::AddMonths(moment, step);
-        case 6: return DateCalculations::AddYears(moment, step);
-        default: return DateCalculations::AddDOW(moment, kUnits[i].weekday, direction, step);
+        case 0:
+            return DateCalculations::AddSeconds(moment, step);
+        case 1:
+            return DateCalculations::AddMinutes(moment, step);
+        case 2:
+            return DateCalculations::AddHours(moment, step);
+        case 3:
+            return DateCalculations::AddDays(moment, step);
+        case 4:
+            return DateCalculations::AddWeeks(moment, step);
+        case 5:
+            return DateCalculations::AddMonths(moment, step);
+        case 6:
+            return DateCalculations::AddYears(moment, step);
+        default:
+            return DateCalculations::AddDOW(moment, kUnits[i].weekday, direction, step);
         }
     }
     return std::nullopt;
@@ -347,24 +358,24 @@ std::optional<double> Move(double moment, const QString& unit, int32_t step, int
 QString ICUDateTimeTokens::Format(const QString& pattern, double moment, CachedLazyCleanLocale& locale)
 {
     const icu::Locale& icuLocale = locale.Locale();
-    CompiledFormat* formatter = CachedFormatter(CacheKey(u'P', pattern, icuLocale), icuLocale,
-                                                 [&]() -> icu::DateFormat*
-                                                 {
-                                                     UErrorCode status = U_ZERO_ERROR;
-                                                     auto* made = new icu::SimpleDateFormat(
-                                                         ToICU(pattern), icuLocale, status);
-                                                     if (U_FAILURE(status))
-                                                     {
-                                                         delete made;
-                                                         return nullptr;
-                                                     }
-                                                     return made;
-                                                 });
+    CompiledFormat* formatter =
+        CachedFormatter(CacheKey(u'P', pattern, icuLocale), icuLocale,
+                        [&]() -> icu::DateFormat*
+                        {
+                            UErrorCode status = U_ZERO_ERROR;
+                            auto* made = new icu::SimpleDateFormat(ToICU(pattern), icuLocale, status);
+                            if (U_FAILURE(status))
+                            {
+                                delete made;
+                                return nullptr;
+                            }
+                            return made;
+                        });
     return formatter ? formatter->Format((moment + kSecondsFrom1970To2001) * 1000.0) : QString();
 }
 
-std::optional<QString> ICUDateTimeTokens::Style(const QString& name, double moment, CachedLazyCleanLocale& locale,
-                                                float& timeSaved)
+std::optional<QString> ICUDateTimeTokens::Style(const QString& name, double moment,
+                                                CachedLazyCleanLocale& locale, float& timeSaved)
 {
     using Style = icu::DateFormat::EStyle;
     Style date = icu::DateFormat::kNone;
@@ -382,9 +393,9 @@ std::optional<QString> ICUDateTimeTokens::Style(const QString& name, double mome
     else
         return std::nullopt;
     const icu::Locale& icuLocale = locale.Locale();
-    CompiledFormat* formatter =
-        CachedFormatter(CacheKey(u'S', QString::number(int(date) * 16 + int(time) + 17), icuLocale), icuLocale,
-                        [&] { return icu::DateFormat::createDateTimeInstance(date, time, icuLocale); });
+    CompiledFormat* formatter = CachedFormatter(
+        CacheKey(u'S', QString::number(int(date) * 16 + int(time) + 17), icuLocale), icuLocale,
+        [&] { return icu::DateFormat::createDateTimeInstance(date, time, icuLocale); });
     const QString result =
         formatter ? formatter->Format((moment + kSecondsFrom1970To2001) * 1000.0).trimmed() : QString();
     Credit(timeSaved, result);

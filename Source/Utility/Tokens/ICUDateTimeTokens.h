@@ -23,9 +23,9 @@ public:
     static std::optional<QString> Style(const QString& name, double moment, CachedLazyCleanLocale& locale,
                                         float& timeSaved);
     // "ICUDateTime", "ICUDateTimePlus", "ICUDateTimeMinus" and "ICUDateTimeFor".
-    static std::optional<QString> Pattern(const QString& name, const QString& text, QVRange& range, double moment,
-                                          CachedLazyCleanLocale& locale, const QVariantMap* context,
-                                          float& timeSaved);
+    static std::optional<QString> Pattern(const QString& name, const QString& text, QVRange& range,
+                                          double moment, CachedLazyCleanLocale& locale,
+                                          const QVariantMap* context, float& timeSaved);
 
     // `moment` (seconds since 2001) in `pattern`, in the local zone.
     static QString Format(const QString& pattern, double moment, CachedLazyCleanLocale& locale);
