@@ -42,8 +42,9 @@ void Evaluate(const QString& text)
     const QString again = uncached.EvalCommas();
     const CalculateError againError = uncached.Error();
     // Random numbers and the clocks differ from one evaluation to the next; their errors do not.
-    static const QRegularExpression varying(QStringLiteral("RAND|MICROS|MS|MILLS|SECONDS|NOW|TIME|JD|DAY|DOW|YEAR|"
-                                                           "MONTH|HOUR|MINUTE|SECOND"));
+    static const QRegularExpression varying(
+        QStringLiteral("RAND|MICROS|MS|MILLS|SECONDS|NOW|TIME|JD|DAY|DOW|YEAR|"
+                       "MONTH|HOUR|MINUTE|SECOND"));
     const bool comparable = !text.contains(varying);
     if (againError.type != error.type || againError.position != error.position ||
         (cached && comparable && *cached != again) || error.position > uint64_t(text.size()))
