@@ -1,7 +1,7 @@
 // Evaluates arbitrary texts as calculations: the bytes as UTF-8, and (so that every UTF-16 code
 // unit, lone surrogates included, can reach the lexer) as raw UTF-16. Variables come from the
 // context, so the indexed and coordinate forms run without a variable store. A cached and an
-// uncached evaluation must agree (in value only where no random number or clock takes part);
+// uncached evaluation must agree where no random number or clock takes part;
 // any crash, hang, leak or undefined behaviour is a finding.
 #include <cstdint>
 #include <cstdlib>
@@ -41,13 +41,14 @@ void Evaluate(const QString& text)
     CalculationEngine uncached(text, &Context(), CalculationEngine::UseCache::No);
     const QString again = uncached.EvalCommas();
     const CalculateError againError = uncached.Error();
-    // Random numbers and the clocks differ from one evaluation to the next; their errors do not.
+    // Random numbers and the clocks differ from one evaluation to the next, and so may what
+    // follows from them (a factorial that fails only for large values).
     static const QRegularExpression varying(
-        QStringLiteral("RAND|MICROS|MS|MILLS|SECONDS|NOW|TIME|JD|DAY|DOW|YEAR|"
-                       "MONTH|HOUR|MINUTE|SECOND"));
+        QStringLiteral("RAND|MICROS|MS|MILLS|SECONDS|NOW|TIME|JD|DAY|DOW|YEAR|MONTH|HOUR|MINUTE|SECOND"));
     const bool comparable = !text.contains(varying);
-    if (againError.type != error.type || againError.position != error.position ||
-        (cached && comparable && *cached != again) || error.position > uint64_t(text.size()))
+    if ((comparable && (againError.type != error.type || againError.position != error.position ||
+                        (cached && *cached != again))) ||
+        error.position > uint64_t(text.size()))
         std::abort();
     double value = 0;
     Calculate::CalculateValue(text, value, &Context());
