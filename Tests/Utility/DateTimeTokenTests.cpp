@@ -95,9 +95,10 @@ TEST_F(DateTokens, StylesFollowTheUserLocaleAndPatternsDoNot)
     EXPECT_EQ(Expand("%ShortTime%"), QStringLiteral("10:20"));
     EXPECT_EQ(Expand("%LongTime%"), QStringLiteral("10:20:30"));
     EXPECT_EQ(Expand("%ICUDateTime%EEEE%"), QStringLiteral("Mittwoch"));
-    // The user's own choices (here a 12-hour clock) reach the styles, never a pattern.
-    CachedLazyCleanLocale::SetUserLocaleOverride(QStringLiteral("de_DE@hours=h12"));
-    EXPECT_EQ(Expand("%ICUDateTime%HH:mm%"), QStringLiteral("10:20"));
+    // The user's own choices (here the Buddhist calendar) reach the styles, never a pattern.
+    CachedLazyCleanLocale::SetUserLocaleOverride(QStringLiteral("de_DE@calendar=buddhist"));
+    EXPECT_EQ(Expand("%NumberDate%"), QStringLiteral("03.01.44 BE"));
+    EXPECT_EQ(Expand("%ICUDateTime%yyyy-MM-dd%"), QStringLiteral("2001-01-03"));
     CachedLazyCleanLocale::SetUserLocaleOverride(QStringLiteral("en_GB"));
     EXPECT_EQ(Expand("%NumberDate% %ShortTime%"), QStringLiteral("03/01/2001 10:20"));
 }
