@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -252,11 +253,28 @@ private:
     QStringList mMonths, mShortMonths, mWeekdays, mShortWeekdays, mAmPm;
 };
 
-// Formats by pattern (or style), locale and zone generation; bounded.
-CompiledFormat* CachedFormatter(const QString& key, const icu::Locale& locale,
+// Formats by pattern (or style), locale and zone generation; bounded. The key is built without
+// allocating: a pattern is shared, not copied, and locale names fit std::string's own buffer.
+struct FormatKey
+{
+    char16_t kind; // 'P' pattern, 'S' style
+    int style;
+    uint64_t zoneGeneration;
+    std::string locale;
+    QString pattern;
+
+    bool operator==(const FormatKey&) const = default;
+};
+
+size_t qHash(const FormatKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.kind, key.style, key.zoneGeneration, QByteArrayView(key.locale), key.pattern);
+}
+
+CompiledFormat* CachedFormatter(const FormatKey& key, const icu::Locale& locale,
                                 const std::function<icu::DateFormat*()>& make)
 {
-    thread_local QHash<QString, std::shared_ptr<CompiledFormat>> cache;
+    thread_local QHash<FormatKey, std::shared_ptr<CompiledFormat>> cache;
     if (const auto found = cache.constFind(key); found != cache.cend())
         return found->get();
     if (cache.size() >= 256)
@@ -269,10 +287,9 @@ CompiledFormat* CachedFormatter(const QString& key, const icu::Locale& locale,
     return compiled.get();
 }
 
-QString CacheKey(QChar kind, const QString& detail, const icu::Locale& locale)
+FormatKey KeyFor(char16_t kind, int style, const QString& pattern, const icu::Locale& locale)
 {
-    return QString(kind) + QString::number(DateCalculations::LocalZoneGeneration()) + u'\x1F' +
-           QString::fromLatin1(locale.getName()) + u'\x1F' + detail;
+    return FormatKey{kind, style, DateCalculations::LocalZoneGeneration(), locale.getName(), pattern};
 }
 
 void Credit(float& timeSaved, const QString& result)
@@ -359,7 +376,7 @@ QString ICUDateTimeTokens::Format(const QString& pattern, double moment, CachedL
 {
     const icu::Locale& icuLocale = locale.Locale();
     CompiledFormat* formatter =
-        CachedFormatter(CacheKey(u'P', pattern, icuLocale), icuLocale,
+        CachedFormatter(KeyFor(u'P', 0, pattern, icuLocale), icuLocale,
                         [&]() -> icu::DateFormat*
                         {
                             UErrorCode status = U_ZERO_ERROR;
@@ -393,9 +410,9 @@ std::optional<QString> ICUDateTimeTokens::Style(const QString& name, double mome
     else
         return std::nullopt;
     const icu::Locale& icuLocale = locale.Locale();
-    CompiledFormat* formatter = CachedFormatter(
-        CacheKey(u'S', QString::number(int(date) * 16 + int(time) + 17), icuLocale), icuLocale,
-        [&] { return icu::DateFormat::createDateTimeInstance(date, time, icuLocale); });
+    CompiledFormat* formatter =
+        CachedFormatter(KeyFor(u'S', int(date) * 16 + int(time) + 17, QString(), icuLocale), icuLocale,
+                        [&] { return icu::DateFormat::createDateTimeInstance(date, time, icuLocale); });
     const QString result =
         formatter ? formatter->Format((moment + kSecondsFrom1970To2001) * 1000.0).trimmed() : QString();
     Credit(timeSaved, result);
