@@ -1503,7 +1503,7 @@ void CalculationEngine::Run()
             const bool ok =
                 FormOf(function) == Form::TokenText
                     ? TokenTextFunction(function, uint32_t(instruction.number), instruction.position, result)
-                    : CallFunction(function, argc, top, instruction.position, instruction.number, result);
+                    : CallFunction(function, argc, top, instruction.position, result);
             if (!ok)
             {
                 mValues.clear();
@@ -1785,7 +1785,7 @@ int64_t CalculationEngine::Now()
 }
 
 bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double* a, uint64_t position,
-                                     double, double& result)
+                                     double& result)
 {
     using S = SymSpecial;
     const auto fail = [&]

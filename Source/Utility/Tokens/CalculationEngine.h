@@ -119,7 +119,7 @@ private:
     const VariableInstanceInformation& Instance();
     int64_t Now();
     // False after recording a syntax error.
-    bool CallFunction(SymSpecial function, int argc, const double* arguments, uint64_t position, double aux,
+    bool CallFunction(SymSpecial function, int argc, const double* arguments, uint64_t position,
                       double& result);
     bool TokenTextFunction(SymSpecial function, uint32_t textIndex, uint64_t position, double& result);
 
