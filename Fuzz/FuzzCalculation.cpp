@@ -1,13 +1,15 @@
 // Evaluates arbitrary texts as calculations: the bytes as UTF-8, and (so that every UTF-16 code
 // unit, lone surrogates included, can reach the lexer) as raw UTF-16. Variables come from the
 // context, so the indexed and coordinate forms run without a variable store. A cached and an
-// uncached evaluation must agree; any crash, hang, leak or undefined behaviour is a finding.
+// uncached evaluation must agree where no random number or clock takes part;
+// any crash, hang, leak or undefined behaviour is a finding.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
+#include <QRegularExpression>
 #include <QString>
 #include <QVariantMap>
 
@@ -39,8 +41,14 @@ void Evaluate(const QString& text)
     CalculationEngine uncached(text, &Context(), CalculationEngine::UseCache::No);
     const QString again = uncached.EvalCommas();
     const CalculateError againError = uncached.Error();
-    if (againError.type != error.type || againError.position != error.position ||
-        (cached && *cached != again) || error.position > uint64_t(text.size()))
+    // Random numbers and the clocks differ from one evaluation to the next, and so may what
+    // follows from them (a factorial that fails only for large values).
+    static const QRegularExpression varying(
+        QStringLiteral("RAND|MICROS|MS|MILLS|SECONDS|NOW|TIME|JD|DAY|DOW|YEAR|MONTH|HOUR|MINUTE|SECOND"));
+    const bool comparable = !text.contains(varying);
+    if ((comparable && (againError.type != error.type || againError.position != error.position ||
+                        (cached && *cached != again))) ||
+        error.position > uint64_t(text.size()))
         std::abort();
     double value = 0;
     Calculate::CalculateValue(text, value, &Context());

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include <QRegularExpression>
 #include <QString>
 #include <QVariantMap>
 
@@ -23,7 +24,8 @@ namespace
 void Expand(const QString& text)
 {
     static const QVariantMap context = TokenText::ContextForRegexResult(
-        QStringLiteral("abc-def"), QVRegexMatch({QVRange{0, 7}, QVRange{0, 3}, QVRange{4, 3}, kQVNoRange}, false),
+        QStringLiteral("abc-def"),
+        QVRegexMatch({QVRange{0, 7}, QVRange{0, 3}, QVRange{4, 3}, kQVNoRange}, false),
         {{QStringLiteral("name"), 3}});
     if (TokenText::GetResult(text, nullptr, kNothing, kNo) != text)
         std::abort();
@@ -40,8 +42,11 @@ void Expand(const QString& text)
                 std::abort();
             QVStyledText styled = QVStyledText::FromRuns(text, {QVTextRun{0, text.size() / 2, {}}});
             TokenText::Process(styled, mode, kYes, withContext);
-            // RandomUUID differs from one expansion to the next.
-            if (styled.String() != plain && !text.contains(QStringLiteral("RandomUUID")))
+            // RandomUUID differs from one expansion to the next, and so do calculations in token
+            // arguments that read random numbers or clocks.
+            static const QRegularExpression varying(
+                QStringLiteral("RandomUUID|RAND|MICROS|MS|MILLS|SECONDS|NOW|TIME"));
+            if (styled.String() != plain && !text.contains(varying))
                 std::abort();
             if (styled.selectionPoint() != kQVNotFound &&
                 (styled.selectionPoint() < 0 || styled.selectionPoint() > styled.Length()))
@@ -63,6 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         ::setenv(name, root.c_str(), 1);
     Platform::RecordMainThread();
     QVVariables::Start();
+    // Date tokens show one fixed moment, so two expansions of a text agree.
+    TokenText::gMockNow = 600000000;
     return 0;
 }
 

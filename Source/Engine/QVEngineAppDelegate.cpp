@@ -26,6 +26,7 @@
 #include "Utility/Files/AsyncCoallescedWriter.h"
 #include "Utility/Scheduling/DeferredJobs.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Utility/Tokens/DateCalculations.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
@@ -393,7 +394,7 @@ void QVEngineAppDelegate::handleFrontAppChangedTo(const QVRRunningApplication& c
 
 void QVEngineAppDelegate::systemClockDidChange()
 {
-    QVEngineServiceStandIn("DateCalculations::SystemClockMayHaveChanged", "Call");
+    DateCalculations::SystemClockMayHaveChanged();
     XNotificationCenter::PostNotification(QStringLiteral("QV_SystemClockDidChange"));
 }
 

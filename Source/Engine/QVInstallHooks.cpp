@@ -13,6 +13,7 @@
 #include "MFramework/CSClipboardDomain.h"
 #include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -36,6 +37,8 @@ void InstallQuavrelHooks()
     });
     DesktopTokens::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
+    // TRIGGERTIME reads the executing macro's trigger time.
+    CalculationEngine::SetTriggerTimeHook([] { return HExecuteActionListManager::ExecutingTriggerTime(); });
     // Tokens read the executing macro from the executor.
     TokenText::SetExecutionValueHook([](const QString& name) -> std::optional<QString> {
         using Manager = HExecuteActionListManager;

@@ -145,10 +145,10 @@ TEST(CalculationLanguage, EdgeCases)
         {"1\t+\n2", "3"},
         {"1/3", "0.33333333"},
         {"10^20", "100000000000000000000"},
-        // Function names are reserved; the functions themselves are not available
-        // yet.
-        {"ROUND(2.5)", nullptr, Kind::kSyntaxError, 0},
-        {"1 + SIN 1", nullptr, Kind::kSyntaxError, 4},
+        // A function binds like a sign: SIN 2^2 is (SIN 2)^2.
+        {"ROUND(2.5)", "3"},
+        {"1 + SIN 1", "1.84147098"},
+        {"SIN 2^2", "0.82682181"},
         // Integer conversions saturate at the ends of the 64-bit range; NaN
         // converts to 0.
         {"-9223372036854775808 DIV -1", "9223372036854775808"},
@@ -523,7 +523,8 @@ TEST(FunctionEntryTest, TheShippedListNamesOnlyFunctions)
         // variable.
         CalculateError error;
         Calculate::Calculate(entry.justFunction(), &error);
-        EXPECT_EQ(error.type, Kind::kSyntaxError);
+        EXPECT_NE(error.type, Kind::kUndefinedVariable);
+        EXPECT_NE(error.type, Kind::kUndefinedLocalVariable);
     }
 }
 

@@ -119,7 +119,8 @@ TEST_F(TokenTextTest, TokensEscapesAndCaseConversion)
         {"%Tab%%Space%%LineFeed%%Return%", "\t \n\r"},
         {"%OptionReturn%", "\u4DD7"},
         {"%Delete%", "%Delete%"},
-        {"%LongDate%", "%LongDate%"},
+        // An empty pattern gives nothing; the "%%" after the name is then a percent sign.
+        {"%ICUDateTime%%", "%ICUDateTime%"},
         {"%CurrentMouse[1]%", "12"},
         {"%CurrentMouse[-1]%", "35"},
         {"%CurrentMouse[0]%", "2"},

@@ -1,18 +1,30 @@
 #include "Utility/Tokens/CalculationEngine.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <unordered_set>
+#include <cstdlib>
+#include <iterator>
+#include <unordered_map>
+
+#include <sys/random.h>
 
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <unicode/calendar.h>
 #include <unicode/uchar.h>
 
 #include "Defines/QVVariables.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Utility/Text/FilterText.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/CheckedInteger.h"
+#include "Utility/Tokens/DateCalculations.h"
+#include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -93,6 +105,9 @@ enum class Op : uint8_t
     Percent,
     Factorial,
     Select,
+    // A function: `coordinate` is the argument count, `name` the SymSpecial, `number` the index
+    // of the raw text of a token-text function.
+    Function,
     EndValue,
     SyntaxError,
 };
@@ -124,127 +139,69 @@ bool IsAsciiUpperOrDigit(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-// The names the function table recognises; a name listed here is never a variable.
-const std::unordered_set<std::u16string_view>& FunctionNames()
+enum class Form : uint8_t
 {
-    static const std::unordered_set<std::u16string_view> names = {
-        u"SIN",
-        u"COS",
-        u"TAN",
-        u"ASIN",
-        u"ACOS",
-        u"ATAN",
-        u"SINH",
-        u"COSH",
-        u"TANH",
-        u"ASINH",
-        u"ACOSH",
-        u"ATANH",
-        u"EXP",
-        u"LOG",
-        u"LN",
-        u"LOG2",
-        u"LOG10",
-        u"ABS",
-        u"CEIL",
-        u"FLOOR",
-        u"TRUNC",
-        u"ROUND",
-        u"ATAN2",
-        u"MIN",
-        u"MAX",
-        u"JSONVALUE",
-        u"RANDOM",
-        u"RAND",
-        u"MICROS",
-        u"MICROSECONDS",
-        u"MS",
-        u"MILLS",
-        u"MILLISECONDS",
-        u"SECONDS",
-        u"NOW",
-        u"TRIGGERTIME",
-        u"JD",
-        u"JULIANDATE",
-        u"MJD",
-        u"TIME",
-        u"TIME2JD",
-        u"TIME2MJD",
-        u"JD2MJD",
-        u"JD2TIME",
-        u"MJD2JD",
-        u"MJD2TIME",
-        u"YEAR",
-        u"MONTH",
-        u"DAY",
-        u"DOW",
-        u"HOUR",
-        u"MINUTE",
-        u"SECOND",
-        u"GMTOFFSET",
-        u"MOUSEX",
-        u"MOUSEY",
-        u"MOUSEBUTTON",
-        u"PIXEL",
-        u"SCREEN",
-        u"SCREENVISIBLE",
-        u"WINDOW",
-        u"SCREENCOUNT",
-        u"WINDOWCOUNT",
-        u"SCREENINDEX",
-        u"MENUBARHEIGHT",
-        u"IMAGE",
-        u"SOURCEIMAGE",
-        u"DPI",
-        u"SOURCEDPI",
-        u"COUNT",
-        u"LENGTH",
-        u"CHARACTERS",
-        u"WORDS",
-        u"LINES",
-        u"CALCULATE",
-        u"BIN",
-        u"OCT",
-        u"HEX",
-        u"FONTSIZE",
-        u"IDLE",
-        u"APPLICATIONS",
-        u"ONLINE",
-        u"BATTERY",
-        u"PROCESSORS",
-        u"MEMORY",
-        u"UPTIME",
-        u"DARKMODE",
-        u"QVDARKMODE",
-        u"DOUBLECLICKINTERVAL",
-        u"KEYREPEATDELAY",
-        u"KEYREPEATINTERVAL",
-        u"SCREENSAVER",
-        u"SYSTEMVOLUME",
-        u"CONCEALEDPALETTES",
-        u"SECUREINPUT",
-        u"CLIPBOARDSEED",
-        u"SAFARITABINDEX",
-        u"SAFARITABCOUNT",
-        u"SAFARIISCOMPLETE",
-        u"CHROMETABINDEX",
-        u"CHROMETABCOUNT",
-        u"CHROMEISCOMPLETE",
-        u"FRONTBROWSERTABINDEX",
-        u"FRONTBROWSERTABCOUNT",
-        u"FRONTBROWSERISCOMPLETE",
-        u"MAILDATERECEIVED",
-        u"MAILDATESENT",
-        u"MAILFLAG",
-        u"MAILFLAGGED",
-        u"MAILDELETED",
-        u"MAILREADSTATUS",
-        u"MAILJUNKSTATUS",
-        u"MAILWASFORWARDED",
-        u"MAILWASREDIRECTED",
-        u"MAILWASREPLIEDTO",
-    };
+    Primary,
+    EmptyBrackets,
+    OptionalValue,
+    Rounding,
+    Pair,
+    Rand,
+    Random,
+    DateParts,
+    TokenText,
+    WorldValue,
+    WorldForm,
+};
+
+struct FunctionName
+{
+    std::u16string_view name;
+    SymSpecial function;
+};
+
+constexpr FunctionName kFunctionNames[] = {
+#define QV_FUNCTION(name, member, form) {u"" name, SymSpecial::member},
+#define QV_FUNCTION_ALIAS(name, member) {u"" name, SymSpecial::member},
+#include "Utility/Tokens/CalculationFunctions.def"
+#undef QV_FUNCTION
+#undef QV_FUNCTION_ALIAS
+};
+static_assert(std::size(kFunctionNames) == 115, "the function-name table lists 115 names");
+
+constexpr Form kForms[] = {
+#define QV_FUNCTION(name, member, form) Form::form,
+#define QV_FUNCTION_ALIAS(name, member)
+#include "Utility/Tokens/CalculationFunctions.def"
+#undef QV_FUNCTION
+#undef QV_FUNCTION_ALIAS
+};
+
+Form FormOf(SymSpecial function)
+{
+    return kForms[size_t(function)];
+}
+
+// A name listed here is never a variable.
+const std::unordered_map<std::u16string_view, SymSpecial>& FunctionNames()
+{
+    static const std::unordered_map<std::u16string_view, SymSpecial> names = []
+    {
+        std::unordered_map<std::u16string_view, SymSpecial> map;
+        for (const FunctionName& entry : kFunctionNames)
+            map.emplace(entry.name, entry.function);
+        return map;
+    }();
     return names;
+}
+
+std::optional<SymSpecial> FunctionFor(std::u16string_view name)
+{
+    const auto& names = FunctionNames();
+    const auto found = names.find(name);
+    if (found == names.end())
+        return std::nullopt;
+    return found->second;
 }
 
 struct OperatorWord
@@ -301,6 +258,8 @@ struct CalculationEngine::Program
 {
     std::vector<Instruction> code;
     std::vector<QString> names;
+    // The raw texts of the token-text function arguments.
+    std::vector<QString> texts;
     size_t stackSize = 0;
 };
 
@@ -585,9 +544,10 @@ private:
             mSym = *sym;
             return;
         }
-        if (IsReservedName(name))
+        if (const std::optional<SymSpecial> function = FunctionFor(name))
         {
             mSym = Sym::Function;
+            mFunction = *function;
             return;
         }
         const QString text(reinterpret_cast<const QChar*>(name.data()), qsizetype(name.size()));
@@ -662,6 +622,9 @@ private:
                 break;
             case Op::Select:
                 depth -= 2;
+                break;
+            case Op::Function:
+                depth = depth + 1 - instruction.coordinate;
                 break;
             case Op::EndValue:
                 --depth;
@@ -822,12 +785,208 @@ private:
         }
         case Sym::Variable:
             return VariableForm();
+        case Sym::Function:
+            return FunctionForm();
         default:
-            // Function names are reserved, but the functions themselves are not built yet: a
-            // calculation that calls one fails at its name rather than giving a wrong number.
             SyntaxError(mSymStart);
             return;
         }
+    }
+
+    // MARK: Function arguments
+
+    void EmitFunction(SymSpecial function, int argc, uint64_t position, double aux = 0)
+    {
+        Emit({Op::Function, uint8_t(argc), uint32_t(function), position, aux});
+    }
+
+    // The symbol after a function name is the start of its argument form.
+    void FunctionForm()
+    {
+        const SymSpecial function = mFunction;
+        const uint64_t nameStart = mSymStart;
+        GetSymbol();
+        switch (FormOf(function))
+        {
+        case Form::Primary:
+            if (!Enter())
+                return;
+            Eval10();
+            Leave();
+            return EmitFunction(function, 1, nameStart);
+        case Form::EmptyBrackets:
+        case Form::WorldValue:
+            if (!OptionalEmptyBrackets())
+                return;
+            return EmitFunction(function, 0, nameStart);
+        case Form::OptionalValue:
+            return OptionalValue(function, nameStart);
+        case Form::Rounding:
+            return BracketedValues(function, 1, 2, false);
+        case Form::Pair:
+            return BracketedValues(function, 2, 2, false);
+        case Form::Rand:
+            return BracketedValues(function, 1, 2, true);
+        case Form::Random:
+            return BracketedValues(function, 0, 2, true);
+        case Form::DateParts:
+            return DateParts(function);
+        case Form::TokenText:
+            return BracketedTokenText(function);
+        case Form::WorldForm:
+            // The geometric forms (screens, windows, images, pixels) have no reader yet: the
+            // value is not available, which fails at the name.
+            SyntaxError(nameStart);
+            return;
+        }
+    }
+
+    bool OptionalEmptyBrackets()
+    {
+        if (mSym != Sym::Open)
+            return true;
+        GetSymbol();
+        if (mSym != Sym::Close)
+        {
+            SyntaxError(mSymStart);
+            return false;
+        }
+        GetSymbol();
+        return true;
+    }
+
+    void OptionalValue(SymSpecial function, uint64_t nameStart)
+    {
+        if (!Enter())
+            return;
+        if (mSym != Sym::Open)
+        {
+            Eval10();
+            Leave();
+            return EmitFunction(function, 1, nameStart);
+        }
+        GetSymbol();
+        int argc = 0;
+        if (mSym != Sym::Close)
+        {
+            Eval80();
+            argc = 1;
+            if (mSym != Sym::Close)
+            {
+                SyntaxError(mSymStart);
+                return;
+            }
+        }
+        Leave();
+        GetSymbol();
+        EmitFunction(function, argc, nameStart);
+    }
+
+    // "(" with `least` to `most` values separated by ","; `emptyAllowed` accepts "()" before
+    // counting. Fewer than `least` fails at the symbol after the ")".
+    void BracketedValues(SymSpecial function, int least, int most, bool emptyAllowed)
+    {
+        if (mSym != Sym::Open)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        const uint64_t bracketStart = mSymStart;
+        if (!Enter())
+            return;
+        GetSymbol();
+        int count = 0;
+        if (!(emptyAllowed && mSym == Sym::Close))
+        {
+            for (;;)
+            {
+                Eval80();
+                ++count;
+                if (mSym != Sym::Comma || count == most)
+                    break;
+                GetSymbol();
+            }
+        }
+        Leave();
+        if (!emptyAllowed && count < least)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        if (mSym != Sym::Close)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        GetSymbol();
+        if (count < least)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        EmitFunction(function, count, bracketStart);
+    }
+
+    void DateParts(SymSpecial function)
+    {
+        if (mSym != Sym::Open)
+            return EmitFunction(function, 0, mSymStart);
+        const uint64_t bracketStart = mSymStart;
+        if (!Enter())
+            return;
+        GetSymbol();
+        int count = 0;
+        if (mSym != Sym::Close)
+        {
+            for (;;)
+            {
+                Eval80();
+                ++count;
+                if (mSym != Sym::Comma || count == 6)
+                    break;
+                GetSymbol();
+            }
+        }
+        Leave();
+        if (mSym != Sym::Close || (count != 0 && count != 3 && count != 6))
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        GetSymbol();
+        EmitFunction(function, count, bracketStart);
+    }
+
+    // The characters inside the brackets, raw: inner brackets balance, anything else (commas,
+    // quotes, "%") is text.
+    void BracketedTokenText(SymSpecial function)
+    {
+        if (mSym != Sym::Open)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        const uint64_t bracketStart = mSymStart;
+        const qsizetype start = mPosition;
+        int depth = 1;
+        qsizetype i = start;
+        for (; i < mLength; ++i)
+        {
+            if (mText[i] == u'(')
+                ++depth;
+            else if (mText[i] == u')' && --depth == 0)
+                break;
+        }
+        if (i >= mLength)
+        {
+            SyntaxError(bracketStart);
+            return;
+        }
+        mProgram.texts.emplace_back(reinterpret_cast<const QChar*>(mText + start), i - start);
+        const double textIndex = double(mProgram.texts.size() - 1);
+        mPosition = i + 1;
+        GetSymbol();
+        EmitFunction(function, 0, bracketStart, textIndex);
     }
 
     void VariableForm()
@@ -899,6 +1058,7 @@ private:
     uint64_t mNameStart = 0;
     double mNumber = 0;
     uint32_t mVariable = 0;
+    SymSpecial mFunction = SymSpecial::SS_Sin;
     QString mWord;
 };
 
@@ -1335,6 +1495,24 @@ void CalculationEngine::Run()
             top[-1] = std::fabs(top[-1]) > kEpsilon ? then : otherwise;
             break;
         }
+        case Op::Function:
+        {
+            const int argc = instruction.coordinate;
+            top -= argc;
+            double result = 0;
+            const SymSpecial function = SymSpecial(instruction.name);
+            const bool ok =
+                FormOf(function) == Form::TokenText
+                    ? TokenTextFunction(function, uint32_t(instruction.number), instruction.position, result)
+                    : CallFunction(function, argc, top, instruction.position, result);
+            if (!ok)
+            {
+                mValues.clear();
+                return;
+            }
+            *top++ = result;
+            break;
+        }
         case Op::EndValue:
             mValues.push_back(pop());
             break;
@@ -1441,4 +1619,480 @@ QString CalculationEngine::EvalCommas()
         result.append(Calculate::DoubleValue(values[i]));
     }
     return result;
+}
+
+// MARK: - Functions
+
+namespace
+{
+
+constexpr double kSecondsFrom1970To2001 = 978307200;
+
+std::function<double()>& TriggerTimeHook()
+{
+    static std::function<double()> hook;
+    return hook;
+}
+
+std::function<std::optional<double>(SymSpecial)>& WorldValueHook()
+{
+    static std::function<std::optional<double>(SymSpecial)> hook;
+    return hook;
+}
+
+uint32_t RandomWord()
+{
+    uint32_t word = 0;
+    for (;;)
+    {
+        const ssize_t got = getrandom(&word, sizeof word, 0);
+        if (got == ssize_t(sizeof word))
+            return word;
+        if (got < 0 && errno != EINTR)
+        {
+            QVAssertFailed("getrandom");
+            return uint32_t(std::rand());
+        }
+    }
+}
+
+int32_t DatePart(double value)
+{
+    const int64_t whole = CheckedInteger::FromDouble(value);
+    return int32_t(std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX));
+}
+
+// Seconds since 1970 of y-m-d in the GMT calendar, plus the time of day as plain seconds.
+double TimeFromParts(const double* parts, int count)
+{
+    icu::Calendar& calendar = DateCalculations::GregorianGMT();
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.clear();
+    calendar.set(UCAL_EXTENDED_YEAR, DatePart(parts[0]));
+    calendar.set(UCAL_MONTH, DatePart(parts[1]) - 1);
+    calendar.set(UCAL_DATE, DatePart(parts[2]));
+    const UDate date = calendar.getTime(status);
+    double time = U_FAILURE(status) ? 0 : date / 1000.0;
+    if (count == 6)
+        time +=
+            double(DatePart(parts[3])) * 3600 + double(DatePart(parts[4])) * 60 + double(DatePart(parts[5]));
+    return time;
+}
+
+double RoundHalfAway(double value)
+{
+    return std::round(value);
+}
+
+// The context number under `key`, or 0.
+double ContextNumber(const QVariantMap* context, const QString& key, bool integer)
+{
+    if (!context)
+        return 0;
+    const auto found = context->constFind(key);
+    if (found == context->cend())
+        return 0;
+    switch (found->typeId())
+    {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return double(found->toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return integer ? double(CheckedInteger::FromDouble(found->toDouble())) : found->toDouble();
+    default:
+        return 0;
+    }
+}
+
+// BIN, OCT and HEX: white space, "_" and "," are dropped, and for base 16 a leading "0x" or
+// "$"; the rest must be digits of the base. Saturates at the 64-bit range.
+std::optional<double> DecodeBase(const QString& text, int base)
+{
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace() && c != u'_' && c != u',')
+            cleaned.append(c);
+    if (base == 16)
+    {
+        if (cleaned.startsWith(QLatin1String("0x")))
+            cleaned.remove(0, 2);
+        else if (cleaned.startsWith(u'$'))
+            cleaned.remove(0, 1);
+    }
+    if (cleaned.isEmpty())
+        return std::nullopt;
+    uint64_t value = 0;
+    bool saturated = false;
+    for (const QChar c : cleaned)
+    {
+        int digit = 0;
+        if (!DigitValue(c.unicode(), digit) || digit >= base)
+            return std::nullopt;
+        if (value > (uint64_t(CheckedInteger::kMax) - uint64_t(digit)) / uint64_t(base))
+            saturated = true;
+        else
+            value = value * uint64_t(base) + uint64_t(digit);
+    }
+    return saturated ? double(CheckedInteger::kMax) : double(value);
+}
+
+// The text functions that count or look up their expanded argument. JSONVALUE waits for the
+// JSON module and fails as a value that is not available.
+std::optional<double> PendingTextValue(SymSpecial function, const QString& expanded)
+{
+    switch (function)
+    {
+    case SymSpecial::SS_Characters:
+        return double(FilterText::CharacterCount(expanded));
+    case SymSpecial::SS_Words:
+        return double(FilterText::WordCount(expanded));
+    case SymSpecial::SS_Lines:
+        return double(FilterText::LineCount(expanded));
+    case SymSpecial::SS_Jsonvalue: // needs QVJSON::Value, read with Calculate::CalculateValue
+    default:
+        return std::nullopt;
+    }
+}
+
+// Bounds CALCULATE inside CALCULATE: a variable whose value calls CALCULATE on itself expands to
+// the same text at every level.
+thread_local int tCalculateNesting = 0;
+
+} // namespace
+
+std::optional<SymSpecial> CalculationEngine::GetSymSpecial(QStringView name)
+{
+    return FunctionFor(
+        std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), size_t(name.size())));
+}
+
+void CalculationEngine::SetTriggerTimeHook(std::function<double()> hook)
+{
+    TriggerTimeHook() = std::move(hook);
+}
+
+void CalculationEngine::SetWorldValueHook(std::function<std::optional<double>(SymSpecial)> hook)
+{
+    WorldValueHook() = std::move(hook);
+}
+
+int64_t CalculationEngine::Now()
+{
+    if (!mNow)
+        mNow = int64_t(std::floor(Platform::Clock::Get().AbsoluteTime() + kSecondsFrom1970To2001));
+    return *mNow;
+}
+
+bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double* a, uint64_t position,
+                                     double& result)
+{
+    using S = SymSpecial;
+    const auto fail = [&]
+    {
+        SetWarningOrError(position, CalculateErrorType::kSyntaxError);
+        return false;
+    };
+    const double x = argc > 0 ? a[0] : 0;
+    switch (function)
+    {
+    case S::SS_Sin:
+        result = std::sin(x);
+        return true;
+    case S::SS_Cos:
+        result = std::cos(x);
+        return true;
+    case S::SS_Tan:
+        result = std::tan(x);
+        return true;
+    case S::SS_Asin:
+        result = std::asin(x);
+        return true;
+    case S::SS_Acos:
+        result = std::acos(x);
+        return true;
+    case S::SS_Atan:
+        result = std::atan(x);
+        return true;
+    case S::SS_Sinh:
+        result = std::sinh(x);
+        return true;
+    case S::SS_Cosh:
+        result = std::cosh(x);
+        return true;
+    case S::SS_Tanh:
+        result = std::tanh(x);
+        return true;
+    case S::SS_Asinh:
+        result = std::asinh(x);
+        return true;
+    case S::SS_Acosh:
+        result = std::acosh(x);
+        return true;
+    case S::SS_Atanh:
+        result = std::atanh(x);
+        return true;
+    case S::SS_Exp:
+        result = std::exp(x);
+        return true;
+    case S::SS_Log:
+        result = std::log(x);
+        return true;
+    case S::SS_Log2:
+        result = std::log2(x);
+        return true;
+    case S::SS_Log10:
+        result = std::log10(x);
+        return true;
+    case S::SS_Abs:
+        result = std::fabs(x);
+        return true;
+
+    case S::SS_Ceil:
+    case S::SS_Floor:
+    case S::SS_Trunc:
+    case S::SS_Round:
+    {
+        double scale = 1;
+        if (argc == 2)
+        {
+            const double places = RoundHalfAway(a[1]);
+            if (!(places >= 0 && places <= 10 && std::fabs(places - a[1]) <= 0.001))
+                return fail();
+            scale = std::pow(10.0, places);
+        }
+        const double scaled = x * scale;
+        const double whole = function == S::SS_Ceil    ? std::ceil(scaled)
+                             : function == S::SS_Floor ? std::floor(scaled)
+                             : function == S::SS_Trunc ? std::trunc(scaled)
+                                                       : RoundHalfAway(scaled);
+        result = whole / scale;
+        return true;
+    }
+
+    case S::SS_Atan2:
+        result = std::atan2(a[0], a[1]);
+        return true;
+    case S::SS_Min:
+        result = (a[1] < a[0] || std::isnan(a[0])) ? a[1] : a[0];
+        return true;
+    case S::SS_Max:
+        result = (a[1] > a[0] || std::isnan(a[0])) ? a[1] : a[0];
+        return true;
+
+    case S::SS_Rand:
+    {
+        if (argc == 1 && !(a[0] > 0))
+            return fail();
+        int64_t lo = 0;
+        int64_t hi = CheckedInteger::FromDouble(a[0]);
+        if (argc == 2)
+        {
+            lo = CheckedInteger::FromDouble(a[0]);
+            hi = CheckedInteger::FromDouble(a[1]);
+            if (lo > hi)
+                std::swap(lo, hi);
+        }
+        // The span as unsigned, so that the whole 64-bit range neither overflows nor divides by 0.
+        uint64_t span = uint64_t(hi) - uint64_t(lo);
+        if (argc == 2)
+            ++span;
+        if (argc == 1 && span == 0)
+            return fail();
+        const uint64_t r = RandomWord();
+        result = double(int64_t(uint64_t(lo) + (span == 0 ? r : r % span)));
+        return true;
+    }
+    case S::SS_Random:
+    {
+        double lo = 0, hi = 1;
+        if (argc == 1)
+        {
+            if (!(a[0] > 0))
+                return fail();
+            hi = a[0];
+        }
+        else if (argc == 2)
+        {
+            lo = std::min(a[0], a[1]);
+            hi = std::max(a[0], a[1]);
+            if (!(lo < hi))
+                return fail();
+        }
+        result = lo + (hi - lo) * double(RandomWord()) * 0x1p-32;
+        return true;
+    }
+
+    case S::SS_Micros:
+        result = double(Platform::Clock::Get().MediaTime());
+        return true;
+    case S::SS_Ms:
+        result = double(Platform::Clock::Get().MediaTime()) / 1000;
+        return true;
+    case S::SS_Seconds:
+        result = double(Platform::Clock::Get().MediaTime()) / 1000000;
+        return true;
+    case S::SS_Now:
+        result = double(Now());
+        return true;
+    case S::SS_Triggertime:
+    {
+        if (Platform::IsEditorBuild())
+        {
+            result = 0;
+            return true;
+        }
+        const auto& hook = TriggerTimeHook();
+        result = (hook ? hook() : 0) + kSecondsFrom1970To2001;
+        return true;
+    }
+    case S::SS_Gmtoffset:
+        result = DateCalculations::LocalOffsetFromGMT(double(Now()) - kSecondsFrom1970To2001);
+        return true;
+
+    case S::SS_Time:
+    case S::SS_Jd:
+    case S::SS_Mjd:
+    {
+        const double time = argc == 0 ? double(Now()) : TimeFromParts(a, argc);
+        result = function == S::SS_Time ? time
+                 : function == S::SS_Jd ? time / 86400 + 2440587.5
+                                        : time / 86400 + 40587;
+        return true;
+    }
+    case S::SS_Time2jd:
+        result = x / 86400 + 2440587.5;
+        return true;
+    case S::SS_Time2mjd:
+        result = x / 86400 + 40587;
+        return true;
+    case S::SS_Jd2mjd:
+        result = x - 2400000.5;
+        return true;
+    case S::SS_Mjd2jd:
+        result = x + 2400000.5;
+        return true;
+    case S::SS_Jd2time:
+        result = RoundHalfAway((x - 2440587.5) * 86400);
+        return true;
+    case S::SS_Mjd2time:
+        result = RoundHalfAway((x - 40587) * 86400);
+        return true;
+
+    case S::SS_Year:
+    case S::SS_Month:
+    case S::SS_Day:
+    case S::SS_Dow:
+    case S::SS_Hour:
+    case S::SS_Minute:
+    case S::SS_Second:
+    {
+        const double time = argc == 0 ? double(Now()) : x;
+        const DateCalculations::Components c = DateCalculations::GetComponents(time - kSecondsFrom1970To2001);
+        result = function == S::SS_Year     ? c.year
+                 : function == S::SS_Month  ? c.month
+                 : function == S::SS_Day    ? c.day
+                 : function == S::SS_Dow    ? c.weekday
+                 : function == S::SS_Hour   ? c.hour
+                 : function == S::SS_Minute ? c.minute
+                                            : c.second;
+        return true;
+    }
+
+    case S::SS_Count:
+        result = ContextNumber(mContext, QStringLiteral("COUNT"), true);
+        return true;
+    case S::SS_Length:
+        result = ContextNumber(mContext, QStringLiteral("LENGTH"), true);
+        return true;
+    case S::SS_Fontsize:
+        result = ContextNumber(mContext, QStringLiteral("FONTSIZE"), false);
+        return true;
+
+    default:
+        break;
+    }
+    if (FormOf(function) == Form::WorldValue)
+    {
+        const auto& hook = WorldValueHook();
+        const std::optional<double> value = hook ? hook(function) : std::nullopt;
+        if (!value)
+            return fail();
+        result = *value;
+        return true;
+    }
+    return fail();
+}
+
+bool CalculationEngine::TokenTextFunction(SymSpecial function, uint32_t textIndex, uint64_t position,
+                                          double& result)
+{
+    const QString& raw = mProgram->texts[textIndex];
+    const bool mayHaveFailedTokens = raw.contains(u'%');
+    // Most arguments (HEX(ff), CALCULATE(1+2)) hold nothing to expand: no token, escape or
+    // capture reference.
+    const QString expanded = mayHaveFailedTokens || raw.contains(u'\\') || raw.contains(u'$')
+                                 ? TokenText::GetResult(raw, nullptr, kNormal, kNo, mContext)
+                                 : raw;
+    // A value that cannot be had: a token error when a token may have failed, else syntax.
+    const auto unavailable = [&]
+    {
+        if (mayHaveFailedTokens)
+        {
+            SetWarningOrError(position, CalculateErrorType::kTokenTextError);
+            result = 0;
+            return true;
+        }
+        SetWarningOrError(position, CalculateErrorType::kSyntaxError);
+        return false;
+    };
+    switch (function)
+    {
+    case SymSpecial::SS_Bin:
+    case SymSpecial::SS_Oct:
+    case SymSpecial::SS_Hex:
+    {
+        const int base = function == SymSpecial::SS_Bin ? 2 : function == SymSpecial::SS_Oct ? 8 : 16;
+        const std::optional<double> value = DecodeBase(expanded, base);
+        if (!value)
+            return unavailable();
+        result = *value;
+        return true;
+    }
+    case SymSpecial::SS_Calculate:
+    {
+        if (tCalculateNesting >= kMaxVariableNesting)
+        {
+            SetWarningOrError(position, CalculateErrorType::kSyntaxError);
+            return false;
+        }
+        ++tCalculateNesting;
+        CalculationEngine nested(expanded, mContext);
+        const QString text = nested.EvalCommas();
+        --tCalculateNesting;
+        if (nested.ErrorState() != CalculateErrorType::kNone)
+        {
+            SetWarningOrError(position, nested.ErrorState());
+            result = 0;
+            return nested.ErrorState() != CalculateErrorType::kSyntaxError;
+        }
+        if (!Calculate::GetValue(text, result))
+        {
+            SetWarningOrError(position, CalculateErrorType::kSyntaxError);
+            return false;
+        }
+        return true;
+    }
+    default:
+    {
+        const std::optional<double> value = PendingTextValue(function, expanded);
+        if (!value)
+            return unavailable();
+        result = *value;
+        return true;
+    }
+    }
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,17 @@ enum class CalculateErrorType : int32_t
     kTokenTextError = 2,
     kUndefinedVariable = 3,
     kUndefinedLocalVariable = 4,
+};
+
+// The functions of the language, one member per function (aliases such as "LN" for "LOG" share
+// one).
+enum class SymSpecial : uint8_t
+{
+#define QV_FUNCTION(name, member, form) member,
+#define QV_FUNCTION_ALIAS(name, member)
+#include "Utility/Tokens/CalculationFunctions.def"
+#undef QV_FUNCTION
+#undef QV_FUNCTION_ALIAS
 };
 
 struct CalculateError
@@ -79,6 +91,18 @@ public:
     // for base n (2 to 36), "_" ignored, one ".". True only when every character was used.
     static bool GetStringValue(QStringView text, double& value);
 
+    // The function a name stands for: exact, upper case.
+    static std::optional<SymSpecial> GetSymSpecial(QStringView name);
+
+    // ---- Hooks into higher layers (bound from InstallQuavrelHooks)
+
+    // TRIGGERTIME: the executing macro's trigger time, seconds since 2001. Unbound: 0.
+    static void SetTriggerTimeHook(std::function<double()> hook);
+    // Values read from the screens, the system and other applications (MOUSEX, IDLE,
+    // SAFARITABCOUNT, the Mail values…). Unbound, or answering nothing, the function fails as
+    // a value that is not available: a syntax error at its name, value 0.
+    static void SetWorldValueHook(std::function<std::optional<double>(SymSpecial)> hook);
+
     struct Program;
     struct CachedVariable;
 
@@ -93,6 +117,11 @@ private:
     std::optional<double> VariablePart(const CachedVariable& variable, qsizetype part,
                                        qsizetype& count) const;
     const VariableInstanceInformation& Instance();
+    int64_t Now();
+    // False after recording a syntax error.
+    bool CallFunction(SymSpecial function, int argc, const double* arguments, uint64_t position,
+                      double& result);
+    bool TokenTextFunction(SymSpecial function, uint32_t textIndex, uint64_t position, double& result);
 
     std::shared_ptr<const Program> mProgram;
     const QVariantMap* mContext;
@@ -103,6 +132,8 @@ private:
     std::vector<std::optional<QString>> mVariableTexts;
     std::vector<std::unique_ptr<CachedVariable>> mCache;
     std::optional<VariableInstanceInformation> mInstance;
+    // Whole seconds since 1970, read once: NOW and every default of one evaluation agree.
+    std::optional<int64_t> mNow;
     CalculateErrorType mErrorState = CalculateErrorType::kNone;
     uint64_t mSyntaxErrorPosition = 0;
     uint64_t mWarningPosition = 0;

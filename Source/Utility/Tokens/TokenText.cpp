@@ -21,8 +21,10 @@
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/BracketedStrings.h"
 #include "Utility/Tokens/ClipboardTokens.h"
+#include "Utility/Tokens/CachedLazyCleanLocale.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/CheckedInteger.h"
+#include "Utility/Tokens/ICUDateTimeTokens.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -65,6 +67,9 @@ struct Expansion
     bool suffixed = false;
     int64_t index = 0;
     QString separator;
+    // The style tokens follow the user's own formats; patterns alone decide the pattern tokens.
+    CachedLazyCleanLocale styleLocale{false};
+    CachedLazyCleanLocale patternLocale{true};
 
     const VariableInstanceInformation& Instance()
     {
@@ -313,6 +318,21 @@ MaybeValue Desktop(Expansion& e, const QString& name, QVRange& range)
         return std::nullopt;
     TokenText::ProvidedToken token{name, e.text.String(), range, e.context, e.suffixed, e.index, e.separator, e.timeSaved};
     if (auto value = hook(token))
+        return TokenValue(std::move(*value));
+    return std::nullopt;
+}
+
+MaybeValue DateStyle(Expansion& e, const QString& name, QVRange&)
+{
+    if (std::optional<QString> value = ICUDateTimeTokens::Style(name, e.moment, e.styleLocale, e.timeSaved))
+        return TokenValue(std::move(*value));
+    return std::nullopt;
+}
+
+MaybeValue DatePattern(Expansion& e, const QString& name, QVRange& range)
+{
+    if (std::optional<QString> value = ICUDateTimeTokens::Pattern(name, e.text.String(), range, e.moment,
+                                                                  e.patternLocale, e.context, e.timeSaved))
         return TokenValue(std::move(*value));
     return std::nullopt;
 }
