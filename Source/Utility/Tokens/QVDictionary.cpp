@@ -2,6 +2,8 @@
 
 #include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
@@ -23,9 +25,14 @@ const char* const kSchema[] = {
 };
 
 // The queue is process-wide and never destroyed; the connection lives from Start to Finish.
-std::once_flag gStartOnce;
+std::mutex gStartMutex;
+bool gStarted = false;
 XDispatchQueue* gQueue = nullptr;
 std::unique_ptr<XSQLiteDatabase> gDatabase;
+// Set when opening failed for a reason that may pass; cleared by Finish. Queue only.
+bool gRetryOpen = false;
+double gLastOpenAttempt = 0;
+constexpr double kSecondsBetweenOpenAttempts = 10;
 
 XDispatchQueue& Queue()
 {
@@ -33,23 +40,40 @@ XDispatchQueue& Queue()
     return *queue;
 }
 
+// On the queue.
+void OpenOnQueue()
+{
+    gLastOpenAttempt = Platform::Clock::Get().EventTime();
+    XSQLiteDatabase::OpenOutcome outcome;
+    QString movedAside;
+    gDatabase = XSQLiteDatabase::OpenWithRecovery(QVPreferences::FilePath(QStringLiteral("Quavrel Dictionaries.sqlite")),
+                                                  QStringLiteral("QVDictionary"), &outcome, &movedAside,
+                                                  XSQLiteDatabase::MoveAside::OnlyWhenBroken);
+    gRetryOpen = !gDatabase;
+    if (!gDatabase)
+        return;
+    const bool collation = gDatabase->MakeCollation(QStringLiteral("UNOCASE"), QVVariables::UnocaseCollation);
+    QVAssertMessage(collation, "[db makeFunctionNamed:@\"UNOCASE\"]");
+    gDatabase->SetShouldCacheStatements(true);
+    for (const char* statement : kSchema)
+        if (!gDatabase->ExecuteUpdate(QString::fromUtf8(statement)))
+            XSQLiteDatabase::ReportStatementFailure(gDatabase.get(), QString::fromUtf8(statement));
+}
+
+// On the queue: the connection, opening it again when an earlier attempt failed for a reason
+// that may have passed.
+XSQLiteDatabase* Database()
+{
+    if (!gDatabase && gRetryOpen &&
+        Platform::Clock::Get().EventTime() - gLastOpenAttempt >= kSecondsBetweenOpenAttempts)
+        OpenOnQueue();
+    return gDatabase.get();
+}
+
 void Open()
 {
     gQueue = &Queue();
-    gQueue->Sync([] {
-        XSQLiteDatabase::OpenOutcome outcome;
-        QString movedAside;
-        gDatabase = XSQLiteDatabase::OpenWithRecovery(QVPreferences::FilePath(QStringLiteral("Quavrel Dictionaries.sqlite")),
-                                                      QStringLiteral("QVDictionary"), &outcome, &movedAside);
-        if (!gDatabase)
-            return;
-        const bool collation = gDatabase->MakeCollation(QStringLiteral("UNOCASE"), QVVariables::UnocaseCollation);
-        QVAssertMessage(collation, "[db makeFunctionNamed:@\"UNOCASE\"]");
-        gDatabase->SetShouldCacheStatements(true);
-        for (const char* statement : kSchema)
-            if (!gDatabase->ExecuteUpdate(QString::fromUtf8(statement)))
-                XSQLiteDatabase::ReportStatementFailure(gDatabase.get(), QString::fromUtf8(statement));
-    });
+    gQueue->Sync(OpenOnQueue);
 }
 
 QStringList Column(const QString& sql, std::initializer_list<XSQLiteValue> arguments)
@@ -57,9 +81,10 @@ QStringList Column(const QString& sql, std::initializer_list<XSQLiteValue> argum
     QVDictionary::Start();
     QStringList values;
     Queue().Sync([&] {
-        if (!gDatabase)
+        XSQLiteDatabase* database = Database();
+        if (!database)
             return;
-        XSQLiteResultSet rows = gDatabase->ExecuteQuery(sql, arguments);
+        XSQLiteResultSet rows = database->ExecuteQuery(sql, arguments);
         while (rows.Next())
             values.append(rows.StringForColumn(0));
     });
@@ -83,7 +108,18 @@ std::optional<QString> CheckedName(const QString& dictionary)
 
 void QVDictionary::Start()
 {
-    std::call_once(gStartOnce, Open);
+    std::lock_guard lock(gStartMutex);
+    if (gStarted)
+        return;
+    gStarted = true;
+    Open();
+}
+
+void QVDictionary::RestartForTesting()
+{
+    Finish();
+    std::lock_guard lock(gStartMutex);
+    gStarted = false;
 }
 
 void QVDictionary::Finish()
@@ -94,6 +130,7 @@ void QVDictionary::Finish()
         if (gDatabase)
             gDatabase->Close();
         gDatabase.reset();
+        gRetryOpen = false;
     });
 }
 
@@ -130,19 +167,27 @@ std::optional<QString> QVDictionary::Value(const QString& dictionary, const QStr
     return values.first();
 }
 
-void QVDictionary::SetValue(const QString& dictionary, const QString& key, const QString& value)
+bool QVDictionary::SetValue(const QString& dictionary, const QString& key, const QString& value, WriteCompletion done)
 {
     const std::optional<QString> name = CheckedName(dictionary);
     if (!name)
-        return;
+        return false;
     Start();
-    Queue().Async([name = *name, key, value] {
+    Queue().Async([name = *name, key, value, done = std::move(done)] {
         const QString sql = value.isEmpty()
                                 ? QStringLiteral("DELETE FROM dictionaries WHERE dictionary = ? and key = ?")
                                 : QStringLiteral("INSERT OR REPLACE INTO dictionaries (dictionary, key, value) VALUES (?, ?, ?)");
-        const bool done = gDatabase && (value.isEmpty() ? gDatabase->ExecuteUpdate(sql, {name, key})
-                                                        : gDatabase->ExecuteUpdate(sql, {name, key, value}));
-        if (!done)
-            XSQLiteDatabase::ReportStatementFailure(gDatabase.get(), sql);
+        XSQLiteDatabase* database = Database();
+        const bool stored = database && (value.isEmpty() ? database->ExecuteUpdate(sql, {name, key})
+                                                         : database->ExecuteUpdate(sql, {name, key, value}));
+        if (!stored)
+        {
+            XSQLiteDatabase::ReportStatementFailure(database, sql);
+            // The value itself stays out of the log: it may be anything the macro was given.
+            QVLog("always", "Could not write the key \"%@\" of the dictionary \"%@\"", key, name);
+        }
+        if (done)
+            Platform::RunOnMainThread([done, stored] { done(stored); });
     });
+    return true;
 }
