@@ -5,8 +5,10 @@
 #include <QHash>
 
 #include "Actions/HExecuteActionListManager.h"
+#include "Actions/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
@@ -53,5 +55,27 @@ void InstallQuavrelHooks()
         };
         const auto reader = readers.value(name);
         return reader ? std::optional<QString>(reader()) : std::nullopt;
+    });
+    TokenText::SetExecutionQueryHook([](const QString& name, const QString& argument) -> std::optional<QString> {
+        if (name == u"MacroNameForUUID")
+        {
+            if (const MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(argument))
+                return object->GetName();
+            return std::nullopt;
+        }
+        if (name == u"ExecutingInstanceName")
+        {
+            if (const std::optional<HExecutionEntry> entry = HExecuteActionListManager::EntryForInstance(argument))
+                return entry->name;
+            return std::nullopt;
+        }
+        if (name == u"ExecutingInstances")
+        {
+            QStringList instances;
+            for (const HExecutionEntry& entry : HExecuteActionListManager::ExecutingList(kSortByOrder))
+                instances.append(VariableInstanceInformation(entry.executionGroup, entry.executionMacroInstance).Export());
+            return instances.join(u',');
+        }
+        return std::nullopt;
     });
 }

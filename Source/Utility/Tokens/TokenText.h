@@ -117,4 +117,12 @@ extern std::optional<double> gMockNow;
 using ExecutionValueHook = std::function<std::optional<QString>(const QString& name)>;
 void SetExecutionValueHook(ExecutionValueHook hook);
 
+// Questions about macros and executions with an argument: "MacroNameForUUID" (the name of the
+// macro, group or smart group with the UID), "ExecutingInstanceName" (the name of the execution
+// of an instance, "GROUP:INSTANCE") and "ExecutingInstances" (every executing instance, in the
+// executions' order, joined with ","; no argument). Nothing when there is no answer. Unbound,
+// there is never an answer.
+using ExecutionQueryHook = std::function<std::optional<QString>(const QString& name, const QString& argument)>;
+void SetExecutionQueryHook(ExecutionQueryHook hook);
+
 } // namespace TokenText
