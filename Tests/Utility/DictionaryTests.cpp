@@ -8,6 +8,7 @@
 #include "LogTestSupport.h"
 #include "TestSupport.h"
 #include "Defines/QVPreferences.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/QVDictionary.h"
 
 TEST(QVDictionary, NamesAndKeysIgnoreCaseAndAnEmptyValueDeletes)
@@ -37,6 +38,19 @@ TEST(QVDictionary, NamesAndKeysIgnoreCaseAndAnEmptyValueDeletes)
         EXPECT_TRUE(QVDictionary::Keys(QString::fromUtf8(name)).isEmpty());
     }
     EXPECT_EQ(QVDictionary::Dictionaries().size(), 1);
+}
+
+TEST(QVDictionary, ValidNamesFollowThePattern)
+{
+    const char* names[] = {"Fruit", " Fruit Bowl_2 ", "Café", "Ⅻ Club", "Zahl ٣", "𝒜lpha", "a\tb", "_a", "a-b",
+                           "9a", "a.b", "ÿ", "名前", "a\u0301", "", " "};
+    for (const char* name : names)
+    {
+        const QString text = QString::fromUtf8(name);
+        const bool expected = !text.trimmed().isEmpty() &&
+                              qvr::isMatchedByRegex(text.trimmed(), QStringLiteral(R"(\A\p{Alpha}[\p{alnum} _]*\z)"));
+        EXPECT_EQ(QVDictionary::ValidDictionaryName(text).has_value(), expected) << name;
+    }
 }
 
 namespace

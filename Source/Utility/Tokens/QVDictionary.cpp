@@ -6,13 +6,15 @@
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XSQLiteDatabase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
+
+#include <unicode/uchar.h>
 
 namespace
 {
@@ -29,7 +31,13 @@ std::mutex gStartMutex;
 bool gStarted = false;
 XDispatchQueue* gQueue = nullptr;
 std::unique_ptr<XSQLiteDatabase> gDatabase;
-// Set when opening failed for a reason that may pass; cleared by Finish. Queue only.
+// Guards the connection. Writes run on the queue; a read runs on its caller's thread when no
+// write of this process is waiting (so it still sees every earlier write of its own thread) and
+// on the queue behind the writes otherwise, so a read never pays for a thread hop it does not
+// need. Either way statements never overlap.
+std::mutex gDatabaseMutex;
+std::atomic<int> gPendingWrites{0};
+// Set when opening failed for a reason that may pass; cleared by Finish. Under the mutex.
 bool gRetryOpen = false;
 double gLastOpenAttempt = 0;
 constexpr double kSecondsBetweenOpenAttempts = 10;
@@ -41,7 +49,8 @@ XDispatchQueue& Queue()
 }
 
 // On the queue.
-void OpenOnQueue()
+// Under the mutex.
+void OpenLocked()
 {
     gLastOpenAttempt = Platform::Clock::Get().EventTime();
     XSQLiteDatabase::OpenOutcome outcome;
@@ -60,34 +69,42 @@ void OpenOnQueue()
             XSQLiteDatabase::ReportStatementFailure(gDatabase.get(), QString::fromUtf8(statement));
 }
 
-// On the queue: the connection, opening it again when an earlier attempt failed for a reason
+// Under the mutex: the connection, opening it again when an earlier attempt failed for a reason
 // that may have passed.
 XSQLiteDatabase* Database()
 {
     if (!gDatabase && gRetryOpen &&
         Platform::Clock::Get().EventTime() - gLastOpenAttempt >= kSecondsBetweenOpenAttempts)
-        OpenOnQueue();
+        OpenLocked();
     return gDatabase.get();
 }
 
 void Open()
 {
     gQueue = &Queue();
-    gQueue->Sync(OpenOnQueue);
+    gQueue->Sync([] {
+        std::lock_guard lock(gDatabaseMutex);
+        OpenLocked();
+    });
 }
 
 QStringList Column(const QString& sql, std::initializer_list<XSQLiteValue> arguments)
 {
     QVDictionary::Start();
     QStringList values;
-    Queue().Sync([&] {
+    const auto query = [&] {
+        std::lock_guard lock(gDatabaseMutex);
         XSQLiteDatabase* database = Database();
         if (!database)
             return;
         XSQLiteResultSet rows = database->ExecuteQuery(sql, arguments);
         while (rows.Next())
             values.append(rows.StringForColumn(0));
-    });
+    };
+    if (gPendingWrites.load(std::memory_order_acquire) == 0)
+        query();
+    else
+        Queue().Sync(query);
     return values;
 }
 
@@ -127,6 +144,7 @@ void QVDictionary::Finish()
     if (!gQueue)
         return;
     gQueue->Sync([] {
+        std::lock_guard lock(gDatabaseMutex);
         if (gDatabase)
             gDatabase->Close();
         gDatabase.reset();
@@ -136,9 +154,27 @@ void QVDictionary::Finish()
 
 std::optional<QString> QVDictionary::ValidDictionaryName(const QString& name)
 {
+    // "\A\p{Alpha}[\p{alnum} _]*\z" by hand: every token and JSON read validates its name.
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || !qvr::isMatchedByRegex(trimmed, QStringLiteral(R"(\A\p{Alpha}[\p{alnum} _]*\z)")))
+    if (trimmed.isEmpty())
         return std::nullopt;
+    bool first = true;
+    for (qsizetype i = 0; i < trimmed.size();)
+    {
+        char32_t c = trimmed.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < trimmed.size() && trimmed.at(i + 1).isLowSurrogate())
+        {
+            c = QChar::surrogateToUcs4(trimmed.at(i), trimmed.at(i + 1));
+            i += 2;
+        }
+        else
+            ++i;
+        const bool alpha = u_isUAlphabetic(UChar32(c));
+        const bool allowed = first ? alpha : alpha || u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER || c == U' ' || c == U'_';
+        if (!allowed)
+            return std::nullopt;
+        first = false;
+    }
     return trimmed;
 }
 
@@ -173,7 +209,9 @@ bool QVDictionary::SetValue(const QString& dictionary, const QString& key, const
     if (!name)
         return false;
     Start();
+    gPendingWrites.fetch_add(1, std::memory_order_acq_rel);
     Queue().Async([name = *name, key, value, done = std::move(done)] {
+        std::unique_lock lock(gDatabaseMutex);
         const QString sql = value.isEmpty()
                                 ? QStringLiteral("DELETE FROM dictionaries WHERE dictionary = ? and key = ?")
                                 : QStringLiteral("INSERT OR REPLACE INTO dictionaries (dictionary, key, value) VALUES (?, ?, ?)");
@@ -186,6 +224,8 @@ bool QVDictionary::SetValue(const QString& dictionary, const QString& key, const
             // The value itself stays out of the log: it may be anything the macro was given.
             QVLog("always", "Could not write the key \"%@\" of the dictionary \"%@\"", key, name);
         }
+        lock.unlock();
+        gPendingWrites.fetch_sub(1, std::memory_order_acq_rel);
         if (done)
             Platform::RunOnMainThread([done, stored] { done(stored); });
     });
