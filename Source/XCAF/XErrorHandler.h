@@ -87,7 +87,7 @@ private:
     // A category of valid length that is not logged unless something is being debugged.
     static bool IsQuietCategory(const char* category)
     {
-        const size_t length = __builtin_strnlen(category, 100);
+        const size_t length = ::strnlen(category, 100);
         if (length < 3 || length >= 100)
             return false;
         return !(length == 6 && std::memcmp(category, "always", 6) == 0) &&
