@@ -273,6 +273,8 @@ TEST(QVJSONText, ReaderAcceptsFragmentsAndRefusesDeepNestingInEveryFormat)
     EXPECT_EQ(qvr::JSONObject(QStringLiteral("true")), json(true));
     EXPECT_FALSE(qvr::JSONObject(QStringLiteral("")));
     EXPECT_FALSE(qvr::JSONObject(QStringLiteral("[1,")));
+    // A NUL byte ends no JSON text early.
+    EXPECT_FALSE(qvr::JSONObject(QStringLiteral("[1]") + QChar(0) + QStringLiteral("garbage")));
 
     EXPECT_TRUE(qvr::JSONObject(Nested(QVJSON::kMaxNesting)));
     const QVResult<json> deep = qvr::JSONObjectWithError(Nested(QVJSON::kMaxNesting + 1));

@@ -30,8 +30,17 @@ std::string ToUtf8(const QString& text)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-// Counts brackets outside strings, so refusing deep text costs one pass and no stack.
-bool NestsDeeperThan(const char* bytes, qsizetype length, int limit)
+enum class Prescan
+{
+    Ok,
+    TooDeep,
+    HoldsNul,
+};
+
+// Counts brackets outside strings, so refusing deep text costs one pass and no stack. A NUL
+// byte is never valid JSON, but the parser takes it for the end of the input and would accept
+// "[1]" followed by a NUL and anything at all.
+Prescan PrescanText(const char* bytes, qsizetype length, int limit)
 {
     int depth = 0;
     bool inString = false;
@@ -39,6 +48,8 @@ bool NestsDeeperThan(const char* bytes, qsizetype length, int limit)
     for (qsizetype i = 0; i < length; ++i)
     {
         const char c = bytes[i];
+        if (c == '\0')
+            return Prescan::HoldsNul;
         if (inString)
         {
             if (escaped)
@@ -54,12 +65,12 @@ bool NestsDeeperThan(const char* bytes, qsizetype length, int limit)
         else if (c == '[' || c == '{')
         {
             if (++depth > limit)
-                return true;
+                return Prescan::TooDeep;
         }
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;
     }
-    return false;
+    return Prescan::Ok;
 }
 
 // Whether the writer can express the value: every number finite and no deeper than the limit.
@@ -306,8 +317,15 @@ std::optional<std::vector<NamedValue>> JSONToPairs(const QString& text, const QS
 QVResult<json> qvr::JSONObjectWithError(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    if (NestsDeeperThan(bytes.constData(), bytes.size(), QVJSON::kMaxNesting))
+    switch (PrescanText(bytes.constData(), bytes.size(), QVJSON::kMaxNesting))
+    {
+    case Prescan::TooDeep:
         return QVFailure(QStringLiteral("The JSON is nested more than %1 levels deep").arg(QVJSON::kMaxNesting));
+    case Prescan::HoldsNul:
+        return QVFailure(QStringLiteral("The text is not valid JSON"));
+    case Prescan::Ok:
+        break;
+    }
     json value = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (value.is_discarded())
         return QVFailure(QStringLiteral("The text is not valid JSON"));
