@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include "BenchSupport.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/Tokens/QVJSON.h"
@@ -84,6 +85,22 @@ struct Bare
                            &insert, nullptr);
         sqlite3_prepare_v2(db, "SELECT value FROM dictionaries WHERE dictionary = ? AND key = ?", -1, &select, nullptr);
     }
+    // Both files start with every benchmark key set, so reads find rows.
+    void Fill()
+    {
+        const QByteArray dictionary = kDictionary.toUtf8();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const QString& key : Keys())
+        {
+            const QByteArray utf8 = key.toUtf8();
+            sqlite3_bind_text(insert, 1, dictionary.constData(), int(dictionary.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, "initial", -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
     ~Bare()
     {
         sqlite3_finalize(insert);
@@ -137,19 +154,19 @@ void BM_BareSQLiteGet(benchmark::State& state)
 }
 BENCHMARK(BM_BareSQLiteGet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-// About 1 MB: 8,000 records of mixed values.
+// About 1 MB: 9,500 records of mixed values.
 const QString& BigJSON()
 {
     static const QString text = [] {
         nlohmann::json records = nlohmann::json::array();
-        for (int i = 0; i < 8000; ++i)
+        for (int i = 0; i < 9500; ++i)
             records.push_back({{"id", i},
                                {"name", "Record number " + std::to_string(i)},
                                {"score", i * 0.25},
                                {"active", i % 3 == 0},
                                {"tags", {"alpha", "beta", i % 7}},
                                {"note", nullptr}});
-        const std::string dumped = nlohmann::json{{"records", records}, {"count", 8000}}.dump();
+        const std::string dumped = nlohmann::json{{"records", records}, {"count", 9500}}.dump();
         return QString::fromStdString(dumped);
     }();
     return text;
@@ -183,6 +200,8 @@ int main(int argc, char** argv)
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
     InstallQuavrelHooks();
+    Bare(QVPreferences::FilePath(QStringLiteral("Quavrel Dictionaries.sqlite")).toStdString()).Fill();
+    TheBare().Fill();
     QVVariables::Start();
     QVDictionary::Start();
     benchmark::Initialize(&argc, argv);
