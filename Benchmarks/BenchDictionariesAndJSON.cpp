@@ -24,7 +24,8 @@ constexpr int kCount = 10000;
 
 const std::vector<QString>& Keys()
 {
-    static const std::vector<QString> keys = [] {
+    static const std::vector<QString> keys = []
+    {
         std::vector<QString> list;
         for (int i = 0; i < kCount; ++i)
             list.push_back(QStringLiteral("Benchmark Key %1").arg(i));
@@ -65,25 +66,30 @@ struct Bare
 
     static int Collate(void*, int al, const void* a, int bl, const void* b)
     {
-        return QVVariables::UnocaseCollation(static_cast<const char*>(a), al, static_cast<const char*>(b), bl);
+        return QVVariables::UnocaseCollation(static_cast<const char*>(a), al, static_cast<const char*>(b),
+                                             bl);
     }
 
     explicit Bare(const std::string& path)
     {
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr);
         sqlite3_busy_timeout(db, 5000);
         sqlite3_create_collation_v2(db, "UNOCASE", SQLITE_UTF8, nullptr, Collate, nullptr);
-        sqlite3_exec(db,
-                     "CREATE TABLE IF NOT EXISTS dictionaries (dictionary TEXT COLLATE UNOCASE, key TEXT COLLATE "
-                     "UNOCASE, value TEXT);"
-                     "CREATE INDEX IF NOT EXISTS dictionaries_dictionary ON dictionaries(dictionary COLLATE UNOCASE);"
-                     "CREATE INDEX IF NOT EXISTS dictionaries_key ON dictionaries(key COLLATE UNOCASE);"
-                     "CREATE UNIQUE INDEX IF NOT EXISTS dictionaries_dictionary_key ON dictionaries(dictionary "
-                     "COLLATE UNOCASE, key COLLATE UNOCASE);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO dictionaries (dictionary, key, value) VALUES (?, ?, ?)", -1,
-                           &insert, nullptr);
-        sqlite3_prepare_v2(db, "SELECT value FROM dictionaries WHERE dictionary = ? AND key = ?", -1, &select, nullptr);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE IF NOT EXISTS dictionaries (dictionary TEXT COLLATE UNOCASE, key TEXT COLLATE "
+            "UNOCASE, value TEXT);"
+            "CREATE INDEX IF NOT EXISTS dictionaries_dictionary ON dictionaries(dictionary COLLATE UNOCASE);"
+            "CREATE INDEX IF NOT EXISTS dictionaries_key ON dictionaries(key COLLATE UNOCASE);"
+            "CREATE UNIQUE INDEX IF NOT EXISTS dictionaries_dictionary_key ON dictionaries(dictionary "
+            "COLLATE UNOCASE, key COLLATE UNOCASE);",
+            nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT OR REPLACE INTO dictionaries (dictionary, key, value) VALUES (?, ?, ?)",
+                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "SELECT value FROM dictionaries WHERE dictionary = ? AND key = ?", -1, &select,
+                           nullptr);
     }
     // Both files start with every benchmark key set, so reads find rows.
     void Fill()
@@ -126,7 +132,8 @@ void BM_BareSQLiteSet(benchmark::State& state)
         for (const QString& key : Keys())
         {
             const QByteArray utf8 = key.toUtf8();
-            sqlite3_bind_text(bare.insert, 1, dictionary.constData(), int(dictionary.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(bare.insert, 1, dictionary.constData(), int(dictionary.size()),
+                              SQLITE_TRANSIENT);
             sqlite3_bind_text(bare.insert, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(bare.insert, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
             sqlite3_step(bare.insert);
@@ -144,11 +151,13 @@ void BM_BareSQLiteGet(benchmark::State& state)
         for (const QString& key : Keys())
         {
             const QByteArray utf8 = key.toUtf8();
-            sqlite3_bind_text(bare.select, 1, dictionary.constData(), int(dictionary.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(bare.select, 1, dictionary.constData(), int(dictionary.size()),
+                              SQLITE_TRANSIENT);
             sqlite3_bind_text(bare.select, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             if (sqlite3_step(bare.select) == SQLITE_ROW)
-                benchmark::DoNotOptimize(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(bare.select, 0)), sqlite3_column_bytes(bare.select, 0)));
+                benchmark::DoNotOptimize(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(bare.select, 0)),
+                                      sqlite3_column_bytes(bare.select, 0)));
             sqlite3_reset(bare.select);
         }
 }
@@ -157,7 +166,8 @@ BENCHMARK(BM_BareSQLiteGet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseR
 // About 1 MB: 9,500 records of mixed values.
 const QString& BigJSON()
 {
-    static const QString text = [] {
+    static const QString text = []
+    {
         nlohmann::json records = nlohmann::json::array();
         for (int i = 0; i < 9500; ++i)
             records.push_back({{"id", i},
@@ -174,8 +184,8 @@ const QString& BigJSON()
 
 void BM_JSONValueAtPath(benchmark::State& state)
 {
-    static const bool stored = QVVariables::Set(VariableInstanceInformation(), QStringLiteral("Big JSON"), BigJSON(),
-                                                QVVariables::kFromEngineUnitTest);
+    static const bool stored = QVVariables::Set(VariableInstanceInformation(), QStringLiteral("Big JSON"),
+                                                BigJSON(), QVVariables::kFromEngineUnitTest);
     benchmark::DoNotOptimize(stored);
     const QString path = QStringLiteral("Big JSON.records[4000].name");
     for (auto _ : state)

@@ -60,8 +60,8 @@ void CheckText(const QString& text)
     const std::optional<nlohmann::json> parsed = qvr::JSONObject(text);
     const std::string utf8 = text.toStdString();
     // The parser takes a NUL byte for the end of its input, so it is no reference for those.
-    if (utf8.find("\\u") == std::string::npos && utf8.find('\0') == std::string::npos && !utf8.empty() && (utf8[0] == '[' || utf8[0] == '{') &&
-        Depth(utf8) <= QVJSON::kMaxNesting)
+    if (utf8.find("\\u") == std::string::npos && utf8.find('\0') == std::string::npos && !utf8.empty() &&
+        (utf8[0] == '[' || utf8[0] == '{') && Depth(utf8) <= QVJSON::kMaxNesting)
     {
         const bool accepted = nlohmann::json::accept(utf8);
         if (looks != accepted)

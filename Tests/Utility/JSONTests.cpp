@@ -2,9 +2,9 @@
 // automaton, and the conversions between JSON, variables and dictionaries.
 #include <gtest/gtest.h>
 
+#include "Defines/QVVariables.h"
 #include "FreshVariableStoreTest.h"
 #include "TestSupport.h"
-#include "Defines/QVVariables.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/Tokens/QVJSON.h"
@@ -30,15 +30,18 @@ class JSONVariablesTest : public FreshVariableStoreTest
 protected:
     static void Put(const char* name, const QString& value)
     {
-        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), S(name), value, QVVariables::kFromEngineUnitTest));
+        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), S(name), value,
+                                     QVVariables::kFromEngineUnitTest));
     }
     static std::optional<QString> Get(const char* name)
     {
-        return QVVariables::GetWithPassword(VariableInstanceInformation(), S(name), QVVariables::AllowNil::Yes);
+        return QVVariables::GetWithPassword(VariableInstanceInformation(), S(name),
+                                            QVVariables::AllowNil::Yes);
     }
     static bool SetAt(const QString& path, QVJSON::OutputFormat format, const QString& value)
     {
-        return QVJSON::SetValue(path, VariableInstanceInformation(), format, value, QVVariables::kFromEngineUnitTest);
+        return QVJSON::SetValue(path, VariableInstanceInformation(), format, value,
+                                QVVariables::kFromEngineUnitTest);
     }
 };
 
@@ -214,14 +217,17 @@ TEST_F(JSONVariablesTest, BracketStepsSeeTheElementCount)
     if (Calculate::Calculate(QStringLiteral("COUNT"), &probe) != u"3")
         GTEST_SKIP() << "the calculation function COUNT is not available in this build";
     Put("J", S(R"({"list":[10,"ten",{"b":2,"a":1}]})"));
-    EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT]"), kNo, nullptr, QVJSON::kCompact), S(R"({"a":1,"b":2})"));
+    EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT]"), kNo, nullptr, QVJSON::kCompact),
+              S(R"({"a":1,"b":2})"));
     EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT]"), kNo, nullptr, QVJSON::kPretty),
               S("{\n  \"a\": 1,\n  \"b\": 2\n}"));
     EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT+1]"), kNo, nullptr, QVJSON::kCompact), QString());
-    EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT-1]"), kNo, nullptr, QVJSON::kCompact), QStringLiteral("ten"));
+    EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT-1]"), kNo, nullptr, QVJSON::kCompact),
+              QStringLiteral("ten"));
     // An object has no elements: COUNT is 0 there.
     Put("J", S(R"({"0":"zero"})"));
-    EXPECT_EQ(QVJSON::Value(QStringLiteral("J[COUNT]"), kNo, nullptr, QVJSON::kCompact), QStringLiteral("zero"));
+    EXPECT_EQ(QVJSON::Value(QStringLiteral("J[COUNT]"), kNo, nullptr, QVJSON::kCompact),
+              QStringLiteral("zero"));
 
     const SetCase cases[] = {
         {"[1,2,3,4]", "[COUNT]", QVJSON::kCompactStrict, "9", "[1,2,3,9]"},
@@ -259,7 +265,8 @@ TEST(QVJSONText, WriterSortsKeysAndFallsBackForScalars)
     // Values JSON cannot express.
     EXPECT_EQ(qvr::stringWithJSONObject(json(std::numeric_limits<double>::infinity()), QVJSON::kCompact),
               QStringLiteral("{}"));
-    EXPECT_EQ(qvr::stringWithJSONObject(json::array({1, std::nan("")}), QVJSON::kCompact), QStringLiteral("{}"));
+    EXPECT_EQ(qvr::stringWithJSONObject(json::array({1, std::nan("")}), QVJSON::kCompact),
+              QStringLiteral("{}"));
     json deep = 1;
     for (int i = 0; i < QVJSON::kMaxNesting + 1; ++i)
         deep = json::array({std::move(deep)});
@@ -321,7 +328,8 @@ TEST(QVJSONText, ValueAndDisplayRules)
     EXPECT_EQ(QVJSON::GetJSONObjectAsString(json(uint64_t(18446744073709551615u)), QVJSON::kCompact),
               QStringLiteral("18446744073709551615"));
     EXPECT_EQ(QVJSON::GetJSONObjectAsString(json("a\"b"), QVJSON::kCompact), QStringLiteral("a\"b"));
-    EXPECT_EQ(QVJSON::GetJSONObjectAsString(json("a\"b"), QVJSON::kCompactStrict), QStringLiteral("\"a\\\"b\""));
+    EXPECT_EQ(QVJSON::GetJSONObjectAsString(json("a\"b"), QVJSON::kCompactStrict),
+              QStringLiteral("\"a\\\"b\""));
 }
 
 TEST(QVJSONChecker, LooksLikeJSON)
@@ -388,35 +396,42 @@ TEST_F(JSONVariablesTest, FromAndToVariables)
 
     const VariableInstanceInformation scope;
     const QString writer = QVVariables::kFromEngineUnitTest;
-    EXPECT_TRUE(QVJSON::ToVariables(QStringLiteral("[\"a\",{\"x\":1}]"), scope, QString(), false, QVJSON::kCompact, writer));
+    EXPECT_TRUE(QVJSON::ToVariables(QStringLiteral("[\"a\",{\"x\":1}]"), scope, QString(), false,
+                                    QVJSON::kCompact, writer));
     EXPECT_EQ(Get("JSON1"), QStringLiteral("a"));
     EXPECT_EQ(Get("JSON2"), QStringLiteral("{\"x\":1}"));
 
-    EXPECT_TRUE(QVJSON::ToVariables(QStringLiteral("{\"b\":\"B\",\"A\":true}"), scope, QStringLiteral("P"), true,
-                                    QVJSON::kCompactStrict, writer));
+    EXPECT_TRUE(QVJSON::ToVariables(QStringLiteral("{\"b\":\"B\",\"A\":true}"), scope, QStringLiteral("P"),
+                                    true, QVJSON::kCompactStrict, writer));
     EXPECT_EQ(Get("PA"), QStringLiteral("true"));
     EXPECT_EQ(Get("Pb"), QStringLiteral("\"B\""));
     // Clearing removed the other variables of the prefix.
     EXPECT_FALSE(Get("PName"));
     EXPECT_EQ(Get("Other"), QStringLiteral("x"));
 
-    EXPECT_FALSE(QVJSON::ToVariables(QStringLiteral("{\"1a\":1,\"-\":2}"), scope, QString(), false, QVJSON::kCompact, writer));
-    EXPECT_TRUE(QVJSON::ToVariables(QStringLiteral("{\"1a\":1,\"ok\":2}"), scope, QString(), false, QVJSON::kCompact, writer));
-    EXPECT_FALSE(QVJSON::ToVariables(QStringLiteral("\"text\""), scope, QString(), false, QVJSON::kCompact, writer));
+    EXPECT_FALSE(QVJSON::ToVariables(QStringLiteral("{\"1a\":1,\"-\":2}"), scope, QString(), false,
+                                     QVJSON::kCompact, writer));
+    EXPECT_TRUE(QVJSON::ToVariables(QStringLiteral("{\"1a\":1,\"ok\":2}"), scope, QString(), false,
+                                    QVJSON::kCompact, writer));
+    EXPECT_FALSE(
+        QVJSON::ToVariables(QStringLiteral("\"text\""), scope, QString(), false, QVJSON::kCompact, writer));
 }
 
 TEST(QVJSONDictionaries, FromAndToDictionary)
 {
-    EXPECT_TRUE(QVJSON::ToDictionary(QStringLiteral("{\"x\":\"1\",\"y\":[1,2],\"z\":\"\"}"), QStringLiteral("Data"),
-                                     false, QVJSON::kCompact));
+    EXPECT_TRUE(QVJSON::ToDictionary(QStringLiteral("{\"x\":\"1\",\"y\":[1,2],\"z\":\"\"}"),
+                                     QStringLiteral("Data"), false, QVJSON::kCompact));
     EXPECT_EQ(QVDictionary::Value(QStringLiteral("Data"), QStringLiteral("x")), QStringLiteral("1"));
     EXPECT_EQ(QVDictionary::Value(QStringLiteral("Data"), QStringLiteral("y")), QStringLiteral("[1,2]"));
     EXPECT_EQ(QVJSON::FromDictionary(QStringLiteral("data"), QVJSON::kCompact), S(R"({"x":"1","y":[1,2]})"));
-    EXPECT_EQ(QVJSON::FromDictionary(QStringLiteral("Data"), QVJSON::kCompactStrict), S(R"({"x":1,"y":[1,2]})"));
+    EXPECT_EQ(QVJSON::FromDictionary(QStringLiteral("Data"), QVJSON::kCompactStrict),
+              S(R"({"x":1,"y":[1,2]})"));
     EXPECT_EQ(QVJSON::FromDictionary(QStringLiteral("9 Data"), QVJSON::kCompact), QStringLiteral("{}"));
 
-    EXPECT_TRUE(QVJSON::ToDictionary(QStringLiteral("[\"p\",\"q\"]"), QStringLiteral("Data"), true, QVJSON::kCompact));
-    EXPECT_EQ(QVDictionary::Keys(QStringLiteral("Data")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_TRUE(QVJSON::ToDictionary(QStringLiteral("[\"p\",\"q\"]"), QStringLiteral("Data"), true,
+                                     QVJSON::kCompact));
+    EXPECT_EQ(QVDictionary::Keys(QStringLiteral("Data")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_FALSE(QVJSON::ToDictionary(QStringLiteral("12"), QStringLiteral("Data"), true, QVJSON::kCompact));
     EXPECT_EQ(QVDictionary::Keys(QStringLiteral("Data")).size(), 2);
 }
@@ -424,12 +439,15 @@ TEST(QVJSONDictionaries, FromAndToDictionary)
 TEST(QVJSONCollection, ItemsByResultType)
 {
     const QString array = QStringLiteral("[10,\"a\"]");
-    EXPECT_EQ(QVJSON::Collection(array, QVJSON::kKey), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(QVJSON::Collection(array, QVJSON::kStrictKey), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(QVJSON::Collection(array, QVJSON::kKey),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(QVJSON::Collection(array, QVJSON::kStrictKey),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(QVJSON::Collection(array, QVJSON::kJSON),
               (QStringList{S(R"({"key":1,"value":10})"), S(R"({"key":2,"value":"a"})")}));
     const QString object = QStringLiteral("{\"b\":1,\"A\":{\"z\":0}}");
-    EXPECT_EQ(QVJSON::Collection(object, QVJSON::kKey), (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
+    EXPECT_EQ(QVJSON::Collection(object, QVJSON::kKey),
+              (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
     EXPECT_EQ(QVJSON::Collection(object, QVJSON::kStrictKey), (QStringList{S("\"A\""), S("\"b\"")}));
     EXPECT_EQ(QVJSON::Collection(object, QVJSON::kPrettyJSON).first(),
               S("{\n  \"key\": \"A\",\n  \"value\": {\n    \"z\": 0\n  }\n}"));

@@ -4,11 +4,11 @@
 
 #include <QUuid>
 
-#include "FreshVariableStoreTest.h"
-#include "TestSupport.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "FreshVariableStoreTest.h"
+#include "TestSupport.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/Tokens/TokenArguments.h"
@@ -39,7 +39,8 @@ protected:
     }
     static void Put(const char* name, const char* value)
     {
-        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), S(name), S(value), QVVariables::kFromEngineUnitTest));
+        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), S(name), S(value),
+                                     QVVariables::kFromEngineUnitTest));
     }
     static QString Expand(const QString& text, const QVariantMap* context = nullptr, float* saved = nullptr)
     {
@@ -174,9 +175,9 @@ TEST_F(ValueTokens, JSON)
 
 TEST_F(ValueTokens, ParametersAndExecutions)
 {
-    const QVariantMap context{{QStringLiteral("Parameters"),
-                               QVariantMap{{QStringLiteral("Name"), QStringLiteral("Value")},
-                                           {QStringLiteral("Number"), qint64(3)}}}};
+    const QVariantMap context{
+        {QStringLiteral("Parameters"), QVariantMap{{QStringLiteral("Name"), QStringLiteral("Value")},
+                                                   {QStringLiteral("Number"), qint64(3)}}}};
     const Case parameters[] = {
         {"%Param%Name%", "Value"},
         {"%Param%Other%", ""},
@@ -192,15 +193,18 @@ TEST_F(ValueTokens, ParametersAndExecutions)
     EXPECT_EQ(Expand(S("%MacroNameForUUID%ABC%")), QStringLiteral("Not Found"));
     EXPECT_EQ(Expand(S("%ExecutingInstanceName%THIS%")), QStringLiteral("Not Found"));
     EXPECT_EQ(Expand(S("%AccessedVariables%")), qvr::localized(QStringLiteral("kAvailableFromMacroOnly")));
-    EXPECT_NE(qvr::localized(QStringLiteral("kAvailableFromMacroOnly")), QStringLiteral("kAvailableFromMacroOnly"));
+    EXPECT_NE(qvr::localized(QStringLiteral("kAvailableFromMacroOnly")),
+              QStringLiteral("kAvailableFromMacroOnly"));
 
     std::vector<std::pair<QString, QString>> asked;
-    TokenText::SetExecutionQueryHook([&](const QString& name, const QString& argument) -> std::optional<QString> {
-        asked.emplace_back(name, argument);
-        if (name == u"ExecutingInstances")
-            return QStringLiteral("A:B,C:D");
-        return argument == u"KNOWN" ? std::optional<QString>(QStringLiteral("Macro Name")) : std::nullopt;
-    });
+    TokenText::SetExecutionQueryHook(
+        [&](const QString& name, const QString& argument) -> std::optional<QString>
+        {
+            asked.emplace_back(name, argument);
+            if (name == u"ExecutingInstances")
+                return QStringLiteral("A:B,C:D");
+            return argument == u"KNOWN" ? std::optional<QString>(QStringLiteral("Macro Name")) : std::nullopt;
+        });
     const VariableInstanceInformation instance(QUuid::createUuid(), QUuid::createUuid());
     VariableInstanceInformation::StartFakeInstance(instance);
     ASSERT_TRUE(QVVariables::Set(instance, QStringLiteral("Instance Id"), QStringLiteral("KNOWN"),

@@ -55,9 +55,9 @@ void OpenLocked()
     gLastOpenAttempt = Platform::Clock::Get().EventTime();
     XSQLiteDatabase::OpenOutcome outcome;
     QString movedAside;
-    gDatabase = XSQLiteDatabase::OpenWithRecovery(QVPreferences::FilePath(QStringLiteral("Quavrel Dictionaries.sqlite")),
-                                                  QStringLiteral("QVDictionary"), &outcome, &movedAside,
-                                                  XSQLiteDatabase::MoveAside::OnlyWhenBroken);
+    gDatabase = XSQLiteDatabase::OpenWithRecovery(
+        QVPreferences::FilePath(QStringLiteral("Quavrel Dictionaries.sqlite")), QStringLiteral("QVDictionary"),
+        &outcome, &movedAside, XSQLiteDatabase::MoveAside::OnlyWhenBroken);
     gRetryOpen = !gDatabase;
     if (!gDatabase)
         return;
@@ -170,7 +170,9 @@ std::optional<QString> QVDictionary::ValidDictionaryName(const QString& name)
         else
             ++i;
         const bool alpha = u_isUAlphabetic(UChar32(c));
-        const bool allowed = first ? alpha : alpha || u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER || c == U' ' || c == U'_';
+        const bool allowed =
+            first ? alpha
+                  : alpha || u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER || c == U' ' || c == U'_';
         if (!allowed)
             return std::nullopt;
         first = false;
@@ -203,7 +205,8 @@ std::optional<QString> QVDictionary::Value(const QString& dictionary, const QStr
     return values.first();
 }
 
-bool QVDictionary::SetValue(const QString& dictionary, const QString& key, const QString& value, WriteCompletion done)
+bool QVDictionary::SetValue(const QString& dictionary, const QString& key, const QString& value,
+                            WriteCompletion done)
 {
     const std::optional<QString> name = CheckedName(dictionary);
     if (!name)

@@ -182,7 +182,8 @@ std::optional<Step> ReadStep(const QString& path, qsizetype pos)
             BracketedStrings::GetBracketedRange(path, pos + 1, u']', BracketedStrings::CalculationBrackets());
         if (range.location == kQVNotFound || range.length <= 0)
             return std::nullopt;
-        return Step{StepKind::Bracket, path.mid(pos + 1, range.length - 1), SkipWhitespace(path, range.end())};
+        return Step{StepKind::Bracket, path.mid(pos + 1, range.length - 1),
+                    SkipWhitespace(path, range.end())};
     }
     case u'{':
     {
@@ -286,7 +287,8 @@ struct NamedValue
 
 // The name/value pairs of a JSON object or array; nullopt for anything else.
 std::optional<std::vector<NamedValue>> JSONToPairs(const QString& text, const QString& prefix,
-                                                   const QString& defaultArrayPrefix, QVJSON::OutputFormat format)
+                                                   const QString& defaultArrayPrefix,
+                                                   QVJSON::OutputFormat format)
 {
     const std::optional<json> parsed = qvr::JSONObject(text);
     if (!parsed || !parsed->is_structured())
@@ -297,14 +299,15 @@ std::optional<std::vector<NamedValue>> JSONToPairs(const QString& text, const QS
         const QString arrayPrefix = prefix.isEmpty() ? defaultArrayPrefix : prefix;
         size_t position = 1;
         for (const json& element : *parsed)
-            pairs.push_back({arrayPrefix + QString::number(position++), QVJSON::GetJSONObjectAsString(element, format)});
+            pairs.push_back(
+                {arrayPrefix + QString::number(position++), QVJSON::GetJSONObjectAsString(element, format)});
         return pairs;
     }
     for (auto it = parsed->begin(); it != parsed->end(); ++it)
         pairs.push_back({FromUtf8(it.key()), QVJSON::GetJSONObjectAsString(it.value(), format)});
-    std::stable_sort(pairs.begin(), pairs.end(), [](const NamedValue& a, const NamedValue& b) {
-        return QVCaseInsensitiveCompare(a.name, b.name) < 0;
-    });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const NamedValue& a, const NamedValue& b)
+                     { return QVCaseInsensitiveCompare(a.name, b.name) < 0; });
     for (NamedValue& pair : pairs)
         pair.name.prepend(prefix);
     return pairs;
@@ -320,7 +323,8 @@ QVResult<json> qvr::JSONObjectWithError(const QString& text)
     switch (PrescanText(bytes.constData(), bytes.size(), QVJSON::kMaxNesting))
     {
     case Prescan::TooDeep:
-        return QVFailure(QStringLiteral("The JSON is nested more than %1 levels deep").arg(QVJSON::kMaxNesting));
+        return QVFailure(
+            QStringLiteral("The JSON is nested more than %1 levels deep").arg(QVJSON::kMaxNesting));
     case Prescan::HoldsNul:
         return QVFailure(QStringLiteral("The text is not valid JSON"));
     case Prescan::Ok:
@@ -418,7 +422,8 @@ std::optional<json> QVJSON::ValueObjectFromObject(const json& object, const QStr
 }
 
 bool QVJSON::SetValue(const QString& path, const VariableInstanceInformation& scope, OutputFormat format,
-                      const std::optional<QString>& value, const QString& writer, std::function<void(bool)> done)
+                      const std::optional<QString>& value, const QString& writer,
+                      std::function<void(bool)> done)
 {
     if (!value)
     {
@@ -437,11 +442,13 @@ bool QVJSON::SetValue(const QString& path, const VariableInstanceInformation& sc
     qsizetype pos = stepsStart;
     if (pos == path.size())
     {
-        const QString text = deleting ? QString(QLatin1String("")) : qvr::stringWithJSONObject(*newValue, format);
+        const QString text =
+            deleting ? QString(QLatin1String("")) : qvr::stringWithJSONObject(*newValue, format);
         return QVVariables::Set(scope, name, text, writer, std::move(done));
     }
 
-    json root = qvr::JSONObject(QVVariables::GetWithPassword(scope, name, QVVariables::AllowNil::No).value_or(QString()))
+    json root = qvr::JSONObject(
+                    QVVariables::GetWithPassword(scope, name, QVVariables::AllowNil::No).value_or(QString()))
                     .value_or(json::array());
     json* current = &root;
     QVariantMap variables;
@@ -537,7 +544,8 @@ QString QVJSON::FromDictionary(const QString& dictionary, OutputFormat format)
 bool QVJSON::ToVariables(const QString& text, const VariableInstanceInformation& scope, const QString& prefix,
                          bool clearFirst, OutputFormat format, const QString& writer)
 {
-    const std::optional<std::vector<NamedValue>> pairs = JSONToPairs(text, prefix, QStringLiteral("JSON"), format);
+    const std::optional<std::vector<NamedValue>> pairs =
+        JSONToPairs(text, prefix, QStringLiteral("JSON"), format);
     if (!pairs)
         return false;
     if (clearFirst && !prefix.isEmpty())
@@ -558,7 +566,8 @@ bool QVJSON::ToVariables(const QString& text, const VariableInstanceInformation&
     return !(skipped > 0 && written == 0);
 }
 
-bool QVJSON::ToDictionary(const QString& text, const QString& dictionary, bool clearFirst, OutputFormat format)
+bool QVJSON::ToDictionary(const QString& text, const QString& dictionary, bool clearFirst,
+                          OutputFormat format)
 {
     const std::optional<QString> name = QVDictionary::ValidDictionaryName(dictionary);
     if (!name)
@@ -590,10 +599,13 @@ QStringList QVJSON::Collection(const QString& text, JSONCollectionResultType typ
     {
         for (auto it = parsed->begin(); it != parsed->end(); ++it)
             members.emplace_back(json(it.key()), &it.value());
-        std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
-            return QVCaseInsensitiveCompare(FromUtf8(a.first.template get_ref<const std::string&>()),
-                                            FromUtf8(b.first.template get_ref<const std::string&>())) < 0;
-        });
+        std::stable_sort(members.begin(), members.end(),
+                         [](const auto& a, const auto& b)
+                         {
+                             return QVCaseInsensitiveCompare(
+                                        FromUtf8(a.first.template get_ref<const std::string&>()),
+                                        FromUtf8(b.first.template get_ref<const std::string&>())) < 0;
+                         });
     }
     QStringList items;
     items.reserve(qsizetype(members.size()));

@@ -55,10 +55,11 @@ public:
     // there. `calculationVariables` is the calculation context of bracket steps, to which
     // "COUNT" (the element count, read by the calculation function COUNT) is added; it is
     // copied, never changed.
-    static QString Value(const QString& path, ConcealPasswords conceal, const QVariantMap* calculationVariables,
-                         OutputFormat format);
+    static QString Value(const QString& path, ConcealPasswords conceal,
+                         const QVariantMap* calculationVariables, OutputFormat format);
     // Walks `path` (steps only, after optional whitespace) inside an already parsed value.
-    static std::optional<nlohmann::json> ValueObjectFromObject(const nlohmann::json& object, const QString& path,
+    static std::optional<nlohmann::json> ValueObjectFromObject(const nlohmann::json& object,
+                                                               const QString& path,
                                                                const QVariantMap* calculationVariables);
     // Sets, or with the value "%Delete%" deletes, the value at `path`, creating the levels in
     // between, and writes the variable back. False, with the variable untouched, when the path
@@ -78,9 +79,11 @@ public:
     // Writes the members (or elements, as prefix + position) of a JSON object or array to
     // variables; names that are no variable names are skipped. False when the text is no object
     // or array, or when every name was skipped.
-    static bool ToVariables(const QString& json, const VariableInstanceInformation& scope, const QString& prefix,
-                            bool clearFirst, OutputFormat format, const QString& writer);
-    static bool ToDictionary(const QString& json, const QString& dictionary, bool clearFirst, OutputFormat format);
+    static bool ToVariables(const QString& json, const VariableInstanceInformation& scope,
+                            const QString& prefix, bool clearFirst, OutputFormat format,
+                            const QString& writer);
+    static bool ToDictionary(const QString& json, const QString& dictionary, bool clearFirst,
+                             OutputFormat format);
 
     // The items of a JSON object (keys in case-insensitive order) or array; empty for anything
     // else.
@@ -100,7 +103,8 @@ public:
 
     // Output formats in a property list: Compact is not written; anything unknown reads as
     // Compact.
-    static void SaveOutputFormatToDictionary(QVariantMap& dictionary, const QString& key, OutputFormat format);
+    static void SaveOutputFormatToDictionary(QVariantMap& dictionary, const QString& key,
+                                             OutputFormat format);
     static OutputFormat GetOutputFormatFromDictionary(const QVariantMap& dictionary, const QString& key);
 };
 
@@ -111,7 +115,7 @@ inline constexpr PlistEnumName<QVJSON::OutputFormat> kQVJSONOutputFormatTypeName
     {QVJSON::kPrettyStrict, "PrettyStrict"},
 };
 inline constexpr PlistEnum<QVJSON::OutputFormat> kQVJSONOutputFormatTypeNames{kQVJSONOutputFormatTypeNameList,
-                                                                               QVJSON::kCompact};
+                                                                              QVJSON::kCompact};
 
 namespace qvr
 {

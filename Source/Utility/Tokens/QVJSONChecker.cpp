@@ -157,26 +157,31 @@ constexpr Table MakeTable()
     for (auto& row : t)
         for (auto& cell : row)
             cell = Reject;
-    auto blanks = [&t](State s, int8_t to) {
+    auto blanks = [&t](State s, int8_t to)
+    {
         t[s][Space] = to;
         t[s][White] = to;
     };
-    auto digits = [&t](State s, int8_t to) {
+    auto digits = [&t](State s, int8_t to)
+    {
         t[s][Zero] = to;
         t[s][Digit] = to;
     };
-    auto hex = [&t](State s, int8_t to) {
+    auto hex = [&t](State s, int8_t to)
+    {
         for (Class c : {Zero, Digit, LowA, LowB, LowC, LowD, LowE, LowF, UpperABCDF, UpperE})
             t[s][c] = to;
     };
     // After a complete value: more blanks, or what may follow a value.
-    auto afterValue = [&t, &blanks](State s) {
+    auto afterValue = [&t, &blanks](State s)
+    {
         blanks(s, OK);
         t[s][RCurly] = CloseObject;
         t[s][RSquare] = CloseArray;
         t[s][Comma] = CommaAction;
     };
-    auto valueStart = [&t, &blanks, &digits](State s) {
+    auto valueStart = [&t, &blanks, &digits](State s)
+    {
         blanks(s, s);
         t[s][LCurly] = OpenObject;
         t[s][LSquare] = OpenArray;

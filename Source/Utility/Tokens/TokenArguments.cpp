@@ -29,7 +29,8 @@ qsizetype Bracketed(const QString& text, qsizetype from, const BracketedStrings:
 // C and POSIX locales read as American English.
 const char* NumberLocale()
 {
-    static const std::string locale = [] {
+    static const std::string locale = []
+    {
         std::string name;
         for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
             if (const char* value = std::getenv(variable); value && *value)
@@ -148,7 +149,8 @@ std::optional<QString> FormatNumber(double value, const QString& format)
     {
         QString text(length, Qt::Uninitialized);
         status = U_ZERO_ERROR;
-        unum_formatDouble(formatter.get(), value, reinterpret_cast<UChar*>(text.data()), length, nullptr, &status);
+        unum_formatDouble(formatter.get(), value, reinterpret_cast<UChar*>(text.data()), length, nullptr,
+                          &status);
         if (U_FAILURE(status))
             return std::nullopt;
         return text;

@@ -415,7 +415,10 @@ MaybeValue CalculateToken(Expansion& e, const QString& name, QVRange& range)
 
 MaybeValue Base(Expansion& e, const QString& name, QVRange& range)
 {
-    const int base = name.startsWith(u"Hex") ? 16 : name.startsWith(u"Dec") ? 10 : name.startsWith(u"Oct") ? 8 : 2;
+    const int base = name.startsWith(u"Hex")   ? 16
+                     : name.startsWith(u"Dec") ? 10
+                     : name.startsWith(u"Oct") ? 8
+                                               : 2;
     bool ok = false;
     const int width = name.mid(3).toInt(&ok);
     if (!ok || width > TokenArguments::kMaxBaseWidth)
@@ -475,7 +478,8 @@ MaybeValue Macros(Expansion& e, const QString& name, QVRange& range)
         if (argument.isEmpty() || argument == u"THIS")
             argument = e.Instance().Export();
         if (QVVariables::ValidVariable(argument))
-            argument = QVVariables::GetEither(e.Instance(), argument, QVVariables::ConcealPasswords(e.conceal == kYes),
+            argument = QVVariables::GetEither(e.Instance(), argument,
+                                              QVVariables::ConcealPasswords(e.conceal == kYes),
                                               QVVariables::AllowNil::No, QVVariables::RecordAccess::Yes)
                            .value_or(QString());
     }
