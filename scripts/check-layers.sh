@@ -28,6 +28,7 @@ Source/Utility/Tokens/QVDictionary.cpp Defines   the dictionaries share the vari
 Source/Utility/Tokens/CalculationEngine.h Defines   calculations read variables in the scope of a running macro
 Source/Utility/Tokens/CalculationEngine.cpp Defines   calculations read variables from the variable store
 Source/Utility/Tokens/Calculate.cpp Defines   the Calculate interface sets and reads variables
+Source/Utility/Tokens/QVJSON.cpp Defines   JSON paths read and write variables and list the variables of a scope
 Source/Utility/Tokens/TokenText.cpp Defines   unknown token names fall back to the variable store, and tokens read its special values
 Source/Utility/Tokens/TokenEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site setting

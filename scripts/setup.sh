@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev
   # property lists, text, storage, compression, crypto
   libplist-dev libicu-dev libsqlite3-dev zlib1g-dev libssl-dev
+  # JSON access, filters and tokens
+  nlohmann-json3-dev
   # images (never libopencv-dev: it pulls Qt 5 and VTK)
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   # session bus

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "Actions/HExecuteActionListManager.h"
+#include "Actions/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/ClipboardTokenFetches.h"
@@ -12,6 +13,7 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "Utility/Text/FilterText.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
@@ -70,5 +72,27 @@ void InstallQuavrelHooks()
         if (!clip)
             return std::nullopt;
         return clip->GetClipboardDataSet()->AttributedString(false);
+    });
+    TokenText::SetExecutionQueryHook([](const QString& name, const QString& argument) -> std::optional<QString> {
+        if (name == u"MacroNameForUUID")
+        {
+            if (const MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(argument))
+                return object->GetName();
+            return std::nullopt;
+        }
+        if (name == u"ExecutingInstanceName")
+        {
+            if (const std::optional<HExecutionEntry> entry = HExecuteActionListManager::EntryForInstance(argument))
+                return entry->name;
+            return std::nullopt;
+        }
+        if (name == u"ExecutingInstances")
+        {
+            QStringList instances;
+            for (const HExecutionEntry& entry : HExecuteActionListManager::ExecutingList(kSortByOrder))
+                instances.append(VariableInstanceInformation(entry.executionGroup, entry.executionMacroInstance).Export());
+            return instances.join(u',');
+        }
+        return std::nullopt;
     });
 }

@@ -225,7 +225,8 @@ QString XSQLiteDatabase::MovedAsidePath(const QString& path)
 }
 
 std::unique_ptr<XSQLiteDatabase> XSQLiteDatabase::OpenWithRecovery(const QString& path, const QString& name,
-                                                                   OpenOutcome* outcome, QString* movedAsidePath)
+                                                                   OpenOutcome* outcome, QString* movedAsidePath,
+                                                                   MoveAside moveAside)
 {
     OpenOutcome ignoredOutcome;
     if (!outcome)
@@ -256,7 +257,13 @@ std::unique_ptr<XSQLiteDatabase> XSQLiteDatabase::OpenWithRecovery(const QString
 
     QVLog("always", "Could not open %@ db %@", name, path);
     QVLog("always", "FMMDB error %d: %@", database->LastErrorCode(), database->LastErrorMessage());
+    const bool broken = IsBrokenFileError(database->LastErrorCode());
     database->Close();
+    if (moveAside == MoveAside::OnlyWhenBroken && !broken)
+    {
+        *outcome = OpenOutcome::NotOpened;
+        return nullptr;
+    }
 
     // Keep the unreadable file (and its journals) under a new name; never delete it.
     QString moved;
@@ -481,6 +488,12 @@ bool XSQLiteDatabase::MakeCollation(const QString& name, CollationFunction compa
         return false;
     mCollations[name] = std::move(function);
     return true;
+}
+
+bool XSQLiteDatabase::IsBrokenFileError(int code)
+{
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 int XSQLiteDatabase::LastErrorCode() const

@@ -124,8 +124,19 @@ public:
     // <name> db <path>"), renamed aside with a time stamp (its journal files with it) and a
     // fresh database is opened in its place; when that fails too, "Really could not open
     // <name> db <path>" is logged. Nothing is ever deleted.
+    //
+    // With MoveAside::OnlyWhenBroken a file is renamed aside only when SQLite says it is damaged
+    // or no database (SQLITE_CORRUPT, SQLITE_NOTADB); any other failure (permissions, a full
+    // disk, an I/O error) leaves the file where it is and ends in NotOpened, so the user's data
+    // is never put aside for a passing condition.
+    enum class MoveAside
+    {
+        OnAnyFailure,
+        OnlyWhenBroken,
+    };
     static std::unique_ptr<XSQLiteDatabase> OpenWithRecovery(const QString& path, const QString& name,
-                                                             OpenOutcome* outcome, QString* movedAsidePath);
+                                                             OpenOutcome* outcome, QString* movedAsidePath,
+                                                             MoveAside moveAside = MoveAside::OnAnyFailure);
     // The name a broken file is renamed to: "<base> (unreadable <time stamp>).<extension>".
     static QString MovedAsidePath(const QString& path);
 
@@ -162,6 +173,8 @@ public:
 
     // Busy and locked results: another connection holds the file for now.
     static bool IsTransientError(int code);
+    // Damaged or foreign files: the only results that mean the file itself is unusable.
+    static bool IsBrokenFileError(int code);
 
     // Routes the wrapper's own error messages into the log under "always" ("%@"). Until it
     // is installed they go to standard error.

@@ -274,6 +274,20 @@ TEST_F(CalculationFunctions, ValuesFromElsewhere)
     for (const Case& c : counts)
         Check(c);
 
+    // JSONVALUE reads a number, or a calculation, at a JSON path.
+    ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), QStringLiteral("Json"),
+                                 QStringLiteral(R"({"x": 2.5, "sum": "1+2", "list": [4, 5], "name": "Ann"})"),
+                                 QVVariables::kFromEngineUnitTest));
+    const Case json[] = {
+        {"JSONVALUE(Json.x) * 2", "5"},
+        {"JSONVALUE(Json.sum)", "3"},
+        {"JSONVALUE(Json.list[2])", "5"}, // path indexes count from 1
+        {"JSONVALUE(Json.name)", nullptr, Kind::kSyntaxError, 9},
+        {"JSONVALUE(Json.missing)", nullptr, Kind::kSyntaxError, 9},
+    };
+    for (const Case& c : json)
+        Check(c);
+
     const Case unavailable[] = {
         {"JSONVALUE(a.b)", nullptr, Kind::kSyntaxError, 9},
         {"JSONVALUE(%Two%)", nullptr, Kind::kTokenTextError, 9},

@@ -176,6 +176,8 @@ TEST(FilterText, EveryFilterOnItsEdgeCases)
         {F::LineCount, S(""), S("1")},
         {F::JSONCompact, S("not { json"), S("not { json")},
         {F::JSONPretty, S("not { json"), S("not { json")},
+        {F::JSONCompact, S("{ \"b\" : 1,\n \"a\" : [1, 2] }"), S("{\"a\":[1,2],\"b\":1}")},
+        {F::JSONCompact, S("\"bare\""), S("\"bare\"")},
         {F::RemoveStyles, S("as is"), S("as is")},
     };
     for (const Case& c : cases)

@@ -23,6 +23,7 @@
 #include "Utility/Text/QVStringExtension.h"
 #include "Utility/Text/XHTMLEntities.h"
 #include "Utility/Tokens/Calculate.h"
+#include "Utility/Tokens/QVJSON.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XAlias.h"
 #include "XCAF/XErrorHandler.h"
@@ -538,15 +539,23 @@ QString URLPart(FilterText::Action action, const QString& text)
 
 // ---- JSON ----------------------------------------------------------------------------------------
 
-// JSON writing arrives with the JSON module; until then the JSON filters leave the text as it is.
-QVResult<QString> JSONCompact(const QString&)
+// Text that is no JSON value fails with the reader's reason (the filter then leaves it).
+QVResult<QString> JSONText(const QString& text, QVJSON::OutputFormat format)
 {
-    return QVFailure(QStringLiteral("JSON is not available yet"));
+    QVResult<nlohmann::json> object = qvr::JSONObjectWithError(text);
+    if (!object)
+        return QVFailure(object.error());
+    return qvr::stringWithJSONObject(*object, format);
 }
 
-QVResult<QString> JSONPretty(const QString&)
+QVResult<QString> JSONCompact(const QString& text)
 {
-    return QVFailure(QStringLiteral("JSON is not available yet"));
+    return JSONText(text, QVJSON::kCompactStrict);
+}
+
+QVResult<QString> JSONPretty(const QString& text)
+{
+    return JSONText(text, QVJSON::kPrettyStrict);
 }
 
 // ---- Regular-expression replacements -------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/CheckedInteger.h"
 #include "Utility/Tokens/DateCalculations.h"
+#include "Utility/Tokens/QVJSON.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -1740,9 +1741,8 @@ std::optional<double> DecodeBase(const QString& text, int base)
     return saturated ? double(CheckedInteger::kMax) : double(value);
 }
 
-// The text functions that count or look up their expanded argument. JSONVALUE waits for the
-// JSON module and fails as a value that is not available.
-std::optional<double> PendingTextValue(SymSpecial function, const QString& expanded)
+// The text functions that count or look up their expanded argument.
+std::optional<double> TextValue(SymSpecial function, const QString& expanded, const QVariantMap* context)
 {
     switch (function)
     {
@@ -1752,7 +1752,15 @@ std::optional<double> PendingTextValue(SymSpecial function, const QString& expan
         return double(FilterText::WordCount(expanded));
     case SymSpecial::SS_Lines:
         return double(FilterText::LineCount(expanded));
-    case SymSpecial::SS_Jsonvalue: // needs QVJSON::Value, read with Calculate::CalculateValue
+    case SymSpecial::SS_Jsonvalue:
+    {
+        // The value found may itself be a calculation.
+        const QString value = QVJSON::Value(expanded, kNo, context, QVJSON::kCompact);
+        double number = 0;
+        if (value.isEmpty() || !Calculate::CalculateValue(value, number, context))
+            return std::nullopt;
+        return number;
+    }
     default:
         return std::nullopt;
     }
@@ -2088,7 +2096,7 @@ bool CalculationEngine::TokenTextFunction(SymSpecial function, uint32_t textInde
     }
     default:
     {
-        const std::optional<double> value = PendingTextValue(function, expanded);
+        const std::optional<double> value = TextValue(function, expanded, mContext);
         if (!value)
             return unavailable();
         result = *value;

@@ -25,6 +25,9 @@
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/CheckedInteger.h"
 #include "Utility/Tokens/ICUDateTimeTokens.h"
+#include "Utility/Tokens/QVDictionary.h"
+#include "Utility/Tokens/QVJSON.h"
+#include "Utility/Tokens/TokenArguments.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -36,6 +39,12 @@ namespace
 TokenText::ExecutionValueHook& ExecutionHook()
 {
     static TokenText::ExecutionValueHook hook;
+    return hook;
+}
+
+TokenText::ExecutionQueryHook& QueryHook()
+{
+    static TokenText::ExecutionQueryHook hook;
     return hook;
 }
 
@@ -340,6 +349,214 @@ MaybeValue DatePattern(Expansion& e, const QString& name, QVRange& range)
 MaybeValue Ask(Expansion&, const QString& name, QVRange&)
 {
     return TokenValue(u'%' + name + u'%');
+}
+
+// ---- Variables, dictionaries, JSON, calculations and executions
+
+// Reads an argument with `reader` after the token's range and extends the range over it.
+template <typename Reader>
+bool ReadArgument(Expansion& e, QVRange& range, Reader reader, QString& argument)
+{
+    const qsizetype end = reader(e.text.String(), range.end(), argument);
+    if (end < 0)
+        return false;
+    range = QVRange{range.location, end - range.location};
+    return true;
+}
+
+MaybeValue Variable(Expansion& e, const QString&, QVRange& range)
+{
+    const QString& s = e.text.String();
+    qsizetype end = range.end();
+    while (end < s.size() && s.at(end) != u'[' && s.at(end) != u'%')
+        ++end;
+    if (end >= s.size())
+        return std::nullopt;
+    const std::optional<QString> name = QVVariables::ValidVariable(s.mid(range.end(), end - range.end()));
+    if (!name)
+        return std::nullopt;
+    QVRange extent{range.location, end + 1 - range.location};
+    int64_t index = 0;
+    QString separator;
+    if (s.at(end) == u'[' && !TokenText::ExpandCommaIndexFor(s, extent, e.context, index, separator))
+        return std::nullopt;
+    range = extent;
+    const std::optional<QString> value =
+        QVVariables::GetEither(e.Instance(), *name, QVVariables::ConcealPasswords(e.conceal == kYes),
+                               QVVariables::AllowNil::No, QVVariables::RecordAccess::Yes);
+    e.timeSaved += 1;
+    return TokenValue(TokenText::ReplaceForStringArrayIndex(value, index, separator));
+}
+
+MaybeValue JSON(Expansion& e, const QString& name, QVRange& range)
+{
+    static const QString kFromVariables = QStringLiteral("JSONFromVariables");
+    static const QString kFromDictionary = QStringLiteral("JSONFromDictionary");
+    static const QString kValue = QStringLiteral("JSONValue");
+    const QString& stem = name.startsWith(kFromVariables)    ? kFromVariables
+                          : name.startsWith(kFromDictionary) ? kFromDictionary
+                                                             : kValue;
+    const QStringView suffix = QStringView(name).mid(stem.size());
+    int32_t format = QVJSON::kCompact;
+    if (suffix.contains(u"Pretty") ||
+        (!suffix.contains(u"Compact") && QVPreferences::Get(QVPreferences::kDefaultToJSONPrettyID)))
+        format |= QVJSON::kPrettyBit;
+    if (suffix.contains(u"Strict"))
+        format |= QVJSON::kStrictBit;
+    QString argument;
+    if (!ReadArgument(e, range, &stem == &kValue ? TokenArguments::JSONPath : TokenArguments::ToNextPercent,
+                      argument))
+        return std::nullopt;
+    e.timeSaved += 1;
+    const auto output = QVJSON::OutputFormat(format);
+    if (&stem == &kFromVariables)
+        return TokenValue(QVJSON::FromVariables(e.conceal, argument, output));
+    if (&stem == &kFromDictionary)
+        return TokenValue(QVJSON::FromDictionary(argument, output));
+    return TokenValue(QVJSON::Value(argument, e.conceal, e.context, output));
+}
+
+MaybeValue Dictionary(Expansion& e, const QString&, QVRange& range)
+{
+    const QString& s = e.text.String();
+    const QChar opening = s.at(range.end() - 1);
+    qsizetype innerEnd = -1, end = -1;
+    if (opening == u'%')
+    {
+        innerEnd = s.indexOf(u'%', range.end());
+        end = innerEnd + 1;
+    }
+    else
+    {
+        const QChar closing = BracketedStrings::OpenToClosingBracket(opening);
+        for (qsizetype i = range.end(); i + 1 < s.size(); ++i)
+            if (s.at(i) == closing && s.at(i + 1) == u'%')
+            {
+                innerEnd = i;
+                end = i + 2;
+                break;
+            }
+    }
+    if (innerEnd < 0)
+        return std::nullopt;
+    float saved = 0;
+    const QString inner =
+        TokenText::GetResult(s.mid(range.end(), innerEnd - range.end()), &saved, false, e.conceal, e.context);
+    const qsizetype comma = inner.indexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    const std::optional<QString> dictionary = QVDictionary::ValidDictionaryName(inner.left(comma));
+    if (!dictionary)
+        return std::nullopt;
+    const QString key = inner.mid(comma + 1);
+    std::optional<QString> value = QVDictionary::Value(*dictionary, key);
+    if (!value)
+        value = QVDictionary::Value(*dictionary, key.trimmed());
+    if (!value && key.isEmpty())
+        return std::nullopt;
+    range = QVRange{range.location, end - range.location};
+    e.timeSaved += 1 + saved;
+    return TokenValue(value.value_or(QString()));
+}
+
+MaybeValue CalculateToken(Expansion& e, const QString& name, QVRange& range)
+{
+    QString expression;
+    if (!ReadArgument(e, range, TokenArguments::Calculation, expression))
+        return std::nullopt;
+    if (name == u"Calculate")
+    {
+        e.timeSaved += 3;
+        return TokenValue(Calculate::Calculate(expression, e.context));
+    }
+    QString format;
+    QVRange extended = range;
+    if (!ReadArgument(e, extended, TokenArguments::ToNextPercentOnLine, format))
+        return std::nullopt;
+    double value = 0;
+    if (!Calculate::CalculateValue(expression, value, e.context))
+        value = 0;
+    const std::optional<QString> text = TokenArguments::FormatNumber(value, format);
+    if (!text)
+        return std::nullopt;
+    range = extended;
+    e.timeSaved += 3;
+    return TokenValue(*text);
+}
+
+MaybeValue Base(Expansion& e, const QString& name, QVRange& range)
+{
+    const int base = name.startsWith(u"Hex")   ? 16
+                     : name.startsWith(u"Dec") ? 10
+                     : name.startsWith(u"Oct") ? 8
+                                               : 2;
+    bool ok = false;
+    const int width = name.mid(3).toInt(&ok);
+    if (!ok || width > TokenArguments::kMaxBaseWidth)
+        return std::nullopt;
+    QString expression;
+    if (!ReadArgument(e, range, TokenArguments::Calculation, expression))
+        return std::nullopt;
+    double value = 0;
+    if (!Calculate::CalculateValue(expression, value, e.context))
+        value = 0;
+    e.timeSaved += 3;
+    return TokenValue(TokenArguments::BaseText(value, base, width));
+}
+
+MaybeValue Param(Expansion& e, const QString&, QVRange& range)
+{
+    QString name;
+    if (!ReadArgument(e, range, TokenArguments::ToNextPercentOnLine, name))
+        return std::nullopt;
+    QString value;
+    if (e.context)
+    {
+        const QVariant parameters = e.context->value(QStringLiteral("Parameters"));
+        if (parameters.typeId() == QMetaType::QVariantMap)
+        {
+            const QVariant entry = static_cast<const QVariantMap*>(parameters.constData())->value(name);
+            if (entry.typeId() == QMetaType::QString)
+                value = entry.toString();
+        }
+    }
+    e.timeSaved += std::max(10.0f, std::floor(0.2f * float(value.size())));
+    return TokenValue(value);
+}
+
+MaybeValue Macros(Expansion& e, const QString& name, QVRange& range)
+{
+    const auto& hook = QueryHook();
+    if (name == u"AccessedVariables")
+    {
+        const VariableInstanceInformation& instance = e.Instance();
+        if (!instance.HasExecutionGroup())
+            return TokenValue(qvr::localized(QStringLiteral("kAvailableFromMacroOnly")));
+        std::vector<QVVariables::AccessReportEntry> report;
+        QVVariables::AccessReportForExecutionGroup(instance.GetThisExecutionInstance(), report);
+        QStringList names;
+        for (auto entry = report.rbegin(); entry != report.rend(); ++entry)
+            names.append(entry->name);
+        return TokenValue(names.join(u','));
+    }
+    if (name == u"ExecutingInstances")
+        return TokenValue(hook ? hook(name, QString()).value_or(QString()) : QString());
+    QString argument;
+    if (!ReadArgument(e, range, TokenArguments::ToNextPercent, argument))
+        return std::nullopt;
+    if (name == u"ExecutingInstanceName")
+    {
+        if (argument.isEmpty() || argument == u"THIS")
+            argument = e.Instance().Export();
+        if (QVVariables::ValidVariable(argument))
+            argument = QVVariables::GetEither(e.Instance(), argument,
+                                              QVVariables::ConcealPasswords(e.conceal == kYes),
+                                              QVVariables::AllowNil::No, QVVariables::RecordAccess::Yes)
+                           .value_or(QString());
+    }
+    e.timeSaved += 1;
+    const std::optional<QString> answer = hook ? hook(name, argument) : std::nullopt;
+    return TokenValue(answer.value_or(QStringLiteral("Not Found")));
 }
 
 const std::vector<CatalogueEntry>& Catalogue()
@@ -806,6 +1023,11 @@ bool GetResultOfCalculation(const QString& text, QVRange& range, const QVariantM
 void SetExecutionValueHook(ExecutionValueHook hook)
 {
     ExecutionHook() = std::move(hook);
+}
+
+void SetExecutionQueryHook(ExecutionQueryHook hook)
+{
+    QueryHook() = std::move(hook);
 }
 
 qsizetype ProcessCaseConversion(CaseConversionState& state, QVStyledText& text, QVRange range)

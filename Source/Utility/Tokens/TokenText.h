@@ -154,5 +154,12 @@ struct ProvidedToken
 using ProvidedTokenHook = std::function<std::optional<QString>(ProvidedToken& token)>;
 // Unbound, such tokens have no value.
 void SetDesktopTokenHook(ProvidedTokenHook hook);
+// Questions about macros and executions with an argument: "MacroNameForUUID" (the name of the
+// macro, group or smart group with the UID), "ExecutingInstanceName" (the name of the execution
+// of an instance, "GROUP:INSTANCE") and "ExecutingInstances" (every executing instance, in the
+// executions' order, joined with ","; no argument). Nothing when there is no answer. Unbound,
+// there is never an answer.
+using ExecutionQueryHook = std::function<std::optional<QString>(const QString& name, const QString& argument)>;
+void SetExecutionQueryHook(ExecutionQueryHook hook);
 
 } // namespace TokenText
