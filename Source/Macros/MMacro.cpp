@@ -64,6 +64,18 @@ int Sign(int value)
 
 } // namespace
 
+// Describing the actions and triggers is by far the dearest part of a search, and the editor
+// searches on every keystroke, so the record is kept, compact, until the model changes. What
+// changes without the model changing is never kept: dates are aged by the time since filling,
+// and the last use and the enabled state are added afresh beside the record on every search,
+// as is the size, which is dear to make.
+struct MMacro::SearchRecord
+{
+    StringSearchee kept;
+    uint64_t generation = 0;
+    double filledAt = 0;
+};
+
 MMacro::MMacro() : mActionList(std::make_shared<HActionList>())
 {
 }
@@ -165,6 +177,7 @@ void MMacro::LoadFromPropertyList(const QVariant& entry)
 
     mModificationTime = PlistReal(dictionary->value(kModificationDate)).value_or(0);
     mCachedSize = 0;
+    SearchRecordsChanged();
 }
 
 QVariantMap MMacro::CopyToPropertyList() const
@@ -208,6 +221,7 @@ QString MMacro::GetName() const
 
 void MMacro::SetName(const QString& name)
 {
+    SearchRecordsChanged();
     mName.reset();
     if (name.isEmpty() || name == GetName() || name == qvr::localized(QStringLiteral("qvUntitledMacro")))
         return;
@@ -255,6 +269,7 @@ bool MMacro::SetTimesIfNotSet(double time)
     if (mModificationTime < 1)
     {
         mModificationTime = time;
+        SearchRecordsChanged();
         changed = true;
     }
     return changed;
@@ -272,12 +287,14 @@ void MMacro::SetOwningGroup(MMacroGroup* group)
     if (mOwningGroup && mOwningGroup != group)
         mOwningGroup->RemoveMacro(this);
     mOwningGroup = group;
+    SearchRecordsChanged();
 }
 
 void MMacro::AppendAction(std::unique_ptr<HBaseAction> action)
 {
     mActionList->AppendAction(std::move(action));
     mCachedSize = 0;
+    SearchRecordsChanged();
 }
 
 void MMacro::SetActionListDisclosed(bool)
@@ -289,6 +306,7 @@ void MMacro::SetActionListDisclosed(bool)
 
 void MMacro::SetTriggerList(TTriggerList triggers)
 {
+    SearchRecordsChanged();
     RemoveAllTriggers();
     mTriggers = std::move(triggers);
     const bool insertIntoManagers = !Platform::IsEditorBuild();
@@ -483,20 +501,37 @@ int MMacro::CompareByExecution(const MMacro* lhs, const MMacro* rhs, void* conte
 
 void MMacro::AddMatchStrings(StringSearchee& searchee) const
 {
-    const double now = Platform::Clock::Get().AbsoluteTime();
+    AddMatchStringsAt(searchee, Platform::Clock::Get().AbsoluteTime(), true);
+}
+
+void MMacro::AddMatchStringsAt(StringSearchee& searchee, double now, bool changing) const
+{
     searchee.AddName(GetName());
     searchee.AddUID(GetUID());
-    searchee.AddSize(GetSize());
+    if (changing)
+        searchee.AddSize(GetSize());
     searchee.AddCreated(CreationTime(), now - CreationTime());
     searchee.AddModified(mModificationTime, now - mModificationTime);
-    const double used = HTimeSaved::GetLastExecuted(GetUID());
-    if (used > 0)
-        searchee.AddUsed(used, now - used);
+    if (changing)
+        AddUsedMatchString(searchee, now);
     for (const auto& trigger : mTriggers)
         trigger->AddMatchStrings(searchee);
     mActionList->AddMatchStrings(searchee, false);
     if (mOwningGroup)
         mOwningGroup->AddMatchStrings(searchee);
+    if (changing)
+        AddEnabledMatchString(searchee);
+}
+
+void MMacro::AddUsedMatchString(StringSearchee& searchee, double now) const
+{
+    const double used = HTimeSaved::GetLastExecuted(GetUID());
+    if (used > 0)
+        searchee.AddUsed(used, now - used);
+}
+
+void MMacro::AddEnabledMatchString(StringSearchee& searchee) const
+{
     // One enabled element: a record holding two is reported as a filling error on every search,
     // so a macro in a disabled group counts as disabled.
     searchee.AddEnabled(IsActive() && (!mOwningGroup || mOwningGroup->IsActive()));
@@ -506,9 +541,29 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
 {
     if (searcher.Useless())
         return true;
-    StringSearchee searchee;
-    AddMatchStrings(searchee);
-    return searcher.Matches(searchee);
+    const double now = Platform::Clock::Get().AbsoluteTime();
+    const uint64_t generation = SearchRecordsGeneration();
+    if (!mSearchRecord || mSearchRecord->generation != generation)
+    {
+        if (!mSearchRecord)
+            mSearchRecord = std::make_unique<SearchRecord>();
+        mSearchRecord->kept.Clear();
+        AddMatchStringsAt(mSearchRecord->kept, now, false);
+        mSearchRecord->kept.Squeeze();
+        mSearchRecord->generation = generation;
+        mSearchRecord->filledAt = now;
+    }
+    mSearchRecord->kept.SetAgedBy(now - mSearchRecord->filledAt);
+    // Reused, so that a search allocates nothing per macro.
+    thread_local StringSearchee changing;
+    changing.Clear();
+    // The size is the length of the whole macro as XML text, made once per change of the macro:
+    // only searches that ask for it pay for it.
+    if (searcher.Uses(StringSearchee::kSize))
+        changing.AddSize(GetSize());
+    AddUsedMatchString(changing, now);
+    AddEnabledMatchString(changing);
+    return searcher.Matches(mSearchRecord->kept, changing);
 }
 
 int64_t MMacro::GetSize() const

@@ -69,8 +69,10 @@ int Commonness(char16_t lower)
     return 0;
 }
 
-// Whether the atoms match at `start`. The text up to `start` is plain.
-Found MatchAt(const std::vector<Atom>& atoms, const char16_t* text, qsizetype length, qsizetype start)
+// Whether the atoms match at `start`. The text up to `start` is plain. `Char` is char16_t for
+// texts, unsigned char for joined ASCII.
+template <typename Char>
+Found MatchAt(const std::vector<Atom>& atoms, const Char* text, qsizetype length, qsizetype start)
 {
     qsizetype at = start;
     for (const Atom& atom : atoms)
@@ -81,7 +83,7 @@ Found MatchAt(const std::vector<Atom>& atoms, const char16_t* text, qsizetype le
         {
             if (at >= length)
                 return Found::kNo;
-            const char16_t c = text[at];
+            const char16_t c = char16_t(text[at]);
             if (!IsPlain(c))
                 return Found::kUnsure;
             if (c != atom.lower && c != atom.upper)
@@ -104,8 +106,8 @@ Found MatchAt(const std::vector<Atom>& atoms, const char16_t* text, qsizetype le
         }
         case Atom::kBoundary:
         {
-            const char16_t before = at > 0 ? text[at - 1] : u' ';
-            const char16_t after = at < length ? text[at] : u' ';
+            const char16_t before = at > 0 ? char16_t(text[at - 1]) : u' ';
+            const char16_t after = at < length ? char16_t(text[at]) : u' ';
             if (!IsPlain(before) || !IsPlain(after))
                 return Found::kUnsure;
             if (IsWordCharacter(before) == IsWordCharacter(after))
@@ -202,6 +204,59 @@ Found Find(const StringSearchPattern::Sequence& sequence, const QString& string)
     return Found::kNo;
 }
 
+// The same in joined texts of plain ASCII, one byte a character, where nothing is unsure. This
+// scan is what a search as the user types costs, so it runs sixteen characters at a time.
+bool FindInJoined(const StringSearchPattern::Sequence& sequence, const unsigned char* text, qsizetype length)
+{
+    const std::vector<Atom>& atoms = sequence.atoms;
+    if (sequence.anchor < 0)
+    {
+        for (qsizetype at = 0; at <= length; ++at)
+            if (MatchAt(atoms, text, length, at) == Found::kYes)
+                return true;
+        return false;
+    }
+    const Atom& anchor = atoms[size_t(sequence.anchor)];
+    const qsizetype anchorOffset = sequence.anchorOffset;
+    const Atom& next = sequence.pair ? atoms[size_t(sequence.anchor) + 1] : anchor;
+    const qsizetype nextOffset = sequence.pair ? 1 : 0;
+    const auto lower = static_cast<unsigned char>(anchor.lower);
+    const auto upper = static_cast<unsigned char>(anchor.upper);
+    const auto nextLower = static_cast<unsigned char>(next.lower);
+    const auto nextUpper = static_cast<unsigned char>(next.upper);
+    const auto matchesFrom = [&](qsizetype i)
+    { return i >= anchorOffset && MatchAt(atoms, text, length, i - anchorOffset) == Found::kYes; };
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i lowerVector = _mm_set1_epi8(char(lower));
+    const __m128i upperVector = _mm_set1_epi8(char(upper));
+    const __m128i nextLowerVector = _mm_set1_epi8(char(nextLower));
+    const __m128i nextUpperVector = _mm_set1_epi8(char(nextUpper));
+    for (; at + 16 + nextOffset <= length; at += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i nextBlock = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + nextOffset));
+        const __m128i candidates = _mm_and_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, lowerVector), _mm_cmpeq_epi8(block, upperVector)),
+            _mm_or_si128(_mm_cmpeq_epi8(nextBlock, nextLowerVector),
+                         _mm_cmpeq_epi8(nextBlock, nextUpperVector)));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1)
+            if (matchesFrom(at + qsizetype(__builtin_ctz(mask))))
+                return true;
+    }
+#endif
+    for (; at < length; ++at)
+    {
+        if (text[at] != lower && text[at] != upper)
+            continue;
+        if (sequence.pair && !(at + 1 < length && (text[at + 1] == nextLower || text[at + 1] == nextUpper)))
+            continue;
+        if (matchesFrom(at))
+            return true;
+    }
+    return false;
+}
+
 // Characters at a fixed distance from the start of a match (before any run of white space) can
 // be looked for first; the least common of them skips the most text.
 StringSearchPattern::Sequence Anchored(std::vector<Atom> atoms)
@@ -239,6 +294,39 @@ StringSearchPattern::StringSearchPattern(const QString& pattern)
 {
     if (std::all_of(pattern.begin(), pattern.end(), IsHexadecimalOrHyphen))
         mHexadecimalLength = pattern.size();
+    const auto holdsSeparator = [](const Form& form)
+    {
+        const auto isSeparator = [](const Atom& atom)
+        { return atom.type == Atom::kCharacter && atom.lower == char16_t(kSeparator); };
+        if (std::any_of(form.whole.atoms.begin(), form.whole.atoms.end(), isSeparator))
+            return true;
+        return std::any_of(form.runs.begin(), form.runs.end(),
+                           [&](const Sequence& run)
+                           { return std::any_of(run.atoms.begin(), run.atoms.end(), isSeparator); });
+    };
+    mMayMatchSeparator = holdsSeparator(mPlain) || holdsSeparator(mWord);
+}
+
+std::optional<bool> StringSearchPattern::FoundInJoined(const char* joined, qsizetype length,
+                                                       bool asWord) const
+{
+    if (mMayMatchSeparator)
+        return std::nullopt;
+    return SearchJoined(asWord ? mWord : mPlain, joined, length);
+}
+
+std::optional<bool> StringSearchPattern::SearchJoined(const Form& form, const char* joined, qsizetype length)
+{
+    if (form.regex.isEmpty())
+        return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(joined);
+    if (!form.whole.atoms.empty())
+        return FindInJoined(form.whole, text, length);
+    // A required run that no text holds rules every text out.
+    for (const Sequence& run : form.runs)
+        if (!FindInJoined(run, text, length))
+            return false;
+    return std::nullopt;
 }
 
 // Reads the atoms that the query parser writes (kept characters, \xHH, \x{H…}, \s+, \b and a

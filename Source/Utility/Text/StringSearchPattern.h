@@ -8,6 +8,7 @@
 // limit, so every answer is the one the regular expression gives.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -24,6 +25,15 @@ public:
     bool FoundIn(const QString& text) const { return Search(mPlain, text); }
     // The same with the pattern between word boundaries.
     bool FoundAsWordIn(const QString& text) const { return Search(mWord, text); }
+
+    // Texts of plain ASCII (below 0x80, neither the vertical tab nor kSeparator), one byte a
+    // character, joined by kSeparator. Whether the pattern (between word boundaries for
+    // `asWord`) is found in one of them, when that can be told without the regular expression:
+    // a match never spans a separator, which is neither white space nor a word character, just
+    // as the ends of a text count. A pattern that could match the separator itself, or one that
+    // only the regular expression can decide, leaves the answer open (nullopt).
+    static constexpr char kSeparator = '\x01';
+    std::optional<bool> FoundInJoined(const char* joined, qsizetype length, bool asWord) const;
 
     // Whether a plain term searches identities too: it is at least four hexadecimal digits or
     // hyphens; for a whole-word term, a whole UUID.
@@ -67,9 +77,12 @@ private:
     };
     static Form Analyse(const QString& regex);
     static bool Search(const Form& form, const QString& text);
+    static std::optional<bool> SearchJoined(const Form& form, const char* joined, qsizetype length);
 
     Form mPlain;
     Form mWord;
     // The pattern's length when it is made only of hexadecimal digits and hyphens, else 0.
     qsizetype mHexadecimalLength = 0;
+    // The pattern holds kSeparator, so joined texts are searched one by one.
+    bool mMayMatchSeparator = false;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -88,7 +89,18 @@ public:
     void AddGlobal();
     void AddDeprecated();
 
-    const std::vector<Element>& Elements() const { return mElements; }
+    // For a record kept between searches: seconds since it was filled, added to the age of every
+    // date.
+    void SetAgedBy(double seconds) { mAgedBy = seconds; }
+    // Empties the record, keeping its buffers for the next filling.
+    void Clear();
+    // Gives back the spare room of the buffers, for a record that is kept.
+    void Squeeze();
+    // Bytes held by the record's buffers.
+    size_t MemoryUsed() const { return mJoined.capacity() + mFields.capacity(); }
+
+    // The elements as they were added, made afresh from the compact form.
+    std::vector<Element> Elements() const;
     // The texts of the kText elements, in order.
     QStringList PlainTexts() const;
 
@@ -96,13 +108,31 @@ public:
     // `nextChange` to the seconds left until it stops matching.
     bool PrivateMatches(const Element& query, double& nextChange) const;
     // Whether a whole query matches: every plain element matches and no negated one does.
-    // Stops at the first element that decides against it.
-    bool PrivateMatches(const std::vector<Element>& query, double& nextChange) const;
+    // Stops at the first element that decides against it. `more` (optional) holds further
+    // elements of the same object, added after this record's: those that change without the
+    // object changing, beside a record that is kept.
+    bool PrivateMatches(const std::vector<Element>& query, double& nextChange,
+                        const StringSearchee* more = nullptr) const;
 
 private:
+    struct Field;
+    class FieldReader;
+
     void Append(Kind kind, const QString& text);
+    void AppendHeader(Kind kind, uint8_t flags);
     void AppendDate(Kind kind, double time, double age);
     bool MatchesText(const StringSearchPattern& pattern, bool asWord) const;
+    bool JoinedOneByOne(const StringSearchPattern& pattern, bool asWord) const;
 
-    std::vector<Element> mElements;
+    // Records are kept for every macro between searches, so they are compact: the plain texts
+    // (kText, ASCII only, which is nearly all of a record) one byte a character, joined by
+    // StringSearchPattern::kSeparator so that a term is one scan; every other element in
+    // `mFields` as a tag byte, the number of joined texts added before it since the previous
+    // field (so the order of addition can be told), and its value.
+    std::string mJoined;
+    std::string mFields;
+    // Joined texts added after the last field.
+    uint32_t mTrailingJoined = 0;
+    bool mHasEnabled = false;
+    double mAgedBy = 0;
 };
