@@ -554,15 +554,17 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
         mSearchRecord->filledAt = now;
     }
     mSearchRecord->kept.SetAgedBy(now - mSearchRecord->filledAt);
-    // Reused, so that a search allocates nothing per macro.
+    // Reused, so that a search allocates nothing per macro. Each of these elements matters only
+    // to terms of its own kind, so only searches with such terms pay for them (the size is the
+    // length of the whole macro as XML text, made once per change of the macro).
     thread_local StringSearchee changing;
     changing.Clear();
-    // The size is the length of the whole macro as XML text, made once per change of the macro:
-    // only searches that ask for it pay for it.
     if (searcher.Uses(StringSearchee::kSize))
         changing.AddSize(GetSize());
-    AddUsedMatchString(changing, now);
-    AddEnabledMatchString(changing);
+    if (searcher.Uses(StringSearchee::kUsed))
+        AddUsedMatchString(changing, now);
+    if (searcher.Uses(StringSearchee::kEnabled))
+        AddEnabledMatchString(changing);
     return searcher.Matches(mSearchRecord->kept, changing);
 }
 

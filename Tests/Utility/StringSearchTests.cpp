@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "LogTestSupport.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Utility/Tokens/FunctionEntry.h"
-#include "LogTestSupport.h"
 
 namespace
 {
@@ -367,7 +367,11 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
                            "alpha",
                            "\"pha bra\"",
                            "w:lp",
-                           "7l"};
+                           "7l",
+                           "w:alpha",
+                           "\"alpha bravo\"",
+                           "\xE2\x80\x9C"
+                           "alpha"};
     const char* texts[] = {"Kelvin",
                            "\xE2\x84\xAA"
                            "elvin",
@@ -380,12 +384,27 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
                            "uber", "this is", "\xE2\x8C\x83\xE2\x8C\x98k", "\xEF\xAC\x80", "", "plain text",
                            // Matches across and at the ends of the eight-character blocks.
                            ".......alpha", "......AlPhA bravo", "0123456lp", "xxxxxxxxxxxxxxxalph", "lp 7L",
-                           "alpha\xC3\xA9"};
+                           "alpha\xC3\xA9",
+                           // Punctuation and symbols from 0x80: curly quotes, an ellipsis, a dash,
+                           // the multiplication sign, a connector, a circled letter, a no-break
+                           // space and a combining accent.
+                           "If text contains \xE2\x80\x9C"
+                           "alpha\xE2\x80\x9D",
+                           "alpha\xE2\x80\xA6"
+                           "bravo\xE2\x80\x94x\xC3\x97"
+                           "7l",
+                           "alpha\xE2\x80\xBF"
+                           "bravo",
+                           "\xE2\x93\x80 \xE2\x92\xB6",
+                           "alpha\xC2\xA0"
+                           "bravo",
+                           "k\xCC\x81 alpha\xCC\x81"};
     for (const char* term : terms)
     {
         const StringSearcher searcher{S(term)};
         ASSERT_EQ(searcher.Elements().size(), 1u);
         const StringSearchee::Element& element = searcher.Elements()[0];
+        bool anyExpected = false;
         for (const char* text : texts)
         {
             SCOPED_TRACE(std::string(term) + " in " + text);
@@ -397,7 +416,16 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
             const bool expected = !element.text.isEmpty() &&
                                   qvr::rangeOfRegex(S(text), pattern, kQVRegexCaseInsensitive).found();
             EXPECT_EQ(searcher.Matches(record), expected != element.negated);
+            anyExpected = anyExpected || expected;
         }
+        // All the texts in one record: found when found in any one of them.
+        StringSearchee all;
+        for (const char* text : texts)
+        {
+            all.Add(S(text));
+            all.AddHotKey(S(text));
+        }
+        EXPECT_EQ(searcher.Matches(all), anyExpected != element.negated) << term;
     }
 }
 

@@ -6,6 +6,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <unicode/uchar.h>
+#include <unicode/uniset.h>
+
 #include "Utility/Text/QVRegexExtension.h"
 
 namespace
@@ -21,11 +24,53 @@ enum class Found
     kUnsure,
 };
 
-// ASCII characters whose matching is certain here. Characters from 0x80 fold across scripts
-// (the Kelvin sign to k, ß to ss); the vertical tab is white space to some definitions of \s.
+// Builds the table of StringSearchPattern::IsInert once.
+std::vector<bool> InertCharacters()
+{
+    std::vector<bool> inert(0x10000, false);
+    for (UChar32 c = 0x80; c < 0x10000; ++c)
+    {
+        switch (u_charType(c))
+        {
+        case U_DASH_PUNCTUATION:
+        case U_START_PUNCTUATION:
+        case U_END_PUNCTUATION:
+        case U_INITIAL_PUNCTUATION:
+        case U_FINAL_PUNCTUATION:
+        case U_OTHER_PUNCTUATION:
+        case U_MATH_SYMBOL:
+        case U_CURRENCY_SYMBOL:
+        case U_MODIFIER_SYMBOL:
+        case U_OTHER_SYMBOL:
+            break;
+        default:
+            continue;
+        }
+        // Word characters to the regular expression (\w) and characters a word boundary looks
+        // through are left out, and so is anything that matches another character ignoring case.
+        if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) ||
+            u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) ||
+            u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEMAPPED))
+            continue;
+        icu::UnicodeSet closure(c, c);
+        closure.closeOver(USET_CASE_INSENSITIVE);
+        inert[size_t(c)] = closure.size() == 1 && !closure.hasStrings();
+    }
+    return inert;
+}
+
+// Characters whose matching is certain here: ASCII, and the inert characters from 0x80.
+// Other characters from 0x80 fold across scripts (the Kelvin sign to k, ß to ss) or are word
+// characters or white space; the vertical tab is white space to some definitions of \s.
 bool IsPlain(char16_t c)
 {
-    return c < 0x80 && c != 0x0B;
+    return c < 0x80 ? c != 0x0B : StringSearchPattern::IsInert(c);
+}
+
+// In joined texts every byte from 0x80 belongs to an inert character.
+bool IsPlain(unsigned char c)
+{
+    return c != 0x0B;
 }
 
 bool IsSpace(char16_t c)
@@ -83,7 +128,7 @@ Found MatchAt(const std::vector<Atom>& atoms, const Char* text, qsizetype length
         {
             if (at >= length)
                 return Found::kNo;
-            const char16_t c = char16_t(text[at]);
+            const Char c = text[at];
             if (!IsPlain(c))
                 return Found::kUnsure;
             if (c != atom.lower && c != atom.upper)
@@ -106,8 +151,8 @@ Found MatchAt(const std::vector<Atom>& atoms, const Char* text, qsizetype length
         }
         case Atom::kBoundary:
         {
-            const char16_t before = at > 0 ? char16_t(text[at - 1]) : u' ';
-            const char16_t after = at < length ? char16_t(text[at]) : u' ';
+            const Char before = at > 0 ? text[at - 1] : Char(' ');
+            const Char after = at < length ? text[at] : Char(' ');
             if (!IsPlain(before) || !IsPlain(after))
                 return Found::kUnsure;
             if (IsWordCharacter(before) == IsWordCharacter(after))
@@ -289,6 +334,12 @@ StringSearchPattern::Sequence Anchored(std::vector<Atom> atoms)
 
 } // namespace
 
+bool StringSearchPattern::IsInert(char16_t c)
+{
+    static const std::vector<bool> inert = InertCharacters();
+    return inert[c];
+}
+
 StringSearchPattern::StringSearchPattern(const QString& pattern)
     : mPlain(Analyse(pattern)), mWord(Analyse(QStringLiteral("\\b") + pattern + QStringLiteral("\\b")))
 {
@@ -415,7 +466,7 @@ StringSearchPattern::Form StringSearchPattern::Analyse(const QString& regex)
             return form;
         }
 
-        if (IsPlain(char16_t(std::min<char32_t>(codePoint, 0x80))))
+        if (codePoint < 0x80 && codePoint != 0x0B)
         {
             const Atom atom = CharacterAtom(char16_t(codePoint));
             // White space after a run of white space would need backtracking.

@@ -26,13 +26,19 @@ public:
     // The same with the pattern between word boundaries.
     bool FoundAsWordIn(const QString& text) const { return Search(mWord, text); }
 
-    // Texts of plain ASCII (below 0x80, neither the vertical tab nor kSeparator), one byte a
-    // character, joined by kSeparator. Whether the pattern (between word boundaries for
+    // Texts of plain ASCII (below 0x80, neither the vertical tab nor kSeparator) and inert
+    // characters, as UTF-8, joined by kSeparator. Whether the pattern (between word boundaries for
     // `asWord`) is found in one of them, when that can be told without the regular expression:
     // a match never spans a separator, which is neither white space nor a word character, just
     // as the ends of a text count. A pattern that could match the separator itself, or one that
     // only the regular expression can decide, leaves the answer open (nullopt).
     static constexpr char kSeparator = '\x01';
+    // Characters from 0x80 that match like ASCII punctuation: punctuation other than connectors,
+    // and symbols, that are neither word characters nor white space to the regular expression
+    // and match nothing else ignoring case. Curly quotes, ellipses and hot-key glyphs are in
+    // most macros, so texts holding them are still matched here; in joined texts they are
+    // UTF-8.
+    static bool IsInert(char16_t c);
     std::optional<bool> FoundInJoined(const char* joined, qsizetype length, bool asWord) const;
 
     // Whether a plain term searches identities too: it is at least four hexadecimal digits or

@@ -11,8 +11,8 @@ namespace
 
 // The tag byte of a field: the kind in the low bits, then how its text is stored.
 constexpr uint8_t kKindMask = 0x1F;
-// One byte a character, all of them plain ASCII (below 0x80, neither the vertical tab nor the
-// separator), so the quick scan decides.
+// UTF-8 of plain characters only: ASCII but the vertical tab and the separator, and inert
+// characters (StringSearchPattern::IsInert), so the quick scan decides.
 constexpr uint8_t kPlainFlag = 0x20;
 // UTF-16 code units, two bytes each, as the QString held them (lone surrogates included).
 constexpr uint8_t kWideFlag = 0x40;
@@ -21,7 +21,9 @@ static_assert(StringSearchee::kKindCount <= kKindMask + 1);
 
 bool IsPlainCharacter(char16_t c)
 {
-    return c < 0x80 && c != 0x0B && c != char16_t(StringSearchPattern::kSeparator);
+    if (c >= 0x80)
+        return StringSearchPattern::IsInert(c);
+    return c != 0x0B && c != char16_t(StringSearchPattern::kSeparator);
 }
 
 bool IsPlainText(const QString& text)
@@ -78,6 +80,30 @@ uint64_t TakeNumber(const char*& at)
     }
 }
 
+// Plain texts only: no surrogates.
+void AppendUTF8(std::string& out, const QString& text)
+{
+    for (const QChar character : text)
+    {
+        const char16_t c = character.unicode();
+        if (c < 0x80)
+        {
+            out.push_back(char(c));
+        }
+        else if (c < 0x800)
+        {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+        else
+        {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
 template <typename T> void Put(std::string& out, T value)
 {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -108,6 +134,8 @@ struct StringSearchee::Field
 
     QString Text() const
     {
+        if (flags & kPlainFlag)
+            return QString::fromUtf8(data, length);
         if (!(flags & kWideFlag))
             return QString::fromLatin1(data, length);
         QString text(length, Qt::Uninitialized);
@@ -117,6 +145,8 @@ struct StringSearchee::Field
 
     bool TextEquals(const QString& other) const
     {
+        if (flags & kPlainFlag)
+            return Text() == other;
         if (other.size() != length)
             return false;
         if (flags & kWideFlag)
@@ -192,16 +222,23 @@ void StringSearchee::Append(Kind kind, const QString& text)
     {
         if (!mJoined.empty())
             mJoined.push_back(StringSearchPattern::kSeparator);
-        const qsizetype at = qsizetype(mJoined.size());
-        mJoined.resize(mJoined.size() + size_t(text.size()));
-        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-        for (qsizetype i = 0; i < text.size(); ++i)
-            mJoined[size_t(at + i)] = char(units[i]);
+        AppendUTF8(mJoined, text);
         ++mTrailingJoined;
         return;
     }
-    const bool narrow = plain || IsASCII(text);
-    AppendHeader(kind, plain ? kPlainFlag : narrow ? 0 : kWideFlag);
+    if (plain)
+    {
+        AppendHeader(kind, kPlainFlag);
+        const size_t lengthAt = mFields.size();
+        AppendUTF8(mFields, text);
+        // The length goes before the bytes; it is known only now.
+        std::string length;
+        PutNumber(length, mFields.size() - lengthAt);
+        mFields.insert(lengthAt, length);
+        return;
+    }
+    const bool narrow = IsASCII(text);
+    AppendHeader(kind, narrow ? 0 : kWideFlag);
     PutNumber(mFields, uint64_t(text.size()));
     if (narrow)
         mFields.append(text.toLatin1().constData(), size_t(text.size()));
@@ -327,7 +364,7 @@ std::vector<StringSearchee::Element> StringSearchee::Elements() const
             if (end == std::string::npos)
                 end = mJoined.size();
             elements.emplace_back(kText,
-                                  QString::fromLatin1(mJoined.data() + joinedAt, qsizetype(end - joinedAt)));
+                                  QString::fromUtf8(mJoined.data() + joinedAt, qsizetype(end - joinedAt)));
             joinedAt = end + 1;
         }
     };
@@ -376,7 +413,7 @@ bool StringSearchee::JoinedOneByOne(const StringSearchPattern& pattern, bool asW
         size_t end = mJoined.find(StringSearchPattern::kSeparator, at);
         if (end == std::string::npos)
             end = mJoined.size();
-        const QString text = QString::fromLatin1(mJoined.data() + at, qsizetype(end - at));
+        const QString text = QString::fromUtf8(mJoined.data() + at, qsizetype(end - at));
         if (asWord ? pattern.FoundAsWordIn(text) : pattern.FoundIn(text))
             return true;
         at = end + 1;
