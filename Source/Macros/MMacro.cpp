@@ -18,6 +18,7 @@
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TSubroutineTrigger.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Text/StringSearchTexts.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "XCAF/XErrorHandler.h"
@@ -60,6 +61,25 @@ void SendToEditor(const QString& method, const QVariantList& arguments)
 int Sign(int value)
 {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// The texts of the records filled since the model last changed; records filled before keep
+// theirs alive until they are filled again.
+std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
+{
+    static std::shared_ptr<StringSearchTexts> texts;
+    static uint64_t textsGeneration = 0;
+    if (!texts || textsGeneration != generation)
+    {
+        texts = std::make_shared<StringSearchTexts>();
+        textsGeneration = generation;
+    }
+    return texts;
 }
 
 } // namespace
@@ -541,19 +561,24 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
 {
     if (searcher.Useless())
         return true;
-    const double now = Platform::Clock::Get().AbsoluteTime();
+    const bool dated = searcher.Uses(StringSearchee::kCreated) || searcher.Uses(StringSearchee::kModified) ||
+                       searcher.Uses(StringSearchee::kUsed);
     const uint64_t generation = SearchRecordsGeneration();
+    // Only dates need the time, and only a record filled afresh.
+    std::optional<double> time;
+    const auto now = [&] { return time ? *time : *(time = Platform::Clock::Get().AbsoluteTime()); };
     if (!mSearchRecord || mSearchRecord->generation != generation)
     {
         if (!mSearchRecord)
             mSearchRecord = std::make_unique<SearchRecord>();
-        mSearchRecord->kept.Clear();
-        AddMatchStringsAt(mSearchRecord->kept, now, false);
+        mSearchRecord->kept = StringSearchee(SharedSearchTexts(generation));
+        AddMatchStringsAt(mSearchRecord->kept, now(), false);
         mSearchRecord->kept.Squeeze();
         mSearchRecord->generation = generation;
-        mSearchRecord->filledAt = now;
+        mSearchRecord->filledAt = now();
     }
-    mSearchRecord->kept.SetAgedBy(now - mSearchRecord->filledAt);
+    if (dated)
+        mSearchRecord->kept.SetAgedBy(now() - mSearchRecord->filledAt);
     // Reused, so that a search allocates nothing per macro. Each of these elements matters only
     // to terms of its own kind, so only searches with such terms pay for them (the size is the
     // length of the whole macro as XML text, made once per change of the macro).
@@ -562,7 +587,7 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
     if (searcher.Uses(StringSearchee::kSize))
         changing.AddSize(GetSize());
     if (searcher.Uses(StringSearchee::kUsed))
-        AddUsedMatchString(changing, now);
+        AddUsedMatchString(changing, now());
     if (searcher.Uses(StringSearchee::kEnabled))
         AddEnabledMatchString(changing);
     return searcher.Matches(mSearchRecord->kept, changing);

@@ -2,6 +2,7 @@
 
 #include "LogTestSupport.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/StringSearchTexts.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Utility/Tokens/FunctionEntry.h"
@@ -347,6 +348,7 @@ TEST(StringSearchee, FillersAndProgrammingErrors)
 // case folding crosses into or out of ASCII.
 TEST(StringSearcher, AgreesWithTheRegularExpression)
 {
+    const auto sharedTexts = std::make_shared<StringSearchTexts>();
     const char* terms[] = {"k",
                            "kelvin",
                            "s",
@@ -418,14 +420,27 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
             EXPECT_EQ(searcher.Matches(record), expected != element.negated);
             anyExpected = anyExpected || expected;
         }
-        // All the texts in one record: found when found in any one of them.
+        // All the texts in one record: found when found in any one of them. The same with the
+        // texts kept once for many records, as macros keep them between searches (squeezed, and
+        // again after adding to a squeezed record).
         StringSearchee all;
+        StringSearchee shared(sharedTexts);
         for (const char* text : texts)
         {
-            all.Add(S(text));
-            all.AddHotKey(S(text));
+            for (StringSearchee* record : {&all, &shared})
+            {
+                record->Add(S(text));
+                record->AddHotKey(S(text));
+            }
         }
         EXPECT_EQ(searcher.Matches(all), anyExpected != element.negated) << term;
+        shared.Squeeze();
+        EXPECT_EQ(searcher.Matches(shared), anyExpected != element.negated) << term;
+        EXPECT_EQ(shared.Elements(), all.Elements());
+        shared.AddName(QStringLiteral("plain"));
+        all.AddName(QStringLiteral("plain"));
+        EXPECT_EQ(searcher.Matches(shared), searcher.Matches(all)) << term;
+        EXPECT_EQ(shared.Elements(), all.Elements());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Utility/Text/StringSearchPattern.h"
 
 #include <algorithm>
+#include <atomic>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -343,6 +344,8 @@ bool StringSearchPattern::IsInert(char16_t c)
 StringSearchPattern::StringSearchPattern(const QString& pattern)
     : mPlain(Analyse(pattern)), mWord(Analyse(QStringLiteral("\\b") + pattern + QStringLiteral("\\b")))
 {
+    static std::atomic<uint64_t> serials{0};
+    mSerial = ++serials;
     if (std::all_of(pattern.begin(), pattern.end(), IsHexadecimalOrHyphen))
         mHexadecimalLength = pattern.size();
     const auto holdsSeparator = [](const Form& form)

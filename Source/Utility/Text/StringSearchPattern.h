@@ -8,6 +8,7 @@
 // limit, so every answer is the one the regular expression gives.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     explicit StringSearchPattern(const QString& pattern);
 
     const QString& Pattern() const { return mPlain.regex; }
+    // Tells patterns apart for as long as the process runs (unlike their addresses).
+    uint64_t Serial() const { return mSerial; }
 
     // A case-insensitive search for the pattern anywhere in `text`; an empty pattern matches
     // nothing.
@@ -89,6 +92,7 @@ private:
     Form mWord;
     // The pattern's length when it is made only of hexadecimal digits and hyphens, else 0.
     qsizetype mHexadecimalLength = 0;
+    uint64_t mSerial;
     // The pattern holds kSeparator, so joined texts are searched one by one.
     bool mMayMatchSeparator = false;
 };

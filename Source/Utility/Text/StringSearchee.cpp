@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Utility/Text/StringSearchPattern.h"
+#include "Utility/Text/StringSearchTexts.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -16,6 +17,8 @@ constexpr uint8_t kKindMask = 0x1F;
 constexpr uint8_t kPlainFlag = 0x20;
 // UTF-16 code units, two bytes each, as the QString held them (lone surrogates included).
 constexpr uint8_t kWideFlag = 0x40;
+// A number into the record's shared texts.
+constexpr uint8_t kSharedFlag = 0x80;
 
 static_assert(StringSearchee::kKindCount <= kKindMask + 1);
 
@@ -49,6 +52,22 @@ bool HasText(StringSearchee::Kind kind)
         return false;
     default:
         return true;
+    }
+}
+
+// The kinds that plain terms search (besides identities, which only some terms search).
+bool IsSearchedAsText(StringSearchee::Kind kind)
+{
+    switch (kind)
+    {
+    case StringSearchee::kText:
+    case StringSearchee::kTrigger:
+    case StringSearchee::kHotKey:
+    case StringSearchee::kName:
+    case StringSearchee::kNote:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -128,12 +147,16 @@ struct StringSearchee::Field
     uint64_t joinedBefore = 0;
     const char* data = nullptr;
     qsizetype length = 0;
+    const StringSearchTexts* shared = nullptr;
+    uint32_t number = 0;
     double time = 0;
     double age = 0;
     int64_t size = 0;
 
     QString Text() const
     {
+        if (flags & kSharedFlag)
+            return shared->Text(number);
         if (flags & kPlainFlag)
             return QString::fromUtf8(data, length);
         if (!(flags & kWideFlag))
@@ -145,7 +168,7 @@ struct StringSearchee::Field
 
     bool TextEquals(const QString& other) const
     {
-        if (flags & kPlainFlag)
+        if (flags & (kPlainFlag | kSharedFlag))
             return Text() == other;
         if (other.size() != length)
             return false;
@@ -160,6 +183,8 @@ struct StringSearchee::Field
 
     bool Found(const StringSearchPattern& pattern, bool asWord) const
     {
+        if (flags & kSharedFlag)
+            return shared->Found(pattern, asWord)[number];
         if (flags & kPlainFlag)
             if (const std::optional<bool> found = pattern.FoundInJoined(data, length, asWord))
                 return *found;
@@ -171,7 +196,9 @@ struct StringSearchee::Field
 class StringSearchee::FieldReader
 {
 public:
-    explicit FieldReader(const std::string& fields) : mAt(fields.data()), mEnd(fields.data() + fields.size())
+    explicit FieldReader(const StringSearchee& record)
+        : mAt(record.mFields.data()), mEnd(record.mFields.data() + record.FieldsEnd()),
+          mShared(record.mShared.get())
     {
     }
 
@@ -192,6 +219,11 @@ public:
         {
             field.size = Take<int64_t>(mAt);
         }
+        else if (field.flags & kSharedFlag)
+        {
+            field.shared = mShared;
+            field.number = uint32_t(TakeNumber(mAt));
+        }
         else if (HasText(field.kind))
         {
             field.length = qsizetype(TakeNumber(mAt));
@@ -204,19 +236,54 @@ public:
 private:
     const char* mAt;
     const char* mEnd;
+    const StringSearchTexts* mShared;
 };
+
+void StringSearchee::Unsqueeze()
+{
+    if (mNumbersAt == std::string::npos)
+        return;
+    const char* at = mFields.data() + mNumbersAt;
+    const char* end = mFields.data() + mFields.size();
+    uint32_t number = 0;
+    while (at < end)
+    {
+        number += uint32_t(TakeNumber(at));
+        mTextNumbers.push_back(number);
+    }
+    mFields.resize(mNumbersAt);
+    mNumbersAt = std::string::npos;
+}
 
 void StringSearchee::AppendHeader(Kind kind, uint8_t flags)
 {
+    Unsqueeze();
     mFields.push_back(char(uint8_t(kind) | flags));
     PutNumber(mFields, mTrailingJoined);
     mTrailingJoined = 0;
 }
 
+StringSearchee::StringSearchee(std::shared_ptr<StringSearchTexts> shared) : mShared(std::move(shared)) {}
+
 void StringSearchee::Append(Kind kind, const QString& text)
 {
     if (text.isEmpty())
         return;
+    if (mShared && IsSearchedAsText(kind))
+    {
+        Unsqueeze();
+        const uint32_t number = mShared->Intern(text);
+        mTextNumbers.push_back(number);
+        if (kind == kText)
+        {
+            PutNumber(mTextOrder, number);
+            ++mTrailingJoined;
+            return;
+        }
+        AppendHeader(kind, kSharedFlag);
+        PutNumber(mFields, number);
+        return;
+    }
     const bool plain = IsPlainText(text);
     if (kind == kText && plain)
     {
@@ -341,6 +408,9 @@ void StringSearchee::Clear()
 {
     mJoined.clear();
     mFields.clear();
+    mTextOrder.clear();
+    mTextNumbers.clear();
+    mNumbersAt = std::string::npos;
     mTrailingJoined = 0;
     mHasEnabled = false;
     mAgedBy = 0;
@@ -348,16 +418,38 @@ void StringSearchee::Clear()
 
 void StringSearchee::Squeeze()
 {
+    Unsqueeze();
+    std::sort(mTextNumbers.begin(), mTextNumbers.end());
+    mTextNumbers.erase(std::unique(mTextNumbers.begin(), mTextNumbers.end()), mTextNumbers.end());
+    // The distinct numbers go after the fields, rising, each as the step from the one before,
+    // so that a search reads one block of memory per record.
+    mNumbersAt = mFields.size();
+    uint32_t previous = 0;
+    for (const uint32_t number : mTextNumbers)
+    {
+        PutNumber(mFields, number - previous);
+        previous = number;
+    }
+    mTextNumbers = {};
     mJoined.shrink_to_fit();
     mFields.shrink_to_fit();
+    mTextOrder.shrink_to_fit();
 }
 
 std::vector<StringSearchee::Element> StringSearchee::Elements() const
 {
     std::vector<Element> elements;
     size_t joinedAt = 0;
+    const char* orderAt = mTextOrder.data();
+    const char* orderEnd = orderAt + mTextOrder.size();
     const auto takeJoined = [&](uint64_t count)
     {
+        if (mShared)
+        {
+            for (; count > 0 && orderAt < orderEnd; --count)
+                elements.emplace_back(kText, mShared->Text(uint32_t(TakeNumber(orderAt))));
+            return;
+        }
         for (; count > 0 && joinedAt < mJoined.size(); --count)
         {
             size_t end = mJoined.find(StringSearchPattern::kSeparator, joinedAt);
@@ -368,7 +460,7 @@ std::vector<StringSearchee::Element> StringSearchee::Elements() const
             joinedAt = end + 1;
         }
     };
-    FieldReader reader(mFields);
+    FieldReader reader(*this);
     Field field;
     while (reader.Next(field))
     {
@@ -423,6 +515,29 @@ bool StringSearchee::JoinedOneByOne(const StringSearchPattern& pattern, bool asW
 
 bool StringSearchee::MatchesText(const StringSearchPattern& pattern, bool asWord) const
 {
+    if (mShared && (!mTextNumbers.empty() || mNumbersAt < mFields.size()))
+    {
+        const std::vector<uint8_t>& found = mShared->Found(pattern, asWord);
+        for (const uint32_t number : mTextNumbers)
+            if (found[number])
+                return true;
+        if (mNumbersAt != std::string::npos)
+        {
+            const char* at = mFields.data() + mNumbersAt;
+            const char* end = mFields.data() + mFields.size();
+            uint32_t number = 0;
+            while (at < end)
+            {
+                number += uint32_t(TakeNumber(at));
+                if (found[number])
+                    return true;
+            }
+        }
+    }
+    const bool searchUIDs = asWord ? pattern.SearchesUIDsAsWord() : pattern.SearchesUIDs();
+    // With shared texts, identities are all that is left in the fields for plain terms.
+    if (mShared && !searchUIDs)
+        return false;
     if (!mJoined.empty())
     {
         const std::optional<bool> found =
@@ -430,8 +545,7 @@ bool StringSearchee::MatchesText(const StringSearchPattern& pattern, bool asWord
         if (found ? *found : JoinedOneByOne(pattern, asWord))
             return true;
     }
-    const bool searchUIDs = asWord ? pattern.SearchesUIDsAsWord() : pattern.SearchesUIDs();
-    FieldReader reader(mFields);
+    FieldReader reader(*this);
     Field field;
     while (reader.Next(field))
     {
@@ -476,7 +590,7 @@ bool StringSearchee::PrivateMatches(const Element& query, double& nextChange) co
     // a record.
     const auto anyField = [&](const auto& test)
     {
-        FieldReader reader(mFields);
+        FieldReader reader(*this);
         Field field;
         while (reader.Next(field))
             if (test(field))
