@@ -63,11 +63,6 @@ int Sign(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-} // namespace
-
-namespace
-{
-
 // The texts of the records filled since the model last changed; records filled before keep
 // theirs alive until they are filled again.
 std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
