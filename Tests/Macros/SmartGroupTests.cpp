@@ -95,6 +95,12 @@ TEST_F(SmartGroupTest, KeptSearchRecordsFollowChanges)
     EXPECT_EQ(search("g:post"), (QStringList{"Send Report", "Archive Reports"}));
     archive->SetIsActive(false);
     EXPECT_EQ(search("d:"), QStringList{"Archive Reports"});
+    // A group is global while it has no window condition, and its macros with it. (The smart
+    // group is made once: making one is a change of the model too.)
+    const auto global = Smart(QString(), {QStringLiteral("gl:")});
+    EXPECT_EQ(Names(*global), (QStringList{"Send Report", "Archive Reports", "Open Report Page"}));
+    archive->GetOwningGroup()->GetFrontWindowCondition() = kFrontWindowExists;
+    EXPECT_EQ(Names(*global), QStringList{"Open Report Page"});
 
     // Dates age with the clock without the record being filled again.
     archive->SetModificationTime(clock->AbsoluteTime() - 10);
