@@ -2,7 +2,8 @@
 // query: a phrase, a field and an exclusion. Goal: a whole search under 10 ms, so that the
 // editor can search as the user types. "Search/AsYouType" is a search as the user types (every
 // macro keeps its record); "Search/FirstSearch" is one after the model changed (every macro
-// describes itself afresh); "MatchOnly" and "FillOnly" are its two parts. The file is written into a
+// describes itself afresh); "NewTerm" is as the user types, with one term new each time;
+// "MatchOnly" and "FillOnly" are the two parts of a search without kept records. The file is written into a
 // temporary folder when the program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the
 // shared tools folder).
 #include <chrono>
@@ -102,6 +103,34 @@ void Search(benchmark::State& state, bool afterChange)
         });
 }
 
+// As the user types, the term being typed is new on every keystroke while the others are not:
+// the phrase here is written in a different mix of cases each time (the same results).
+void NewTerm(benchmark::State& state)
+{
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
+        {
+            size_t found = 0;
+            StringSearcher first(kQuery);
+            for (MMacro* macro : macros)
+                found += macro->MatchesTextSearch(first);
+            int keystroke = 0;
+            for (auto _ : state)
+            {
+                QString phrase = QStringLiteral("alpha bravo");
+                for (qsizetype i = 0, bit = 0; i < phrase.size(); ++i)
+                    if (phrase[i] != u' ' && ((keystroke >> bit++) & 1))
+                        phrase[i] = phrase[i].toUpper();
+                keystroke = (keystroke + 1) % 1024;
+                StringSearcher searcher(QStringLiteral("\"%1\" g:4 -kilo").arg(phrase));
+                found = 0;
+                for (MMacro* macro : macros)
+                    found += macro->MatchesTextSearch(searcher);
+            }
+            Report(state, macros.size(), found);
+        });
+}
+
 void MatchOnly(benchmark::State& state)
 {
     WithLoadedDomain(
@@ -158,6 +187,7 @@ void FillOnly(benchmark::State& state)
 
 BENCHMARK_CAPTURE(Search, AsYouType, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, FirstSearch, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewTerm)->Unit(benchmark::kMillisecond);
 BENCHMARK(MatchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillOnly)->Unit(benchmark::kMillisecond);
 

@@ -24,18 +24,23 @@ uint32_t StringSearchTexts::Intern(const QString& text)
 
 const std::vector<uint8_t>& StringSearchTexts::Found(const StringSearchPattern& pattern, bool asWord) const
 {
+    // By the pattern object first; then by its text, which the unchanged terms of the next
+    // search (the next keystroke) share.
     Answers* answers = nullptr;
-    for (auto it = mAnswers.rbegin(); it != mAnswers.rend(); ++it)
+    for (auto it = mAnswers.rbegin(); it != mAnswers.rend() && !answers; ++it)
         if (it->pattern == pattern.Serial() && it->asWord == asWord)
-        {
             answers = &*it;
-            break;
+    for (auto it = mAnswers.rbegin(); it != mAnswers.rend() && !answers; ++it)
+        if (it->asWord == asWord && it->text == pattern.Pattern())
+        {
+            it->pattern = pattern.Serial();
+            answers = &*it;
         }
     if (!answers)
     {
         if (mAnswers.size() >= kAnswersKept)
             mAnswers.erase(mAnswers.begin());
-        mAnswers.push_back(Answers{pattern.Serial(), asWord, {}});
+        mAnswers.push_back(Answers{pattern.Serial(), pattern.Pattern(), asWord, {}});
         answers = &mAnswers.back();
     }
     std::vector<uint8_t>& found = answers->found;

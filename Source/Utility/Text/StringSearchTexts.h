@@ -29,6 +29,7 @@ private:
     struct Answers
     {
         uint64_t pattern = 0;
+        QString text;
         bool asWord = false;
         std::vector<uint8_t> found;
     };
