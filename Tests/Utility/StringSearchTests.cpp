@@ -419,6 +419,12 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
                                   qvr::rangeOfRegex(S(text), pattern, kQVRegexCaseInsensitive).found();
             EXPECT_EQ(searcher.Matches(record), expected != element.negated);
             anyExpected = anyExpected || expected;
+            // Each text's answer from texts kept once for many records.
+            StringSearchee one(sharedTexts);
+            one.Add(S(text));
+            one.AddHotKey(S(text));
+            one.Squeeze();
+            EXPECT_EQ(searcher.Matches(one), expected != element.negated) << "kept once";
         }
         // All the texts in one record: found when found in any one of them. The same with the
         // texts kept once for many records, as macros keep them between searches (squeezed, and

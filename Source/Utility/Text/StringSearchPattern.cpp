@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -250,17 +251,19 @@ Found Find(const StringSearchPattern::Sequence& sequence, const QString& string)
     return Found::kNo;
 }
 
-// The same in joined texts of plain ASCII, one byte a character, where nothing is unsure. This
-// scan is what a search as the user types costs, so it runs sixteen characters at a time.
-bool FindInJoined(const StringSearchPattern::Sequence& sequence, const unsigned char* text, qsizetype length)
+// The same in joined texts of plain characters, where nothing is unsure, from `from`: a position
+// in the text that holds the first match, or -1. This scan is what a search as the user types
+// costs, so it runs sixteen characters at a time.
+qsizetype FindInJoined(const StringSearchPattern::Sequence& sequence, const unsigned char* text,
+                       qsizetype length, qsizetype from = 0)
 {
     const std::vector<Atom>& atoms = sequence.atoms;
     if (sequence.anchor < 0)
     {
-        for (qsizetype at = 0; at <= length; ++at)
+        for (qsizetype at = from; at <= length; ++at)
             if (MatchAt(atoms, text, length, at) == Found::kYes)
-                return true;
-        return false;
+                return at;
+        return -1;
     }
     const Atom& anchor = atoms[size_t(sequence.anchor)];
     const qsizetype anchorOffset = sequence.anchorOffset;
@@ -272,7 +275,7 @@ bool FindInJoined(const StringSearchPattern::Sequence& sequence, const unsigned 
     const auto nextUpper = static_cast<unsigned char>(next.upper);
     const auto matchesFrom = [&](qsizetype i)
     { return i >= anchorOffset && MatchAt(atoms, text, length, i - anchorOffset) == Found::kYes; };
-    qsizetype at = 0;
+    qsizetype at = from;
 #if defined(__SSE2__)
     const __m128i lowerVector = _mm_set1_epi8(char(lower));
     const __m128i upperVector = _mm_set1_epi8(char(upper));
@@ -288,7 +291,7 @@ bool FindInJoined(const StringSearchPattern::Sequence& sequence, const unsigned 
                          _mm_cmpeq_epi8(nextBlock, nextUpperVector)));
         for (unsigned mask = unsigned(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1)
             if (matchesFrom(at + qsizetype(__builtin_ctz(mask))))
-                return true;
+                return at + qsizetype(__builtin_ctz(mask));
     }
 #endif
     for (; at < length; ++at)
@@ -298,9 +301,9 @@ bool FindInJoined(const StringSearchPattern::Sequence& sequence, const unsigned 
         if (sequence.pair && !(at + 1 < length && (text[at + 1] == nextLower || text[at + 1] == nextUpper)))
             continue;
         if (matchesFrom(at))
-            return true;
+            return at;
     }
-    return false;
+    return -1;
 }
 
 // Characters at a fixed distance from the start of a match (before any run of white space) can
@@ -369,16 +372,47 @@ std::optional<bool> StringSearchPattern::FoundInJoined(const char* joined, qsize
     return SearchJoined(asWord ? mWord : mPlain, joined, length);
 }
 
+bool StringSearchPattern::FindEachInJoined(const char* joined, qsizetype length, bool asWord, qsizetype from,
+                                           const std::function<qsizetype(qsizetype)>& found) const
+{
+    if (mMayMatchSeparator)
+        return false;
+    const Form& form = asWord ? mWord : mPlain;
+    if (form.regex.isEmpty())
+        return true;
+    if (form.whole.atoms.empty())
+        return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(joined);
+    while (from <= length)
+    {
+        const qsizetype at = FindInJoined(form.whole, text, length, from);
+        if (at < 0)
+            break;
+        from = found(at);
+    }
+    return true;
+}
+
+bool StringSearchPattern::IsJoinable(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar character)
+                       {
+                           const char16_t c = character.unicode();
+                           return c < 0x80 ? c != 0x0B && c != char16_t(kSeparator) : IsInert(c);
+                       });
+}
+
 std::optional<bool> StringSearchPattern::SearchJoined(const Form& form, const char* joined, qsizetype length)
 {
     if (form.regex.isEmpty())
         return false;
     const auto* text = reinterpret_cast<const unsigned char*>(joined);
     if (!form.whole.atoms.empty())
-        return FindInJoined(form.whole, text, length);
+        return FindInJoined(form.whole, text, length) >= 0;
     // A required run that no text holds rules every text out.
     for (const Sequence& run : form.runs)
-        if (!FindInJoined(run, text, length))
+        if (FindInJoined(run, text, length) < 0)
             return false;
     return std::nullopt;
 }

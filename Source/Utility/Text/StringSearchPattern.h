@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
     // UTF-8.
     static bool IsInert(char16_t c);
     std::optional<bool> FoundInJoined(const char* joined, qsizetype length, bool asWord) const;
+    // For many texts at once: calls `found` with a position in each text (from `from` on) that
+    // holds a match, in order, and goes on from the position it returns (the start of the next
+    // text). False, having called nothing, when only the regular expression can tell.
+    bool FindEachInJoined(const char* joined, qsizetype length, bool asWord, qsizetype from,
+                          const std::function<qsizetype(qsizetype)>& found) const;
+    // Whether a text may be joined: ASCII but the vertical tab and kSeparator, and inert
+    // characters.
+    static bool IsJoinable(QStringView text);
 
     // Whether a plain term searches identities too: it is at least four hexadecimal digits or
     // hyphens; for a whole-word term, a whole UUID.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <QHash>
@@ -36,6 +37,11 @@ private:
 
     QHash<QString, uint32_t> mNumbers;
     std::vector<QString> mTexts;
+    // The texts of plain characters also as UTF-8, joined, so that a new term is one scan: where
+    // each begins, and its number.
+    std::string mJoined;
+    std::vector<qsizetype> mStarts;
+    std::vector<uint32_t> mJoinedNumbers;
     // The terms of the last few searches, the latest last.
     mutable std::vector<Answers> mAnswers;
 };
