@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "FuzzSupport.h"
 #include "Platform/Platform.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/StringSearchTexts.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 
@@ -90,9 +92,16 @@ void Check(const QString& query)
             if (one.PrivateMatches(element, nextChange) != found)
                 std::abort();
         }
-        // Texts kept together in one record are still searched each on its own.
+        // Texts kept together in one record are still searched each on its own, also when kept
+        // once for many records, as macros keep them between searches.
+        static const auto shared = std::make_shared<StringSearchTexts>();
+        StringSearchee kept(shared);
+        for (const QString& text : kTexts)
+            kept.Add(text);
+        kept.Squeeze();
         double nextChange = StringSearcher::kNextChangeNever;
-        if (all.PrivateMatches(element, nextChange) != anyFound)
+        if (all.PrivateMatches(element, nextChange) != anyFound ||
+            kept.PrivateMatches(element, nextChange) != anyFound)
             std::abort();
     }
     searcher.Matches(Record());
