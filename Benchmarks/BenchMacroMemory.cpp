@@ -2,7 +2,8 @@
 // (/proc/self/status): a generated file of 10,000 macros (10 actions each) loaded through the
 // engine's path (read from the macro file's place, parsed, the domain loaded, the parsed tree
 // dropped), then reloaded once and four more times. Goals: at most 100 MB resident after the
-// load, and after five reloads within 10% of after one. The figures are counters in MB; the
+// load, and after five reloads within 10% of after one. "searched" is after one search, once
+// every macro keeps its search record. The figures are counters in MB; the
 // time is incidental. The program points HOME and the XDG folders into a temporary folder
 // before anything resolves them, so the user's own files are never touched (QV_MAKE_MACRO_FILE
 // names the generator when it is not in the shared tools folder beside the source tree).
@@ -16,11 +17,13 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+#include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Platform/XDispatchQueue.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Text/StringSearcher.h"
 
 namespace
 {
@@ -84,6 +87,12 @@ void MacroFileMemory(benchmark::State& state)
             state.counters["loaded_MB"] = StatusMB("VmRSS");
             state.counters["loaded_peak_MB"] = StatusMB("VmHWM");
             state.counters["loaded_heap_MB"] = HeapInUseMB();
+            // Every macro keeps its search record after the first search.
+            StringSearcher searcher(QStringLiteral("\"alpha bravo\" g:4 -kilo"));
+            MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro)
+                                          { macro->MatchesTextSearch(searcher); });
+            state.counters["searched_MB"] = StatusMB("VmRSS");
+            state.counters["searched_heap_MB"] = HeapInUseMB();
             Reload();
             state.counters["reload1_MB"] = StatusMB("VmRSS");
             for (int i = 0; i < 4; ++i)

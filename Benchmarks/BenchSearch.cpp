@@ -1,9 +1,12 @@
 // Searching the 10,000 macros (10 actions each) of a generated macro file with a three-term
 // query: a phrase, a field and an exclusion. Goal: a whole search under 10 ms, so that the
-// editor can search as the user types. "FillAndMatch" is what a search costs today (every macro
-// describes itself afresh); "MatchOnly" matches records filled beforehand, the part that the
-// query language itself costs. The file is written into a temporary folder when the program
-// starts (QV_MAKE_MACRO_FILE names the generator when it is not in the shared tools folder).
+// editor can search as the user types. "Search/AsYouType" is a search as the user types (every
+// macro keeps its record); "Search/FirstSearch" is one after the model changed (every macro
+// describes itself afresh); "NewTerm" is as the user types, with one term new each time;
+// "MatchOnly" and "FillOnly" are the two parts of a search without kept records. The file is written into a
+// temporary folder when the program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the
+// shared tools folder).
+#include <chrono>
 #include <cstdlib>
 
 #include <QFile>
@@ -73,15 +76,53 @@ void Report(benchmark::State& state, size_t macros, size_t found)
         double(macros), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void FillAndMatch(benchmark::State& state)
+void Search(benchmark::State& state, bool afterChange)
 {
     WithLoadedDomain(
         [&](const std::vector<MMacro*>& macros)
         {
             size_t found = 0;
+            // Searching as the user types: the records were filled by an earlier keystroke, the
+            // first search after loading.
+            const auto start = std::chrono::steady_clock::now();
+            StringSearcher first(kQuery);
+            for (MMacro* macro : macros)
+                found += macro->MatchesTextSearch(first);
+            state.counters["first_ms"] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             for (auto _ : state)
             {
+                if (afterChange)
+                    MMacroSerializedObject::SearchRecordsChanged();
                 StringSearcher searcher(kQuery);
+                found = 0;
+                for (MMacro* macro : macros)
+                    found += macro->MatchesTextSearch(searcher);
+            }
+            Report(state, macros.size(), found);
+        });
+}
+
+// As the user types, the term being typed is new on every keystroke while the others are not:
+// the phrase here is written in a different mix of cases each time (the same results).
+void NewTerm(benchmark::State& state)
+{
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
+        {
+            size_t found = 0;
+            StringSearcher first(kQuery);
+            for (MMacro* macro : macros)
+                found += macro->MatchesTextSearch(first);
+            int keystroke = 0;
+            for (auto _ : state)
+            {
+                QString phrase = QStringLiteral("alpha bravo");
+                for (qsizetype i = 0, bit = 0; i < phrase.size(); ++i)
+                    if (phrase[i] != u' ' && ((keystroke >> bit++) & 1))
+                        phrase[i] = phrase[i].toUpper();
+                keystroke = (keystroke + 1) % 1024;
+                StringSearcher searcher(QStringLiteral("\"%1\" g:4 -kilo").arg(phrase));
                 found = 0;
                 for (MMacro* macro : macros)
                     found += macro->MatchesTextSearch(searcher);
@@ -111,6 +152,10 @@ void MatchOnly(benchmark::State& state)
             state.counters["elements"] = double(elements);
             state.counters["chars"] = double(chars);
             state.counters["nonascii"] = double(nonASCII);
+            size_t bytes = 0;
+            for (const StringSearchee& record : records)
+                bytes += record.MemoryUsed() + sizeof record;
+            state.counters["records_MB"] = double(bytes) / (1024.0 * 1024.0);
             for (auto _ : state)
             {
                 const StringSearcher searcher(kQuery);
@@ -140,7 +185,9 @@ void FillOnly(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FillAndMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, AsYouType, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, FirstSearch, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewTerm)->Unit(benchmark::kMillisecond);
 BENCHMARK(MatchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillOnly)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,12 @@
 // Parses arbitrary texts as search queries (the bytes as UTF-8, and as raw UTF-16 so that lone
 // surrogates reach the parser) and matches each against a record of every element kind. Every
-// pattern the parser writes must compile, and the quick ASCII paths must agree with the regular
-// expression itself; any crash, hang, leak, undefined behaviour or disagreement is a finding.
+// pattern the parser writes must compile, and the quick paths (one text, and texts kept together
+// in one record) must agree with the regular expression itself; any crash, hang, leak, undefined
+// behaviour or disagreement is a finding.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "FuzzSupport.h"
 #include "Platform/Platform.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/StringSearchTexts.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 
@@ -27,6 +30,8 @@ const QString kTexts[] = {
                       "e"),
     QString::fromUtf8("\xE2\x8C\x83\xE2\x8C\xA5\xE2\x87\xA7\xE2\x8C\x98K"),
     QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427"),
+    QString::fromUtf8("If \xE2\x80\x9C"
+                      "alpha\xE2\x80\x9D\xE2\x80\xA6 x\xC3\x97y \xE2\x80\xBF\xC2\xA0k\xCC\x81\x01\x0B."),
 };
 
 const StringSearchee& Record()
@@ -74,15 +79,30 @@ void Check(const QString& query)
         const QString pattern = element.kind == Kind::kWord
                                     ? QStringLiteral("\\b") + element.text + QStringLiteral("\\b")
                                     : element.text;
+        bool anyFound = false;
+        StringSearchee all;
         for (const QString& text : kTexts)
         {
             StringSearchee one;
             one.Add(text);
+            all.Add(text);
             const bool found = qvr::rangeOfRegex(text, pattern, kQVRegexCaseInsensitive).found();
+            anyFound = anyFound || found;
             double nextChange = StringSearcher::kNextChangeNever;
             if (one.PrivateMatches(element, nextChange) != found)
                 std::abort();
         }
+        // Texts kept together in one record are still searched each on its own, also when kept
+        // once for many records, as macros keep them between searches.
+        static const auto shared = std::make_shared<StringSearchTexts>();
+        StringSearchee kept(shared);
+        for (const QString& text : kTexts)
+            kept.Add(text);
+        kept.Squeeze();
+        double nextChange = StringSearcher::kNextChangeNever;
+        if (all.PrivateMatches(element, nextChange) != anyFound ||
+            kept.PrivateMatches(element, nextChange) != anyFound)
+            std::abort();
     }
     searcher.Matches(Record());
     if (searcher.NextChange() > StringSearcher::kNextChangeNever)

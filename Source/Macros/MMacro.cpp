@@ -18,6 +18,7 @@
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TSubroutineTrigger.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Text/StringSearchTexts.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "XCAF/XErrorHandler.h"
@@ -62,7 +63,33 @@ int Sign(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
+// The texts of the records filled since the model last changed; records filled before keep
+// theirs alive until they are filled again.
+std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
+{
+    static std::shared_ptr<StringSearchTexts> texts;
+    static uint64_t textsGeneration = 0;
+    if (!texts || textsGeneration != generation)
+    {
+        texts = std::make_shared<StringSearchTexts>();
+        textsGeneration = generation;
+    }
+    return texts;
+}
+
 } // namespace
+
+// Describing the actions and triggers is by far the dearest part of a search, and the editor
+// searches on every keystroke, so the record is kept, compact, until the model changes. What
+// changes without the model changing is never kept: dates are aged by the time since filling,
+// and the last use and the enabled state are added afresh beside the record on every search,
+// as is the size, which is dear to make.
+struct MMacro::SearchRecord
+{
+    StringSearchee kept;
+    uint64_t generation = 0;
+    double filledAt = 0;
+};
 
 MMacro::MMacro() : mActionList(std::make_shared<HActionList>())
 {
@@ -165,6 +192,7 @@ void MMacro::LoadFromPropertyList(const QVariant& entry)
 
     mModificationTime = PlistReal(dictionary->value(kModificationDate)).value_or(0);
     mCachedSize = 0;
+    SearchRecordsChanged();
 }
 
 QVariantMap MMacro::CopyToPropertyList() const
@@ -208,6 +236,7 @@ QString MMacro::GetName() const
 
 void MMacro::SetName(const QString& name)
 {
+    SearchRecordsChanged();
     mName.reset();
     if (name.isEmpty() || name == GetName() || name == qvr::localized(QStringLiteral("qvUntitledMacro")))
         return;
@@ -255,6 +284,7 @@ bool MMacro::SetTimesIfNotSet(double time)
     if (mModificationTime < 1)
     {
         mModificationTime = time;
+        SearchRecordsChanged();
         changed = true;
     }
     return changed;
@@ -272,12 +302,14 @@ void MMacro::SetOwningGroup(MMacroGroup* group)
     if (mOwningGroup && mOwningGroup != group)
         mOwningGroup->RemoveMacro(this);
     mOwningGroup = group;
+    SearchRecordsChanged();
 }
 
 void MMacro::AppendAction(std::unique_ptr<HBaseAction> action)
 {
     mActionList->AppendAction(std::move(action));
     mCachedSize = 0;
+    SearchRecordsChanged();
 }
 
 void MMacro::SetActionListDisclosed(bool)
@@ -289,6 +321,7 @@ void MMacro::SetActionListDisclosed(bool)
 
 void MMacro::SetTriggerList(TTriggerList triggers)
 {
+    SearchRecordsChanged();
     RemoveAllTriggers();
     mTriggers = std::move(triggers);
     const bool insertIntoManagers = !Platform::IsEditorBuild();
@@ -483,20 +516,37 @@ int MMacro::CompareByExecution(const MMacro* lhs, const MMacro* rhs, void* conte
 
 void MMacro::AddMatchStrings(StringSearchee& searchee) const
 {
-    const double now = Platform::Clock::Get().AbsoluteTime();
+    AddMatchStringsAt(searchee, Platform::Clock::Get().AbsoluteTime(), true);
+}
+
+void MMacro::AddMatchStringsAt(StringSearchee& searchee, double now, bool changing) const
+{
     searchee.AddName(GetName());
     searchee.AddUID(GetUID());
-    searchee.AddSize(GetSize());
+    if (changing)
+        searchee.AddSize(GetSize());
     searchee.AddCreated(CreationTime(), now - CreationTime());
     searchee.AddModified(mModificationTime, now - mModificationTime);
-    const double used = HTimeSaved::GetLastExecuted(GetUID());
-    if (used > 0)
-        searchee.AddUsed(used, now - used);
+    if (changing)
+        AddUsedMatchString(searchee, now);
     for (const auto& trigger : mTriggers)
         trigger->AddMatchStrings(searchee);
     mActionList->AddMatchStrings(searchee, false);
     if (mOwningGroup)
         mOwningGroup->AddMatchStrings(searchee);
+    if (changing)
+        AddEnabledMatchString(searchee);
+}
+
+void MMacro::AddUsedMatchString(StringSearchee& searchee, double now) const
+{
+    const double used = HTimeSaved::GetLastExecuted(GetUID());
+    if (used > 0)
+        searchee.AddUsed(used, now - used);
+}
+
+void MMacro::AddEnabledMatchString(StringSearchee& searchee) const
+{
     // One enabled element: a record holding two is reported as a filling error on every search,
     // so a macro in a disabled group counts as disabled.
     searchee.AddEnabled(IsActive() && (!mOwningGroup || mOwningGroup->IsActive()));
@@ -506,9 +556,36 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
 {
     if (searcher.Useless())
         return true;
-    StringSearchee searchee;
-    AddMatchStrings(searchee);
-    return searcher.Matches(searchee);
+    const bool dated = searcher.Uses(StringSearchee::kCreated) || searcher.Uses(StringSearchee::kModified) ||
+                       searcher.Uses(StringSearchee::kUsed);
+    const uint64_t generation = SearchRecordsGeneration();
+    // Only dates need the time, and only a record filled afresh.
+    std::optional<double> time;
+    const auto now = [&] { return time ? *time : *(time = Platform::Clock::Get().AbsoluteTime()); };
+    if (!mSearchRecord || mSearchRecord->generation != generation)
+    {
+        if (!mSearchRecord)
+            mSearchRecord = std::make_unique<SearchRecord>();
+        mSearchRecord->kept = StringSearchee(SharedSearchTexts(generation));
+        AddMatchStringsAt(mSearchRecord->kept, now(), false);
+        mSearchRecord->kept.Squeeze();
+        mSearchRecord->generation = generation;
+        mSearchRecord->filledAt = now();
+    }
+    if (dated)
+        mSearchRecord->kept.SetAgedBy(now() - mSearchRecord->filledAt);
+    // Reused, so that a search allocates nothing per macro. Each of these elements matters only
+    // to terms of its own kind, so only searches with such terms pay for them (the size is the
+    // length of the whole macro as XML text, made once per change of the macro).
+    thread_local StringSearchee changing;
+    changing.Clear();
+    if (searcher.Uses(StringSearchee::kSize))
+        changing.AddSize(GetSize());
+    if (searcher.Uses(StringSearchee::kUsed))
+        AddUsedMatchString(changing, now());
+    if (searcher.Uses(StringSearchee::kEnabled))
+        AddEnabledMatchString(changing);
+    return searcher.Matches(mSearchRecord->kept, changing);
 }
 
 int64_t MMacro::GetSize() const

@@ -58,7 +58,12 @@ public:
     // `seen`: the macros already visited (null for none); a macro met again shows `Burning`.
     virtual XIcon GetXIconSeenMacros(HMacroSeenSet* seen) const;
     virtual std::shared_ptr<const HActionList> GetActionList() const { return mActionList; }
-    virtual std::shared_ptr<HActionList> GetActionList() { return mActionList; }
+    // The list may be changed through this, so the kept search records are refilled.
+    virtual std::shared_ptr<HActionList> GetActionList()
+    {
+        SearchRecordsChanged();
+        return mActionList;
+    }
     virtual bool GetActionListDisclosed() const { return true; }
     virtual void SetActionListDisclosed(bool disclosed);
     virtual std::optional<QString> GetEditUID() const { return mEditUID; }
@@ -66,7 +71,11 @@ public:
     virtual bool GetHideExecution() const { return mHideExecution; }
     virtual void SetHideExecution(bool hide) { mHideExecution = hide; }
     virtual bool GetHideFromInspector() const { return mHideFromInspector; }
-    virtual void SetHideFromInspector(bool hide) { mHideFromInspector = hide; }
+    virtual void SetHideFromInspector(bool hide)
+    {
+        mHideFromInspector = hide;
+        SearchRecordsChanged();
+    }
     virtual bool GetExcludeFromModificationTime() const { return mExcludeFromModificationTime; }
     virtual void SetExcludeFromModificationTime(bool exclude) { mExcludeFromModificationTime = exclude; }
     // Asks the editor to open this macro (or its edit UID) at the action `actionUID` (0: none).
@@ -74,7 +83,11 @@ public:
 
     // The property list as XML text.
     QString GetXML() const;
-    void SetModificationTime(double time) { mModificationTime = time; }
+    void SetModificationTime(double time)
+    {
+        mModificationTime = time;
+        SearchRecordsChanged();
+    }
 
     MMacroGroup* GetOwningGroup() const { return mOwningGroup; }
     // Leaves the current group first; inserting into the new group is the group's business.
@@ -131,6 +144,13 @@ public:
 
 private:
     friend class MMacroGroup;
+    struct SearchRecord;
+
+    // `changing`: also the elements that change without the model changing (the last use and
+    // the enabled state) and the size, which a kept record leaves out.
+    void AddMatchStringsAt(StringSearchee& searchee, double now, bool changing) const;
+    void AddUsedMatchString(StringSearchee& searchee, double now) const;
+    void AddEnabledMatchString(StringSearchee& searchee) const;
 
     void Reset();
     void RemoveAllTriggers();
@@ -149,4 +169,6 @@ private:
     bool mHideFromInspector = false;
     bool mExcludeFromModificationTime = false;
     bool mRegistered = false;
+    // Filled on the first search, kept until the model changes (see SearchRecordsChanged).
+    mutable std::unique_ptr<SearchRecord> mSearchRecord;
 };

@@ -155,6 +155,7 @@ void MMacroGroup::LoadFromPropertyList(const QVariant& entry, const QVariantMap&
     std::optional<QVariantMap> dictionary = PlistDictionary(entry);
     if (!dictionary)
         QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
+    SearchRecordsChanged();
     Reset();
 
     mName.reset();
@@ -337,6 +338,7 @@ QString MMacroGroup::GetName() const
 
 void MMacroGroup::SetName(const QString& name)
 {
+    SearchRecordsChanged();
     mName.reset();
     if (name.isEmpty() || name == qvr::localized(QStringLiteral("qvUntitledMacroGroup")))
         return;
@@ -513,6 +515,7 @@ void MMacroGroup::ResetActivationStateForTesting()
 void MMacroGroup::InsertMacro(MMacro* macro)
 {
     macro->SetOwningGroup(this);
+    SearchRecordsChanged();
     mMacros.Insert(macro->SerialNumber(), macro);
 }
 
@@ -520,6 +523,7 @@ void MMacroGroup::RemoveMacro(MMacro* macro)
 {
     if (macro->mOwningGroup == this)
         macro->mOwningGroup = nullptr;
+    SearchRecordsChanged();
     if (mMacros.Find(macro->SerialNumber()) == macro)
         mMacros.RemoveValue(macro->SerialNumber());
 }

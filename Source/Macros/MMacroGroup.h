@@ -138,11 +138,26 @@ public:
     bool GetAddToStatusMenu() const { return mAddToStatusMenu; }
     bool GetDisplayToggle() const { return mDisplayToggle; }
     bool GetPaletteUnderMouse() const { return mPaletteUnderMouse; }
-    MMacroAppTarget& GetAppTarget() { return mAppTarget; }
+    // Both settings show in the macros' search records, which are refilled after a change made
+    // through these.
+    MMacroAppTarget& GetAppTarget()
+    {
+        SearchRecordsChanged();
+        return mAppTarget;
+    }
     const MMacroAppTarget& GetAppTarget() const { return mAppTarget; }
-    MFrontWindowCondition& GetFrontWindowCondition() { return mWindowCondition; }
+    // Shows in the macros' search records (as global), like the two settings above.
+    MFrontWindowCondition& GetFrontWindowCondition()
+    {
+        SearchRecordsChanged();
+        return mWindowCondition;
+    }
     const MFrontWindowCondition& GetFrontWindowCondition() const { return mWindowCondition; }
-    MMacroDisplayInMenuBar& GetDisplayInMenuBar() { return mDisplayInMenuBar; }
+    MMacroDisplayInMenuBar& GetDisplayInMenuBar()
+    {
+        SearchRecordsChanged();
+        return mDisplayInMenuBar;
+    }
     const MMacroDisplayInMenuBar& GetDisplayInMenuBar() const { return mDisplayInMenuBar; }
     const ThemedPaletteInfo& GetPaletteStyle() const { return mPaletteStyle; }
     QString GetToggleMacroUID() const { return mToggleMacroUID.GetUID(); }

@@ -97,6 +97,7 @@ void MMacroSerializedObject::SetUID(const QString& uid)
         registry.RemoveObject(mUID, this);
     MUIDEverSeen::AddUID(uid);
     mUID = uid;
+    SearchRecordsChanged();
     registry.SetObject(mUID, this);
 }
 
@@ -105,6 +106,7 @@ bool MMacroSerializedObject::SetTimesIfNotSet(double time)
     if (mCreationTime >= 1)
         return false;
     mCreationTime = time;
+    SearchRecordsChanged();
     return true;
 }
 

@@ -77,6 +77,12 @@ public:
     // A localised word for the kind ("SOKMacro", "SOKMacroGroup", "SOKSmartGroup").
     virtual QString SerializedObjectKindName() const = 0;
 
+    // Macros keep their search records between searches; anything that may change what a
+    // record holds (a name, an action, a trigger, a group setting, anything an action's
+    // description shows) calls this, and every record is filled afresh on its next search.
+    static void SearchRecordsChanged() { ++sSearchRecordsGeneration; }
+    static uint64_t SearchRecordsGeneration() { return sSearchRecordsGeneration; }
+
     uint32_t SerialNumber() const { return mSerialNumber; }
     double CreationTime() const { return mCreationTime; }
 
@@ -96,6 +102,8 @@ protected:
     bool TakeUIDChosenForLoad() { return std::exchange(mUIDChosenForLoad, false); }
 
 private:
+    static inline uint64_t sSearchRecordsGeneration = 1;
+
     uint32_t mSerialNumber;
     QString mUID;
     double mCreationTime = 0;

@@ -4,6 +4,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "TestSupport.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -70,6 +71,44 @@ TEST_F(SmartGroupTest, MatchingBySearchStrings)
     Smart(QString(), {QStringLiteral("all:")})->GetEveryMacro(macros, validity);
     EXPECT_EQ(macros.size(), 3u);
     EXPECT_EQ(validity, StringSearcher::kNextChangeNever);
+}
+
+// Macros keep their search records between searches; each change must still show at once.
+TEST_F(SmartGroupTest, KeptSearchRecordsFollowChanges)
+{
+    TestSupport::ScopedTestClock clock;
+    const auto search = [&](const char* query)
+    { return Names(*Smart(QString(), {QString::fromUtf8(query)})); };
+    EXPECT_EQ(search("archive"), QStringList{"Archive"});
+
+    MMacro* archive = nullptr;
+    MMacroDomain::DoForEveryMacro(
+        [&](MMacroGroup*, MMacro* macro)
+        {
+            if (macro->GetName() == QStringLiteral("Archive"))
+                archive = macro;
+        });
+    ASSERT_NE(archive, nullptr);
+    archive->SetName(QStringLiteral("Archive Reports"));
+    EXPECT_EQ(search("report"), (QStringList{"Send Report", "Archive Reports", "Open Report Page"}));
+    archive->GetOwningGroup()->SetName(QStringLiteral("Post"));
+    EXPECT_EQ(search("g:post"), (QStringList{"Send Report", "Archive Reports"}));
+    archive->SetIsActive(false);
+    EXPECT_EQ(search("d:"), QStringList{"Archive Reports"});
+    // A group is global while it has no window condition, and its macros with it. (The smart
+    // group is made once: making one is a change of the model too.)
+    const auto global = Smart(QString(), {QStringLiteral("gl:")});
+    EXPECT_EQ(Names(*global), (QStringList{"Send Report", "Archive Reports", "Open Report Page"}));
+    archive->GetOwningGroup()->GetFrontWindowCondition() = kFrontWindowExists;
+    EXPECT_EQ(Names(*global), QStringList{"Open Report Page"});
+
+    // Dates age with the clock without the record being filled again.
+    archive->SetModificationTime(clock->AbsoluteTime() - 10);
+    const auto recent = Smart(QString(), {QStringLiteral("mod:1m")});
+    EXPECT_EQ(Names(*recent), QStringList{"Archive Reports"});
+    clock.Advance(60);
+    EXPECT_TRUE(Names(*recent).isEmpty());
+    EXPECT_EQ(search("mod:2m"), QStringList{"Archive Reports"});
 }
 
 TEST_F(SmartGroupTest, AllMacrosByExactNameOnly)

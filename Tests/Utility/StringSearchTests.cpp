@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "LogTestSupport.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/StringSearchTexts.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Utility/Tokens/FunctionEntry.h"
-#include "LogTestSupport.h"
 
 namespace
 {
@@ -347,6 +348,7 @@ TEST(StringSearchee, FillersAndProgrammingErrors)
 // case folding crosses into or out of ASCII.
 TEST(StringSearcher, AgreesWithTheRegularExpression)
 {
+    const auto sharedTexts = std::make_shared<StringSearchTexts>();
     const char* terms[] = {"k",
                            "kelvin",
                            "s",
@@ -367,7 +369,11 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
                            "alpha",
                            "\"pha bra\"",
                            "w:lp",
-                           "7l"};
+                           "7l",
+                           "w:alpha",
+                           "\"alpha bravo\"",
+                           "\xE2\x80\x9C"
+                           "alpha"};
     const char* texts[] = {"Kelvin",
                            "\xE2\x84\xAA"
                            "elvin",
@@ -380,12 +386,27 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
                            "uber", "this is", "\xE2\x8C\x83\xE2\x8C\x98k", "\xEF\xAC\x80", "", "plain text",
                            // Matches across and at the ends of the eight-character blocks.
                            ".......alpha", "......AlPhA bravo", "0123456lp", "xxxxxxxxxxxxxxxalph", "lp 7L",
-                           "alpha\xC3\xA9"};
+                           "alpha\xC3\xA9",
+                           // Punctuation and symbols from 0x80: curly quotes, an ellipsis, a dash,
+                           // the multiplication sign, a connector, a circled letter, a no-break
+                           // space and a combining accent.
+                           "If text contains \xE2\x80\x9C"
+                           "alpha\xE2\x80\x9D",
+                           "alpha\xE2\x80\xA6"
+                           "bravo\xE2\x80\x94x\xC3\x97"
+                           "7l",
+                           "alpha\xE2\x80\xBF"
+                           "bravo",
+                           "\xE2\x93\x80 \xE2\x92\xB6",
+                           "alpha\xC2\xA0"
+                           "bravo",
+                           "k\xCC\x81 alpha\xCC\x81"};
     for (const char* term : terms)
     {
         const StringSearcher searcher{S(term)};
         ASSERT_EQ(searcher.Elements().size(), 1u);
         const StringSearchee::Element& element = searcher.Elements()[0];
+        bool anyExpected = false;
         for (const char* text : texts)
         {
             SCOPED_TRACE(std::string(term) + " in " + text);
@@ -397,7 +418,35 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
             const bool expected = !element.text.isEmpty() &&
                                   qvr::rangeOfRegex(S(text), pattern, kQVRegexCaseInsensitive).found();
             EXPECT_EQ(searcher.Matches(record), expected != element.negated);
+            anyExpected = anyExpected || expected;
+            // Each text's answer from texts kept once for many records.
+            StringSearchee one(sharedTexts);
+            one.Add(S(text));
+            one.AddHotKey(S(text));
+            one.Squeeze();
+            EXPECT_EQ(searcher.Matches(one), expected != element.negated) << "kept once";
         }
+        // All the texts in one record: found when found in any one of them. The same with the
+        // texts kept once for many records, as macros keep them between searches (squeezed, and
+        // again after adding to a squeezed record).
+        StringSearchee all;
+        StringSearchee shared(sharedTexts);
+        for (const char* text : texts)
+        {
+            for (StringSearchee* record : {&all, &shared})
+            {
+                record->Add(S(text));
+                record->AddHotKey(S(text));
+            }
+        }
+        EXPECT_EQ(searcher.Matches(all), anyExpected != element.negated) << term;
+        shared.Squeeze();
+        EXPECT_EQ(searcher.Matches(shared), anyExpected != element.negated) << term;
+        EXPECT_EQ(shared.Elements(), all.Elements());
+        shared.AddName(QStringLiteral("plain"));
+        all.AddName(QStringLiteral("plain"));
+        EXPECT_EQ(searcher.Matches(shared), searcher.Matches(all)) << term;
+        EXPECT_EQ(shared.Elements(), all.Elements());
     }
 }
 

@@ -1,10 +1,15 @@
 #include "Utility/Text/StringSearchPattern.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include <unicode/uchar.h>
+#include <unicode/uniset.h>
 
 #include "Utility/Text/QVRegexExtension.h"
 
@@ -21,11 +26,53 @@ enum class Found
     kUnsure,
 };
 
-// ASCII characters whose matching is certain here. Characters from 0x80 fold across scripts
-// (the Kelvin sign to k, ß to ss); the vertical tab is white space to some definitions of \s.
+// Builds the table of StringSearchPattern::IsInert once.
+std::vector<bool> InertCharacters()
+{
+    std::vector<bool> inert(0x10000, false);
+    for (UChar32 c = 0x80; c < 0x10000; ++c)
+    {
+        switch (u_charType(c))
+        {
+        case U_DASH_PUNCTUATION:
+        case U_START_PUNCTUATION:
+        case U_END_PUNCTUATION:
+        case U_INITIAL_PUNCTUATION:
+        case U_FINAL_PUNCTUATION:
+        case U_OTHER_PUNCTUATION:
+        case U_MATH_SYMBOL:
+        case U_CURRENCY_SYMBOL:
+        case U_MODIFIER_SYMBOL:
+        case U_OTHER_SYMBOL:
+            break;
+        default:
+            continue;
+        }
+        // Word characters to the regular expression (\w) and characters a word boundary looks
+        // through are left out, and so is anything that matches another character ignoring case.
+        if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) ||
+            u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) ||
+            u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEMAPPED))
+            continue;
+        icu::UnicodeSet closure(c, c);
+        closure.closeOver(USET_CASE_INSENSITIVE);
+        inert[size_t(c)] = closure.size() == 1 && !closure.hasStrings();
+    }
+    return inert;
+}
+
+// Characters whose matching is certain here: ASCII, and the inert characters from 0x80.
+// Other characters from 0x80 fold across scripts (the Kelvin sign to k, ß to ss) or are word
+// characters or white space; the vertical tab is white space to some definitions of \s.
 bool IsPlain(char16_t c)
 {
-    return c < 0x80 && c != 0x0B;
+    return c < 0x80 ? c != 0x0B : StringSearchPattern::IsInert(c);
+}
+
+// In joined texts every byte from 0x80 belongs to an inert character.
+bool IsPlain(unsigned char c)
+{
+    return c != 0x0B;
 }
 
 bool IsSpace(char16_t c)
@@ -69,8 +116,10 @@ int Commonness(char16_t lower)
     return 0;
 }
 
-// Whether the atoms match at `start`. The text up to `start` is plain.
-Found MatchAt(const std::vector<Atom>& atoms, const char16_t* text, qsizetype length, qsizetype start)
+// Whether the atoms match at `start`. The text up to `start` is plain. `Char` is char16_t for
+// texts, unsigned char for joined ASCII.
+template <typename Char>
+Found MatchAt(const std::vector<Atom>& atoms, const Char* text, qsizetype length, qsizetype start)
 {
     qsizetype at = start;
     for (const Atom& atom : atoms)
@@ -81,7 +130,7 @@ Found MatchAt(const std::vector<Atom>& atoms, const char16_t* text, qsizetype le
         {
             if (at >= length)
                 return Found::kNo;
-            const char16_t c = text[at];
+            const Char c = text[at];
             if (!IsPlain(c))
                 return Found::kUnsure;
             if (c != atom.lower && c != atom.upper)
@@ -104,8 +153,8 @@ Found MatchAt(const std::vector<Atom>& atoms, const char16_t* text, qsizetype le
         }
         case Atom::kBoundary:
         {
-            const char16_t before = at > 0 ? text[at - 1] : u' ';
-            const char16_t after = at < length ? text[at] : u' ';
+            const Char before = at > 0 ? text[at - 1] : Char(' ');
+            const Char after = at < length ? text[at] : Char(' ');
             if (!IsPlain(before) || !IsPlain(after))
                 return Found::kUnsure;
             if (IsWordCharacter(before) == IsWordCharacter(after))
@@ -202,6 +251,61 @@ Found Find(const StringSearchPattern::Sequence& sequence, const QString& string)
     return Found::kNo;
 }
 
+// The same in joined texts of plain characters, where nothing is unsure, from `from`: a position
+// in the text that holds the first match, or -1. This scan is what a search as the user types
+// costs, so it runs sixteen characters at a time.
+qsizetype FindInJoined(const StringSearchPattern::Sequence& sequence, const unsigned char* text,
+                       qsizetype length, qsizetype from = 0)
+{
+    const std::vector<Atom>& atoms = sequence.atoms;
+    if (sequence.anchor < 0)
+    {
+        for (qsizetype at = from; at <= length; ++at)
+            if (MatchAt(atoms, text, length, at) == Found::kYes)
+                return at;
+        return -1;
+    }
+    const Atom& anchor = atoms[size_t(sequence.anchor)];
+    const qsizetype anchorOffset = sequence.anchorOffset;
+    const Atom& next = sequence.pair ? atoms[size_t(sequence.anchor) + 1] : anchor;
+    const qsizetype nextOffset = sequence.pair ? 1 : 0;
+    const auto lower = static_cast<unsigned char>(anchor.lower);
+    const auto upper = static_cast<unsigned char>(anchor.upper);
+    const auto nextLower = static_cast<unsigned char>(next.lower);
+    const auto nextUpper = static_cast<unsigned char>(next.upper);
+    const auto matchesFrom = [&](qsizetype i)
+    { return i >= anchorOffset && MatchAt(atoms, text, length, i - anchorOffset) == Found::kYes; };
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i lowerVector = _mm_set1_epi8(char(lower));
+    const __m128i upperVector = _mm_set1_epi8(char(upper));
+    const __m128i nextLowerVector = _mm_set1_epi8(char(nextLower));
+    const __m128i nextUpperVector = _mm_set1_epi8(char(nextUpper));
+    for (; at + 16 + nextOffset <= length; at += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i nextBlock = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + nextOffset));
+        const __m128i candidates = _mm_and_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, lowerVector), _mm_cmpeq_epi8(block, upperVector)),
+            _mm_or_si128(_mm_cmpeq_epi8(nextBlock, nextLowerVector),
+                         _mm_cmpeq_epi8(nextBlock, nextUpperVector)));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1)
+            if (matchesFrom(at + qsizetype(__builtin_ctz(mask))))
+                return at + qsizetype(__builtin_ctz(mask));
+    }
+#endif
+    for (; at < length; ++at)
+    {
+        if (text[at] != lower && text[at] != upper)
+            continue;
+        if (sequence.pair && !(at + 1 < length && (text[at + 1] == nextLower || text[at + 1] == nextUpper)))
+            continue;
+        if (matchesFrom(at))
+            return at;
+    }
+    return -1;
+}
+
 // Characters at a fixed distance from the start of a match (before any run of white space) can
 // be looked for first; the least common of them skips the most text.
 StringSearchPattern::Sequence Anchored(std::vector<Atom> atoms)
@@ -234,11 +338,83 @@ StringSearchPattern::Sequence Anchored(std::vector<Atom> atoms)
 
 } // namespace
 
+bool StringSearchPattern::IsInert(char16_t c)
+{
+    static const std::vector<bool> inert = InertCharacters();
+    return inert[c];
+}
+
 StringSearchPattern::StringSearchPattern(const QString& pattern)
     : mPlain(Analyse(pattern)), mWord(Analyse(QStringLiteral("\\b") + pattern + QStringLiteral("\\b")))
 {
+    static std::atomic<uint64_t> serials{0};
+    mSerial = ++serials;
     if (std::all_of(pattern.begin(), pattern.end(), IsHexadecimalOrHyphen))
         mHexadecimalLength = pattern.size();
+    const auto holdsSeparator = [](const Form& form)
+    {
+        const auto isSeparator = [](const Atom& atom)
+        { return atom.type == Atom::kCharacter && atom.lower == char16_t(kSeparator); };
+        if (std::any_of(form.whole.atoms.begin(), form.whole.atoms.end(), isSeparator))
+            return true;
+        return std::any_of(form.runs.begin(), form.runs.end(),
+                           [&](const Sequence& run)
+                           { return std::any_of(run.atoms.begin(), run.atoms.end(), isSeparator); });
+    };
+    mMayMatchSeparator = holdsSeparator(mPlain) || holdsSeparator(mWord);
+}
+
+std::optional<bool> StringSearchPattern::FoundInJoined(const char* joined, qsizetype length,
+                                                       bool asWord) const
+{
+    if (mMayMatchSeparator)
+        return std::nullopt;
+    return SearchJoined(asWord ? mWord : mPlain, joined, length);
+}
+
+bool StringSearchPattern::FindEachInJoined(const char* joined, qsizetype length, bool asWord, qsizetype from,
+                                           const std::function<qsizetype(qsizetype)>& found) const
+{
+    if (mMayMatchSeparator)
+        return false;
+    const Form& form = asWord ? mWord : mPlain;
+    if (form.regex.isEmpty())
+        return true;
+    if (form.whole.atoms.empty())
+        return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(joined);
+    while (from <= length)
+    {
+        const qsizetype at = FindInJoined(form.whole, text, length, from);
+        if (at < 0)
+            break;
+        from = found(at);
+    }
+    return true;
+}
+
+bool StringSearchPattern::IsJoinable(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar character)
+                       {
+                           const char16_t c = character.unicode();
+                           return c < 0x80 ? c != 0x0B && c != char16_t(kSeparator) : IsInert(c);
+                       });
+}
+
+std::optional<bool> StringSearchPattern::SearchJoined(const Form& form, const char* joined, qsizetype length)
+{
+    if (form.regex.isEmpty())
+        return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(joined);
+    if (!form.whole.atoms.empty())
+        return FindInJoined(form.whole, text, length) >= 0;
+    // A required run that no text holds rules every text out.
+    for (const Sequence& run : form.runs)
+        if (FindInJoined(run, text, length) < 0)
+            return false;
+    return std::nullopt;
 }
 
 // Reads the atoms that the query parser writes (kept characters, \xHH, \x{H…}, \s+, \b and a
@@ -327,7 +503,7 @@ StringSearchPattern::Form StringSearchPattern::Analyse(const QString& regex)
             return form;
         }
 
-        if (IsPlain(char16_t(std::min<char32_t>(codePoint, 0x80))))
+        if (codePoint < 0x80 && codePoint != 0x0B)
         {
             const Atom atom = CharacterAtom(char16_t(codePoint));
             // White space after a run of white space would need backtracking.

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
 class StringSearchPattern;
+class StringSearchTexts;
 
 class StringSearchee
 {
@@ -67,6 +69,10 @@ public:
         }
     };
 
+    StringSearchee() = default;
+    // A record whose plain texts are kept in `shared`, for records kept between searches.
+    explicit StringSearchee(std::shared_ptr<StringSearchTexts> shared);
+
     // Text arguments that are empty add nothing.
     void Add(const QString& text);
     void AddUID(const QString& uid);
@@ -88,7 +94,23 @@ public:
     void AddGlobal();
     void AddDeprecated();
 
-    const std::vector<Element>& Elements() const { return mElements; }
+    // For a record kept between searches: seconds since it was filled, added to the age of every
+    // date.
+    void SetAgedBy(double seconds) { mAgedBy = seconds; }
+    // Empties the record, keeping its buffers for the next filling.
+    void Clear();
+    // Gives back the spare room of the buffers, for a record that is kept. Elements may still
+    // be added afterwards.
+    void Squeeze();
+    // Bytes held by the record's buffers.
+    size_t MemoryUsed() const
+    {
+        return mJoined.capacity() + mFields.capacity() + mTextOrder.capacity() +
+               mTextNumbers.capacity() * sizeof(uint32_t);
+    }
+
+    // The elements as they were added, made afresh from the compact form.
+    std::vector<Element> Elements() const;
     // The texts of the kText elements, in order.
     QStringList PlainTexts() const;
 
@@ -96,13 +118,41 @@ public:
     // `nextChange` to the seconds left until it stops matching.
     bool PrivateMatches(const Element& query, double& nextChange) const;
     // Whether a whole query matches: every plain element matches and no negated one does.
-    // Stops at the first element that decides against it.
-    bool PrivateMatches(const std::vector<Element>& query, double& nextChange) const;
+    // Stops at the first element that decides against it. `more` (optional) holds further
+    // elements of the same object, added after this record's: those that change without the
+    // object changing, beside a record that is kept.
+    bool PrivateMatches(const std::vector<Element>& query, double& nextChange,
+                        const StringSearchee* more = nullptr) const;
 
 private:
+    struct Field;
+    class FieldReader;
+
     void Append(Kind kind, const QString& text);
+    void Unsqueeze();
+    size_t FieldsEnd() const { return mNumbersAt == std::string::npos ? mFields.size() : mNumbersAt; }
+    void AppendHeader(Kind kind, uint8_t flags);
     void AppendDate(Kind kind, double time, double age);
     bool MatchesText(const StringSearchPattern& pattern, bool asWord) const;
+    bool JoinedOneByOne(const StringSearchPattern& pattern, bool asWord) const;
 
-    std::vector<Element> mElements;
+    // Records are kept for every macro between searches, so they are compact: the plain texts
+    // (kText of ASCII and inert characters, which is nearly all of a record) as UTF-8, joined by
+    // StringSearchPattern::kSeparator so that a term is one scan; every other element in
+    // `mFields` as a tag byte, the number of joined texts added before it since the previous
+    // field (so the order of addition can be told), and its value.
+    std::string mJoined;
+    std::string mFields;
+    // With shared texts, every kText is a number into `mShared` instead (and counts as joined):
+    // in order (each a variable-length number), and each distinct number once (after Squeeze),
+    // which is what a search reads.
+    std::shared_ptr<StringSearchTexts> mShared;
+    std::string mTextOrder;
+    std::vector<uint32_t> mTextNumbers;
+    // After Squeeze, the distinct numbers are at the end of `mFields`, from here.
+    size_t mNumbersAt = std::string::npos;
+    // Joined texts added after the last field.
+    uint32_t mTrailingJoined = 0;
+    bool mHasEnabled = false;
+    double mAgedBy = 0;
 };

@@ -361,3 +361,9 @@ bool StringSearcher::MatchesAll() const
                        [](const StringSearchee::Element& element)
                        { return element.kind == Kind::kAll && !element.negated; });
 }
+
+bool StringSearcher::Uses(StringSearchee::Kind kind) const
+{
+    return std::any_of(mElements.begin(), mElements.end(),
+                       [kind](const StringSearchee::Element& element) { return element.kind == kind; });
+}

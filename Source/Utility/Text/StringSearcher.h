@@ -26,11 +26,19 @@ public:
     bool MatchesAll() const;
 
     const std::vector<StringSearchee::Element>& Elements() const { return mElements; }
+    // Some term, excluded or not, is of this kind.
+    bool Uses(StringSearchee::Kind kind) const;
 
     // Tests a filled record; date terms that match may lower the next change.
     bool Matches(const StringSearchee& searchee) const
     {
         return searchee.PrivateMatches(mElements, mNextChange);
+    }
+    // The same for a record kept between searches and the elements of the same object that
+    // change without it (see StringSearchee::PrivateMatches).
+    bool Matches(const StringSearchee& kept, const StringSearchee& more) const
+    {
+        return kept.PrivateMatches(mElements, mNextChange, &more);
     }
 
     // Seconds after which the first record that matched by a date term stops matching;
