@@ -8,6 +8,7 @@
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/TTriggerFactory.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTriggerTypeRows.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -15,20 +16,6 @@
 namespace
 {
 
-struct TypeNames
-{
-    const char* name;
-    const char* subtype;
-    const char* legacy;
-};
-
-constexpr TypeNames kTypeNames[] = {
-#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
-    {name, subtype, legacy},
-#include "Triggers/TTriggerTypes.def"
-#undef TRIGGER_TYPE
-};
-static_assert(std::size(kTypeNames) == kTriggerTypeCount);
 
 // The "ExecuteType" values accepted on load, with their types.
 constexpr std::pair<const char*, TriggerType> kTimeSubtypes[] = {
@@ -63,10 +50,10 @@ TriggerType TypeFromDictionary(const QVariantMap& dictionary)
         QVThrow(QStringLiteral("gotExecuteType"));
     }
     for (int type = 0; type < kTriggerTypeCount; ++type)
-        if (name == QLatin1String(kTypeNames[type].name))
+        if (name == QLatin1String(kTriggerTypeRows[type].name))
             return TriggerType(type);
     for (int type = 0; type < kTriggerTypeCount; ++type)
-        if (*kTypeNames[type].legacy && name == QLatin1String(kTypeNames[type].legacy))
+        if (*kTriggerTypeRows[type].legacy && name == QLatin1String(kTriggerTypeRows[type].legacy))
             return TriggerType(type);
     QVThrow(QStringLiteral("false"));
 }
@@ -107,14 +94,14 @@ QString TBaseTrigger::TypeName(TriggerType type)
 {
     if (type < 0 || type >= kTriggerTypeCount)
         return QString();
-    return QString::fromLatin1(kTypeNames[type].name);
+    return QString::fromLatin1(kTriggerTypeRows[type].name);
 }
 
 const char* TBaseTrigger::TimeSubtypeName(TriggerType type)
 {
-    if (type < 0 || type >= kTriggerTypeCount || !*kTypeNames[type].subtype)
+    if (type < 0 || type >= kTriggerTypeCount || !*kTriggerTypeRows[type].subtype)
         return nullptr;
-    return kTypeNames[type].subtype;
+    return kTriggerTypeRows[type].subtype;
 }
 
 QVariantMap TBaseTrigger::CopyToPropertyList() const

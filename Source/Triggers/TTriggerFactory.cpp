@@ -11,26 +11,13 @@
 #include "Triggers/TStandInTriggers.h"
 #include "Triggers/TSubroutineTrigger.h"
 #include "Triggers/TSubroutineTriggerManager.h"
+#include "Triggers/TTriggerTypeRows.h"
 #include "Triggers/TTypedStringTrigger.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
-
-struct TypeTitles
-{
-    const char* name;
-    const char* subtype;
-    const char* title;
-};
-
-constexpr TypeTitles kTypeTitles[] = {
-#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
-    {name, subtype, title},
-#include "Triggers/TTriggerTypes.def"
-#undef TRIGGER_TYPE
-};
 
 // One factory class and one static instance per type. Each has its own icon object, made before
 // any trigger exists, even where types share a registry entry.
@@ -79,7 +66,7 @@ QString TTriggerFactory::GetTriggerTypeDescription(TriggerType type)
         type = kTriggerTypeHotKey;
     const QString key =
         QStringLiteral("t%1%2TriggerTitle")
-            .arg(QLatin1String(kTypeTitles[type].name), QLatin1String(kTypeTitles[type].subtype));
+            .arg(QLatin1String(kTriggerTypeRows[type].name), QLatin1String(kTriggerTypeRows[type].subtype));
     const QString text = qvr::localized(key);
     QVAssertText(text != key, "localized != key");
     return text;
@@ -89,5 +76,5 @@ QString TTriggerFactory::GetTriggerTitleKey(TriggerType type)
 {
     if (type < 0 || type >= kTriggerTypeCount)
         type = kTriggerTypeHotKey;
-    return QString::fromLatin1(kTypeTitles[type].title);
+    return QString::fromLatin1(kTriggerTypeRows[type].title);
 }
