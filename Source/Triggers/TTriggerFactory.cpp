@@ -11,6 +11,8 @@
 #include "Triggers/TStandInTriggers.h"
 #include "Triggers/TSubroutineTrigger.h"
 #include "Triggers/TSubroutineTriggerManager.h"
+#include "Triggers/TTimeTrigger.h"
+#include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TTypedStringTrigger.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"

@@ -8,6 +8,7 @@
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
+#include "Triggers/TTimeTriggerManager.h"
 
 namespace
 {
@@ -29,6 +30,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return subroutine->GetRegisteredTriggers().Contains(serial);
     if (auto* dragged = dynamic_cast<TDraggedFileTriggerManager*>(manager))
         return dragged->MacroContainsDraggedFileTrigger(uid);
+    if (auto* time = dynamic_cast<TTimeTriggerManager*>(manager))
+        return time->GetTimes().TimeOf(time->CastTrigger(trigger)).has_value();
     if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
