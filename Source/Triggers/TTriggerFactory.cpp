@@ -1,5 +1,7 @@
 #include "Triggers/TTriggerFactory.h"
 
+#include "Triggers/TCronTrigger.h"
+#include "Triggers/TCronTriggerManager.h"
 #include "Triggers/TDraggedFileTrigger.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTrigger.h"

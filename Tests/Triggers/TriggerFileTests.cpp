@@ -3,6 +3,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MacroTestSupport.h"
 #include "TriggerTestSupport.h"
+#include "Triggers/TCronTriggerManager.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
@@ -32,6 +33,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return dragged->MacroContainsDraggedFileTrigger(uid);
     if (auto* time = dynamic_cast<TTimeTriggerManager*>(manager))
         return time->GetTimes().TimeOf(time->CastTrigger(trigger)).has_value();
+    if (auto* cron = dynamic_cast<TCronTriggerManager*>(manager))
+        return cron->GetRegisteredTriggers().Contains(serial);
     if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
