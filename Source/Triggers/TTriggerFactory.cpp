@@ -8,6 +8,8 @@
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/THIDTrigger.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TPeriodicTrigger.h"
+#include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/TPublicWebTrigger.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggers.h"

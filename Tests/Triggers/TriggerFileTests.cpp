@@ -6,6 +6,7 @@
 #include "Triggers/TCronTriggerManager.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
+#include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
@@ -33,6 +34,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return dragged->MacroContainsDraggedFileTrigger(uid);
     if (auto* time = dynamic_cast<TTimeTriggerManager*>(manager))
         return time->GetTimes().TimeOf(time->CastTrigger(trigger)).has_value();
+    if (auto* periodic = dynamic_cast<TPeriodicTriggerManager*>(manager))
+        return periodic->GetTimes().TimeOf(periodic->CastTrigger(trigger)).has_value();
     if (auto* cron = dynamic_cast<TCronTriggerManager*>(manager))
         return cron->GetRegisteredTriggers().Contains(serial);
     if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
