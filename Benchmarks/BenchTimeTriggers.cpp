@@ -31,10 +31,12 @@ public:
     uint64_t MediaTime() const override { return mInner.MediaTime(); }
     std::unique_ptr<Platform::ClockTimer> CreateMainTimer(std::function<void()> fire) override
     {
-        return mInner.CreateMainTimer([this, fire = std::move(fire)] {
-            ++wakeUps;
-            fire();
-        });
+        return mInner.CreateMainTimer(
+            [this, fire = std::move(fire)]
+            {
+                ++wakeUps;
+                fire();
+            });
     }
     void Sleep(double seconds) override { mInner.Sleep(seconds); }
     void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, double deadline) override
@@ -50,8 +52,8 @@ public:
 // Time triggers on whole minutes through the day; cron texts of a few common shapes.
 std::vector<std::unique_ptr<TBaseTrigger>> MakeTriggers()
 {
-    static const char* const kCron[] = {"*/5 9-17 * * MON-FRI", "0 12 * * *", "30 8 1 * *", "0 0 -1 * *",
-                                        "15 10 * * +1", "0 9 1-7 * 1"};
+    static const char* const kCron[] = {"*/5 9-17 * * MON-FRI", "0 12 * * *",   "30 8 1 * *",
+                                        "0 0 -1 * *",           "15 10 * * +1", "0 9 1-7 * 1"};
     std::vector<std::unique_ptr<TBaseTrigger>> triggers;
     triggers.reserve(kTriggers);
     for (int i = 0; i < kTriggers / 2; ++i)

@@ -101,7 +101,8 @@ bool TCronTrigger::CheckFire(const DateCalculations::Components& minute) const
         QVLog("Cron", "Cron trigger never matches broken Cron entry %@", mCronText);
         return false;
     }
-    const bool match = mEntry.HasMinute(minute.minute) && mEntry.HasHour(minute.hour) && CheckMatchToday(mEntry, minute);
+    const bool match =
+        mEntry.HasMinute(minute.minute) && mEntry.HasHour(minute.hour) && CheckMatchToday(mEntry, minute);
     QVLog("Cron", "Cron trigger match is %d testing now %@ against entry %@", int(match),
           DateCalculations::DebugDisplayDate(minute), CronParser::CanonicalEntryValue(mEntry));
     return match;

@@ -45,7 +45,6 @@ protected:
     TCronTrigger(const TCronTrigger& other) = default;
 
 private:
-
     QString mCronText = QStringLiteral("0 0 -1 1 +1 2017");
     mutable bool mEntryStale = true;
     mutable CronParser::Entry mEntry;

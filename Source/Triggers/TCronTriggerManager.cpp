@@ -23,7 +23,8 @@ TCronTriggerManager::~TCronTriggerManager()
 
 TCronTriggerManager* TCronTriggerManager::GetManager()
 {
-    return dynamic_cast<TCronTriggerManager*>(TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeCron));
+    return dynamic_cast<TCronTriggerManager*>(
+        TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeCron));
 }
 
 void TCronTriggerManager::RememberMinute(const DateCalculations::Components& now)
@@ -104,7 +105,8 @@ void TCronTriggerManager::ResetTimer()
         if (newMinute && trigger->CheckFire(now))
         {
             if (value.isNull())
-                value = QVFormat("%04d-%02d-%02d %02d:%02d", now.year, now.month, now.day, now.hour, now.minute);
+                value =
+                    QVFormat("%04d-%02d-%02d %02d:%02d", now.year, now.month, now.day, now.hour, now.minute);
             const_cast<TCronTrigger*>(trigger)->DoTriggerFire(value);
             // The macro may have removed its own trigger.
             trigger = CastTrigger(TBaseTriggerTypeManager::GetTriggerBySerialNumber(serial));

@@ -13,7 +13,9 @@
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XSerialSet.h"
 
-class TCronTriggerManager final : public TBaseTriggerTypeManager, public XNotificationCenter, public XEventLoopTimer
+class TCronTriggerManager final : public TBaseTriggerTypeManager,
+                                  public XNotificationCenter,
+                                  public XEventLoopTimer
 {
 public:
     TCronTriggerManager();

@@ -8,7 +8,9 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPlistFields.h"
 
-TPeriodicTrigger::TPeriodicTrigger() : TBaseTrigger(TTriggerFactory::GetTriggerFactory(kTriggerTypePeriodic)) {}
+TPeriodicTrigger::TPeriodicTrigger() : TBaseTrigger(TTriggerFactory::GetTriggerFactory(kTriggerTypePeriodic))
+{
+}
 
 const PlistFields<TPeriodicTrigger>& TPeriodicTrigger::Fields()
 {
@@ -74,8 +76,8 @@ QString TPeriodicTrigger::GetDescription() const
 {
     const QString window = QVFormat(qvr::localized(QStringLiteral("tPeriodicTrigger_TimeBetweenFormat")),
                                     int(mStartHour), int(mStartMinute), int(mFinishHour), int(mFinishMinute));
-    return QVFormat(qvr::localized(QStringLiteral("tPeriodicTrigger_DescFormat")), GetShortDescription(), window,
-                    QVTimeDayOfWeek::GetDescription(mDayBits));
+    return QVFormat(qvr::localized(QStringLiteral("tPeriodicTrigger_DescFormat")), GetShortDescription(),
+                    window, QVTimeDayOfWeek::GetDescription(mDayBits));
 }
 
 QString TPeriodicTrigger::GetShortDescription() const
@@ -83,11 +85,13 @@ QString TPeriodicTrigger::GetShortDescription() const
     return qvr::stringWithTimeInSeconds((unsigned long)std::max(mRepeatTime, 0));
 }
 
-TTriggerTime TPeriodicTrigger::TimeOfNextFireAtOrAfter(TTriggerTime currentTime, double actualCurrentTime) const
+TTriggerTime TPeriodicTrigger::TimeOfNextFireAtOrAfter(TTriggerTime currentTime,
+                                                       double actualCurrentTime) const
 {
     CheckTriggerSearchTime(currentTime, actualCurrentTime);
     const DateCalculations::Components components = DateCalculations::GetComponents(double(currentTime));
-    QVLog("Periodic", "TPeriodicTrigger::TimeIntervalUntilNextFire ttExecuteAtWhileLoggedIn currentTime %lld %@",
+    QVLog("Periodic",
+          "TPeriodicTrigger::TimeIntervalUntilNextFire ttExecuteAtWhileLoggedIn currentTime %lld %@",
           (long long)currentTime, DateCalculations::DebugDisplayDate(components));
     if ((mDayBits & kTimeDayOfWeekMaskAll) == 0)
         return kTriggerTimeNever;
@@ -111,11 +115,13 @@ TTriggerTime TPeriodicTrigger::TimeOfNextFireAtOrAfter(TTriggerTime currentTime,
             DateCalculations::Components oneDay;
             oneDay.day = 1;
             finish = TriggerTimeFromAbsolute(DateCalculations::AddComponents(finishMoment, oneDay));
-            QVLog("Periodic", "TPeriodicTrigger::TimeIntervalUntilNextFire a day is %lld seconds (%lld -> %lld)",
+            QVLog("Periodic",
+                  "TPeriodicTrigger::TimeIntervalUntilNextFire a day is %lld seconds (%lld -> %lld)",
                   (long long)(finish - TriggerTimeFromAbsolute(finishMoment)),
                   (long long)TriggerTimeFromAbsolute(finishMoment), (long long)finish);
         }
-        QVLog("Periodic", "TPeriodicTrigger::TimeIntervalUntilNextFire startTime %lld currentTime %lld finishTime %lld",
+        QVLog("Periodic",
+              "TPeriodicTrigger::TimeIntervalUntilNextFire startTime %lld currentTime %lld finishTime %lld",
               (long long)start, (long long)currentTime, (long long)finish);
         if (currentTime >= start)
         {
@@ -129,7 +135,8 @@ TTriggerTime TPeriodicTrigger::TimeOfNextFireAtOrAfter(TTriggerTime currentTime,
             QVLog("Periodic", "try next time %lld", (long long)slot);
             if (slot <= finish)
             {
-                QVLog("Periodic", "fireTime %lld %@", (long long)slot, DateCalculations::DebugDisplayDate(double(slot)));
+                QVLog("Periodic", "fireTime %lld %@", (long long)slot,
+                      DateCalculations::DebugDisplayDate(double(slot)));
                 return slot;
             }
             QVLog("Periodic", "Nope");

@@ -8,8 +8,7 @@
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TTriggerTimes.h"
 
-template <typename C>
-class PlistFields;
+template <typename C> class PlistFields;
 
 class TPeriodicTrigger : public TBaseTrigger
 {

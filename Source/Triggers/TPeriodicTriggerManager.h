@@ -14,7 +14,10 @@ public:
     ~TPeriodicTriggerManager() override { mTimes.Terminate(); }
 
     TriggerType GetTriggerType() const override { return kTriggerTypePeriodic; }
-    TPeriodicTrigger* CastTrigger(TBaseTrigger* trigger) override { return dynamic_cast<TPeriodicTrigger*>(trigger); }
+    TPeriodicTrigger* CastTrigger(TBaseTrigger* trigger) override
+    {
+        return dynamic_cast<TPeriodicTrigger*>(trigger);
+    }
     const TPeriodicTrigger* CastTrigger(const TBaseTrigger* trigger) const override
     {
         return dynamic_cast<const TPeriodicTrigger*>(trigger);

@@ -38,7 +38,8 @@ const PlistFields<TTimeTrigger>& TTimeTrigger::Fields()
     static const PlistFields<TTimeTrigger> fields{
         PlistKey<&TTimeTrigger::mHour>(QStringLiteral("TimeHour"), int8_t(8), PlistWrite::Always),
         PlistKey<&TTimeTrigger::mMinute>(QStringLiteral("TimeMinutes"), int8_t(30), PlistWrite::Always),
-        PlistKey<&TTimeTrigger::mDayBits>(QStringLiteral("WhichDays"), kTimeDayOfWeekMaskAll, PlistWrite::Always)
+        PlistKey<&TTimeTrigger::mDayBits>(QStringLiteral("WhichDays"), kTimeDayOfWeekMaskAll,
+                                          PlistWrite::Always)
             .ReadWith([](TTimeTrigger& trigger, const QVariant& stored)
                       { trigger.mDayBits = TriggerDayBitsFromPlist(stored, kTimeDayOfWeekMaskAll); }),
     };
@@ -86,8 +87,8 @@ QString TTimeTrigger::GetTriggerTypeDescription() const
 
 QString TTimeTrigger::GetDescription() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("tTimeTrigger_ExecuteAtDescFormat")), GetMediumDescription(false),
-                    QVTimeDayOfWeek::GetDescription(mDayBits));
+    return QVFormat(qvr::localized(QStringLiteral("tTimeTrigger_ExecuteAtDescFormat")),
+                    GetMediumDescription(false), QVTimeDayOfWeek::GetDescription(mDayBits));
 }
 
 QString TTimeTrigger::GetMediumDescription(bool shortForm) const
@@ -105,6 +106,6 @@ TTriggerTime TTimeTrigger::TimeOfNextFireAtOrAfter(TTriggerTime currentTime, dou
         QVLog("Time", "TTimeTrigger::TimeIntervalUntilNextFire no valid day bits set, never fire");
         return kTriggerTimeNever;
     }
-    return TTimeTriggerTimesTimeOfNextFireFor(currentTime, DateCalculations::GetComponents(double(currentTime)),
-                                              mDayBits, mHour, mMinute);
+    return TTimeTriggerTimesTimeOfNextFireFor(
+        currentTime, DateCalculations::GetComponents(double(currentTime)), mDayBits, mHour, mMinute);
 }

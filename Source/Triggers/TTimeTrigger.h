@@ -7,8 +7,7 @@
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TTriggerTimes.h"
 
-template <typename C>
-class PlistFields;
+template <typename C> class PlistFields;
 
 class TTimeTrigger : public TBaseTrigger
 {

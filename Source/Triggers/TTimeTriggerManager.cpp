@@ -4,5 +4,6 @@
 
 TTimeTriggerManager* TTimeTriggerManager::GetManager()
 {
-    return dynamic_cast<TTimeTriggerManager*>(TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeTime));
+    return dynamic_cast<TTimeTriggerManager*>(
+        TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeTime));
 }

@@ -239,7 +239,8 @@ public:
     {
         if (time == kTriggerTimeNever)
             return QStringLiteral("NEVER");
-        DateCalculations::Components midnight = DateCalculations::GetComponents(Platform::Clock::Get().AbsoluteTime());
+        DateCalculations::Components midnight =
+            DateCalculations::GetComponents(Platform::Clock::Get().AbsoluteTime());
         midnight.hour = midnight.minute = midnight.second = 0;
         const int64_t offset = time - TriggerTimeFromAbsolute(DateCalculations::GetAbsoluteTime(midnight));
         const int64_t magnitude = offset < 0 ? -offset : offset;

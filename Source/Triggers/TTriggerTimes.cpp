@@ -26,7 +26,8 @@ uint16_t TriggerDayBitsFromPlist(const QVariant& stored, uint16_t fallback)
     return bits & kTimeDayOfWeekMaskAll;
 }
 
-TTriggerTime TTimeTriggerTimesTimeOfNextFireFor(TTriggerTime currentTime, const DateCalculations::Components& components,
+TTriggerTime TTimeTriggerTimesTimeOfNextFireFor(TTriggerTime currentTime,
+                                                const DateCalculations::Components& components,
                                                 uint16_t validDayBits, int8_t hour, int8_t minute)
 {
     if ((validDayBits & kTimeDayOfWeekMaskAll) == 0)
@@ -34,17 +35,19 @@ TTriggerTime TTimeTriggerTimesTimeOfNextFireFor(TTriggerTime currentTime, const 
         QVAssertFailed("QVTimeDayOfWeek::SomeBits(validDayBits)");
         return kTriggerTimeNever;
     }
-    QVLog("TriggerTimes", "TimeOfNextFireFor day bits %d, look for %02d:%02d:%02d", int(validDayBits), int(hour),
-          int(minute), 0);
+    QVLog("TriggerTimes", "TimeOfNextFireFor day bits %d, look for %02d:%02d:%02d", int(validDayBits),
+          int(hour), int(minute), 0);
     const int64_t target = int64_t(hour) * 3600 + int64_t(minute) * 60;
-    const int64_t current = int64_t(components.hour) * 3600 + int64_t(components.minute) * 60 + components.second;
+    const int64_t current =
+        int64_t(components.hour) * 3600 + int64_t(components.minute) * 60 + components.second;
 
     int32_t dayOffset = 0;
     int32_t day = components.weekdayFromMonday;
     // Equal seconds keep today: a search that starts on the target second finds it.
     if (current > target)
     {
-        QVLog("TriggerTimes", "TimeOfNextFireFor current time (%lld) is after target time (%lld), go to next day",
+        QVLog("TriggerTimes",
+              "TimeOfNextFireFor current time (%lld) is after target time (%lld), go to next day",
               (long long)current, (long long)target);
         dayOffset = 1;
         day = day % 7 + 1;
@@ -70,7 +73,8 @@ TTriggerTime TTimeTriggerTimesTimeOfNextFireFor(TTriggerTime currentTime, const 
         candidate = DateCalculations::AddComponents(candidate, step);
     }
     const TTriggerTime result = TriggerTimeFromAbsolute(candidate);
-    QVLog("TriggerTimes", "Check result %lld %@", (long long)result, DateCalculations::DebugDisplayDate(candidate));
+    QVLog("TriggerTimes", "Check result %lld %@", (long long)result,
+          DateCalculations::DebugDisplayDate(candidate));
     if (result >= currentTime)
         return result;
 

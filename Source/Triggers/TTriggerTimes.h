@@ -31,7 +31,8 @@ uint16_t TriggerDayBitsFromPlist(const QVariant& stored, uint16_t fallback);
 // the local calendar so the wall-clock time survives daylight-saving changes; a time that the
 // calendar places before `currentTime` (the hour lost when the clocks go forward) gives the next
 // whole hour. kTriggerTimeNever for an empty set.
-TTriggerTime TTimeTriggerTimesTimeOfNextFireFor(TTriggerTime currentTime, const DateCalculations::Components& components,
+TTriggerTime TTimeTriggerTimesTimeOfNextFireFor(TTriggerTime currentTime,
+                                                const DateCalculations::Components& components,
                                                 uint16_t validDayBits, int8_t hour, int8_t minute);
 
 // The check every TimeOfNextFireAtOrAfter makes of its two times: searching from more than 15

@@ -20,19 +20,19 @@ namespace ClockTriggerTests
 // A local date and time as an instant.
 inline TTriggerTime Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    return TriggerTimeFromAbsolute(
-        DateCalculations::GetAbsoluteTime(DateCalculations::Components{year, month, day, hour, minute, second}));
+    return TriggerTimeFromAbsolute(DateCalculations::GetAbsoluteTime(
+        DateCalculations::Components{year, month, day, hour, minute, second}));
 }
 
 inline QString Display(TTriggerTime time)
 {
-    return time == kTriggerTimeNever ? QStringLiteral("never") : DateCalculations::DebugDisplayDate(double(time));
+    return time == kTriggerTimeNever ? QStringLiteral("never")
+                                     : DateCalculations::DebugDisplayDate(double(time));
 }
 
 // A trigger of class T that records the clock and the value of each firing instead of running a
 // macro.
-template <typename T>
-class Recording : public T
+template <typename T> class Recording : public T
 {
 public:
     // Known to its manager as a macro's trigger would be.

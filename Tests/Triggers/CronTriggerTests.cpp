@@ -32,6 +32,7 @@ TEST(CronTrigger, MatchingTable)
         bool fires;
     };
     // 2021-03-01 and 2021-03-08 are Mondays; 2017-01-31 is a Tuesday.
+    // clang-format off
     const Case cases[] = {
         // Day or weekday.
         {"0 9 1-7 * 1 *", Minute(2021, 3, 3, 9, 0), true},
@@ -64,6 +65,7 @@ TEST(CronTrigger, MatchingTable)
         {"nonsense", Minute(2021, 3, 1, 0, 0), false},
         {"", Minute(2021, 3, 1, 0, 0), false},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.text) + " at " + DC::DebugDisplayDate(c.minute).toStdString());
@@ -73,12 +75,14 @@ TEST(CronTrigger, MatchingTable)
 
 TEST(CronTrigger, EarliestNextMatch)
 {
+    // clang-format off
     const std::tuple<const char*, DC::Components, double> cases[] = {
         {"*/5 9-17 * * *", Minute(2021, 3, 1, 10, 7), 60},          // this hour could match
         {"*/5 9-17 * * *", Minute(2021, 3, 1, 18, 20), 3600 - 1200}, // the next hour
         {"0 9 * * 2", Minute(2021, 3, 1, 10, 7), 86400 - 36000 - 420}, // not today: midnight
         {"not cron", Minute(2021, 3, 1, 10, 7), 999999999},
     };
+    // clang-format on
     for (const auto& [text, minute, seconds] : cases)
         EXPECT_EQ(Cron(QString::fromLatin1(text))->TimeTilNextFireAtOrAfter(minute), seconds) << text;
 }

@@ -37,6 +37,7 @@ TEST(PeriodicTrigger, WindowTable)
         TTriggerTime expected;
     };
     // 2021-03-01 is a Monday.
+    // clang-format off
     const Case cases[] = {
         {"from midnight", office, Local(2021, 3, 1), Local(2021, 3, 1, 8, 30)},
         {"the start itself", office, Local(2021, 3, 1, 8, 30), Local(2021, 3, 1, 8, 30)},
@@ -57,6 +58,7 @@ TEST(PeriodicTrigger, WindowTable)
         {"long interval, after", {8, 30, 9, 0, 7200}, Local(2021, 3, 1, 8, 30, 1), Local(2021, 3, 2, 8, 30)},
         {"grid from the start", {8, 0, 17, 0, 900}, Local(2021, 3, 1, 9, 1), Local(2021, 3, 1, 9, 15)},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -87,12 +89,16 @@ TEST(PeriodicTrigger, StoredKeys)
     const std::unique_ptr<TBaseTrigger> loaded = TBaseTrigger::CreateFromPropertyList(entry);
     ASSERT_TRUE(dynamic_cast<TPeriodicTrigger*>(loaded.get()));
     const QVariantMap saved = loaded->CopyToPropertyList();
-    const std::pair<const char*, qint64> expected[] = {{"TimeHour", 9},          {"TimeMinutes", 30},
-                                                       {"TimeFinishHour", 17},   {"TimeFinishMinutes", 45},
-                                                       {"RepeatTime", 60},       {"WhichDays", 127}};
+    // clang-format off
+    const std::pair<const char*, qint64> expected[] = {
+        {"TimeHour", 9},     {"TimeMinutes", 30}, {"TimeFinishHour", 17}, {"TimeFinishMinutes", 45},
+        {"RepeatTime", 60},  {"WhichDays", 127},
+    };
+    // clang-format on
     EXPECT_EQ(saved.size(), 8);
     for (const auto& [key, value] : expected)
-        EXPECT_TRUE(PlistEqual(saved.value(key), value)) << key << " " << saved.value(key).toString().toStdString();
+        EXPECT_TRUE(PlistEqual(saved.value(key), value))
+            << key << " " << saved.value(key).toString().toStdString();
     EXPECT_EQ(loaded->Clone()->CopyToPropertyList(), saved);
     EXPECT_EQ(loaded->GetShortDescription(), Make({8, 30, 17, 30, 60})->GetShortDescription());
 }
@@ -100,7 +106,10 @@ TEST(PeriodicTrigger, StoredKeys)
 class PeriodicQueue : public ClockTriggerTest
 {
 protected:
-    static TPeriodicTriggerManager::Times& Times() { return TPeriodicTriggerManager::GetManager()->GetTimes(); }
+    static TPeriodicTriggerManager::Times& Times()
+    {
+        return TPeriodicTriggerManager::GetManager()->GetTimes();
+    }
 };
 
 TEST_F(PeriodicQueue, FiresEverySlotThenSkipsThoseMissedAsleep)

@@ -30,6 +30,7 @@ TEST(TriggerTimes, NextFireTable)
         std::optional<Wall> expected; // nullopt: never
         int64_t seconds = -1;         // the distance, where it matters
     };
+    // clang-format off
     const Case cases[] = {
         {"every day from midnight", "Europe/Berlin", {2021, 3, 1, 0, 0, 0}, 127, 8, 30, Wall{2021, 3, 1, 8, 30, 0}, 30600},
         {"every day from noon", "Europe/Berlin", {2021, 3, 1, 12, 0, 0}, 127, 8, 30, Wall{2021, 3, 2, 8, 30, 0}, 73800},
@@ -49,13 +50,14 @@ TEST(TriggerTimes, NextFireTable)
         {"in the lost hour", "America/New_York", {2021, 3, 14, 0, 0, 0}, 127, 2, 30, Wall{2021, 3, 14, 3, 30, 0}, 9000},
         {"in the lost hour", "Europe/Berlin", {2021, 3, 28, 0, 0, 0}, 127, 2, 30, Wall{2021, 3, 28, 3, 30, 0}, 9000},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.what) + " in " + c.zone);
         const ScopedTimeZone zone(c.zone);
         const TTriggerTime from = c.from.At();
-        const TTriggerTime next =
-            TTimeTriggerTimesTimeOfNextFireFor(from, DC::GetComponents(double(from)), c.days, c.hour, c.minute);
+        const TTriggerTime next = TTimeTriggerTimesTimeOfNextFireFor(from, DC::GetComponents(double(from)),
+                                                                     c.days, c.hour, c.minute);
         if (!c.expected)
         {
             EXPECT_EQ(next, kTriggerTimeNever);
@@ -75,10 +77,11 @@ TEST(TriggerTimes, ARepeatedHourFiresOnceThatNight)
     struct Case
     {
         const char* zone;
-        Wall evening;  // before the night the clocks go back
-        int8_t hour;   // in the hour that comes twice
+        Wall evening; // before the night the clocks go back
+        int8_t hour;  // in the hour that comes twice
     };
-    const Case cases[] = {{"America/New_York", {2021, 11, 6, 23, 0, 0}, 1}, {"Europe/Berlin", {2021, 10, 30, 23, 0, 0}, 2}};
+    const Case cases[] = {{"America/New_York", {2021, 11, 6, 23, 0, 0}, 1},
+                          {"Europe/Berlin", {2021, 10, 30, 23, 0, 0}, 2}};
     for (const auto& [name, wall, hour] : cases)
     {
         SCOPED_TRACE(name);
@@ -91,8 +94,8 @@ TEST(TriggerTimes, ARepeatedHourFiresOnceThatNight)
         EXPECT_EQ(at.minute, 30);
         EXPECT_EQ(at.day, DC::GetComponents(double(evening)).day + 1);
         // The queue searches again from one second after a firing: the next one is a day later.
-        const TTriggerTime second =
-            TTimeTriggerTimesTimeOfNextFireFor(first + 1, DC::GetComponents(double(first + 1)), 127, hour, 30);
+        const TTriggerTime second = TTimeTriggerTimesTimeOfNextFireFor(
+            first + 1, DC::GetComponents(double(first + 1)), 127, hour, 30);
         EXPECT_EQ(DC::GetComponents(double(second)).hour, hour);
         EXPECT_GE(second - first, 86400);
         EXPECT_LE(second - first, 86400 + 3600);
@@ -106,7 +109,8 @@ TEST(TriggerTimes, ACandidateBeforeTheStartFallsBackToTheNextWholeHour)
     const ScopedLogPreferences log({});
     const TTriggerTime eight = Local(2021, 3, 1, 8, 0);
     const TTriggerTime from = eight + 7200 + 125;
-    const TTriggerTime next = TTimeTriggerTimesTimeOfNextFireFor(from, DC::GetComponents(double(eight)), 127, 8, 30);
+    const TTriggerTime next =
+        TTimeTriggerTimesTimeOfNextFireFor(from, DC::GetComponents(double(eight)), 127, 8, 30);
     EXPECT_EQ(next, from / 3600 * 3600 + 3600);
     EXPECT_TRUE(ScopedLogPreferences::Lines().join('\n').contains(
         QStringLiteral("TimeOfNextFireFor time is within lost daylight saving hour")));
@@ -120,6 +124,7 @@ TEST(TriggerTimes, StoredKeysLoadWithTheirRulesAndAreAllWritten)
         QVariantMap keys;
         int hour, minute, days;
     };
+    // clang-format off
     const Case cases[] = {
         {"no keys", {}, 8, 30, 127},
         {"set", {{"TimeHour", qint64(21)}, {"TimeMinutes", qint64(5)}, {"WhichDays", qint64(96)}}, 21, 5, 96},
@@ -129,6 +134,7 @@ TEST(TriggerTimes, StoredKeysLoadWithTheirRulesAndAreAllWritten)
         {"no day", {{"WhichDays", qint64(0)}}, 8, 30, 0},
         {"out of the clock's range", {{"TimeHour", qint64(25)}, {"TimeMinutes", qint64(-1)}}, 25, -1, 127},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -156,7 +162,8 @@ TEST(TriggerTimes, DescriptionsAndOrder)
     early.SetTime(7, 5);
     early.SetDayBits(96);
     EXPECT_EQ(early.GetShortDescription(), QStringLiteral("7:05"));
-    EXPECT_TRUE(early.GetDescription().contains(QStringLiteral("Weekends"))) << early.GetDescription().toStdString();
+    EXPECT_TRUE(early.GetDescription().contains(QStringLiteral("Weekends")))
+        << early.GetDescription().toStdString();
     EXPECT_FALSE(early.GetMediumDescription(false).isEmpty());
     TTimeTrigger late;
     late.SetTime(9, 0);
@@ -183,7 +190,10 @@ protected:
         return trigger;
     }
     static TTimeTriggerManager::Times& Times() { return TTimeTriggerManager::GetManager()->GetTimes(); }
-    static std::optional<TTriggerTime> TimeOf(const TTimeTrigger& trigger) { return Times().TimeOf(&trigger); }
+    static std::optional<TTriggerTime> TimeOf(const TTimeTrigger& trigger)
+    {
+        return Times().TimeOf(&trigger);
+    }
     void SetTime(TTriggerTime time) { mClock->SetAbsoluteTime(double(time)); }
 };
 
@@ -195,12 +205,14 @@ TEST_F(TimeQueue, TheTimerApproachesInStepsAndAPastTimeFiresAtOnce)
         double delay;
         bool approaching;
     };
+    // clang-format off
     const Case cases[] = {
         {{2021, 3, 1, 5, 30, 0}, 9000, true},  // 3 h away: wake 30 min before
         {{2021, 3, 1, 8, 20, 0}, 540, true},   // 10 min away: wake 1 min before
         {{2021, 3, 1, 8, 28, 30}, 90, false},  // 90 s away: the time itself
         {{2021, 3, 1, 8, 30, 5}, 0.01, false}, // just past: at once
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(Display(c.now.At()).toStdString());
