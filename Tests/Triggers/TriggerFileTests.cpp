@@ -3,11 +3,14 @@
 #include "Macros/MMacro.h"
 #include "Macros/MacroTestSupport.h"
 #include "TriggerTestSupport.h"
+#include "Triggers/TCronTriggerManager.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
+#include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
+#include "Triggers/TTimeTriggerManager.h"
 
 namespace
 {
@@ -29,6 +32,12 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return subroutine->GetRegisteredTriggers().Contains(serial);
     if (auto* dragged = dynamic_cast<TDraggedFileTriggerManager*>(manager))
         return dragged->MacroContainsDraggedFileTrigger(uid);
+    if (auto* time = dynamic_cast<TTimeTriggerManager*>(manager))
+        return time->GetTimes().TimeOf(time->CastTrigger(trigger)).has_value();
+    if (auto* periodic = dynamic_cast<TPeriodicTriggerManager*>(manager))
+        return periodic->GetTimes().TimeOf(periodic->CastTrigger(trigger)).has_value();
+    if (auto* cron = dynamic_cast<TCronTriggerManager*>(manager))
+        return cron->GetRegisteredTriggers().Contains(serial);
     if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();

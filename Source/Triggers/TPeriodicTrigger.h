@@ -1,0 +1,56 @@
+// The periodic trigger: fires its macro every so many seconds within a daily window of the local
+// wall clock, on chosen weekdays. The slots form a grid anchored at the window's start; its
+// manager keeps it in a fire-time queue like the time-of-day trigger's.
+#pragma once
+
+#include <cstdint>
+
+#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TTriggerTimes.h"
+
+template <typename C> class PlistFields;
+
+class TPeriodicTrigger : public TBaseTrigger
+{
+public:
+    TPeriodicTrigger();
+
+    void SaveSubclassToDictionary(QVariantMap& dictionary) const override;
+    void LoadSubclassFromDictionary(const QVariantMap& dictionary) override;
+    long CompareWithSame(const TBaseTrigger& other) const override;
+    std::unique_ptr<TBaseTrigger> Clone() const override;
+    TriggerType GetTriggerType() const override { return kTriggerTypePeriodic; }
+    QString GetTriggerTypeDescription() const override;
+    QString GetDescription() const override;
+    QString GetShortDescription() const override;
+
+    // The next slot of a window at or after `currentTime`: within the window that starts on the
+    // day of `currentTime`, else the start of the next window. Slots more than one interval
+    // behind the clock are skipped; the finish time itself is a slot when the grid reaches it.
+    TTriggerTime TimeOfNextFireAtOrAfter(TTriggerTime currentTime, double actualCurrentTime) const;
+
+    uint16_t GetDayBits() const { return mDayBits; }
+    int32_t GetRepeatTime() const { return mRepeatTime; }
+    void SetWindow(int8_t startHour, int8_t startMinute, int8_t finishHour, int8_t finishMinute)
+    {
+        mStartHour = startHour;
+        mStartMinute = startMinute;
+        mFinishHour = finishHour;
+        mFinishMinute = finishMinute;
+    }
+    void SetRepeatTime(int32_t seconds) { mRepeatTime = seconds > 0 ? seconds : 60; }
+    void SetDayBits(uint16_t bits) { mDayBits = bits & kTimeDayOfWeekMaskAll; }
+
+protected:
+    TPeriodicTrigger(const TPeriodicTrigger& other) = default;
+
+private:
+    static const PlistFields<TPeriodicTrigger>& Fields();
+
+    int8_t mStartHour = 8;
+    int8_t mStartMinute = 30;
+    int8_t mFinishHour = 17;
+    int8_t mFinishMinute = 30;
+    int32_t mRepeatTime = 60;
+    uint16_t mDayBits = kTimeDayOfWeekMaskAll;
+};
