@@ -1,7 +1,13 @@
 #include "Triggers/TTriggerFactory.h"
 
+#include "Triggers/TClipboardFilterTrigger.h"
+#include "Triggers/TClipboardFilterTriggerManager.h"
+#include "Triggers/TClipboardTrigger.h"
+#include "Triggers/TClipboardTriggerManager.h"
 #include "Triggers/TDraggedFileTrigger.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
+#include "Triggers/TFolderTrigger.h"
+#include "Triggers/TFolderTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTrigger.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/THIDTrigger.h"

@@ -3,7 +3,10 @@
 #include "Macros/MMacro.h"
 #include "Macros/MacroTestSupport.h"
 #include "TriggerTestSupport.h"
+#include "Triggers/TClipboardFilterTriggerManager.h"
+#include "Triggers/TClipboardTriggerManager.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
+#include "Triggers/TFolderTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
@@ -29,6 +32,12 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return subroutine->GetRegisteredTriggers().Contains(serial);
     if (auto* dragged = dynamic_cast<TDraggedFileTriggerManager*>(manager))
         return dragged->MacroContainsDraggedFileTrigger(uid);
+    if (auto* clipboard = dynamic_cast<TClipboardTriggerManager*>(manager))
+        return clipboard->GetRegisteredTriggers().Contains(serial);
+    if (auto* filter = dynamic_cast<TClipboardFilterTriggerManager*>(manager))
+        return filter->GetRegisteredTriggers().Contains(serial);
+    if (auto* folder = dynamic_cast<TFolderTriggerManager*>(manager))
+        return folder->IsRegistered(static_cast<TFolderTrigger*>(trigger)->GetInterest().mUID);
     if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
