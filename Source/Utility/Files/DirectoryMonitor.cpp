@@ -32,16 +32,28 @@ std::shared_ptr<DirectoryFileMonitor>& gFileMonitor = *new std::shared_ptr<Direc
 bool gWillRemoveUnusedMonitors = false;
 DirectoryMonitor::TriggerHook& gTriggerHook = *new DirectoryMonitor::TriggerHook;
 
+// Reports waiting for the main queue, in order; one queued call delivers all that gathered
+// meanwhile, so a burst of names costs one trip through the event loop.
+std::vector<std::pair<QString, QString>>& gPendingReports = *new std::vector<std::pair<QString, QString>>;
+
+void DeliverReports()
+{
+    std::vector<std::pair<QString, QString>> reports;
+    reports.swap(gPendingReports);
+    for (const auto& [uid, fullPath] : reports)
+    {
+        QVLog("DirectoryMonitor", "Do Trigger %@ with %@", uid, fullPath);
+        if (gTriggerHook)
+            gTriggerHook(uid, fullPath);
+    }
+}
+
 void Report(const DirectoryMonitor::Interest& interest, const QString& path, const QString& name)
 {
     QVLog("DirectoryMonitor", "Trigger %@ with %@ / %@", interest.mUID, path, name);
-    Platform::RunOnMainThread(
-        [uid = interest.mUID, fullPath = path + QLatin1Char('/') + name]
-        {
-            QVLog("DirectoryMonitor", "Do Trigger %@ with %@", uid, fullPath);
-            if (gTriggerHook)
-                gTriggerHook(uid, fullPath);
-        });
+    if (gPendingReports.empty())
+        Platform::RunOnMainThread(&DeliverReports);
+    gPendingReports.emplace_back(interest.mUID, path + QLatin1Char('/') + name);
 }
 
 // Folder, package or plain file, as the WaitCompletion log line numbers them.

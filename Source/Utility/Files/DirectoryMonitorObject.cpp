@@ -7,6 +7,8 @@
 #include <sys/inotify.h>
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include "Platform/Platform.h"
 #include "Utility/Files/DirectoryMonitor.h"
@@ -24,22 +26,78 @@ constexpr uint32_t kFolderEvents =
 struct DirectoryMonitorObject::Listing
 {
     QString path;
-    QStringList files;
+    QSet<QString> files;
 
+    // Lists the folder and reports what differs from the names known before.
     void Update(bool notify)
     {
-        const QStringList previous = std::move(files);
-        files = ListFolder(path);
-        if (!notify)
-            return;
+        const QStringList current = ListFolder(path);
+        QSet<QString> now(current.cbegin(), current.cend());
         QStringList added;
         QStringList removed;
-        std::set_difference(files.cbegin(), files.cend(), previous.cbegin(), previous.cend(),
-                            std::back_inserter(added));
-        std::set_difference(previous.cbegin(), previous.cend(), files.cbegin(), files.cend(),
-                            std::back_inserter(removed));
+        if (notify)
+        {
+            for (const QString& name : current)
+                if (!files.contains(name))
+                    added.append(name);
+            for (const QString& name : std::as_const(files))
+                if (!now.contains(name))
+                    removed.append(name);
+        }
+        files = std::move(now);
+        Send(std::move(removed), std::move(added));
+    }
+
+    // Applies one batch of events to the known names. The names an event carries are exactly
+    // what a new listing would show differently, so a burst costs one step per event rather than
+    // one listing per batch; only a batch the kernel could not deliver whole (an overflow) or the
+    // folder itself going away needs the listing.
+    void Apply(const std::vector<InotifyEvent>& events, bool overflowed)
+    {
+        bool relist = overflowed;
+        QHash<QString, bool> before; // each touched name: known at the start of the batch
+        for (const InotifyEvent& event : events)
+        {
+            if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
+                relist = true;
+            if (relist || event.name.isEmpty())
+                continue;
+            const QString name = QFile::decodeName(event.name);
+            if (!before.contains(name))
+                before.insert(name, files.contains(name));
+            if (event.mask & (IN_CREATE | IN_MOVED_TO))
+                files.insert(name);
+            else if (event.mask & (IN_DELETE | IN_MOVED_FROM))
+                files.remove(name);
+        }
+        // The events applied before a listing was called for are reported first; the listing then
+        // compares with the names known after them.
+        Report(before);
+        if (relist)
+            Update(true);
+    }
+
+    void Report(const QHash<QString, bool>& before)
+    {
+        QStringList added;
+        QStringList removed;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+        {
+            const bool after = files.contains(it.key());
+            if (after && !it.value())
+                added.append(it.key());
+            else if (!after && it.value())
+                removed.append(it.key());
+        }
+        Send(std::move(removed), std::move(added));
+    }
+
+    void Send(QStringList removed, QStringList added) const
+    {
         if (added.isEmpty() && removed.isEmpty())
             return;
+        std::sort(added.begin(), added.end());
+        std::sort(removed.begin(), removed.end());
         Platform::RunOnMainThread([removed = std::move(removed), path = path, added = std::move(added)]
                                   { DirectoryMonitor::PrivateFilesChanged(removed, path, added); });
     }
@@ -93,8 +151,7 @@ void DirectoryMonitorObject::start()
         i_files->path = i_path;
     }
     // The first listing happens here, after the watch exists, so that a name created as soon as
-    // this returns is reported; the reader's thread is then this folder's serial queue, with one
-    // listing per batch of events, whatever the events say (an overflow included).
+    // this returns is reported; the reader's thread is then this folder's serial queue.
     i_files->Update(false);
     reader->Start(nullptr,
                   [listing = i_files](const std::vector<InotifyEvent>&, bool) { listing->Update(true); });

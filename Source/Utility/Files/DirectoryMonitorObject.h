@@ -1,7 +1,7 @@
-// Watches one folder for entries added, removed or renamed, and lists it again after every batch
-// of changes; what differs from the previous listing goes to DirectoryMonitor on the main thread.
-// Listing the whole folder, rather than trusting each event, is what keeps a burst that overflows
-// the kernel's queue from losing names.
+// Watches one folder for entries added, removed or renamed; the names that differ from those known
+// before go to DirectoryMonitor on the main thread. Events name the entries that changed; when the
+// kernel's queue overflows, or the folder itself goes, the folder is listed again in full, so a
+// burst never loses a name.
 #pragma once
 
 #include <memory>
