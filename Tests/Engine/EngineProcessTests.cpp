@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <map>
@@ -413,3 +414,52 @@ TEST_F(EngineProcessTest, NoAcknowledgedVariableWriteIsLostWhenTheEngineIsKilled
     EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " acknowledged writes";
 }
 
+
+TEST_F(EngineProcessTest, AFolderTriggerRunsItsMacroWhenAFileIsAddedToItsFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TestSupport::WriteEnginePreferences(
+        {{QStringLiteral("Debug"), QStringLiteral("HExecuteActionListEntry FolderTrigger")}});
+    const QString uid = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000F1");
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-FOLDER")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    const QVariantMap interest{{QStringLiteral("Path"), folder.path()},
+                               {QStringLiteral("UID2"), uid},
+                               {QStringLiteral("Observe"), QStringLiteral("Add")},
+                               {QStringLiteral("ObserveWhen"), QStringLiteral("IgnorePartial")}};
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), QStringLiteral("Folders")},
+        {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000F0")},
+        {QStringLiteral("Macros"),
+         QVariantList{QVariantMap{
+             {QStringLiteral("Name"), QStringLiteral("On New File")},
+             {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000F2")},
+             {QStringLiteral("Actions"), QVariantList()},
+             {QStringLiteral("Triggers"),
+              QVariantList{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("Folder")},
+                                       {QStringLiteral("Interest"), interest}}}}}}},
+    });
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    ASSERT_TRUE(PlistWriteFile(root, MMacroPreferenceFile::MacroFilePath()).ok());
+
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitUntilServing());
+    const QString registered = QStringLiteral("RegisterTrigger Folder Trigger ") + uid;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            const QStringList lines = TestSupport::LogLines();
+            return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(registered); });
+        },
+        10));
+    // A partial download runs nothing; its final name does.
+    ASSERT_TRUE(TestSupport::WriteFile(folder.path() + QStringLiteral("/report.pdf.crdownload"), "partial"));
+    ASSERT_TRUE(QFile::rename(folder.path() + QStringLiteral("/report.pdf.crdownload"),
+                              folder.path() + QStringLiteral("/report.pdf")));
+    EXPECT_TRUE(LogHasLine(QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro On New File")));
+    ASSERT_TRUE(EngineRoundTrip());
+    const QStringList lines = TestSupport::LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro On New File")),
+              1);
+}

@@ -4,7 +4,10 @@
 #include "Macros/MacroTestSupport.h"
 #include "TriggerTestSupport.h"
 #include "Triggers/TCronTriggerManager.h"
+#include "Triggers/TClipboardFilterTriggerManager.h"
+#include "Triggers/TClipboardTriggerManager.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
+#include "Triggers/TFolderTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
@@ -38,6 +41,12 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return periodic->GetTimes().TimeOf(periodic->CastTrigger(trigger)).has_value();
     if (auto* cron = dynamic_cast<TCronTriggerManager*>(manager))
         return cron->GetRegisteredTriggers().Contains(serial);
+    if (auto* clipboard = dynamic_cast<TClipboardTriggerManager*>(manager))
+        return clipboard->GetRegisteredTriggers().Contains(serial);
+    if (auto* filter = dynamic_cast<TClipboardFilterTriggerManager*>(manager))
+        return filter->GetRegisteredTriggers().Contains(serial);
+    if (auto* folder = dynamic_cast<TFolderTriggerManager*>(manager))
+        return folder->IsRegistered(static_cast<TFolderTrigger*>(trigger)->GetInterest().mUID);
     if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();

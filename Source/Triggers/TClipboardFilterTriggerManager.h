@@ -1,0 +1,25 @@
+// The manager of clipboard-filter triggers: it records which are registered, for the clipboard
+// switcher's action menu, and never fires them itself.
+#pragma once
+
+#include "Triggers/TBaseTriggerTypeManager.h"
+#include "Triggers/TClipboardFilterTrigger.h"
+#include "XCAF/XSerialSet.h"
+
+class TClipboardFilterTriggerManager final : public TBaseTriggerTypeManager
+{
+public:
+    TriggerType GetTriggerType() const override { return kTriggerTypeClipboardFilter; }
+    TClipboardFilterTrigger* CastTrigger(TBaseTrigger* trigger) override;
+    const TClipboardFilterTrigger* CastTrigger(const TBaseTrigger* trigger) const override;
+    void RegisterTrigger(TBaseTrigger* trigger) override { mRegistered.Insert(trigger->GetSerialNumber()); }
+    void UnregisterTrigger(TBaseTrigger* trigger) override { mRegistered.Remove(trigger->GetSerialNumber()); }
+
+    static TClipboardFilterTriggerManager* GetManager();
+
+    // The switcher builds its menu of filter macros from these.
+    const XSerialSet<uint32_t>& GetRegisteredTriggers() const { return mRegistered; }
+
+private:
+    XSerialSet<uint32_t> mRegistered;
+};
