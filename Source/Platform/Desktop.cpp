@@ -4,6 +4,7 @@
 
 #include "Platform/Pasteboard.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "Platform/HotKeyRegistrar.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11KeyboardLayout.h"
@@ -93,6 +94,7 @@ void InstallKeyboardFor(XDesktop& desktop)
             layout = *fixed;
     }
     KeyboardLayout::Install(layout);
+    HotKeyRegistrar::Install(HotKeyRegistrar::CreateFor(desktop));
 }
 
 } // namespace
@@ -110,7 +112,7 @@ std::shared_ptr<XDesktop> XDesktop::CurrentShared()
 void XDesktop::Install(std::shared_ptr<XDesktop> desktop)
 {
     Installed() = desktop ? std::move(desktop) : std::make_shared<NoDesktop>();
-    // The clipboard and the keyboard belong to the same session as the desktop.
+    // The clipboard, the keyboard and the hot keys belong to the same session as the desktop.
     XPasteboard::Install(XPasteboard::CreateFor(*Installed()));
     InstallKeyboardFor(*Installed());
 }

@@ -6,6 +6,7 @@
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/THIDTrigger.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TPublicWebTrigger.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggers.h"

@@ -5,6 +5,7 @@
 #include "TriggerTestSupport.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
+#include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
@@ -31,6 +32,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return dragged->MacroContainsDraggedFileTrigger(uid);
     if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
+    if (auto* hotKey = dynamic_cast<THotKeyTriggerManager*>(manager))
+        return hotKey->GetHotKeyTriggerSerialSet(0x100, 0).Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }
