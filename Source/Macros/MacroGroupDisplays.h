@@ -37,6 +37,8 @@ public:
     // Shows briefly the group's name marked on or off.
     virtual void ShowToggle(const MMacroGroup& group, bool enabled);
     virtual void CloseDuplicateMacroPalette() {}
+    // Makes the global macro palette, once the macros of a launch are loaded.
+    virtual void CreateSharedMacroPalette();
     // Offers the macros that share one hot key, titled with the keystroke, for the user to pick
     // one. The default has no palette: it says so in the log and runs nothing.
     virtual void DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title);

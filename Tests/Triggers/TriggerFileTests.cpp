@@ -6,8 +6,10 @@
 #include "Triggers/TDraggedFileTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TMacroPaletteTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
+#include "Triggers/TStatusMenuTriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
 
 namespace
@@ -34,6 +36,10 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
     if (auto* hotKey = dynamic_cast<THotKeyTriggerManager*>(manager))
         return hotKey->GetHotKeyTriggerSerialSet(0x100, 0).Contains(serial);
+    if (auto* palette = dynamic_cast<TMacroPaletteTriggerManager*>(manager))
+        return palette->GetRegisteredTriggers().Contains(serial);
+    if (auto* statusMenu = dynamic_cast<TStatusMenuTriggerManager*>(manager))
+        return statusMenu->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }
