@@ -703,9 +703,9 @@ void MMacroGroup::GetGroupStatusMenuItemList(std::vector<GroupStatusMenuItem>& i
             return;
         if (manager && manager->MacroContainsGroupStatusMenuTrigger(macro->GetUID()))
         {
-            const TBaseTrigger* trigger = manager->GroupStatusMenuTriggerOfMacro(macro->GetUID());
+            const TGroupStatusMenuTrigger* trigger = manager->GroupStatusMenuTriggerOfMacro(macro->GetUID());
             items.push_back({macro->GetUID(), macro->GetName(), macro->GetXIcon(),
-                             trigger ? trigger->GetDescription() : QString()});
+                             trigger ? trigger->GetDisplay() : QString()});
         }
         else if (mDisplayInMenuBar.GetIncludeAllMacros())
         {

@@ -41,6 +41,19 @@ void MacroGroupDisplays::ShowToggle(const MMacroGroup&, bool)
     ReportUnavailableOnce(reported, "The macro group on/off window");
 }
 
+void MacroGroupDisplays::CreateSharedMacroPalette()
+{
+    static bool reported = false;
+    ReportUnavailableOnce(reported, "The macro palette");
+}
+
+void MacroGroupDisplays::DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title)
+{
+    // Every time: the user pressed a key that ran nothing and should learn why.
+    QVLog("always", "The conflict palette is not available on this system; %d macros share %@, none runs",
+          int(macros.size()), title);
+}
+
 MacroGroupDisplays& MacroGroupDisplays::Get()
 {
     static MacroGroupDisplays fallback;

@@ -8,7 +8,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include <QString>
+
+class MMacro;
 class MMacroGroup;
 
 // A group's palette or menu-bar item while it exists.
@@ -33,6 +37,11 @@ public:
     // Shows briefly the group's name marked on or off.
     virtual void ShowToggle(const MMacroGroup& group, bool enabled);
     virtual void CloseDuplicateMacroPalette() {}
+    // Makes the global macro palette, once the macros of a launch are loaded.
+    virtual void CreateSharedMacroPalette();
+    // Offers the macros that share one hot key, titled with the keystroke, for the user to pick
+    // one. The default has no palette: it says so in the log and runs nothing.
+    virtual void DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title);
     // Between these, palettes and menus that are killed are collected and closed together at
     // the end (a reload closes and reopens most of them).
     virtual void DeferKills() {}

@@ -4,7 +4,10 @@
 
 #include "Platform/Pasteboard.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "Platform/HotKeyRegistrar.h"
+#include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11KeyboardLayout.h"
 
 namespace Platform
 {
@@ -70,6 +73,32 @@ QVResult<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64)
     return QVFailure(DesktopNotAvailable(QStringLiteral("Screen capture")));
 }
 
+namespace
+{
+
+void InstallKeyboardFor(XDesktop& desktop)
+{
+    std::shared_ptr<KeyboardLayout> layout;
+    if (auto* x11 = dynamic_cast<X11Desktop*>(&desktop))
+    {
+        auto opened = X11KeyboardLayout::Open(x11->DisplayName());
+        if (opened)
+            layout = *opened;
+        else
+            Log("always", opened.error());
+    }
+    else if (desktop.Name() == QLatin1String("simulated"))
+    {
+        // The simulated world types on a U.S. keyboard.
+        if (auto fixed = FixedKeyboardLayout::Compile(QStringLiteral("us")))
+            layout = *fixed;
+    }
+    KeyboardLayout::Install(layout);
+    HotKeyRegistrar::Install(HotKeyRegistrar::CreateFor(desktop));
+}
+
+} // namespace
+
 XDesktop& XDesktop::Current()
 {
     return *Installed();
@@ -83,8 +112,9 @@ std::shared_ptr<XDesktop> XDesktop::CurrentShared()
 void XDesktop::Install(std::shared_ptr<XDesktop> desktop)
 {
     Installed() = desktop ? std::move(desktop) : std::make_shared<NoDesktop>();
-    // The clipboard belongs to the same session as the desktop.
+    // The clipboard, the keyboard and the hot keys belong to the same session as the desktop.
     XPasteboard::Install(XPasteboard::CreateFor(*Installed()));
+    InstallKeyboardFor(*Installed());
 }
 
 std::shared_ptr<XDesktop> XDesktop::Create(const QString& name)

@@ -46,8 +46,8 @@ bool TGroupStatusMenuTriggerManager::MacroContainsGroupStatusMenuTrigger(const Q
     return !macroUID.isEmpty() && mRegistered.contains(macroUID);
 }
 
-TBaseTrigger* TGroupStatusMenuTriggerManager::GroupStatusMenuTriggerOfMacro(const QString& macroUID) const
+TGroupStatusMenuTrigger* TGroupStatusMenuTriggerManager::GroupStatusMenuTriggerOfMacro(const QString& macroUID) const
 {
     auto it = mRegistered.constFind(macroUID);
-    return it == mRegistered.constEnd() ? nullptr : it.value();
+    return it == mRegistered.constEnd() ? nullptr : it.value()->GetGroupStatusMenuTrigger();
 }

@@ -1,5 +1,5 @@
-// Stand-in: the manager of group-status-menu triggers, which answers whether a macro has a
-// registered trigger of its kind.
+// The manager of group-status-menu triggers: it counts each registered trigger under its macro's
+// UID, so a group's status menu can ask which of its macros get an item.
 #pragma once
 
 #include <QHash>
@@ -22,7 +22,7 @@ public:
 
     bool MacroContainsGroupStatusMenuTrigger(const QString& macroUID) const;
     // The first registered trigger of that macro, or null.
-    TBaseTrigger* GroupStatusMenuTriggerOfMacro(const QString& macroUID) const;
+    TGroupStatusMenuTrigger* GroupStatusMenuTriggerOfMacro(const QString& macroUID) const;
 
 private:
     QMultiHash<QString, TBaseTrigger*> mRegistered;

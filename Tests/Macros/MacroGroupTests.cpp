@@ -305,7 +305,8 @@ TEST_F(MacroGroupTest, LookupsAndListsOverRegisteredMacros)
 
 TEST_F(MacroGroupTest, MenuBarMenuListsRegisteredMacrosByTriggerOrAll)
 {
-    const QVariantMap menuTrigger{{QStringLiteral("MacroTriggerType"), QStringLiteral("GroupStatusMenu")}};
+    const QVariantMap menuTrigger{{QStringLiteral("MacroTriggerType"), QStringLiteral("GroupStatusMenu")},
+                                  {QStringLiteral("Display"), QStringLiteral("Zeta's title")}};
     auto entry = [&](bool includeAll) {
         return Group({{QStringLiteral("DisplayInMenuBar"),
                        QVariantMap{{QStringLiteral("Display"), true}, {QStringLiteral("IncludeAllMacros"), includeAll}}},
@@ -326,7 +327,7 @@ TEST_F(MacroGroupTest, MenuBarMenuListsRegisteredMacrosByTriggerOrAll)
         group.GetGroupStatusMenuItemList(items);
         QStringList listed;
         for (const GroupStatusMenuItem& item : items)
-            listed << item.macroName + (item.triggerTitle.isEmpty() ? QString() : QStringLiteral("*"));
+            listed << item.macroName + (item.triggerTitle == QStringLiteral("Zeta's title") ? QStringLiteral("*") : QString());
         EXPECT_EQ(listed, includeAll ? QStringList({"Alpha", "zeta*"}) : QStringList({"zeta*"}));
         for (MMacro* macro : macros)
             macro->UnregisterTriggers();

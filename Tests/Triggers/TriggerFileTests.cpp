@@ -10,8 +10,11 @@
 #include "Triggers/TFolderTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/TPeriodicTriggerManager.h"
+#include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TMacroPaletteTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
+#include "Triggers/TStatusMenuTriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
 #include "Triggers/TTimeTriggerManager.h"
 
@@ -49,6 +52,12 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return folder->IsRegistered(static_cast<TFolderTrigger*>(trigger)->GetInterest().mUID);
     if (auto* menu = dynamic_cast<TGroupStatusMenuTriggerManager*>(manager))
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
+    if (auto* hotKey = dynamic_cast<THotKeyTriggerManager*>(manager))
+        return hotKey->GetHotKeyTriggerSerialSet(0x100, 0).Contains(serial);
+    if (auto* palette = dynamic_cast<TMacroPaletteTriggerManager*>(manager))
+        return palette->GetRegisteredTriggers().Contains(serial);
+    if (auto* statusMenu = dynamic_cast<TStatusMenuTriggerManager*>(manager))
+        return statusMenu->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

@@ -51,7 +51,10 @@ TEST_F(TriggerTest, StoredNamesLoadAsTheirTypesAndSaveUnderTheCurrentNames)
         SCOPED_TRACE(std::string(c.name) + "/" + (c.subtype ? c.subtype : ""));
         QVariantMap entry = Entry(c.name, c.subtype);
         if (c.type == kTriggerTypeHotKey)
+        {
             entry.insert(QStringLiteral("KeyCode"), qint64(12));
+            entry.insert(QStringLiteral("Modifiers"), qint64(0));
+        }
         const std::unique_ptr<TBaseTrigger> trigger = TBaseTrigger::CreateFromPropertyList(entry);
         EXPECT_EQ(trigger->GetTriggerType(), c.type);
         const QVariantMap saved = trigger->CopyToPropertyList();

@@ -53,7 +53,7 @@ TRIGGERS = [
     trigger("Cron", Cron="*/5 9-17 * * MON-FRI"),
     trigger("DraggedFile"),
     trigger("Display", DisplayCount=2, FireType="Connects"),
-    trigger("GroupStatusMenu"),
+    trigger("GroupStatusMenu", AutoRun=False, Display=""),
     trigger("Power", PowerType="OnBattery", Level=20.5, Since=datetime.datetime(2024, 3, 1, 8, 0)),
     trigger("Subroutine", Parameters=["Local Name", "Local Count"], ReturnsValue=False),
     trigger("Space", SpaceType="Changes"),

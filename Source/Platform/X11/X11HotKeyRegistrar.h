@@ -1,0 +1,51 @@
+// Hot keys of an X11 display: each keystroke is a passive key grab on the root window, on a
+// connection of its own on the main thread. Command is the Super modifier (Mod4), Option Alt
+// (Mod1); the key is grabbed four times, with and without Caps Lock and Num Lock, so that a
+// locked key does not hide the hot key. A grab that another client already holds fails with
+// BadAccess, which is reported as a refusal. Auto-repeat is made detectable (XKB), so a held key
+// gives one press and one release.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+#include "Platform/HotKeyRegistrar.h"
+
+namespace Platform
+{
+
+class XcbConnection;
+
+class X11HotKeyRegistrar final : public HotKeyRegistrar
+{
+public:
+    // `displayName` empty: the process's DISPLAY. Main thread, with its event loop.
+    static QVResult<std::shared_ptr<X11HotKeyRegistrar>> Open(const QString& displayName);
+    ~X11HotKeyRegistrar() override;
+
+    QVResult<void> Register(uint32_t identifier, uint32_t modifiers, uint32_t keyCode) override;
+    void Unregister(uint32_t identifier) override;
+
+    // The X modifier state of a Carbon mask (without the lock variants).
+    static uint16_t XModifiersForCarbon(uint32_t modifiers);
+
+private:
+    X11HotKeyRegistrar() = default;
+    void HandleEvent(const xcb_generic_event_t& event);
+    void Ungrab(xcb_keycode_t keycode, uint16_t modifiers);
+
+    struct Grab
+    {
+        xcb_keycode_t keycode = 0;
+        uint16_t modifiers = 0;
+        bool down = false;
+    };
+    std::shared_ptr<XcbConnection> mConnection;
+    std::map<uint32_t, Grab> mGrabs;
+    int mHandlerToken = 0;
+};
+
+} // namespace Platform

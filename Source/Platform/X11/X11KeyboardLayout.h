@@ -1,0 +1,44 @@
+// The keyboard layout of an X11 display: the server's keymap through xkbcommon-x11, on a
+// connection of its own. Keymap and group changes (a new keyboard, a changed map, another group
+// selected) only mark the keymap stale; it is fetched again at the next query, so a burst of
+// changes costs one reload.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+#include "Platform/KeyboardLayout.h"
+
+namespace Platform
+{
+
+class XcbConnection;
+
+class X11KeyboardLayout final : public KeyboardLayout
+{
+public:
+    static QVResult<std::shared_ptr<X11KeyboardLayout>> Open(const QString& displayName);
+    ~X11KeyboardLayout() override;
+
+    QString Identifier() override;
+    std::shared_ptr<xkb_keymap> Keymap() override;
+    uint32_t Group() override;
+
+private:
+    X11KeyboardLayout() = default;
+    void HandleEvent(const xcb_generic_event_t& event);
+    void ReloadIfStale();
+
+    std::shared_ptr<XcbConnection> mConnection;
+    int32_t mDeviceID = -1;
+    uint8_t mXkbEventBase = 0;
+    std::shared_ptr<xkb_keymap> mKeymap;
+    uint32_t mGroup = 0;
+    uint64_t mGeneration = 0;
+    bool mStale = true;
+    int mHandlerToken = 0;
+};
+
+} // namespace Platform

@@ -1,0 +1,29 @@
+#include "Triggers/TStatusMenuTrigger.h"
+
+#include "Triggers/TTriggerFactory.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+
+TStatusMenuTrigger::TStatusMenuTrigger()
+    : TBaseTrigger(TTriggerFactory::GetTriggerFactory(kTriggerTypeStatusMenu))
+{
+}
+
+std::unique_ptr<TBaseTrigger> TStatusMenuTrigger::Clone() const
+{
+    return std::unique_ptr<TBaseTrigger>(new TStatusMenuTrigger(*this));
+}
+
+QString TStatusMenuTrigger::GetTriggerTypeDescription() const
+{
+    return qvr::localized(TTriggerFactory::GetTriggerTitleKey(kTriggerTypeStatusMenu));
+}
+
+QString TStatusMenuTrigger::GetDescription() const
+{
+    return qvr::localized(QStringLiteral("tStatusMenuTrigger_LongDescription"));
+}
+
+QString TStatusMenuTrigger::GetShortDescription() const
+{
+    return qvr::localized(QStringLiteral("tStatusMenuTrigger_ShortDescription"));
+}
