@@ -11,4 +11,4 @@ find_package(QVOpenCV REQUIRED)
 set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 ZLIB::ZLIB OpenSSL::Crypto)
 set(QV_OPENCV_LIBS QVOpenCV::imgcodecs QVOpenCV::imgproc QVOpenCV::core)
 # The X11 desktop talks to the server through xcb (never Xlib).
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes xcb-screensaver)
