@@ -182,13 +182,15 @@ TEST_F(WorldCalculations, WindowsImagesAndTheMouse)
 
     const QVariantMap context{{QStringLiteral("WINDOW"), QStringLiteral("{{5, 6}, {70, 80}}")},
                               {QStringLiteral("IMAGE"), QStringLiteral("{{10, 20}, {30, 40}}")},
-                              {QStringLiteral("DPI"), QStringLiteral("{144, 72}")}};
+                              {QStringLiteral("DPI"), QStringLiteral("{144, 72}")},
+                              {QStringLiteral("Variable-Given"), QStringLiteral("second")}};
     const Case withContext[] = {
         {"WINDOW(Left)", "5"},
         {"WINDOW(Top, 1)", "86"},
         {"WINDOW(1, Left)", "100"}, // an index always measures the front application's window
         {"IMAGE(Right)", "40"},
         {"IMAGE(MidY, 0.5)", "60"},
+        {"SCREEN(Given, Left)", "-1280"}, // a screen word handed in as a variable's value
         {"DPI(Width) + DPI(Height)", "216"},
         {"SOURCEDPI(X)", "1"},
     };

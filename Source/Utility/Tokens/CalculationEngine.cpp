@@ -1844,7 +1844,16 @@ void CalculationEngine::Run()
         case Op::ScreenName:
         {
             const QString& text = VariableText(instruction.name);
-            if (const std::optional<int> code = Compiler::ScreenWordOf(text))
+            // A caller may hand in the variable's value, as for any other variable read.
+            QString given;
+            if (mContext && !mContext->isEmpty())
+            {
+                const auto found =
+                    mContext->constFind(QStringLiteral("Variable-") + program.names[instruction.name]);
+                if (found != mContext->cend() && found->typeId() == QMetaType::QString)
+                    given = found->toString();
+            }
+            if (const std::optional<int> code = Compiler::ScreenWordOf(given.isEmpty() ? text : given))
             {
                 *top++ = double(*code);
                 break;
