@@ -8,6 +8,7 @@
 #include "Actions/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "MFramework/CalculationWorldValues.h"
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -38,6 +39,7 @@ void InstallQuavrelHooks()
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
     });
     DesktopTokens::Install();
+    CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
     // TRIGGERTIME reads the executing macro's trigger time.
     CalculationEngine::SetTriggerTimeHook([] { return HExecuteActionListManager::ExecutingTriggerTime(); });

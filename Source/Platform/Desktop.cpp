@@ -68,6 +68,16 @@ QVResult<QPointF> XDesktop::MouseLocation()
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the mouse location")));
 }
 
+QVResult<uint32_t> XDesktop::PressedMouseButtons()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the mouse buttons")));
+}
+
+QVResult<double> XDesktop::IdleTime()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the idle time")));
+}
+
 QVResult<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64)
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Screen capture")));

@@ -107,6 +107,10 @@ public:
     // Every window of every application, front to back.
     virtual QVResult<std::vector<DesktopWindow>> Windows();
     virtual QVResult<QPointF> MouseLocation();
+    // The held mouse buttons: bit n - 1 for button n, button 1 the primary one.
+    virtual QVResult<uint32_t> PressedMouseButtons();
+    // Seconds since the last input event of any kind.
+    virtual QVResult<double> IdleTime();
     // Whether the engine may read other applications' windows and capture the screen.
     virtual bool HasAccessibilityPermission() { return false; }
     virtual bool HasScreenCapturePermission() { return false; }

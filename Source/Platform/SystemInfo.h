@@ -1,9 +1,13 @@
 // What the system says about its user and itself: user name and login, home folder, computer
-// name, the operating system's long version and the machine's addresses. The real sources are the password database,
-// gethostname and /etc/os-release; tests install their own values. A value with no source on
-// this machine is nullopt, and each caller gives its own "none" value.
+// name, the operating system's long version, the machine's addresses, processors, memory,
+// uptime, power source, network reachability, appearance and input timing. The real sources
+// are the password database, gethostname, /etc/os-release, getifaddrs, sysconf,
+// CLOCK_BOOTTIME, /sys/class/power_supply, the kernel's routing tables, the desktop portal's
+// settings and the desktop (idle time); tests install their own values. A value with no
+// source on this machine is nullopt, and each caller gives its own "none" value.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -34,6 +38,29 @@ public:
     // then 25 a second) stands for them.
     virtual double KeyRepeatDelay();
     virtual double KeyRepeatInterval();
+    // Seconds within which a second click makes a double click. No desktop publishes it
+    // outside its own session either; 400 ms is what the toolkits here default to.
+    virtual double DoubleClickInterval();
+
+    // Online processors.
+    virtual std::optional<int64_t> ProcessorCount();
+    // Physical memory in bytes.
+    virtual std::optional<double> PhysicalMemory();
+    // Seconds since the system started, time asleep included.
+    virtual std::optional<double> Uptime();
+    // Whether the machine runs on battery: no external supply online and a battery
+    // discharging. A machine without batteries never does.
+    virtual std::optional<bool> OnBattery();
+    // Whether the network is reachable: a default route (IPv4 or IPv6) exists.
+    virtual std::optional<bool> NetworkReachable();
+    // Whether the desktop prefers a dark appearance (the portal's colour-scheme setting);
+    // nullopt when no portal answers.
+    virtual std::optional<bool> DarkMode();
+    // Seconds since the last input event, from the desktop; nullopt when it cannot tell.
+    virtual std::optional<double> IdleTime();
+
+    // The power-supply reading of OnBattery over a folder laid out as /sys/class/power_supply.
+    static std::optional<bool> OnBatteryIn(const QString& folder);
 
     // The real sources unless a test installed others.
     static SystemInfo& Current();

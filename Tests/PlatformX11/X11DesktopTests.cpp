@@ -367,3 +367,17 @@ TEST(X11Desktop, LosingTheServerLeavesNoDesktop)
     EXPECT_FALSE(desktop->RunningApplications().ok());
     EXPECT_FALSE(desktop->Capture(QRectF(0, 0, 10, 10), 0, 0).ok());
 }
+
+// The pointer's buttons and the time since the last input come from the server itself.
+TEST(X11Desktop, ButtonsAndIdleTime)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    const QVResult<uint32_t> buttons = desktop->PressedMouseButtons();
+    ASSERT_TRUE(buttons.ok()) << buttons.error().toStdString();
+    EXPECT_EQ(*buttons, 0u);
+    const QVResult<double> idle = desktop->IdleTime();
+    ASSERT_TRUE(idle.ok()) << idle.error().toStdString();
+    EXPECT_GE(*idle, 0.0);
+}

@@ -222,7 +222,7 @@ TEST_F(TokenTextTest, TimeSaved)
     const std::pair<const char*, float> cases[] = {
         {"%%", 5},      {"%Hundred%", 10}, {"%FiftyNine%", 5},
         {"%Sixty%", 6}, {"\\n", 5},        {"no tokens", 0},
-        {"%Foo%", 0},   {"%%%Sixty%", 11}, {"%FrontDocumentPath%", 2},
+        {"%Foo%", 0},   {"%%%Sixty%", 11}, {"%FrontDocumentPath%", 7},
     };
     for (const auto& [text, expected] : cases)
     {

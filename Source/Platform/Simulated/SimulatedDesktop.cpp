@@ -145,6 +145,30 @@ void SimulatedDesktop::SetWindows(std::vector<DesktopWindow> windows)
     Log(QStringLiteral("windows %1").arg(mWindows.size()));
 }
 
+QVResult<uint32_t> SimulatedDesktop::PressedMouseButtons()
+{
+    std::lock_guard lock(mMutex);
+    return mButtons;
+}
+
+QVResult<double> SimulatedDesktop::IdleTime()
+{
+    std::lock_guard lock(mMutex);
+    return mIdle;
+}
+
+void SimulatedDesktop::SetPressedMouseButtons(uint32_t mask)
+{
+    std::lock_guard lock(mMutex);
+    mButtons = mask;
+}
+
+void SimulatedDesktop::SetIdleTime(double seconds)
+{
+    std::lock_guard lock(mMutex);
+    mIdle = seconds;
+}
+
 void SimulatedDesktop::SetMouseLocation(QPointF location)
 {
     std::lock_guard lock(mMutex);

@@ -23,6 +23,8 @@ public:
     QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode) override;
     QVResult<std::vector<DesktopWindow>> Windows() override;
     QVResult<QPointF> MouseLocation() override;
+    QVResult<uint32_t> PressedMouseButtons() override;
+    QVResult<double> IdleTime() override;
     bool HasAccessibilityPermission() override;
     bool HasScreenCapturePermission() override;
     // The screen bitmap: each screen shows a gradient (blue = x mod 256, green = y mod 256,
@@ -39,6 +41,9 @@ public:
     // Front to back; a window number of 0 gets the next free one.
     void SetWindows(std::vector<DesktopWindow> windows);
     void SetMouseLocation(QPointF location);
+    // No button is held and the idle time is 0 until a test says otherwise.
+    void SetPressedMouseButtons(uint32_t mask);
+    void SetIdleTime(double seconds);
     void SetPermissions(bool accessibility, bool screenCapture);
     // The colour (0xAARRGGBB) the bitmap gives a point, for tests to compare with.
     static uint32_t BackgroundColour(int screenIndex, int x, int y);
@@ -72,6 +77,8 @@ private:
     std::map<int, ScreenModes> mModes;
     std::vector<DesktopWindow> mWindows; // front to back
     QPointF mMouse;
+    uint32_t mButtons = 0;
+    double mIdle = 0;
     bool mAccessibility = true;
     bool mScreenCapture = true;
     std::vector<QString> mEventLog;

@@ -5,6 +5,8 @@
 #include "Platform/X11/X11Windows.h"
 #include "Platform/X11/XcbConnection.h"
 
+#include <xcb/screensaver.h>
+
 namespace Platform
 {
 
@@ -94,6 +96,33 @@ QVResult<QPointF> X11Desktop::MouseLocation()
     if (!pointer)
         return XDesktop::MouseLocation();
     return QPointF(QPoint(pointer->root_x, pointer->root_y) - mScreens->Origin());
+}
+
+QVResult<uint32_t> X11Desktop::PressedMouseButtons()
+{
+    if (Lost())
+        return XDesktop::PressedMouseButtons();
+    auto pointer = mConnection->Reply(xcb_query_pointer_reply, xcb_query_pointer(mConnection->Raw(), mConnection->Root()),
+                                      "QueryPointer");
+    if (!pointer)
+        return XDesktop::PressedMouseButtons();
+    // Buttons 1 to 5 sit above the eight modifier bits of the pointer's state.
+    return uint32_t(pointer->mask >> 8) & 0x1Fu;
+}
+
+QVResult<double> X11Desktop::IdleTime()
+{
+    if (Lost())
+        return XDesktop::IdleTime();
+    xcb_connection_t* c = mConnection->Raw();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_screensaver_id);
+    if (!extension || !extension->present)
+        return XDesktop::IdleTime();
+    auto info = mConnection->Reply(xcb_screensaver_query_info_reply,
+                                   xcb_screensaver_query_info(c, mConnection->Root()), "ScreenSaverQueryInfo");
+    if (!info)
+        return XDesktop::IdleTime();
+    return double(info->ms_since_user_input) / 1000.0;
 }
 
 QVResult<DesktopBitmap> X11Desktop::Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow)

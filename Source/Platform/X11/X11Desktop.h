@@ -29,6 +29,9 @@ public:
     QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode) override;
     QVResult<std::vector<DesktopWindow>> Windows() override;
     QVResult<QPointF> MouseLocation() override;
+    QVResult<uint32_t> PressedMouseButtons() override;
+    // Through the MIT-SCREEN-SAVER extension; not available on a server without it.
+    QVResult<double> IdleTime() override;
     // X11 lets every client of the display read windows and pixels.
     bool HasAccessibilityPermission() override { return true; }
     bool HasScreenCapturePermission() override { return true; }

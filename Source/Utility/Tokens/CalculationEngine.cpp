@@ -1,6 +1,7 @@
 #include "Utility/Tokens/CalculationEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -12,6 +13,7 @@
 #include <sys/random.h>
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <unicode/calendar.h>
@@ -109,9 +111,26 @@ enum class Op : uint8_t
     // A function: `coordinate` is the argument count, `name` the SymSpecial, `number` the index
     // of the raw text of a token-text function.
     Function,
+    // A screen argument written as a name: the screen word the variable holds, else the
+    // variable's value as a screen index.
+    ScreenName,
+    // A geometric function: `name` the SymSpecial, `coordinate` the coordinate or colour word
+    // with the argument flags above bit 4, `number` the position of the opening bracket.
+    World,
     EndValue,
     SyntaxError,
 };
+
+// Which arguments of a geometric function are on the stack, lowest first.
+constexpr int kWorldLead = 1;     // a screen, window index or button
+constexpr int kWorldFraction = 2; // the fraction after a coordinate word
+
+int WorldArgumentCount(SymSpecial function, int flags)
+{
+    if (function == SymSpecial::SS_Pixel)
+        return 2;
+    return ((flags & kWorldLead) ? 1 : 0) + ((flags & kWorldFraction) ? 1 : 0);
+}
 
 enum class Coordinate : uint8_t
 {
@@ -124,6 +143,22 @@ enum class Coordinate : uint8_t
     MidX,
     MidY,
     Fuzz,
+    Index,
+};
+
+enum class Colour : uint8_t
+{
+    Red,
+    Green,
+    Blue,
+    Hue,
+    Saturation,
+    Brightness,
+    White,
+    Cyan,
+    Magenta,
+    Yellow,
+    Black,
 };
 
 struct Instruction
@@ -556,6 +591,7 @@ private:
         {
             mSym = Sym::Word;
             mWord = text.toUpper();
+            mWordText = text;
             return;
         }
         mSym = Sym::Variable;
@@ -610,7 +646,12 @@ private:
             case Op::Const:
             case Op::Variable:
             case Op::VariableCoordinate:
+            case Op::ScreenName:
                 ++depth;
+                break;
+            case Op::World:
+                depth = depth + 1 -
+                        size_t(WorldArgumentCount(SymSpecial(instruction.name), instruction.coordinate >> 4));
                 break;
             case Op::CheckVariable:
             case Op::VariableIndex:
@@ -835,13 +876,293 @@ private:
         case Form::TokenText:
             return BracketedTokenText(function);
         case Form::WorldForm:
-            // The geometric forms (screens, windows, images, pixels) have no reader yet: the
-            // value is not available, which fails at the name.
-            SyntaxError(nameStart);
-            return;
+            return WorldForm(function, nameStart);
         }
     }
 
+    // MARK: Geometric forms
+
+    // Everything a failed first reading may have changed, so that the second starts afresh.
+    struct Snapshot
+    {
+        qsizetype position;
+        bool failed;
+        int depth;
+        Sym sym;
+        uint64_t symStart;
+        uint64_t nameStart;
+        double number;
+        uint32_t variable;
+        SymSpecial function;
+        QString word;
+        QString wordText;
+        size_t code;
+        size_t names;
+        size_t texts;
+    };
+
+    Snapshot Save() const
+    {
+        return {mPosition,
+                mFailed,
+                mDepth,
+                mSym,
+                mSymStart,
+                mNameStart,
+                mNumber,
+                mVariable,
+                mFunction,
+                mWord,
+                mWordText,
+                mProgram.code.size(),
+                mProgram.names.size(),
+                mProgram.texts.size()};
+    }
+
+    void Restore(const Snapshot& snapshot)
+    {
+        mPosition = snapshot.position;
+        mFailed = snapshot.failed;
+        mDepth = snapshot.depth;
+        mSym = snapshot.sym;
+        mSymStart = snapshot.symStart;
+        mNameStart = snapshot.nameStart;
+        mNumber = snapshot.number;
+        mVariable = snapshot.variable;
+        mFunction = snapshot.function;
+        mWord = snapshot.word;
+        mWordText = snapshot.wordText;
+        mProgram.code.resize(snapshot.code);
+        mProgram.names.resize(snapshot.names);
+        mProgram.texts.resize(snapshot.texts);
+    }
+
+    enum class Lead
+    {
+        None,
+        ScreenWord, // a screen word, or a name whose variable holds one
+        Expression, // a screen or window index
+    };
+
+    void WorldForm(SymSpecial function, uint64_t nameStart)
+    {
+        switch (function)
+        {
+        case SymSpecial::SS_Mousebutton:
+            return MouseButtonForm(nameStart);
+        case SymSpecial::SS_Pixel:
+            return PixelForm(nameStart);
+        case SymSpecial::SS_Screen:
+        case SymSpecial::SS_Screenvisible:
+            return TwoAttempts(function, nameStart, Lead::ScreenWord, Lead::Expression, true);
+        case SymSpecial::SS_Screenindex:
+            return TwoAttempts(function, nameStart, Lead::ScreenWord, Lead::Expression, false);
+        case SymSpecial::SS_Window:
+            return TwoAttempts(function, nameStart, Lead::Expression, Lead::None, true);
+        default:
+            return GeometricForm(function, nameStart, Lead::None, true);
+        }
+    }
+
+    // The word form first; when it ends in a syntax error, everything is put back and the
+    // other form is read.
+    void TwoAttempts(SymSpecial function, uint64_t nameStart, Lead first, Lead second, bool coordinate)
+    {
+        const Snapshot snapshot = Save();
+        GeometricForm(function, nameStart, first, coordinate);
+        if (!mFailed)
+            return;
+        Restore(snapshot);
+        GeometricForm(function, nameStart, second, coordinate);
+    }
+
+    void EmitWorld(SymSpecial function, uint64_t nameStart, int word, int flags, uint64_t bracketStart)
+    {
+        Emit({Op::World, uint8_t(word | (flags << 4)), uint32_t(function), nameStart, double(bracketStart)});
+    }
+
+    // "(" [lead ","] coordinate-word ["," fraction] ")", or "(" lead ")" without a coordinate.
+    void GeometricForm(SymSpecial function, uint64_t nameStart, Lead lead, bool wantCoordinate)
+    {
+        if (mSym != Sym::Open)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        const uint64_t bracketStart = mSymStart;
+        if (!Enter())
+            return;
+        int flags = 0;
+        int word = 0;
+        if (lead == Lead::ScreenWord)
+        {
+            GetSymbol(true);
+            if (mSym != Sym::Word)
+            {
+                SyntaxError(mSymStart);
+                return;
+            }
+            if (const std::optional<int> code = ScreenWord(mWord))
+                Emit({Op::Const, 0, 0, 0, double(*code)});
+            else
+                Emit({Op::ScreenName, 0, AddName(mWordText), mSymStart});
+            GetSymbol();
+            flags |= kWorldLead;
+        }
+        else if (lead == Lead::Expression)
+        {
+            GetSymbol();
+            Eval80();
+            flags |= kWorldLead;
+        }
+        if (wantCoordinate)
+        {
+            if (lead != Lead::None)
+            {
+                if (mSym != Sym::Comma)
+                {
+                    SyntaxError(mSymStart);
+                    return;
+                }
+            }
+            GetSymbol(true);
+            const std::optional<Coordinate> coordinate =
+                mSym == Sym::Word ? CoordinateWord(mWord, true) : std::nullopt;
+            if (!coordinate)
+            {
+                SyntaxError(mSymStart);
+                return;
+            }
+            word = int(*coordinate);
+            GetSymbol();
+            if (mSym == Sym::Comma)
+            {
+                GetSymbol();
+                Eval80();
+                flags |= kWorldFraction;
+            }
+        }
+        Leave();
+        if (mSym != Sym::Close)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        GetSymbol();
+        EmitWorld(function, nameStart, word, flags, bracketStart);
+    }
+
+    // "(" [button] ")": the brackets are required.
+    void MouseButtonForm(uint64_t nameStart)
+    {
+        if (mSym != Sym::Open)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        const uint64_t bracketStart = mSymStart;
+        if (!Enter())
+            return;
+        GetSymbol();
+        int flags = 0;
+        if (mSym != Sym::Close)
+        {
+            Eval80();
+            flags = kWorldLead;
+        }
+        Leave();
+        if (mSym != Sym::Close)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        GetSymbol();
+        EmitWorld(SymSpecial::SS_Mousebutton, nameStart, 0, flags, bracketStart);
+    }
+
+    // "(" colour-word "," x "," y ")".
+    void PixelForm(uint64_t nameStart)
+    {
+        if (mSym != Sym::Open)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        const uint64_t bracketStart = mSymStart;
+        if (!Enter())
+            return;
+        GetSymbol(true);
+        const std::optional<Colour> colour = mSym == Sym::Word ? ColourWord(mWord) : std::nullopt;
+        if (!colour)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        GetSymbol();
+        for (int i = 0; i < 2; ++i)
+        {
+            if (mSym != Sym::Comma)
+            {
+                SyntaxError(mSymStart);
+                return;
+            }
+            GetSymbol();
+            Eval80();
+        }
+        Leave();
+        if (mSym != Sym::Close)
+        {
+            SyntaxError(mSymStart);
+            return;
+        }
+        GetSymbol();
+        EmitWorld(SymSpecial::SS_Pixel, nameStart, int(*colour), 0, bracketStart);
+    }
+
+    static std::optional<int> ScreenWord(const QString& word)
+    {
+        static const QHash<QString, int> words = {
+            {QStringLiteral("MAIN"), -9899},     {QStringLiteral("SECOND"), -9898},
+            {QStringLiteral("THIRD"), -9897},    {QStringLiteral("INTERNAL"), -9896},
+            {QStringLiteral("EXTERNAL"), -9895}, {QStringLiteral("FRONT"), -9894},
+            {QStringLiteral("BACK"), -9893},     {QStringLiteral("BACK2"), -9892},
+            {QStringLiteral("MOUSE"), -9891},
+        };
+        const auto found = words.constFind(word);
+        if (found == words.cend())
+            return std::nullopt;
+        return *found;
+    }
+
+    static std::optional<Colour> ColourWord(const QString& word)
+    {
+        static const QHash<QString, Colour> words = {
+            {QStringLiteral("RED"), Colour::Red},
+            {QStringLiteral("GREEN"), Colour::Green},
+            {QStringLiteral("BLUE"), Colour::Blue},
+            {QStringLiteral("HUE"), Colour::Hue},
+            {QStringLiteral("SATURATION"), Colour::Saturation},
+            {QStringLiteral("BRIGHTNESS"), Colour::Brightness},
+            {QStringLiteral("WHITE"), Colour::White},
+            {QStringLiteral("CYAN"), Colour::Cyan},
+            {QStringLiteral("MAGENTA"), Colour::Magenta},
+            {QStringLiteral("YELLOW"), Colour::Yellow},
+            {QStringLiteral("BLACK"), Colour::Black},
+        };
+        const auto found = words.constFind(word);
+        if (found == words.cend())
+            return std::nullopt;
+        return *found;
+    }
+
+public:
+    // For the screen-word test of a variable's value at run time.
+    static std::optional<int> ScreenWordOf(const QString& text)
+    {
+        return ScreenWord(text.trimmed().toUpper());
+    }
+
+private:
     bool OptionalEmptyBrackets()
     {
         if (mSym != Sym::Open)
@@ -1000,7 +1321,7 @@ private:
             ++mPosition;
             GetSymbol(true);
             const std::optional<Coordinate> coordinate =
-                mSym == Sym::Word ? CoordinateWord(mWord) : std::nullopt;
+                mSym == Sym::Word ? CoordinateWord(mWord, false) : std::nullopt;
             if (!coordinate)
             {
                 SyntaxError(mSymStart);
@@ -1031,8 +1352,12 @@ private:
         GetSymbol();
     }
 
-    static std::optional<Coordinate> CoordinateWord(const QString& word)
+    // "INDEX" only where `index` allows it: no variable answers it, so after a variable it
+    // fails like an unknown word.
+    static std::optional<Coordinate> CoordinateWord(const QString& word, bool index)
     {
+        if (index && word == u"INDEX")
+            return Coordinate::Index;
         static const QHash<QString, Coordinate> words = {
             {QStringLiteral("X"), Coordinate::X},         {QStringLiteral("LEFT"), Coordinate::X},
             {QStringLiteral("Y"), Coordinate::Y},         {QStringLiteral("TOP"), Coordinate::Y},
@@ -1041,7 +1366,6 @@ private:
             {QStringLiteral("MIDX"), Coordinate::MidX},   {QStringLiteral("MIDY"), Coordinate::MidY},
             {QStringLiteral("FUZZ"), Coordinate::Fuzz},
         };
-        // "INDEX" is a coordinate word that no variable answers: it fails like an unknown one.
         const auto found = words.constFind(word);
         if (found == words.cend())
             return std::nullopt;
@@ -1061,6 +1385,7 @@ private:
     uint32_t mVariable = 0;
     SymSpecial mFunction = SymSpecial::SS_Sin;
     QString mWord;
+    QString mWordText; // the word as written
 };
 
 // Compiled calculations by text, per thread. Bounded in count and in text length, so a stream of
@@ -1459,6 +1784,9 @@ void CalculationEngine::Run()
             case Coordinate::Fuzz:
                 value = part(4);
                 break;
+            case Coordinate::Index: // never compiled after a variable
+                ok = false;
+                break;
             }
             if (!ok || (count != 2 && count != 4 && count != 5))
                 SetVariableError(program.names[instruction.name], instruction.position);
@@ -1507,6 +1835,51 @@ void CalculationEngine::Run()
                     ? TokenTextFunction(function, uint32_t(instruction.number), instruction.position, result)
                     : CallFunction(function, argc, top, instruction.position, result);
             if (!ok)
+            {
+                mValues.clear();
+                return;
+            }
+            *top++ = result;
+            break;
+        }
+        case Op::ScreenName:
+        {
+            const QString& text = VariableText(instruction.name);
+            // A caller may hand in the variable's value, as for any other variable read.
+            QString given;
+            if (mContext && !mContext->isEmpty())
+            {
+                const auto found =
+                    mContext->constFind(QStringLiteral("Variable-") + program.names[instruction.name]);
+                if (found != mContext->cend() && found->typeId() == QMetaType::QString)
+                    given = found->toString();
+            }
+            if (const std::optional<int> code = Compiler::ScreenWordOf(given.isEmpty() ? text : given))
+            {
+                *top++ = double(*code);
+                break;
+            }
+            // Not a screen word: the name is read as the expression it also is.
+            if (text.isEmpty())
+                SetVariableError(program.names[instruction.name], instruction.position);
+            double value = 0;
+            const CachedVariable* variable = GetVariableValue(instruction.name, instruction.position);
+            if (!variable || !GetStringValue(variable->result, value))
+            {
+                SetVariableError(program.names[instruction.name], instruction.position);
+                value = 0;
+            }
+            *top++ = value;
+            break;
+        }
+        case Op::World:
+        {
+            const SymSpecial function = SymSpecial(instruction.name);
+            const int flags = instruction.coordinate >> 4;
+            top -= WorldArgumentCount(function, flags);
+            double result = 0;
+            if (!WorldFunction(function, instruction.coordinate & 0xF, flags, top, instruction.position,
+                               uint64_t(instruction.number), result))
             {
                 mValues.clear();
                 return;
@@ -1639,6 +2012,83 @@ std::function<std::optional<double>(SymSpecial)>& WorldValueHook()
 {
     static std::function<std::optional<double>(SymSpecial)> hook;
     return hook;
+}
+
+std::shared_ptr<CalculationWorld>& WorldHook()
+{
+    static std::shared_ptr<CalculationWorld> world;
+    return world;
+}
+
+// The numbers of a rectangle or point text as the platform writes them ("{{x, y}, {w, h}}",
+// "{x, y}"), in order; missing ones are 0.
+std::array<double, 4> ContextNumbers(const QVariantMap* context, const QString& key, double fallback)
+{
+    std::array<double, 4> numbers{fallback, fallback, fallback, fallback};
+    if (!context)
+        return numbers;
+    const auto found = context->constFind(key);
+    if (found == context->cend() || found->typeId() != QMetaType::QString)
+        return numbers;
+    numbers.fill(0);
+    static const QRegularExpression kNumber(QStringLiteral("[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+    const QString text = found->toString();
+    size_t i = 0;
+    for (auto it = kNumber.globalMatch(text); it.hasNext() && i < numbers.size(); ++i)
+        numbers[i] = it.next().captured(0).toDouble();
+    return numbers;
+}
+
+// One component of an 8-bit RGB colour in the colour space its word names, 0 to 1.
+double ColourComponent(Colour colour, const std::array<uint8_t, 3>& rgb)
+{
+    const double r = rgb[0] / 255.0, g = rgb[1] / 255.0, b = rgb[2] / 255.0;
+    const double most = std::max({r, g, b}), least = std::min({r, g, b});
+    switch (colour)
+    {
+    case Colour::Red:
+        return r;
+    case Colour::Green:
+        return g;
+    case Colour::Blue:
+        return b;
+    case Colour::Brightness:
+        return most;
+    case Colour::Saturation:
+        return most <= 0 ? 0 : (most - least) / most;
+    case Colour::Hue:
+    {
+        const double delta = most - least;
+        if (delta <= 0)
+            return 0;
+        double hue = most == r ? (g - b) / delta : most == g ? 2 + (b - r) / delta : 4 + (r - g) / delta;
+        hue /= 6;
+        return hue < 0 ? hue + 1 : hue;
+    }
+    case Colour::White:
+        // The luma weights of a device grey.
+        return 0.299 * r + 0.587 * g + 0.114 * b;
+    case Colour::Cyan:
+    case Colour::Magenta:
+    case Colour::Yellow:
+    case Colour::Black:
+    {
+        // Device CMYK: the grey part moves to black.
+        const double black = 1 - most;
+        if (colour == Colour::Black)
+            return black;
+        if (black >= 1)
+            return 0;
+        const double channel = colour == Colour::Cyan ? r : colour == Colour::Magenta ? g : b;
+        return (1 - channel - black) / (1 - black);
+    }
+    }
+    return 0;
+}
+
+int64_t ScreenArgument(double value)
+{
+    return std::clamp<int64_t>(CheckedInteger::FromDouble(value), INT32_MIN, INT32_MAX);
 }
 
 uint32_t RandomWord()
@@ -1786,6 +2236,152 @@ void CalculationEngine::SetTriggerTimeHook(std::function<double()> hook)
 void CalculationEngine::SetWorldValueHook(std::function<std::optional<double>(SymSpecial)> hook)
 {
     WorldValueHook() = std::move(hook);
+}
+
+void CalculationEngine::SetWorldHook(std::shared_ptr<CalculationWorld> world)
+{
+    WorldHook() = std::move(world);
+}
+
+bool CalculationEngine::WorldFunction(SymSpecial function, int word, int flags, const double* arguments,
+                                      uint64_t position, uint64_t bracketStart, double& result)
+{
+    using S = SymSpecial;
+    const auto failAt = [&](uint64_t at)
+    {
+        SetWarningOrError(at, CalculateErrorType::kSyntaxError);
+        return false;
+    };
+    CalculationWorld* world = WorldHook().get();
+    const bool hasLead = (flags & kWorldLead) != 0;
+    const double leadValue = hasLead ? arguments[0] : 0;
+    const double fraction = (flags & kWorldFraction) ? arguments[hasLead ? 1 : 0] : 0;
+
+    if (function == S::SS_Mousebutton)
+    {
+        const int64_t button = hasLead ? CheckedInteger::FromDouble(leadValue) : 1;
+        const std::optional<uint32_t> buttons = world ? world->PressedMouseButtons() : std::nullopt;
+        if (!buttons)
+            return failAt(position);
+        const unsigned bit = unsigned(int32_t(uint32_t(uint64_t(button) - 1))) & 31u;
+        result = ((*buttons >> bit) & 1u) ? 1 : 0;
+        return true;
+    }
+    if (function == S::SS_Pixel)
+    {
+        // A coordinate that did not evaluate never reads a pixel: its 0 is no position.
+        const double x = std::round(arguments[0]), y = std::round(arguments[1]);
+        if (mErrorState != CalculateErrorType::kNone || !std::isfinite(x) || !std::isfinite(y))
+            return failAt(bracketStart);
+        const std::optional<std::array<uint8_t, 3>> pixel =
+            world ? world->Pixel(CheckedInteger::FromDouble(x), CheckedInteger::FromDouble(y)) : std::nullopt;
+        if (!pixel)
+            return failAt(position);
+        result = ColourComponent(Colour(word), *pixel);
+        return true;
+    }
+    if (function == S::SS_Screenindex)
+    {
+        const std::optional<int64_t> index =
+            world ? world->ScreenIndex(ScreenArgument(leadValue)) : std::nullopt;
+        if (!index)
+            return failAt(position);
+        result = double(*index);
+        return true;
+    }
+
+    const Coordinate coordinate = Coordinate(word);
+    const bool screen = function == S::SS_Screen || function == S::SS_Screenvisible;
+    if (coordinate == Coordinate::Fuzz || (coordinate == Coordinate::Index && !screen))
+    {
+        result = 0;
+        return failAt(bracketStart);
+    }
+    QRectF rect;
+    if (screen)
+    {
+        const int64_t code = ScreenArgument(leadValue);
+        if (coordinate == Coordinate::Index)
+        {
+            const std::optional<int64_t> index = world ? world->ScreenIndex(code) : std::nullopt;
+            const std::optional<int64_t> count = world ? world->ScreenCount() : std::nullopt;
+            if (!index || !count)
+                return failAt(position);
+            if (*index < 1)
+                return failAt(bracketStart);
+            result = double(*index) + fraction * double(*count);
+            return true;
+        }
+        const std::optional<QRectF> frame =
+            world ? world->ScreenFrame(code, function == S::SS_Screenvisible) : std::nullopt;
+        if (!frame)
+            return failAt(position);
+        rect = *frame;
+    }
+    else if (function == S::SS_Window)
+    {
+        const QString key = QStringLiteral("WINDOW");
+        if (!hasLead && mContext && mContext->contains(key))
+        {
+            const std::array<double, 4> n = ContextNumbers(mContext, key, 0);
+            rect = QRectF(n[0], n[1], n[2], n[3]);
+        }
+        else
+        {
+            const std::optional<QRectF> frame =
+                world ? world->WindowFrame(hasLead ? std::optional<int64_t>(ScreenArgument(leadValue))
+                                                   : std::nullopt)
+                      : std::nullopt;
+            if (!frame)
+                return failAt(position);
+            rect = *frame;
+        }
+    }
+    else if (function == S::SS_Image || function == S::SS_SourceImage)
+    {
+        const std::array<double, 4> n = ContextNumbers(
+            mContext, function == S::SS_Image ? QStringLiteral("IMAGE") : QStringLiteral("SOURCEIMAGE"), 1);
+        rect = QRectF(n[0], n[1], n[2], n[3]);
+    }
+    else
+    {
+        // A resolution point (h, v) measured as the rectangle (h, v, h, v).
+        const std::array<double, 4> n = ContextNumbers(
+            mContext, function == S::SS_ImageDPI ? QStringLiteral("DPI") : QStringLiteral("SOURCEDPI"), 1);
+        rect = QRectF(n[0], n[1], n[0], n[1]);
+    }
+    const double x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
+    switch (coordinate)
+    {
+    case Coordinate::X:
+        result = x + fraction * w;
+        break;
+    case Coordinate::Y:
+        result = y + fraction * h;
+        break;
+    case Coordinate::Width:
+        result = w + fraction * w;
+        break;
+    case Coordinate::Height:
+        result = h + fraction * h;
+        break;
+    case Coordinate::Right:
+        result = x + w + fraction * w;
+        break;
+    case Coordinate::Bottom:
+        result = y + h + fraction * h;
+        break;
+    case Coordinate::MidX:
+        result = x + w / 2 + fraction * w;
+        break;
+    case Coordinate::MidY:
+        result = y + h / 2 + fraction * h;
+        break;
+    case Coordinate::Fuzz:
+    case Coordinate::Index:
+        break;
+    }
+    return true;
 }
 
 int64_t CalculationEngine::Now()

@@ -21,6 +21,7 @@
 #include <QVariantMap>
 
 #include "Defines/VariableInstanceInformation.h"
+#include "Utility/Tokens/CalculationWorld.h"
 
 enum class CalculateErrorType : int32_t
 {
@@ -102,6 +103,9 @@ public:
     // SAFARITABCOUNT, the Mail values…). Unbound, or answering nothing, the function fails as
     // a value that is not available: a syntax error at its name, value 0.
     static void SetWorldValueHook(std::function<std::optional<double>(SymSpecial)> hook);
+    // The screens, windows, mouse buttons and pixels of the geometric forms. Unbound, those
+    // functions fail as values that are not available.
+    static void SetWorldHook(std::shared_ptr<CalculationWorld> world);
 
     struct Program;
     struct CachedVariable;
@@ -121,6 +125,10 @@ private:
     // False after recording a syntax error.
     bool CallFunction(SymSpecial function, int argc, const double* arguments, uint64_t position,
                       double& result);
+    // The geometric forms: `word` the coordinate or colour word, `flags` which arguments are
+    // on the stack (a screen, window index or button; a fraction).
+    bool WorldFunction(SymSpecial function, int word, int flags, const double* arguments, uint64_t position,
+                       uint64_t bracketStart, double& result);
     bool TokenTextFunction(SymSpecial function, uint32_t textIndex, uint64_t position, double& result);
 
     std::shared_ptr<const Program> mProgram;

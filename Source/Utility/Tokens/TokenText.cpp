@@ -28,6 +28,7 @@
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/Tokens/QVJSON.h"
 #include "Utility/Tokens/TokenArguments.h"
+#include "Utility/Tokens/OtherApplicationTokens.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -149,10 +150,12 @@ MaybeValue Later(Expansion&, const QString&, QVRange&)
     return std::nullopt;
 }
 
-MaybeValue LaterWithCredit(Expansion& e, const QString&, QVRange&)
+// Values other programs hold (contacts, music, mail, browsers, the file manager) and the
+// machine's addresses.
+MaybeValue OtherApplication(Expansion& e, const QString& name, QVRange& range)
 {
-    // Fetching these asks another application, so the attempt itself counts.
-    e.timeSaved += 2;
+    if (std::optional<QString> value = OtherApplicationTokens::Value(name, e.text.String(), range, e.timeSaved))
+        return TokenValue(std::move(*value));
     return std::nullopt;
 }
 
