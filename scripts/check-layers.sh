@@ -36,6 +36,8 @@ Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the
 Source/Actions/HExecuteActionListManager.cpp Macros   the executor starts a macro and opens the editor at its action
 Source/Actions/AMacroGroupToggle.h Macros   the action toggles a macro group
 Source/Actions/AMacroGroupToggle.cpp Macros   the action finds its macro group by UID
+Source/Actions/AExecuteMacro.cpp Macros   the action finds and starts the macro it calls
+Source/Actions/AExecuteSubroutine.cpp Macros   the action finds the subroutine macro and starts it with its parameters
 '
 
 for folder in Source/*/; do

@@ -323,6 +323,21 @@ bool HExecuteActionListManager::IsMacroExecuting(const QString& macroUID)
     return false;
 }
 
+int HExecuteActionListManager::ExecutingMacroCallDepth()
+{
+    HExecuteActionListEntry* current = Current();
+    if (!current)
+        return 0;
+    int depth = 0;
+    for (const auto& entry : Executor()->Entries())
+    {
+        if (!entry->mCancelled && entry->IsExecutionGroup(current->mExecutionGroup) &&
+            (entry->IsExecutingExecuteMacro() || entry->IsExecutingExecuteSubroutine()))
+            ++depth;
+    }
+    return depth;
+}
+
 void HExecuteActionListManager::UpdateTriggerValue(const QString& oldText, const QString& newText)
 {
     QVAssertMessage(!oldText.isNull() && !newText.isNull(), "oldText && newText");

@@ -100,6 +100,9 @@ public:
     // "No Action" outside a step; else the current group's failure text or "OK".
     static QString ExecutingActionResult();
     static bool IsMacroExecuting(const QString& macroUID);
+    // How many synchronous macro and subroutine calls of the current group are waiting, the
+    // running step's own included; 0 outside a step.
+    static int ExecutingMacroCallDepth();
     static void UpdateTriggerValue(const QString& oldText, const QString& newText);
 
     // ---- The context of the running step (meaningful only inside an action's calls)

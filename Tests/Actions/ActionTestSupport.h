@@ -24,7 +24,8 @@ inline QVariantMap Pause(const char* time = "1", qint64 identity = 0)
 
 inline QVariantMap Comment(const char* title = "note")
 {
-    return QVariantMap{{"MacroActionType", "Comment"}, {"Title", title}};
+    // A comment's text is required: here in its legacy plain form.
+    return QVariantMap{{"MacroActionType", "Comment"}, {"Title", title}, {"Text", "text"}};
 }
 
 // The key-for-key difference of two dictionaries, for failure messages.

@@ -216,6 +216,10 @@ public:
         return !HExecuteActionListManager::IsExecuting(mTracking);
     }
     void ActionAborted() override { HExecuteActionListManager::CancelExecution(mTracking); }
+    // The real Try/Catch runs through the slot variants; this one keeps the plain ones.
+    float DoAction(std::unique_ptr<HBaseExecutionInfo>&) override { return DoAction(); }
+    bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>&) override { return IsActionCompleted(); }
+    void ActionAborted(std::unique_ptr<HBaseExecutionInfo>&) override { ActionAborted(); }
 
 private:
     enum Phase

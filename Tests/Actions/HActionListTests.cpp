@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ActionTestSupport.h"
+#include "Actions/AGroup.h"
 #include "Actions/APause.h"
 #include "Actions/HActionList.h"
 #include "Actions/HStandInAction.h"
@@ -117,9 +118,9 @@ TEST(HActionList, CloneIsDeepAndKeepsIdentities)
 
     // Changing the clone, nested list included, never changes the original.
     clone->GetAction(0)->SetActionName("changed");
-    auto& group = static_cast<HStandInAction&>(*clone->GetAction(1));
-    group.NestedList(0)->GetAction(0)->SetActionName("changed too");
-    group.NestedList(0)->AppendAction(Load(Comment()));
+    auto& group = static_cast<AGroup&>(*clone->GetAction(1));
+    group.GetActionList()->GetAction(0)->SetActionName("changed too");
+    group.GetActionList()->AppendAction(Load(Comment()));
     static_cast<APause&>(*clone->GetAction(0)).SetPauseTime("9");
     const QVariantList original = list.CopyActionsToPropertyList();
     EXPECT_FALSE(original[0].toMap().contains("ActionName"));
@@ -153,7 +154,7 @@ TEST(HActionList, SearchWalkAndStatusMenu)
     list.AddMatchStrings(searchee, false);
     const QStringList plain = searchee.PlainTexts();
     EXPECT_EQ(plain, (QStringList{"Group", "Group", "Group", "Pause", "Pause", "Pause", "Wait", "Delay", "Comment",
-                                 "Comment", "Comment"}));
+                                 "Comment: note", "Comment: note", "note", "text"}));
     EXPECT_EQ(searchee.Elements()[6].text, "31") << "nested identities are searchable";
 
     EXPECT_FALSE(list.DontRotateStatusMenu());

@@ -93,7 +93,7 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         HActionType reported;
         const char* saved;
     } cases[] = {
-        {"Comment", HActionType::Comment, "Comment"},
+        {"PauseUntil", HActionType::PauseUntil, "PauseUntil"},
         {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
         {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
         {"HideCurrent", HActionType::HideCurrent, "HideCurrent"},

@@ -3,7 +3,7 @@
 #include "ActionTestSupport.h"
 #include "Actions/HActionList.h"
 #include "Actions/HCaseEntryList.h"
-#include "Actions/HStandInAction.h"
+#include "Actions/ASwitch.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "LogTestSupport.h"
 
@@ -69,15 +69,15 @@ TEST(HCaseEntryList, SwitchCloneIsIndependent)
     const auto action = Load({{"MacroActionType", "Switch"},
                               {"CaseEntries", QVariantList{QVariantMap{{"TestValue", "a"}, {"Actions", QVariantList{Pause("1", 5)}}},
                                                            QVariantMap{{"ConditionType", "Otherwise"}}}}});
-    const auto& original = static_cast<const HStandInAction&>(*action);
-    ASSERT_EQ(original.CaseEntries()->Count(), 2);
+    const auto& original = static_cast<const ASwitch&>(*action);
+    ASSERT_EQ(original.GetCaseEntries()->Count(), 2);
     const auto clone = action->Clone();
-    const auto& copy = static_cast<const HStandInAction&>(*clone);
-    copy.CaseEntries()->GetCaseEntry(0)->SetTestValue("changed");
-    copy.CaseEntries()->GetCaseEntry(0)->GetActionList()->AppendAction(Load(Pause("2")));
-    EXPECT_EQ(original.CaseEntries()->GetCaseEntry(0)->GetTestValue(), "a");
-    EXPECT_EQ(original.CaseEntries()->GetCaseEntry(0)->GetActionList()->Count(), 1);
-    EXPECT_EQ(copy.CaseEntries()->GetCaseEntry(0)->GetActionList()->GetAction(0)->GetActionUID(), 5);
+    const auto& copy = static_cast<const ASwitch&>(*clone);
+    copy.GetCaseEntries()->GetCaseEntry(0)->SetTestValue("changed");
+    copy.GetCaseEntries()->GetCaseEntry(0)->GetActionList()->AppendAction(Load(Pause("2")));
+    EXPECT_EQ(original.GetCaseEntries()->GetCaseEntry(0)->GetTestValue(), "a");
+    EXPECT_EQ(original.GetCaseEntries()->GetCaseEntry(0)->GetActionList()->Count(), 1);
+    EXPECT_EQ(copy.GetCaseEntries()->GetCaseEntry(0)->GetActionList()->GetAction(0)->GetActionUID(), 5);
 
     int walked = 0;
     action->DoForEverySubAction([&](HBaseAction&) { ++walked; });
@@ -85,5 +85,5 @@ TEST(HCaseEntryList, SwitchCloneIsIndependent)
 
     // "CaseEntries" that is not an array: a Switch without cases.
     const auto empty = Load({{"MacroActionType", "Switch"}, {"CaseEntries", QString("x")}});
-    EXPECT_EQ(static_cast<const HStandInAction&>(*empty).CaseEntries()->Count(), 0);
+    EXPECT_EQ(static_cast<const ASwitch&>(*empty).GetCaseEntries()->Count(), 0);
 }

@@ -405,7 +405,8 @@ QVariantList LooseActions(int count)
     QVariantList actions;
     for (int i = 0; i < count; ++i)
         actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
-                                   {QStringLiteral("Title"), QStringLiteral("Step %1").arg(i)}});
+                                   {QStringLiteral("Title"), QStringLiteral("Step %1").arg(i)},
+                                   {QStringLiteral("Text"), QStringLiteral("step")}});
     return actions;
 }
 
