@@ -35,6 +35,10 @@ Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the
 Source/Actions/HExecuteActionListManager.cpp Macros   the executor starts a macro and opens the editor at its action
 Source/Actions/AMacroGroupToggle.h Macros   the action toggles a macro group
 Source/Actions/AMacroGroupToggle.cpp Macros   the action finds its macro group by UID
+Source/XCAF/XRunningApplicationsList.cpp MFramework   the list starts, stops and feeds the recently quit list
+Source/XCAF/XRunningApplicationsList.cpp Utility   matching names by pattern goes through the regex extension and its time limit
+Source/XCAF/XApplicationIdentifier.cpp MFramework   switching with hiding the others waits for the application through the hide-others watcher
+Source/XCAF/XApplicationIdentifier.cpp Defines   hiding the others spares the always-visible applications
 '
 
 for folder in Source/*/; do

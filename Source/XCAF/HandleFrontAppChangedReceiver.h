@@ -1,6 +1,6 @@
-// Stand-in: the front-application watcher of the system interfaces is missing; receivers are
-// kept in a process-wide list and told of changes that whoever watches the desktop reports
-// through NotifyFrontAppChanged. Main thread.
+// A receiver of front-application changes. Constructing one registers it at the end of the
+// process-wide list, destroying it removes it; the running-applications list tells receivers
+// in the order in which they registered (XRunningApplicatioNotification). Main thread.
 #pragma once
 
 #include <QString>
@@ -16,9 +16,12 @@ public:
     HandleFrontAppChangedReceiver(const HandleFrontAppChangedReceiver&) = delete;
     HandleFrontAppChangedReceiver& operator=(const HandleFrontAppChangedReceiver&) = delete;
 
-    virtual void HandleFrontAppChanged(const QVRRunningApplication& current, const QVRRunningApplication& previous) = 0;
+    // `previous` is null for the first front application.
+    virtual void HandleFrontAppChanged(const QVRRunningApplication& current,
+                                       const QVRRunningApplication& previous) = 0;
     virtual QString ReceiverClassName() const = 0;
 
-    // Calls every receiver, in the order they were created.
-    static void NotifyFrontAppChanged(const QVRRunningApplication& current, const QVRRunningApplication& previous);
+    // Tells every receiver (not the watchers), in the order they registered.
+    static void NotifyFrontAppChanged(const QVRRunningApplication& current,
+                                      const QVRRunningApplication& previous);
 };
