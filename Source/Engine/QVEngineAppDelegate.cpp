@@ -15,7 +15,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "MFramework/AssistiveDevices.h"
-#include "MFramework/HandleFrontAppChangedReceiver.h"
+#include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"

@@ -14,8 +14,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "MFramework/HandleAppLaunchQuitReceiver.h"
-#include "MFramework/HandleFrontAppChangedReceiver.h"
+#include "XCAF/HandleAppLaunchQuitReceiver.h"
+#include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "Macros/MMacroGroup.h"
 #include "XCAF/XNotificationCenter.h"
 

@@ -1,6 +1,13 @@
 #include "Platform/Desktop.h"
 
+#include <csignal>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
+
+#include "Platform/EngineEnvironment.h"
 
 #include "Platform/Pasteboard.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
@@ -29,6 +36,36 @@ std::shared_ptr<XDesktop>& Installed()
 {
     static std::shared_ptr<XDesktop> desktop = std::make_shared<NoDesktop>();
     return desktop;
+}
+
+// The program and arguments of a desktop entry's Exec line, with the field codes that stand
+// for files and URLs dropped (nothing is opened) and "%%" kept as "%".
+QVResult<QStringList> DesktopEntryCommand(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QVFailure(QStringLiteral("Cannot read \"%1\"").arg(path));
+    bool inEntry = false;
+    QString exec;
+    while (!file.atEnd())
+    {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(QLatin1String("Exec=")))
+            exec = line.mid(5);
+    }
+    QStringList arguments;
+    for (const QString& argument : QProcess::splitCommand(exec))
+    {
+        if (argument.size() == 2 && argument.startsWith(u'%') && argument != QLatin1String("%%"))
+            continue;
+        QString kept = argument;
+        arguments.append(kept.replace(QLatin1String("%%"), QLatin1String("%")));
+    }
+    if (arguments.isEmpty())
+        return QVFailure(QStringLiteral("\"%1\" names no program to run").arg(path));
+    return arguments;
 }
 
 } // namespace
@@ -108,6 +145,60 @@ void InstallKeyboardFor(XDesktop& desktop)
 }
 
 } // namespace
+QVResult<void> XDesktop::ActivateApplication(qint64, bool)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Activating an application")));
+}
+
+QVResult<void> XDesktop::SetApplicationHidden(qint64, bool hidden)
+{
+    return QVFailure(DesktopNotAvailable(hidden ? QStringLiteral("Hiding an application") : QStringLiteral("Showing an application")));
+}
+
+QVResult<void> XDesktop::QuitApplication(qint64)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Quitting an application")));
+}
+
+QVResult<void> XDesktop::TerminateApplication(qint64 processIdentifier, bool force)
+{
+    if (processIdentifier < 1)
+        return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
+    if (::kill(pid_t(processIdentifier), force ? SIGKILL : SIGTERM) != 0)
+        return QVFailure(QStringLiteral("Cannot signal process %1: %2").arg(processIdentifier).arg(QString::fromLocal8Bit(strerror(errno))));
+    return {};
+}
+
+bool XDesktop::IsProcessRunning(qint64 processIdentifier)
+{
+    return processIdentifier > 0 && ::kill(pid_t(processIdentifier), 0) == 0;
+}
+
+QVResult<void> XDesktop::LaunchApplication(const QString& path)
+{
+    QStringList command{path};
+    if (path.endsWith(QLatin1String(".desktop")))
+    {
+        auto entry = DesktopEntryCommand(path);
+        if (!entry)
+            return QVFailure(entry.error());
+        command = *entry;
+    }
+    QProcess process;
+    process.setProgram(command.takeFirst());
+    process.setArguments(command);
+    process.setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached())
+        return QVFailure(QStringLiteral("Cannot launch \"%1\": %2").arg(path, process.errorString()));
+    return {};
+}
+
+void XDesktop::SetApplicationsChangedHandler(std::function<void()>)
+{
+}
 
 XDesktop& XDesktop::Current()
 {

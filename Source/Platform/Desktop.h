@@ -5,6 +5,7 @@
 // desktop that tests drive.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +28,7 @@ struct DesktopApplication
     QString path;             // the application's file
     QString name;             // display name
     bool background = false;  // a background-only process
+    bool hidden = false;      // every window of it minimised
 
     bool operator==(const DesktopApplication& other) const = default;
 };
@@ -96,6 +98,23 @@ public:
     // The running applications in order of use, the front application first; a failure when
     // the desktop cannot tell.
     virtual QVResult<std::vector<DesktopApplication>> RunningApplications() = 0;
+
+    // Operations on one running application, named by its process identifier. Each fails
+    // clearly where the desktop cannot do it.
+    virtual QVResult<void> ActivateApplication(qint64 processIdentifier, bool allWindows);
+    virtual QVResult<void> SetApplicationHidden(qint64 processIdentifier, bool hidden);
+    // Asks the application to close its windows (and so usually to quit); no answer is awaited.
+    virtual QVResult<void> QuitApplication(qint64 processIdentifier);
+    // SIGTERM, or SIGKILL when forced.
+    virtual QVResult<void> TerminateApplication(qint64 processIdentifier, bool force);
+    // Whether the process still exists (signal 0).
+    virtual bool IsProcessRunning(qint64 processIdentifier);
+    // Starts the application of a `.desktop` file or a program path, detached, with the
+    // engine's environment.
+    virtual QVResult<void> LaunchApplication(const QString& path);
+    // `handler` runs on the main thread whenever the running applications or the front one
+    // may have changed; an empty handler stops the reports. One handler at a time.
+    virtual void SetApplicationsChangedHandler(std::function<void()> handler);
 
     // The screens; index 0 is the zero (menu-bar) screen.
     virtual QVResult<std::vector<DesktopScreen>> Screens();

@@ -16,6 +16,8 @@ public:
     void Reset() { mPath.reset(); }
     // The path when a file or folder exists there.
     std::optional<QString> GetPath() const;
+    // The remembered path, whether or not anything exists there.
+    const std::optional<QString>& GetStoredPath() const { return mPath; }
 
     void SaveToDictionary(QVariantMap& dictionary, const QString& key) const;
     // Forgets the path, then takes a non-empty string under `key` with "~" expanded.

@@ -1,7 +1,19 @@
 #include "XCAF/XApplicationIdentifier.h"
 
-#include "XCAF/QVRRunningApplication.h"
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "Defines/QVExcludedApplications.h"
+#include "MFramework/XHideOthersWhenAppActivates.h"
+#include "Platform/Clock.h"
+#include "Platform/EngineEnvironment.h"
+#include "XCAF/XApplicationList.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPlistFields.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -13,31 +25,157 @@ constexpr const char* kMatchTypeNames[] = {"Default", "Path", "BundleID"};
 constexpr PlistEnum<ApplicationIdentifierMatchType> kMatchTypes{kMatchTypeNames,
                                                                 kApplicationIdentifierMatchDefault};
 
-int CompareOptional(const QString& a, const QString& b)
+// Carbon modifier masks, as stored and passed between subsystems.
+constexpr unsigned kCommandKey = 0x100;
+constexpr unsigned kShiftKey = 0x200;
+constexpr unsigned kOptionKey = 0x800;
+
+constexpr double kRelaunchWait = 20.0;
+constexpr double kRelaunchPoll = 0.1;
+
+int Sign(int c)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return int(!a.isEmpty()) - int(!b.isEmpty());
-    const int c = a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// An absent value orders before a present one; present ones compare exactly.
+int CompareOptional(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    if (!a || !b)
+        return int(a.has_value()) - int(b.has_value());
+    return Sign(a->compare(*b));
+}
+
+std::optional<QString> NonEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+// The "Name" key of a desktop entry.
+QString DesktopEntryName(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    bool inEntry = false;
+    while (!file.atEnd())
+    {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(QLatin1String("Name=")))
+            return line.mid(5);
+    }
+    return QString();
+}
+
+// The file manager's name of a file: its name without the extension.
+QString DisplayNameOfPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    if (path.endsWith(QLatin1String(".desktop")))
+        if (QString name = DesktopEntryName(path); !name.isEmpty())
+            return name;
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// The desktop entry installed for a desktop-file ID, as the workspace would find it.
+QString DesktopEntryPathForID(const QString& bundleIdentifier)
+{
+    if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(u'/'))
+        return QString();
+    return QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
+                                  bundleIdentifier + QStringLiteral(".desktop"));
+}
+
+QString Renamed(const QString& text, const QString& older, const QString& newer)
+{
+    return text == older ? newer : text;
+}
+
+void LaunchPath(const QString& path)
+{
+    if (auto launched = Platform::XDesktop::Current().LaunchApplication(path); !launched)
+        QVLog("always", "Launch %@ failed: %@", path, launched.error());
 }
 
 } // namespace
 
 XApplicationIdentifier::XApplicationIdentifier(const QVRRunningApplication& application)
-    : mBundleIdentifier(application.bundleIdentifier()), mPath(application.path()), mName(application.name())
 {
+    InitializeFromRunningApp(application);
+}
+
+XApplicationIdentifier::XApplicationIdentifier(const QString& path)
+{
+    InitializeFromAppFile(path);
+}
+
+XApplicationIdentifier::XApplicationIdentifier(const QUrl& url)
+{
+    InitializeFromAppFile(url.toLocalFile());
 }
 
 XApplicationIdentifier::XApplicationIdentifier(const QVariant& propertyList)
 {
-    if (!PlistIsDictionary(propertyList))
-        QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
     LoadFromPropertyList(propertyList);
+}
+
+XApplicationIdentifier XApplicationIdentifier::FromProcessIdentifier(qint64 processIdentifier)
+{
+    XApplicationIdentifier identifier;
+    if (QVRRunningApplication application =
+            QVRRunningApplication::RunningApplicationWithProcessIdentifier(processIdentifier))
+        identifier.InitializeFromRunningApp(application);
+    return identifier;
 }
 
 void XApplicationIdentifier::Reset()
 {
     *this = XApplicationIdentifier();
+}
+
+void XApplicationIdentifier::InitializeFromRunningApp(const QVRRunningApplication& application)
+{
+    Reset();
+    if (!application)
+    {
+        mName = QStringLiteral("Unknown");
+        return;
+    }
+    if (!application.path().isEmpty())
+        mApplicationFile = XAlias(application.path());
+    mBundleIdentifier = application.bundleIdentifier();
+    mName = application.displayName();
+    if (mName.isEmpty())
+        mName = DisplayNameOfPath(application.path());
+    if (mName.isEmpty())
+        mName = mBundleIdentifier;
+    if (mName.isEmpty())
+        mName = QStringLiteral("Unknown");
+}
+
+void XApplicationIdentifier::InitializeFromAppFile(const QString& path)
+{
+    Reset();
+    if (path.isEmpty())
+    {
+        mName = QStringLiteral("Unknown");
+        return;
+    }
+    mApplicationFile = XAlias(path);
+    // A desktop entry is the bundle of this system: its ID names the application.
+    if (path.endsWith(QLatin1String(".desktop")) && QFileInfo::exists(path))
+        mBundleIdentifier = QFileInfo(path).completeBaseName();
+    mName = DisplayNameOfPath(path);
+    if (mName.isEmpty())
+        mName = mBundleIdentifier;
+    if (mName.isEmpty())
+        mName = QStringLiteral("Unknown");
 }
 
 void XApplicationIdentifier::LoadFromPropertyList(const QVariant& propertyList)
@@ -46,38 +184,129 @@ void XApplicationIdentifier::LoadFromPropertyList(const QVariant& propertyList)
     if (!dictionary)
         QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
     Reset();
-    mName = PlistString(dictionary->value(QStringLiteral("Name"))).value_or(QString());
-    mBundleIdentifier = PlistString(dictionary->value(QStringLiteral("BundleIdentifier"))).value_or(QString());
-    mPath = PlistString(dictionary->value(QStringLiteral("NewFile"))).value_or(QString());
-    mMatch = kMatchTypes.Read(dictionary->value(QStringLiteral("Match")));
-    mLoaded = *dictionary;
+    try
+    {
+        // The music player was renamed once; both names load as the current one.
+        if (std::optional<QString> name = PlistString(dictionary->value(QStringLiteral("Name"))))
+            mName = Renamed(*name, QStringLiteral("iTunes"), QStringLiteral("Music"));
+        if (std::optional<QString> bundle =
+                PlistString(dictionary->value(QStringLiteral("BundleIdentifier"))))
+            mBundleIdentifier =
+                Renamed(*bundle, QStringLiteral("com.apple.iTunes"), QStringLiteral("com.apple.Music"));
+        mApplicationFile.LoadFromDictionary(*dictionary, QStringLiteral("NewFile"));
+        mSavedPath = mApplicationFile.GetStoredPath().has_value();
+        if (!mApplicationFile.GetPath())
+            RefindApplicationAlias();
+        if (std::optional<QString> path = mApplicationFile.GetPath(); path && mBundleIdentifier.isEmpty())
+        {
+            InitializeFromAppFile(*path);
+            mSavedPath = true;
+        }
+        mMatch = kMatchTypes.Read(dictionary->value(QStringLiteral("Match")));
+    }
+    catch (const XException&)
+    {
+        Reset();
+    }
+}
+
+void XApplicationIdentifier::RefindApplicationAlias()
+{
+    if (mBundleIdentifier.isEmpty())
+        return;
+    QString found;
+    if (std::optional<QVRRunningApplication> running =
+            XRunningApplicationsList::FirstApplicationWithBundleID(mBundleIdentifier))
+        found = running->path();
+    // Only a file that is there counts as found again.
+    if (found.isEmpty() || !QFileInfo::exists(found))
+        found = DesktopEntryPathForID(mBundleIdentifier);
+    if (!found.isEmpty())
+        mApplicationFile = XAlias(found);
 }
 
 QVariantMap XApplicationIdentifier::CopyToPropertyList() const
 {
-    if (mLoaded)
-        return *mLoaded;
     QVariantMap dictionary;
     if (!mName.isEmpty())
         dictionary.insert(QStringLiteral("Name"), mName);
     if (!mBundleIdentifier.isEmpty())
         dictionary.insert(QStringLiteral("BundleIdentifier"), mBundleIdentifier);
-    if (!mPath.isEmpty())
-        dictionary.insert(QStringLiteral("NewFile"), mPath);
+    if (mApplicationFile.GetPath() || (mSavedPath && mApplicationFile.GetStoredPath()))
+        mApplicationFile.SaveToDictionary(dictionary, QStringLiteral("NewFile"));
     if (mMatch != kApplicationIdentifierMatchDefault)
         if (const char* name = kMatchTypes.Name(mMatch))
             dictionary.insert(QStringLiteral("Match"), QString::fromLatin1(name));
     return dictionary;
 }
 
+std::optional<QString> XApplicationIdentifier::ComparablePath() const
+{
+    if (std::optional<QString> path = GetPath())
+        return path;
+    return mApplicationFile.GetStoredPath();
+}
+
+bool XApplicationIdentifier::HasValue() const
+{
+    return !mBundleIdentifier.isEmpty() || ComparablePath().has_value();
+}
+
+std::optional<QString> XApplicationIdentifier::GetPath() const
+{
+    std::optional<QString> path = mApplicationFile.GetPath();
+    if (!path)
+        return std::nullopt;
+    const QString resolved = QFileInfo(*path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+QUrl XApplicationIdentifier::GetURL() const
+{
+    std::optional<QString> path = GetPath();
+    return path ? QUrl::fromLocalFile(*path) : QUrl();
+}
+
 int XApplicationIdentifier::CompareBundleID(const XApplicationIdentifier& other) const
 {
-    return CompareOptional(mBundleIdentifier, other.mBundleIdentifier);
+    std::optional<QString> a = NonEmpty(mBundleIdentifier);
+    std::optional<QString> b = NonEmpty(other.mBundleIdentifier);
+    // A record of a process without a bundle carries a fake identifier made from its path; an
+    // identity of the same application read from a file carries none but has the path.
+    if (!a && b && IsFakeBundleID(*b))
+    {
+        if (std::optional<QString> path = ComparablePath(); path && path->startsWith(u'/'))
+            a = FakeBundleIDForPath(*path);
+    }
+    else if (a && IsFakeBundleID(*a) && !b)
+    {
+        if (std::optional<QString> path = other.ComparablePath(); path && path->startsWith(u'/'))
+            b = FakeBundleIDForPath(*path);
+    }
+    return CompareOptional(a, b);
 }
 
 int XApplicationIdentifier::ComparePath(const XApplicationIdentifier& other) const
 {
-    return CompareOptional(mPath, other.mPath);
+    return CompareOptional(ComparablePath(), other.ComparablePath());
+}
+
+int XApplicationIdentifier::StrictCompareWithSame(const XApplicationIdentifier& other) const
+{
+    if (!HasValue() || !other.HasValue())
+        return int(HasValue()) - int(other.HasValue());
+    if (int c = CompareBundleID(other))
+        return c;
+    if (int c = ComparePath(other))
+        return c;
+    return Sign(int(mMatch) - int(other.mMatch));
+}
+
+bool XApplicationIdentifier::SameSpecificApplication(const XApplicationIdentifier& other) const
+{
+    if (!HasValue() || !other.HasValue())
+        return HasValue() == other.HasValue();
+    return CompareBundleID(other) == 0 && ComparePath(other) == 0;
 }
 
 bool XApplicationIdentifier::MatchesExistingApplication(const XApplicationIdentifier& application) const
@@ -93,39 +322,295 @@ bool XApplicationIdentifier::MatchesExistingApplication(const XApplicationIdenti
     return ComparePath(application) == 0;
 }
 
-std::optional<QVRRunningApplication> XApplicationIdentifier::GetRunningApplication() const
+int XApplicationIdentifier::CompareAlphabetically(const XApplicationIdentifier& a,
+                                                  const XApplicationIdentifier& b)
 {
-    const std::vector<QVRRunningApplication> running = XRunningApplicationsList::GetApplicationsSortedByUse();
-    auto byPath = [&]() -> std::optional<QVRRunningApplication> {
-        if (mPath.isEmpty())
-            return std::nullopt;
-        for (const QVRRunningApplication& application : running)
-            if (application.path() == mPath)
-                return application;
-        return std::nullopt;
+    static thread_local QCollator collator = []
+    {
+        QCollator c;
+        c.setNumericMode(true);
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return Sign(collator.compare(a.mName, b.mName));
+}
+
+std::optional<QVRRunningApplication>
+XApplicationIdentifier::GetRunningApplication(GetRunningApplicationBackground background) const
+{
+    auto byPath = [&]() -> std::optional<QVRRunningApplication>
+    {
+        std::optional<QString> path = GetPath();
+        return path ? XRunningApplicationsList::FirstApplicationWithPath(*path) : std::nullopt;
     };
-    auto byBundleID = [&]() -> std::optional<QVRRunningApplication> {
-        if (mBundleIdentifier.isEmpty())
-            return std::nullopt;
-        for (const QVRRunningApplication& application : running)
-            if (application.bundleIdentifier().compare(mBundleIdentifier, Qt::CaseInsensitive) == 0)
-                return application;
-        return std::nullopt;
+    auto byBundleID = [&]() -> std::optional<QVRRunningApplication>
+    {
+        return mBundleIdentifier.isEmpty()
+                   ? std::nullopt
+                   : XRunningApplicationsList::FirstApplicationWithBundleID(mBundleIdentifier);
     };
+    std::optional<QVRRunningApplication> found;
     switch (mMatch)
     {
     case kApplicationIdentifierMatchBundleID:
-        return byBundleID();
+        found = byBundleID();
+        break;
     case kApplicationIdentifierMatchPath:
-        return byPath();
-    default:
-        if (auto found = byPath())
-            return found;
-        return byBundleID();
+        found = byPath();
+        break;
+    case kApplicationIdentifierMatchDefault:
+        found = byPath();
+        if (!found)
+            found = byBundleID();
+        break;
+    }
+    if (found && background != 0 && found->isBackgroundApp())
+        return std::nullopt;
+    return found;
+}
+
+bool XApplicationIdentifier::IsFrontmost() const
+{
+    std::optional<QVRRunningApplication> running = GetRunningApplication();
+    return running && running->isActive();
+}
+
+bool XApplicationIdentifier::GetPID(qint64& pid, GetRunningApplicationBackground background) const
+{
+    std::optional<QVRRunningApplication> running = GetRunningApplication(background);
+    if (!running)
+        return false;
+    pid = running->processIdentifier();
+    return true;
+}
+
+XApplicationIdentifier XApplicationIdentifier::FinderDefaultApplication()
+{
+    if (std::optional<QVRRunningApplication> finder =
+            XRunningApplicationsList::FirstApplicationWithBundleID(QStringLiteral("com.apple.finder")))
+        return XApplicationIdentifier(*finder);
+    XApplicationIdentifier unknown;
+    unknown.mName = QStringLiteral("Unknown");
+    return unknown;
+}
+
+XApplicationIdentifier XApplicationIdentifier::FrontApplication()
+{
+    std::optional<QVRRunningApplication> front = XRunningApplicationsList::GetApplication(1);
+    return XApplicationIdentifier(front.value_or(QVRRunningApplication()));
+}
+
+void XApplicationIdentifier::Switch(bool allWindows, bool reopen, bool hideOthers) const
+{
+    std::optional<QVRRunningApplication> running = GetRunningApplication();
+    QVLog("Activate", "Switch to %@ %@ and allWindows %d and reopen %d", mName,
+          running ? running->description() : QStringLiteral("(null)"), int(allWindows), int(reopen));
+    if (running)
+    {
+        if (hideOthers)
+            XHideOthersWhenAppActivates::HideOthersWhenAppActivates(*this);
+        if (!running->activateWithOptions(allWindows ? 1 : 0))
+            QVLog("always", "Switch failed for %@ %@", mName, running->description());
+        // Reopening (a new window when there is none) has no counterpart on this system.
+        return;
+    }
+    if (std::optional<QString> path = GetPath())
+    {
+        QVLog("Activate", "Launch %@", *path);
+        if (hideOthers)
+            XHideOthersWhenAppActivates::HideOthersWhenAppActivates(*this);
+        LaunchPath(*path);
+        return;
+    }
+    QVLog("always", "Switch lost application");
+}
+
+void XApplicationIdentifier::HideOthers(bool respectAlwaysVisible) const
+{
+    const XApplicationList alwaysVisible =
+        respectAlwaysVisible ? QVExcludedApplications::GetAlwaysVisible() : XApplicationList();
+    for (const QVRRunningApplication& application :
+         XRunningApplicationsList::GetForegroundApplicationsSortedByUse())
+    {
+        const XApplicationIdentifier identity(application);
+        if (MatchesExistingApplication(identity) || alwaysVisible.ContainsExistingApplication(identity))
+            continue;
+        application.hide();
     }
 }
 
-bool XApplicationIdentifier::operator==(const XApplicationIdentifier& other) const
+void XApplicationIdentifier::Hide() const
 {
-    return CompareBundleID(other) == 0 && ComparePath(other) == 0 && mMatch == other.mMatch;
+    if (std::optional<QVRRunningApplication> running = GetRunningApplication())
+        running->hide();
+}
+
+void XApplicationIdentifier::Show() const
+{
+    if (std::optional<QVRRunningApplication> running = GetRunningApplication())
+        running->unhide();
+}
+
+void XApplicationIdentifier::Quit(bool relaunch, const QString& watchUUID) const
+{
+    QuitOrForceQuit(false, relaunch, watchUUID);
+}
+
+void XApplicationIdentifier::ForceQuit(bool relaunch, const QString& watchUUID) const
+{
+    QuitOrForceQuit(true, relaunch, watchUUID);
+}
+
+namespace
+{
+
+// Waits on the clock, a tenth of a second at a time, for the record to leave the running list,
+// at most 20 seconds; then launches the captured path whether or not it quit.
+void DeferredRelaunchStep(QVRRunningApplication record, QString path, QString watchUUID, double deadline)
+{
+    const bool gone = !XRunningApplicationsList::FindApplicationWithRunningApplication(record);
+    if (!gone && Platform::Clock::Get().EventTime() < deadline)
+    {
+        Platform::Clock::Get().After(kRelaunchPoll, [record, path, watchUUID, deadline]
+                                     { DeferredRelaunchStep(record, path, watchUUID, deadline); });
+        return;
+    }
+    LaunchPath(path);
+    if (!watchUUID.isEmpty())
+        XNotificationCenter::PostNotification(QStringLiteral("QV_DeferredRelaunchResult"),
+                                              QVariantMap{{QStringLiteral("UUID"), watchUUID}}, true);
+}
+
+} // namespace
+
+void XApplicationIdentifier::QuitOrForceQuit(bool force, bool relaunch, const QString& watchUUID) const
+{
+    QVAssertText(relaunch || watchUUID.isEmpty(), "relaunch or !watchuuid");
+    std::optional<QVRRunningApplication> running = GetRunningApplication();
+    if (!running)
+        return;
+    if (relaunch)
+    {
+        const QVRRunningApplication record = *running;
+        const QString path = record.path();
+        const double deadline = Platform::Clock::Get().EventTime() + kRelaunchWait;
+        Platform::Clock::Get().After(kRelaunchPoll, [record, path, watchUUID, deadline]
+                                     { DeferredRelaunchStep(record, path, watchUUID, deadline); });
+    }
+    if (force)
+        running->forceTerminate();
+    else
+        running->sendQuitAppleEvent();
+}
+
+void XApplicationIdentifier::GetInfoInFinder() const
+{
+    if (!GetPath())
+    {
+        QVLog("always", "GetInfoInFinder lost application");
+        return;
+    }
+    QVLog("always", "GetInfoInFinder: there is no information window on this system");
+}
+
+void XApplicationIdentifier::RevealInFinder() const
+{
+    std::optional<QString> path = GetPath();
+    if (!path)
+    {
+        QVLog("always", "RevealInFinder lost application");
+        return;
+    }
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({QFileInfo(*path).absolutePath()});
+    opener.setProcessEnvironment(Platform::EngineEnvironment::ProcessEnvironment());
+    opener.setStandardOutputFile(QProcess::nullDevice());
+    opener.setStandardErrorFile(QProcess::nullDevice());
+    if (!opener.startDetached())
+        QVLog("always", "RevealInFinder %@: %@", *path, opener.errorString());
+}
+
+void XApplicationIdentifier::ApplyModifiers(ApplyModifiersToApplicationResult result) const
+{
+    switch (result)
+    {
+    case kApplyModifiersActivate:
+        Switch(true, true, false);
+        break;
+    case kApplyModifiersActivateWithoutNew:
+        Switch(true, false, false);
+        break;
+    case kApplyModifiersActivateHideOthers:
+        Switch(true, true, false);
+        XHideOthersWhenAppActivates::HideOthersWhenAppActivates(*this);
+        break;
+    case kApplyModifiersActivateHideOthersWithoutNew:
+        Switch(true, false, false);
+        XHideOthersWhenAppActivates::HideOthersWhenAppActivates(*this);
+        break;
+    case kApplyModifiersHide:
+        Hide();
+        break;
+    case kApplyModifiersGetInfo:
+        GetInfoInFinder();
+        break;
+    case kApplyModifiersReveal:
+        RevealInFinder();
+        break;
+    case kApplyModifiersQuit:
+        Quit(false);
+        break;
+    }
+}
+
+ApplyModifiersToApplicationResult
+XApplicationIdentifier::ApplyModifiersToApplicationResultForModifiers(unsigned modifiers,
+                                                                      bool hideOthersByDefault)
+{
+    // Each test needs its keys held and allows any others, so Control never changes the outcome.
+    auto held = [&](unsigned keys) { return (modifiers & keys) == keys; };
+    if (held(kShiftKey | kOptionKey | kCommandKey))
+        return kApplyModifiersHide;
+    if (held(kOptionKey | kCommandKey))
+        return kApplyModifiersGetInfo;
+    if (held(kShiftKey | kCommandKey))
+        return kApplyModifiersQuit;
+    if (held(kCommandKey))
+        return kApplyModifiersReveal;
+    if (held(kShiftKey | kOptionKey))
+        return hideOthersByDefault ? kApplyModifiersActivateWithoutNew
+                                   : kApplyModifiersActivateHideOthersWithoutNew;
+    if (held(kOptionKey))
+        return hideOthersByDefault ? kApplyModifiersActivate : kApplyModifiersActivateHideOthers;
+    if (held(kShiftKey))
+        return hideOthersByDefault ? kApplyModifiersActivateHideOthersWithoutNew
+                                   : kApplyModifiersActivateWithoutNew;
+    return hideOthersByDefault ? kApplyModifiersActivateHideOthers : kApplyModifiersActivate;
+}
+
+unsigned
+XApplicationIdentifier::ApplyModifiersToApplicationResultToModifiers(ApplyModifiersToApplicationResult result,
+                                                                     bool hideOthersByDefault)
+{
+    switch (result)
+    {
+    case kApplyModifiersActivate:
+        return hideOthersByDefault ? kOptionKey : 0;
+    case kApplyModifiersActivateWithoutNew:
+        return hideOthersByDefault ? kShiftKey | kOptionKey : kShiftKey;
+    case kApplyModifiersActivateHideOthers:
+        return hideOthersByDefault ? 0 : kOptionKey;
+    case kApplyModifiersActivateHideOthersWithoutNew:
+        return hideOthersByDefault ? kShiftKey : kShiftKey | kOptionKey;
+    case kApplyModifiersHide:
+        return kShiftKey | kOptionKey | kCommandKey;
+    case kApplyModifiersGetInfo:
+        return kOptionKey | kCommandKey;
+    case kApplyModifiersReveal:
+        return kCommandKey;
+    case kApplyModifiersQuit:
+        return kShiftKey | kCommandKey;
+    }
+    return kShiftKey | kOptionKey | kCommandKey;
 }

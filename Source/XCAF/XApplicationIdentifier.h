@@ -1,15 +1,21 @@
-// Stand-in: the application identity of the system interfaces, with what application
-// targeting needs: its saved form, matching against a running application and the running
-// test. The saved dictionary is kept as read, so a macro file round-trips unchanged even when
-// the application is not installed here.
+// One application wherever the system stores or passes one: in application actions and
+// triggers, application lists, targets of keystrokes and menus, exclusion lists and the
+// recently quit list. A small copyable value made from a running process, a process
+// identifier, an application path or URL, or its saved dictionary; it finds the running
+// instance by its match type and performs the everyday operations on the application.
+//
+// Here the desktop-file ID (without ".desktop") stands in for the bundle identifier, and an
+// application file is a program or a `.desktop` file. Main thread.
 #pragma once
 
 #include <optional>
 
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include "XCAF/QVRRunningApplication.h"
+#include "XCAF/XAlias.h"
 
 enum ApplicationIdentifierMatchType : int32_t
 {
@@ -18,42 +24,107 @@ enum ApplicationIdentifierMatchType : int32_t
     kApplicationIdentifierMatchBundleID = 2,
 };
 
+// Non-zero: a background-only process counts as not running.
+using GetRunningApplicationBackground = int;
+
+// What a click with modifier keys does to an application in menus and palettes.
+enum ApplyModifiersToApplicationResult : int
+{
+    kApplyModifiersActivate = 0,
+    kApplyModifiersActivateWithoutNew = 1,
+    kApplyModifiersActivateHideOthers = 2,
+    kApplyModifiersActivateHideOthersWithoutNew = 3,
+    kApplyModifiersHide = 4,
+    kApplyModifiersGetInfo = 5,
+    kApplyModifiersReveal = 6,
+    kApplyModifiersQuit = 7,
+};
+
 class XApplicationIdentifier
 {
 public:
     // Names no application.
     XApplicationIdentifier() = default;
-    // The identity of a running application (match type Default).
+    // The identity of a running process (match type Default); a null one gives an empty
+    // identity named "Unknown".
     explicit XApplicationIdentifier(const QVRRunningApplication& application);
+    // The application at `path` (a program or a `.desktop` file).
+    explicit XApplicationIdentifier(const QString& path);
+    explicit XApplicationIdentifier(const QUrl& url);
     // Throws XException "dictionary && dictionary->IsCorrectTypeID()" for a non-dictionary.
     explicit XApplicationIdentifier(const QVariant& propertyList);
+    // The running process's identity; empty and unnamed when the desktop does not list it.
+    static XApplicationIdentifier FromProcessIdentifier(qint64 processIdentifier);
 
     void Reset();
+    void Initialize() { Reset(); }
+    // Throws for a non-dictionary; malformed keys never throw.
     void LoadFromPropertyList(const QVariant& propertyList);
     QVariantMap CopyToPropertyList() const;
 
-    bool HasValue() const { return !mBundleIdentifier.isEmpty() || !mPath.isEmpty(); }
+    bool HasValue() const;
     const QString& GetName() const { return mName; }
     const QString& GetBundleIdentifier() const { return mBundleIdentifier; }
-    const QString& GetPath() const { return mPath; }
+    // The application file's path while something exists there, symbolic links resolved.
+    std::optional<QString> GetPath() const;
+    QUrl GetURL() const;
+    bool Exists() const { return GetPath().has_value(); }
     ApplicationIdentifierMatchType GetMatchType() const { return mMatch; }
+    void SetMatchType(ApplicationIdentifierMatchType match) { mMatch = match; }
 
-    // This entry of a list names `application` (an identity built from a running one).
-    bool MatchesExistingApplication(const XApplicationIdentifier& application) const;
-    // The first running application this identity names, by its match type.
-    std::optional<QVRRunningApplication> GetRunningApplication() const;
+    std::optional<QVRRunningApplication>
+    GetRunningApplication(GetRunningApplicationBackground background = 0) const;
     bool IsRunning() const { return GetRunningApplication().has_value(); }
+    bool IsFrontmost() const;
+    bool GetPID(qint64& pid, GetRunningApplicationBackground background = 0) const;
 
-    bool operator==(const XApplicationIdentifier& other) const;
-
-private:
+    int StrictCompareWithSame(const XApplicationIdentifier& other) const;
+    bool SameSpecificApplication(const XApplicationIdentifier& other) const;
+    // This entry of a list names `application`, the identity of a concrete application.
+    bool MatchesExistingApplication(const XApplicationIdentifier& application) const;
     int CompareBundleID(const XApplicationIdentifier& other) const;
     int ComparePath(const XApplicationIdentifier& other) const;
+    static int CompareAlphabetically(const XApplicationIdentifier& a, const XApplicationIdentifier& b);
+
+    static XApplicationIdentifier FinderDefaultApplication();
+    static XApplicationIdentifier FrontApplication();
+
+    void Switch(bool allWindows, bool reopen, bool hideOthers) const;
+    void HideOthers(bool respectAlwaysVisible) const;
+    void Hide() const;
+    void Show() const;
+    // With relaunch, the application is launched again once it has quit or 20 seconds have
+    // passed, and QV_DeferredRelaunchResult with `watchUUID` is posted when one is given.
+    void Quit(bool relaunch, const QString& watchUUID = QString()) const;
+    void ForceQuit(bool relaunch, const QString& watchUUID = QString()) const;
+    // There is no information window to open on this system: logged.
+    void GetInfoInFinder() const;
+    // Opens the folder that holds the application.
+    void RevealInFinder() const;
+    void ApplyModifiers(ApplyModifiersToApplicationResult result) const;
+    // Carbon modifier masks.
+    static ApplyModifiersToApplicationResult
+    ApplyModifiersToApplicationResultForModifiers(unsigned modifiers, bool hideOthersByDefault);
+    static unsigned ApplyModifiersToApplicationResultToModifiers(ApplyModifiersToApplicationResult result,
+                                                                 bool hideOthersByDefault);
+
+    // Match types included.
+    bool operator==(const XApplicationIdentifier& other) const { return StrictCompareWithSame(other) == 0; }
+
+private:
+    void InitializeFromRunningApp(const QVRRunningApplication& application);
+    void InitializeFromAppFile(const QString& path);
+    void RefindApplicationAlias();
+    void QuitOrForceQuit(bool force, bool relaunch, const QString& watchUUID) const;
+    // GetPath, else the remembered path: applications of another machine (or of the simulated
+    // desktop) still compare by where they were.
+    std::optional<QString> ComparablePath() const;
 
     QString mBundleIdentifier;
-    QString mPath;
+    XAlias mApplicationFile;
     QString mName;
     ApplicationIdentifierMatchType mMatch = kApplicationIdentifierMatchDefault;
-    // The dictionary this identity was read from, written back unchanged.
-    std::optional<QVariantMap> mLoaded;
+    // The path came from a saved form: it is saved back even while nothing exists there, so a
+    // macro file round-trips on a machine without the application.
+    bool mSavedPath = false;
 };

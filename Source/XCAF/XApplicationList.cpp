@@ -1,12 +1,15 @@
 #include "XCAF/XApplicationList.h"
 
+#include <algorithm>
+
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
 void XApplicationList::LoadFromPropertyList(const QVariant& propertyList)
 {
     std::optional<QVariantList> array = PlistArray(propertyList);
-    QVAssertMessage(array, "array");
+    if (!array)
+        QVAssertFailed("apps && apps->IsCorrectTypeID()");
     if (!array)
         return;
     mList.clear();
@@ -34,10 +37,29 @@ QVariantList XApplicationList::CopyToPropertyList() const
 
 bool XApplicationList::ContainsExistingApplication(const XApplicationIdentifier& application) const
 {
+    XApplicationIdentifier concrete = application;
+    concrete.SetMatchType(kApplicationIdentifierMatchDefault);
     for (const XApplicationIdentifier& entry : mList)
-        if (entry.MatchesExistingApplication(application))
+        if (entry.MatchesExistingApplication(concrete))
             return true;
     return false;
+}
+
+bool XApplicationList::ContainsRunningApplication(const QVRRunningApplication& application) const
+{
+    return ContainsExistingApplication(XApplicationIdentifier(application));
+}
+
+void XApplicationList::Sort(
+    const std::function<bool(const XApplicationIdentifier&, const XApplicationIdentifier&)>& less)
+{
+    std::sort(mList.begin(), mList.end(), less);
+}
+
+void XApplicationList::SortAlphabetically()
+{
+    Sort([](const XApplicationIdentifier& a, const XApplicationIdentifier& b)
+         { return XApplicationIdentifier::CompareAlphabetically(a, b) < 0; });
 }
 
 bool XApplicationList::AnyIsRunning() const

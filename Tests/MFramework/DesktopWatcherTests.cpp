@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "MFramework/HandleAppLaunchQuitReceiver.h"
-#include "MFramework/HandleFrontAppChangedReceiver.h"
+#include "XCAF/HandleAppLaunchQuitReceiver.h"
+#include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/WindowMonitor.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "MFramework/HandleAppLaunchQuitReceiver.h"
-#include "MFramework/HandleFrontAppChangedReceiver.h"
+#include "XCAF/HandleAppLaunchQuitReceiver.h"
+#include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/WindowMonitor.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"

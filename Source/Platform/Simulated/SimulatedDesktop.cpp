@@ -13,13 +13,118 @@ QVResult<std::vector<DesktopApplication>> SimulatedDesktop::RunningApplications(
 
 qint64 SimulatedDesktop::Launch(DesktopApplication application)
 {
-    std::lock_guard lock(mMutex);
-    if (application.processIdentifier == 0)
-        application.processIdentifier = mNextProcessIdentifier++;
-    const qint64 pid = application.processIdentifier;
-    Log(QStringLiteral("launch %1 (%2)").arg(application.name).arg(pid));
-    mApplications.push_back(std::move(application));
+    qint64 pid = 0;
+    {
+        std::lock_guard lock(mMutex);
+        if (application.processIdentifier == 0)
+            application.processIdentifier = mNextProcessIdentifier++;
+        pid = application.processIdentifier;
+        Log(QStringLiteral("launch %1 (%2)").arg(application.name).arg(pid));
+        mApplications.push_back(std::move(application));
+    }
+    Changed();
     return pid;
+}
+
+DesktopApplication* SimulatedDesktop::Find(qint64 processIdentifier)
+{
+    auto it = std::find_if(mApplications.begin(), mApplications.end(),
+                           [&](const DesktopApplication& a) { return a.processIdentifier == processIdentifier; });
+    return it == mApplications.end() ? nullptr : &*it;
+}
+
+// Outside the lock: the handler reads the desktop.
+void SimulatedDesktop::Changed()
+{
+    std::function<void()> changed;
+    {
+        std::lock_guard lock(mMutex);
+        changed = mChanged;
+    }
+    if (changed)
+        changed();
+}
+
+void SimulatedDesktop::SetApplicationsChangedHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(mMutex);
+    mChanged = std::move(handler);
+}
+
+QVResult<void> SimulatedDesktop::ActivateApplication(qint64 processIdentifier, bool allWindows)
+{
+    {
+        std::lock_guard lock(mMutex);
+        DesktopApplication* application = Find(processIdentifier);
+        if (!application)
+            return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
+        application->hidden = false;
+        Log(QStringLiteral("activate %1 (%2)%3").arg(application->name).arg(processIdentifier).arg(allWindows ? QStringLiteral(" all windows") : QString()));
+    }
+    BringToFront(processIdentifier);
+    return {};
+}
+
+QVResult<void> SimulatedDesktop::SetApplicationHidden(qint64 processIdentifier, bool hidden)
+{
+    std::lock_guard lock(mMutex);
+    DesktopApplication* application = Find(processIdentifier);
+    if (!application)
+        return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
+    application->hidden = hidden;
+    Log(QStringLiteral("%1 %2 (%3)").arg(hidden ? QStringLiteral("hide") : QStringLiteral("unhide"), application->name).arg(processIdentifier));
+    return {};
+}
+
+void SimulatedDesktop::SetIgnoresQuitRequests(qint64 processIdentifier)
+{
+    std::lock_guard lock(mMutex);
+    mIgnoresQuit.push_back(processIdentifier);
+}
+
+QVResult<void> SimulatedDesktop::QuitApplication(qint64 processIdentifier)
+{
+    {
+        std::lock_guard lock(mMutex);
+        if (std::find(mIgnoresQuit.begin(), mIgnoresQuit.end(), processIdentifier) != mIgnoresQuit.end())
+        {
+            if (DesktopApplication* application = Find(processIdentifier))
+            {
+                Log(QStringLiteral("ignore quit %1 (%2)").arg(application->name).arg(processIdentifier));
+                return {};
+            }
+        }
+    }
+    if (!Quit(processIdentifier))
+        return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
+    return {};
+}
+
+QVResult<void> SimulatedDesktop::TerminateApplication(qint64 processIdentifier, bool force)
+{
+    {
+        std::lock_guard lock(mMutex);
+        if (!Find(processIdentifier))
+            return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
+        Log(QStringLiteral("%1 (%2)").arg(force ? QStringLiteral("force terminate") : QStringLiteral("terminate")).arg(processIdentifier));
+    }
+    Quit(processIdentifier);
+    return {};
+}
+
+bool SimulatedDesktop::IsProcessRunning(qint64 processIdentifier)
+{
+    std::lock_guard lock(mMutex);
+    return Find(processIdentifier) != nullptr;
+}
+
+QVResult<void> SimulatedDesktop::LaunchApplication(const QString& path)
+{
+    DesktopApplication application;
+    application.path = path;
+    application.name = path.section(u'/', -1);
+    LaunchInFront(std::move(application));
+    return {};
 }
 
 qint64 SimulatedDesktop::LaunchInFront(DesktopApplication application)
@@ -31,25 +136,31 @@ qint64 SimulatedDesktop::LaunchInFront(DesktopApplication application)
 
 bool SimulatedDesktop::Quit(qint64 processIdentifier)
 {
-    std::lock_guard lock(mMutex);
-    auto it = std::find_if(mApplications.begin(), mApplications.end(),
-                           [&](const DesktopApplication& a) { return a.processIdentifier == processIdentifier; });
-    if (it == mApplications.end())
-        return false;
-    Log(QStringLiteral("quit %1 (%2)").arg(it->name).arg(processIdentifier));
-    mApplications.erase(it);
+    {
+        std::lock_guard lock(mMutex);
+        auto it = std::find_if(mApplications.begin(), mApplications.end(),
+                               [&](const DesktopApplication& a) { return a.processIdentifier == processIdentifier; });
+        if (it == mApplications.end())
+            return false;
+        Log(QStringLiteral("quit %1 (%2)").arg(it->name).arg(processIdentifier));
+        mApplications.erase(it);
+    }
+    Changed();
     return true;
 }
 
 bool SimulatedDesktop::BringToFront(qint64 processIdentifier)
 {
-    std::lock_guard lock(mMutex);
-    auto it = std::find_if(mApplications.begin(), mApplications.end(),
-                           [&](const DesktopApplication& a) { return a.processIdentifier == processIdentifier; });
-    if (it == mApplications.end())
-        return false;
-    Log(QStringLiteral("front %1 (%2)").arg(it->name).arg(processIdentifier));
-    std::rotate(mApplications.begin(), it, it + 1);
+    {
+        std::lock_guard lock(mMutex);
+        auto it = std::find_if(mApplications.begin(), mApplications.end(),
+                               [&](const DesktopApplication& a) { return a.processIdentifier == processIdentifier; });
+        if (it == mApplications.end())
+            return false;
+        Log(QStringLiteral("front %1 (%2)").arg(it->name).arg(processIdentifier));
+        std::rotate(mApplications.begin(), it, it + 1);
+    }
+    Changed();
     return true;
 }
 

@@ -16,6 +16,17 @@ public:
     QString Name() const override { return QStringLiteral("simulated"); }
     QVResult<std::vector<DesktopApplication>> RunningApplications() override;
 
+    // Activating unhides and brings to the front; quitting and terminating (forced or not)
+    // end the application at once; launching starts the path in front, named after its file.
+    QVResult<void> ActivateApplication(qint64 processIdentifier, bool allWindows) override;
+    QVResult<void> SetApplicationHidden(qint64 processIdentifier, bool hidden) override;
+    QVResult<void> QuitApplication(qint64 processIdentifier) override;
+    QVResult<void> TerminateApplication(qint64 processIdentifier, bool force) override;
+    bool IsProcessRunning(qint64 processIdentifier) override;
+    QVResult<void> LaunchApplication(const QString& path) override;
+    // Called after every launch, quit and change of front application.
+    void SetApplicationsChangedHandler(std::function<void()> handler) override;
+
     QVResult<std::vector<DesktopScreen>> Screens() override;
     QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen) override;
     QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen) override;
@@ -57,12 +68,17 @@ public:
     // False when no such process runs.
     bool Quit(qint64 processIdentifier);
     bool BringToFront(qint64 processIdentifier);
+    // The application logs quit requests ("ignore quit …") and keeps running; terminating
+    // still ends it.
+    void SetIgnoresQuitRequests(qint64 processIdentifier);
 
     // The lines the desktop logged, oldest first.
     std::vector<QString> EventLog() const;
 
 private:
     void Log(const QString& line);
+    void Changed();
+    DesktopApplication* Find(qint64 processIdentifier);
 
     mutable std::mutex mMutex;
     std::vector<DesktopApplication> mApplications; // order of use, front first
@@ -82,6 +98,8 @@ private:
     bool mAccessibility = true;
     bool mScreenCapture = true;
     std::vector<QString> mEventLog;
+    std::function<void()> mChanged;
+    std::vector<qint64> mIgnoresQuit;
 };
 
 } // namespace Platform

@@ -52,6 +52,32 @@ QVResult<std::vector<DesktopApplication>> X11Desktop::RunningApplications()
     return mWindows->RunningApplications();
 }
 
+QVResult<void> X11Desktop::ActivateApplication(qint64 processIdentifier, bool allWindows)
+{
+    if (Lost())
+        return XDesktop::ActivateApplication(processIdentifier, allWindows);
+    return mWindows->Activate(processIdentifier, allWindows);
+}
+
+QVResult<void> X11Desktop::SetApplicationHidden(qint64 processIdentifier, bool hidden)
+{
+    if (Lost())
+        return XDesktop::SetApplicationHidden(processIdentifier, hidden);
+    return mWindows->SetHidden(processIdentifier, hidden);
+}
+
+QVResult<void> X11Desktop::QuitApplication(qint64 processIdentifier)
+{
+    if (Lost())
+        return XDesktop::QuitApplication(processIdentifier);
+    return mWindows->Close(processIdentifier);
+}
+
+void X11Desktop::SetApplicationsChangedHandler(std::function<void()> handler)
+{
+    mWindows->SetChangedHandler(std::move(handler));
+}
+
 QVResult<std::vector<DesktopScreen>> X11Desktop::Screens()
 {
     if (Lost())

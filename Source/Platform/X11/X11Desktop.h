@@ -23,6 +23,10 @@ public:
 
     QString Name() const override { return QStringLiteral("x11"); }
     QVResult<std::vector<DesktopApplication>> RunningApplications() override;
+    QVResult<void> ActivateApplication(qint64 processIdentifier, bool allWindows) override;
+    QVResult<void> SetApplicationHidden(qint64 processIdentifier, bool hidden) override;
+    QVResult<void> QuitApplication(qint64 processIdentifier) override;
+    void SetApplicationsChangedHandler(std::function<void()> handler) override;
     QVResult<std::vector<DesktopScreen>> Screens() override;
     QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen) override;
     QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen) override;

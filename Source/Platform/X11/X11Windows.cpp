@@ -165,10 +165,16 @@ X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(
                 // Read now, so that the order of use sees every activation, asked for or not.
                 mDirty = true;
                 Refresh();
+                if (mChanged)
+                    mChanged();
             }
             else if (notify.atom == mConnection->Atom("_NET_CLIENT_LIST_STACKING") ||
                      notify.atom == mConnection->Atom("_NET_SUPPORTING_WM_CHECK"))
+            {
                 mDirty = true;
+                if (mChanged)
+                    mChanged();
+            }
             break;
         }
         case XCB_DESTROY_NOTIFY:
@@ -180,7 +186,11 @@ X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(
         case XCB_CONFIGURE_NOTIFY:
             // Restacking and mapping change the list only when no window manager keeps one.
             if (!mWindowManager)
+            {
                 mDirty = true;
+                if (mChanged && (event.response_type & 0x7F) != XCB_CONFIGURE_NOTIFY)
+                    mChanged();
+            }
             break;
         default:
             break;
@@ -501,3 +511,102 @@ std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
 }
 
 } // namespace Platform
+
+namespace Platform
+{
+
+std::vector<xcb_window_t> X11Windows::WindowsOf(qint64 processIdentifier)
+{
+    Refresh();
+    std::vector<xcb_window_t> windows;
+    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+        if (auto found = mProcesses.find(*it);
+            found != mProcesses.end() && found->second == processIdentifier)
+            windows.push_back(*it);
+    return windows;
+}
+
+void X11Windows::SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    for (size_t i = 0; i < data.size(); ++i)
+        message.data.data32[i] = data[i];
+    xcb_send_event(mConnection->Raw(), 0, mConnection->Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+}
+
+QVResult<void> X11Windows::Activate(qint64 processIdentifier, bool allWindows)
+{
+    const std::vector<xcb_window_t> windows = WindowsOf(processIdentifier);
+    if (windows.empty())
+        return QVFailure(QStringLiteral("Process %1 has no window to activate").arg(processIdentifier));
+    xcb_connection_t* c = mConnection->Raw();
+    // Back to front, so that the front window ends up in front.
+    const size_t count = allWindows ? windows.size() : 1;
+    for (size_t i = count; i-- > 0;)
+    {
+        const xcb_window_t window = windows[i];
+        if (mWindowManager)
+            SendRootMessage(window, mConnection->Atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0, 0, 0});
+        else
+        {
+            xcb_map_window(c, window);
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        }
+    }
+    mConnection->Flush();
+    mDirty = true;
+    return {};
+}
+
+QVResult<void> X11Windows::SetHidden(qint64 processIdentifier, bool hidden)
+{
+    if (!hidden)
+        return Activate(processIdentifier, true);
+    const std::vector<xcb_window_t> windows = WindowsOf(processIdentifier);
+    if (windows.empty())
+        return QVFailure(QStringLiteral("Process %1 has no window to hide").arg(processIdentifier));
+    for (xcb_window_t window : windows)
+    {
+        if (mWindowManager)
+            SendRootMessage(window, mConnection->Atom("WM_CHANGE_STATE"), {3 /* IconicState */, 0, 0, 0, 0});
+        else
+            xcb_unmap_window(mConnection->Raw(), window);
+    }
+    mConnection->Flush();
+    mDirty = true;
+    return {};
+}
+
+QVResult<void> X11Windows::Close(qint64 processIdentifier)
+{
+    const std::vector<xcb_window_t> windows = WindowsOf(processIdentifier);
+    if (windows.empty())
+        return QVFailure(QStringLiteral("Process %1 has no window to close").arg(processIdentifier));
+    const xcb_atom_t protocols = mConnection->Atom("WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = mConnection->Atom("WM_DELETE_WINDOW");
+    for (xcb_window_t window : windows)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = deleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(mConnection->Raw(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+    }
+    mConnection->Flush();
+    return {};
+}
+
+} // namespace Platform
+

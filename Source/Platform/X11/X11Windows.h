@@ -11,6 +11,8 @@
 // the window reports a property change. The order of use is built from active-window changes as they arrive.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -41,6 +43,15 @@ public:
 
     bool HasWindowManager();
 
+    // The operations on an application act on its top-level windows (client windows under a
+    // window manager), through the extended hints where a window manager runs.
+    QVResult<void> Activate(qint64 processIdentifier, bool allWindows);
+    QVResult<void> SetHidden(qint64 processIdentifier, bool hidden);
+    // WM_DELETE_WINDOW to each window that takes it.
+    QVResult<void> Close(qint64 processIdentifier);
+    // Told after active-window changes and windows coming and going.
+    void SetChangedHandler(std::function<void()> handler) { mChanged = std::move(handler); }
+
 private:
     // What a window's properties say about it.
     struct Description
@@ -56,6 +67,9 @@ private:
     void Describe(const std::vector<xcb_window_t>& windows);
     void Activated(xcb_window_t window);
     std::vector<qint64> ProcessesInOrderOfUse();
+    // Front to back.
+    std::vector<xcb_window_t> WindowsOf(qint64 processIdentifier);
+    void SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data);
 
     std::shared_ptr<XcbConnection> mConnection;
     int mHandler = 0;
@@ -64,10 +78,11 @@ private:
     std::vector<xcb_window_t> mStacking; // back to front
     xcb_window_t mActive = XCB_WINDOW_NONE;
     std::unordered_map<xcb_window_t, qint64> mProcesses; // 0: unknown
-    std::vector<qint64> mUsage;                           // most recently activated first
+    std::vector<qint64> mUsage;                          // most recently activated first
     std::unordered_map<qint64, DesktopApplication> mApplications;
     // Kept until the window reports a property change or leaves the list.
     std::unordered_map<xcb_window_t, Description> mDescriptions;
+    std::function<void()> mChanged;
 };
 
 // The application running as `processIdentifier`, from /proc; the desktop-file ID names it

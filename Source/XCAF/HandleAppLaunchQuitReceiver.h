@@ -1,6 +1,6 @@
-// Stand-in: the launch and quit watcher of the system interfaces is missing; receivers are kept
-// in a process-wide list and told of what whoever watches the desktop reports through
-// NotifyAppLaunched and NotifyAppQuit. Main thread.
+// A receiver of application launches and quits. Constructing one registers it at the end of
+// the process-wide list, destroying it removes it; the running-applications list tells
+// receivers in the order in which they registered (XRunningApplicatioNotification). Main thread.
 #pragma once
 
 #include "XCAF/QVRRunningApplication.h"
@@ -17,6 +17,7 @@ public:
     virtual void HandleAppLaunched(const QVRRunningApplication& application) = 0;
     virtual void HandleAppQuit(const QVRRunningApplication& application) = 0;
 
+    // Tell every receiver (not the watchers), in the order they registered.
     static void NotifyAppLaunched(const QVRRunningApplication& application);
     static void NotifyAppQuit(const QVRRunningApplication& application);
 };

@@ -1,0 +1,97 @@
+#include "XCAF/ApplicationTarget.h"
+
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
+
+namespace
+{
+
+const QString kFront = QStringLiteral("Front");
+const QString kSpecific = QStringLiteral("Specific");
+
+} // namespace
+
+void ApplicationTarget::SaveToDictionary(QVariantMap& dictionary, const QString& kindKey,
+                                         const QString& applicationKey) const
+{
+    if (mKind != kApplicationTargetFront && mKind != kApplicationTargetSpecific)
+        return;
+    dictionary.insert(kindKey, mKind == kApplicationTargetFront ? kFront : kSpecific);
+    dictionary.insert(applicationKey, mApplication.CopyToPropertyList());
+}
+
+void ApplicationTarget::InitializeFromDictionary(const QVariantMap& dictionary, const QString& kindKey,
+                                                 const QString& applicationKey)
+{
+    mApplication.Reset();
+    mKind = kApplicationTargetFront;
+    const std::optional<QString> kind = PlistString(dictionary.value(kindKey));
+    if (kind && *kind == kSpecific)
+    {
+        mKind = kApplicationTargetSpecific;
+        mApplication = XApplicationIdentifier(dictionary.value(applicationKey));
+    }
+}
+
+int ApplicationTarget::StrictCompareWithSame(const ApplicationTarget& other) const
+{
+    if (mKind != other.mKind)
+        return mKind < other.mKind ? -1 : 1;
+    if (mKind == kApplicationTargetSpecific)
+        return mApplication.StrictCompareWithSame(other.mApplication);
+    return 0;
+}
+
+bool ApplicationTarget::SameSpecificApplication(const ApplicationTarget& other) const
+{
+    if (mKind != other.mKind)
+        return false;
+    return mKind != kApplicationTargetSpecific || mApplication.SameSpecificApplication(other.mApplication);
+}
+
+std::optional<QVRRunningApplication> ApplicationTarget::GetCurrentlyTargetedRunningApplication() const
+{
+    switch (mKind)
+    {
+    case kApplicationTargetSpecific:
+        return mApplication.GetRunningApplication(0);
+    case kApplicationTargetFront:
+        return XRunningApplicationsList::GetApplication(1);
+    }
+    return std::nullopt;
+}
+
+bool ApplicationTarget::IsCurrentlyFrontApp() const
+{
+    if (mKind == kApplicationTargetFront)
+        return true;
+    const std::optional<QVRRunningApplication> running = GetCurrentlyTargetedRunningApplication();
+    return running && running->isActive();
+}
+
+XApplicationIdentifier ApplicationTarget::GetCurrentlyTargetedApplication() const
+{
+    if (mKind == kApplicationTargetSpecific && mApplication.HasValue())
+        return mApplication;
+    return XApplicationIdentifier::FrontApplication();
+}
+
+QString ApplicationTarget::GetDisplayName() const
+{
+    switch (mKind)
+    {
+    case kApplicationTargetFront:
+        return QStringLiteral("Front Application");
+    case kApplicationTargetSpecific:
+    {
+        QString name = mApplication.GetName();
+        if (name.isEmpty())
+            return QStringLiteral("Unknown");
+        if (name.endsWith(QLatin1String(".app")))
+            name.chop(4);
+        return name;
+    }
+    }
+    return QString();
+}

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Defines/QVPreferences.h"
+#include "MFramework/XHideOthersWhenAppActivates.h"
+#include "MFramework/XRecentApplicationsList.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
+#include "TestSupport.h"
+#include "XCAF/XApplicationList.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
+
+namespace
+{
+
+// An application file that exists, under the test's home folder.
+QString MakeProgram(const QString& name)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/apps");
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name;
+    TestSupport::WriteFile(path, "#!/bin/sh\n");
+    return path;
+}
+
+Platform::DesktopApplication App(const QString& name, const QString& path, const QString& bundle = QString())
+{
+    Platform::DesktopApplication application;
+    application.name = name;
+    application.path = path;
+    application.bundleIdentifier = bundle;
+    return application;
+}
+
+// The desktop's event lines without their prefix, from `start` on.
+std::vector<QString> Lines(const Platform::SimulatedDesktop& desktop, size_t start = 0)
+{
+    std::vector<QString> lines;
+    const std::vector<QString> log = desktop.EventLog();
+    for (size_t i = start; i < log.size(); ++i)
+        lines.push_back(log[i].section(QStringLiteral(": "), 1));
+    return lines;
+}
+
+// A simulated desktop with the running list following it.
+class SimulatedListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Platform::XDesktop::Install(mDesktop);
+        mFiles = mDesktop->LaunchInFront(App(QStringLiteral("Files"), MakeProgram(QStringLiteral("files")),
+                                             QStringLiteral("org.example.Files")));
+        XRunningApplicationsList::Start();
+    }
+    void TearDown() override
+    {
+        XRunningApplicationsList::Stop();
+        Platform::XDesktop::Install(nullptr);
+    }
+    // Lets the list take the desktop's reports.
+    static void Settle() { TestSupport::RunPendingEvents(); }
+    std::vector<QString> LogSince(size_t start) const { return Lines(*mDesktop, start); }
+
+    std::shared_ptr<Platform::SimulatedDesktop> mDesktop = std::make_shared<Platform::SimulatedDesktop>();
+    TestSupport::ScopedTestClock mClock;
+    qint64 mFiles = 0;
+};
+
+TEST(ApplicationIdentity, SavedFormRoundTripsAndRefindsAMissingFile)
+{
+    const QString program = MakeProgram(QStringLiteral("editor"));
+    const QVariantMap saved{{QStringLiteral("Name"), QStringLiteral("Editor")},
+                            {QStringLiteral("BundleIdentifier"), QStringLiteral("org.example.Editor")},
+                            {QStringLiteral("NewFile"), XAlias::AbbreviateWithTilde(program)},
+                            {QStringLiteral("Match"), QStringLiteral("BundleID")}};
+    XApplicationIdentifier identity{QVariant(saved)};
+    EXPECT_EQ(identity.GetMatchType(), kApplicationIdentifierMatchBundleID);
+    EXPECT_TRUE(PlistEqual(identity.CopyToPropertyList(), saved));
+
+    // Default is never written. A file that has gone is written back only when it came from
+    // a saved form, so macro files round-trip on machines without the application.
+    identity.SetMatchType(kApplicationIdentifierMatchDefault);
+    const XApplicationIdentifier fromPath(program);
+    QFile::remove(program);
+    const QVariantMap without = identity.CopyToPropertyList();
+    EXPECT_FALSE(without.contains(QStringLiteral("Match")));
+    EXPECT_EQ(without.value(QStringLiteral("NewFile")), saved.value(QStringLiteral("NewFile")));
+    EXPECT_FALSE(fromPath.CopyToPropertyList().contains(QStringLiteral("NewFile")));
+    EXPECT_FALSE(fromPath.Exists());
+
+    // A missing NewFile is found again through a running instance with the bundle identifier.
+    auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+    Platform::XDesktop::Install(desktop);
+    const QString moved = MakeProgram(QStringLiteral("editor-moved"));
+    desktop->LaunchInFront(App(QStringLiteral("Editor"), moved, QStringLiteral("org.example.Editor")));
+    const XApplicationIdentifier refound{QVariant(saved)};
+    EXPECT_EQ(refound.GetPath(), moved);
+    Platform::XDesktop::Install(nullptr);
+
+    // The renamed music player loads under its current names.
+    const XApplicationIdentifier music{
+        QVariant(QVariantMap{{QStringLiteral("Name"), QStringLiteral("iTunes")},
+                             {QStringLiteral("BundleIdentifier"), QStringLiteral("com.apple.iTunes")}})};
+    EXPECT_EQ(music.GetName(), QStringLiteral("Music"));
+    EXPECT_EQ(music.GetBundleIdentifier(), QStringLiteral("com.apple.Music"));
+
+    EXPECT_THROW(XApplicationIdentifier(QVariant(QStringLiteral("junk"))), XException);
+}
+
+TEST(ApplicationIdentity, ComparisonsFakeIdentifiersAndMatchTypes)
+{
+    const QString tool = MakeProgram(QStringLiteral("tool"));
+    const QVRRunningApplication running(App(QStringLiteral("tool"), tool));
+    const XApplicationIdentifier fromProcess(running);
+    EXPECT_TRUE(IsFakeBundleID(fromProcess.GetBundleIdentifier()));
+    const XApplicationIdentifier fromFile{QVariant(QVariantMap{{QStringLiteral("NewFile"), tool}})};
+    EXPECT_TRUE(fromFile.GetBundleIdentifier().isEmpty());
+    EXPECT_EQ(fromProcess.StrictCompareWithSame(fromFile), 0);
+    EXPECT_EQ(fromFile.StrictCompareWithSame(fromProcess), 0);
+
+    const QString one = MakeProgram(QStringLiteral("one")), two = MakeProgram(QStringLiteral("two"));
+    auto identity = [](const QString& path, const char* match)
+    {
+        return XApplicationIdentifier{
+            QVariant(QVariantMap{{QStringLiteral("BundleIdentifier"), QStringLiteral("org.example.Same")},
+                                 {QStringLiteral("NewFile"), path},
+                                 {QStringLiteral("Match"), QString::fromLatin1(match)}})};
+    };
+    EXPECT_FALSE(identity(one, "Default").SameSpecificApplication(identity(two, "Default")));
+    EXPECT_TRUE(identity(one, "BundleID").MatchesExistingApplication(identity(two, "Default")));
+    EXPECT_FALSE(identity(one, "Path").MatchesExistingApplication(identity(two, "Default")));
+    EXPECT_NE(identity(one, "Default").StrictCompareWithSame(identity(one, "Path")), 0);
+    EXPECT_TRUE(identity(one, "Default").SameSpecificApplication(identity(one, "Path")));
+    EXPECT_EQ(XApplicationIdentifier().StrictCompareWithSame(identity(one, "Default")), -1);
+
+    // Lists: order matters until both are sorted.
+    XApplicationList ab, ba;
+    ab.AppendValue(XApplicationIdentifier(one));
+    ab.AppendValue(XApplicationIdentifier(two));
+    ba.AppendValue(XApplicationIdentifier(two));
+    ba.AppendValue(XApplicationIdentifier(one));
+    EXPECT_FALSE(ab == ba);
+    ab.SortAlphabetically();
+    ba.SortAlphabetically();
+    EXPECT_TRUE(ab == ba);
+
+    XApplicationList loaded;
+    loaded.LoadFromPropertyList(QVariantList{QStringLiteral("junk"), QVariantMap{}, 3});
+    EXPECT_EQ(loaded.Count(), 1u);
+}
+
+TEST(ApplicationIdentity, ModifiersChooseTheOperationAndBack)
+{
+    constexpr unsigned command = 0x100, shift = 0x200, option = 0x800, control = 0x1000;
+    struct Case
+    {
+        unsigned modifiers;
+        int byDefault; // hiding others is the default
+        int otherwise;
+    };
+    const Case cases[] = {
+        {0, 2, 0},
+        {option, 0, 2},
+        {shift, 3, 1},
+        {shift | option, 1, 3},
+        {command, 6, 6},
+        {command | control, 6, 6},
+        {shift | command, 7, 7},
+        {option | command, 5, 5},
+        {shift | option | command, 4, 4},
+        {shift | option | command | control, 4, 4},
+        {control, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.modifiers);
+        EXPECT_EQ(XApplicationIdentifier::ApplyModifiersToApplicationResultForModifiers(c.modifiers, true),
+                  c.byDefault);
+        EXPECT_EQ(XApplicationIdentifier::ApplyModifiersToApplicationResultForModifiers(c.modifiers, false),
+                  c.otherwise);
+    }
+    // Every result's modifiers lead back to it, either way round.
+    for (int result = 0; result < 8; ++result)
+        for (bool byDefault : {true, false})
+        {
+            const unsigned mask = XApplicationIdentifier::ApplyModifiersToApplicationResultToModifiers(
+                ApplyModifiersToApplicationResult(result), byDefault);
+            EXPECT_EQ(XApplicationIdentifier::ApplyModifiersToApplicationResultForModifiers(mask, byDefault),
+                      result)
+                << result << " " << byDefault;
+        }
+    EXPECT_EQ(XApplicationIdentifier::ApplyModifiersToApplicationResultToModifiers(
+                  ApplyModifiersToApplicationResult(9), true),
+              0xB00u);
+}
+
+TEST_F(SimulatedListTest, SwitchHideAndQuitActOnTheRunningApplication)
+{
+    const QString editorPath = MakeProgram(QStringLiteral("editor"));
+    const qint64 editor =
+        mDesktop->Launch(App(QStringLiteral("Editor"), editorPath, QStringLiteral("org.example.Editor")));
+    Settle();
+    const XApplicationIdentifier identity(editorPath);
+    const size_t start = mDesktop->EventLog().size();
+    identity.Switch(true, true, false);
+    identity.Hide();
+    identity.Show();
+    identity.Quit(false);
+    EXPECT_EQ(LogSince(start),
+              (std::vector<QString>{QStringLiteral("activate Editor (%1) all windows").arg(editor),
+                                    QStringLiteral("front Editor (%1)").arg(editor),
+                                    QStringLiteral("hide Editor (%1)").arg(editor),
+                                    QStringLiteral("unhide Editor (%1)").arg(editor),
+                                    QStringLiteral("quit Editor (%1)").arg(editor)}));
+    Settle();
+    // Not running: switching launches the file.
+    identity.Switch(true, false, false);
+    EXPECT_EQ(Lines(*mDesktop).back().section(u' ', 0, 1), QStringLiteral("front editor"));
+}
+
+TEST_F(SimulatedListTest, QuitWithRelaunchLaunchesAgainOnceTheApplicationHasQuit)
+{
+    const QString path = MakeProgram(QStringLiteral("quitter"));
+    mDesktop->Launch(App(QStringLiteral("Quitter"), path));
+    Settle();
+    QStringList results;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_DeferredRelaunchResult"), [&](const std::optional<QVariantMap>& info)
+        { results << (info ? info->value(QStringLiteral("UUID")).toString() : QString()); });
+
+    XApplicationIdentifier(path).ForceQuit(true, QStringLiteral("W-1"));
+    Settle(); // the list hears of the quit
+    mClock.Advance(0.1);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !results.isEmpty(); }));
+    EXPECT_EQ(results, QStringList{QStringLiteral("W-1")});
+    EXPECT_EQ(Lines(*mDesktop).back().section(u' ', 0, 1), QStringLiteral("front quitter"));
+}
+
+TEST_F(SimulatedListTest, QuitWithRelaunchOfAnApplicationThatStaysWaitsTwentySeconds)
+{
+    const QString path = MakeProgram(QStringLiteral("stubborn"));
+    const qint64 pid = mDesktop->Launch(App(QStringLiteral("Stubborn"), path));
+    mDesktop->SetIgnoresQuitRequests(pid);
+    Settle();
+    QStringList results;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_DeferredRelaunchResult"), [&](const std::optional<QVariantMap>& info)
+        { results << (info ? info->value(QStringLiteral("UUID")).toString() : QString()); });
+
+    XApplicationIdentifier(path).Quit(true, QStringLiteral("W-2"));
+    mClock.Advance(19.8);
+    TestSupport::RunPendingEvents();
+    EXPECT_TRUE(results.isEmpty());
+    EXPECT_EQ(Lines(*mDesktop).back(), QStringLiteral("ignore quit Stubborn (%1)").arg(pid));
+    mClock.Advance(0.3);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !results.isEmpty(); }));
+    EXPECT_EQ(results, QStringList{QStringLiteral("W-2")});
+    EXPECT_EQ(Lines(*mDesktop).back().section(u' ', 0, 1), QStringLiteral("front stubborn"));
+}
+
+TEST_F(SimulatedListTest, RecentListKeepsForegroundQuitsNewestFirstAndSavesThem)
+{
+    QStringList paths;
+    for (int i = 0; i < 101; ++i)
+        paths << MakeProgram(QStringLiteral("app%1").arg(i));
+    auto helper = App(QStringLiteral("Helper"), MakeProgram(QStringLiteral("helper")));
+    helper.background = true;
+    mDesktop->Quit(mDesktop->Launch(helper));
+    Settle();
+    EXPECT_TRUE(XRecentApplicationsList::Paths().isEmpty());
+
+    for (const QString& path : paths)
+    {
+        const qint64 pid = mDesktop->LaunchInFront(App(QStringLiteral("App"), path));
+        Settle();
+        mDesktop->Quit(pid);
+        Settle();
+    }
+    const qint64 again = mDesktop->LaunchInFront(App(QStringLiteral("App"), paths[50]));
+    Settle();
+    mDesktop->Quit(again);
+    Settle();
+    const QStringList recent = XRecentApplicationsList::Paths();
+    ASSERT_EQ(recent.size(), 100);
+    EXPECT_EQ(recent.first(), paths[50]);
+    EXPECT_EQ(recent.count(paths[50]), 1);
+    EXPECT_FALSE(recent.contains(paths[0])); // the 101st distinct quit dropped the oldest
+    EXPECT_EQ(recent[1], paths[100]);
+
+    // Saved at Stop; a deleted application is neither loaded nor saved again.
+    QFile::remove(paths[100]);
+    XRunningApplicationsList::Stop();
+    ASSERT_TRUE(QFile::exists(XRecentApplicationsList::FilePath()));
+    XRunningApplicationsList::Start();
+    EXPECT_EQ(XRecentApplicationsList::Paths().size(), 99);
+    EXPECT_EQ(XRecentApplicationsList::Paths().first(), paths[50]);
+
+    XApplicationList two;
+    XRecentApplicationsList::GetRecentlyQuitApplications(two, 2);
+    ASSERT_EQ(two.Count(), 2u);
+    EXPECT_EQ(two.At(0).GetPath(), paths[50]);
+
+    // Off: the file goes at the next start and the list starts empty.
+    QVPreferences::SetBoolean(QVPreferences::kSaveRecentApplicationsIDID, false);
+    XRunningApplicationsList::Stop();
+    XRunningApplicationsList::Start();
+    EXPECT_FALSE(QFile::exists(XRecentApplicationsList::FilePath()));
+    EXPECT_TRUE(XRecentApplicationsList::Paths().isEmpty());
+    QVPreferences::SetBoolean(QVPreferences::kSaveRecentApplicationsIDID, true);
+}
+
+TEST_F(SimulatedListTest, HideOthersWatcherActsOnTheFirstFrontChangeOnly)
+{
+    const QString mailPath = MakeProgram(QStringLiteral("mail")),
+                  notesPath = MakeProgram(QStringLiteral("notes"));
+    const qint64 mail = mDesktop->Launch(App(QStringLiteral("Mail"), mailPath));
+    const qint64 notes = mDesktop->Launch(App(QStringLiteral("Notes"), notesPath));
+    Settle();
+
+    // A different application first: nothing is hidden, and the watcher is gone afterwards.
+    XHideOthersWhenAppActivates::HideOthersWhenAppActivates(XApplicationIdentifier(mailPath));
+    mDesktop->BringToFront(notes);
+    Settle();
+    mDesktop->BringToFront(mail);
+    Settle();
+    mClock.Advance(1);
+    for (const QString& line : Lines(*mDesktop))
+        EXPECT_FALSE(line.startsWith(QLatin1String("hide"))) << line.toStdString();
+
+    // The watched application first: its windows come forward, then the others hide.
+    mDesktop->BringToFront(notes);
+    Settle();
+    XHideOthersWhenAppActivates::HideOthersWhenAppActivates(XApplicationIdentifier(mailPath));
+    const size_t start = mDesktop->EventLog().size();
+    mDesktop->BringToFront(mail);
+    Settle();
+    mClock.Advance(0.1);
+    mClock.Advance(0.1);
+    const std::vector<QString> log = LogSince(start);
+    const std::vector<QString> hides{QStringLiteral("hide Notes (%1)").arg(notes),
+                                     QStringLiteral("hide Files (%1)").arg(mFiles)};
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], QStringLiteral("activate Mail (%1) all windows").arg(mail));
+    EXPECT_EQ(std::vector<QString>(log.end() - 2, log.end()), hides);
+}
+
+} // namespace
