@@ -2,8 +2,12 @@
 // switcher's action menu, and never fires them itself.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/TClipboardFilterTrigger.h"
+#include "Triggers/TMenuBarListEntry.h"
 #include "XCAF/XSerialSet.h"
 
 class TClipboardFilterTriggerManager final : public TBaseTriggerTypeManager
@@ -17,7 +21,13 @@ public:
 
     static TClipboardFilterTriggerManager* GetManager();
 
-    // The switcher builds its menu of filter macros from these.
+    // The switcher asks afresh each time it builds its action menu, and sorts the entries itself.
+    // `list` must be empty; not sorted.
+    void GetTMenuBarList(std::vector<std::unique_ptr<TMenuBarListEntry>>& list) const
+    {
+        TMenuBarListEntry::GetTMenuBarList(mRegistered, list);
+    }
+
     const XSerialSet<uint32_t>& GetRegisteredTriggers() const { return mRegistered; }
 
 private:

@@ -1,7 +1,11 @@
 // Folder, clipboard and clipboard-filter triggers, with real folders and the session bus.
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
+#include <algorithm>
+
+#include "Macros/MMacro.h"
 #include "TestSupport.h"
 #include "TriggerTestSupport.h"
 #include "Triggers/TClipboardFilterTriggerManager.h"
@@ -207,6 +211,82 @@ TEST_F(TriggerTest, ClipboardTriggersHaveNoKeysAndCompareEqual)
         EXPECT_EQ(trigger->CompareWith(*trigger->Clone()), 0);
         EXPECT_NE(trigger->GetDescription(), trigger->GetTriggerTypeDescription());
     }
+}
+
+TEST_F(TriggerTest, ClipboardFilterMenuListsEachRegisteredFilterTrigger)
+{
+    struct MacroCase
+    {
+        const char* name;
+        QStringList triggerTypes;
+        bool registered;
+    };
+    const std::vector<MacroCase> table{
+        {"Beta", {"ClipboardFilter"}, true},
+        {"alpha", {"ClipboardFilter", "ClipboardFilter"}, true},
+        // Other clipboard and menu triggers, and a macro whose filter is not registered.
+        {"Watcher", {"Clipboard"}, true},
+        {"Asleep", {"ClipboardFilter"}, false},
+        {"In menu", {"StatusMenu"}, true},
+    };
+    std::vector<std::unique_ptr<MMacro>> macros;
+    for (const MacroCase& row : table)
+    {
+        QVariantList triggers;
+        for (const QString& type : row.triggerTypes)
+            triggers.append(QVariantMap{{QStringLiteral("MacroTriggerType"), type}});
+        macros.push_back(std::make_unique<MMacro>(
+            QVariantMap{{QStringLiteral("Name"), QString::fromLatin1(row.name)},
+                        {QStringLiteral("UID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                        {QStringLiteral("Triggers"), triggers},
+                        {QStringLiteral("Actions"), QVariantList()}}));
+        if (row.registered)
+            macros.back()->RegisterTriggers();
+    }
+    auto* manager = TClipboardFilterTriggerManager::GetManager();
+    ASSERT_TRUE(manager);
+
+    // Each entry names its own filter trigger's macro; names and serials as the menu shows them.
+    const auto listed = [&]
+    {
+        std::vector<std::unique_ptr<TMenuBarListEntry>> list;
+        manager->GetTMenuBarList(list);
+        QStringList rows;
+        for (const auto& entry : list)
+        {
+            const TBaseTrigger* trigger =
+                TBaseTriggerTypeManager::GetTriggerBySerialNumber(entry->GetSerialNumber());
+            EXPECT_TRUE(trigger && trigger->GetTriggerType() == kTriggerTypeClipboardFilter)
+                << entry->GetName().toStdString();
+            EXPECT_TRUE(trigger && trigger->GetMacro()->GetUID() == entry->GetMacroUID())
+                << entry->GetName().toStdString();
+            rows.append(entry->GetName());
+        }
+        std::vector<uint32_t> serials;
+        for (const auto& entry : list)
+            serials.push_back(entry->GetSerialNumber());
+        EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
+
+        // The switcher's order: by name regardless of case, one macro's triggers by serial.
+        std::stable_sort(list.begin(), list.end(),
+                         [](const auto& a, const auto& b)
+                         { return TMenuBarListEntry::CompareAlphabetically(*a, *b) < 0; });
+        QStringList sorted;
+        for (const auto& entry : list)
+            sorted.append(entry->GetName());
+        if (list.size() >= 2 && list[0]->GetName() == list[1]->GetName())
+        {
+            EXPECT_LT(list[0]->GetSerialNumber(), list[1]->GetSerialNumber());
+        }
+        return std::pair{rows, sorted};
+    };
+    EXPECT_EQ(listed(),
+              std::pair(QStringList{"Beta", "alpha", "alpha"}, QStringList{"alpha", "alpha", "Beta"}));
+
+    macros[0]->UnregisterTriggers();
+    macros[3]->RegisterTriggers();
+    EXPECT_EQ(listed(),
+              std::pair(QStringList{"alpha", "alpha", "Asleep"}, QStringList{"alpha", "alpha", "Asleep"}));
 }
 
 } // namespace
