@@ -4,6 +4,7 @@
 // clipboards.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include <QDir>
@@ -495,3 +496,34 @@ TEST_F(FilterTextValues, NamedClipboardsByUIDThenName)
 }
 
 } // namespace
+
+// The word pass of TitleCase decides plain words itself; it must give what the pattern gives,
+// for the cases that sit on its edges and for random texts built from pieces that meet there.
+TEST(FilterTextTitleCase, ShortcutAgreesWithPattern)
+{
+    const auto both = [](const QString& input)
+    {
+        FilterText::SetTitleCaseByPatternOnlyForTesting(true);
+        const QString expected = FilterText::GetResult(FilterText::Action::TitleCase, input, nullptr);
+        FilterText::SetTitleCaseByPatternOnlyForTesting(false);
+        EXPECT_EQ(FilterText::GetResult(FilterText::Action::TitleCase, input, nullptr), expected) << input.toStdString();
+    };
+    for (const char* input :
+         {"q&a at&t a an AND As aT but BY en for If in OF on or The to v v. vs vs. via", "1 the 2.5 of",
+          "x /var/run a", "file.txt a example.com: the", "it's a IPhone iPhone McDonald's", "word, of; the: a. v! an?",
+          "___if the___ (a) [of] \"the\" 'an' “in” café a", "mail@example.com of 100's of buyer's", "a\tb\nc\rd the end of",
+          "Of", "end of", "end: of.", "end of...", "a b_c d-e f/g h\\i"})
+        both(QString::fromUtf8(input));
+    const char* const pieces[] = {"a", "the", "of", "vs.", "v.", "Word", "word", "WORD", "wOrd", "it's", "2.5", "1984",
+                                  "/usr", "x.y", "q&a", "at&t", "_", "(", ")", "\"", "’", "é", ",", ".", ":", "!", "-",
+                                  " ", " ", " ", "\n", "\t", "McX"};
+    std::mt19937 random(25);
+    for (int round = 0; round < 2000; ++round)
+    {
+        QString input;
+        const int count = int(random() % 12);
+        for (int k = 0; k < count; ++k)
+            input += QString::fromUtf8(pieces[random() % std::size(pieces)]);
+        both(input);
+    }
+}

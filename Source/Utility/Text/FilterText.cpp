@@ -771,6 +771,102 @@ const QString& SmallWords()
     return small;
 }
 
+bool gTitleCaseByPatternOnly = false;
+
+bool IsTitleSeparator(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool IsASCIILetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsSmallWord(QStringView word)
+{
+    static const char* const kSmall[] = {"a",  "an", "and", "as", "at", "but", "by", "en", "for", "if",
+                                         "in", "of", "on",  "or", "the", "to", "v",  "via", "vs"};
+    for (const char* small : kSmall)
+        if (word.compare(QLatin1StringView(small), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The word pass of title case. Running the pattern on every word is slow, so a word of ASCII
+// letters standing between white space (one , ; : . ! or ? may follow it) is decided here: none
+// of the pattern's paths, addresses or numbers can start in it or reach into it, so it is a small
+// word, a plain word or a word with inner capitals. Every other stretch of words goes to the
+// pattern with the white space on each side, which is all its look-arounds and word boundaries
+// ever see of the neighbours.
+template <typename ByPattern>
+void TitleCaseWords(const QString& source, std::vector<Edit>& edits, ByPattern&& byPattern)
+{
+    const qsizetype n = source.size();
+    qsizetype pendingStart = -1;
+    qsizetype pendingEnd = -1;
+    const auto flush = [&]
+    {
+        if (pendingStart < 0)
+            return;
+        const qsizetype from = std::max<qsizetype>(0, pendingStart - 1);
+        const qsizetype to = std::min(n, pendingEnd + 1);
+        byPattern(source.mid(from, to - from), edits, from);
+        pendingStart = -1;
+    };
+    for (qsizetype i = 0; i < n;)
+    {
+        if (IsTitleSeparator(source[i].unicode()))
+        {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && !IsTitleSeparator(source[i].unicode()))
+            ++i;
+        qsizetype letters = start;
+        while (letters < i && IsASCIILetter(source[letters].unicode()))
+            ++letters;
+        const bool decided =
+            letters > start && (letters == i || (letters + 1 == i && QStringView(u",;:.!?").contains(source[letters])));
+        if (!decided)
+        {
+            if (pendingStart < 0)
+                pendingStart = start;
+            pendingEnd = i;
+            continue;
+        }
+        flush();
+        const QStringView word = QStringView(source).mid(start, letters - start);
+        QString changed;
+        if (IsSmallWord(word))
+            changed = word.toString().toLower();
+        else
+        {
+            bool plain = true;
+            for (qsizetype k = 1; k < word.size() && plain; ++k)
+                plain = word[k].unicode() >= u'a' && word[k].unicode() <= u'z';
+            if (!plain || (word[0].unicode() >= u'A' && word[0].unicode() <= u'Z'))
+                continue;
+            changed = word.toString();
+            changed[0] = QChar(char16_t(changed[0].unicode() - u'a' + u'A'));
+        }
+        if (changed != word)
+            edits.push_back(Edit{start, letters, std::move(changed), true});
+    }
+    flush();
+}
+
+} // namespace
+
+void FilterText::SetTitleCaseByPatternOnlyForTesting(bool patternOnly)
+{
+    gTitleCaseByPatternOnly = patternOnly;
+}
+
+namespace
+{
+
 void TitleCase(QVStyledText& text)
 {
     // 1. No white space at either end.
@@ -800,20 +896,32 @@ void TitleCase(QVStyledText& text)
         " v[.]? | via | vs[.]? (?: ['’] [[:lower:]]* )? ) |"
         " ( [[:alpha:]] [[:lower:]'’()\\[\\]{}]* (?: ['’] [[:lower:]]* )? ) |"
         " ( [[:alpha:]] [[:alpha:]'’()\\[\\]{}]* (?: ['’] [[:lower:]]* )? ) ) (?= _* \\b )");
-    ChangeCaseOfMatches(text, words, kQVRegexAllowCommentsAndWhitespace,
-                        [](const QString& source, const QVRegexMatch& match)
-                        {
-                            const QVRange whole = match.range();
-                            QString out = source.mid(whole.location, whole.length);
-                            if (const QVRange small = match.rangeAt(3); small.found())
-                                out.replace(small.location - whole.location, small.length,
-                                            source.mid(small.location, small.length).toLower());
-                            else if (const QVRange plain = match.rangeAt(4); plain.found())
-                                out.replace(
-                                    plain.location - whole.location, plain.length,
-                                    UpperFirst(QStringView(source).mid(plain.location, plain.length)));
-                            return out;
-                        });
+    const auto byPattern = [](const QString& source, std::vector<Edit>& edits, qsizetype offset)
+    {
+        qvr::qvr_enumerateOccurrencesOfRegex(
+            source, words, kQVRegexAllowCommentsAndWhitespace,
+            [&](const QVRegexMatch& match, QVRange whole, bool&)
+            {
+                QString out = source.mid(whole.location, whole.length);
+                if (const QVRange small = match.rangeAt(3); small.found())
+                    out.replace(small.location - whole.location, small.length,
+                                source.mid(small.location, small.length).toLower());
+                else if (const QVRange plain = match.rangeAt(4); plain.found())
+                    out.replace(plain.location - whole.location, plain.length,
+                                UpperFirst(QStringView(source).mid(plain.location, plain.length)));
+                if (QStringView(source).mid(whole.location, whole.length) != out)
+                    edits.push_back(Edit{offset + whole.location, offset + whole.end(), std::move(out), true});
+            });
+    };
+    {
+        std::vector<Edit> edits;
+        const QString source = text.String();
+        if (gTitleCaseByPatternOnly)
+            byPattern(source, edits, 0);
+        else
+            TitleCaseWords(source, edits, byPattern);
+        ApplyEdits(text, edits);
+    }
 
     // 4. A small word that starts the title, a sentence inside it or a quoted or bracketed part.
     static const QString starting =

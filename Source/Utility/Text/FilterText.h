@@ -57,6 +57,9 @@ public:
     // no named clipboard is ever found.
     using NamedClipboardHook = std::function<std::optional<QVStyledText>(const QString& uidOrName)>;
     static void SetNamedClipboardHook(NamedClipboardHook hook);
+
+    // Tests compare the word pass of TitleCase with the pattern it stands for.
+    static void SetTitleCaseByPatternOnlyForTesting(bool patternOnly);
 };
 
 // The stored names in value order.
