@@ -199,8 +199,6 @@ bool HExecuteActionListManagerExecutor::SafeToStartMoreMacros() const
 
 bool HExecuteActionListManagerExecutor::HandleTimerEvent()
 {
-    mTickInterActionDelay.reset();
-
     // Pass 1: entries appended while this pass runs are stepped in it too.
     bool synced = false;
     for (size_t index = 0; index < mEntries.size(); ++index)
@@ -254,15 +252,22 @@ double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group)
         HExecuteActionListManager::ExecutingGetDelayTimeForPreference(
             HDelayPreference::PreferenceKey(HDelayPreference::InterAction), group, seconds))
         return seconds;
-    if (!mTickInterActionDelay)
-        mTickInterActionDelay = HDelayPreference::GetPreference(HDelayPreference::InterAction);
-    return *mTickInterActionDelay;
+    // Another process's write is seen within this much event time.
+    constexpr double kRereadAfter = 0.05;
+    const double now = Platform::Clock::Get().EventTime();
+    // A clock that went back (a fresh test clock) makes the kept value's age meaningless.
+    if (!mInterActionDelay || now < mInterActionDelayReadAt || now >= mInterActionDelayReadAt + kRereadAfter)
+    {
+        mInterActionDelay = HDelayPreference::GetPreference(HDelayPreference::InterAction);
+        mInterActionDelayReadAt = now;
+    }
+    return *mInterActionDelay;
 }
 
 void HExecuteActionListManagerExecutor::InterActionPreferenceChanged()
 {
     if (HExecuteActionListManagerExecutor* executor = HExecutorState::Get().Executor())
-        executor->mTickInterActionDelay.reset();
+        executor->mInterActionDelay.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

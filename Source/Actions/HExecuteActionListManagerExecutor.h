@@ -48,10 +48,12 @@ public:
     // The last entry of the group that starts a macro instance, else the group's first entry.
     HExecuteActionListEntry* GetRootForExecutionGroup(const QUuid& group) const;
 
-    // The between-actions delay for an entry of `group`, read at most once per tick from the
-    // preferences unless the group has an override.
+    // The between-actions delay for an entry of `group`, unless the group has an override. Reading
+    // the preference stats its file, which at one read per tick cost more than a short action
+    // itself, so the value is kept for a short stretch of event time and then read again (the
+    // editor writes it from another process, which sends no change notice).
     double InterActionDelay(const QUuid& group);
-    // Forgets the value read this tick (the preference was just changed here).
+    // Forgets the kept value (the preference was just changed here).
     static void InterActionPreferenceChanged();
 
     // The engine's MaximumSimultaneousMacros, read once per process.
@@ -63,7 +65,8 @@ private:
     std::unique_ptr<Platform::ClockTimer> mTimer;
     bool mStartedRotating = false;
     std::vector<std::unique_ptr<HExecuteActionListEntry>> mEntries;
-    std::optional<double> mTickInterActionDelay;
+    std::optional<double> mInterActionDelay;
+    double mInterActionDelayReadAt = 0;
 };
 
 // Hooks into higher layers.
