@@ -8,14 +8,16 @@
 
 #include <unicode/timezone.h>
 
+#include "Utility/Tokens/DateCalculations.h"
+
 class ScopedTimeZone
 {
 public:
     explicit ScopedTimeZone(const char* id) : mPrevious(icu::TimeZone::createDefault())
     {
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
+        DateCalculations::AdoptDefaultZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
     }
-    ~ScopedTimeZone() { icu::TimeZone::adoptDefault(mPrevious.release()); }
+    ~ScopedTimeZone() { DateCalculations::AdoptDefaultZone(mPrevious.release()); }
     ScopedTimeZone(const ScopedTimeZone&) = delete;
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 

@@ -60,7 +60,6 @@ struct LocalCalendar
     std::unique_ptr<icu::GregorianCalendar> calendar;
     uint64_t clockGeneration = 0;
     uint64_t zoneGeneration = 0;
-    icu::UnicodeString zoneID;
 };
 
 thread_local LocalCalendar tLocal;
@@ -90,7 +89,7 @@ icu::Calendar& DateCalculations::GregorianGMT()
 icu::Calendar& DateCalculations::GregorianLocal()
 {
     LocalCalendar& local = tLocal;
-    const uint64_t clock = gClockGeneration.load(std::memory_order_relaxed);
+    const uint64_t clock = gClockGeneration.load(std::memory_order_acquire);
     if (!local.calendar || local.clockGeneration != clock)
     {
         if (!local.calendar)
@@ -101,21 +100,8 @@ icu::Calendar& DateCalculations::GregorianLocal()
         local.calendar = NewCalendar(icu::TimeZone::createDefault());
         local.clockGeneration = clock;
         local.zoneGeneration = ++gZoneGeneration;
-        local.zoneID.remove();
         if (!local.calendar)
             return Fallback();
-        local.calendar->getTimeZone().getID(local.zoneID);
-        return *local.calendar;
-    }
-    // The default zone may have been replaced since the last request.
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    icu::UnicodeString id;
-    zone->getID(id);
-    if (id != local.zoneID)
-    {
-        local.calendar->adoptTimeZone(zone.release());
-        local.zoneID = id;
-        local.zoneGeneration = ++gZoneGeneration;
     }
     return *local.calendar;
 }
@@ -123,7 +109,15 @@ icu::Calendar& DateCalculations::GregorianLocal()
 void DateCalculations::SystemClockMayHaveChanged()
 {
     RememberHostZone();
-    ++gClockGeneration;
+    gClockGeneration.fetch_add(1, std::memory_order_release);
+}
+
+void DateCalculations::AdoptDefaultZone(icu::TimeZone* zone)
+{
+    if (!zone)
+        return;
+    icu::TimeZone::adoptDefault(zone);
+    gClockGeneration.fetch_add(1, std::memory_order_release);
 }
 
 uint64_t DateCalculations::LocalZoneGeneration()

@@ -6,9 +6,10 @@
 // a different local day than a local calendar would give. Triggers and stored macros depend on
 // that answer, so it stays.
 //
-// The calendars are per thread (an ICU calendar must not be changed from two threads at once);
-// the local one follows ICU's default time zone, checked on every request, and is made afresh
-// after SystemClockMayHaveChanged.
+// The calendars are per thread (an ICU calendar must not be changed from two threads at once).
+// The local one is made afresh only after SystemClockMayHaveChanged or AdoptDefaultZone: asking
+// ICU for its default zone clones it, which cost more than the date arithmetic itself, so the
+// default zone is changed only through this class.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <unicode/calendar.h>
+#include <unicode/timezone.h>
 
 class DateCalculations
 {
@@ -38,6 +40,8 @@ public:
     // The engine calls this when the system clock or time zone changes: the local calendar is
     // made afresh on its next use, and a changed host time zone becomes the default zone.
     static void SystemClockMayHaveChanged();
+    // Makes `zone` (adopted) ICU's default zone; every thread's local calendar follows it.
+    static void AdoptDefaultZone(icu::TimeZone* zone);
 
     static double AddSeconds(double moment, int32_t n) { return moment + n; }
     static double AddMinutes(double moment, int32_t n) { return moment + double(n) * 60; }
