@@ -71,7 +71,18 @@ public:
         {
             TClockTriggerTimer* timer = mBatch.front().timer;
             mBatch.erase(mBatch.begin());
-            timer->HandleTimerEvent();
+            // One manager failing must not cost the others their wake-up.
+            try
+            {
+                timer->HandleTimerEvent();
+            }
+            catch (const XException& exception)
+            {
+                exception.WarnUncaught(QStringLiteral("XEventLoopTimerCallback"));
+            }
+            catch (...)
+            {
+            }
         }
         Rearm();
     }
