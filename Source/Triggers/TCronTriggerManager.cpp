@@ -7,7 +7,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XErrorHandler.h"
 
-TCronTriggerManager::TCronTriggerManager() : XEventLoopTimer(kForeverTimeInterval, kForeverTimeInterval)
+TCronTriggerManager::TCronTriggerManager()
 {
     // The minute in which the manager starts counts as tested: an engine started (or macros
     // reloaded) within a minute never fires that minute twice.
@@ -116,7 +116,14 @@ void TCronTriggerManager::ResetTimer()
         minimum = std::min(minimum, trigger->TimeTilNextFireAtOrAfter(now));
     }
     double delay = minimum - pastMinute + 2;
+    // Any moment after the minute aimed at has begun tests that minute just as well, so the wake
+    // may join one of the time queues' wakes at the boundary; a shortened delay is only a step
+    // closer and may come as much sooner as it was shortened by.
+    double earlyBy = 2;
     if (delay > 7100)
+    {
+        earlyBy = 0.1 * delay;
         delay *= 0.9;
-    SetDelayUntilNextFire(delay);
+    }
+    SetDelayUntilNextFire(delay, earlyBy);
 }

@@ -8,14 +8,14 @@
 #include <cstdint>
 
 #include "Triggers/TBaseTriggerTypeManager.h"
+#include "Triggers/TClockTriggerTimer.h"
 #include "Triggers/TCronTrigger.h"
-#include "XCAF/XEventLoopTimer.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XSerialSet.h"
 
 class TCronTriggerManager final : public TBaseTriggerTypeManager,
                                   public XNotificationCenter,
-                                  public XEventLoopTimer
+                                  public TClockTriggerTimer
 {
 public:
     TCronTriggerManager();

@@ -1,7 +1,9 @@
 // The fire-time queue of the clock-driven triggers: every registered trigger with its next
 // instant, in order, driven by one main-queue timer. A time far ahead is approached by wake-ups
 // 30 minutes and then 1 minute before it, each computed afresh from the wall clock, because the
-// timer counts a delay and a delay does not advance while the machine sleeps. After a wake or a
+// timer counts a delay and a delay does not advance while the machine sleeps. Those approach
+// steps may come up to kApproachSlack sooner, with another manager's wake-up; the step that
+// fires comes exactly. After a wake or a
 // clock change every time is searched again from now, so times missed in between are skipped
 // rather than fired late; a time up to ten seconds past still fires once.
 // Main thread only.
@@ -13,17 +15,21 @@
 #include <vector>
 
 #include "Platform/Clock.h"
+#include "Triggers/TClockTriggerTimer.h"
 #include "Triggers/TTriggerTimes.h"
 #include "Utility/Tokens/DateCalculations.h"
 #include "XCAF/XErrorHandler.h"
-#include "XCAF/XEventLoopTimer.h"
 #include "XCAF/XNotificationCenter.h"
 
 template <typename Manager, typename Trigger>
-class TTimeTriggerTimes : public XNotificationCenter, public XEventLoopTimer
+class TTimeTriggerTimes : public XNotificationCenter, public TClockTriggerTimer
 {
 public:
-    TTimeTriggerTimes() : XEventLoopTimer(kForeverTimeInterval, kForeverTimeInterval)
+    // Short of the 60 seconds between the last approach step and the fire, so an early step still
+    // arms the fire itself rather than a further step.
+    static constexpr double kApproachSlack = 50;
+
+    TTimeTriggerTimes()
     {
         AddObserver(QStringLiteral("QV_SystemPowerWake"));
         AddObserver(QStringLiteral("QV_SystemClockDidChange"));
@@ -160,7 +166,7 @@ public:
             delay = remaining - 60;
         else
             mApproaching = false;
-        SetDelayUntilNextFire(delay);
+        SetDelayUntilNextFire(delay, mApproaching ? kApproachSlack : 0);
     }
 
     // Searches every queued trigger's time again from now (or from the lowest time when that is
