@@ -1622,6 +1622,18 @@ const CalculationEngine::CachedVariable* CalculationEngine::FindCached(const QSt
 
 // The variable's value is itself a calculation, evaluated once per engine. Null when the variable
 // is missing, failed, or is being evaluated further up (it refers to itself).
+double CalculationEngine::VariableNumber(const QString& name, uint32_t index, uint64_t position)
+{
+    double value = 0;
+    const CachedVariable* variable = GetVariableValue(index, position);
+    if (!variable || !GetStringValue(variable->result, value))
+    {
+        SetVariableError(name, position);
+        return 0;
+    }
+    return value;
+}
+
 const CalculationEngine::CachedVariable* CalculationEngine::GetVariableValue(uint32_t index,
                                                                              uint64_t position)
 {
@@ -1708,14 +1720,7 @@ void CalculationEngine::Run()
             break;
         case Op::Variable:
         {
-            double value = 0;
-            const CachedVariable* variable = GetVariableValue(instruction.name, instruction.position);
-            if (!variable || !GetStringValue(variable->result, value))
-            {
-                SetVariableError(program.names[instruction.name], instruction.position);
-                value = 0;
-            }
-            *top++ = value;
+            *top++ = VariableNumber(program.names[instruction.name], instruction.name, instruction.position);
             break;
         }
         case Op::VariableIndex:
@@ -1862,14 +1867,7 @@ void CalculationEngine::Run()
             // Not a screen word: the name is read as the expression it also is.
             if (text.isEmpty())
                 SetVariableError(program.names[instruction.name], instruction.position);
-            double value = 0;
-            const CachedVariable* variable = GetVariableValue(instruction.name, instruction.position);
-            if (!variable || !GetStringValue(variable->result, value))
-            {
-                SetVariableError(program.names[instruction.name], instruction.position);
-                value = 0;
-            }
-            *top++ = value;
+            *top++ = VariableNumber(program.names[instruction.name], instruction.name, instruction.position);
             break;
         }
         case Op::World:

@@ -118,6 +118,8 @@ private:
     const QString& VariableText(uint32_t index);
     const CachedVariable* FindCached(const QString& name) const;
     const CachedVariable* GetVariableValue(uint32_t index, uint64_t position);
+    // The variable's value as a number; 0 with a variable error when it has none.
+    double VariableNumber(const QString& name, uint32_t index, uint64_t position);
     std::optional<double> VariablePart(const CachedVariable& variable, qsizetype part,
                                        qsizetype& count) const;
     const VariableInstanceInformation& Instance();
