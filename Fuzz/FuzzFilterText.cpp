@@ -2,7 +2,8 @@
 // that lone surrogates reach the filters too, as raw UTF-16). Checked: the styled path gives the
 // same characters as the plain one wherever the filter is deterministic and style-blind, the runs
 // of the result cover it exactly, the counts agree with the text, and reordering lines keeps every
-// character; any crash, hang, leak or undefined behaviour is a finding.
+// character, and title case gives the same with and without its shortcuts; any crash, hang,
+// leak or undefined behaviour is a finding.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,12 @@ void Check(const QString& text)
                 std::abort();
         }
     }
+    // Title case decides most words without its pattern; both ways must agree.
+    FilterText::SetTitleCaseByPatternOnlyForTesting(true);
+    const QString byPattern = FilterText::GetResult(Action::TitleCase, text, nullptr);
+    FilterText::SetTitleCaseByPatternOnlyForTesting(false);
+    if (FilterText::GetResult(Action::TitleCase, text, nullptr) != byPattern)
+        std::abort();
     if (FilterText::CharacterCount(text) != text.size() || FilterText::LineCount(text) < 1 ||
         FilterText::WordCount(text) > (text.size() + 1) / 2 + 1)
         std::abort();

@@ -516,9 +516,10 @@ TEST(FilterTextTitleCase, ShortcutAgreesWithPattern)
         both(QString::fromUtf8(input));
     const char* const pieces[] = {"a", "the", "of", "vs.", "v.", "Word", "word", "WORD", "wOrd", "it's", "2.5", "1984",
                                   "/usr", "x.y", "q&a", "at&t", "_", "(", ")", "\"", "’", "é", ",", ".", ":", "!", "-",
-                                  " ", " ", " ", "\n", "\t", "McX"};
+                                  " ", " ", " ", "\n", "\t", "McX", "'", "[", "]", "{", "}", "“", "”", "‘", "s",
+                                  ";", "?", "a's", "vs's", "O'Neil", "don'T", "AN", "Via", "\u017Ft", "\u212A", "ß", "ÿ", "Éa", "aÉ", "×", "µ", "1984s", "$3", "-", "_1"};
     std::mt19937 random(25);
-    for (int round = 0; round < 2000; ++round)
+    for (int round = 0; round < 4000; ++round)
     {
         QString input;
         const int count = int(random() % 12);

@@ -1,6 +1,7 @@
 #include "Utility/Text/FilterText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include <QCollator>
@@ -603,6 +604,7 @@ QString UpperFirst(QStringView text)
     return text.left(first).toString().toUpper() + text.mid(first).toString();
 }
 
+
 void ChangeLineEndings(QVStyledText& text, const QString& lineBreak)
 {
     // Character by character rather than through a pattern: the same as replacing every match
@@ -787,21 +789,65 @@ bool IsSmallWord(QStringView word)
 {
     static const char* const kSmall[] = {"a",  "an", "and", "as", "at", "but", "by", "en", "for", "if",
                                          "in", "of", "on",  "or", "the", "to", "v",  "via", "vs"};
+    if (word.size() > 3)
+        return false;
+    char lower[4] = {};
+    for (qsizetype k = 0; k < word.size(); ++k)
+    {
+        if (!IsASCIILetter(word[k].unicode()))
+            return false;
+        lower[k] = char(word[k].unicode() | 0x20);
+    }
     for (const char* small : kSmall)
-        if (word.compare(QLatin1StringView(small), Qt::CaseInsensitive) == 0)
+        if (std::strcmp(lower, small) == 0)
             return true;
     return false;
 }
 
-// The word pass of title case. Running the pattern on every word is slow, so a word of ASCII
-// letters standing between white space (one , ; : . ! or ? may follow it) is decided here: none
-// of the pattern's paths, addresses or numbers can start in it or reach into it, so it is a small
-// word, a plain word or a word with inner capitals. Every other stretch of words goes to the
-// pattern with the white space on each side, which is all its look-arounds and word boundaries
-// ever see of the neighbours.
+bool IsASCIILower(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+// The letters of Latin-1 (no small word has one, and none is part of a path or address).
+bool IsLatinLetter(char16_t c)
+{
+    return IsASCIILetter(c) || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
+bool IsLatinLower(char16_t c)
+{
+    return IsASCIILower(c) || (c >= 0xDF && c <= 0xFF && c != 0xF7);
+}
+
+// Marks around a word that the word pattern neither starts at nor needs to look past.
+bool IsOpeningMark(char16_t c)
+{
+    return c == u'"' || c == u'\'' || c == u'’' || c == u'“' || c == u'”' || c == u'‘' || c == u'(' ||
+           c == u'[' || c == u'{';
+}
+
+bool IsClosingMark(char16_t c)
+{
+    return c == u'"' || c == u'\'' || c == u'’' || c == u'”' || c == u')' || c == u']' || c == u'}';
+}
+
+bool IsStop(char16_t c)
+{
+    return c == u',' || c == u';' || c == u':' || c == u'.' || c == u'!' || c == u'?';
+}
+
+// The word pass of title case. Running the pattern on every word is slow, so the common shape of
+// a word standing between white space is decided here: ASCII letters, maybe an apostrophe and
+// lower-case letters, with quotes or brackets around it and a , ; : . ! or ? at its end. None of
+// the pattern's paths, addresses or numbers can start in such a word or reach into it, so it is
+// a small word, a plain word or a word with inner capitals. Every other stretch of words goes
+// to the pattern with the white space on each side, which is all its look-arounds and word
+// boundaries ever see of the neighbours.
 template <typename ByPattern>
 void TitleCaseWords(const QString& source, std::vector<Edit>& edits, ByPattern&& byPattern)
 {
+    const char16_t* units = reinterpret_cast<const char16_t*>(source.constData());
     const qsizetype n = source.size();
     qsizetype pendingStart = -1;
     qsizetype pendingEnd = -1;
@@ -816,20 +862,57 @@ void TitleCaseWords(const QString& source, std::vector<Edit>& edits, ByPattern&&
     };
     for (qsizetype i = 0; i < n;)
     {
-        if (IsTitleSeparator(source[i].unicode()))
+        if (IsTitleSeparator(units[i]))
         {
             ++i;
             continue;
         }
         const qsizetype start = i;
-        while (i < n && !IsTitleSeparator(source[i].unicode()))
+        while (i < n && !IsTitleSeparator(units[i]))
             ++i;
-        qsizetype letters = start;
-        while (letters < i && IsASCIILetter(source[letters].unicode()))
-            ++letters;
-        const bool decided =
-            letters > start && (letters == i || (letters + 1 == i && QStringView(u",;:.!?").contains(source[letters])));
-        if (!decided)
+        // The word's shape: opening marks, letters, maybe 's or ’s, a stop, closing marks, a stop.
+        qsizetype k = start;
+        while (k < i && IsOpeningMark(units[k]))
+            ++k;
+        const qsizetype letters = k;
+        while (k < i && IsLatinLetter(units[k]))
+            ++k;
+        const qsizetype lettersEnd = k;
+        if (lettersEnd == letters)
+        {
+            // ASCII without letters: numbers, signs and marks are never changed.
+            bool letterless = true;
+            for (qsizetype m = start; m < i && letterless; ++m)
+                letterless = units[m] < 0x80 && !IsASCIILetter(units[m]);
+            if (letterless)
+            {
+                flush();
+                continue;
+            }
+        }
+        bool decided = lettersEnd > letters;
+        bool plain = decided;
+        for (qsizetype m = letters + 1; m < lettersEnd && plain; ++m)
+            plain = IsLatinLower(units[m]);
+        const bool small = decided && IsSmallWord(QStringView(units + letters, lettersEnd - letters));
+        if (decided && k + 1 < i && (units[k] == u'\'' || units[k] == u'’') && IsLatinLetter(units[k + 1]))
+        {
+            // A small word before the apostrophe ends there for the pattern, which then takes
+            // the rest as a word of its own.
+            decided = !small;
+            ++k;
+            while (k < i && IsLatinLower(units[k]))
+                ++k;
+            if (k < i && IsLatinLetter(units[k]))
+                decided = false;
+        }
+        if (k < i && IsStop(units[k]))
+            ++k;
+        while (k < i && IsClosingMark(units[k]))
+            ++k;
+        if (k < i && IsStop(units[k]))
+            ++k;
+        if (!decided || k != i)
         {
             if (pendingStart < 0)
                 pendingStart = start;
@@ -837,22 +920,14 @@ void TitleCaseWords(const QString& source, std::vector<Edit>& edits, ByPattern&&
             continue;
         }
         flush();
-        const QStringView word = QStringView(source).mid(start, letters - start);
-        QString changed;
-        if (IsSmallWord(word))
-            changed = word.toString().toLower();
-        else
+        if (small)
         {
-            bool plain = true;
-            for (qsizetype k = 1; k < word.size() && plain; ++k)
-                plain = word[k].unicode() >= u'a' && word[k].unicode() <= u'z';
-            if (!plain || (word[0].unicode() >= u'A' && word[0].unicode() <= u'Z'))
-                continue;
-            changed = word.toString();
-            changed[0] = QChar(char16_t(changed[0].unicode() - u'a' + u'A'));
+            QString lower = QStringView(units + letters, lettersEnd - letters).toString().toLower();
+            if (lower != QStringView(units + letters, lettersEnd - letters))
+                edits.push_back(Edit{letters, lettersEnd, std::move(lower), true});
         }
-        if (changed != word)
-            edits.push_back(Edit{start, letters, std::move(changed), true});
+        else if (plain && IsLatinLower(units[letters]))
+            edits.push_back(Edit{letters, letters + 1, QString(QChar(units[letters])).toUpper(), true});
     }
     flush();
 }
@@ -866,6 +941,115 @@ void FilterText::SetTitleCaseByPatternOnlyForTesting(bool patternOnly)
 
 namespace
 {
+
+// Whether a small word can start with this unit: a, b, e, f, i, o, t or v in either case, or a
+// character outside ASCII that case-folds to one of them.
+bool CanStartSmallWord(char16_t c)
+{
+    if (c >= 0x80)
+        return true;
+    switch (c | 0x20)
+    {
+    case u'a': case u'b': case u'e': case u'f': case u'i': case u'o': case u't': case u'v':
+        return IsASCIILetter(c);
+    default:
+        return false;
+    }
+}
+
+bool IsASCIIWordUnit(char16_t c)
+{
+    return IsASCIILetter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// Where the pattern of small words that start a title or a part of it can match: the text's
+// start, a sentence mark followed by a space, a space followed by an opening quote or bracket.
+// Trying the pattern only there keeps a long text from being matched character by character.
+std::vector<qsizetype> StartingSmallWordCandidates(const QString& source)
+{
+    std::vector<qsizetype> starts{0};
+    const char16_t* units = reinterpret_cast<const char16_t*>(source.constData());
+    const qsizetype n = source.size();
+    for (qsizetype i = 1; i + 1 < n; ++i)
+    {
+        const char16_t c = units[i];
+        const char16_t next = units[i + 1];
+        qsizetype word;
+        if (next == u' ' && (c == u':' || c == u'.' || c == u';' || c == u'?' || c == u'!'))
+            word = i + 1;
+        else if (c == u' ' && (next == u'\'' || next == u'"' || next == u'“' || next == u'‘' || next == u'(' ||
+                               next == u'['))
+            word = i + 2;
+        else
+            continue;
+        while (word < n && units[word] == u' ')
+            ++word;
+        if (word < n && CanStartSmallWord(units[word]))
+            starts.push_back(i);
+    }
+    return starts;
+}
+
+// Where the pattern of small words that end a title or a part of it can match: a few places
+// before a closing quote or bracket followed by a space, and before the text's last letter.
+// A small word is at most three letters and a dot; five places leave room for case-folded
+// forms.
+std::vector<qsizetype> EndingSmallWordCandidates(const QString& source)
+{
+    std::vector<qsizetype> starts;
+    const char16_t* units = reinterpret_cast<const char16_t*>(source.constData());
+    const qsizetype n = source.size();
+    const auto addBefore = [&](qsizetype end)
+    {
+        for (qsizetype s = std::max<qsizetype>(0, end - 5); s < end; ++s)
+            if ((starts.empty() || s > starts.back()) && CanStartSmallWord(units[s]) &&
+                (s == 0 || !IsASCIIWordUnit(units[s - 1])))
+                starts.push_back(s);
+    };
+    for (qsizetype i = 1; i + 1 < n; ++i)
+    {
+        const char16_t c = units[i];
+        if (units[i + 1] == u' ' &&
+            (c == u'\'' || c == u'"' || c == u'’' || c == u'”' || c == u')' || c == u']'))
+            addBefore(i);
+    }
+    qsizetype last = n;
+    while (last > 0 && !source[last - 1].isLetter())
+        --last;
+    if (last > 0)
+        addBefore(last);
+    return starts;
+}
+
+// Changes the case of the matches of `pattern` (case-insensitive) that start at one of
+// `starts` (ascending), as a search of the whole text would find them: the pattern sees the
+// whole text around each place, and a place inside an earlier match is not tried.
+template <typename Make>
+void ChangeCaseOfMatchesAt(QVStyledText& text, const QString& pattern, const std::vector<qsizetype>& starts,
+                           Make&& make)
+{
+    std::vector<Edit> edits;
+    const QString source = text.String();
+    const qsizetype n = source.size();
+    qsizetype done = 0;
+    for (const qsizetype start : starts)
+    {
+        if (start < done || start >= n)
+            continue;
+        const std::optional<QVRegexMatch> match = qvr::firstMatchOfRegex(
+            source, pattern, kQVRegexCaseInsensitive,
+            kQVMatchingAnchored | kQVMatchingWithTransparentBounds | kQVMatchingWithoutAnchoringBounds,
+            QVRange(start, n - start));
+        if (!match)
+            continue;
+        const QVRange range = match->range();
+        QString changed = make(source, *match);
+        if (QStringView(source).mid(range.location, range.length) != changed)
+            edits.push_back(Edit{range.location, range.end(), std::move(changed), true});
+        done = std::max(range.end(), start + 1);
+    }
+    ApplyEdits(text, edits);
+}
 
 void TitleCase(QVStyledText& text)
 {
@@ -927,24 +1111,30 @@ void TitleCase(QVStyledText& text)
     static const QString starting =
         QString::fromUtf8("(\\A[[:punct:]]*|[:.;?!]\\x20+|\\x20['\"“‘(\\[]\\x20*)(") + SmallWords() +
         QStringLiteral(")\\b");
-    ChangeCaseOfMatches(text, starting, kQVRegexCaseInsensitive,
-                        [](const QString& source, const QVRegexMatch& match)
-                        {
-                            const QVRange whole = match.range();
-                            const QVRange small = match.rangeAt(2);
-                            return source.mid(whole.location, small.location - whole.location) +
-                                   UpperFirst(QStringView(source).mid(small.location, small.length));
-                        });
+    const auto capitaliseStarting = [](const QString& source, const QVRegexMatch& match)
+    {
+        const QVRange whole = match.range();
+        const QVRange small = match.rangeAt(2);
+        return source.mid(whole.location, small.location - whole.location) +
+               UpperFirst(QStringView(source).mid(small.location, small.length));
+    };
+    if (gTitleCaseByPatternOnly)
+        ChangeCaseOfMatches(text, starting, kQVRegexCaseInsensitive, capitaliseStarting);
+    else
+        ChangeCaseOfMatchesAt(text, starting, StartingSmallWordCandidates(text.String()), capitaliseStarting);
 
     // 5. A small word that ends the title or a quoted or bracketed part.
     static const QString ending =
         QStringLiteral("\\b(") + SmallWords() + QString::fromUtf8(")(?=[[:punct:]]*\\Z|['\"’”)\\]]\\x20)");
-    ChangeCaseOfMatches(text, ending, kQVRegexCaseInsensitive,
-                        [](const QString& source, const QVRegexMatch& match)
-                        {
-                            const QVRange whole = match.range();
-                            return UpperFirst(QStringView(source).mid(whole.location, whole.length));
-                        });
+    const auto capitaliseEnding = [](const QString& source, const QVRegexMatch& match)
+    {
+        const QVRange whole = match.range();
+        return UpperFirst(QStringView(source).mid(whole.location, whole.length));
+    };
+    if (gTitleCaseByPatternOnly)
+        ChangeCaseOfMatches(text, ending, kQVRegexCaseInsensitive, capitaliseEnding);
+    else
+        ChangeCaseOfMatchesAt(text, ending, EndingSmallWordCandidates(text.String()), capitaliseEnding);
 }
 
 // ---- Lines -----------------------------------------------------------------------------------------

@@ -632,6 +632,26 @@ QVRange RangeOf(const QString& text, const QString& pattern, QVRegexOptions opti
 }
 } // namespace
 
+std::optional<QVRegexMatch> firstMatchOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
+                                              QVMatchingOptions matchingOptions, QVRange range)
+{
+    if (!RangeIsValid(text, range))
+    {
+        QVAssertMessage(RangeIsValid(text, range), "range within the text");
+        return std::nullopt;
+    }
+    const RecentLookup& found = Lookup(pattern, options);
+    if (!found.expression)
+        return std::nullopt;
+    const QVRegularExpression& expression = *found.expression;
+    if (!found.matcher)
+        found.matcher.reset(expression.d().NewSlot());
+    Session session(expression, text, range, matchingOptions, found.matcher.get());
+    if (!session.Next())
+        return std::nullopt;
+    return session.Match();
+}
+
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
                      QVMatchingOptions matchingOptions, QVRange range, int capture)
 {

@@ -137,6 +137,10 @@ QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions
 QVRange rangeOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
                      QVMatchingOptions matchingOptions, QVRange range, int capture);
 
+// The first match within `range`, with every group; the matching options as for rangeOfRegex.
+std::optional<QVRegexMatch> firstMatchOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
+                                              QVMatchingOptions matchingOptions, QVRange range);
+
 std::optional<QString> stringByMatching(const QString& text, const QString& pattern);
 std::optional<QString> stringByMatching(const QString& text, const QString& pattern, QVRegexOptions options);
 std::optional<QString> stringByMatching(const QString& text, const QString& pattern, int capture);
