@@ -244,6 +244,17 @@ void ApplyEdits(QVStyledText& text, const std::vector<Edit>& edits)
 {
     if (edits.empty())
         return;
+    // Case changes that keep the length leave every run where it is.
+    if (std::all_of(edits.begin(), edits.end(),
+                    [](const Edit& edit) { return edit.caseChange && edit.text.size() == edit.end - edit.start; }))
+    {
+        QString changed = text.String();
+        QChar* units = changed.data();
+        for (const Edit& edit : edits)
+            std::copy(edit.text.begin(), edit.text.end(), units + edit.start);
+        Assign(text, QVStyledText::FromRuns(changed, text.Runs()));
+        return;
+    }
     StyledBuilder builder(text);
     qsizetype position = 0;
     bool lostStyles = false;
@@ -787,21 +798,31 @@ bool IsASCIILetter(char16_t c)
 
 bool IsSmallWord(QStringView word)
 {
-    static const char* const kSmall[] = {"a",  "an", "and", "as", "at", "but", "by", "en", "for", "if",
-                                         "in", "of", "on",  "or", "the", "to", "v",  "via", "vs"};
-    if (word.size() > 3)
+    if (word.isEmpty() || word.size() > 3)
         return false;
-    char lower[4] = {};
-    for (qsizetype k = 0; k < word.size(); ++k)
+    uint32_t key = 0;
+    for (const QChar c : word)
     {
-        if (!IsASCIILetter(word[k].unicode()))
+        if (!IsASCIILetter(c.unicode()))
             return false;
-        lower[k] = char(word[k].unicode() | 0x20);
+        key = key << 8 | (c.unicode() | 0x20);
     }
-    for (const char* small : kSmall)
-        if (std::strcmp(lower, small) == 0)
-            return true;
-    return false;
+    constexpr auto K = [](const char* w)
+    {
+        uint32_t k = 0;
+        for (; *w; ++w)
+            k = k << 8 | uint8_t(*w);
+        return k;
+    };
+    switch (key)
+    {
+    case K("a"): case K("an"): case K("and"): case K("as"): case K("at"): case K("but"): case K("by"):
+    case K("en"): case K("for"): case K("if"): case K("in"): case K("of"): case K("on"): case K("or"):
+    case K("the"): case K("to"): case K("v"): case K("via"): case K("vs"):
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsASCIILower(char16_t c)
@@ -927,7 +948,9 @@ void TitleCaseWords(const QString& source, std::vector<Edit>& edits, ByPattern&&
                 edits.push_back(Edit{letters, lettersEnd, std::move(lower), true});
         }
         else if (plain && IsLatinLower(units[letters]))
-            edits.push_back(Edit{letters, letters + 1, QString(QChar(units[letters])).toUpper(), true});
+            edits.push_back(Edit{letters, letters + 1,
+                                 units[letters] == 0xDF ? QStringLiteral("SS") : QString(QChar(units[letters]).toUpper()),
+                                 true});
     }
     flush();
 }
@@ -941,6 +964,249 @@ void FilterText::SetTitleCaseByPatternOnlyForTesting(bool patternOnly)
 
 namespace
 {
+
+// The word pattern of title case, worked by hand for a stretch of ASCII text: the same
+// alternatives in the same order, with the same backtracking, so the same matches. Paths,
+// addresses and numbers (group 2) stay, small words (group 3) go lower case, plain words
+// (group 4) get a capital, words with inner capitals (group 5) stay. As with every enumeration of
+// matches, none is looked for after a match whose search read up to the end of the stretch.
+class ASCIITitleWords
+{
+public:
+    explicit ASCIITitleWords(QStringView s) : mS(s), mN(s.size()) {}
+
+    // Adds the edits for the stretch, its positions moved by `offset`.
+    void Run(std::vector<Edit>& edits, qsizetype offset) const
+    {
+        mHitEnd = false;
+        for (qsizetype p = 0; p < mN;)
+        {
+            Match match;
+            if (!MatchAt(p, match))
+            {
+                ++p;
+                continue;
+            }
+            if (match.group == 3)
+            {
+                QString lower = mS.mid(match.start, match.end - match.start).toString().toLower();
+                if (lower != mS.mid(match.start, match.end - match.start))
+                    edits.push_back(Edit{offset + match.start, offset + match.end, std::move(lower), true});
+            }
+            else if (match.group == 4 && IsASCIILower(At(match.start)))
+                edits.push_back(Edit{offset + match.start, offset + match.start + 1,
+                                     QString(QChar(char16_t(At(match.start) - u'a' + u'A'))), true});
+            if (mHitEnd)
+                break;
+            p = match.end;
+        }
+    }
+
+    static bool Applies(QStringView s)
+    {
+        for (const QChar c : s)
+            if (c.unicode() >= 0x80)
+                return false;
+        return true;
+    }
+
+private:
+    struct Match
+    {
+        int group = 0;
+        qsizetype start = 0; // of the group
+        qsizetype end = 0;
+    };
+
+    // Every read at or past the end counts, as it does for the regular-expression engine.
+    char16_t At(qsizetype i) const
+    {
+        if (i >= mN)
+        {
+            mHitEnd = true;
+            return 0;
+        }
+        return i >= 0 ? mS[i].unicode() : 0;
+    }
+    static bool IsWord(char16_t c) { return IsASCIILetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
+    static bool IsAlpha(char16_t c) { return IsASCIILetter(c); }
+    static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+    bool Boundary(qsizetype i) const
+    {
+        return (i > 0 && IsWord(At(i - 1))) != IsWord(At(i));
+    }
+    // (?= _* \b )
+    bool Follows(qsizetype e) const
+    {
+        for (qsizetype i = e + Run(e, [](char16_t c) { return c == u'_'; }); i >= e; --i)
+            if (Boundary(i))
+                return true;
+        return false;
+    }
+    template <typename Class>
+    qsizetype Run(qsizetype from, Class&& inClass) const
+    {
+        qsizetype i = from;
+        while (inClass(At(i)))
+            ++i;
+        return i - from;
+    }
+    // (?: ['’] [[:lower:]]* )? then the look-ahead, after a part ending at e0; the lower-case
+    // letters of a case-blind part include capitals.
+    bool Suffix(qsizetype e0, bool caseBlind, qsizetype& end) const
+    {
+        if (At(e0) == u'\'')
+        {
+            const qsizetype letters = Run(e0 + 1, [&](char16_t c) { return caseBlind ? IsAlpha(c) : IsASCIILower(c); });
+            for (qsizetype x = letters; x >= 0; --x)
+                if (Follows(e0 + 1 + x))
+                {
+                    end = e0 + 1 + x;
+                    return true;
+                }
+        }
+        if (Follows(e0))
+        {
+            end = e0;
+            return true;
+        }
+        return false;
+    }
+
+    bool MatchAt(qsizetype p, Match& match) const
+    {
+        if (!Boundary(p))
+            return false;
+        const qsizetype underscores = Run(p, [](char16_t c) { return c == u'_'; });
+        for (qsizetype k = underscores; k >= 0; --k)
+            if (Alternatives(p + k, match))
+                return true;
+        return false;
+    }
+
+    bool Alternatives(qsizetype q, Match& match) const
+    {
+        match.start = q;
+        qsizetype end = 0;
+        // A path after a space and a slash.
+        if (q >= 2 && At(q - 2) == u' ' && (At(q - 1) == u'/' || At(q - 1) == u'\\') && IsAlpha(At(q)))
+        {
+            const qsizetype run = Run(q, [](char16_t c) { return IsAlpha(c) || c == u'-' || c == u'_' || c == u'/' || c == u'\\'; });
+            for (qsizetype e = q + run; e >= q + 2; --e)
+                if (Follows(e))
+                    return Found(2, e, match);
+        }
+        // An address: name, one of @ . :, the rest.
+        {
+            const qsizetype name = Run(q, [](char16_t c) { return IsAlpha(c) || c == u'-' || c == u'_'; });
+            const char16_t mark = At(q + name);
+            if (name > 0 && (mark == u'@' || mark == u'.' || mark == u':'))
+            {
+                const qsizetype from = q + name + 1;
+                const qsizetype rest = Run(from, [](char16_t c) {
+                    return IsAlpha(c) || c == u'-' || c == u'_' || c == u'@' || c == u'.' || c == u':' || c == u'/';
+                });
+                for (qsizetype j = rest; j >= 1; --j)
+                    if (Suffix(from + j, false, end))
+                        return Found(2, end, match);
+            }
+        }
+        // A number.
+        if (IsDigit(At(q)))
+        {
+            const qsizetype rest = Run(q + 1, [](char16_t c) { return IsDigit(c) || c == u',' || c == u'.' || c == u'_'; });
+            for (qsizetype j = rest; j >= 1; --j)
+                if (Suffix(q + 1 + j, false, end))
+                    return Found(2, end, match);
+        }
+        // A small word, in either case.
+        if (SmallWord(q, end))
+            return Found(3, end, match);
+        if (!IsAlpha(At(q)))
+            return false;
+        // A plain word, then a word with inner capitals.
+        for (const bool plain : {true, false})
+        {
+            const qsizetype rest = Run(q + 1, [plain](char16_t c) {
+                return (plain ? IsASCIILower(c) : IsAlpha(c)) || c == u'\'' || c == u'(' || c == u')' || c == u'[' ||
+                       c == u']' || c == u'{' || c == u'}';
+            });
+            for (qsizetype m = rest; m >= 0; --m)
+                if (Suffix(q + 1 + m, false, end))
+                    return Found(plain ? 4 : 5, end, match);
+        }
+        return false;
+    }
+
+    bool Found(int group, qsizetype end, Match& match) const
+    {
+        match.group = group;
+        match.end = end;
+        return true;
+    }
+
+    bool Is(qsizetype at, const char* word) const
+    {
+        for (qsizetype i = 0; word[i]; ++i)
+            if ((At(at + i) | 0x20) != char16_t(word[i]) || !IsAlpha(At(at + i)))
+                return false;
+        return true;
+    }
+
+    bool SmallWord(qsizetype q, qsizetype& end) const
+    {
+        static const char* const kWords[] = {"a",  "an", "and", "as", "at", "but", "by", "en", "for", "if",
+                                             "in", "of", "on",  "or", "the", "to"};
+        for (const char* word : kWords)
+        {
+            if (!Is(q, word))
+                continue;
+            const qsizetype e = q + qsizetype(std::strlen(word));
+            if (word[0] == 'a' && word[1] == 0 && q >= 2 && (At(q - 2) | 0x20) == u'q' && IsAlpha(At(q - 2)) &&
+                At(q - 1) == u'&')
+                continue;
+            if (word[0] == 'a' && word[1] == 't' && At(e) == u'&' && (At(e + 1) | 0x20) == u't' && IsAlpha(At(e + 1)))
+                continue;
+            if (Follows(e))
+            {
+                end = e;
+                return true;
+            }
+        }
+        // v[.]?
+        if (Is(q, "v"))
+        {
+            if (At(q + 1) == u'.' && Follows(q + 2))
+            {
+                end = q + 2;
+                return true;
+            }
+            if (Follows(q + 1))
+            {
+                end = q + 1;
+                return true;
+            }
+        }
+        if (Is(q, "via") && Follows(q + 3))
+        {
+            end = q + 3;
+            return true;
+        }
+        // vs[.]? (?: ['’] [[:lower:]]* )?
+        if (Is(q, "vs"))
+        {
+            if (At(q + 2) == u'.' && Suffix(q + 3, true, end))
+                return true;
+            if (Suffix(q + 2, true, end))
+                return true;
+        }
+        return false;
+    }
+
+    QStringView mS;
+    qsizetype mN;
+    mutable bool mHitEnd = false;
+};
 
 // Whether a small word can start with this unit: a, b, e, f, i, o, t or v in either case, or a
 // character outside ASCII that case-folds to one of them.
@@ -960,6 +1226,19 @@ bool CanStartSmallWord(char16_t c)
 bool IsASCIIWordUnit(char16_t c)
 {
     return IsASCIILetter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// Whether a small word can start at `at`: not when the ASCII letters there make another word.
+bool MayBeSmallWordAt(const char16_t* units, qsizetype n, qsizetype at)
+{
+    if (!CanStartSmallWord(units[at]))
+        return false;
+    qsizetype end = at;
+    while (end < n && IsASCIILetter(units[end]))
+        ++end;
+    if (end == at || (end < n && (units[end] >= 0x80 || IsASCIIWordUnit(units[end]))))
+        return true;
+    return IsSmallWord(QStringView(units + at, end - at));
 }
 
 // Where the pattern of small words that start a title or a part of it can match: the text's
@@ -984,7 +1263,7 @@ std::vector<qsizetype> StartingSmallWordCandidates(const QString& source)
             continue;
         while (word < n && units[word] == u' ')
             ++word;
-        if (word < n && CanStartSmallWord(units[word]))
+        if (word < n && MayBeSmallWordAt(units, n, word))
             starts.push_back(i);
     }
     return starts;
@@ -1002,8 +1281,8 @@ std::vector<qsizetype> EndingSmallWordCandidates(const QString& source)
     const auto addBefore = [&](qsizetype end)
     {
         for (qsizetype s = std::max<qsizetype>(0, end - 5); s < end; ++s)
-            if ((starts.empty() || s > starts.back()) && CanStartSmallWord(units[s]) &&
-                (s == 0 || !IsASCIIWordUnit(units[s - 1])))
+            if ((starts.empty() || s > starts.back()) && (s == 0 || !IsASCIIWordUnit(units[s - 1])) &&
+                MayBeSmallWordAt(units, n, s))
                 starts.push_back(s);
     };
     for (qsizetype i = 1; i + 1 < n; ++i)
@@ -1082,6 +1361,11 @@ void TitleCase(QVStyledText& text)
         " ( [[:alpha:]] [[:alpha:]'’()\\[\\]{}]* (?: ['’] [[:lower:]]* )? ) ) (?= _* \\b )");
     const auto byPattern = [](const QString& source, std::vector<Edit>& edits, qsizetype offset)
     {
+        if (!gTitleCaseByPatternOnly && ASCIITitleWords::Applies(source))
+        {
+            ASCIITitleWords(source).Run(edits, offset);
+            return;
+        }
         qvr::qvr_enumerateOccurrencesOfRegex(
             source, words, kQVRegexAllowCommentsAndWhitespace,
             [&](const QVRegexMatch& match, QVRange whole, bool&)
