@@ -13,13 +13,16 @@
 #include "MFramework/DesktopTokens.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "MFramework/XRecentApplicationsList.h"
 #include "Utility/Text/FilterText.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 void InstallQuavrelHooks()
 {
@@ -37,6 +40,14 @@ void InstallQuavrelHooks()
     VariableInstanceInformation::SetCurrentExecutionHook([] {
         return VariableInstanceInformation(HExecuteActionListManager::SafeGetThisExecutionGroup(),
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
+    });
+    // The running-applications list feeds the recently quit list and matches names by pattern.
+    XRunningApplicationsList::SetHooks({
+        .startRecentApplications = &XRecentApplicationsList::Start,
+        .stopRecentApplications = &XRecentApplicationsList::Stop,
+        .applicationLaunched = &XRecentApplicationsList::Remove,
+        .applicationQuit = &XRecentApplicationsList::Add,
+        .matchesPattern = [](const QString& text, const QString& pattern) { return qvr::isMatchedByRegex(text, pattern); },
     });
     DesktopTokens::Install();
     CalculationWorldValues::Install();

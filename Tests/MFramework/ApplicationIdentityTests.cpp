@@ -4,11 +4,11 @@
 #include <QFile>
 
 #include "Defines/QVPreferences.h"
+#include "MFramework/XApplicationList.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
 #include "MFramework/XRecentApplicationsList.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
-#include "XCAF/XApplicationList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"

@@ -2,13 +2,13 @@
 
 #include <QProcess>
 
+#include "MFramework/XApplicationIdentifier.h"
 #include "Platform/X11/X11Desktop.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
 #include "XCAF/HandleAppLaunchQuitReceiver.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
-#include "XCAF/XApplicationIdentifier.h"
 #include "XCAF/XRunningApplicationsList.h"
 
 using TestSupport::RunMainLoopUntil;

@@ -1,4 +1,4 @@
-#include "XCAF/ApplicationTarget.h"
+#include "MFramework/ApplicationTarget.h"
 
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"

@@ -1,4 +1,4 @@
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 #include <QCollator>
 #include <QDir>
@@ -7,11 +7,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "Defines/QVExcludedApplications.h"
+#include "MFramework/QVExcludedApplications.h"
+#include "MFramework/XApplicationList.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
 #include "Platform/Clock.h"
 #include "Platform/EngineEnvironment.h"
-#include "XCAF/XApplicationList.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPlistFields.h"
@@ -24,11 +25,6 @@ namespace
 constexpr const char* kMatchTypeNames[] = {"Default", "Path", "BundleID"};
 constexpr PlistEnum<ApplicationIdentifierMatchType> kMatchTypes{kMatchTypeNames,
                                                                 kApplicationIdentifierMatchDefault};
-
-// Carbon modifier masks, as stored and passed between subsystems.
-constexpr unsigned kCommandKey = 0x100;
-constexpr unsigned kShiftKey = 0x200;
-constexpr unsigned kOptionKey = 0x800;
 
 constexpr double kRelaunchWait = 20.0;
 constexpr double kRelaunchPoll = 0.1;
@@ -569,21 +565,21 @@ XApplicationIdentifier::ApplyModifiersToApplicationResultForModifiers(unsigned m
                                                                       bool hideOthersByDefault)
 {
     // Each test needs its keys held and allows any others, so Control never changes the outcome.
-    auto held = [&](unsigned keys) { return (modifiers & keys) == keys; };
-    if (held(kShiftKey | kOptionKey | kCommandKey))
+    auto held = [&](uint64_t keys) { return Modifiers::CarbonModifiersHaveAtLeast(modifiers, keys); };
+    if (held(kCocoaShift | kCocoaOption | kCocoaCommand))
         return kApplyModifiersHide;
-    if (held(kOptionKey | kCommandKey))
+    if (held(kCocoaOption | kCocoaCommand))
         return kApplyModifiersGetInfo;
-    if (held(kShiftKey | kCommandKey))
+    if (held(kCocoaShift | kCocoaCommand))
         return kApplyModifiersQuit;
-    if (held(kCommandKey))
+    if (held(kCocoaCommand))
         return kApplyModifiersReveal;
-    if (held(kShiftKey | kOptionKey))
+    if (held(kCocoaShift | kCocoaOption))
         return hideOthersByDefault ? kApplyModifiersActivateWithoutNew
                                    : kApplyModifiersActivateHideOthersWithoutNew;
-    if (held(kOptionKey))
+    if (held(kCocoaOption))
         return hideOthersByDefault ? kApplyModifiersActivate : kApplyModifiersActivateHideOthers;
-    if (held(kShiftKey))
+    if (held(kCocoaShift))
         return hideOthersByDefault ? kApplyModifiersActivateHideOthersWithoutNew
                                    : kApplyModifiersActivateWithoutNew;
     return hideOthersByDefault ? kApplyModifiersActivateHideOthers : kApplyModifiersActivate;
@@ -596,21 +592,21 @@ XApplicationIdentifier::ApplyModifiersToApplicationResultToModifiers(ApplyModifi
     switch (result)
     {
     case kApplyModifiersActivate:
-        return hideOthersByDefault ? kOptionKey : 0;
+        return hideOthersByDefault ? kCarbonOption : 0;
     case kApplyModifiersActivateWithoutNew:
-        return hideOthersByDefault ? kShiftKey | kOptionKey : kShiftKey;
+        return hideOthersByDefault ? kCarbonShift | kCarbonOption : kCarbonShift;
     case kApplyModifiersActivateHideOthers:
-        return hideOthersByDefault ? 0 : kOptionKey;
+        return hideOthersByDefault ? 0 : kCarbonOption;
     case kApplyModifiersActivateHideOthersWithoutNew:
-        return hideOthersByDefault ? kShiftKey : kShiftKey | kOptionKey;
+        return hideOthersByDefault ? kCarbonShift : kCarbonShift | kCarbonOption;
     case kApplyModifiersHide:
-        return kShiftKey | kOptionKey | kCommandKey;
+        return kCarbonShift | kCarbonOption | kCarbonCommand;
     case kApplyModifiersGetInfo:
-        return kOptionKey | kCommandKey;
+        return kCarbonOption | kCarbonCommand;
     case kApplyModifiersReveal:
-        return kCommandKey;
+        return kCarbonCommand;
     case kApplyModifiersQuit:
-        return kShiftKey | kCommandKey;
+        return kCarbonShift | kCarbonCommand;
     }
-    return kShiftKey | kOptionKey | kCommandKey;
+    return kCarbonShift | kCarbonOption | kCarbonCommand;
 }

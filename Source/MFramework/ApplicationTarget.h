@@ -8,7 +8,7 @@
 
 #include <QVariantMap>
 
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 enum ApplicationTargetApplicationType : int32_t
 {
