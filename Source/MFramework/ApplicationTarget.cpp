@@ -1,5 +1,6 @@
 #include "MFramework/ApplicationTarget.h"
 
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -82,7 +83,7 @@ QString ApplicationTarget::GetDisplayName() const
     switch (mKind)
     {
     case kApplicationTargetFront:
-        return QStringLiteral("Front Application");
+        return qvr::localized(QStringLiteral("kApplicationTargetFrontApplication"));
     case kApplicationTargetSpecific:
     {
         QString name = mApplication.GetName();
