@@ -78,6 +78,13 @@ XApplicationIdentifier ApplicationTarget::GetCurrentlyTargetedApplication() cons
     return XApplicationIdentifier::FrontApplication();
 }
 
+XIcon ApplicationTarget::GetXIcon() const
+{
+    if (mKind == kApplicationTargetSpecific && mApplication.HasValue())
+        return mApplication.GetXIcon();
+    return XIcon(QStringLiteral("GenericApplication"));
+}
+
 QString ApplicationTarget::GetDisplayName() const
 {
     switch (mKind)

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include "MFramework/QVExcludedApplications.h"
 #include "MFramework/XApplicationList.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
+#include "Platform/ApplicationIcons.h"
 #include "Platform/Clock.h"
 #include "Platform/EngineEnvironment.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -255,6 +257,28 @@ std::optional<QString> XApplicationIdentifier::GetPath() const
         return std::nullopt;
     const QString resolved = QFileInfo(*path).canonicalFilePath();
     return resolved.isEmpty() ? path : resolved;
+}
+
+XIcon XApplicationIdentifier::GetXIcon() const
+{
+    // A program file has no icon of its own: the entry installed for its identifier has.
+    QString entry;
+    if (std::optional<QString> path = GetPath(); path && path->endsWith(QLatin1String(".desktop")))
+        entry = *path;
+    else
+        entry = DesktopEntryPathForID(mBundleIdentifier);
+    if (!entry.isEmpty())
+        if (auto file = Platform::DesktopEntryIconFile(entry))
+        {
+            // Read once per file: menus and switchers ask for the same icons again and again.
+            static QHash<QString, XIcon> icons;
+            if (auto it = icons.constFind(*file); it != icons.constEnd())
+                return *it;
+            QFile image(*file);
+            if (image.open(QIODevice::ReadOnly))
+                return *icons.insert(*file, XIcon::FromSavedData(image.readAll()));
+        }
+    return XIcon(QStringLiteral("GenericApplication"));
 }
 
 QUrl XApplicationIdentifier::GetURL() const
