@@ -256,6 +256,22 @@ TEST(ApplicationIdentity, IconsComeFromTheDesktopEntryThroughTheIconTheme)
     EXPECT_EQ(target.GetXIcon().GetSavedData().toByteArray(), png + "64");
 }
 
+TEST_F(SimulatedListTest, HiddenStateIsAskedOfTheDesktopEachTime)
+{
+    const qint64 editor = mDesktop->Launch(
+        App(QStringLiteral("Editor"), MakeProgram(QStringLiteral("editor")), QStringLiteral("org.example.Editor")));
+    Settle();
+    const std::optional<QVRRunningApplication> record = XRunningApplicationsList::FirstApplicationWithName(
+        QStringLiteral("Editor"), kFindApplicationWithNameEquals);
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->isHidden());
+    // The user minimises and restores it; the running list hears nothing of either.
+    ASSERT_TRUE(mDesktop->SetApplicationHidden(editor, true).ok());
+    EXPECT_TRUE(record->isHidden());
+    ASSERT_TRUE(mDesktop->SetApplicationHidden(editor, false).ok());
+    EXPECT_FALSE(record->isHidden());
+}
+
 TEST_F(SimulatedListTest, SwitchHideAndQuitActOnTheRunningApplication)
 {
     const QString editorPath = MakeProgram(QStringLiteral("editor"));
