@@ -14,6 +14,7 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XRecentApplicationsList.h"
+#include "Triggers/TUnlockTriggerManager.h"
 #include "Utility/Text/FilterText.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -48,6 +49,11 @@ void InstallQuavrelHooks()
         .applicationLaunched = &XRecentApplicationsList::Remove,
         .applicationQuit = &XRecentApplicationsList::Add,
         .matchesPattern = [](const QString& text, const QString& pattern) { return qvr::isMatchedByRegex(text, pattern); },
+    });
+    // The unlock trigger follows every front application the desktop reports, the engine's too.
+    XRunningApplicationsList::SetLowLevelFrontApplicationHook([](const QString& bundleIdentifier) {
+        if (TUnlockTriggerManager* manager = TUnlockTriggerManager::GetManager())
+            manager->LowLevelFrontApplicationChanged(bundleIdentifier);
     });
     DesktopTokens::Install();
     CalculationWorldValues::Install();
