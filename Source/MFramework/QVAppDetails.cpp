@@ -28,7 +28,8 @@ bool gStarted = false;
 // any process stays a process identifier that no process has.
 std::optional<qint64> ProcessIdentifierOfName(const QString& name)
 {
-    if (name.isEmpty() || !std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (name.isEmpty() ||
+        !std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
     const qint64 value = name.toLongLong(&ok);
@@ -65,8 +66,8 @@ void QVAppDetails::Start()
 {
     const QString folder = FolderPath();
     QVPreferences::FilePath(kFolderName, QString()); // creates the folder, private
-    for (const QString& name :
-         QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden |
+                                                      QDir::NoDotAndDotDot))
     {
         const std::optional<qint64> process = ProcessIdentifierOfName(name);
         if (!process || *process < 2)

@@ -68,7 +68,8 @@ QString SearchHicolor(const QString& name)
             const int size = FolderSize(sizeFolder);
             if (size < 0 || size > 256)
                 continue;
-            const QString candidate = theme.filePath(sizeFolder + QStringLiteral("/apps/") + name + QStringLiteral(".png"));
+            const QString candidate =
+                theme.filePath(sizeFolder + QStringLiteral("/apps/") + name + QStringLiteral(".png"));
             if (size > bestSize && QFileInfo(candidate).isFile())
             {
                 best = candidate;
@@ -95,7 +96,8 @@ QVResult<QString> IconFileForName(const QString& iconName)
         return *it;
     QString file = SearchHicolor(iconName);
     if (file.isEmpty())
-        if (const QString candidate = QStringLiteral("/usr/share/pixmaps/") + iconName + QStringLiteral(".png");
+        if (const QString candidate =
+                QStringLiteral("/usr/share/pixmaps/") + iconName + QStringLiteral(".png");
             QFileInfo(candidate).isFile())
             file = candidate;
     if (file.isEmpty())

@@ -42,7 +42,8 @@ void TUnlockTriggerManager::UnregisterTrigger(TBaseTrigger* trigger)
 
 TUnlockTriggerManager* TUnlockTriggerManager::GetManager()
 {
-    return dynamic_cast<TUnlockTriggerManager*>(TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeUnlock));
+    return dynamic_cast<TUnlockTriggerManager*>(
+        TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeUnlock));
 }
 
 void TUnlockTriggerManager::LowLevelFrontApplicationChanged(const QString& bundleIdentifier)

@@ -37,7 +37,8 @@ TEST(AppDetails, StartCleansTheFolderAndExportWritesOwnFile)
     const QString own = QString::number(QCoreApplication::applicationPid());
     // Above any pid_max Linux allows (2^22), so no process has it.
     for (const char* name : {"0", "1", "notes", "999999999", "99999999999999999999999"})
-        ASSERT_TRUE(TestSupport::WriteFile(QDir(folder).filePath(QString::fromLatin1(name)), QByteArray(16, 'x')));
+        ASSERT_TRUE(
+            TestSupport::WriteFile(QDir(folder).filePath(QString::fromLatin1(name)), QByteArray(16, 'x')));
     ASSERT_TRUE(TestSupport::WriteFile(QDir(folder).filePath(own), QByteArray(16, 'y')));
 
     QVAppDetails::Start();
@@ -46,10 +47,11 @@ TEST(AppDetails, StartCleansTheFolderAndExportWritesOwnFile)
     for (const char* name : {"0", "1", "notes"})
         EXPECT_TRUE(trash.exists(QString::fromLatin1(name))) << name;
     const QStringList lines = ScopedLogPreferences::Lines();
-    for (const QString& line : {QStringLiteral("Unknown file %1/notes, trashing").arg(folder),
-                                QStringLiteral("Unknown file %1/0, trashing").arg(folder),
-                                QStringLiteral("Delete old file %1/999999999").arg(folder),
-                                QStringLiteral("Old engine details remains a running process %1/%2").arg(folder, own)})
+    for (const QString& line :
+         {QStringLiteral("Unknown file %1/notes, trashing").arg(folder),
+          QStringLiteral("Unknown file %1/0, trashing").arg(folder),
+          QStringLiteral("Delete old file %1/999999999").arg(folder),
+          QStringLiteral("Old engine details remains a running process %1/%2").arg(folder, own)})
         EXPECT_TRUE(lines.contains(line)) << line.toStdString();
 
     const QVAppDetails::OpaqueAppDetails details{812345678.25, 4242};
@@ -59,7 +61,8 @@ TEST(AppDetails, StartCleansTheFolderAndExportWritesOwnFile)
     ASSERT_EQ(::stat(QFile::encodeName(QVAppDetails::ExportPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     // A file of the wrong length is no record.
-    ASSERT_TRUE(TestSupport::WriteFile(QDir(folder).filePath(QStringLiteral("4000000")), QByteArray(15, 'x')));
+    ASSERT_TRUE(
+        TestSupport::WriteFile(QDir(folder).filePath(QStringLiteral("4000000")), QByteArray(15, 'x')));
     EXPECT_FALSE(QVAppDetails::ReadExported(4000000));
     QVAppDetails::Stop();
     EXPECT_FALSE(QFile::exists(QVAppDetails::ExportPath()));

@@ -42,14 +42,14 @@ TEST_F(UnlockTriggerTest, FiresOnceWhenAnOrdinaryApplicationFollowsALockApplicat
     // The default lists: the login window and security agent lock; the screen saver does not
     // unlock either.
     const Step steps[] = {
-        {"org.example.Files", 0},         // unlocked: nothing
-        {"com.apple.loginwindow", 0},     // locks
+        {"org.example.Files", 0},            // unlocked: nothing
+        {"com.apple.loginwindow", 0},        // locks
         {"com.apple.ScreenSaver.Engine", 0}, // still locked
-        {"com.apple.SecurityAgent", 0},   // still locked
-        {"org.example.Files", 1},         // unlocks and fires
-        {"org.example.Editor", 1},        // unlocked: nothing
-        {"com.apple.SecurityAgent", 1},   // locks again
-        {"com.tollmere.quavrel.engine", 2}, // the engine in front unlocks as well
+        {"com.apple.SecurityAgent", 0},      // still locked
+        {"org.example.Files", 1},            // unlocks and fires
+        {"org.example.Editor", 1},           // unlocked: nothing
+        {"com.apple.SecurityAgent", 1},      // locks again
+        {"com.tollmere.quavrel.engine", 2},  // the engine in front unlocks as well
     };
     TUnlockTriggerManager* manager = TUnlockTriggerManager::GetManager();
     ASSERT_NE(manager, nullptr);
