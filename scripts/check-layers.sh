@@ -38,10 +38,6 @@ Source/Actions/AMacroGroupToggle.h Macros   the action toggles a macro group
 Source/Actions/AMacroGroupToggle.cpp Macros   the action finds its macro group by UID
 Source/Actions/AExecuteMacro.cpp Macros   the action finds and starts the macro it calls
 Source/Actions/AExecuteSubroutine.cpp Macros   the action finds the subroutine macro and starts it with its parameters
-Source/XCAF/XRunningApplicationsList.cpp MFramework   the list starts, stops and feeds the recently quit list
-Source/XCAF/XRunningApplicationsList.cpp Utility   matching names by pattern goes through the regex extension and its time limit
-Source/XCAF/XApplicationIdentifier.cpp MFramework   switching with hiding the others waits for the application through the hide-others watcher
-Source/XCAF/XApplicationIdentifier.cpp Defines   hiding the others spares the always-visible applications
 '
 
 for folder in Source/*/; do

@@ -17,6 +17,7 @@
 #include "Engine/QVEngineScripting.h"
 #include "Engine/QVEngineURLScheme.h"
 #include "Engine/QVInstallHooks.h"
+#include "MFramework/ApplicationURLs.h"
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
@@ -71,8 +72,9 @@ void RegisterEngineMethods()
         reply.Return(true);
         Platform::RunOnMainThread([] { QCoreApplication::quit(); });
     });
-    QVEngineBusService::AddMethod(QStringLiteral("GetAppDetails"),
-                                  [](const QVariantMap&, const QVBusReply& reply) { reply.Return(QVAppDetails::Current()); });
+    QVEngineBusService::AddMethod(QStringLiteral("GetAppDetails"), [](const QVariantMap&, const QVBusReply& reply) {
+        reply.Return(QVAppDetails::Encode(QVAppDetails::ReadProgram(ApplicationURLs::GetEngineBundlePath())));
+    });
     QVEngineScripting::RegisterMethods();
 }
 

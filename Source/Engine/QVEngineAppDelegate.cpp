@@ -210,7 +210,7 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
     Step("QVAppDetails", "Start");
     QVAppDetails::Start();
-    QVAppDetails::Export();
+    QVAppDetails::Export(QVAppDetails::GetCurrent());
     Step("XRunningApplicationsList", "Start");
     XRunningApplicationsList::Start();
     Step("XClipboardHistory", "Start");

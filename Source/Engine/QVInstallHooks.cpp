@@ -13,13 +13,17 @@
 #include "MFramework/DesktopTokens.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "MFramework/XRecentApplicationsList.h"
+#include "Triggers/TUnlockTriggerManager.h"
 #include "Utility/Text/FilterText.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 void InstallQuavrelHooks()
 {
@@ -37,6 +41,19 @@ void InstallQuavrelHooks()
     VariableInstanceInformation::SetCurrentExecutionHook([] {
         return VariableInstanceInformation(HExecuteActionListManager::SafeGetThisExecutionGroup(),
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
+    });
+    // The running-applications list feeds the recently quit list and matches names by pattern.
+    XRunningApplicationsList::SetHooks({
+        .startRecentApplications = &XRecentApplicationsList::Start,
+        .stopRecentApplications = &XRecentApplicationsList::Stop,
+        .applicationLaunched = &XRecentApplicationsList::Remove,
+        .applicationQuit = &XRecentApplicationsList::Add,
+        .matchesPattern = [](const QString& text, const QString& pattern) { return qvr::isMatchedByRegex(text, pattern); },
+    });
+    // The unlock trigger follows every front application the desktop reports, the engine's too.
+    XRunningApplicationsList::SetLowLevelFrontApplicationHook([](const QString& bundleIdentifier) {
+        if (TUnlockTriggerManager* manager = TUnlockTriggerManager::GetManager())
+            manager->LowLevelFrontApplicationChanged(bundleIdentifier);
     });
     DesktopTokens::Install();
     CalculationWorldValues::Install();

@@ -1,43 +1,86 @@
 #include "MFramework/QVAppDetails.h"
 
-#include "Defines/QVPreferences.h"
-#include "XCAF/XErrorHandler.h"
-
-#include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
+
+#include "Defines/QVPreferences.h"
+#include "MFramework/ApplicationURLs.h"
+#include "Platform/Workspace.h"
+#include "XCAF/XErrorHandler.h"
 
 namespace
 {
+
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
-QByteArray gDetails;
+const QString kFolderName = QStringLiteral("Running Engine Details");
+bool gStarted = false;
+
+// A name of digits only names a process; nullopt for any other name. A number too large for
+// any process stays a process identifier that no process has.
+std::optional<qint64> ProcessIdentifierOfName(const QString& name)
+{
+    if (name.isEmpty() ||
+        !std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = name.toLongLong(&ok);
+    return ok ? value : std::numeric_limits<qint64>::max();
+}
+
+bool ProcessRuns(qint64 processIdentifier)
+{
+    if (processIdentifier > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(processIdentifier), 0) == 0;
+}
+
+void Trash(const QString& folder, const QString& name)
+{
+    QVLog("display", "Unknown file %@/%@, trashing", folder, name);
+    if (auto trashed = Platform::MoveToTrash(QDir(folder).filePath(name)); !trashed)
+        QVLog("display", "Could not trash %@/%@: %@", folder, name, trashed.error());
+}
+
 } // namespace
 
-QByteArray QVAppDetails::Read(const QString& programPath)
+QString QVAppDetails::FolderPath()
 {
-    struct stat info;
-    if (::stat(programPath.toUtf8().constData(), &info) != 0)
-        return QByteArray();
-    const double modified = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9 - kSecondsFrom1970To2001;
-    const int64_t size = info.st_size;
-    QByteArray bytes(16, Qt::Uninitialized);
-    std::memcpy(bytes.data(), &modified, 8);
-    std::memcpy(bytes.data() + 8, &size, 8);
-    return bytes;
+    return QVPreferences::FolderPath() + QLatin1Char('/') + kFolderName;
+}
+
+QString QVAppDetails::ExportPath()
+{
+    return QVPreferences::FilePath(kFolderName, QString::number(QCoreApplication::applicationPid()));
 }
 
 void QVAppDetails::Start()
 {
-    gDetails = Read(QCoreApplication::applicationFilePath());
+    const QString folder = FolderPath();
+    QVPreferences::FilePath(kFolderName, QString()); // creates the folder, private
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden |
+                                                      QDir::NoDotAndDotDot))
+    {
+        const std::optional<qint64> process = ProcessIdentifierOfName(name);
+        if (!process || *process < 2)
+            Trash(folder, name);
+        else if (!ProcessRuns(*process))
+        {
+            QVLog("AppDetails", "Delete old file %@/%@", folder, name);
+            QFile::remove(QDir(folder).filePath(name));
+        }
+        else
+            QVLog("display", "Old engine details remains a running process %@/%@", folder, name);
+    }
+    gStarted = true;
 }
 
 void QVAppDetails::Stop()
@@ -45,43 +88,59 @@ void QVAppDetails::Stop()
     QFile::remove(ExportPath());
 }
 
-QByteArray QVAppDetails::Current()
+QVAppDetails::OpaqueAppDetails QVAppDetails::ReadProgram(const QString& programPath)
 {
-    return gDetails;
+    struct stat info;
+    if (programPath.isEmpty() || ::stat(QFile::encodeName(programPath).constData(), &info) != 0)
+        return {};
+    return {double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9 - kSecondsFrom1970To2001,
+            int64_t(info.st_size)};
 }
 
-QString QVAppDetails::ExportPath()
+QVAppDetails::OpaqueAppDetails QVAppDetails::GetCurrent()
 {
-    return QVPreferences::FilePath(QStringLiteral("Running Engine Details"),
-                                   QString::number(QCoreApplication::applicationPid()));
+    QVAssertText(gStarted, "gStarted");
+    return ReadProgram(ApplicationURLs::GetEngineBundlePath());
 }
 
-void QVAppDetails::RemoveStaleExports()
+QByteArray QVAppDetails::Encode(const OpaqueAppDetails& details)
 {
-    const QFileInfo own(ExportPath());
-    const QDir folder = own.dir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden))
-    {
-        bool isNumber = false;
-        const qint64 pid = name.toLongLong(&isNumber);
-        if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || name != QString::number(pid))
-            continue;
-        // Only a process that no longer exists has certainly left its file behind.
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            QFile::remove(folder.filePath(name));
-    }
+    quint64 date = 0;
+    std::memcpy(&date, &details.modificationDate, sizeof date);
+    QByteArray bytes(16, Qt::Uninitialized);
+    qToLittleEndian(date, bytes.data());
+    qToLittleEndian(quint64(details.size), bytes.data() + 8);
+    return bytes;
 }
 
-bool QVAppDetails::Export()
+std::optional<QVAppDetails::OpaqueAppDetails> QVAppDetails::Decode(const QByteArray& bytes)
 {
-    if (gDetails.size() != 16)
-        return false;
-    RemoveStaleExports();
+    if (bytes.size() != 16)
+        return std::nullopt;
+    const quint64 date = qFromLittleEndian<quint64>(bytes.constData());
+    OpaqueAppDetails details;
+    std::memcpy(&details.modificationDate, &date, sizeof date);
+    details.size = qint64(qFromLittleEndian<quint64>(bytes.constData() + 8));
+    return details;
+}
+
+std::optional<QVAppDetails::OpaqueAppDetails> QVAppDetails::ReadExported(qint64 processIdentifier)
+{
+    QFile file(QDir(FolderPath()).filePath(QString::number(processIdentifier)));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // One byte more than a record: a longer file is not one.
+    return Decode(file.read(17));
+}
+
+bool QVAppDetails::Export(const OpaqueAppDetails& details)
+{
+    const QByteArray bytes = Encode(details);
     QSaveFile file(ExportPath());
     // Private like the folder it is in, whatever the umask.
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(gDetails) != gDetails.size() || !file.commit())
+        file.write(bytes) != bytes.size() || !file.commit())
     {
         QVLog("always", "Could not write the running engine details to %@", ExportPath());
         return false;

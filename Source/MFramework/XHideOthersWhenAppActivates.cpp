@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "MFramework/HideOthersWatcher.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "Platform/Clock.h"
-#include "XCAF/XApplicationIdentifier.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XRunningApplicatioNotification.h"
 

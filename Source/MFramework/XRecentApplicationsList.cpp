@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "Defines/QVPreferences.h"
+#include "MFramework/XApplicationList.h"
 #include "Platform/Platform.h"
-#include "XCAF/XApplicationList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "XCAF/XApplicationList.h"
+#include "MFramework/XApplicationList.h"
 
 class QVRRunningApplication;
 class StringSearchee;

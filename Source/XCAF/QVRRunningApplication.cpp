@@ -219,7 +219,18 @@ void QVRRunningApplication::Refresh(const Platform::DesktopApplication& applicat
 
 bool QVRRunningApplication::isHidden() const
 {
-    return mRecord && !isTerminated() && mRecord->hidden;
+    if (!mRecord || isTerminated())
+        return false;
+    // Asked afresh: windows are minimised and restored without the running list hearing of it.
+    // A desktop that cannot tell leaves the state last seen.
+    if (auto applications = Platform::XDesktop::Current().RunningApplications())
+        for (const Platform::DesktopApplication& application : *applications)
+            if (application.processIdentifier == mRecord->pid)
+            {
+                Refresh(application);
+                break;
+            }
+    return mRecord->hidden;
 }
 
 bool QVRRunningApplication::isActive() const

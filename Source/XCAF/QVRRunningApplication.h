@@ -53,6 +53,7 @@ public:
     bool qvr_isEverForegroundApp() const;
     // Takes a later description of the same process (activation policy, hidden state).
     void Refresh(const Platform::DesktopApplication& application) const;
+    // Every window minimised, as the desktop tells now.
     bool isHidden() const;
     // The front application of the running-applications list.
     bool isActive() const;

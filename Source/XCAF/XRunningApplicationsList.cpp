@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "MFramework/XRecentApplicationsList.h"
-#include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/RunningApplicationsSource.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XRunningApplicatioNotification.h"
@@ -45,6 +43,7 @@ struct State
     std::shared_ptr<RunningApplicationsSource> source;
     qint64 lastLowLevelFront = 0;
     std::function<void(const QString&)> lowLevelFrontHook;
+    RunningApplicationsListHooks hooks;
     bool reportedUnavailable = false;
 };
 
@@ -135,7 +134,8 @@ void Update()
             continue;
         s.list.push_back(application);
         ++s.seed;
-        XRecentApplicationsList::Remove(application);
+        if (s.hooks.applicationLaunched)
+            s.hooks.applicationLaunched(application);
         if (s.sendEvents)
         {
             QVLog("XRunningApplicationsList", "HandleAppLaunched %@", application.description());
@@ -170,7 +170,8 @@ void Update()
             continue;
         std::erase(s.list, application);
         ++s.seed;
-        XRecentApplicationsList::Add(application);
+        if (s.hooks.applicationQuit)
+            s.hooks.applicationQuit(application);
         if (s.sendEvents)
         {
             QVLog("XRunningApplicationsList", "HandleAppQuit %@", application.description());
@@ -256,7 +257,8 @@ void XRunningApplicationsList::Start()
     if (!TakeSafeSnapshot())
         QVLog("always", "SetupSafeFrontmostRunningApplications could not get initial front application (%@)",
               s.snapshot.front.description());
-    XRecentApplicationsList::Start();
+    if (s.hooks.startRecentApplications)
+        s.hooks.startRecentApplications();
     // Reports may come from any thread: the update runs on the main thread, later.
     Source().SetChangedHandler(
         []
@@ -275,7 +277,8 @@ void XRunningApplicationsList::Stop()
     State& s = S();
     if (!s.started)
         return;
-    XRecentApplicationsList::Stop();
+    if (s.hooks.stopRecentApplications)
+        s.hooks.stopRecentApplications();
     Source().SetChangedHandler({});
     s.started = false;
     s.sendEvents = false;
@@ -301,6 +304,11 @@ void XRunningApplicationsList::SetSourceForTesting(std::shared_ptr<RunningApplic
     S().snapshot = Snapshot();
     S().unsynchronised = false;
     S().lastLowLevelFront = 0;
+}
+
+void XRunningApplicationsList::SetHooks(RunningApplicationsListHooks hooks)
+{
+    S().hooks = std::move(hooks);
 }
 
 void XRunningApplicationsList::SetLowLevelFrontApplicationHook(std::function<void(const QString&)> hook)
@@ -456,7 +464,7 @@ std::optional<QVRRunningApplication> XRunningApplicationsList::FirstApplicationW
             matches = displayName.contains(bare, Qt::CaseInsensitive);
             break;
         case kFindApplicationWithNameMatchesRegex:
-            matches = qvr::isMatchedByRegex(displayName, name);
+            matches = S().hooks.matchesPattern && S().hooks.matchesPattern(displayName, name);
             break;
         default:
             break;

@@ -21,6 +21,19 @@
 
 class RunningApplicationsSource;
 
+// What the list needs of higher layers, bound once at start with the program's other hooks: the
+// recently quit list that hangs off the list, and matching names against a user's pattern
+// (which goes through the regex extension and its time limit). Unset, the recently quit list
+// hears nothing and no name matches a pattern.
+struct RunningApplicationsListHooks
+{
+    std::function<void()> startRecentApplications;
+    std::function<void()> stopRecentApplications;
+    std::function<void(const QVRRunningApplication&)> applicationLaunched;
+    std::function<void(const QVRRunningApplication&)> applicationQuit;
+    std::function<bool(const QString& text, const QString& pattern)> matchesPattern;
+};
+
 enum FindApplicationWithNameMethodType : int
 {
     kFindApplicationWithNameEquals = 0,
@@ -72,6 +85,7 @@ public:
     static void UpdateNow();
     // Replaces the desktop's source (tests); nullptr restores it. Before Start.
     static void SetSourceForTesting(std::shared_ptr<RunningApplicationsSource> source);
+    static void SetHooks(RunningApplicationsListHooks hooks);
     // Told the bundle identifier of every new front application the source reports, the
     // engine's included (the unlock trigger). Empty: nobody.
     static void SetLowLevelFrontApplicationHook(std::function<void(const QString&)> hook);

@@ -151,7 +151,7 @@ TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
 
     const auto details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
     ASSERT_TRUE(details.ok()) << details.error().toStdString();
-    EXPECT_EQ(details->toByteArray(), QVAppDetails::Read(QStringLiteral(QV_ENGINE_PROGRAM)));
+    EXPECT_EQ(details->toByteArray(), QVAppDetails::Encode(QVAppDetails::ReadProgram(QStringLiteral(QV_ENGINE_PROGRAM))));
     EXPECT_EQ(details->toByteArray().size(), 16);
 
     // Each running engine leaves its details under its process id until it quits.

@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Defines/QVPreferences.h"
+#include "MFramework/ApplicationTarget.h"
+#include "MFramework/XApplicationList.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
 #include "MFramework/XRecentApplicationsList.h"
+#include "Platform/ApplicationIcons.h"
+#include "Platform/Folders.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
-#include "XCAF/XApplicationList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -197,6 +201,75 @@ TEST(ApplicationIdentity, ModifiersChooseTheOperationAndBack)
     EXPECT_EQ(XApplicationIdentifier::ApplyModifiersToApplicationResultToModifiers(
                   ApplyModifiersToApplicationResult(9), true),
               0xB00u);
+}
+
+TEST(ApplicationIdentity, IconsComeFromTheDesktopEntryThroughTheIconTheme)
+{
+    // A one-pixel PNG; the larger size carries a marker after its end so the two tell apart.
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        return QDir().mkpath(QFileInfo(path).absolutePath()) && TestSupport::WriteFile(path, bytes);
+    };
+    const QString icons = Platform::DataHomeFolder() + QStringLiteral("/icons/hicolor/");
+    ASSERT_TRUE(write(icons + QStringLiteral("32x32/apps/org.example.Viewer.png"), png));
+    ASSERT_TRUE(write(icons + QStringLiteral("64x64/apps/org.example.Viewer.png"), png + "64"));
+    ASSERT_TRUE(write(icons + QStringLiteral("512x512/apps/org.example.Viewer.png"), png + "512"));
+    const QString absoluteIcon = QDir::homePath() + QStringLiteral("/own-icon.png");
+    ASSERT_TRUE(write(absoluteIcon, png + "own"));
+    const QString entries = Platform::DataHomeFolder() + QStringLiteral("/applications/");
+    const auto entry = [&](const QString& id, const QString& icon) {
+        const QString path = entries + id + QStringLiteral(".desktop");
+        EXPECT_TRUE(write(
+            path, QStringLiteral("[Desktop Entry]\nName=%1\nExec=/bin/true\n%2\n[Action]\nIcon=wrong\n")
+                      .arg(id, icon)
+                      .toUtf8()));
+        return path;
+    };
+    const QString viewer = entry(QStringLiteral("org.example.Viewer"), QStringLiteral("Icon=org.example.Viewer"));
+    const QString own = entry(QStringLiteral("org.example.Own"), QStringLiteral("Icon=") + absoluteIcon);
+    const QString missing = entry(QStringLiteral("org.example.Missing"), QStringLiteral("Icon=no-such-icon"));
+    const QString bare = entry(QStringLiteral("org.example.Bare"), QString());
+    Platform::ForgetApplicationIcons();
+
+    const XIcon viewerIcon = XApplicationIdentifier(viewer).GetXIcon();
+    // The largest bitmap up to 256 pixels.
+    EXPECT_EQ(viewerIcon.GetSavedData().toByteArray(), png + "64");
+    ASSERT_TRUE(viewerIcon.DisplayImage());
+    EXPECT_EQ(XApplicationIdentifier(own).GetXIcon().GetSavedData().toByteArray(), png + "own");
+    // A running program has no icon of its own: the entry installed for its identifier has.
+    Platform::DesktopApplication program = App(QStringLiteral("Viewer"), QStringLiteral("/bin/sh"),
+                                                QStringLiteral("org.example.Viewer"));
+    program.processIdentifier = 4242;
+    EXPECT_EQ(XApplicationIdentifier(QVRRunningApplication(program)).GetXIcon().GetSavedData().toByteArray(),
+              png + "64");
+    for (const QString& path : {missing, bare, QStringLiteral("/bin/sh"), QString()})
+    {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(XApplicationIdentifier(path).GetXIcon().RegistryName(), QStringLiteral("GenericApplication"));
+    }
+
+    ApplicationTarget target;
+    EXPECT_EQ(target.GetXIcon().RegistryName(), QStringLiteral("GenericApplication"));
+    target.SetKind(kApplicationTargetSpecific);
+    target.SetTargetApplication(XApplicationIdentifier(viewer));
+    EXPECT_EQ(target.GetXIcon().GetSavedData().toByteArray(), png + "64");
+}
+
+TEST_F(SimulatedListTest, HiddenStateIsAskedOfTheDesktopEachTime)
+{
+    const qint64 editor = mDesktop->Launch(
+        App(QStringLiteral("Editor"), MakeProgram(QStringLiteral("editor")), QStringLiteral("org.example.Editor")));
+    Settle();
+    const std::optional<QVRRunningApplication> record = XRunningApplicationsList::FirstApplicationWithName(
+        QStringLiteral("Editor"), kFindApplicationWithNameEquals);
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->isHidden());
+    // The user minimises and restores it; the running list hears nothing of either.
+    ASSERT_TRUE(mDesktop->SetApplicationHidden(editor, true).ok());
+    EXPECT_TRUE(record->isHidden());
+    ASSERT_TRUE(mDesktop->SetApplicationHidden(editor, false).ok());
+    EXPECT_FALSE(record->isHidden());
 }
 
 TEST_F(SimulatedListTest, SwitchHideAndQuitActOnTheRunningApplication)

@@ -2,13 +2,13 @@
 
 #include <QProcess>
 
+#include "MFramework/XApplicationIdentifier.h"
 #include "Platform/X11/X11Desktop.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
 #include "XCAF/HandleAppLaunchQuitReceiver.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
-#include "XCAF/XApplicationIdentifier.h"
 #include "XCAF/XRunningApplicationsList.h"
 
 using TestSupport::RunMainLoopUntil;
@@ -74,9 +74,10 @@ TEST(X11RunningApplications, LaunchesFrontChangesAndQuitsArriveInOrderAndOperati
     ASSERT_TRUE(RunMainLoopUntil([&] { return !recorder.log.isEmpty(); }));
     EXPECT_EQ(recorder.log, QStringList{QStringLiteral("front sleep")});
 
-    // Hiding minimises its windows.
-    XApplicationIdentifier(*XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("tail"), 0))
-        .Hide();
+    // Hiding minimises its windows; the application is then hidden, and still running.
+    const QVRRunningApplication tailRecord = *XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("tail"), 0);
+    EXPECT_FALSE(tailRecord.isHidden());
+    XApplicationIdentifier(tailRecord).Hide();
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
         {
@@ -85,6 +86,9 @@ TEST(X11RunningApplications, LaunchesFrontChangesAndQuitsArriveInOrderAndOperati
                     return !window.onScreen;
             return false;
         }));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return tailRecord.isHidden(); }));
+    EXPECT_FALSE(tailRecord.isBackgroundApp());
+    EXPECT_FALSE(recorder.log.contains(QStringLiteral("quit tail")));
 
     // Force-quitting ends the process; its window goes with it and the list reports the quit.
     recorder.log.clear();
@@ -99,4 +103,57 @@ TEST(X11RunningApplications, LaunchesFrontChangesAndQuitsArriveInOrderAndOperati
     Platform::XDesktop::Install(nullptr);
     tail->kill();
     tail->waitForFinished();
+}
+
+TEST(X11RunningApplications, WindowKindsGiveBackgroundAndHidingWithoutWindowManagerKeepsTheApplication)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto opened = Platform::X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    auto desktop = *opened;
+    Platform::XDesktop::Install(desktop);
+
+    auto sleeper = Start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    auto tail = Start(QStringLiteral("tail"), {QStringLiteral("-f"), QStringLiteral("/dev/null")});
+    client.MakeWindow(QRect(50, 50, 200, 100), sleeper->processId());
+    // A panel is all the other process shows: it is no application a user works in.
+    const xcb_window_t panel = client.MakeWindow(QRect(0, 0, 400, 20), tail->processId(), 0, false);
+    const xcb_atom_t dock = client.Atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(client.Raw(), XCB_PROP_MODE_REPLACE, panel, client.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 1, &dock);
+    xcb_map_window(client.Raw(), panel);
+    client.Sync();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return desktop->RunningApplications().value().size() == 2; }));
+    for (const Platform::DesktopApplication& application : desktop->RunningApplications().value())
+    {
+        SCOPED_TRACE(application.name.toStdString());
+        EXPECT_EQ(application.background, application.processIdentifier == tail->processId());
+        EXPECT_FALSE(application.hidden);
+    }
+
+    XRunningApplicationsList::Start();
+    Recorder recorder;
+    const std::vector<QVRRunningApplication> foreground = XRunningApplicationsList::GetForegroundApplicationsSortedByUse();
+    ASSERT_EQ(foreground.size(), 1u);
+    EXPECT_EQ(foreground.front().name(), QStringLiteral("sleep"));
+    EXPECT_EQ(XRunningApplicationsList::GetApplication(1)->name(), QStringLiteral("sleep"));
+
+    // Without a window manager hiding unmaps the windows; the application stays listed, hidden.
+    const QVRRunningApplication sleepRecord = foreground.front();
+    ASSERT_TRUE(sleepRecord.hide());
+    EXPECT_TRUE(sleepRecord.isHidden());
+    XRunningApplicationsList::UpdateNow();
+    EXPECT_TRUE(XRunningApplicationsList::FindApplicationWithRunningApplication(sleepRecord));
+    EXPECT_FALSE(recorder.log.contains(QStringLiteral("quit sleep"))) << recorder.log.join(u',').toStdString();
+    ASSERT_TRUE(sleepRecord.unhide());
+    EXPECT_FALSE(sleepRecord.isHidden());
+
+    XRunningApplicationsList::Stop();
+    Platform::XDesktop::Install(nullptr);
+    for (auto* process : {sleeper.get(), tail.get()})
+    {
+        process->kill();
+        process->waitForFinished();
+    }
 }

@@ -17,6 +17,7 @@
 #include "Triggers/TStatusMenuTriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
 #include "Triggers/TTimeTriggerManager.h"
+#include "Triggers/TUnlockTriggerManager.h"
 
 namespace
 {
@@ -58,6 +59,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return palette->GetRegisteredTriggers().Contains(serial);
     if (auto* statusMenu = dynamic_cast<TStatusMenuTriggerManager*>(manager))
         return statusMenu->GetRegisteredTriggers().Contains(serial);
+    if (auto* unlock = dynamic_cast<TUnlockTriggerManager*>(manager))
+        return unlock->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

@@ -112,6 +112,12 @@ QString Subrole(XcbConnection& connection, const XcbReply<xcb_get_property_reply
     return transient ? QStringLiteral("AXDialog") : QStringLiteral("AXStandardWindow");
 }
 
+bool IsRegularSubrole(const QString& subrole)
+{
+    return subrole == QLatin1String("AXStandardWindow") || subrole == QLatin1String("AXDialog") ||
+           subrole == QLatin1String("AXFloatingWindow");
+}
+
 } // namespace
 
 DesktopApplication DescribeProcess(qint64 processIdentifier)
@@ -180,6 +186,7 @@ X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(
         case XCB_DESTROY_NOTIFY:
             // Its number may come back as another window.
             mDescriptions.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+            mHiddenByUs.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
             [[fallthrough]];
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY:
@@ -258,8 +265,10 @@ void X11Windows::Refresh()
             for (int i = 0; i < count; ++i)
             {
                 auto attributes = x.Reply(xcb_get_window_attributes_reply, cookies[i], "GetWindowAttributes");
-                if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect &&
-                    attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+                // A window we hid stays its application's window, so hiding is not quitting.
+                if (attributes &&
+                    (attributes->map_state == XCB_MAP_STATE_VIEWABLE || mHiddenByUs.contains(children[i])) &&
+                    !attributes->override_redirect && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
                     mStacking.push_back(children[i]);
             }
         }
@@ -336,6 +345,31 @@ std::vector<qint64> X11Windows::ProcessesInOrderOfUse()
 std::vector<DesktopApplication> X11Windows::RunningApplications()
 {
     const std::vector<qint64> order = ProcessesInOrderOfUse();
+    std::vector<xcb_window_t> unknown;
+    for (const xcb_window_t window : mStacking)
+        if (!mDescriptions.contains(window))
+            unknown.push_back(window);
+    if (!unknown.empty())
+        Describe(unknown);
+    // A process is a regular application while it has a window a user works in (not only a
+    // panel, desktop, splash or notification), and hidden while every window of it is
+    // minimised (or, without a window manager, unmapped by us).
+    struct State
+    {
+        bool regular = false;
+        bool shown = false;
+    };
+    std::unordered_map<qint64, State> states;
+    for (const xcb_window_t window : mStacking)
+    {
+        State& state = states[mProcesses[window]];
+        const auto described = mDescriptions.find(window);
+        const bool hidden = mWindowManager ? described != mDescriptions.end() && described->second.hidden
+                                           : mHiddenByUs.contains(window);
+        state.shown = state.shown || !hidden;
+        if (described != mDescriptions.end())
+            state.regular = state.regular || IsRegularSubrole(described->second.subrole);
+    }
     std::vector<DesktopApplication> applications;
     std::unordered_map<qint64, DesktopApplication> known;
     for (qint64 process : order)
@@ -343,6 +377,9 @@ std::vector<DesktopApplication> X11Windows::RunningApplications()
         auto it = mApplications.find(process);
         DesktopApplication application = it != mApplications.end() ? it->second : DescribeProcess(process);
         known.emplace(process, application);
+        const State& state = states[process];
+        application.background = !state.regular;
+        application.hidden = !state.shown;
         applications.push_back(std::move(application));
     }
     mApplications = std::move(known);
@@ -354,7 +391,8 @@ std::vector<xcb_window_t> X11Windows::TopLevelsFrontToBack()
     Refresh();
     std::vector<xcb_window_t> result;
     for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
-        if (const xcb_window_t top = mWindowManager ? TopLevelOf(*it) : *it; top != XCB_WINDOW_NONE)
+        if (const xcb_window_t top = mWindowManager ? TopLevelOf(*it) : *it;
+            top != XCB_WINDOW_NONE && !mHiddenByUs.contains(top))
             result.push_back(top);
     return result;
 }
@@ -555,6 +593,7 @@ QVResult<void> X11Windows::Activate(qint64 processIdentifier, bool allWindows)
             SendRootMessage(window, mConnection->Atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0, 0, 0});
         else
         {
+            mHiddenByUs.erase(window);
             xcb_map_window(c, window);
             const uint32_t above = XCB_STACK_MODE_ABOVE;
             xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -578,7 +617,10 @@ QVResult<void> X11Windows::SetHidden(qint64 processIdentifier, bool hidden)
         if (mWindowManager)
             SendRootMessage(window, mConnection->Atom("WM_CHANGE_STATE"), {3 /* IconicState */, 0, 0, 0, 0});
         else
+        {
+            mHiddenByUs.insert(window);
             xcb_unmap_window(mConnection->Raw(), window);
+        }
     }
     mConnection->Flush();
     mDirty = true;

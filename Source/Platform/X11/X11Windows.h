@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <QMargins>
 #include <QPoint>
@@ -33,7 +34,8 @@ public:
 
     // Front to back; frames in root coordinates less `origin`.
     std::vector<DesktopWindow> Windows(QPoint origin);
-    // Front application first, then by last activation, then the others front to back.
+    // Front application first, then by last activation, then the others front to back; with
+    // each one's background and hidden state as its windows show them now.
     std::vector<DesktopApplication> RunningApplications();
     // The top-level windows front to back (the frames under a reparenting window manager),
     // as capture needs them.
@@ -83,6 +85,8 @@ private:
     // Kept until the window reports a property change or leaves the list.
     std::unordered_map<xcb_window_t, Description> mDescriptions;
     std::function<void()> mChanged;
+    // Without a window manager hiding unmaps; these windows still belong to their applications.
+    std::unordered_set<xcb_window_t> mHiddenByUs;
 };
 
 // The application running as `processIdentifier`, from /proc; the desktop-file ID names it

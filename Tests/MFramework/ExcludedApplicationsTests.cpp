@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Defines/QVExcludedApplications.h"
 #include "Defines/QVPreferences.h"
+#include "MFramework/QVExcludedApplications.h"
 #include "Support/TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"

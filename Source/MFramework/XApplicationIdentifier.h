@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "MFramework/XIcon.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XAlias.h"
 
@@ -69,6 +70,9 @@ public:
     std::optional<QString> GetPath() const;
     QUrl GetURL() const;
     bool Exists() const { return GetPath().has_value(); }
+    // The icon of the application's desktop entry (the application file, else the entry
+    // installed for the identifier), else the built-in GenericApplication.
+    XIcon GetXIcon() const;
     ApplicationIdentifierMatchType GetMatchType() const { return mMatch; }
     void SetMatchType(ApplicationIdentifierMatchType match) { mMatch = match; }
 

@@ -1,4 +1,4 @@
-#include "Defines/QVExcludedApplications.h"
+#include "MFramework/QVExcludedApplications.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 // QV_ExcludedApplicationsChanged arrives. Main thread only.
 #pragma once
 
-#include "XCAF/XApplicationIdentifier.h"
-#include "XCAF/XApplicationList.h"
+#include "MFramework/XApplicationIdentifier.h"
+#include "MFramework/XApplicationList.h"
 
 class QVExcludedApplications
 {

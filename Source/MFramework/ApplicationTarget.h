@@ -8,7 +8,7 @@
 
 #include <QVariantMap>
 
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 enum ApplicationTargetApplicationType : int32_t
 {
@@ -44,6 +44,8 @@ public:
     // Front is always true, without asking for the front application.
     bool IsCurrentlyFrontApp() const;
     XApplicationIdentifier GetCurrentlyTargetedApplication() const;
+    // Specific with an application: its icon; otherwise the built-in GenericApplication.
+    XIcon GetXIcon() const;
     // Front: "Front Application"; Specific: the name without ".app", or "Unknown".
     QString GetDisplayName() const;
 

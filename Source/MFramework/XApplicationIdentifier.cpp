@@ -1,17 +1,20 @@
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "Defines/QVExcludedApplications.h"
+#include "MFramework/QVExcludedApplications.h"
+#include "MFramework/XApplicationList.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
+#include "Platform/ApplicationIcons.h"
 #include "Platform/Clock.h"
 #include "Platform/EngineEnvironment.h"
-#include "XCAF/XApplicationList.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPlistFields.h"
@@ -24,11 +27,6 @@ namespace
 constexpr const char* kMatchTypeNames[] = {"Default", "Path", "BundleID"};
 constexpr PlistEnum<ApplicationIdentifierMatchType> kMatchTypes{kMatchTypeNames,
                                                                 kApplicationIdentifierMatchDefault};
-
-// Carbon modifier masks, as stored and passed between subsystems.
-constexpr unsigned kCommandKey = 0x100;
-constexpr unsigned kShiftKey = 0x200;
-constexpr unsigned kOptionKey = 0x800;
 
 constexpr double kRelaunchWait = 20.0;
 constexpr double kRelaunchPoll = 0.1;
@@ -259,6 +257,28 @@ std::optional<QString> XApplicationIdentifier::GetPath() const
         return std::nullopt;
     const QString resolved = QFileInfo(*path).canonicalFilePath();
     return resolved.isEmpty() ? path : resolved;
+}
+
+XIcon XApplicationIdentifier::GetXIcon() const
+{
+    // A program file has no icon of its own: the entry installed for its identifier has.
+    QString entry;
+    if (std::optional<QString> path = GetPath(); path && path->endsWith(QLatin1String(".desktop")))
+        entry = *path;
+    else
+        entry = DesktopEntryPathForID(mBundleIdentifier);
+    if (!entry.isEmpty())
+        if (auto file = Platform::DesktopEntryIconFile(entry))
+        {
+            // Read once per file: menus and switchers ask for the same icons again and again.
+            static QHash<QString, XIcon> icons;
+            if (auto it = icons.constFind(*file); it != icons.constEnd())
+                return *it;
+            QFile image(*file);
+            if (image.open(QIODevice::ReadOnly))
+                return *icons.insert(*file, XIcon::FromSavedData(image.readAll()));
+        }
+    return XIcon(QStringLiteral("GenericApplication"));
 }
 
 QUrl XApplicationIdentifier::GetURL() const
@@ -569,21 +589,21 @@ XApplicationIdentifier::ApplyModifiersToApplicationResultForModifiers(unsigned m
                                                                       bool hideOthersByDefault)
 {
     // Each test needs its keys held and allows any others, so Control never changes the outcome.
-    auto held = [&](unsigned keys) { return (modifiers & keys) == keys; };
-    if (held(kShiftKey | kOptionKey | kCommandKey))
+    auto held = [&](uint64_t keys) { return Modifiers::CarbonModifiersHaveAtLeast(modifiers, keys); };
+    if (held(kCocoaShift | kCocoaOption | kCocoaCommand))
         return kApplyModifiersHide;
-    if (held(kOptionKey | kCommandKey))
+    if (held(kCocoaOption | kCocoaCommand))
         return kApplyModifiersGetInfo;
-    if (held(kShiftKey | kCommandKey))
+    if (held(kCocoaShift | kCocoaCommand))
         return kApplyModifiersQuit;
-    if (held(kCommandKey))
+    if (held(kCocoaCommand))
         return kApplyModifiersReveal;
-    if (held(kShiftKey | kOptionKey))
+    if (held(kCocoaShift | kCocoaOption))
         return hideOthersByDefault ? kApplyModifiersActivateWithoutNew
                                    : kApplyModifiersActivateHideOthersWithoutNew;
-    if (held(kOptionKey))
+    if (held(kCocoaOption))
         return hideOthersByDefault ? kApplyModifiersActivate : kApplyModifiersActivateHideOthers;
-    if (held(kShiftKey))
+    if (held(kCocoaShift))
         return hideOthersByDefault ? kApplyModifiersActivateHideOthersWithoutNew
                                    : kApplyModifiersActivateWithoutNew;
     return hideOthersByDefault ? kApplyModifiersActivateHideOthers : kApplyModifiersActivate;
@@ -596,21 +616,21 @@ XApplicationIdentifier::ApplyModifiersToApplicationResultToModifiers(ApplyModifi
     switch (result)
     {
     case kApplyModifiersActivate:
-        return hideOthersByDefault ? kOptionKey : 0;
+        return hideOthersByDefault ? kCarbonOption : 0;
     case kApplyModifiersActivateWithoutNew:
-        return hideOthersByDefault ? kShiftKey | kOptionKey : kShiftKey;
+        return hideOthersByDefault ? kCarbonShift | kCarbonOption : kCarbonShift;
     case kApplyModifiersActivateHideOthers:
-        return hideOthersByDefault ? 0 : kOptionKey;
+        return hideOthersByDefault ? 0 : kCarbonOption;
     case kApplyModifiersActivateHideOthersWithoutNew:
-        return hideOthersByDefault ? kShiftKey : kShiftKey | kOptionKey;
+        return hideOthersByDefault ? kCarbonShift : kCarbonShift | kCarbonOption;
     case kApplyModifiersHide:
-        return kShiftKey | kOptionKey | kCommandKey;
+        return kCarbonShift | kCarbonOption | kCarbonCommand;
     case kApplyModifiersGetInfo:
-        return kOptionKey | kCommandKey;
+        return kCarbonOption | kCarbonCommand;
     case kApplyModifiersReveal:
-        return kCommandKey;
+        return kCarbonCommand;
     case kApplyModifiersQuit:
-        return kShiftKey | kCommandKey;
+        return kCarbonShift | kCarbonCommand;
     }
-    return kShiftKey | kOptionKey | kCommandKey;
+    return kCarbonShift | kCarbonOption | kCarbonCommand;
 }

@@ -1,4 +1,4 @@
-#include "XCAF/XApplicationList.h"
+#include "MFramework/XApplicationList.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 
 #include <QVariantList>
 
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 class XApplicationList
 {

@@ -1,5 +1,6 @@
-#include "XCAF/ApplicationTarget.h"
+#include "MFramework/ApplicationTarget.h"
 
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -77,12 +78,19 @@ XApplicationIdentifier ApplicationTarget::GetCurrentlyTargetedApplication() cons
     return XApplicationIdentifier::FrontApplication();
 }
 
+XIcon ApplicationTarget::GetXIcon() const
+{
+    if (mKind == kApplicationTargetSpecific && mApplication.HasValue())
+        return mApplication.GetXIcon();
+    return XIcon(QStringLiteral("GenericApplication"));
+}
+
 QString ApplicationTarget::GetDisplayName() const
 {
     switch (mKind)
     {
     case kApplicationTargetFront:
-        return QStringLiteral("Front Application");
+        return qvr::localized(QStringLiteral("kApplicationTargetFrontApplication"));
     case kApplicationTargetSpecific:
     {
         QString name = mApplication.GetName();

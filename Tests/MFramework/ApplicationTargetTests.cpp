@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "XCAF/ApplicationTarget.h"
+#include "MFramework/ApplicationTarget.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
