@@ -8,6 +8,7 @@
 #include "Actions/ACancel.h"
 #include "Actions/AFor.h"
 #include "Collections/CRangeCollection.h"
+#include "Collections/CVariablesCollection.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "XCAF/XErrorHandler.h"
@@ -185,6 +186,28 @@ TEST_F(ForEach, AnEmptyListCompletesWithoutTouchingTheVariable)
     ASSERT_TRUE(Finished());
     EXPECT_TRUE(Passes().isEmpty());
     EXPECT_EQ(seen, QStringLiteral("untouched"));
+}
+
+TEST_F(ForEach, VariablesAreTheNamesTheMacroSees)
+{
+    QVVariables::Set(VariableInstanceInformation(), QStringLiteral("Zeta Global"), QStringLiteral("z"),
+                     QVVariables::kFromEngineAction);
+    QVVariables::Set(VariableInstanceInformation(), QStringLiteral("alpha global"), QStringLiteral("a"),
+                     QVVariables::kFromEngineAction);
+    auto setLocal = NewProbe();
+    setLocal->onDo = []
+    {
+        QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Local Middle"),
+                         QStringLiteral("m"), QVVariables::kFromEngineAction);
+    };
+    auto list = std::make_shared<HActionList>();
+    list->AppendAction(std::make_unique<ScriptedAction>(setLocal, Settings{}));
+    list->AppendAction(Loop(Collections(std::make_unique<CVariablesCollection>())));
+    Run(list);
+    ASSERT_TRUE(Finished());
+    // Names only, once each, in the order a file browser sorts; the loop variable is set only
+    // after the names are taken.
+    EXPECT_EQ(Passes(), (QStringList{"alpha global", "Local Middle", "Zeta Global"}));
 }
 
 TEST_F(ForEach, WithProgressGathersAtMost21ItemsPerPollFirst)
