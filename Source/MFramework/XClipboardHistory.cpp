@@ -143,6 +143,12 @@ void XClipboardHistory::Sync()
         Announce();
 }
 
+int XClipboardHistory::Count()
+{
+    Sync();
+    return int(S().history.size());
+}
+
 std::shared_ptr<XClipboardDataSet> XClipboardHistory::Get(int index)
 {
     Sync();

@@ -18,6 +18,8 @@ public:
     // Records the system clipboard in the history when it changed since the last sync, and
     // posts QV_SystemClipboardChanged. A newly installed pasteboard is taken as it is, unannounced.
     static void Sync();
+    // The clipboards in the history, the current one included. Main thread.
+    static int Count();
     // 0 is the current clipboard; empty beyond the end of the history. Main thread.
     static std::shared_ptr<XClipboardDataSet> Get(int index);
     // Puts `set` on the system clipboard and at the front of the history.

@@ -1,0 +1,185 @@
+#include "Collections/CBaseCollection.h"
+
+#include "Collections/CDictionariesCollection.h"
+#include "Collections/CDictionaryKeysCollection.h"
+#include "Collections/CJSONCollection.h"
+#include "Collections/CLinesInCollection.h"
+#include "Collections/CPastClipboardsCollection.h"
+#include "Collections/CRangeCollection.h"
+#include "Collections/CStandInCollection.h"
+#include "Collections/CSubstringsInCollection.h"
+#include "Collections/CVariablesCollection.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kCollectionTypeKey = QStringLiteral("CollectionType");
+const QString kCollectionType2Key = QStringLiteral("CollectionType2");
+
+std::unique_ptr<CBaseCollection> MakeDefault(CollectionType type)
+{
+#define QV_MAKE_StandIn(Name, Class) std::make_unique<CStandInCollection>(CollectionType::Name)
+#define QV_MAKE_Class(Name, Class) std::make_unique<Class>()
+    switch (type)
+    {
+#define QV_COLLECTION_TYPE(Name, Class, Icon, Binding)                                                       \
+    case CollectionType::Name:                                                                               \
+        return QV_MAKE_##Binding(Name, Class);
+#include "Collections/CCollectionTypes.def"
+#undef QV_COLLECTION_TYPE
+    }
+#undef QV_MAKE_StandIn
+#undef QV_MAKE_Class
+    return nullptr;
+}
+
+// The type a stored name gives, with the names older versions wrote.
+std::optional<CollectionType> TypeFromStored(const QVariantMap& dictionary)
+{
+    if (const std::optional<QString> name = PlistString(dictionary.value(kCollectionType2Key)))
+        if (const std::optional<CollectionType> type = CollectionTypeFromName(*name))
+            return type;
+    const std::optional<QString> name = PlistString(dictionary.value(kCollectionTypeKey));
+    if (!name)
+        return std::nullopt;
+    if (const std::optional<CollectionType> type = CollectionTypeFromName(*name))
+        return type;
+    if (name->isEmpty())
+        return CollectionType::PastClipboards;
+    if (*name == QLatin1StringView("LinesInClipboard") || *name == QLatin1StringView("LinesInVariable") ||
+        *name == QLatin1StringView("LinesInFile"))
+        return CollectionType::LinesIn;
+    return std::nullopt;
+}
+} // namespace
+
+CBaseCollection::~CBaseCollection() = default;
+
+std::unique_ptr<CBaseCollection> CBaseCollection::Create(CollectionType type, const QVariantMap* dictionary)
+{
+    if (!CollectionTypeIsValid(int32_t(type)))
+        return nullptr;
+    std::unique_ptr<CBaseCollection> collection = MakeDefault(type);
+    if (collection && dictionary)
+        collection->LoadSubclassFromDictionary(*dictionary);
+    return collection;
+}
+
+std::unique_ptr<CBaseCollection> CBaseCollection::CreateFromPropertyList(const QVariant& value)
+{
+    if (!PlistIsDictionary(value))
+        QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
+    const QVariantMap& dictionary = *static_cast<const QVariantMap*>(value.constData());
+    const std::optional<CollectionType> type = TypeFromStored(dictionary);
+    if (!type)
+        QVThrow(QStringLiteral("good"));
+    return Create(*type, &dictionary);
+}
+
+QVariantMap CBaseCollection::CopyToPropertyList() const
+{
+    QVariantMap dictionary{{kCollectionTypeKey, CollectionTypeName(GetCollectionType())}};
+    SaveSubclassToDictionary(dictionary);
+    return dictionary;
+}
+
+int CBaseCollection::CompareWithSame(const CBaseCollection& other) const
+{
+    QVAssertText(GetCollectionType() == other.GetCollectionType(),
+                 "GetCollectionType() == other.GetCollectionType()");
+    return 0;
+}
+
+int CBaseCollection::Compare(const CBaseCollection& other) const
+{
+    if (const int order =
+            CollectionSupport::CompareValue(int32_t(GetCollectionType()), int32_t(other.GetCollectionType())))
+        return order;
+    return CompareWithSame(other);
+}
+
+void CBaseCollection::CollectionTestStart()
+{
+    mPosition = 0;
+    mResults = CollectionTestGetResults();
+}
+
+CollectionAnswer CBaseCollection::CollectionGetNext()
+{
+    if (mPosition < mResults.size())
+        return CollectionAnswer::Item(mResults.at(mPosition++));
+    return CollectionAnswer::Nothing();
+}
+
+void CBaseCollection::CollectionTestAbort()
+{
+    mResults.clear();
+    mPosition = 0;
+}
+
+QString CBaseCollection::TitleText(const char* prefix) const
+{
+    return qvr::localized(QLatin1StringView(prefix) + CollectionTypeName(GetCollectionType()) +
+                          QLatin1StringView("Title"));
+}
+
+QString CBaseCollection::GetCollectionEditorDescription() const
+{
+    return TitleText("cle");
+}
+
+QString CBaseCollection::GetCollectionTypeDescription() const
+{
+    return TitleText("cl");
+}
+
+XIcon CBaseCollection::GetXIcon() const
+{
+    // One shared icon per type, built on first use.
+    static XIcon icons[kCollectionTypeCount];
+    const auto index = int32_t(GetCollectionType());
+    if (!CollectionTypeIsValid(index))
+        return XIcon(QStringLiteral("GenericDocument"));
+    if (!icons[index].Defined())
+        icons[index] = XIcon(QString::fromLatin1(CollectionTypeIconName(GetCollectionType())));
+    return icons[index];
+}
+
+void CBaseCollection::AddMatchStrings(StringSearchee& searchee) const
+{
+    searchee.Add(GetCollectionTypeDescription());
+    searchee.Add(GetDescription());
+}
+
+QString CBaseCollection::WikiName() const
+{
+    QString name = GetCollectionTypeDescription();
+    name.remove(QStringLiteral(" Collection"));
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    name.remove(QLatin1Char('\''));
+    name.remove(QChar(0x2019));
+    return name;
+}
+
+QString CollectionSupport::ExpandTokens(const QString& text, TokenTextProcessingModeType mode)
+{
+    // Without a context nothing but "%" starts a token, and "\\" an escape in the normal mode.
+    const bool plain = mode == kNormal ? !text.contains(u'%') && !text.contains(u'\\') : !text.contains(u'%');
+    if (plain || mode == kNothing)
+        return text;
+    return TokenText::GetResult(text, nullptr, mode, kNo);
+}
+
+QString CollectionSupport::LocalizedText(const char* key)
+{
+    return qvr::localized(QLatin1StringView(key));
+}
+
+int CollectionSupport::CompareText(const QString& a, const QString& b)
+{
+    const int order = QVLocalizedStandardCompare(a, b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}

@@ -1,0 +1,50 @@
+#include "Collections/CCollectionType.h"
+
+const char* const kCollectionTypeNames[kCollectionTypeCount] = {
+#define QV_COLLECTION_TYPE(Name, ...) #Name,
+#include "Collections/CCollectionTypes.def"
+#undef QV_COLLECTION_TYPE
+};
+
+namespace
+{
+const char* const kIconNames[kCollectionTypeCount] = {
+#define QV_COLLECTION_TYPE(Name, Class, Icon, Binding) #Icon,
+#include "Collections/CCollectionTypes.def"
+#undef QV_COLLECTION_TYPE
+};
+
+#define QV_BINDING_StandIn false
+#define QV_BINDING_Class true
+const bool kHasClass[kCollectionTypeCount] = {
+#define QV_COLLECTION_TYPE(Name, Class, Icon, Binding) QV_BINDING_##Binding,
+#include "Collections/CCollectionTypes.def"
+#undef QV_COLLECTION_TYPE
+};
+} // namespace
+
+std::optional<CollectionType> CollectionTypeFromName(QStringView name)
+{
+    for (int32_t i = 0; i < kCollectionTypeCount; ++i)
+        if (name == QLatin1StringView(kCollectionTypeNames[i]))
+            return CollectionType(i);
+    return std::nullopt;
+}
+
+QString CollectionTypeName(CollectionType type)
+{
+    const auto index = int32_t(type);
+    return CollectionTypeIsValid(index) ? QString::fromLatin1(kCollectionTypeNames[index]) : QString("");
+}
+
+const char* CollectionTypeIconName(CollectionType type)
+{
+    const auto index = int32_t(type);
+    return CollectionTypeIsValid(index) ? kIconNames[index] : "GenericDocument";
+}
+
+bool CollectionTypeHasClass(CollectionType type)
+{
+    const auto index = int32_t(type);
+    return CollectionTypeIsValid(index) && kHasClass[index];
+}

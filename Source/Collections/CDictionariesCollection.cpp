@@ -1,0 +1,13 @@
+#include "Collections/CDictionariesCollection.h"
+
+#include "Utility/Tokens/QVDictionary.h"
+
+QStringList CDictionariesCollection::CollectionTestGetResults()
+{
+    return QVDictionary::Dictionaries();
+}
+
+QString CDictionariesCollection::GetDescription() const
+{
+    return CollectionSupport::LocalizedText("clDictionaries_LongDescription");
+}
