@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "Actions/HEngineWindows.h"
 #include "Actions/HExecuteActionListManager.h"
 #include "Actions/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
@@ -38,6 +39,8 @@ void InstallQuavrelHooks()
         return VariableInstanceInformation(HExecuteActionListManager::SafeGetThisExecutionGroup(),
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
     });
+    // Listed executions that start while the debugger is open start paused when it asks so.
+    HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
     DesktopTokens::Install();
     CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
