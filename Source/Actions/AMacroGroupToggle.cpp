@@ -60,8 +60,8 @@ std::unique_ptr<HBaseAction> AMacroGroupToggle::Clone() const
 
 QString AMacroGroupToggle::InternalGetActionDescriptionString() const
 {
-    const QString format =
-        qvr::localized(QStringLiteral("kMacroGroupToggle%1Format").arg(kMacroGroupToggleModes.StoredName(mToggleMode)));
+    const QString format = qvr::localized(
+        QStringLiteral("kMacroGroupToggle%1Format").arg(kMacroGroupToggleModes.StoredName(mToggleMode)));
     const MMacroGroup* group = MMacroSerializedObject::FindMacroGroupByUID(mMacroGroupUID);
     return QVFormat(format.toUtf8().constData(),
                     group ? group->GetName() : qvr::localized(QStringLiteral("NoMacroSelectionName")));
@@ -69,7 +69,8 @@ QString AMacroGroupToggle::InternalGetActionDescriptionString() const
 
 QString AMacroGroupToggle::GetNewActionTitle() const
 {
-    return qvr::localized(QStringLiteral("kMacroGroupToggle%1").arg(kMacroGroupToggleModes.StoredName(mToggleMode)));
+    return qvr::localized(
+        QStringLiteral("kMacroGroupToggle%1").arg(kMacroGroupToggleModes.StoredName(mToggleMode)));
 }
 
 float AMacroGroupToggle::DoAction()

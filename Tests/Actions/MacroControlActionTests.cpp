@@ -70,6 +70,12 @@ public:
         if (number == latest)
             open = false;
     }
+    QVResult<std::unique_ptr<HEngineWindowController>> NewTriggerByNameWindow(const MacrosAllowed&,
+                                                                              const QString& search) override
+    {
+        searches << search;
+        return std::unique_ptr<HEngineWindowController>(std::make_unique<Window>(window));
+    }
     bool IsConcealAll() override { return concealed; }
     QVResult<void> SetConcealAll(bool conceal) override
     {
@@ -83,6 +89,25 @@ public:
         return {};
     }
 
+    // What a pick-by-name window reports, shared with the test.
+    struct WindowState
+    {
+        bool complete = false;
+        bool destroyed = false;
+    };
+    class Window : public HEngineWindowController
+    {
+    public:
+        explicit Window(std::shared_ptr<WindowState> state) : mState(std::move(state)) {}
+        bool IsComplete() override { return mState->complete; }
+        void ActionDestroyed() override { mState->destroyed = true; }
+
+    private:
+        std::shared_ptr<WindowState> mState;
+    };
+
+    std::shared_ptr<WindowState> window = std::make_shared<WindowState>();
+    QStringList searches;
     std::vector<std::pair<size_t, QString>> shown;
     uint32_t latest = 0;
     bool open = false;
@@ -452,6 +477,34 @@ TEST_F(MacroControl, ShowPaletteWaitsForItsPaletteUntilAnotherReplacesIt)
     windows->CloseDuplicateMacroPalette(windows->latest);
     ASSERT_TRUE(Finished());
     EXPECT_EQ(secondDone->started, 1);
+}
+
+TEST_F(MacroControl, TriggerByNameWaitsForItsWindowAndClosesItWhenAbandoned)
+{
+    auto windows = InstallFakeWindows();
+    auto pick = [](double timeOut)
+    {
+        auto action = std::make_unique<ATriggerByName>();
+        action->SetInitialSearch(QStringLiteral("%Calculate%1+1%"));
+        action->SetTimeOutPeriod(timeOut);
+        return action;
+    };
+    auto after = NewProbe();
+    RunActions(Acts(pick(0), Probed(after)));
+    Ticks(20);
+    EXPECT_EQ(after->started, 0);
+    EXPECT_EQ(windows->searches, QStringList{"2"});
+    windows->window->complete = true;
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(after->started, 1);
+    EXPECT_FALSE(windows->window->destroyed);
+
+    // Timed out: the window is told to close without choosing, and the macro stops.
+    windows->window = std::make_shared<FakeWindows::WindowState>();
+    RunActions(Acts(pick(0.5), Probed(after)));
+    ASSERT_TRUE(Finished(2000));
+    EXPECT_TRUE(windows->window->destroyed);
+    EXPECT_EQ(after->started, 1);
 }
 
 TEST_F(MacroControl, TypedStringPaletteShowsOnlyWhenEveryMacroRemains)
