@@ -38,6 +38,12 @@ Source/Actions/AMacroGroupToggle.h Macros   the action toggles a macro group
 Source/Actions/AMacroGroupToggle.cpp Macros   the action finds its macro group by UID
 Source/Actions/AExecuteMacro.cpp Macros   the action finds and starts the macro it calls
 Source/Actions/AExecuteSubroutine.cpp Macros   the action finds the subroutine macro and starts it with its parameters
+Source/Actions/ASetMacroEnable.cpp Macros   the action enables its macro or group and has the domain re-register its triggers
+Source/Actions/AMarkMacro.cpp Macros   the action marks a macro UID and describes the macro by name
+Source/Actions/AQuickMacro.cpp Macros   the identity of a quick macro is a UID held in the registry of model UIDs
+Source/Actions/ATriggerByName.h Macros   the action holds the macros the user may pick from
+Source/Actions/AShowPaletteOfMacros.h Macros   the action holds the macros its palette shows
+Source/Actions/ATypedStringDuplicatePalette.cpp Macros   the palette offers the macros that share a typed string
 '
 
 for folder in Source/*/; do

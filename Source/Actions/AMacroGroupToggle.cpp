@@ -1,6 +1,7 @@
 #include "Actions/AMacroGroupToggle.h"
 
 #include "Macros/MMacroSerializedObject.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -55,6 +56,21 @@ void AMacroGroupToggle::InitializeFromDictionary(const QVariantMap& dictionary)
 std::unique_ptr<HBaseAction> AMacroGroupToggle::Clone() const
 {
     return std::make_unique<AMacroGroupToggle>(*this);
+}
+
+QString AMacroGroupToggle::InternalGetActionDescriptionString() const
+{
+    const QString format = qvr::localized(
+        QStringLiteral("kMacroGroupToggle%1Format").arg(kMacroGroupToggleModes.StoredName(mToggleMode)));
+    const MMacroGroup* group = MMacroSerializedObject::FindMacroGroupByUID(mMacroGroupUID);
+    return QVFormat(format.toUtf8().constData(),
+                    group ? group->GetName() : qvr::localized(QStringLiteral("NoMacroSelectionName")));
+}
+
+QString AMacroGroupToggle::GetNewActionTitle() const
+{
+    return qvr::localized(
+        QStringLiteral("kMacroGroupToggle%1").arg(kMacroGroupToggleModes.StoredName(mToggleMode)));
 }
 
 float AMacroGroupToggle::DoAction()

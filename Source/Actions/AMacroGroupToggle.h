@@ -1,5 +1,6 @@
-// Stand-in: the macro group toggle action as the macro model uses it (its keys, and running it
-// on its group). Its titles, description and editor come with the control-flow actions.
+// Macro Group Toggle: activates, deactivates or shows the palette of a macro group, in any of
+// its nine modes. A group's hidden toggle macro holds one in the automatic mode, which applies
+// the group's own activation setting; that mode is never stored.
 #pragma once
 
 #include <memory>
@@ -35,6 +36,8 @@ public:
     void InitializeFromDictionary(const QVariantMap& dictionary) override;
     std::unique_ptr<HBaseAction> Clone() const override;
     HActionType GetActionType() const override { return HActionType::MacroGroupToggle; }
+    QString InternalGetActionDescriptionString() const override;
+    QString GetNewActionTitle() const override;
 
     // Toggles the group with this UID, if there is one; done at once, never fails.
     float DoAction() override;

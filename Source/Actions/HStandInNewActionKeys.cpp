@@ -75,18 +75,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::ClipboardHistorySwitcher:
         k.Flag("SwitcherUnderMouse", false);
         break;
-    case HActionType::SendMessageToEditor:
-        k.Empty({"MessageUID", "MessageResult"});
-        break;
-    case HActionType::TriggerByName:
-        k.Text("InitialSearch");
-        break;
-    case HActionType::ShowPaletteOfMacros:
-        k.Flag("IncludeInTouchBar", false);
-        break;
-    case HActionType::GetTouchBarSelection:
-        k.Text("Buttons", "One|Two|Three").Results("Variable");
-        break;
     case HActionType::OCRImage:
         k.ImageSource("SystemClipboard").Text("Language").Results("Variable");
         break;
@@ -170,12 +158,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::ExecuteMacro:
         k.Text("MacroUID").Flag("UseParameter", false).Text("Parameter").Flag("Asynchronously", false);
         break;
-    case HActionType::MarkMacro:
-        k.Text("MacroUID").Text("MacroAction", "Mark");
-        break;
-    case HActionType::SetMacroEnable:
-        k.Text("Action", "Enable").Text("MacroUID");
-        break;
     case HActionType::InsertText:
         k.Text("Action", "ByPasting").Text("Text");
         break;
@@ -190,9 +172,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
         break;
     case HActionType::SetKeyboardLayout:
         k.Empty({"KeyboardLayoutID", "KeyboardLayoutName"});
-        break;
-    case HActionType::TriggerMacroByHotKey:
-        k.Number("KeyCode", 36).Number("Modifiers", 0);
         break;
     case HActionType::SimulateModifiers:
         k.Number("Modifiers", 2048);
@@ -261,9 +240,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
         break;
     case HActionType::Cancel:
         k.Text("Action", "CancelThisMacro");
-        break;
-    case HActionType::ConcealMacroPalettes:
-        k.Text("Action", "Conceal");
         break;
     case HActionType::iTunesControl:
     case HActionType::QuickTimePlayerControl:
@@ -345,12 +321,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::SetVariableToCalculation:
         k.Variable().Text("Text", "1").Flag("UseFormat", false).Text("Format", "0.00");
         break;
-    case HActionType::SetActionDelay:
-        k.Text("Preference", "SimulateKeystrokeNormalKey")
-            .Text("Value", "0.02")
-            .Flag("Reset", false)
-            .Flag("Permanent", false);
-        break;
     case HActionType::SearchReplaceVariable:
         k.Text("Action", "IgnoreCaseString").Variable().Empty({"Search", "Replace"});
         break;
@@ -399,12 +369,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::SystemAction:
         k.Text("SystemAction", "SystemBeep");
         break;
-    case HActionType::DebuggerAction:
-        k.Text("DebuggerAction", "Start");
-        break;
-    case HActionType::Log:
-        k.Text("Text", "Message");
-        break;
     case HActionType::Notification:
         k.Set("Title", L("kNotificationDefaultTitle"))
             .Set("Subtitle", L("kNotificationDefaultSubtitle"))
@@ -423,21 +387,11 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::SetDesktopImage:
         k.Text("Scaling", "FillScreen").Text("Path");
         break;
-    case HActionType::ApplicationsPaletteToggle:
-        k.Text("Action", "Show");
-        break;
     case HActionType::SetClipboardToImage:
         k.ImageSource("Image");
         break;
     case HActionType::SetClipboardToFileReference:
         k.Text("Path");
-        break;
-    case HActionType::SetNextEngineWindow:
-        k.Text("Action", "MoveWindowTo")
-            .Text("HorizontalExpression", "125")
-            .Text("VerticalExpression", "125")
-            .Text("WidthExpression", "300")
-            .Text("HeightExpression", "300");
         break;
     case HActionType::PromptForRect:
         k.Text("InputType", "Rect").Variable().Flag("PreserveNegativeRectangles", false);

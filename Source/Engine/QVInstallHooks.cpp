@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "Actions/HEngineWindows.h"
 #include "Actions/HExecuteActionListManager.h"
 #include "Actions/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
@@ -55,6 +56,8 @@ void InstallQuavrelHooks()
         if (TUnlockTriggerManager* manager = TUnlockTriggerManager::GetManager())
             manager->LowLevelFrontApplicationChanged(bundleIdentifier);
     });
+    // Listed executions that start while the debugger is open start paused when it asks so.
+    HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
     DesktopTokens::Install();
     CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });

@@ -22,10 +22,15 @@ TEST(ActionCorpus, EveryTypeRoundTripsKeyForKey)
     const QVariantList corpus = Corpus();
     ASSERT_EQ(corpus.size(), 176);
     QSet<QString> types;
+    QVariantList stored;
     for (const QVariant& entry : corpus)
     {
         QVariantMap expected = entry.toMap();
         types.insert(expected.value("MacroActionType").toString());
+        // The engine makes this one for a typed-string conflict; it is never saved or loaded.
+        if (expected.value("MacroActionType") == "TypedStringDuplicatePalette")
+            continue;
+        stored << entry;
         // The two legacy clipboard-switcher names come back as the one the class reports.
         if (expected.value("MacroActionType") == "ClipboardSwitcherCopy" ||
             expected.value("MacroActionType") == "ClipboardSwitcherCut")
@@ -41,7 +46,7 @@ TEST(ActionCorpus, EveryTypeRoundTripsKeyForKey)
     EXPECT_EQ(types.size(), 176);
 
     // The whole corpus as one list, through a binary file and back.
-    const HActionList list(corpus);
+    const HActionList list(stored);
     const QVariantList saved = list.CopyActionsToPropertyList();
     const QByteArray bytes = *PlistToData(saved, PlistFormat::Binary);
     EXPECT_TRUE(PlistEqual(*PlistFromData(bytes), saved));
@@ -55,7 +60,14 @@ TEST(ActionCorpus, NewActionsSaveAndReloadUnchanged)
         const auto action = HBaseAction::CreateActionOfType(static_cast<HActionType>(i));
         const QVariantMap saved = action->CopyToPropertyList(false);
         const auto reloaded = HBaseAction::CreateFromPropertyList(saved);
-        EXPECT_TRUE(PlistEqual(reloaded->CopyToPropertyList(false), saved)) << kHActionTypeNames[i];
+        QVariantMap again = reloaded->CopyToPropertyList(false);
+        // A quick macro loaded while the original lives must not share its UID.
+        if (static_cast<HActionType>(i) == HActionType::QuickMacro)
+        {
+            EXPECT_NE(again.take("QuickMacroUID"), saved.value("QuickMacroUID"));
+            again.insert("QuickMacroUID", saved.value("QuickMacroUID"));
+        }
+        EXPECT_TRUE(PlistEqual(again, saved)) << kHActionTypeNames[i];
         // Only base keys that a new action writes: the type and, with a time-out, the rule.
         for (const char* key : {"IsActive", "IsDisclosed", "TimeOutPeriod", "NotifyOnTimeOut", "StopOnFailure",
                                 "NotifyOnFailure", "ActionColor", "ActionName", "ActionNotes", "ActionUID"})

@@ -194,9 +194,9 @@ TEST(HBaseAction, ColoursNamesNotesAndIdentity)
         {"Blue", kActionColorNone},   {qint64(4), kActionColorNone},  {"None", kActionColorNone},
     };
     for (const auto& c : colors)
-        EXPECT_EQ(Load({{"MacroActionType", "Log"}, {"ActionColor", c.color}})->GetActionColor(), c.expected);
+        EXPECT_EQ(Load({{"MacroActionType", "Log"}, {"Text", "x"}, {"ActionColor", c.color}})->GetActionColor(), c.expected);
 
-    auto action = Load({{"MacroActionType", "Log"},
+    auto action = Load({{"MacroActionType", "Log"}, {"Text", "x"},
                         {"ActionColor", "Purple"},
                         {"ActionName", "Named"},
                         {"ActionNotes", ""},
@@ -215,10 +215,10 @@ TEST(HBaseAction, ColoursNamesNotesAndIdentity)
     EXPECT_TRUE(action->GetActionDescriptionXIconWithDisabledBadge().IsDimmed());
 
     // An identity stored as text is ignored.
-    const auto text = Load({{"MacroActionType", "Log"}, {"ActionUID", "12"}});
+    const auto text = Load({{"MacroActionType", "Log"}, {"Text", "x"}, {"ActionUID", "12"}});
     EXPECT_EQ(text->GetActionUID(), 0);
     EXPECT_FALSE(Saved(*text).contains("ActionUID"));
-    EXPECT_EQ(Load({{"MacroActionType", "Log"}, {"ActionUID", 12.0}})->GetActionUID(), 12);
+    EXPECT_EQ(Load({{"MacroActionType", "Log"}, {"Text", "x"}, {"ActionUID", 12.0}})->GetActionUID(), 12);
 }
 
 TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)

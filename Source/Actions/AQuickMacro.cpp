@@ -1,0 +1,96 @@
+#include "Actions/AQuickMacro.h"
+
+#include <limits>
+
+#include "Macros/MUIDObject.h"
+#include "Recording/QMRecorderDomain.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kQuickMacroUIDKey = QStringLiteral("QuickMacroUID");
+const QString kKeyCodeKey = QStringLiteral("KeyCode");
+const QString kModifiersKey = QStringLiteral("Modifiers");
+const QString kEnableRepeatKey = QStringLiteral("EnableRepeat");
+const QString kAddToMacroPaletteKey = QStringLiteral("AddToMacroPalette");
+const QString kAddToStatusMenuKey = QStringLiteral("AddToStatusMenu");
+
+// A stored whole number below `limit`, as key codes and modifier masks are kept.
+std::optional<qint64> NumberBelow(const QVariant& value, qint64 limit)
+{
+    const std::optional<qint64> number = PlistInteger(value);
+    if (!number || *number < 0 || *number >= limit)
+        return std::nullopt;
+    return number;
+}
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(AQuickMacro)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<AQuickMacro>();
+}
+
+AQuickMacro::AQuickMacro()
+    : mIdentity(std::make_shared<MUIDObject>()), mKeyCode(uint16_t(SystemDefinedKeys::FnKeyCode(1)))
+{
+}
+
+AQuickMacro::~AQuickMacro() = default;
+
+void AQuickMacro::SaveToDictionary(QVariantMap& dictionary) const
+{
+    dictionary.insert(kQuickMacroUIDKey, mIdentity->GetUID());
+    dictionary.insert(kKeyCodeKey, qint64(mKeyCode));
+    dictionary.insert(kModifiersKey, qint64(mModifiers));
+    dictionary.insert(kEnableRepeatKey, mEnableRepeat);
+    dictionary.insert(kAddToMacroPaletteKey, mAddToMacroPalette);
+    dictionary.insert(kAddToStatusMenuKey, mAddToStatusMenu);
+}
+
+void AQuickMacro::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    const std::optional<qint64> keyCode = NumberBelow(dictionary.value(kKeyCodeKey), 65536);
+    if (!keyCode)
+        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"KeyCode\"), mKeyCode )"));
+    const std::optional<qint64> modifiers = NumberBelow(dictionary.value(kModifiersKey), qint64(1) << 32);
+    if (!modifiers)
+        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Modifiers\"), mModifiers )"));
+    mKeyCode = uint16_t(*keyCode);
+    mModifiers = uint32_t(*modifiers);
+    // Older files without the key repeated.
+    mEnableRepeat = PlistBool(dictionary.value(kEnableRepeatKey)).value_or(true);
+    mAddToMacroPalette = PlistBool(dictionary.value(kAddToMacroPaletteKey)).value_or(false);
+    mAddToStatusMenu = PlistBool(dictionary.value(kAddToStatusMenuKey)).value_or(false);
+
+    // A loaded action is a quick macro of its own unless its stored UID is free to take.
+    mIdentity = std::make_shared<MUIDObject>();
+    const std::optional<QString> uid = PlistString(dictionary.value(kQuickMacroUIDKey));
+    if (uid && !uid->isEmpty() && !MUIDObject::UIDInUse(*uid))
+        mIdentity->SetUID(*uid);
+}
+
+std::unique_ptr<HBaseAction> AQuickMacro::Clone() const
+{
+    return std::make_unique<AQuickMacro>(*this);
+}
+
+QString AQuickMacro::InternalGetActionDescriptionString() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("aQuickMacro_DescriptionFormat")).toUtf8().constData(),
+                    SystemDefinedKeys::GetKeystrokeText(mModifiers, mKeyCode, KeyTextFormatShort));
+}
+
+QString AQuickMacro::GetQuickMacroUID() const
+{
+    return mIdentity->GetUID();
+}
+
+float AQuickMacro::DoAction()
+{
+    QMRecorderDomain::ToggleRecorder(mIdentity->GetUID());
+    return 5;
+}

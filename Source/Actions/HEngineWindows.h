@@ -1,0 +1,116 @@
+// The engine's own windows as the actions see them: macro palettes and their concealment, the
+// pick-by-name and search windows, the Touch Bar selection and the macro debugger. The
+// interface toolkit sits above the model, so the actions call it through this interface, which
+// the program that has windows installs. Main thread only.
+//
+// Stand-in: no program installs these windows yet. The default refuses every window, saying so
+// once per kind in the log, so the action that asked fails with the same message. The debugger
+// is the exception: pausing, stepping and continuing executions is the executor's work, which
+// the default does itself; only its window is missing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariantMap>
+
+#include "Platform/QVResult.h"
+
+class MMacro;
+struct MacrosAllowed;
+
+// A window that an action holds while it waits for the user.
+class HEngineWindowController
+{
+public:
+    virtual ~HEngineWindowController() = default;
+    // True once the window has closed.
+    virtual bool IsComplete() = 0;
+    // The action is gone: abandon the choice and close.
+    virtual void ActionDestroyed() = 0;
+};
+
+// The invisible window that shows one Touch Bar button per entry.
+class HTouchBarSelectionController
+{
+public:
+    virtual ~HTouchBarSelectionController() = default;
+    // None until a button is pressed (its entry, or the part before "__") or the window closes
+    // ("Closed").
+    virtual std::optional<QString> Result() = 0;
+    virtual void Close() = 0;
+};
+
+class HEngineWindows
+{
+public:
+    virtual ~HEngineWindows() = default;
+
+    // ---- Palettes
+
+    // Closes any duplicate palette shown, shows the macros (at least one) and returns the new
+    // palette's number (from 1). Without `includeTouchBar`, the conflict palette's own settings
+    // apply (title "Typed String" and the like); `theme` is a palette's saved appearance, empty
+    // for the default settings.
+    virtual QVResult<uint32_t> DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros,
+                                                            const QString& title,
+                                                            std::optional<bool> includeTouchBar,
+                                                            const QVariantMap& theme);
+    // Whether `number` is the latest palette and it is visible.
+    virtual bool DuplicateMacroPaletteIsOpen(uint32_t number);
+    virtual void CloseDuplicateMacroPalette(uint32_t number);
+    // Whether every macro palette is concealed; setting it fails where there are no palettes.
+    virtual bool IsConcealAll();
+    virtual QVResult<void> SetConcealAll(bool conceal);
+    // Conceals now and reveals when the front application changes.
+    virtual QVResult<void> SetConcealAllUntilSwitch();
+
+    // ---- Windows that an action waits on
+
+    // The pick-by-name window titled "Trigger Macro By Name", already shown.
+    virtual QVResult<std::unique_ptr<HEngineWindowController>>
+    NewTriggerByNameWindow(const MacrosAllowed& macros, const QString& initialSearch);
+    // The search window, already shown: `url` holds "%Search%" where the search text goes.
+    virtual QVResult<std::unique_ptr<HEngineWindowController>>
+    NewSearchWindow(const QString& title, const QString& url, const QString& defaultSearch);
+    // Null where the system has no Touch Bar.
+    virtual std::unique_ptr<HTouchBarSelectionController> NewTouchBarSelection(const QStringList& buttons);
+
+    // ---- The macro debugger
+
+    virtual bool IsDebugging();
+    // Unless it is open: pause every execution and open the debugger.
+    virtual void StartDebugging();
+    // Closes the debugger, which continues every execution.
+    virtual void StopDebugging();
+    // The open debugger's setting, else the engine preference.
+    virtual void SetNewMacrosPaused(bool paused);
+    // Whether a listed execution that starts now starts paused.
+    virtual bool PauseNewMacros();
+    // Pause the group, every group but it, or every group; then open the debugger.
+    virtual void StartDebuggingThis(const QUuid& group);
+    virtual void StartDebuggingOthers(const QUuid& group);
+    virtual void StartDebuggingEvery();
+
+    static HEngineWindows& Get();
+    // nullptr restores the default.
+    static void Install(std::shared_ptr<HEngineWindows> windows);
+
+protected:
+    // Opens the debugger's window; the default has none and logs that once.
+    virtual void OpenDebuggerWindow();
+    virtual void CloseDebuggerWindow() {}
+
+private:
+    bool mDebugging = false;
+    bool mNewMacrosPaused = false;
+};
+
+// The failure text of a window this system cannot show yet, e.g. "The search window is not
+// available on this system".
+QString EngineWindowNotAvailable(const QString& window);
