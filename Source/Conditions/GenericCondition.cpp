@@ -181,6 +181,19 @@ QString GenericCondition::GetDescription(const QString& value, int number, Added
     return format;
 }
 
+bool GenericCondition::WindowTitleConditionMatches(const std::optional<QString>& title, const QString& value,
+                                                   bool process, bool trim) const
+{
+    if (ConditionMatches(title, value, process, trim))
+        return true;
+    static const QString kBrowserSuffix = QStringLiteral(" - Google Chrome");
+    const bool retried = mType == kGenericConditionIs || mType == kGenericConditionContains ||
+                         mType == kGenericConditionEndsWith || mType == kGenericConditionMatches;
+    if (!retried || !title || !title->endsWith(kBrowserSuffix))
+        return false;
+    return ConditionMatches(title->chopped(kBrowserSuffix.size()), value, process, trim);
+}
+
 bool GenericCondition::ConditionMatches(const std::optional<QString>& text, const QString& value, bool process,
                                         bool trim) const
 {

@@ -86,6 +86,10 @@ public:
     // null data set holds nothing.
     bool ConditionMatches(const std::shared_ptr<XClipboardDataSet>& set, const QString& value, bool process,
                           bool trim) const;
+    // ConditionMatches on a window title; Is, Contains, EndsWith and Matches are tried again on
+    // the title without a browser's trailing " - Google Chrome".
+    bool WindowTitleConditionMatches(const std::optional<QString>& title, const QString& value, bool process,
+                                     bool trim) const;
     // ReturnsSuccess, ReturnsError and ReturnsStatus; any other operator is false.
     bool ConditionMatches(int status, int expectedStatus) const;
 

@@ -120,6 +120,26 @@ QVResult<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64)
     return QVFailure(DesktopNotAvailable(QStringLiteral("Screen capture")));
 }
 
+QVResult<std::vector<DesktopMenuItem>> XDesktop::MenuBar(qint64)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading menus")));
+}
+
+QVResult<std::vector<DesktopControl>> XDesktop::Controls(qint64)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading buttons")));
+}
+
+QVResult<bool> XDesktop::IsKeyDown(uint32_t)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the keyboard state")));
+}
+
+QVResult<uint64_t> XDesktop::ModifierFlags()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the modifier keys")));
+}
+
 namespace
 {
 

@@ -61,8 +61,35 @@ struct DesktopWindow
     bool focused = false;           // the application's focused window
     bool main = false;              // the application's main window
     bool onScreen = true;
+    bool fullScreen = false;        // covers its screen in the desktop's full-screen state
 
     bool operator==(const DesktopWindow& other) const = default;
+};
+
+// One item of an application's menus: a menu title in the menu bar, or an entry of a menu with
+// the entries of its submenu.
+struct DesktopMenuItem
+{
+    QString title;
+    QString keyEquivalent;          // the shortcut's character; empty: none
+    uint32_t keyModifiers = 0x100;  // the shortcut's Carbon modifier mask
+    bool enabled = true;
+    bool hidden = false;
+    QString mark;                   // the mark character (a check mark); empty: unmarked
+    std::vector<DesktopMenuItem> items;
+
+    bool operator==(const DesktopMenuItem& other) const = default;
+};
+
+// A button-like control of a window (push button, checkbox, radio button, ...).
+struct DesktopControl
+{
+    QString name;
+    bool enabled = true;
+    bool hidden = false;
+    std::optional<double> value;    // nullopt: the control has no numeric value
+
+    bool operator==(const DesktopControl& other) const = default;
 };
 
 // One mode a screen can show. Sizes in points and pixels (the same on a desktop without
@@ -136,6 +163,18 @@ public:
     // The on-screen picture of `rect` (made integral by the caller). With `windowNumber` only
     // that window is drawn; `belowWindow` (0: none) leaves out that window and those above it.
     virtual QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow);
+
+    // What conditions read of other applications and of the keyboard. A failure means the
+    // desktop cannot tell, which callers must keep apart from "nothing there".
+    // The menu bar of the process: its menu titles with their menus.
+    virtual QVResult<std::vector<DesktopMenuItem>> MenuBar(qint64 processIdentifier);
+    // The button-like controls of a window, in the window's order.
+    virtual QVResult<std::vector<DesktopControl>> Controls(qint64 windowNumber);
+    // Whether the key of a virtual key code is held.
+    virtual QVResult<bool> IsKeyDown(uint32_t keyCode);
+    // The held modifiers and caps lock as Cocoa-layout flags (caps lock 0x10000, shift 0x20000,
+    // control 0x40000, option 0x80000, command 0x100000).
+    virtual QVResult<uint64_t> ModifierFlags();
 
     // The desktop in use; `none` until one is installed.
     static XDesktop& Current();

@@ -106,15 +106,22 @@ TEST(ConditionLoad, WikiNamesDropTheWordConditionAndJoinWithUnderscores)
 
 TEST(ConditionLoad, StandInTypesKeepTheirKeysAndTestFalseWithAMessage)
 {
+    // Any type still served by the stand-in; they disappear as their classes are written.
+    int32_t standIn = 0;
+    while (standIn < kConditionTypeCount && ConditionTypeHasClass(ConditionType(standIn)))
+        ++standIn;
+    if (standIn == kConditionTypeCount)
+        GTEST_SKIP() << "every condition type has its class";
+    const QString name = QString::fromLatin1(kConditionTypeNames[standIn]);
     const QVariantMap stored{
-        {QStringLiteral("ConditionType"), QStringLiteral("Application")},
-        {QStringLiteral("ApplicationConditionType"), QStringLiteral("Active")},
+        {QStringLiteral("ConditionType"), name},
+        {QStringLiteral("SomeConditionType"), QStringLiteral("Active")},
         {QStringLiteral("Application"),
          QVariantMap{{QStringLiteral("BundleIdentifier"), QStringLiteral("org.example.editor")},
                      {QStringLiteral("Name"), QStringLiteral("Editor")}}},
         {QStringLiteral("Future"), QVariantList{qint64(1), 2.5, true}}};
     const std::unique_ptr<CBaseCondition> condition = CBaseCondition::CreateFromPropertyList(stored);
-    EXPECT_EQ(condition->GetConditionType(), ConditionType::Application);
+    EXPECT_EQ(condition->GetConditionType(), ConditionType(standIn));
     EXPECT_TRUE(PlistEqual(condition->CopyToPropertyList(), stored));
     EXPECT_TRUE(PlistEqual(condition->Clone()->CopyToPropertyList(), stored));
 
@@ -122,7 +129,7 @@ TEST(ConditionLoad, StandInTypesKeepTheirKeysAndTestFalseWithAMessage)
     EXPECT_FALSE(condition->ConditionTrue());
     EXPECT_FALSE(condition->ConditionTrue());
     EXPECT_EQ(log.Lines()
-                  .filter(QStringLiteral("The Application condition is not available on this system"))
+                  .filter(QStringLiteral("The %1 condition is not available on this system").arg(name))
                   .size(),
               1);
 }

@@ -5,7 +5,9 @@
 #include <QProcess>
 
 #include <sys/uio.h>
+#include <linux/input-event-codes.h>
 #include <xcb/xcbext.h>
+#include <xcb/xtest.h>
 
 #include "Platform/X11/X11Capture.h"
 #include "Platform/X11/X11Desktop.h"
@@ -381,3 +383,47 @@ TEST(X11Desktop, ButtonsAndIdleTime)
     ASSERT_TRUE(idle.ok()) << idle.error().toStdString();
     EXPECT_GE(*idle, 0.0);
 }
+
+namespace
+{
+
+// What conditions read: held keys and modifiers from the server, the full-screen state from the
+// window's state; other applications' menus and buttons are not available on X11.
+TEST(X11Desktop, KeysModifiersFullScreenAndNoMenus)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    auto fake = [&](uint16_t evdev, bool press) {
+        xcb_test_fake_input(client.Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(evdev + 8),
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        client.Sync();
+    };
+    EXPECT_EQ(desktop->ModifierFlags().value(), 0u);
+    EXPECT_FALSE(desktop->IsKeyDown(0).value()); // virtual key 0 is A
+    fake(KEY_LEFTSHIFT, true);
+    fake(KEY_A, true);
+    EXPECT_TRUE(desktop->IsKeyDown(0).value());
+    EXPECT_FALSE(desktop->IsKeyDown(1).value());
+    EXPECT_EQ(desktop->ModifierFlags().value(), 0x20000u);
+    fake(KEY_A, false);
+    fake(KEY_LEFTSHIFT, false);
+    EXPECT_FALSE(desktop->IsKeyDown(0).value());
+    EXPECT_EQ(desktop->ModifierFlags().value(), 0u);
+
+    const xcb_window_t window = client.MakeWindow(QRect(0, 0, 50, 50), 0);
+    EXPECT_FALSE(FindWindow(desktop->Windows().value(), window)->fullScreen);
+    const xcb_atom_t fullScreen = client.Atom("_NET_WM_STATE_FULLSCREEN");
+    xcb_change_property(client.Raw(), XCB_PROP_MODE_REPLACE, window, client.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        1, &fullScreen);
+    client.Sync();
+    EXPECT_TRUE(FindWindow(desktop->Windows().value(), window)->fullScreen);
+
+    const auto menus = desktop->MenuBar(1);
+    ASSERT_FALSE(menus.ok());
+    EXPECT_EQ(menus.error(), QStringLiteral("Reading menus is not available on this system"));
+    EXPECT_FALSE(desktop->Controls(qint64(window)).ok());
+}
+
+} // namespace

@@ -363,6 +363,61 @@ QVResult<DesktopBitmap> SimulatedDesktop::Capture(const QRectF& rect, qint64 win
     return bitmap;
 }
 
+void SimulatedDesktop::SetMenuBar(qint64 processIdentifier, std::vector<DesktopMenuItem> menus)
+{
+    std::lock_guard lock(mMutex);
+    mMenuBars[processIdentifier] = std::move(menus);
+}
+
+void SimulatedDesktop::SetControls(qint64 windowNumber, std::vector<DesktopControl> controls)
+{
+    std::lock_guard lock(mMutex);
+    mControls[windowNumber] = std::move(controls);
+}
+
+void SimulatedDesktop::SetKeysDown(std::vector<uint32_t> keyCodes)
+{
+    std::lock_guard lock(mMutex);
+    mKeysDown = std::move(keyCodes);
+}
+
+void SimulatedDesktop::SetModifierFlags(uint64_t flags)
+{
+    std::lock_guard lock(mMutex);
+    mModifierFlags = flags;
+}
+
+QVResult<std::vector<DesktopMenuItem>> SimulatedDesktop::MenuBar(qint64 processIdentifier)
+{
+    std::lock_guard lock(mMutex);
+    if (!Find(processIdentifier))
+        return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
+    const auto found = mMenuBars.find(processIdentifier);
+    return found == mMenuBars.end() ? std::vector<DesktopMenuItem>() : found->second;
+}
+
+QVResult<std::vector<DesktopControl>> SimulatedDesktop::Controls(qint64 windowNumber)
+{
+    std::lock_guard lock(mMutex);
+    if (std::none_of(mWindows.begin(), mWindows.end(),
+                     [&](const DesktopWindow& w) { return w.windowNumber == windowNumber; }))
+        return QVFailure(QStringLiteral("No window %1").arg(windowNumber));
+    const auto found = mControls.find(windowNumber);
+    return found == mControls.end() ? std::vector<DesktopControl>() : found->second;
+}
+
+QVResult<bool> SimulatedDesktop::IsKeyDown(uint32_t keyCode)
+{
+    std::lock_guard lock(mMutex);
+    return std::find(mKeysDown.begin(), mKeysDown.end(), keyCode) != mKeysDown.end();
+}
+
+QVResult<uint64_t> SimulatedDesktop::ModifierFlags()
+{
+    std::lock_guard lock(mMutex);
+    return mModifierFlags;
+}
+
 std::vector<QString> SimulatedDesktop::EventLog() const
 {
     std::lock_guard lock(mMutex);

@@ -42,6 +42,12 @@ public:
     // red = 0x40 times the screen's index + 1); each on-screen window is a flat colour made
     // from its number; nothing outside the screens (black, transparent).
     QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow) override;
+    // An application without a menu bar set has an empty one; a window without controls set
+    // has none. A process or window that does not exist fails.
+    QVResult<std::vector<DesktopMenuItem>> MenuBar(qint64 processIdentifier) override;
+    QVResult<std::vector<DesktopControl>> Controls(qint64 windowNumber) override;
+    QVResult<bool> IsKeyDown(uint32_t keyCode) override;
+    QVResult<uint64_t> ModifierFlags() override;
 
     // A new desktop has one built-in 1920 by 1080 screen, no windows, the mouse at 0,0 and both
     // permissions granted.
@@ -56,6 +62,11 @@ public:
     void SetPressedMouseButtons(uint32_t mask);
     void SetIdleTime(double seconds);
     void SetPermissions(bool accessibility, bool screenCapture);
+    void SetMenuBar(qint64 processIdentifier, std::vector<DesktopMenuItem> menus);
+    void SetControls(qint64 windowNumber, std::vector<DesktopControl> controls);
+    // Nothing is held until a test says otherwise.
+    void SetKeysDown(std::vector<uint32_t> keyCodes);
+    void SetModifierFlags(uint64_t flags);
     // The colour (0xAARRGGBB) the bitmap gives a point, for tests to compare with.
     static uint32_t BackgroundColour(int screenIndex, int x, int y);
     static uint32_t WindowColour(qint64 windowNumber);
@@ -100,6 +111,10 @@ private:
     std::vector<QString> mEventLog;
     std::function<void()> mChanged;
     std::vector<qint64> mIgnoresQuit;
+    std::map<qint64, std::vector<DesktopMenuItem>> mMenuBars;
+    std::map<qint64, std::vector<DesktopControl>> mControls;
+    std::vector<uint32_t> mKeysDown;
+    uint64_t mModifierFlags = 0;
 };
 
 } // namespace Platform

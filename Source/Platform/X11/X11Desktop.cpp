@@ -1,5 +1,6 @@
 #include "Platform/X11/X11Desktop.h"
 
+#include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Capture.h"
 #include "Platform/X11/X11Screens.h"
 #include "Platform/X11/X11Windows.h"
@@ -134,6 +135,39 @@ QVResult<uint32_t> X11Desktop::PressedMouseButtons()
         return XDesktop::PressedMouseButtons();
     // Buttons 1 to 5 sit above the eight modifier bits of the pointer's state.
     return uint32_t(pointer->mask >> 8) & 0x1Fu;
+}
+
+QVResult<bool> X11Desktop::IsKeyDown(uint32_t keyCode)
+{
+    if (Lost())
+        return XDesktop::IsKeyDown(keyCode);
+    auto keys = mConnection->Reply(xcb_query_keymap_reply, xcb_query_keymap(mConnection->Raw()), "QueryKeymap");
+    if (!keys)
+        return XDesktop::IsKeyDown(keyCode);
+    // A key that PC keyboards do not have is never held.
+    const uint32_t x = VirtualKeyToXkb(keyCode);
+    if (x == 0 || x >= 256)
+        return false;
+    return (keys->keys[x / 8] & (1u << (x % 8))) != 0;
+}
+
+QVResult<uint64_t> X11Desktop::ModifierFlags()
+{
+    if (Lost())
+        return XDesktop::ModifierFlags();
+    auto pointer = mConnection->Reply(xcb_query_pointer_reply, xcb_query_pointer(mConnection->Raw(), mConnection->Root()),
+                                      "QueryPointer");
+    if (!pointer)
+        return XDesktop::ModifierFlags();
+    static constexpr std::pair<uint16_t, uint64_t> kFlags[] = {
+        {XCB_MOD_MASK_LOCK, 0x10000},    {XCB_MOD_MASK_SHIFT, 0x20000}, {XCB_MOD_MASK_CONTROL, 0x40000},
+        {XCB_MOD_MASK_1, 0x80000},       {XCB_MOD_MASK_4, 0x100000},
+    };
+    uint64_t flags = 0;
+    for (const auto& [mask, flag] : kFlags)
+        if (pointer->mask & mask)
+            flags |= flag;
+    return flags;
 }
 
 QVResult<double> X11Desktop::IdleTime()

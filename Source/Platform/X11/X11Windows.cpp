@@ -149,7 +149,7 @@ X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(
 {
     mConnection->PrefetchAtoms({"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW",
                                 "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
-                                "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                                "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
                                 "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
                                 "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR",
                                 "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_SPLASH",
@@ -421,6 +421,7 @@ void X11Windows::Describe(const std::vector<xcb_window_t>& windows)
                            xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1)});
     }
     const xcb_atom_t hidden = x.Atom("_NET_WM_STATE_HIDDEN");
+    const xcb_atom_t fullScreen = x.Atom("_NET_WM_STATE_FULLSCREEN");
     for (const Pending& p : pending)
     {
         auto name = x.Reply(xcb_get_property_reply, p.name, "GetProperty");
@@ -442,7 +443,10 @@ void X11Windows::Describe(const std::vector<xcb_window_t>& windows)
             description.extents = QMargins(int(edges[0]), int(edges[2]), int(edges[1]), int(edges[3]));
         const auto* states = static_cast<const xcb_atom_t*>(Value(state, 32, &count));
         for (int i = 0; i < count; ++i)
+        {
             description.hidden = description.hidden || states[i] == hidden;
+            description.fullScreen = description.fullScreen || states[i] == fullScreen;
+        }
         mDescriptions[p.window] = std::move(description);
     }
 }
@@ -521,6 +525,7 @@ std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
         frame = frame.marginsAdded(description.extents);
         window.frame = QRectF(frame.translated(-origin));
         window.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !description.hidden;
+        window.fullScreen = description.fullScreen;
         windows.push_back(std::move(window));
     }
 

@@ -62,6 +62,7 @@ private:
         QString subrole;
         QMargins extents; // the window manager's frame around it
         bool hidden = false;
+        bool fullScreen = false;
     };
 
     void Refresh();
