@@ -12,6 +12,7 @@
 #include "Conditions/CPathCondition.h"
 #include "Conditions/CPixelCondition.h"
 #include "Conditions/CScreenImageCondition.h"
+#include "Conditions/CScriptCondition.h"
 #include "Conditions/CStandInCondition.h"
 #include "Conditions/CTextCondition.h"
 #include "Conditions/CTypedStringCondition.h"
