@@ -107,15 +107,17 @@ void AOCRImageExecutionInfo::Fail(const QString& message)
     mCompleted = true;
 }
 
-void AOCRImageExecutionInfo::FinishedWithData(AsyncNSTask& task, const QByteArray& output, const QByteArray& error)
+void AOCRImageExecutionInfo::FinishedWithData(AsyncNSTask& task, const QByteArray& output,
+                                              const QByteArray& error)
 {
     const int status = task.TerminationStatus();
     mTask.reset();
     if (status != 0)
     {
         const QString reason = qvr::qvr_stringWithData(error).trimmed();
-        Fail(status < 0 ? Platform::DesktopNotAvailable(QStringLiteral("Text recognition"))
-                        : QStringLiteral("text recognition ended with status %1: %2").arg(status).arg(reason));
+        Fail(status < 0
+                 ? Platform::DesktopNotAvailable(QStringLiteral("Text recognition"))
+                 : QStringLiteral("text recognition ended with status %1: %2").arg(status).arg(reason));
         return;
     }
     mText = qvr::qvr_stringWithData(output);

@@ -45,10 +45,12 @@ void StopAndReap(std::unique_ptr<QProcess> owned)
     if (pid > 0)
         ::kill(-pid_t(pid), SIGTERM);
     QPointer<QProcess> watched(process);
-    Platform::Clock::Get().After(kKillDelay, [watched, pid] {
-        if (watched && watched->state() != QProcess::NotRunning && pid > 0)
-            ::kill(-pid_t(pid), SIGKILL);
-    });
+    Platform::Clock::Get().After(kKillDelay,
+                                 [watched, pid]
+                                 {
+                                     if (watched && watched->state() != QProcess::NotRunning && pid > 0)
+                                         ::kill(-pid_t(pid), SIGKILL);
+                                 });
 }
 } // namespace
 
@@ -104,13 +106,14 @@ QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformatio
         if (!all && !includedVariables.contains(variable, Qt::CaseInsensitive))
             continue;
         const std::optional<QString> value =
-            QVVariables::GetEither(scope, variable, QVVariables::ConcealPasswords::Yes, QVVariables::AllowNil::Yes,
-                                   QVVariables::RecordAccess::No);
+            QVVariables::GetEither(scope, variable, QVVariables::ConcealPasswords::Yes,
+                                   QVVariables::AllowNil::Yes, QVVariables::RecordAccess::No);
         if (!value || value->isEmpty())
             continue;
-        QString name = variable.startsWith(QLatin1String("ENV_"))
-                           ? variable.mid(4)
-                           : QStringLiteral("QVVAR_") + QString(variable).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QString name =
+            variable.startsWith(QLatin1String("ENV_"))
+                ? variable.mid(4)
+                : QStringLiteral("QVVAR_") + QString(variable).replace(QLatin1Char(' '), QLatin1Char('_'));
         const qsizetype length = value->toUtf8().size();
         total += length;
         entries.push_back(Entry{std::move(name), *value, length});
@@ -129,11 +132,13 @@ QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformatio
                 break;
             if (entry->length <= kTooLarge.size())
             {
-                QVLog("always", "%@",
-                      QStringLiteral("So many variables that environment is too large even if each is small"));
+                QVLog(
+                    "always", "%@",
+                    QStringLiteral("So many variables that environment is too large even if each is small"));
                 break;
             }
-            QVLog("always", "Variable “%@” excluded from environment to ensure the environment is not too large",
+            QVLog("always",
+                  "Variable “%@” excluded from environment to ensure the environment is not too large",
                   entry->name);
             total += kTooLarge.size() - entry->length;
             entry->value = kTooLarge;
@@ -147,9 +152,10 @@ QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformatio
 
 QString AsyncNSTask::WorkingDirectoryFor(const VariableInstanceInformation& scope)
 {
-    QString folder = QVVariables::GetEither(scope, QStringLiteral("ENV_PWD"), QVVariables::ConcealPasswords::Yes,
-                                            QVVariables::AllowNil::Yes, QVVariables::RecordAccess::No)
-                         .value_or(QString());
+    QString folder =
+        QVVariables::GetEither(scope, QStringLiteral("ENV_PWD"), QVVariables::ConcealPasswords::Yes,
+                               QVVariables::AllowNil::Yes, QVVariables::RecordAccess::No)
+            .value_or(QString());
     if (folder.startsWith(QLatin1Char('~')))
         folder = QDir::homePath() + folder.mid(1);
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
@@ -178,23 +184,30 @@ void AsyncNSTask::Launch(const QString& program, const QStringList& arguments)
     // A group of its own, so that stopping the script stops what it started too.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
-    QObject::connect(&process, &QProcess::finished, [this](int exitCode, QProcess::ExitStatus) {
-        mTerminationStatus = exitCode;
-        QVLog("XTask", "AsyncNSTask terminated with status %d", exitCode);
-        Finish();
-    });
-    QObject::connect(&process, &QProcess::errorOccurred, [this, program, arguments](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        QVLog("display", "Launch Task %@ %@ failed with exception %@", program, arguments.join(QLatin1Char(' ')),
-              mProcess ? mProcess->errorString() : QString());
-        mTerminationStatus = -1;
-        // Reported on a later turn, never from inside the caller's Launch.
-        Platform::RunOnMainThread([this, alive = std::weak_ptr<bool>(mAlive)] {
-            if (const auto live = alive.lock(); live && *live)
-                Finish();
-        });
-    });
+    QObject::connect(&process, &QProcess::finished,
+                     [this](int exitCode, QProcess::ExitStatus)
+                     {
+                         mTerminationStatus = exitCode;
+                         QVLog("XTask", "AsyncNSTask terminated with status %d", exitCode);
+                         Finish();
+                     });
+    QObject::connect(&process, &QProcess::errorOccurred,
+                     [this, program, arguments](QProcess::ProcessError error)
+                     {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         QVLog("display", "Launch Task %@ %@ failed with exception %@", program,
+                               arguments.join(QLatin1Char(' ')),
+                               mProcess ? mProcess->errorString() : QString());
+                         mTerminationStatus = -1;
+                         // Reported on a later turn, never from inside the caller's Launch.
+                         Platform::RunOnMainThread(
+                             [this, alive = std::weak_ptr<bool>(mAlive)]
+                             {
+                                 if (const auto live = alive.lock(); live && *live)
+                                     Finish();
+                             });
+                     });
     process.start();
 }
 

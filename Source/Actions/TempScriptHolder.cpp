@@ -35,7 +35,9 @@ TempScriptHolder::~TempScriptHolder()
         return;
     // Only what this holder made: the file (never a folder that took its place) and its folder.
     const QByteArray file = mPath->toLocal8Bit();
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::lstat(file.constData(), &info) == 0 && S_ISDIR(info.st_mode))
         QVLog("display", "Refusing to delete a folder %@", *mPath);
     else
@@ -52,8 +54,8 @@ std::unique_ptr<TempScriptHolder> TempScriptHolder::WithScript(const QString& sc
     return Write(text.toUtf8(), baseName, extension, 0700);
 }
 
-std::unique_ptr<TempScriptHolder> TempScriptHolder::WithContents(const QByteArray& bytes, const QString& baseName,
-                                                                 const QString& extension)
+std::unique_ptr<TempScriptHolder>
+TempScriptHolder::WithContents(const QByteArray& bytes, const QString& baseName, const QString& extension)
 {
     return Write(bytes, baseName, extension, 0600);
 }
@@ -67,7 +69,8 @@ std::unique_ptr<TempScriptHolder> TempScriptHolder::Write(const QByteArray& byte
     QByteArray folder = (Platform::TemporaryFolder() + QStringLiteral("/Quavrel-XXXXXX")).toLocal8Bit();
     if (!::mkdtemp(folder.data()))
     {
-        QVLog("always", "Could not make a folder for a temporary file: %@", QString::fromLocal8Bit(strerror(errno)));
+        QVLog("always", "Could not make a folder for a temporary file: %@",
+              QString::fromLocal8Bit(strerror(errno)));
         return holder;
     }
     QString name = baseName + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

@@ -22,9 +22,9 @@ public:
     // The text with CR LF and CR line ends turned into LF, written as UTF-8 to a new executable
     // file named "<baseName>-<UUID>[.<extension>]". A holder without a path when the file could
     // not be written.
-    static std::unique_ptr<TempScriptHolder> WithScript(const QString& script,
-                                                        const QString& baseName = QStringLiteral("Quavrel-Script"),
-                                                        const QString& extension = QString());
+    static std::unique_ptr<TempScriptHolder>
+    WithScript(const QString& script, const QString& baseName = QStringLiteral("Quavrel-Script"),
+               const QString& extension = QString());
     // The same for bytes as they are (an image for an outside program, say); not executable.
     static std::unique_ptr<TempScriptHolder> WithContents(const QByteArray& bytes, const QString& baseName,
                                                           const QString& extension = QString());

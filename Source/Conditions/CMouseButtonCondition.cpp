@@ -49,6 +49,7 @@ QString CMouseButtonCondition::GetDescription() const
 {
     const QByteArray button = QByteArrayLiteral("cMouseButtonButton") + QByteArray::number(mButton);
     const QByteArray pressed = QByteArrayLiteral("cMouseButtonPressed") + (mPressed ? "1" : "0");
-    return ConditionSupport::LocalizedFormat("cMouseButtonFormat", ConditionSupport::LocalizedText(button.constData()),
+    return ConditionSupport::LocalizedFormat("cMouseButtonFormat",
+                                             ConditionSupport::LocalizedText(button.constData()),
                                              ConditionSupport::LocalizedText(pressed.constData()));
 }

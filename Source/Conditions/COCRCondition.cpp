@@ -25,15 +25,16 @@ const PlistFields<COCRCondition>& COCRCondition::Fields()
 {
     static const PlistFields<COCRCondition> fields{
         PlistKey<&COCRCondition::mLanguage>(QStringLiteral("Language"), QString(), PlistWrite::Always)
-            .ReadWith([](COCRCondition& condition, const QVariant& value) {
-                condition.mLanguage = PlistString(value).value_or(AOCRImageExecutionInfo::DefaultLanguage());
-            }),
+            .ReadWith(
+                [](COCRCondition& condition, const QVariant& value) {
+                    condition.mLanguage =
+                        PlistString(value).value_or(AOCRImageExecutionInfo::DefaultLanguage());
+                }),
         PlistKey<&COCRCondition::mOperator>(QStringLiteral("OCRConditionType"), kGenericConditionTypes,
                                             PlistWrite::Always, kGenericConditionIsNotEmpty),
         PlistKey<&COCRCondition::mValue>(QStringLiteral("ConditionResult"), QString(), PlistWrite::Always)
-            .SavedWhen([](const COCRCondition& condition) {
-                return GenericCondition(condition.mOperator).RequiresValue();
-            }),
+            .SavedWhen([](const COCRCondition& condition)
+                       { return GenericCondition(condition.mOperator).RequiresValue(); }),
     };
     return fields;
 }
@@ -59,7 +60,8 @@ int COCRCondition::CompareWithSame(const CBaseCondition& base) const
         return order;
     if (const int order = ConditionSupport::CompareText(mLanguage, other.mLanguage))
         return order;
-    return GenericCondition(mOperator).RequiresValue() ? ConditionSupport::CompareText(mValue, other.mValue) : 0;
+    return GenericCondition(mOperator).RequiresValue() ? ConditionSupport::CompareText(mValue, other.mValue)
+                                                       : 0;
 }
 
 void COCRCondition::ConditionTestStart(ConditionExecutionSlot& slot)
@@ -119,7 +121,8 @@ bool COCRCondition::ConditionTrue()
 QString COCRCondition::GetDescription() const
 {
     return ConditionSupport::LocalizedFormat(
-        "cOCR_LongDescriptionFormat", GenericCondition(mOperator).GetDescription(mValue, 0, GenericCondition::kAddResult));
+        "cOCR_LongDescriptionFormat",
+        GenericCondition(mOperator).GetDescription(mValue, 0, GenericCondition::kAddResult));
 }
 
 void COCRCondition::AddMatchStrings(StringSearchee& searchee) const

@@ -9,11 +9,11 @@
 
 namespace
 {
-constexpr const char* kGoodNames[] = {"Is",         "IsNot",       "IsBrighter",  "IsDarker",   "IsMoreRed",
-                                      "IsLessRed",  "IsMoreGreen", "IsLessGreen", "IsMoreBlue", "IsLessBlue"};
+constexpr const char* kGoodNames[] = {"Is",        "IsNot",       "IsBrighter",  "IsDarker",   "IsMoreRed",
+                                      "IsLessRed", "IsMoreGreen", "IsLessGreen", "IsMoreBlue", "IsLessBlue"};
 // The older table: the same kinds under names shifted by one, as older files hold them.
-constexpr const char* kDeprecatedNames[] = {"IsNot",      "IsBrighter",  "IsDarker",   "IsMoreRed",
-                                            "IsLessRed",  "IsMoreGreen", "IsLessGreen", "IsMoreBlue",
+constexpr const char* kDeprecatedNames[] = {"IsNot",           "IsBrighter",  "IsDarker",    "IsMoreRed",
+                                            "IsLessRed",       "IsMoreGreen", "IsLessGreen", "IsMoreBlue",
                                             "IsLessBlueIsNot", "IsLessBlue"};
 static_assert(std::size(kGoodNames) == CPixelCondition::kKindCount);
 static_assert(std::size(kDeprecatedNames) == CPixelCondition::kKindCount);
@@ -50,10 +50,10 @@ const PlistFields<CPixelCondition>& CPixelCondition::Fields()
         PlistKey<&CPixelCondition::mRed>(QStringLiteral("Red"), uint8_t(0), PlistWrite::Always),
         PlistKey<&CPixelCondition::mGreen>(QStringLiteral("Green"), uint8_t(128), PlistWrite::Always),
         PlistKey<&CPixelCondition::mBlue>(QStringLiteral("Blue"), uint8_t(128), PlistWrite::Always),
-        PlistKey<&CPixelCondition::mHorizontal>(QStringLiteral("HorizontalPositionExpression"), QStringLiteral("0"),
-                                                PlistWrite::Always),
-        PlistKey<&CPixelCondition::mVertical>(QStringLiteral("VerticalPositionExpression"), QStringLiteral("0"),
-                                              PlistWrite::Always),
+        PlistKey<&CPixelCondition::mHorizontal>(QStringLiteral("HorizontalPositionExpression"),
+                                                QStringLiteral("0"), PlistWrite::Always),
+        PlistKey<&CPixelCondition::mVertical>(QStringLiteral("VerticalPositionExpression"),
+                                              QStringLiteral("0"), PlistWrite::Always),
     };
     return fields;
 }
@@ -97,7 +97,8 @@ bool CPixelCondition::Matches(Kind kind, const Colour& wanted, const Colour& pix
     const double red = Unit(pixel.red) - Unit(wanted.red);
     const double green = Unit(pixel.green) - Unit(wanted.green);
     const double blue = Unit(pixel.blue) - Unit(wanted.blue);
-    const bool same = std::abs(red) < kSameLimit && std::abs(green) < kSameLimit && std::abs(blue) < kSameLimit;
+    const bool same =
+        std::abs(red) < kSameLimit && std::abs(green) < kSameLimit && std::abs(blue) < kSameLimit;
     switch (kind)
     {
     case kIs:

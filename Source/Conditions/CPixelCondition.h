@@ -40,7 +40,10 @@ public:
     void SaveSubclassToDictionary(QVariantMap& dictionary) const override;
     void LoadSubclassFromDictionary(const QVariantMap& dictionary) override;
     int CompareWithSame(const CBaseCondition& other) const override;
-    std::unique_ptr<CBaseCondition> Clone() const override { return std::make_unique<CPixelCondition>(*this); }
+    std::unique_ptr<CBaseCondition> Clone() const override
+    {
+        return std::make_unique<CPixelCondition>(*this);
+    }
     ConditionType GetConditionType() const override { return ConditionType::Pixel; }
     bool ConditionTrue() override;
     QString GetDescription() const override;

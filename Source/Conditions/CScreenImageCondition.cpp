@@ -11,6 +11,22 @@ namespace
 {
 constexpr const char* kKindNames[] = {"Contains", "ContainsUnique", "DoesNotContain", "DoesNotContainUnique"};
 constexpr PlistEnum<CScreenImageCondition::Kind> kKinds{kKindNames, CScreenImageCondition::kContains};
+bool ResultFor(CScreenImageCondition::Kind kind, bool found, bool foundUniquely)
+{
+    switch (kind)
+    {
+    case CScreenImageCondition::kContains:
+        return found;
+    case CScreenImageCondition::kContainsUnique:
+        return foundUniquely;
+    case CScreenImageCondition::kDoesNotContain:
+        return !found;
+    case CScreenImageCondition::kDoesNotContainUnique:
+        return !foundUniquely;
+    }
+    return false;
+}
+
 const QString kScreenAreaKey = QStringLiteral("ScreenArea");
 constexpr uint32_t kDefaultFuzz = 15;
 } // namespace
@@ -21,10 +37,12 @@ const PlistFields<CScreenImageCondition>& CScreenImageCondition::Fields()
         PlistKey<&CScreenImageCondition::mKind>(QStringLiteral("ScreenImageConditionType"), kKinds,
                                                 PlistWrite::Always),
         PlistKey<&CScreenImageCondition::mFuzz>(QStringLiteral("Fuzz"), kDefaultFuzz, PlistWrite::Always)
-            .ReadWith([](CScreenImageCondition& condition, const QVariant& value) {
-                const std::optional<qint64> fuzz = PlistInteger(value);
-                condition.mFuzz = fuzz && *fuzz >= 0 && *fuzz <= 100 ? uint32_t(*fuzz) : kDefaultFuzz;
-            }),
+            .ReadWith(
+                [](CScreenImageCondition& condition, const QVariant& value)
+                {
+                    const std::optional<qint64> fuzz = PlistInteger(value);
+                    condition.mFuzz = fuzz && *fuzz >= 0 && *fuzz <= 100 ? uint32_t(*fuzz) : kDefaultFuzz;
+                }),
         PlistKey<&CScreenImageCondition::mDisplayMatches>(QStringLiteral("DisplayMatches"), false,
                                                           PlistWrite::Always),
     };
@@ -104,36 +122,19 @@ void CScreenImageCondition::ConditionTestStart()
     const unsigned long long token = mToken.Start();
     // The condition outlives its token: an abort or the destructor abandons it first, so a
     // completion that finds its token no longer pending never touches the condition.
-    MatchImage::MatchDisplay(
-        token, mScreenArea, *image, long(mFuzz), true,
-        [this, token](const std::optional<QString>& error, bool found, bool foundUniquely,
-                              const std::vector<MatchImage::ResultEntry>&, const QString& answer) {
-            if (ThreadFinished::IsFinished(token))
-                return;
-            // The found-image highlight belongs to the engine windows; until they exist the
-            // matches are only answered, not shown. A capture that failed (already logged)
-            // answers false whatever the kind.
-            if (error)
-                mResult = false;
-            else
-                switch (mKind)
-                {
-                case kContains:
-                    mResult = found;
-                    break;
-                case kContainsUnique:
-                    mResult = foundUniquely;
-                    break;
-                case kDoesNotContain:
-                    mResult = !found;
-                    break;
-                case kDoesNotContainUnique:
-                    mResult = !foundUniquely;
-                    break;
-                }
-            mFoundImageText = answer;
-            ThreadFinished::Finished(token);
-        });
+    auto completion = [this, token](const std::optional<QString>& error, bool found, bool foundUniquely,
+                                    const std::vector<MatchImage::ResultEntry>&, const QString& answer)
+    {
+        if (ThreadFinished::IsFinished(token))
+            return;
+        // The found-image highlight belongs to the engine windows; until they exist the matches
+        // are only answered, not shown. A capture that failed (already logged) answers false
+        // whatever the kind.
+        mResult = !error && ResultFor(mKind, found, foundUniquely);
+        mFoundImageText = answer;
+        ThreadFinished::Finished(token);
+    };
+    MatchImage::MatchDisplay(token, mScreenArea, *image, long(mFuzz), true, std::move(completion));
 }
 
 bool CScreenImageCondition::ConditionTestCompleted()
@@ -141,7 +142,8 @@ bool CScreenImageCondition::ConditionTestCompleted()
     if (!mToken.IsFinished())
         return false;
     // Outside a run there is nobody to read the found image.
-    if (const VariableInstanceInformation scope = VariableInstanceInformation::FromCurrent(); scope.HasExecutionGroup())
+    if (const VariableInstanceInformation scope = VariableInstanceInformation::FromCurrent();
+        scope.HasExecutionGroup())
         QVVariables::SetExecutionGroupSpecialValue(scope, kQVVariablesLastFoundImage, mFoundImageText);
     return true;
 }

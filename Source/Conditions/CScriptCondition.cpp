@@ -13,10 +13,10 @@
 
 namespace
 {
-constexpr const char* kSourceNames[] = {
-    "AppleScriptText",      "AppleScriptFile", "ShellScriptText",       "ShellScriptFile",
-    "SwiftScriptText",      "SwiftScriptFile", "JavaScriptText",        "JavaScriptFile",
-    "JavaScriptBrowserText", "JavaScriptBrowserFile"};
+constexpr const char* kSourceNames[] = {"AppleScriptText",      "AppleScriptFile", "ShellScriptText",
+                                        "ShellScriptFile",      "SwiftScriptText", "SwiftScriptFile",
+                                        "JavaScriptText",       "JavaScriptFile",  "JavaScriptBrowserText",
+                                        "JavaScriptBrowserFile"};
 constexpr PlistEnum<CScriptCondition::SourceKind> kSources{kSourceNames, CScriptCondition::kAppleScriptText};
 
 const QString kIncludedVariablesKey = QStringLiteral("IncludedVariables");
@@ -60,11 +60,13 @@ const PlistFields<CScriptCondition>& CScriptCondition::Fields()
         PlistKey<&CScriptCondition::mValue>(QStringLiteral("ScriptResult"), QString(), PlistWrite::Always),
         PlistKey<&CScriptCondition::mTerminationStatus>(QStringLiteral("ScriptTerminationStatus"), int64_t(0),
                                                         PlistWrite::Always)
-            .ReadWith([](CScriptCondition& condition, const QVariant& value) {
-                // Stored as 64 bits, read as 32.
-                const std::optional<qint64> status = PlistInteger(value);
-                condition.mTerminationStatus = status && std::in_range<int32_t>(*status) ? *status : 0;
-            }),
+            .ReadWith(
+                [](CScriptCondition& condition, const QVariant& value)
+                {
+                    // Stored as 64 bits, read as 32.
+                    const std::optional<qint64> status = PlistInteger(value);
+                    condition.mTerminationStatus = status && std::in_range<int32_t>(*status) ? *status : 0;
+                }),
         PlistKey<&CScriptCondition::mUseModernSyntax>(QStringLiteral("UseModernSyntax"), false,
                                                       PlistWrite::Always),
     };
@@ -73,9 +75,9 @@ const PlistFields<CScriptCondition>& CScriptCondition::Fields()
 
 CScriptCondition::CScriptCondition(const CScriptCondition& other)
     : CBaseCondition(other), AsyncNSTaskInterface(other), mOperator(other.mOperator),
-      mSourceKind(other.mSourceKind), mScriptText(other.mScriptText), mPath(other.mPath), mValue(other.mValue),
-      mTerminationStatus(other.mTerminationStatus), mIncludedVariables(other.mIncludedVariables),
-      mUseModernSyntax(other.mUseModernSyntax)
+      mSourceKind(other.mSourceKind), mScriptText(other.mScriptText), mPath(other.mPath),
+      mValue(other.mValue), mTerminationStatus(other.mTerminationStatus),
+      mIncludedVariables(other.mIncludedVariables), mUseModernSyntax(other.mUseModernSyntax)
 {
 }
 
@@ -114,8 +116,9 @@ int CScriptCondition::CompareWithSame(const CBaseCondition& base) const
         return order;
     if (const int order = CompareValue(mSourceKind, other.mSourceKind))
         return order;
-    if (const int order = UsesPath(mSourceKind) ? ConditionSupport::CompareText(mPath, other.mPath)
-                                                : ConditionSupport::CompareText(mScriptText, other.mScriptText))
+    if (const int order = UsesPath(mSourceKind)
+                              ? ConditionSupport::CompareText(mPath, other.mPath)
+                              : ConditionSupport::CompareText(mScriptText, other.mScriptText))
         return order;
     if (!GenericCondition(mOperator).RequiresValue())
         return 0;
@@ -143,7 +146,8 @@ QStringList CScriptCondition::CommandFor(SourceKind kind, const QString& path)
         return {QVPreferences::GetSwiftCommand(), path};
     case kJavaScriptText:
     case kJavaScriptFile:
-        return {QVPreferences::GetOSAScriptCommand(), QStringLiteral("-l"), QStringLiteral("JavaScript"), path};
+        return {QVPreferences::GetOSAScriptCommand(), QStringLiteral("-l"), QStringLiteral("JavaScript"),
+                path};
     }
     return {};
 }
@@ -233,16 +237,17 @@ bool CScriptCondition::ConditionTrue()
     case kGenericConditionReturnsStatus:
         return test.ConditionMatches(mRunStatus, int(mTerminationStatus));
     default:
-        return test.ConditionMatches(std::optional<QString>(qvr::qvr_stringWithData(mOutput.value_or(QByteArray()))),
-                                     mValue, true, true);
+        return test.ConditionMatches(
+            std::optional<QString>(qvr::qvr_stringWithData(mOutput.value_or(QByteArray()))), mValue, true,
+            true);
     }
 }
 
 QString CScriptCondition::GetDescription() const
 {
     return ConditionSupport::LocalizedFormat(
-        "cScript_LongDescriptionFormat",
-        GenericCondition(mOperator).GetDescription(mValue, int(mTerminationStatus), GenericCondition::kAddResult));
+        "cScript_LongDescriptionFormat", GenericCondition(mOperator).GetDescription(
+                                             mValue, int(mTerminationStatus), GenericCondition::kAddResult));
 }
 
 void CScriptCondition::AddMatchStrings(StringSearchee& searchee) const

@@ -46,7 +46,10 @@ public:
     void SaveSubclassToDictionary(QVariantMap& dictionary) const override;
     void LoadSubclassFromDictionary(const QVariantMap& dictionary) override;
     int CompareWithSame(const CBaseCondition& other) const override;
-    std::unique_ptr<CBaseCondition> Clone() const override { return std::make_unique<CScriptCondition>(*this); }
+    std::unique_ptr<CBaseCondition> Clone() const override
+    {
+        return std::make_unique<CScriptCondition>(*this);
+    }
     ConditionType GetConditionType() const override { return ConditionType::Script; }
     void ConditionTestStart() override;
     bool ConditionTestCompleted() override;
