@@ -1,5 +1,7 @@
 // The conditions that read the screen and the mouse: pixel colours, images on the screen, text
 // read by recognition and mouse buttons, on the simulated desktop and on no desktop at all.
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -51,8 +53,8 @@ std::unique_ptr<CScreenImageCondition> LookFor(CScreenImageCondition::Kind kind,
     condition->mKind = kind;
     condition->mImageSource.SetImage(image);
     condition->mFuzz = 0;
-    condition->mScreenArea.LoadFromPropertyList(QVariantMap{{"ScreenAreaType", "Area"}, {"Left", "100"},
-                                                            {"Top", "100"}, {"Width", "200"}, {"Height", "150"}});
+    condition->mScreenArea.LoadFromPropertyList(QVariantMap{
+        {"ScreenAreaType", "Area"}, {"Left", "100"}, {"Top", "100"}, {"Width", "200"}, {"Height", "150"}});
     return condition;
 }
 
@@ -76,8 +78,8 @@ bool TestInList(std::unique_ptr<CBaseCondition> condition)
 }
 
 const CScreenImageCondition::Kind kImageKinds[] = {
-    CScreenImageCondition::kContains, CScreenImageCondition::kContainsUnique, CScreenImageCondition::kDoesNotContain,
-    CScreenImageCondition::kDoesNotContainUnique};
+    CScreenImageCondition::kContains, CScreenImageCondition::kContainsUnique,
+    CScreenImageCondition::kDoesNotContain, CScreenImageCondition::kDoesNotContainUnique};
 } // namespace
 
 TEST(PixelCondition, KindsCompareComponentsAndBrightness)
@@ -90,12 +92,12 @@ TEST(PixelCondition, KindsCompareComponentsAndBrightness)
         C::Colour pixel;
         bool expected;
     } cases[] = {
-        {C::kIs, {10, 140, 120}, true},      {C::kIs, {60, 128, 128}, false},
-        {C::kIsNot, {10, 140, 120}, false},  {C::kIsNot, {60, 128, 128}, true},
-        {C::kIs, {50, 128, 128}, true},      {C::kIs, {52, 128, 128}, false}, // 0.2 of 255 is 51
-        {C::kIsBrighter, {0, 0, 129}, true}, {C::kIsBrighter, {128, 0, 0}, false},
-        {C::kIsDarker, {0, 127, 0}, true},   {C::kIsDarker, {0, 0, 128}, false},
-        {C::kIsMoreRed, {1, 0, 0}, true},    {C::kIsLessRed, {0, 128, 128}, false},
+        {C::kIs, {10, 140, 120}, true},       {C::kIs, {60, 128, 128}, false},
+        {C::kIsNot, {10, 140, 120}, false},   {C::kIsNot, {60, 128, 128}, true},
+        {C::kIs, {50, 128, 128}, true},       {C::kIs, {52, 128, 128}, false}, // 0.2 of 255 is 51
+        {C::kIsBrighter, {0, 0, 129}, true},  {C::kIsBrighter, {128, 0, 0}, false},
+        {C::kIsDarker, {0, 127, 0}, true},    {C::kIsDarker, {0, 0, 128}, false},
+        {C::kIsMoreRed, {1, 0, 0}, true},     {C::kIsLessRed, {0, 128, 128}, false},
         {C::kIsMoreGreen, {0, 129, 0}, true}, {C::kIsLessGreen, {0, 127, 255}, true},
         {C::kIsMoreBlue, {0, 0, 128}, false}, {C::kIsLessBlue, {255, 255, 127}, true},
     };
@@ -128,7 +130,8 @@ TEST(PixelCondition, TheKindIsStoredUnderBothTablesAndOlderNamesLoad)
         {{{"PixelConditionType", "IsNot"}}, CPixelCondition::kIs},
         {{{"PixelConditionType", "IsDarker"}}, CPixelCondition::kIsBrighter},
         {{{"PixelConditionType", "IsLessBlue"}}, CPixelCondition::kIsLessBlue},
-        {{{"PixelConditionTypeGood", "Bogus"}, {"PixelConditionType", "IsMoreRed"}}, CPixelCondition::kIsDarker},
+        {{{"PixelConditionTypeGood", "Bogus"}, {"PixelConditionType", "IsMoreRed"}},
+         CPixelCondition::kIsDarker},
         {{{"PixelConditionTypeGood", "IsNot"}, {"PixelConditionType", "IsNot"}}, CPixelCondition::kIsNot},
         {{{"PixelConditionTypeGood", qint64(3)}}, CPixelCondition::kIs},
         {{{"PixelConditionType", "Teleport"}}, CPixelCondition::kIs},
@@ -143,10 +146,11 @@ TEST(PixelCondition, TheKindIsStoredUnderBothTablesAndOlderNamesLoad)
         EXPECT_EQ(static_cast<CPixelCondition&>(*loaded).mKind, c.expected);
     }
     // Components outside 0 to 255 fall back to the default colour's.
-    const auto odd = CBaseCondition::CreateFromPropertyList(
-        QVariantMap{{"ConditionType", "Pixel"}, {"Red", qint64(300)}, {"Green", qint64(-1)}, {"Blue", qint64(7)}});
+    const auto odd = CBaseCondition::CreateFromPropertyList(QVariantMap{
+        {"ConditionType", "Pixel"}, {"Red", qint64(300)}, {"Green", qint64(-1)}, {"Blue", qint64(7)}});
     const auto& pixel = static_cast<CPixelCondition&>(*odd);
-    EXPECT_EQ(std::make_tuple(pixel.mRed, pixel.mGreen, pixel.mBlue), std::make_tuple(uint8_t(0), uint8_t(128), uint8_t(7)));
+    EXPECT_EQ(std::make_tuple(pixel.mRed, pixel.mGreen, pixel.mBlue),
+              std::make_tuple(uint8_t(0), uint8_t(128), uint8_t(7)));
 }
 
 TEST(PixelCondition, ReadsTheScreenAndIsFalseWhereItCannot)
@@ -185,7 +189,8 @@ TEST(PixelCondition, ReadsTheScreenAndIsFalseWhereItCannot)
 
 TEST(MouseButtonCondition, TestsTheButtonsBitAndIsFalseWithoutADesktop)
 {
-    const auto test = [](uint32_t button, bool pressed) {
+    const auto test = [](uint32_t button, bool pressed)
+    {
         CMouseButtonCondition condition;
         condition.mButton = button;
         condition.mPressed = pressed;
@@ -295,7 +300,8 @@ TEST_F(ScreenImageCondition, NoImageOrNoScreenIsFalseForEveryKind)
             EXPECT_FALSE(RunTest(*LookFor(kind, std::nullopt))) << int(kind);
     }
     // The simulated desktop's picture, or a piece of the screen itself, searched on no desktop.
-    VariableInstanceInformation::StartFakeInstance(VariableInstanceInformation(QUuid::createUuid(), QUuid::createUuid()));
+    VariableInstanceInformation::StartFakeInstance(
+        VariableInstanceInformation(QUuid::createUuid(), QUuid::createUuid()));
     for (const auto kind : kImageKinds)
     {
         EXPECT_FALSE(RunTest(*LookFor(kind, ScreenPiece(240, 150, 30, 30)))) << int(kind);
@@ -317,9 +323,12 @@ TEST_F(ScreenImageCondition, NoImageOrNoScreenIsFalseForEveryKind)
 
 TEST_F(ScreenImageCondition, LoadsLenientlyAndComparesWithoutFuzzOrDisplay)
 {
-    const auto loaded = CBaseCondition::CreateFromPropertyList(QVariantMap{
-        {"ConditionType", "ScreenImage"}, {"ScreenImageConditionType", "Sometimes"}, {"Fuzz", qint64(101)},
-        {"ScreenArea", "not an area"}, {"DisplayMatches", true}});
+    const auto loaded =
+        CBaseCondition::CreateFromPropertyList(QVariantMap{{"ConditionType", "ScreenImage"},
+                                                           {"ScreenImageConditionType", "Sometimes"},
+                                                           {"Fuzz", qint64(101)},
+                                                           {"ScreenArea", "not an area"},
+                                                           {"DisplayMatches", true}});
     const auto& condition = static_cast<CScreenImageCondition&>(*loaded);
     EXPECT_EQ(condition.mKind, CScreenImageCondition::kContains);
     EXPECT_EQ(condition.mFuzz, 15u);
@@ -406,8 +415,8 @@ TEST_F(OCRCondition, NoImageIsAnAbsentTextButAFailedReadingIsFalse)
 
     for (const QByteArray& reader : {QByteArray("echo broken >&2\nexit 1\n"), QByteArray()})
     {
-        AOCRImageExecutionInfo::SetRecognitionProgram(reader.isEmpty() ? QStringLiteral("/nonexistent/tesseract")
-                                                                       : FakeReader(reader));
+        AOCRImageExecutionInfo::SetRecognitionProgram(
+            reader.isEmpty() ? QStringLiteral("/nonexistent/tesseract") : FakeReader(reader));
         EXPECT_FALSE(TestInList(Reading(kGenericConditionIsEmpty)));
         EXPECT_FALSE(TestInList(Reading(kGenericConditionIsNotEmpty)));
     }
@@ -415,6 +424,31 @@ TEST_F(OCRCondition, NoImageIsAnAbsentTextButAFailedReadingIsFalse)
     auto badLanguage = Reading(kGenericConditionIsEmpty);
     badLanguage->SetLanguage(QStringLiteral("--psm 1"));
     EXPECT_FALSE(TestInList(std::move(badLanguage)));
+}
+
+TEST_F(OCRCondition, AnAbortStopsTheReader)
+{
+    const QString pidFile = TestSupport::TestRoot() + QStringLiteral("/reader.pid");
+    AOCRImageExecutionInfo::SetRecognitionProgram(
+        FakeReader("echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 300\n"));
+    auto condition = Reading(kGenericConditionIsNotEmpty);
+    ConditionExecutionSlot slot;
+    condition->ConditionTestStart(slot);
+    QFile file(pidFile);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return file.exists() && file.size() > 1; }, 20));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(file.readAll().trimmed().toLongLong());
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(condition->ConditionTestCompleted(slot));
+    condition->ConditionTestAbort(slot);
+    EXPECT_EQ(slot, nullptr);
+    // Gone, or a zombie nobody has reaped yet.
+    const auto gone = [pid]
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return ::kill(pid, 0) != 0 || !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    };
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(gone, 20));
 }
 
 TEST_F(OCRCondition, LoadsTheDefaultLanguageAndWritesTheValueOnlyWhenUsed)

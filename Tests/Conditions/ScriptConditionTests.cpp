@@ -19,8 +19,8 @@
 
 namespace
 {
-std::unique_ptr<CScriptCondition> Shell(const QString& script, GenericConditionType op, const QString& value = {},
-                                        int64_t status = 0)
+std::unique_ptr<CScriptCondition> Shell(const QString& script, GenericConditionType op,
+                                        const QString& value = {}, int64_t status = 0)
 {
     auto condition = std::make_unique<CScriptCondition>();
     condition->mSourceKind = CScriptCondition::kShellScriptText;
@@ -111,8 +111,8 @@ TEST_F(ScriptCondition, AScriptFileRunsAndAMissingOneRunsNothing)
     EXPECT_TRUE(QFile::exists(TestSupport::TestRoot() + QStringLiteral("/ran.txt")));
     EXPECT_TRUE(QFile::exists(path)) << "the user's own script is never removed";
 
-    for (const QString& missing : {TestSupport::TestRoot() + QStringLiteral("/absent.sh"), QStringLiteral("relative.sh"),
-                                   QString()})
+    for (const QString& missing :
+         {TestSupport::TestRoot() + QStringLiteral("/absent.sh"), QStringLiteral("relative.sh"), QString()})
     {
         SCOPED_TRACE(missing.toStdString());
         condition.mPath = missing;
@@ -168,7 +168,8 @@ TEST_F(ScriptCondition, ToolPathsFromPreferencesAreProgramsNotShellText)
     QVPreferences::Set(QVPreferences::kOSAScriptCommandID, hostile);
     QVPreferences::Set(QVPreferences::kSwiftCommandID, QStringLiteral("/opt/swift $(id)"));
     const QString path = QStringLiteral("/tmp/it's here.scpt");
-    EXPECT_EQ(CScriptCondition::CommandFor(CScriptCondition::kAppleScriptFile, path), (QStringList{hostile, path}));
+    EXPECT_EQ(CScriptCondition::CommandFor(CScriptCondition::kAppleScriptFile, path),
+              (QStringList{hostile, path}));
     EXPECT_EQ(CScriptCondition::CommandFor(CScriptCondition::kJavaScriptText, path),
               (QStringList{hostile, QStringLiteral("-l"), QStringLiteral("JavaScript"), path}));
     EXPECT_EQ(CScriptCondition::CommandFor(CScriptCondition::kSwiftScriptText, path),
@@ -181,8 +182,9 @@ TEST_F(ScriptCondition, ToolPathsFromPreferencesAreProgramsNotShellText)
 
 TEST_F(ScriptCondition, ATemporaryScriptLivesInAPrivateFolderUntilTheRunEnds)
 {
-    auto condition = Shell(QStringLiteral("d=$(dirname \"$0\")\nstat -c %a \"$d\"\nstat -c %a \"$0\"\necho \"$d\"\n"),
-                           kGenericConditionStartsWith, QStringLiteral("700\n700\n"));
+    auto condition =
+        Shell(QStringLiteral("d=$(dirname \"$0\")\nstat -c %a \"$d\"\nstat -c %a \"$0\"\necho \"$d\"\n"),
+              kGenericConditionStartsWith, QStringLiteral("700\n700\n"));
     EXPECT_TRUE(RunTest(*condition));
     EXPECT_TRUE(TemporaryLeftovers().isEmpty()) << "the script's folder is removed when the run ends";
 }
@@ -242,8 +244,9 @@ TEST_F(ScriptCondition, IncludedVariablesLoadAsIncludeAllOnlyWhenTheFileDoesNotS
 
     // Every key is written, whatever its value; the status is read as 32 bits.
     const QVariantMap saved = CScriptCondition().CopyToPropertyList();
-    for (const char* key : {"ScriptConditionSourceType", "ScriptConditionType", "ScriptText", "Path", "ScriptResult",
-                            "ScriptTerminationStatus", "IncludedVariables", "UseModernSyntax"})
+    for (const char* key :
+         {"ScriptConditionSourceType", "ScriptConditionType", "ScriptText", "Path", "ScriptResult",
+          "ScriptTerminationStatus", "IncludedVariables", "UseModernSyntax"})
         EXPECT_TRUE(saved.contains(QString::fromLatin1(key))) << key;
     EXPECT_EQ(saved.value(QStringLiteral("ScriptText")), QStringLiteral("true"));
     QVariantMap big = saved;
@@ -257,14 +260,19 @@ TEST_F(ScriptCondition, IncludedVariablesLoadAsIncludeAllOnlyWhenTheFileDoesNotS
 TEST_F(ScriptCondition, ScriptsSeeIncludedVariablesButNeverPasswords)
 {
     const VariableInstanceInformation global;
-    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"My Var", "a b"}, {"Other", "o"}, {"ENV_GREETING", "hello"}, {"Password", "secret-1"},
-             {"ItemPW", "secret-2"}, {"pwSecret", "secret-3"}, {"ENV_PW", "secret-4"}})
-        QVVariables::Set(global, QString::fromLatin1(name), QString::fromLatin1(value), QVVariables::kFromEngineUnitTest);
+    for (const auto& [name, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"My Var", "a b"},
+                                                                    {"Other", "o"},
+                                                                    {"ENV_GREETING", "hello"},
+                                                                    {"Password", "secret-1"},
+                                                                    {"ItemPW", "secret-2"},
+                                                                    {"pwSecret", "secret-3"},
+                                                                    {"ENV_PW", "secret-4"}})
+        QVVariables::Set(global, QString::fromLatin1(name), QString::fromLatin1(value),
+                         QVVariables::kFromEngineUnitTest);
 
-    const auto environment = [&](const QStringList& included) {
-        return AsyncNSTask::EnvironmentFor(global, included);
-    };
+    const auto environment = [&](const QStringList& included)
+    { return AsyncNSTask::EnvironmentFor(global, included); };
     const QProcessEnvironment all = environment(AsyncNSTask::IncludeAllVariables());
     EXPECT_EQ(all.value(QStringLiteral("QVVAR_My_Var")), QStringLiteral("a b"));
     EXPECT_EQ(all.value(QStringLiteral("QVVAR_Other")), QStringLiteral("o"));
@@ -281,12 +289,12 @@ TEST_F(ScriptCondition, ScriptsSeeIncludedVariablesButNeverPasswords)
     EXPECT_TRUE(none.contains(QStringLiteral("QVINSTANCE")));
 
     // A condition loaded from an older file passes everything, a new one nothing.
-    const auto loaded = CBaseCondition::CreateFromPropertyList(QVariantMap{
-        {QStringLiteral("ConditionType"), QStringLiteral("Script")},
-        {QStringLiteral("ScriptConditionSourceType"), QStringLiteral("ShellScriptText")},
-        {QStringLiteral("ScriptConditionType"), QStringLiteral("Contains")},
-        {QStringLiteral("ScriptResult"), QStringLiteral("QVVAR_My_Var=a b")},
-        {QStringLiteral("ScriptText"), QStringLiteral("env")}});
+    const auto loaded = CBaseCondition::CreateFromPropertyList(
+        QVariantMap{{QStringLiteral("ConditionType"), QStringLiteral("Script")},
+                    {QStringLiteral("ScriptConditionSourceType"), QStringLiteral("ShellScriptText")},
+                    {QStringLiteral("ScriptConditionType"), QStringLiteral("Contains")},
+                    {QStringLiteral("ScriptResult"), QStringLiteral("QVVAR_My_Var=a b")},
+                    {QStringLiteral("ScriptText"), QStringLiteral("env")}});
     EXPECT_TRUE(RunTest(static_cast<CScriptCondition&>(*loaded)));
     auto fresh = Shell(QStringLiteral("env"), kGenericConditionContains, QStringLiteral("QVVAR_My_Var"));
     EXPECT_FALSE(RunTest(*fresh));
