@@ -91,7 +91,8 @@ TEST(ConditionLoad, EveryTypeRoundTripsAsItself)
 
         StringSearchee searchee;
         made->AddMatchStrings(searchee);
-        EXPECT_EQ(searchee.PlainTexts(),
+        // Kinds add their own strings after these.
+        EXPECT_EQ(searchee.PlainTexts().mid(0, 2),
                   (QStringList{made->GetConditionTypeDescription(), made->GetDescription()}));
     }
 }

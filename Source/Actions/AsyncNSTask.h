@@ -1,0 +1,80 @@
+// Stand-in: runs one child process for the script condition. Standard input, the executing
+// and execution parameters (QVINFO_ and QVPARAM_ variables), the platform-side delegate and the
+// logging of standard error come with the script actions.
+//
+// One object runs one process once, on the main thread: the program is started with an
+// argument vector (never through shell text of ours), in a process group of its own, with the
+// engine's environment plus the macro's variables. When the process has ended and its output
+// is read, the receiver's FinishedWithData is called once, on the main thread. Terminate (and
+// destruction) sends the whole group SIGTERM, then SIGKILL two seconds later if it still runs;
+// nothing is reported after that.
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include "Defines/VariableInstanceInformation.h"
+
+class AsyncNSTask;
+class QProcess;
+class TempScriptHolder;
+
+class AsyncNSTaskInterface
+{
+public:
+    virtual ~AsyncNSTaskInterface() = default;
+    // The task may be destroyed by the receiver during this call.
+    virtual void FinishedWithData(AsyncNSTask& task, const QByteArray& output, const QByteArray& error) = 0;
+};
+
+class AsyncNSTask
+{
+public:
+    // The list that stands for every variable.
+    static const QStringList& IncludeAllVariables();
+
+    explicit AsyncNSTask(AsyncNSTaskInterface* receiver);
+    ~AsyncNSTask();
+    AsyncNSTask(const AsyncNSTask&) = delete;
+    AsyncNSTask& operator=(const AsyncNSTask&) = delete;
+
+    // Set before Launch.
+    void SetMergeStdErr(bool merge) { mMergeStdErr = merge; }
+    void SetIncludedVariables(const QStringList& names) { mIncludedVariables = names; }
+    void SetTempScriptHolder(std::unique_ptr<TempScriptHolder> holder);
+    void SetReceiver(AsyncNSTaskInterface* receiver) { mReceiver = receiver; }
+
+    // Main thread. Captures the current variable scope and starts `program`. A program that
+    // cannot start is reported (empty output, status -1) on a later turn of the loop.
+    void Launch(const QString& program, const QStringList& arguments);
+    void Terminate();
+
+    // -1 when the launch failed; the exit status, or the signal that ended the process.
+    int TerminationStatus() const { return mTerminationStatus; }
+    // 0 before the launch and after the end.
+    qint64 ProcessIdentifier() const;
+
+    // The environment a process gets in `scope`: the engine's own without inherited QVVAR_,
+    // QVINFO_, QVPARAM_ and DYLD_ names, QVINSTANCE, and the included variables (never a
+    // password variable) as QVVAR_<name> (blanks as "_"), or <name> for ENV_<name>, their
+    // values together held to 102,400 bytes.
+    static QProcessEnvironment EnvironmentFor(const VariableInstanceInformation& scope,
+                                              const QStringList& includedVariables);
+    // ENV_PWD as `scope` sees it (a leading "~" expanded) when it names a folder, else "/".
+    static QString WorkingDirectoryFor(const VariableInstanceInformation& scope);
+
+private:
+    void Finish();
+
+    AsyncNSTaskInterface* mReceiver;
+    bool mMergeStdErr = false;
+    QStringList mIncludedVariables;
+    std::unique_ptr<TempScriptHolder> mHolder;
+    std::unique_ptr<QProcess> mProcess;
+    int mTerminationStatus = -1;
+    // Cleared when the object goes, so that a queued report finds nothing to report to.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+};

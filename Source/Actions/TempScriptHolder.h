@@ -1,0 +1,49 @@
+// A script file to run: either a temporary file written from a script's text, or the user's own
+// file. A temporary file lives in a folder of its own that only this user can open (made fresh
+// for each script, so no other process can plant or swap the file), and the file and folder are
+// removed when the holder goes. The user's own file is never removed.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+
+class TempScriptHolder
+{
+public:
+    ~TempScriptHolder();
+    TempScriptHolder(const TempScriptHolder&) = delete;
+    TempScriptHolder& operator=(const TempScriptHolder&) = delete;
+
+    // The text with CR LF and CR line ends turned into LF, written as UTF-8 to a new executable
+    // file named "<baseName>-<UUID>[.<extension>]". A holder without a path when the file could
+    // not be written.
+    static std::unique_ptr<TempScriptHolder>
+    WithScript(const QString& script, const QString& baseName = QStringLiteral("Quavrel-Script"),
+               const QString& extension = QString());
+    // The same for bytes as they are (an image for an outside program, say); not executable.
+    static std::unique_ptr<TempScriptHolder> WithContents(const QByteArray& bytes, const QString& baseName,
+                                                          const QString& extension = QString());
+    // The user's file at `path` (or none).
+    static std::unique_ptr<TempScriptHolder> WithPath(const std::optional<QString>& path);
+
+    const std::optional<QString>& Path() const { return mPath; }
+    bool IsUserFile() const { return mIsUserFile; }
+    // The name shown in messages; for a user file its file name unless set.
+    QString DisplayName() const;
+    void SetDisplayName(const QString& name) { mDisplayName = name; }
+
+private:
+    TempScriptHolder() = default;
+    static std::unique_ptr<TempScriptHolder> Write(const QByteArray& bytes, const QString& baseName,
+                                                   const QString& extension, mode_t mode);
+
+    std::optional<QString> mPath;
+    QString mFolder; // the private folder of a temporary file, removed with it
+    bool mIsUserFile = false;
+    std::optional<QString> mDisplayName;
+};
