@@ -11,6 +11,7 @@
 #include "MFramework/CalculationWorldValues.h"
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
+#include "MFramework/TriggerClipboard.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "Utility/Text/FilterText.h"
@@ -20,6 +21,14 @@
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
+
+void InstallInputHooks()
+{
+    // The trigger clipboard follows the executing macro's trigger value.
+    TriggerClipboard::SetTriggerValueHooks([] { return HExecuteActionListManager::ExecutingTriggerValue(); },
+                                           [](const QString& oldValue, const QString& newValue)
+                                           { HExecuteActionListManager::UpdateTriggerValue(oldValue, newValue); });
+}
 
 void InstallQuavrelHooks()
 {
@@ -38,6 +47,7 @@ void InstallQuavrelHooks()
         return VariableInstanceInformation(HExecuteActionListManager::SafeGetThisExecutionGroup(),
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
     });
+    InstallInputHooks();
     DesktopTokens::Install();
     CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
