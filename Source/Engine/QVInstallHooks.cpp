@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "Actions/HExecuteActionListManager.h"
+#include "Actions/HDelayPreference.h"
 #include "Actions/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
@@ -12,18 +13,44 @@
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
 #include "MFramework/TriggerClipboard.h"
+#include "MFramework/UCGRemoteControl.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "Utility/Text/FilterText.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
+#include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
 void InstallInputHooks()
 {
+    // Simulated input waits as the delay preferences say and keeps its own keystrokes from
+    // firing hot keys.
+    static_assert(UCGRemoteControl::kDelayNormalKey == HDelayPreference::SimulateKeystrokeNormalKey &&
+                  UCGRemoteControl::kDelayCommandKey == HDelayPreference::SimulateKeystrokeCommandKey &&
+                  UCGRemoteControl::kDelayModifiersKey == HDelayPreference::SimulateKeystrokeModifiersKey &&
+                  UCGRemoteControl::kDelayDeadKey == HDelayPreference::SimulateKeystrokeDeadKey &&
+                  UCGRemoteControl::kDelayDrag == HDelayPreference::Drag &&
+                  UCGRemoteControl::kDelayClipboard == HDelayPreference::Clipboard);
+    UCGRemoteControl::SetDelayHook([](int32_t kind, const QUuid& group) { return HDelayPreference::Get(kind, group); });
+    // Before the trigger managers exist (and in tools) there are no hot keys to disable.
+    static constexpr auto hotKeys = []
+    { return dynamic_cast<THotKeyTriggerManager*>(TTriggerManagerDomain::FindTriggerManagerOfType(kTriggerTypeHotKey)); };
+    UCGRemoteControl::SetHotKeyHooks(
+        [](uint32_t modifiers, uint32_t keyCode) -> int64_t
+        {
+            THotKeyTriggerManager* manager = hotKeys();
+            return manager ? manager->TempDisableMatchingHotKeys(modifiers, keyCode) : 0;
+        },
+        [](int64_t key, int64_t delayNanoseconds)
+        {
+            if (THotKeyTriggerManager* manager = hotKeys(); manager && key)
+                manager->ThreadSafeTempReenableMatchingHotKeysAfter(key, delayNanoseconds);
+        });
     // The trigger clipboard follows the executing macro's trigger value.
     TriggerClipboard::SetTriggerValueHooks([] { return HExecuteActionListManager::ExecutingTriggerValue(); },
                                            [](const QString& oldValue, const QString& newValue)
