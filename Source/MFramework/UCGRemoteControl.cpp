@@ -821,14 +821,17 @@ void UCGRemoteControl::PostHardwareNXKeystroke(const ApplicationTarget& target, 
                                                uint32_t modifiers, int32_t nxKeyCode,
                                                RemoteControlPress press)
 {
+    // These two always go into the session's stream; the target is kept for the repeats and
+    // the release at the end of the group.
+    const ApplicationTarget systemStream;
     if (press == PressAndRelease || press == PressAndHold || press == PressAndRepeat)
     {
-        PostNXKey(target, modifiers, nxKeyCode, true, false);
+        PostNXKey(systemStream, modifiers, nxKeyCode, true, false);
         RecordPressedKey(target, kPressedKeyHardwareKey, nxKeyCode, group, press == PressAndRepeat, 0);
     }
     if (press == PressAndRelease || press == Release)
     {
-        PostNXKey(target, modifiers, nxKeyCode, false, false);
+        PostNXKey(systemStream, modifiers, nxKeyCode, false, false);
         RecordReleasedKey(target, kPressedKeyHardwareKey, nxKeyCode);
     }
 }
