@@ -14,6 +14,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
+#include "MFramework/UCGRemoteControl.h"
 #include "MFramework/AssistiveDevices.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
@@ -273,7 +274,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     Platform::SystemClockWatcher::Stop();
     Step("MMacroDomain::Terminate", "Stop");
     MMacroDomain::Terminate();
-    QVEngineServiceStandIn("UCGRemoteControl::AbandonAll", "Stop");
+    Step("UCGRemoteControl::AbandonAll", "Stop");
+    UCGRemoteControl::AbandonAll();
     QVEngineServiceStandIn("USBMonitor", "Stop");
     Step("MMacroSharing", "Stop");
     MMacroSharing::StopMonitoring();

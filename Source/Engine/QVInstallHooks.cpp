@@ -6,12 +6,15 @@
 
 #include "Actions/HEngineWindows.h"
 #include "Actions/HExecuteActionListManager.h"
+#include "Actions/HDelayPreference.h"
 #include "Actions/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CalculationWorldValues.h"
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
+#include "MFramework/TriggerClipboard.h"
+#include "MFramework/UCGRemoteControl.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XRecentApplicationsList.h"
@@ -21,10 +24,43 @@
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
+#include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XRunningApplicationsList.h"
+
+void InstallInputHooks()
+{
+    // Simulated input waits as the delay preferences say and keeps its own keystrokes from
+    // firing hot keys.
+    static_assert(UCGRemoteControl::kDelayNormalKey == HDelayPreference::SimulateKeystrokeNormalKey &&
+                  UCGRemoteControl::kDelayCommandKey == HDelayPreference::SimulateKeystrokeCommandKey &&
+                  UCGRemoteControl::kDelayModifiersKey == HDelayPreference::SimulateKeystrokeModifiersKey &&
+                  UCGRemoteControl::kDelayDeadKey == HDelayPreference::SimulateKeystrokeDeadKey &&
+                  UCGRemoteControl::kDelayDrag == HDelayPreference::Drag &&
+                  UCGRemoteControl::kDelayClipboard == HDelayPreference::Clipboard);
+    UCGRemoteControl::SetDelayHook([](int32_t kind, const QUuid& group) { return HDelayPreference::Get(kind, group); });
+    // Before the trigger managers exist (and in tools) there are no hot keys to disable.
+    static constexpr auto hotKeys = []
+    { return dynamic_cast<THotKeyTriggerManager*>(TTriggerManagerDomain::FindTriggerManagerOfType(kTriggerTypeHotKey)); };
+    UCGRemoteControl::SetHotKeyHooks(
+        [](uint32_t modifiers, uint32_t keyCode) -> int64_t
+        {
+            THotKeyTriggerManager* manager = hotKeys();
+            return manager ? manager->TempDisableMatchingHotKeys(modifiers, keyCode) : 0;
+        },
+        [](int64_t key, int64_t delayNanoseconds)
+        {
+            if (THotKeyTriggerManager* manager = hotKeys(); manager && key)
+                manager->ThreadSafeTempReenableMatchingHotKeysAfter(key, delayNanoseconds);
+        });
+    // The trigger clipboard follows the executing macro's trigger value.
+    TriggerClipboard::SetTriggerValueHooks([] { return HExecuteActionListManager::ExecutingTriggerValue(); },
+                                           [](const QString& oldValue, const QString& newValue)
+                                           { HExecuteActionListManager::UpdateTriggerValue(oldValue, newValue); });
+}
 
 void InstallQuavrelHooks()
 {
@@ -58,6 +94,7 @@ void InstallQuavrelHooks()
     });
     // Listed executions that start while the debugger is open start paused when it asks so.
     HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
+    InstallInputHooks();
     DesktopTokens::Install();
     CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });

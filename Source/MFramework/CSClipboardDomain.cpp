@@ -21,6 +21,14 @@ void CSClipboardDomain::Stop()
     Store().clear();
 }
 
+std::shared_ptr<CSClipboardDataSet> CSClipboardDomain::GetClipboardDataSetByTriggerValue(const QString& value)
+{
+    static const QString prefix = QStringLiteral("QVNamedClipboard:");
+    if (!value.startsWith(prefix))
+        return {};
+    return GetClipDataSetByUID(value.mid(prefix.size()));
+}
+
 std::shared_ptr<CSClipboardDataSet> CSClipboardDomain::GetClipDataSetByUID(const QString& uid)
 {
     if (uid.isEmpty())

@@ -23,6 +23,8 @@ public:
     static std::shared_ptr<CSClipboardDataSet> GetClipDataSetByDisplayName(const QString& name);
     // The named clipboard whose UID is `uidOrName`, else the first whose display name is, or empty.
     static std::shared_ptr<CSClipboardDataSet> GetClipDataSetByUIDorName(const QString& uidOrName);
+    // The named clipboard that a trigger value "QVNamedClipboard:<UID>" names, or empty.
+    static std::shared_ptr<CSClipboardDataSet> GetClipboardDataSetByTriggerValue(const QString& value);
     // The display name of the clipboard with exactly that UID, or nullopt.
     static std::optional<QString> StrictGetClipboardNameByUID(const QString& uid);
 

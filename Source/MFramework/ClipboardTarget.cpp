@@ -1,5 +1,7 @@
 #include "MFramework/ClipboardTarget.h"
 
+#include <QUuid>
+
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/TriggerClipboard.h"
@@ -8,39 +10,140 @@
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVStyledText.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XPropertyList.h"
 
-QVResult<void> ClipboardTarget::WriteClipboardDataSet(bool plainOnly, const QVStyledText& text) const
+namespace
 {
-    const auto set = XClipboardDataSet::MakeShared(plainOnly ? QVStyledText::FromPlain(text.String()) : text);
+
+const QString kSystemUID = QStringLiteral("SystemClipboard");
+const QString kTriggerUID = QStringLiteral("TriggerClipboard");
+const QString kSaveOrigin = QStringLiteral("EngineAction");
+
+QString Key(const char* pattern, const QString& prefix)
+{
+    return QVFormat(pattern, prefix);
+}
+
+} // namespace
+
+QString ClipboardTarget::GetGenericNamedClipboardUID() const
+{
     switch (mKind)
     {
     case kTriggerClipboard:
-        return TriggerClipboard::SetFromClipboardDataSet(set);
+        return kTriggerUID;
     case kNamedClipboard:
-        if (const auto clip = CSClipboardDomain::GetClipDataSetByUID(mUID))
-        {
-            clip->SetClipboardDataSet(set);
-            return {};
-        }
-        return QVFailure(QVFormat("could not find named clipboard %@", mUID));
+        return mUID;
     case kSystemClipboard:
     default:
-        XClipboardHistory::PlaceInClipboard(set, false);
+        return kSystemUID;
+    }
+}
+
+void ClipboardTarget::SetGenericNamedClipboardUID(const QString& uid)
+{
+    if (uid == kSystemUID)
+        mKind = kSystemClipboard;
+    else if (uid == kTriggerUID)
+        mKind = kTriggerClipboard;
+    else
+    {
+        mKind = kNamedClipboard;
+        mUID = uid;
+        mRedundantName = CSClipboardDomain::StrictGetClipboardNameByUID(uid).value_or(mRedundantName);
+    }
+}
+
+void ClipboardTarget::SetFromCSClipboardDataSet(const std::shared_ptr<CSClipboardDataSet>& namedClipboard)
+{
+    mKind = kNamedClipboard;
+    if (namedClipboard)
+    {
+        mUID = namedClipboard->GetUID();
+        mRedundantName = namedClipboard->GetDisplayName();
+    }
+}
+
+std::shared_ptr<CSClipboardDataSet> ClipboardTarget::UpdateClipboardReference() const
+{
+    auto clip = CSClipboardDomain::GetClipDataSetByUID(mUID);
+    if (!clip && !mRedundantName.isEmpty())
+        clip = CSClipboardDomain::GetClipDataSetByDisplayName(mRedundantName);
+    if (clip)
+    {
+        mUID = clip->GetUID();
+        mRedundantName = clip->GetDisplayName();
+    }
+    return clip;
+}
+
+QString ClipboardTarget::CurrentName() const
+{
+    const QString name = CSClipboardDomain::StrictGetClipboardNameByUID(mUID).value_or(mRedundantName);
+    return name.isEmpty() ? mUID : name;
+}
+
+std::shared_ptr<XClipboardDataSet> ClipboardTarget::GetClipboardDataSet() const
+{
+    switch (mKind)
+    {
+    case kNamedClipboard:
+    {
+        auto clip = UpdateClipboardReference();
+        if (!clip)
+        {
+            if (mUID.isEmpty())
+                mUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            clip = CSClipboardDataSet::MakeShared(mRedundantName, mUID);
+            CSClipboardDomain::InsertClipDataSet(clip, kSaveOrigin);
+        }
+        return clip->GetClipboardDataSet();
+    }
+    case kTriggerClipboard:
+        return TriggerClipboard::GetClipboardDataSet(true);
+    case kSystemClipboard:
+    default:
+        return XClipboardHistory::Get(0);
+    }
+}
+
+QVResult<void> ClipboardTarget::WriteClipboardDataSet(const std::shared_ptr<XClipboardDataSet>& dataSet) const
+{
+    switch (mKind)
+    {
+    case kNamedClipboard:
+        if (const auto clip = UpdateClipboardReference())
+        {
+            clip->SetClipboardDataSet(dataSet);
+            CSClipboardDomain::SaveClipData(kSaveOrigin);
+            return {};
+        }
+        return QVFailure(QVFormat("could not find named clipboard %@", CurrentName()));
+    case kTriggerClipboard:
+        return TriggerClipboard::SetFromClipboardDataSet(dataSet);
+    case kSystemClipboard:
+    default:
+        XClipboardHistory::PlaceInClipboard(dataSet, false);
         return {};
     }
+}
+
+QVResult<void> ClipboardTarget::WriteClipboardDataSet(bool plainOnly, const QVStyledText& text) const
+{
+    return WriteClipboardDataSet(
+        XClipboardDataSet::MakeShared(plainOnly ? QVStyledText::FromPlain(text.String()) : text));
 }
 
 void ClipboardTarget::SaveToDictionary(QVariantMap& dictionary, const QString& prefix) const
 {
     if (mKind == kTriggerClipboard)
-        dictionary.insert(prefix + QStringLiteral("UseTriggerClipboard"), true);
-    if (mKind == kNamedClipboard)
+        dictionary.insert(Key("%@UseTriggerClipboard", prefix), true);
+    else if (mKind == kNamedClipboard)
     {
-        dictionary.insert(prefix + QStringLiteral("UseNamedClipboard"), true);
-        dictionary.insert(prefix + QStringLiteral("NamedClipboardUID"), mUID);
-        const QString name = CSClipboardDomain::StrictGetClipboardNameByUID(mUID).value_or(mRedundantName);
-        dictionary.insert(prefix + QStringLiteral("NamedClipboardRedundantDisplayName"), name);
+        dictionary.insert(Key("%@UseNamedClipboard", prefix), true);
+        dictionary.insert(Key("%@NamedClipboardUID", prefix), mUID);
+        dictionary.insert(Key("%@NamedClipboardRedundantDisplayName", prefix), CurrentName());
     }
 }
 
@@ -49,30 +152,15 @@ void ClipboardTarget::InitializeFromDictionary(const QVariantMap& dictionary, co
     mKind = kSystemClipboard;
     mUID.clear();
     mRedundantName.clear();
-    if (PlistBool(dictionary.value(prefix + QStringLiteral("UseNamedClipboard"))).value_or(false))
+    if (PlistBool(dictionary.value(Key("%@UseTriggerClipboard", prefix))).value_or(false))
+        mKind = kTriggerClipboard;
+    else if (PlistBool(dictionary.value(Key("%@UseNamedClipboard", prefix))).value_or(false))
     {
         mKind = kNamedClipboard;
-        mUID = PlistString(dictionary.value(prefix + QStringLiteral("NamedClipboardUID"))).value_or(QString());
-        mRedundantName =
-            PlistString(dictionary.value(prefix + QStringLiteral("NamedClipboardRedundantDisplayName"))).value_or(QString());
-    }
-    else if (PlistBool(dictionary.value(prefix + QStringLiteral("UseTriggerClipboard"))).value_or(false))
-        mKind = kTriggerClipboard;
-}
-
-std::shared_ptr<XClipboardDataSet> ClipboardTarget::GetClipboardDataSet() const
-{
-    switch (mKind)
-    {
-    case kTriggerClipboard:
-        return TriggerClipboard::GetClipboardDataSet(false);
-    case kNamedClipboard:
-        if (const auto clip = CSClipboardDomain::GetClipDataSetByUID(mUID))
-            return clip->GetClipboardDataSet();
-        return nullptr;
-    case kSystemClipboard:
-    default:
-        return XClipboardHistory::Get(0);
+        mUID = PlistString(dictionary.value(Key("%@NamedClipboardUID", prefix))).value_or(QString());
+        mRedundantName = PlistString(dictionary.value(Key("%@NamedClipboardRedundantDisplayName", prefix)))
+                             .value_or(QString());
+        UpdateClipboardReference();
     }
 }
 
@@ -84,9 +172,17 @@ QString ClipboardTarget::GetDisplayName() const
         return qvr::localized(QStringLiteral("kClipboardTargetTriggerClipboard"));
     case kNamedClipboard:
         return QVFormat(qvr::localized(QStringLiteral("kClipboardTargetNamedClipboardFormat")),
-                        CSClipboardDomain::StrictGetClipboardNameByUID(mUID).value_or(mRedundantName));
+                        CurrentName());
     case kSystemClipboard:
     default:
         return qvr::localized(QStringLiteral("kClipboardTargetSystemClipboard"));
     }
+}
+
+void ClipboardTarget::AddMatchStrings(StringSearchee& searchee) const
+{
+    if (mKind != kNamedClipboard)
+        return;
+    searchee.Add(CurrentName());
+    searchee.AddUID(mUID);
 }

@@ -1,6 +1,9 @@
-// Stand-in: which clipboard an action reads or writes, as the system-interfaces subsystem will
-// save and load it; the kind, the named clipboard's UID and name, its keys and its contents are
-// here.
+// Which clipboard an action reads or writes: the system clipboard, the trigger clipboard (the
+// one that triggered the running macro) or one named clipboard. A plain value copied with its
+// action, saved under keys that start with a prefix the action chooses.
+//
+// A named clipboard is remembered by UID and by its name at save time; when the UID is gone the
+// name finds it again. Reading one that does not exist makes it; writing one fails.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +14,9 @@
 
 #include "Platform/QVResult.h"
 
+class CSClipboardDataSet;
 class QVStyledText;
+class StringSearchee;
 class XClipboardDataSet;
 
 class ClipboardTarget
@@ -28,27 +33,45 @@ public:
     ClipboardTarget(Kind kind, const QString& namedClipboardUID = {}) : mKind(kind), mUID(namedClipboardUID)
     {
     }
+    virtual ~ClipboardTarget() = default;
+    ClipboardTarget(const ClipboardTarget&) = default;
+    ClipboardTarget& operator=(const ClipboardTarget&) = default;
 
     Kind GetKind() const { return mKind; }
     QString GetNamedClipboardUID() const { return mUID; }
 
-    // The keys prefix + "UseTriggerClipboard", "UseNamedClipboard" (each only when true),
-    // "NamedClipboardUID" and "NamedClipboardRedundantDisplayName" (for a named clipboard).
-    void SaveToDictionary(QVariantMap& dictionary, const QString& prefix) const;
-    // Missing keys mean the system clipboard.
-    void InitializeFromDictionary(const QVariantMap& dictionary, const QString& prefix);
-    // The current contents; none for a named clipboard that does not exist.
-    std::shared_ptr<XClipboardDataSet> GetClipboardDataSet() const;
-    QString GetDisplayName() const;
-    bool operator==(const ClipboardTarget& other) const { return mKind == other.mKind && mUID == other.mUID; }
+    // "SystemClipboard", "TriggerClipboard" or the named clipboard's UID.
+    QString GetGenericNamedClipboardUID() const;
+    void SetGenericNamedClipboardUID(const QString& uid);
+    void SetFromCSClipboardDataSet(const std::shared_ptr<CSClipboardDataSet>& namedClipboard);
 
-    // Puts a data set made from the text (from its characters alone when plainOnly) on this
-    // clipboard; a named clipboard that no longer exists is an error.
+    // The keys prefix + "UseTriggerClipboard" (Trigger), or "UseNamedClipboard",
+    // "NamedClipboardUID" and "NamedClipboardRedundantDisplayName" (Named); none for System.
+    virtual void SaveToDictionary(QVariantMap& dictionary, const QString& prefix) const;
+    // Trigger wins over Named when both flags are true; anything else is System.
+    virtual void InitializeFromDictionary(const QVariantMap& dictionary, const QString& prefix);
+
+    // The contents; a named clipboard that does not exist is made (empty).
+    std::shared_ptr<XClipboardDataSet> GetClipboardDataSet() const;
+    QVResult<void> WriteClipboardDataSet(const std::shared_ptr<XClipboardDataSet>& dataSet) const;
+    // A data set from the text (from its characters alone when plainOnly), written as above.
     QVResult<void> WriteClipboardDataSet(bool plainOnly, const QVStyledText& text) const;
+    QString GetDisplayName() const;
+    // Named only: the clipboard's name and its UID.
+    void AddMatchStrings(StringSearchee& searchee) const;
+    // Equal generic UIDs.
+    bool operator==(const ClipboardTarget& other) const
+    {
+        return GetGenericNamedClipboardUID() == other.GetGenericNamedClipboardUID();
+    }
 
 private:
+    // Follows the remembered name when the UID is gone; never makes a clipboard.
+    std::shared_ptr<CSClipboardDataSet> UpdateClipboardReference() const;
+    QString CurrentName() const;
+
     Kind mKind = kSystemClipboard;
-    QString mUID;
-    // Kept only to be written back for readers that show it.
-    QString mRedundantName;
+    // Re-resolved at each use, as the named clipboards change under the action.
+    mutable QString mUID;
+    mutable QString mRedundantName;
 };

@@ -1,5 +1,7 @@
 #include "MFramework/XClipboardDataSet.h"
 
+#include "Utility/Files/MMD5.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -100,4 +102,19 @@ std::shared_ptr<XClipboardDataSet> qvr_getAsClipboardDataSet(const std::optional
     if (!text)
         return std::make_shared<XClipboardDataSet>();
     return XClipboardDataSet::MakeShared(*text);
+}
+
+QString XClipboardDataSet::GetClipboardTriggerValue() const
+{
+    QByteArray flavours;
+    ApplyBlock(
+        [&](const QString& type, const QByteArray& data)
+        {
+            flavours += type.toUtf8();
+            flavours += '\0';
+            flavours += QByteArray::number(data.size());
+            flavours += '\0';
+            flavours += data;
+        });
+    return QStringLiteral("QVClipboardHistory:") + MMD5::SimpleGetString(flavours);
 }

@@ -36,6 +36,9 @@ public:
     bool HasImage() const { return Image().has_value(); }
     // Holds no text, image or file: what an emptied named clipboard holds.
     bool IsEmpty() const { return !mPlain && !mStyled && !mImage && !mFileReference; }
+    // "QVClipboardHistory:" and the digest of the set's flavours: how a macro run from a
+    // clipboard-history entry names it.
+    QString GetClipboardTriggerValue() const;
 
 private:
     std::optional<QString> mPlain;

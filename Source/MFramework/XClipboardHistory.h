@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QString>
+
 class XClipboardDataSet;
 
 class XClipboardHistory
@@ -23,5 +25,12 @@ public:
     // 0 is the current clipboard; empty beyond the end of the history. Main thread.
     static std::shared_ptr<XClipboardDataSet> Get(int index);
     // Puts `set` on the system clipboard and at the front of the history.
+    // With `addGeneratedFlavour` the clipboard also carries the marker type that says the engine
+    // made it (GeneratedMarkerType).
     static void PlaceInClipboard(const std::shared_ptr<XClipboardDataSet>& set, bool addGeneratedFlavour);
+    static QString GeneratedMarkerType();
+    // The entry whose trigger value (XClipboardDataSet::GetClipboardTriggerValue) is `value`.
+    static std::shared_ptr<XClipboardDataSet> GetByTriggerValue(const QString& value);
+    // Replaces that entry; nothing when none has the value.
+    static void SetByTriggerValue(const QString& value, const std::shared_ptr<XClipboardDataSet>& set);
 };

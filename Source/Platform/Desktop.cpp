@@ -12,6 +12,7 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Platform/HotKeyRegistrar.h"
+#include "Platform/InputEventSink.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11KeyboardLayout.h"
@@ -162,6 +163,7 @@ void InstallKeyboardFor(XDesktop& desktop)
     }
     KeyboardLayout::Install(layout);
     HotKeyRegistrar::Install(HotKeyRegistrar::CreateFor(desktop));
+    InputEventSink::Install(InputEventSink::CreateFor(desktop));
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 
 #include <array>
 
+#include <QStringList>
+
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include "Platform/Platform.h"
 
 namespace Platform
 {
@@ -137,6 +141,90 @@ QVResult<void> FixedKeyboardLayout::Select(const QString& layout, const QString&
         return QVFailure(QStringLiteral("The keyboard layout \"%1\" could not be compiled").arg(layout));
     mKeymap = std::move(keymap);
     mIdentifier = variant.isEmpty() ? layout : QStringLiteral("%1(%2)").arg(layout, variant);
+    mLayouts = layout;
+    mVariants = variant;
+    mGroup = 0;
+    return {};
+}
+
+QString FixedKeyboardLayout::Identifier()
+{
+    return mGroup == 0 ? mIdentifier : QStringLiteral("%1:%2").arg(mIdentifier).arg(mGroup);
+}
+
+std::vector<KeyboardLayoutEntry> FixedKeyboardLayout::Layouts()
+{
+    return LayoutEntries(mKeymap.get(), mLayouts, mVariants);
+}
+
+int32_t FixedKeyboardLayout::SelectLayoutAt(uint32_t index)
+{
+    if (!mKeymap || index >= xkb_keymap_num_layouts(mKeymap.get()))
+        return kSelectFailed;
+    mGroup = index;
+    return 0;
+}
+
+std::vector<KeyboardLayoutEntry> LayoutEntries(xkb_keymap* keymap, const QString& layouts, const QString& variants)
+{
+    std::vector<KeyboardLayoutEntry> entries;
+    if (!keymap)
+        return entries;
+    const QStringList layoutNames = layouts.split(QLatin1Char(','));
+    const QStringList variantNames = variants.split(QLatin1Char(','));
+    const xkb_layout_index_t count = xkb_keymap_num_layouts(keymap);
+    for (xkb_layout_index_t index = 0; index < count; ++index)
+    {
+        QString identifier = index < xkb_layout_index_t(layoutNames.size()) ? layoutNames.at(index).trimmed() : QString();
+        const QString variant =
+            index < xkb_layout_index_t(variantNames.size()) ? variantNames.at(index).trimmed() : QString();
+        if (identifier.isEmpty())
+            identifier = QStringLiteral("group%1").arg(index + 1);
+        if (!variant.isEmpty())
+            identifier += QStringLiteral("(%1)").arg(variant);
+        const char* name = xkb_keymap_layout_get_name(keymap, index);
+        entries.push_back({name && *name ? QString::fromUtf8(name) : identifier, identifier});
+    }
+    return entries;
+}
+
+int32_t KeyboardLayout::Set(const std::optional<QString>& layoutID)
+{
+    if (!layoutID)
+    {
+        QV_PLATFORM_EXPECT(layoutID);
+        return kNoSuchLayout;
+    }
+    KeyboardLayout& layout = Current();
+    const std::vector<KeyboardLayoutEntry> entries = layout.Layouts();
+    for (size_t index = 0; index < entries.size(); ++index)
+    {
+        if (entries[index].layoutID != *layoutID)
+            continue;
+        int32_t status = layout.SelectLayoutAt(uint32_t(index));
+        if (status != 0)
+        {
+            // Every layout of the keymap is enabled already; a second try is all there is.
+            Log("display", QStringLiteral("Failed to select keyboard layout %1 error %2, trying to enable it first")
+                               .arg(*layoutID)
+                               .arg(status));
+            status = layout.SelectLayoutAt(uint32_t(index));
+            if (status != 0)
+                Log("display",
+                    QStringLiteral("Failed to select keyboard layout %1 error %2").arg(*layoutID).arg(status));
+        }
+        return status;
+    }
+    return kNoSuchLayout;
+}
+
+QVResult<void> KeyboardLayout::SetForAction(const std::optional<QString>& layoutID)
+{
+    if (!layoutID || layoutID->isEmpty())
+        return QVFailure(QStringLiteral("Failed to select keyboard layout, layout not configured"));
+    const int32_t status = Set(layoutID);
+    if (status != 0)
+        return QVFailure(QStringLiteral("Failed to select keyboard layout %1 error %2").arg(*layoutID).arg(status));
     return {};
 }
 

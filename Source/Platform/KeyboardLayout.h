@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -34,9 +36,27 @@ inline uint32_t VirtualKeyToXkb(uint32_t virtualKeyCode)
 // The process's xkbcommon context (include paths of the installed keyboard data).
 xkb_context* SharedXkbContext();
 
+// One layout the user has set up: its name for menus and the identifier that selects it
+// ("us", "de(nodeadkeys)").
+struct KeyboardLayoutEntry
+{
+    QString name;
+    QString layoutID;
+
+    static KeyboardLayoutEntry keyboardLayoutEntryWithName(const QString& name, const QString& layoutID)
+    {
+        return {name, layoutID};
+    }
+    bool operator==(const KeyboardLayoutEntry& other) const = default;
+};
+
 class KeyboardLayout
 {
 public:
+    // Status codes of selecting a layout.
+    static constexpr int32_t kNoSuchLayout = -43;
+    static constexpr int32_t kSelectFailed = -50;
+
     virtual ~KeyboardLayout() = default;
 
     // Names the selected layout; it changes whenever the keymap or the selected group does.
@@ -46,6 +66,17 @@ public:
     virtual std::shared_ptr<xkb_keymap> Keymap() = 0;
     // The selected group (layout index) within the keymap.
     virtual uint32_t Group() { return 0; }
+
+    // The layouts of the keymap (its groups) in order; none without a layout.
+    virtual std::vector<KeyboardLayoutEntry> Layouts() { return {}; }
+    // Makes the layout at `index` of Layouts() the one keys type with: 0, or kSelectFailed.
+    virtual int32_t SelectLayoutAt(uint32_t) { return kSelectFailed; }
+
+    // Selects the installed layout whose identifier is `layoutID`: 0 on success, kNoSuchLayout
+    // when none has it, else the failure's code (logged). A missing identifier is an assertion.
+    static int32_t Set(const std::optional<QString>& layoutID);
+    // Set, with the set-keyboard-layout action's failure texts.
+    static QVResult<void> SetForAction(const std::optional<QString>& layoutID);
 
     // Main thread. Until one is installed there is no layout.
     static KeyboardLayout& Current();
@@ -61,14 +92,25 @@ public:
                                                                   const QString& variant = QString());
     QVResult<void> Select(const QString& layout, const QString& variant = QString());
 
-    QString Identifier() override { return mIdentifier; }
+    QString Identifier() override;
     std::shared_ptr<xkb_keymap> Keymap() override { return mKeymap; }
+    uint32_t Group() override { return mGroup; }
+    // The layouts named in the layout list ("us,de"), with the variants at their places.
+    std::vector<KeyboardLayoutEntry> Layouts() override;
+    int32_t SelectLayoutAt(uint32_t index) override;
 
 private:
     FixedKeyboardLayout() = default;
     QString mIdentifier;
+    QString mLayouts;
+    QString mVariants;
+    uint32_t mGroup = 0;
     std::shared_ptr<xkb_keymap> mKeymap;
 };
+
+// The entries of a keymap's groups, identified by the rule names it was made from: a layout list
+// ("us,de") and a variant list (",nodeadkeys").
+std::vector<KeyboardLayoutEntry> LayoutEntries(xkb_keymap* keymap, const QString& layouts, const QString& variants);
 
 // Takes ownership of a keymap reference.
 std::shared_ptr<xkb_keymap> AdoptKeymap(xkb_keymap* keymap);

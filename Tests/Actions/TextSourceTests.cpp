@@ -9,6 +9,7 @@
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/ClipboardTarget.h"
+#include "MFramework/XClipboardHistory.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Folders.h"
 #include "Support/TestSupport.h"
@@ -275,9 +276,10 @@ TEST(TextSourceWriting, ClipboardsAndSourceDestination)
     EXPECT_FALSE(ActionTextSource(Kind::kClipboard).WantsPlainText());
     EXPECT_TRUE(ActionTextSource(Kind::kCalculation).WantsPlainText());
 
+    // Not run from a clipboard: the trigger clipboard is the system clipboard.
     ActionTextDestination trigger(Kind::kTriggerClipboard);
-    EXPECT_EQ(trigger.SetFromAttributedString(QVStyledText::FromPlain("x")).error(),
-              "The trigger does not refer to a clipboard");
+    EXPECT_TRUE(trigger.SetFromAttributedString(QVStyledText::FromPlain("x")));
+    EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), "x");
 }
 
 TEST(TextSourceWriting, VariableFilteredInPlace)

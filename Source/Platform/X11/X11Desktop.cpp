@@ -41,6 +41,11 @@ QString X11Desktop::DisplayName() const
     return mConnection->DisplayName();
 }
 
+QPoint X11Desktop::GlobalOrigin()
+{
+    return Lost() ? QPoint() : mScreens->Origin();
+}
+
 bool X11Desktop::HasWindowManager()
 {
     return !Lost() && mWindows->HasWindowManager();

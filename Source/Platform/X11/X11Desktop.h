@@ -49,6 +49,8 @@ public:
     bool HasWindowManager();
     // As given to Open.
     QString DisplayName() const;
+    // Where the global origin (the zero screen's corner) is on the root window.
+    QPoint GlobalOrigin();
     X11Capture& Capturer() { return *mCapture; }
 
 private:

@@ -109,4 +109,44 @@ uint32_t X11KeyboardLayout::Group()
     return mGroup;
 }
 
+std::vector<KeyboardLayoutEntry> X11KeyboardLayout::Layouts()
+{
+    auto keymap = Keymap();
+    if (!keymap || mConnection->IsLost())
+        return {};
+    xcb_connection_t* raw = mConnection->Raw();
+    QString layouts;
+    QString variants;
+    const xcb_atom_t names = mConnection->Atom("_XKB_RULES_NAMES");
+    if (auto property = mConnection->Reply(xcb_get_property_reply,
+                                           xcb_get_property(raw, 0, mConnection->Root(), names, XCB_ATOM_STRING, 0, 1024),
+                                           "GetProperty"))
+    {
+        // rules, model, layouts, variants, options, each ended by a NUL.
+        const QList<QByteArray> parts =
+            QByteArray(static_cast<const char*>(xcb_get_property_value(property.get())),
+                       xcb_get_property_value_length(property.get()))
+                .split('\0');
+        if (parts.size() > 2)
+            layouts = QString::fromUtf8(parts.at(2));
+        if (parts.size() > 3)
+            variants = QString::fromUtf8(parts.at(3));
+    }
+    return LayoutEntries(keymap.get(), layouts, variants);
+}
+
+int32_t X11KeyboardLayout::SelectLayoutAt(uint32_t index)
+{
+    if (mConnection->IsLost() || index > 3)
+        return kSelectFailed;
+    const bool locked = mConnection->Check(
+        xcb_xkb_latch_lock_state_checked(mConnection->Raw(), uint16_t(mDeviceID), 0, 0, 1, uint8_t(index), 0, 0, 0),
+        "XkbLatchLockState");
+    if (!locked)
+        return kSelectFailed;
+    mGroup = index;
+    ++mGeneration;
+    return 0;
+}
+
 } // namespace Platform

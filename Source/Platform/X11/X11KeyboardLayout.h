@@ -25,6 +25,11 @@ public:
     QString Identifier() override;
     std::shared_ptr<xkb_keymap> Keymap() override;
     uint32_t Group() override;
+    // The server's groups, identified by the layout and variant lists of its rule names
+    // (_XKB_RULES_NAMES on the root window).
+    std::vector<KeyboardLayoutEntry> Layouts() override;
+    // Locks the server's keyboard to that group.
+    int32_t SelectLayoutAt(uint32_t index) override;
 
 private:
     X11KeyboardLayout() = default;

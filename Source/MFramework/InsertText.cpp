@@ -1,0 +1,170 @@
+#include "MFramework/InsertText.h"
+
+#include "Defines/QVPreferences.h"
+#include "MFramework/UCGRemoteControl.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Platform/Clock.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+
+enum State
+{
+    kDone = 0,
+    kPasteInFlight = 1,
+    kPasteDelay = 2,
+    kKeystrokeInFlight = 3,
+    kDeadKeyLeadInFlight = 4,
+};
+
+// What token expansion leaves for a line break that must be typed as Option-Return.
+constexpr char16_t kOptionReturnPlaceholder = 0x4DD7;
+constexpr uint16_t kReturnKeyCode = 36;
+constexpr uint16_t kLeftArrowKeyCode = 123;
+
+std::optional<bool> gForceUnicode;
+
+bool ForceUnicode()
+{
+    if (!gForceUnicode)
+        gForceUnicode = QVPreferences::Get(QVPreferences::kForceInsertTextByTypingToUseUnicodeID);
+    return *gForceUnicode;
+}
+
+} // namespace
+
+InsertText::InsertText(const ApplicationTarget& target, const QUuid& group, uint8_t mode, const QString& text)
+    : mTarget(target), mExecutionGroup(group), mMode(mode), mText(text)
+{
+}
+
+InsertText::InsertText(const ApplicationTarget& target, const QUuid& group, uint8_t mode,
+                       const QVStyledText& styledText)
+    : mTarget(target), mExecutionGroup(group), mMode(mode), mText(styledText.String()),
+      mStyledText(styledText)
+{
+}
+
+InsertText::InsertText(const ApplicationTarget& target, const QUuid& group, uint64_t leftArrowCount)
+    : mTarget(target), mExecutionGroup(group), mMode(0), mLeftArrows(leftArrowCount)
+{
+}
+
+void InsertText::ResetForTesting()
+{
+    gForceUnicode.reset();
+}
+
+void InsertText::DoAction()
+{
+    QVAssertMainThread();
+    mState = kDone;
+    mPasteDelay = UCGRemoteControl::Delay(UCGRemoteControl::kDelayClipboard, mExecutionGroup);
+    if (mMode == 0)
+    {
+        mIndex = 0;
+        TypeNextCharacter();
+        return;
+    }
+    const auto set =
+        XClipboardDataSet::MakeShared(mStyledText ? *mStyledText : QVStyledText::FromPlain(mText));
+    XClipboardHistory::PlaceInClipboard(set, true);
+    mToken.Start();
+    UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), mExecutionGroup, u'v', mToken.Token());
+    mState = kPasteInFlight;
+}
+
+bool InsertText::IsActionCompleted()
+{
+    switch (mState)
+    {
+    case kPasteInFlight:
+        if (mToken.IsFinished())
+        {
+            mWaitUntil = Platform::Clock::Get().EventTime() + mPasteDelay;
+            mState = kPasteDelay;
+        }
+        break;
+    case kPasteDelay:
+        if (Platform::Clock::Get().EventTime() > mWaitUntil)
+            mState = kDone;
+        break;
+    case kKeystrokeInFlight:
+        if (mToken.IsFinished())
+            TypeNextCharacter();
+        break;
+    case kDeadKeyLeadInFlight:
+        if (mToken.IsFinished())
+        {
+            mToken.Start();
+            UCGRemoteControl::SimulateKeystroke(mTarget, mExecutionGroup, false, mPendingModifiers,
+                                                mPendingKeyCode, PressAndRelease, false, mToken.Token());
+            mState = kKeystrokeInFlight;
+        }
+        break;
+    default:
+        break;
+    }
+    return mState == kDone;
+}
+
+void InsertText::TypeNextCharacter()
+{
+    if (mLeftArrows > 0)
+    {
+        --mLeftArrows;
+        mToken.Start();
+        UCGRemoteControl::SimulateKeystroke(mTarget, mExecutionGroup, false,
+                                            SystemDefinedKeys::ExtraModifiersForKeyCode(kLeftArrowKeyCode),
+                                            kLeftArrowKeyCode, PressAndRelease, false, mToken.Token());
+        mState = kKeystrokeInFlight;
+        return;
+    }
+    if (mIndex >= mText.size())
+    {
+        mState = kDone;
+        return;
+    }
+    const char16_t unit = mText.at(mIndex++).unicode();
+    uint32_t modifiers = 0;
+    uint32_t keyCode = kNoKeyCode;
+    uint32_t secondModifiers = 0;
+    uint32_t secondKeyCode = kNoKeyCode;
+    bool found = false;
+    if (unit == kOptionReturnPlaceholder)
+    {
+        modifiers = kCarbonOption;
+        keyCode = kReturnKeyCode;
+        found = true;
+    }
+    else
+        found = SystemDefinedKeys::GetModifiersAndKeyCodeFromUniChar(unit, modifiers, keyCode,
+                                                                     secondModifiers, secondKeyCode);
+    if (!ForceUnicode() && found && keyCode != kNoKeyCode)
+    {
+        const bool deadKeyLead = secondKeyCode != kNoKeyCode;
+        QVLog("InsertText", "%@",
+              QString::asprintf("InsertText %08X %d %08X %d %04X ", modifiers, int(keyCode), secondModifiers,
+                                int(secondKeyCode), unsigned(unit)) +
+                  QChar(unit));
+        mToken.Start();
+        UCGRemoteControl::SimulateKeystroke(mTarget, mExecutionGroup, deadKeyLead, modifiers,
+                                            uint16_t(keyCode), PressAndRelease, false, mToken.Token());
+        if (deadKeyLead)
+        {
+            mPendingModifiers = secondModifiers;
+            mPendingKeyCode = uint16_t(secondKeyCode);
+            mState = kDeadKeyLeadInFlight;
+        }
+        else
+            mState = kKeystrokeInFlight;
+        return;
+    }
+    QVLog("InsertText", "%@", QString::asprintf("InsertText as Unicode %04X", unsigned(unit)));
+    mToken.Start();
+    UCGRemoteControl::SimulateUnicodeCharacter(mTarget, mExecutionGroup, unit, mToken.Token());
+    mState = kKeystrokeInFlight;
+}

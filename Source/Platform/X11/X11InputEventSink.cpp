@@ -1,0 +1,641 @@
+#include "Platform/X11/X11InputEventSink.h"
+
+#include <algorithm>
+
+// The XKB protocol header names a field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "Platform/Clock.h"
+#include "Platform/KeyboardLayout.h"
+#include "Platform/Platform.h"
+#include "Platform/X11/XcbConnection.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+constexpr uint64_t kFlagShift = 0x20000;
+constexpr uint64_t kFlagControl = 0x40000;
+constexpr uint64_t kFlagOption = 0x80000;
+constexpr uint64_t kFlagCommand = 0x100000;
+constexpr uint64_t kModifierFlags[] = {kFlagShift, kFlagControl, kFlagOption, kFlagCommand};
+
+// The hardware keys by their system-defined code, as the media keys of PC keyboards.
+constexpr std::pair<uint32_t, xkb_keysym_t> kSystemDefinedKeys[] = {
+    {0, XKB_KEY_XF86AudioRaiseVolume},  {1, XKB_KEY_XF86AudioLowerVolume}, {2, XKB_KEY_XF86MonBrightnessUp},
+    {3, XKB_KEY_XF86MonBrightnessDown}, {7, XKB_KEY_XF86AudioMute},        {16, XKB_KEY_XF86AudioPlay},
+    {17, XKB_KEY_XF86AudioNext},        {18, XKB_KEY_XF86AudioPrev},       {19, XKB_KEY_XF86AudioForward},
+    {20, XKB_KEY_XF86AudioRewind},
+};
+
+bool IsDown(const std::array<uint8_t, 32>& keys, uint8_t keyCode)
+{
+    return keys[keyCode / 8] & (1u << (keyCode % 8));
+}
+
+int ModifierOfVirtualKey(uint16_t keyCode)
+{
+    switch (keyCode)
+    {
+    case 56:
+    case 60:
+        return 0;
+    case 59:
+    case 62:
+        return 1;
+    case 58:
+    case 61:
+        return 2;
+    case 55:
+    case 54:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+QVResult<std::shared_ptr<X11InputEventSink>> X11InputEventSink::Open(const QString& displayName,
+                                                                     std::function<QPoint()> origin)
+{
+    auto connection = XcbConnection::Open(displayName);
+    if (!connection)
+        return QVFailure(connection.error());
+    xcb_connection_t* raw = (*connection)->Raw();
+    auto xtest =
+        (*connection)->Reply(xcb_test_get_version_reply, xcb_test_get_version(raw, 2, 2), "XTestGetVersion");
+    if (!xtest)
+        return QVFailure(QStringLiteral("The X server has no XTest extension; input cannot be simulated"));
+    std::shared_ptr<X11InputEventSink> sink(new X11InputEventSink());
+    sink->mConnection = *connection;
+    sink->mOrigin = std::move(origin);
+    if (!xkb_x11_setup_xkb_extension(raw, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
+                                     &sink->mXkbEventBase, nullptr))
+        return QVFailure(QStringLiteral("The X server has no keyboard extension"));
+    sink->mDeviceID = xkb_x11_get_core_keyboard_device_id(raw);
+    const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                            XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const uint16_t maps =
+        XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    xcb_xkb_select_events(raw, uint16_t(sink->mDeviceID), events, 0, events, maps, maps, nullptr);
+    const xcb_setup_t* setup = xcb_get_setup(raw);
+    sink->mMinKeyCode = setup->min_keycode;
+    sink->mMaxKeyCode = setup->max_keycode;
+    sink->mConnection->Flush();
+    std::weak_ptr<X11InputEventSink> weak = sink;
+    sink->mHandlerToken = sink->mConnection->AddEventHandler(
+        [weak](const xcb_generic_event_t& event)
+        {
+            if (auto self = weak.lock())
+                self->HandleEvent(event);
+        });
+    return sink;
+}
+
+X11InputEventSink::~X11InputEventSink()
+{
+    if (!mConnection)
+        return;
+    if (mRestoreID && Platform::IsMainThread())
+        Clock::Get().Cancel(mRestoreID);
+    mConnection->RemoveEventHandler(mHandlerToken);
+    // Lent key codes go back now; nothing would restore them later.
+    if (mConnection->IsLost())
+        return;
+    std::vector<xcb_keysym_t> none(mKeysymsPerKeyCode, 0);
+    for (const Spare& spare : mSpares)
+        if (spare.keysym)
+            xcb_change_keyboard_mapping(mConnection->Raw(), 1, spare.keyCode, mKeysymsPerKeyCode,
+                                        none.data());
+    mConnection->Flush();
+}
+
+void X11InputEventSink::HandleEvent(const xcb_generic_event_t& event)
+{
+    if ((event.response_type & 0x7F) != mXkbEventBase)
+        return;
+    const uint8_t xkbType = event.pad0;
+    if (xkbType == XCB_XKB_MAP_NOTIFY)
+    {
+        // Our own lending of spare key codes changes nothing we look up.
+        const auto& map = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(event);
+        const bool ownSpare = map.nKeySyms == 1 && std::any_of(mSpares.begin(), mSpares.end(),
+                                                               [&](const Spare& spare)
+                                                               { return spare.keyCode == map.firstKeySym; });
+        if (!ownSpare)
+            mStale = true;
+        return;
+    }
+    if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY)
+        mStale = true;
+    else if (xkbType == XCB_XKB_STATE_NOTIFY)
+    {
+        const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
+        if (state.changed & XCB_XKB_STATE_PART_GROUP_STATE)
+            mStale = true;
+    }
+}
+
+void X11InputEventSink::ReloadIfStale()
+{
+    mConnection->Drain(true);
+    if (!mStale || mConnection->IsLost())
+        return;
+    mStale = false;
+    xcb_connection_t* raw = mConnection->Raw();
+    std::shared_ptr<xkb_keymap> keymap = AdoptKeymap(
+        xkb_x11_keymap_new_from_device(SharedXkbContext(), raw, mDeviceID, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (!keymap)
+        return;
+    xkb_layout_index_t group = 0;
+    if (xkb_state* state = xkb_x11_state_new_from_device(keymap.get(), raw, mDeviceID))
+    {
+        group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
+        xkb_state_unref(state);
+    }
+    xkb_keymap* map = keymap.get();
+    const xkb_mod_index_t shiftIndex = xkb_keymap_mod_get_index(map, XKB_MOD_NAME_SHIFT);
+    xkb_mod_mask_t level3Mask = 0;
+    for (const char* name : {"Mod5", "LevelThree"})
+        if (const xkb_mod_index_t index = xkb_keymap_mod_get_index(map, name); index != XKB_MOD_INVALID)
+            level3Mask |= xkb_mod_mask_t(1) << index;
+    const xkb_mod_mask_t shiftMask = shiftIndex == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t(1) << shiftIndex;
+
+    mKeysyms.clear();
+    // Fewer modifiers first, then lower key codes: the plainest way to type each symbol.
+    std::unordered_map<uint32_t, int> cost;
+    const bool findSpares = !mSparesFound;
+    for (xkb_keycode_t key = std::max<xkb_keycode_t>(mMinKeyCode, xkb_keymap_min_keycode(map));
+         key <= std::min<xkb_keycode_t>(mMaxKeyCode, xkb_keymap_max_keycode(map)); ++key)
+    {
+        const bool lent = std::any_of(mSpares.begin(), mSpares.end(),
+                                      [&](const Spare& spare) { return spare.keyCode == key; });
+        if (lent)
+            continue;
+        const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(map, key);
+        if (layouts == 0)
+        {
+            // Keys that virtual key codes name stay out: the key tables would take a lent
+            // character for that key's own and type it there after it was given back.
+            if (findSpares && EvdevToVirtualKey(key - 8) == 0x7FFF)
+                mSpares.push_back({uint8_t(key), 0, 0, 0});
+            continue;
+        }
+        const xkb_layout_index_t layout = group % layouts;
+        const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(map, key, layout);
+        for (xkb_level_index_t level = 0; level < levels; ++level)
+        {
+            const xkb_keysym_t* syms = nullptr;
+            if (xkb_keymap_key_get_syms_by_level(map, key, layout, level, &syms) != 1)
+                continue;
+            xkb_mod_mask_t masks[8];
+            const size_t count = xkb_keymap_key_get_mods_for_level(map, key, layout, level, masks, 8);
+            for (size_t i = 0; i < count; ++i)
+            {
+                if (masks[i] & ~(shiftMask | level3Mask))
+                    continue;
+                const Binding binding{uint8_t(key), (masks[i] & shiftMask) != 0,
+                                      (masks[i] & level3Mask) != 0};
+                const int bindingCost = (binding.shift ? 1 : 0) + (binding.level3 ? 2 : 0);
+                auto found = cost.find(syms[0]);
+                if (found == cost.end() || bindingCost < found->second)
+                {
+                    cost[syms[0]] = bindingCost;
+                    mKeysyms[syms[0]] = binding;
+                }
+            }
+            if (count == 0 && level == 0)
+                if (!cost.count(syms[0]))
+                {
+                    cost[syms[0]] = 0;
+                    mKeysyms[syms[0]] = {uint8_t(key), false, false};
+                }
+        }
+    }
+    mSparesFound = true;
+
+    // The keys that stand for each modifier, and the modifier-map rows that count as it.
+    auto keyFor = [&](std::initializer_list<xkb_keysym_t> keysyms) -> uint8_t
+    {
+        for (xkb_keysym_t keysym : keysyms)
+            if (auto found = mKeysyms.find(keysym);
+                found != mKeysyms.end() && !found->second.shift && !found->second.level3)
+                return found->second.keyCode;
+        return 0;
+    };
+    mModifierKey[kShift] = keyFor({XKB_KEY_Shift_L, XKB_KEY_Shift_R});
+    mModifierKey[kControl] = keyFor({XKB_KEY_Control_L, XKB_KEY_Control_R});
+    mModifierKey[kOption] = keyFor({XKB_KEY_ISO_Level3_Shift, XKB_KEY_Alt_L, XKB_KEY_Alt_R});
+    mModifierKey[kCommand] = keyFor({XKB_KEY_Super_L, XKB_KEY_Super_R});
+    const uint8_t altKey = keyFor({XKB_KEY_Alt_L, XKB_KEY_Alt_R});
+
+    for (auto& row : mRows)
+        row.clear();
+    if (auto mapping = mConnection->Reply(xcb_get_modifier_mapping_reply, xcb_get_modifier_mapping(raw),
+                                          "GetModifierMapping"))
+    {
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping.get());
+        const int perRow = mapping->keycodes_per_modifier;
+        for (int row = 0; row < 8; ++row)
+            for (int i = 0; i < perRow; ++i)
+                if (codes[row * perRow + i])
+                    mRows[row].push_back(codes[row * perRow + i]);
+    }
+    auto rowOf = [&](uint8_t keyCode) -> uint8_t
+    {
+        for (int row = 0; row < 8; ++row)
+            if (keyCode && std::find(mRows[row].begin(), mRows[row].end(), keyCode) != mRows[row].end())
+                return uint8_t(1u << row);
+        return 0;
+    };
+    mModifierRows[kShift] = 1u << 0;
+    mModifierRows[kControl] = 1u << 2;
+    mModifierRows[kOption] = rowOf(mModifierKey[kOption]) | rowOf(altKey);
+    mModifierRows[kCommand] = rowOf(mModifierKey[kCommand]);
+
+    if (auto mapping = mConnection->Reply(
+            xcb_get_keyboard_mapping_reply,
+            xcb_get_keyboard_mapping(raw, mMinKeyCode, uint8_t(mMaxKeyCode - mMinKeyCode + 1)),
+            "GetKeyboardMapping"))
+        mKeysymsPerKeyCode = std::max<uint8_t>(1, mapping->keysyms_per_keycode);
+}
+
+void X11InputEventSink::FakeKey(uint8_t keyCode, bool press)
+{
+    if (keyCode)
+        xcb_test_fake_input(mConnection->Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode,
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+void X11InputEventSink::FakeButton(uint8_t button, bool press)
+{
+    xcb_test_fake_input(mConnection->Raw(), press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button,
+                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+void X11InputEventSink::MoveTo(const QPointF& point)
+{
+    const QPoint origin = mOrigin ? mOrigin() : QPoint();
+    const QPoint root = point.toPoint() + origin;
+    xcb_test_fake_input(mConnection->Raw(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, mConnection->Root(),
+                        int16_t(root.x()), int16_t(root.y()), 0);
+}
+
+std::array<uint8_t, 32> X11InputEventSink::ServerKeysDown()
+{
+    std::array<uint8_t, 32> keys{};
+    if (auto reply =
+            mConnection->Reply(xcb_query_keymap_reply, xcb_query_keymap(mConnection->Raw()), "QueryKeymap"))
+        std::copy(std::begin(reply->keys), std::end(reply->keys), keys.begin());
+    return keys;
+}
+
+bool X11InputEventSink::RowHeld(const std::array<uint8_t, 32>& keys, Modifier modifier) const
+{
+    for (int row = 0; row < 8; ++row)
+        if (mModifierRows[modifier] & (1u << row))
+            for (uint8_t keyCode : mRows[row])
+                if (IsDown(keys, keyCode))
+                    return true;
+    return false;
+}
+
+std::vector<std::pair<uint8_t, bool>> X11InputEventSink::ArrangeModifiers(uint32_t wanted)
+{
+    std::vector<std::pair<uint8_t, bool>> changes;
+    const auto keys = ServerKeysDown();
+    for (int modifier = 0; modifier < kModifierCount; ++modifier)
+    {
+        const bool want = wanted & (1u << modifier);
+        const bool held = RowHeld(keys, Modifier(modifier));
+        if (held && !want)
+        {
+            for (int row = 0; row < 8; ++row)
+                if (mModifierRows[modifier] & (1u << row))
+                    for (uint8_t keyCode : mRows[row])
+                        if (IsDown(keys, keyCode))
+                        {
+                            FakeKey(keyCode, false);
+                            changes.emplace_back(keyCode, false);
+                        }
+        }
+        else if (want && !held && mModifierKey[modifier])
+        {
+            FakeKey(mModifierKey[modifier], true);
+            changes.emplace_back(mModifierKey[modifier], true);
+        }
+    }
+    return changes;
+}
+
+void X11InputEventSink::Undo(const std::vector<std::pair<uint8_t, bool>>& changes)
+{
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+        FakeKey(change->first, !change->second);
+}
+
+uint8_t X11InputEventSink::KeyCodeForVirtual(uint16_t keyCode) const
+{
+    const int modifier = ModifierOfVirtualKey(keyCode);
+    if (modifier == kOption && mModifierKey[kOption])
+        return mModifierKey[kOption];
+    return uint8_t(VirtualKeyToXkb(keyCode));
+}
+
+void X11InputEventSink::PostKey(const InputEvent& event)
+{
+    const int modifier = ModifierOfVirtualKey(event.keyCode);
+    const uint8_t keyCode = KeyCodeForVirtual(event.keyCode);
+    if (!keyCode)
+    {
+        Log("MyCGEventPost", QStringLiteral("No X key for key code %1").arg(event.keyCode));
+        return;
+    }
+    if (modifier >= 0)
+    {
+        if (event.type == InputEvent::KeyDown)
+            FakeKey(keyCode, true);
+        else
+        {
+            // Letting go of a modifier lets go of every key that holds it.
+            const auto keys = ServerKeysDown();
+            FakeKey(keyCode, false);
+            for (int row = 0; row < 8; ++row)
+                if (mModifierRows[modifier] & (1u << row))
+                    for (uint8_t held : mRows[row])
+                        if (held != keyCode && IsDown(keys, held))
+                            FakeKey(held, false);
+        }
+        return;
+    }
+    if (event.type == InputEvent::KeyUp)
+    {
+        FakeKey(keyCode, false);
+        return;
+    }
+    uint32_t wanted = 0;
+    for (int i = 0; i < kModifierCount; ++i)
+        if (event.flags & kModifierFlags[i])
+            wanted |= 1u << i;
+    const auto changes = ArrangeModifiers(wanted);
+    FakeKey(keyCode, true);
+    Undo(changes);
+}
+
+X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
+{
+    Spare* chosen = nullptr;
+    for (Spare& spare : mSpares)
+        if (spare.keysym == keysym)
+        {
+            chosen = &spare;
+            break;
+        }
+    if (!chosen)
+    {
+        for (Spare& spare : mSpares)
+            if (!spare.keysym && (!chosen || spare.lastUse < chosen->lastUse))
+                chosen = &spare;
+    }
+    if (!chosen)
+    {
+        // Every spare is lent: take back the one used longest ago.
+        for (Spare& spare : mSpares)
+            if (!chosen || spare.use < chosen->use)
+                chosen = &spare;
+    }
+    if (!chosen)
+        return {};
+    if (chosen->keysym != keysym)
+    {
+        std::vector<xcb_keysym_t> syms(mKeysymsPerKeyCode, keysym);
+        xcb_change_keyboard_mapping(mConnection->Raw(), 1, chosen->keyCode, mKeysymsPerKeyCode, syms.data());
+        chosen->keysym = keysym;
+    }
+    chosen->use = ++mUses;
+    chosen->lastUse = Clock::Get().EventTime();
+    ScheduleRestore();
+    return {chosen->keyCode, false, false};
+}
+
+void X11InputEventSink::ScheduleRestore()
+{
+    // One restore for all lent key codes, once typing has paused: while characters keep coming
+    // their keys stay bound, so clients are not made to fetch the keymap again for each one.
+    if (mRestoreID)
+        Clock::Get().Cancel(mRestoreID);
+    std::weak_ptr<X11InputEventSink> weak = weak_from_this();
+    mRestoreID = Clock::Get().After(kSpareRestoreDelay,
+                                    [weak]
+                                    {
+                                        if (auto self = weak.lock())
+                                        {
+                                            self->mRestoreID = 0;
+                                            self->RestoreSpares();
+                                        }
+                                    });
+}
+
+void X11InputEventSink::RestoreSpares()
+{
+    if (mConnection->IsLost())
+        return;
+    std::vector<xcb_keysym_t> none(mKeysymsPerKeyCode, 0);
+    for (Spare& spare : mSpares)
+    {
+        if (!spare.keysym)
+            continue;
+        if (spare.keyCode == mCharacterKeyDown)
+        {
+            ScheduleRestore();
+            continue;
+        }
+        xcb_change_keyboard_mapping(mConnection->Raw(), 1, spare.keyCode, mKeysymsPerKeyCode, none.data());
+        spare.keysym = 0;
+    }
+    mConnection->Flush();
+}
+
+void X11InputEventSink::TypeCharacter(uint32_t codePoint, bool down)
+{
+    if (!down)
+    {
+        if (mCharacterKeyDown)
+        {
+            FakeKey(mCharacterKeyDown, false);
+            Undo(mCharacterUndo);
+        }
+        mCharacterKeyDown = 0;
+        mCharacterUndo.clear();
+        return;
+    }
+    if (mCharacterKeyDown)
+        TypeCharacter(0, false);
+    xkb_keysym_t keysym =
+        codePoint == '\n' || codePoint == '\r' ? XKB_KEY_Return : xkb_utf32_to_keysym(codePoint);
+    if (keysym == XKB_KEY_NoSymbol)
+        return;
+    Binding binding;
+    if (auto found = mKeysyms.find(keysym); found != mKeysyms.end())
+        binding = found->second;
+    else if (auto unicode = mKeysyms.find(0x1000000 | codePoint);
+             codePoint >= 0x100 && unicode != mKeysyms.end())
+        binding = unicode->second;
+    else
+        binding = BindSpare(keysym);
+    if (!binding.keyCode)
+    {
+        Log("always",
+            QStringLiteral("No spare key code to type U+%1").arg(codePoint, 4, 16, QLatin1Char('0')));
+        return;
+    }
+    mCharacterUndo =
+        ArrangeModifiers((binding.shift ? 1u << kShift : 0) | (binding.level3 ? 1u << kOption : 0));
+    FakeKey(binding.keyCode, true);
+    mCharacterKeyDown = binding.keyCode;
+}
+
+void X11InputEventSink::PostSystemDefined(const InputEvent& event)
+{
+    const uint32_t code = event.data1 >> 16;
+    const bool down = (event.data1 & 0xFF00) == 0x0A00;
+    for (const auto& [systemCode, keysym] : kSystemDefinedKeys)
+        if (systemCode == code)
+        {
+            if (auto found = mKeysyms.find(keysym); found != mKeysyms.end())
+                FakeKey(found->second.keyCode, down);
+            else
+                Log("MyCGEventPost", QStringLiteral("The keymap has no key for hardware key %1").arg(code));
+            return;
+        }
+}
+
+void X11InputEventSink::Post(const InputEvent& event, qint64)
+{
+    if (mConnection->IsLost())
+        return;
+    ReloadIfStale();
+    switch (event.type)
+    {
+    case InputEvent::KeyDown:
+    case InputEvent::KeyUp:
+        if (event.character)
+        {
+            const char16_t unit = event.character;
+            const bool down = event.type == InputEvent::KeyDown;
+            if (QChar::isHighSurrogate(unit))
+            {
+                if (down)
+                    mPendingHighSurrogate = unit;
+            }
+            else if (QChar::isLowSurrogate(unit))
+            {
+                if (mPendingHighSurrogate)
+                    TypeCharacter(QChar::surrogateToUcs4(mPendingHighSurrogate, unit), down);
+                if (!down)
+                    mPendingHighSurrogate = 0;
+            }
+            else
+                TypeCharacter(unit, down);
+        }
+        else
+            PostKey(event);
+        break;
+    case InputEvent::MouseMoved:
+    case InputEvent::MouseDragged:
+        MoveTo(event.point);
+        break;
+    case InputEvent::MouseDown:
+    case InputEvent::MouseUp:
+    {
+        // Button numbers: 1 left, 2 middle, 3 right, then 8, 9, … after the wheel buttons.
+        const uint8_t button = event.button == 0   ? 1
+                               : event.button == 1 ? 3
+                               : event.button == 2 ? 2
+                                                   : uint8_t(event.button + 5);
+        MoveTo(event.point);
+        FakeButton(button, event.type == InputEvent::MouseDown);
+        break;
+    }
+    case InputEvent::ScrollWheel:
+    {
+        // One wheel click per piece: X11 wheels have no pixel steps.
+        const int32_t value = event.wheelCount == 1 ? event.wheel1 : event.wheel2;
+        const bool vertical = event.wheelCount == 1;
+        if (value == 0)
+            break;
+        const uint8_t button = vertical ? (value > 0 ? 4 : 5) : (value > 0 ? 6 : 7);
+        FakeButton(button, true);
+        FakeButton(button, false);
+        break;
+    }
+    case InputEvent::SystemDefined:
+        PostSystemDefined(event);
+        break;
+    }
+    mConnection->Flush();
+}
+
+bool X11InputEventSink::IsKeyDown(uint16_t keyCode)
+{
+    if (mConnection->IsLost())
+        return false;
+    ReloadIfStale();
+    const uint8_t xKey = KeyCodeForVirtual(keyCode);
+    return xKey && IsDown(ServerKeysDown(), xKey);
+}
+
+std::bitset<256> X11InputEventSink::KeysDown()
+{
+    std::bitset<256> down;
+    if (mConnection->IsLost())
+        return down;
+    ReloadIfStale();
+    const auto keys = ServerKeysDown();
+    for (uint16_t keyCode = 0; keyCode < 256; ++keyCode)
+        if (const uint8_t xKey = KeyCodeForVirtual(keyCode))
+            down[keyCode] = IsDown(keys, xKey);
+    return down;
+}
+
+uint64_t X11InputEventSink::ModifierFlags()
+{
+    if (mConnection->IsLost())
+        return 0;
+    ReloadIfStale();
+    const auto keys = ServerKeysDown();
+    uint64_t flags = 0;
+    for (int modifier = 0; modifier < kModifierCount; ++modifier)
+        if (RowHeld(keys, Modifier(modifier)))
+            flags |= kModifierFlags[modifier];
+    return flags;
+}
+
+QPointF X11InputEventSink::PointerLocation()
+{
+    if (mConnection->IsLost())
+        return {};
+    auto pointer = mConnection->Reply(
+        xcb_query_pointer_reply, xcb_query_pointer(mConnection->Raw(), mConnection->Root()), "QueryPointer");
+    if (!pointer)
+        return {};
+    const QPoint origin = mOrigin ? mOrigin() : QPoint();
+    return QPointF(QPoint(pointer->root_x, pointer->root_y) - origin);
+}
+
+size_t X11InputEventSink::BoundSpareKeyCount() const
+{
+    return size_t(
+        std::count_if(mSpares.begin(), mSpares.end(), [](const Spare& spare) { return spare.keysym != 0; }));
+}
+
+} // namespace Platform

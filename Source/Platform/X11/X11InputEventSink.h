@@ -1,0 +1,126 @@
+// Simulated input on an X11 display through XTest, on a connection of its own.
+//
+// Keys are posted by X key code, found from the live keymap: a virtual key code through the
+// fixed key table, a character through the keysym it types and the level it sits on. A
+// character the keymap cannot type is bound to a spare key code (one with no symbols) and typed;
+// the lent key codes are given back 50 ms (on the clock) after the last of them was used. Each
+// character gets a key code of its own, the one used longest ago being taken back when none is
+// free, so a client still reading an earlier key sees the symbol that key had.
+//
+// X11 has no modifier flags on key events: the server's keyboard state decides. So before a key
+// goes down, held modifiers that the event's flags do not ask for are lifted and the ones they
+// ask for are pressed, and both are put back afterwards. Option is the key that selects the
+// third level (AltGr) where the keymap has one, since that is how the key tables type the
+// characters they find behind Option; otherwise Alt.
+//
+// There is no delivery to a single process: every event goes into the session's stream.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QPoint>
+
+#include <xcb/xcb.h>
+
+#include "Platform/InputEventSink.h"
+#include "Platform/QVResult.h"
+
+struct xkb_keymap;
+
+namespace Platform
+{
+
+class XcbConnection;
+
+class X11InputEventSink final : public InputEventSink, public std::enable_shared_from_this<X11InputEventSink>
+{
+public:
+    // `origin` gives the root position of the global origin (the zero screen's corner).
+    static QVResult<std::shared_ptr<X11InputEventSink>> Open(const QString& displayName,
+                                                             std::function<QPoint()> origin = {});
+    ~X11InputEventSink() override;
+
+    void Post(const InputEvent& event, qint64 process) override;
+    bool IsKeyDown(uint16_t keyCode) override;
+    std::bitset<256> KeysDown() override;
+    uint64_t ModifierFlags() override;
+    QPointF PointerLocation() override;
+
+    // Spare key codes currently lent to characters (tests).
+    size_t BoundSpareKeyCount() const;
+    // Seconds a lent key code keeps its character after its last use.
+    static constexpr double kSpareRestoreDelay = 0.05;
+
+private:
+    X11InputEventSink() = default;
+
+    enum Modifier
+    {
+        kShift,
+        kControl,
+        kOption,
+        kCommand,
+        kModifierCount
+    };
+    struct Binding
+    {
+        uint8_t keyCode = 0;
+        bool shift = false;
+        bool level3 = false;
+    };
+    struct Spare
+    {
+        uint8_t keyCode = 0;
+        uint32_t keysym = 0; // 0: free
+        uint64_t use = 0;    // bumped at each use; the restore checks it
+        double lastUse = 0;
+    };
+
+    void HandleEvent(const xcb_generic_event_t& event);
+    void ReloadIfStale();
+    void FakeKey(uint8_t keyCode, bool press);
+    void FakeButton(uint8_t button, bool press);
+    void MoveTo(const QPointF& point);
+    std::array<uint8_t, 32> ServerKeysDown();
+    bool RowHeld(const std::array<uint8_t, 32>& keys, Modifier modifier) const;
+    // Lifts the held modifiers not in `wanted`, presses the wanted ones not held; returns what
+    // to undo.
+    std::vector<std::pair<uint8_t, bool>> ArrangeModifiers(uint32_t wanted);
+    void Undo(const std::vector<std::pair<uint8_t, bool>>& changes);
+    void PostKey(const InputEvent& event);
+    void TypeCharacter(uint32_t codePoint, bool down);
+    uint8_t KeyCodeForVirtual(uint16_t keyCode) const;
+    Binding BindSpare(uint32_t keysym);
+    void ScheduleRestore();
+    void RestoreSpares();
+    void PostSystemDefined(const InputEvent& event);
+
+    std::shared_ptr<XcbConnection> mConnection;
+    std::function<QPoint()> mOrigin;
+    int mHandlerToken = 0;
+    uint8_t mXkbEventBase = 0;
+    int32_t mDeviceID = -1;
+    bool mStale = true;
+    uint8_t mMinKeyCode = 8;
+    uint8_t mMaxKeyCode = 255;
+    uint8_t mKeysymsPerKeyCode = 2;
+    std::unordered_map<uint32_t, Binding> mKeysyms;
+    std::array<uint8_t, kModifierCount> mModifierKey{};
+    // Modifier-map rows (bit n: row n) whose keys count as each modifier.
+    std::array<uint8_t, kModifierCount> mModifierRows{};
+    std::array<std::vector<uint8_t>, 8> mRows;
+    std::vector<Spare> mSpares;
+    bool mSparesFound = false;
+    uint64_t mRestoreID = 0;
+    uint64_t mUses = 0;
+    char16_t mPendingHighSurrogate = 0;
+    uint32_t mCharacterDown = 0;
+    uint8_t mCharacterKeyDown = 0;
+    std::vector<std::pair<uint8_t, bool>> mCharacterUndo;
+};
+
+} // namespace Platform

@@ -1,0 +1,126 @@
+// Inserting text by typing and by pasting, as the input simulation sees it: each unit's
+// keystrokes on the layout in use (dead-key pairs with the dead-key delay), the Option-Return
+// placeholder, Unicode events for what the layout cannot type or when the preference asks, the
+// left-arrow form and the paste through the clipboard.
+#include <gtest/gtest.h>
+
+#include "Defines/QVPreferences.h"
+#include "MFramework/InsertText.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Platform/KeyboardLayout.h"
+#include "Platform/MemoryPasteboard.h"
+#include "Platform/Pasteboard.h"
+#include "RemoteControlFixture.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
+
+namespace
+{
+
+using Strings = QStringList;
+
+class InsertTextTest : public RemoteControlTest
+{
+protected:
+    void UseLayout(const QString& name)
+    {
+        auto layout = Platform::FixedKeyboardLayout::Compile(name);
+        ASSERT_TRUE(layout) << layout.error().toStdString();
+        Platform::KeyboardLayout::Install(*layout);
+        SystemDefinedKeys::ResetForTesting();
+    }
+    void TearDown() override
+    {
+        QVPreferences::SetBoolean(QVPreferences::kForceInsertTextByTypingToUseUnicodeID, false);
+        InsertText::ResetForTesting();
+        Platform::KeyboardLayout::Install(nullptr);
+        SystemDefinedKeys::ResetForTesting();
+        RemoteControlTest::TearDown();
+    }
+    bool Run(InsertText& job, double seconds = 5)
+    {
+        job.DoAction();
+        return Drive([&] { return job.IsActionCompleted(); }, seconds);
+    }
+    // The delay kinds that the keystrokes waited for, without the clipboard delay read at start.
+    std::vector<int32_t> KeystrokeDelays() const
+    {
+        std::vector<int32_t> kinds;
+        for (const int32_t kind : mDelayKinds)
+            if (kind != UCGRemoteControl::kDelayClipboard)
+                kinds.push_back(kind);
+        return kinds;
+    }
+};
+
+TEST_F(InsertTextTest, TypesEachUnitWithItsKeystrokesAndDelays)
+{
+    UseLayout(QStringLiteral("de"));
+    InsertText job(mFront, mGroup, 0, QStringLiteral("Aé"));
+    ASSERT_TRUE(Run(job));
+    // Shift-A; then the dead acute (the key right of ß) and E.
+    EXPECT_EQ(Take(), (Strings{"down 56 [20000]", "down 0 [20000]", "up 0 [20000]", "up 56 [0]",
+                               "down 24 [0]", "up 24 [0]", "down 14 [0]", "up 14 [0]"}));
+    EXPECT_EQ(KeystrokeDelays(),
+              (std::vector<int32_t>{UCGRemoteControl::kDelayNormalKey, UCGRemoteControl::kDelayDeadKey,
+                                    UCGRemoteControl::kDelayNormalKey}));
+
+    // The placeholder is Option-Return; what the layout lacks goes as Unicode events, one per
+    // UTF-16 unit.
+    UseLayout(QStringLiteral("us"));
+    InsertText other(mFront, mGroup, 0, QString::fromUtf16(u"\u4DD7漢😀"));
+    ASSERT_TRUE(Run(other));
+    EXPECT_EQ(Take(), (Strings{"down 58 [80000]", "down 36 [80000]", "up 36 [80000]", "up 58 [0]",
+                               "unicode down U+6F22", "unicode up U+6F22", "unicode down U+D83D",
+                               "unicode up U+D83D", "unicode down U+DE00", "unicode up U+DE00"}));
+}
+
+TEST_F(InsertTextTest, ThePreferenceTypesEverythingAsUnicode)
+{
+    UseLayout(QStringLiteral("us"));
+    QVPreferences::SetBoolean(QVPreferences::kForceInsertTextByTypingToUseUnicodeID, true);
+    InsertText::ResetForTesting();
+    InsertText job(mFront, mGroup, 0, QString::fromUtf16(u"a\u4DD7"));
+    ASSERT_TRUE(Run(job));
+    EXPECT_EQ(Take(), (Strings{"unicode down U+0061", "unicode up U+0061", "unicode down U+4DD7",
+                               "unicode up U+4DD7"}));
+}
+
+TEST_F(InsertTextTest, EmptyTextsAndLeftArrows)
+{
+    UseLayout(QStringLiteral("us"));
+    InsertText empty(mFront, mGroup, 0, QString());
+    empty.DoAction();
+    EXPECT_TRUE(empty.IsActionCompleted());
+    EXPECT_TRUE(mSink->Events().empty());
+
+    InsertText arrows(mFront, mGroup, uint64_t(3));
+    ASSERT_TRUE(Run(arrows));
+    Strings expected;
+    for (int i = 0; i < 3; ++i)
+        expected << "down 123 [a00000]"
+                 << "up 123 [a00000]";
+    EXPECT_EQ(Take(), expected);
+}
+
+TEST_F(InsertTextTest, PastingPlacesTheTextAndWaitsForThePasteAndTheClipboard)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    UseLayout(QStringLiteral("us"));
+    auto pasteboard = std::make_shared<Platform::MemoryPasteboard>();
+    Platform::XPasteboard::Install(pasteboard);
+    InsertText job(mFront, mGroup, 1, QStringLiteral("pasted text"));
+    job.DoAction();
+    EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("pasted text"));
+    const auto types = pasteboard->Types();
+    ASSERT_TRUE(types);
+    EXPECT_TRUE(types->contains(XClipboardHistory::GeneratedMarkerType()));
+
+    // The paste keystroke's Command delay (0.15 s), then the clipboard delay (0.2 s).
+    EXPECT_FALSE(Drive([&] { return job.IsActionCompleted(); }, 0.33));
+    EXPECT_TRUE(Drive([&] { return job.IsActionCompleted(); }, 0.05));
+    EXPECT_EQ(Take(), (Strings{"down 59 [40000]", "down 9 [40000]", "up 9 [40000]", "up 59 [0]"}));
+    Platform::XPasteboard::Install(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// Simulated input on a private X server, received by another client's window as an editor
+// would receive it: a long text with accents, symbols and characters the keymap lacks arrives
+// exactly, also while the user still holds Shift, and a click lands where it was aimed.
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include <linux/input-event-codes.h>
+#include <xcb/xtest.h>
+
+#include "MFramework/InsertText.h"
+#include "MFramework/UCGRemoteControl.h"
+#include "Platform/Desktop.h"
+#include "Platform/InputEventSink.h"
+#include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11KeyboardLayout.h"
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
+#include "Utility/Scheduling/ThreadFinished.h"
+#include "X11TypingWindow.h"
+#include "XCAF/ApplicationTarget.h"
+
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+// Printable ASCII, with accented letters, symbols and characters of other scripts mixed in; none
+// of the latter are on the server's U.S. keymap.
+QString MixedText(int length, unsigned seed)
+{
+    const QString extras = QString::fromUtf16(u"éèàüöñçßÆ€©±°§¶漢字Ωж☃");
+    QString text;
+    unsigned state = seed;
+    while (text.size() < length)
+    {
+        state = state * 1103515245u + 12345u;
+        const unsigned pick = (state >> 16) % 100;
+        if (pick < 15)
+            text += extras.at(int((state >> 8) % unsigned(extras.size())));
+        else
+            text += QChar(char16_t(0x20 + (state >> 4) % 95));
+    }
+    return text;
+}
+
+// Where two texts part, with some of each from there, for failure messages.
+std::string FirstDifference(const QString& expected, const QString& actual)
+{
+    qsizetype at = 0;
+    while (at < expected.size() && at < actual.size() && expected.at(at) == actual.at(at))
+        ++at;
+    return QStringLiteral("differs at %1: expected \"%2\", got \"%3\"")
+        .arg(at)
+        .arg(expected.mid(at, 20), actual.mid(at, 20))
+        .toStdString();
+}
+
+class X11TypingTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        UCGRemoteControl::ExecutionGroupAllFinished();
+        Platform::XDesktop::Install(nullptr);
+        SystemDefinedKeys::ResetForTesting();
+    }
+
+    bool Type(X11TypingWindow& window, const QString& text)
+    {
+        window.ClearText();
+        InsertText job(ApplicationTarget(), mGroup, 0, text);
+        job.DoAction();
+        return RunMainLoopUntil(
+            [&]
+            {
+                window.Poll();
+                return job.IsActionCompleted() && window.Text().size() >= text.size();
+            },
+            40);
+    }
+
+    const QUuid mGroup = QUuid::createUuid();
+};
+
+TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto desktop = Platform::X11Desktop::Open(display);
+    ASSERT_TRUE(desktop) << desktop.error().toStdString();
+    Platform::XDesktop::Install(*desktop);
+    SystemDefinedKeys::ResetForTesting();
+    ASSERT_TRUE(Platform::InputEventSink::Current().IsAvailable());
+    X11TypingWindow window(display, QRect(50, 50, 400, 300));
+    ASSERT_TRUE(window.Ok());
+
+    const QString text = MixedText(2000, 7);
+    ASSERT_TRUE(Type(window, text)) << window.Text().size() << " of " << text.size()
+                                    << " characters arrived, " << FirstDifference(text, window.Text());
+    EXPECT_EQ(window.Text(), text);
+
+    // The user still holds Shift from the hot key that started the macro: the text is typed as
+    // it is, and Shift is down again afterwards.
+    xcb_test_fake_input(window.Raw(), XCB_KEY_PRESS, KEY_LEFTSHIFT + 8, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    window.Sync();
+    const QString shifted = MixedText(300, 11);
+    ASSERT_TRUE(Type(window, shifted)) << FirstDifference(shifted, window.Text());
+    EXPECT_EQ(window.Text(), shifted);
+    EXPECT_TRUE(Platform::InputEventSink::Current().ModifierFlags() & 0x20000);
+    xcb_test_fake_input(window.Raw(), XCB_KEY_RELEASE, KEY_LEFTSHIFT + 8, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                        0);
+    window.Sync();
+
+    // Pasting: the text goes on the clipboard and the paste keystroke makes the window fetch it.
+    const QString pasted = MixedText(3000, 5);
+    InsertText paste(ApplicationTarget(), mGroup, 1, pasted);
+    paste.DoAction();
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            window.Poll();
+            return paste.IsActionCompleted() && window.Pastes() == 1;
+        },
+        10));
+    EXPECT_EQ(window.Pasted(), pasted);
+
+    const auto token = ThreadFinished::GetNewToken();
+    UCGRemoteControl::PostMouse(ApplicationTarget(), mGroup, 0, {150, 120}, {150, 120}, true, 1, 0, false,
+                                token);
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            window.Poll();
+            return window.Clicks() == 1 && ThreadFinished::IsFinished(token);
+        },
+        10));
+    EXPECT_EQ(window.LastClick(), QPoint(100, 70));
+    EXPECT_EQ(window.LastButton(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(X11KeyboardLayouts, TheServerGroupsAreListedAndSelected)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto layout = Platform::X11KeyboardLayout::Open(display);
+    ASSERT_TRUE(layout) << layout.error().toStdString();
+    const auto entries = (*layout)->Layouts();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().layoutID, "us");
+    Platform::KeyboardLayout::Install(*layout);
+    EXPECT_EQ(Platform::KeyboardLayout::Set(QStringLiteral("us")), 0);
+    EXPECT_EQ(Platform::KeyboardLayout::Set(QStringLiteral("no-such-layout")),
+              Platform::KeyboardLayout::kNoSuchLayout);
+    Platform::KeyboardLayout::Install(nullptr);
+}
+
+} // namespace
