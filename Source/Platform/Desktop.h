@@ -5,6 +5,7 @@
 // desktop that tests drive.
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,6 +131,11 @@ public:
     virtual QVResult<uint32_t> PressedMouseButtons();
     // Seconds since the last input event of any kind.
     virtual QVResult<double> IdleTime();
+    // The modifier keys held now, as Cocoa flags (caps lock while it is on); the desktop's
+    // Super is Command, Alt is Option.
+    virtual QVResult<uint64_t> ModifierFlags();
+    // The keys held now, by virtual key code (0 = A, 122 = F1, ...), whoever posted them.
+    virtual QVResult<std::bitset<128>> PressedKeys();
     // Whether the engine may read other applications' windows and capture the screen.
     virtual bool HasAccessibilityPermission() { return false; }
     virtual bool HasScreenCapturePermission() { return false; }

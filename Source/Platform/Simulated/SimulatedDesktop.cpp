@@ -268,6 +268,31 @@ QVResult<double> SimulatedDesktop::IdleTime()
     return mIdle;
 }
 
+QVResult<uint64_t> SimulatedDesktop::ModifierFlags()
+{
+    std::lock_guard lock(mMutex);
+    return mModifierFlags;
+}
+
+QVResult<std::bitset<128>> SimulatedDesktop::PressedKeys()
+{
+    std::lock_guard lock(mMutex);
+    return mPressedKeys;
+}
+
+void SimulatedDesktop::SetModifierFlags(uint64_t cocoaFlags)
+{
+    std::lock_guard lock(mMutex);
+    mModifierFlags = cocoaFlags;
+}
+
+void SimulatedDesktop::SetKeyPressed(uint32_t virtualKeyCode, bool pressed)
+{
+    std::lock_guard lock(mMutex);
+    if (virtualKeyCode < mPressedKeys.size())
+        mPressedKeys.set(virtualKeyCode, pressed);
+}
+
 void SimulatedDesktop::SetPressedMouseButtons(uint32_t mask)
 {
     std::lock_guard lock(mMutex);

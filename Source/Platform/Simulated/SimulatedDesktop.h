@@ -36,6 +36,8 @@ public:
     QVResult<QPointF> MouseLocation() override;
     QVResult<uint32_t> PressedMouseButtons() override;
     QVResult<double> IdleTime() override;
+    QVResult<uint64_t> ModifierFlags() override;
+    QVResult<std::bitset<128>> PressedKeys() override;
     bool HasAccessibilityPermission() override;
     bool HasScreenCapturePermission() override;
     // The screen bitmap: each screen shows a gradient (blue = x mod 256, green = y mod 256,
@@ -55,6 +57,9 @@ public:
     // No button is held and the idle time is 0 until a test says otherwise.
     void SetPressedMouseButtons(uint32_t mask);
     void SetIdleTime(double seconds);
+    // No modifier and no key is held until a test says otherwise. Codes from 128 are ignored.
+    void SetModifierFlags(uint64_t cocoaFlags);
+    void SetKeyPressed(uint32_t virtualKeyCode, bool pressed);
     void SetPermissions(bool accessibility, bool screenCapture);
     // The colour (0xAARRGGBB) the bitmap gives a point, for tests to compare with.
     static uint32_t BackgroundColour(int screenIndex, int x, int y);
@@ -95,6 +100,8 @@ private:
     QPointF mMouse;
     uint32_t mButtons = 0;
     double mIdle = 0;
+    uint64_t mModifierFlags = 0;
+    std::bitset<128> mPressedKeys;
     bool mAccessibility = true;
     bool mScreenCapture = true;
     std::vector<QString> mEventLog;

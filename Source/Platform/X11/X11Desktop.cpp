@@ -1,5 +1,6 @@
 #include "Platform/X11/X11Desktop.h"
 
+#include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Capture.h"
 #include "Platform/X11/X11Screens.h"
 #include "Platform/X11/X11Windows.h"
@@ -134,6 +135,47 @@ QVResult<uint32_t> X11Desktop::PressedMouseButtons()
         return XDesktop::PressedMouseButtons();
     // Buttons 1 to 5 sit above the eight modifier bits of the pointer's state.
     return uint32_t(pointer->mask >> 8) & 0x1Fu;
+}
+
+QVResult<uint64_t> X11Desktop::ModifierFlags()
+{
+    if (Lost())
+        return XDesktop::ModifierFlags();
+    auto pointer = mConnection->Reply(
+        xcb_query_pointer_reply, xcb_query_pointer(mConnection->Raw(), mConnection->Root()), "QueryPointer");
+    if (!pointer)
+        return XDesktop::ModifierFlags();
+    // The Cocoa flag bits, as hot keys map them: Super is Command, Alt (Mod1) is Option.
+    constexpr std::pair<uint16_t, uint64_t> kBits[] = {
+        {XCB_MOD_MASK_LOCK, 0x10000}, {XCB_MOD_MASK_SHIFT, 0x20000}, {XCB_MOD_MASK_CONTROL, 0x40000},
+        {XCB_MOD_MASK_1, 0x80000},    {XCB_MOD_MASK_4, 0x100000},
+    };
+    uint64_t flags = 0;
+    for (const auto& [mask, flag] : kBits)
+        if (pointer->mask & mask)
+            flags |= flag;
+    return flags;
+}
+
+QVResult<std::bitset<128>> X11Desktop::PressedKeys()
+{
+    if (Lost())
+        return XDesktop::PressedKeys();
+    auto keymap =
+        mConnection->Reply(xcb_query_keymap_reply, xcb_query_keymap(mConnection->Raw()), "QueryKeymap");
+    if (!keymap)
+        return XDesktop::PressedKeys();
+    std::bitset<128> keys;
+    // X keycodes are the evdev codes plus 8.
+    for (uint32_t keycode = 8; keycode < 256; ++keycode)
+    {
+        if (!(keymap->keys[keycode / 8] & (1u << (keycode % 8))))
+            continue;
+        const uint32_t virtualKey = EvdevToVirtualKey(keycode - 8);
+        if (virtualKey < keys.size())
+            keys.set(virtualKey);
+    }
+    return keys;
 }
 
 QVResult<double> X11Desktop::IdleTime()
