@@ -4,6 +4,7 @@
 // what the engine placed on the clipboard during this run, newest first.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class XClipboardDataSet;
@@ -20,6 +21,8 @@ public:
     static void Sync();
     // 0 is the current clipboard; empty beyond the end of the history. Main thread.
     static std::shared_ptr<XClipboardDataSet> Get(int index);
+    // A counter that moves on with every change of the system clipboard. Main thread.
+    static int64_t ClipboardSeed();
     // Puts `set` on the system clipboard and at the front of the history.
     static void PlaceInClipboard(const std::shared_ptr<XClipboardDataSet>& set, bool addGeneratedFlavour);
 };
