@@ -1,6 +1,8 @@
 #include "Actions/APause.h"
 
 #include "Platform/Clock.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/Calculate.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -71,6 +73,35 @@ std::unique_ptr<HBaseAction> APause::Clone() const
 QStringList APause::GetAddActionByNameExtraSearchString() const
 {
     return {QStringLiteral("Wait"), QStringLiteral("Delay")};
+}
+
+QString APause::InternalGetActionDescriptionString() const
+{
+    // "1 Second" against "2 Seconds": the singular has keys of its own.
+    const QString one = mTime == QStringLiteral("1") ? QStringLiteral("1") : QString();
+    const QString unitKey = QVFormat("PauseUnit%@%@", one, kPauseUnits.StoredName(mUnit));
+    return QVFormat(qvr::localized(QStringLiteral("hkPauseTitleFormat")), mTime, qvr::localized(unitKey));
+}
+
+void APause::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    searchee.Add(mTime);
+    searchee.Add(QStringLiteral("Wait"));
+}
+
+std::unique_ptr<HBaseAction> APause::Merge(const HBaseAction& next) const
+{
+    const auto* other = dynamic_cast<const APause*>(&next);
+    if (!other || other->mUnit != mUnit)
+        return nullptr;
+    double mine = 0, theirs = 0;
+    if (!Calculate::GetValue(mTime, mine) || !Calculate::GetValue(other->mTime, theirs))
+        return nullptr;
+    auto merged = std::make_unique<APause>();
+    merged->mUnit = mUnit;
+    merged->mTime = Calculate::DoubleValue(mine + theirs);
+    return merged;
 }
 
 float APause::DoAction()

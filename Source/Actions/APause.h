@@ -1,6 +1,5 @@
-// Stand-in: the Pause action as the engine and the other subsystems use it (a time text, a
-// unit, waiting without blocking). Its description, the merging of recorded pauses and its
-// editor come with the control-flow actions.
+// Pause: waits for a calculated time in one of four units without blocking anything; the
+// executor polls it. Recorded pauses of one unit merge into one.
 #pragma once
 
 #include <memory>
@@ -17,13 +16,13 @@ enum PauseUnitType : int32_t
     kPauseUnitMinutes = 2,
     kPauseUnitHours = 3,
 };
-inline constexpr PlistEnumName<PauseUnitType> kPauseUnitNames[] = {
+inline constexpr PlistEnumName<PauseUnitType> kPauseUnitTypeNames[] = {
     {kPauseUnitHundredths, "Hundredths"},
     {kPauseUnitSeconds, "Seconds"},
     {kPauseUnitMinutes, "Minutes"},
     {kPauseUnitHours, "Hours"},
 };
-inline constexpr PlistEnum<PauseUnitType> kPauseUnits{kPauseUnitNames, kPauseUnitSeconds};
+inline constexpr PlistEnum<PauseUnitType> kPauseUnits{kPauseUnitTypeNames, kPauseUnitSeconds};
 
 class APause : public HBaseAction
 {
@@ -37,6 +36,10 @@ public:
     std::unique_ptr<HBaseAction> Clone() const override;
     HActionType GetActionType() const override { return HActionType::Pause; }
     QStringList GetAddActionByNameExtraSearchString() const override;
+    QString InternalGetActionDescriptionString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    // A Pause of the same unit whose time and this one's are plain numbers: one Pause of the sum.
+    std::unique_ptr<HBaseAction> Merge(const HBaseAction& next) const override;
 
     // Starts the wait: the time text is a calculation, in the action's unit.
     float DoAction() override;

@@ -26,6 +26,8 @@ struct State
     // The pasteboard and its change count as last seen.
     std::weak_ptr<Platform::XPasteboard> pasteboard;
     qint64 seen = 0;
+    // Every change seen or made, for those who only need to know that one happened.
+    int64_t seed = 0;
     std::unique_ptr<Platform::ClockTimer> timer;
 };
 
@@ -137,6 +139,7 @@ void XClipboardHistory::Sync()
         return;
     s.pasteboard = pasteboard;
     s.seen = count;
+    ++s.seed;
     if (auto set = ReadClipboard(*pasteboard))
         Record(set);
     if (same)
@@ -155,6 +158,12 @@ std::shared_ptr<XClipboardDataSet> XClipboardHistory::Get(int index)
     if (index < 0 || size_t(index) >= S().history.size())
         return {};
     return S().history[size_t(index)];
+}
+
+int64_t XClipboardHistory::ClipboardSeed()
+{
+    Sync();
+    return S().seed;
 }
 
 QString XClipboardHistory::GeneratedMarkerType()
@@ -200,6 +209,7 @@ void XClipboardHistory::PlaceInClipboard(const std::shared_ptr<XClipboardDataSet
     // Our own change is recorded as placed, not read back.
     s.pasteboard = pasteboard;
     s.seen = pasteboard->ChangeCount();
+    ++s.seed;
     Record(set);
     Announce();
 }

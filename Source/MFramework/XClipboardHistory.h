@@ -4,6 +4,7 @@
 // what the engine placed on the clipboard during this run, newest first.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QString>
@@ -24,6 +25,8 @@ public:
     static int Count();
     // 0 is the current clipboard; empty beyond the end of the history. Main thread.
     static std::shared_ptr<XClipboardDataSet> Get(int index);
+    // A counter that moves on with every change of the system clipboard. Main thread.
+    static int64_t ClipboardSeed();
     // Puts `set` on the system clipboard and at the front of the history.
     // With `addGeneratedFlavour` the clipboard also carries the marker type that says the engine
     // made it (GeneratedMarkerType).

@@ -116,6 +116,16 @@ QVResult<double> XDesktop::IdleTime()
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the idle time")));
 }
 
+QVResult<uint64_t> XDesktop::ModifierFlags()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the modifier keys")));
+}
+
+QVResult<std::bitset<128>> XDesktop::PressedKeys()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the pressed keys")));
+}
+
 QVResult<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64)
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Screen capture")));
@@ -134,11 +144,6 @@ QVResult<std::vector<DesktopControl>> XDesktop::Controls(qint64)
 QVResult<bool> XDesktop::IsKeyDown(uint32_t)
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the keyboard state")));
-}
-
-QVResult<uint64_t> XDesktop::ModifierFlags()
-{
-    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the modifier keys")));
 }
 
 namespace

@@ -5,6 +5,7 @@
 // desktop that tests drive.
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -157,6 +158,12 @@ public:
     virtual QVResult<uint32_t> PressedMouseButtons();
     // Seconds since the last input event of any kind.
     virtual QVResult<double> IdleTime();
+    // The modifier keys held now, as Cocoa flags (caps lock 0x10000 while it is on, shift
+    // 0x20000, control 0x40000, option 0x80000, command 0x100000); the desktop's Super is
+    // Command, Alt is Option.
+    virtual QVResult<uint64_t> ModifierFlags();
+    // The keys held now, by virtual key code (0 = A, 122 = F1, ...), whoever posted them.
+    virtual QVResult<std::bitset<128>> PressedKeys();
     // Whether the engine may read other applications' windows and capture the screen.
     virtual bool HasAccessibilityPermission() { return false; }
     virtual bool HasScreenCapturePermission() { return false; }
@@ -172,9 +179,6 @@ public:
     virtual QVResult<std::vector<DesktopControl>> Controls(qint64 windowNumber);
     // Whether the key of a virtual key code is held.
     virtual QVResult<bool> IsKeyDown(uint32_t keyCode);
-    // The held modifiers and caps lock as Cocoa-layout flags (caps lock 0x10000, shift 0x20000,
-    // control 0x40000, option 0x80000, command 0x100000).
-    virtual QVResult<uint64_t> ModifierFlags();
 
     // The desktop in use; `none` until one is installed.
     static XDesktop& Current();

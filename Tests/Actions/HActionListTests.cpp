@@ -153,8 +153,9 @@ TEST(HActionList, SearchWalkAndStatusMenu)
     StringSearchee searchee;
     list.AddMatchStrings(searchee, false);
     const QStringList plain = searchee.PlainTexts();
-    EXPECT_EQ(plain, (QStringList{"Group", "Group", "Group", "Pause", "Pause", "Pause", "Wait", "Delay", "Comment",
-                                 "Comment: note", "Comment: note", "note", "text"}));
+    EXPECT_EQ(plain, (QStringList{"Group", "Group", "Group", "Pause", "Pause for 1 Second", "Pause for 1 Second",
+                                 "Wait", "Delay", "1", "Wait", "Comment", "Comment: note", "Comment: note", "note",
+                                 "text"}));
     EXPECT_EQ(searchee.Elements()[6].text, "31") << "nested identities are searchable";
 
     EXPECT_FALSE(list.DontRotateStatusMenu());

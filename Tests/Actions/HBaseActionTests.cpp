@@ -93,7 +93,7 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         HActionType reported;
         const char* saved;
     } cases[] = {
-        {"PauseUntil", HActionType::PauseUntil, "PauseUntil"},
+        {"ReadFile", HActionType::ReadFile, "ReadFile"},
         {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
         {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
         {"HideCurrent", HActionType::HideCurrent, "HideCurrent"},
@@ -281,9 +281,10 @@ TEST(HBaseAction, TitlesIconsAndSearchStrings)
     action->AddMatchStrings(searchee);
     using K = StringSearchee::Kind;
     EXPECT_EQ(searchee.Elements(), (std::vector<StringSearchee::Element>{
-                                       {K::kText, "Pause"}, {K::kText, "Pause"}, {K::kText, "Pause"},
-                                       {K::kAction, "5"}, {K::kText, "Wait"}, {K::kText, "Delay"},
-                                       {K::kNote, "why"}}));
+                                       {K::kText, "Pause"}, {K::kText, "Pause for 1.5 Seconds"},
+                                       {K::kText, "Pause for 1.5 Seconds"}, {K::kAction, "5"}, {K::kText, "Wait"},
+                                       {K::kText, "Delay"}, {K::kNote, "why"}, {K::kText, "1.5"},
+                                       {K::kText, "Wait"}}));
 }
 
 TEST(HBaseAction, PoliciesThatDependOnSettings)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Actions/AMacroGroupToggle.h"
+#include "Actions/ARepeat.h"
 #include "Actions/HActionList.h"
 #include "Actions/HStandInAction.h"
 #include "MacroTestSupport.h"
@@ -193,12 +194,10 @@ TEST(MacroGroupToggleAction, LoadsItsKeysWithTheirFallbacks)
 TEST(InternalMacros, RepeatDeletesWrapsOneDeleteKeystroke)
 {
     const auto repeat = MMacroUtilities::NewRepeatDeletes(3);
-    const auto* action = dynamic_cast<const HStandInAction*>(repeat.get());
+    const auto* action = dynamic_cast<const ARepeat*>(repeat.get());
     ASSERT_TRUE(action);
-    EXPECT_EQ(action->GetActionType(), HActionType::Repeat);
-    EXPECT_EQ(PlistString(action->KeptKeys().value(QStringLiteral("CountExpression"))), QStringLiteral("3"));
-    ASSERT_EQ(action->NestedListCount(), 1);
-    const HActionList* inner = action->NestedList(0);
+    EXPECT_EQ(action->GetCountExpression(), QStringLiteral("3"));
+    const std::shared_ptr<HActionList> inner = action->GetActionList();
     ASSERT_EQ(inner->Count(), 1);
     const auto* keystroke = dynamic_cast<const HStandInAction*>(inner->GetAction(0));
     ASSERT_TRUE(keystroke);

@@ -427,3 +427,43 @@ TEST(X11Desktop, KeysModifiersFullScreenAndNoMenus)
 }
 
 } // namespace
+
+// Keys and modifiers held on the server's keyboard, whoever pressed them, by virtual key code.
+TEST(X11Desktop, HeldKeysAndModifiers)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    const auto fake = [&](uint8_t evdev, bool press) {
+        xcb_test_fake_input(client.Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(evdev + 8),
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        client.Sync();
+    };
+
+    auto keys = desktop->PressedKeys();
+    ASSERT_TRUE(keys.ok()) << keys.error().toStdString();
+    EXPECT_TRUE(keys->none());
+    auto flags = desktop->ModifierFlags();
+    ASSERT_TRUE(flags.ok()) << flags.error().toStdString();
+    EXPECT_EQ(*flags, 0u);
+
+    fake(KEY_LEFTSHIFT, true);
+    fake(KEY_A, true);
+    keys = desktop->PressedKeys();
+    ASSERT_TRUE(keys.ok());
+    EXPECT_TRUE(keys->test(0)) << "A";
+    EXPECT_TRUE(keys->test(56)) << "Shift";
+    EXPECT_EQ(keys->count(), 2u);
+    flags = desktop->ModifierFlags();
+    ASSERT_TRUE(flags.ok());
+    EXPECT_EQ(*flags, 0x20000u) << "Shift";
+
+    fake(KEY_A, false);
+    fake(KEY_LEFTSHIFT, false);
+    keys = desktop->PressedKeys();
+    ASSERT_TRUE(keys.ok());
+    EXPECT_TRUE(keys->none());
+    EXPECT_EQ(*desktop->ModifierFlags(), 0u);
+}

@@ -268,6 +268,31 @@ QVResult<double> SimulatedDesktop::IdleTime()
     return mIdle;
 }
 
+QVResult<uint64_t> SimulatedDesktop::ModifierFlags()
+{
+    std::lock_guard lock(mMutex);
+    return mModifierFlags;
+}
+
+QVResult<std::bitset<128>> SimulatedDesktop::PressedKeys()
+{
+    std::lock_guard lock(mMutex);
+    return mPressedKeys;
+}
+
+void SimulatedDesktop::SetModifierFlags(uint64_t cocoaFlags)
+{
+    std::lock_guard lock(mMutex);
+    mModifierFlags = cocoaFlags;
+}
+
+void SimulatedDesktop::SetKeyPressed(uint32_t virtualKeyCode, bool pressed)
+{
+    std::lock_guard lock(mMutex);
+    if (virtualKeyCode < mPressedKeys.size())
+        mPressedKeys.set(virtualKeyCode, pressed);
+}
+
 void SimulatedDesktop::SetPressedMouseButtons(uint32_t mask)
 {
     std::lock_guard lock(mMutex);
@@ -378,13 +403,10 @@ void SimulatedDesktop::SetControls(qint64 windowNumber, std::vector<DesktopContr
 void SimulatedDesktop::SetKeysDown(std::vector<uint32_t> keyCodes)
 {
     std::lock_guard lock(mMutex);
-    mKeysDown = std::move(keyCodes);
-}
-
-void SimulatedDesktop::SetModifierFlags(uint64_t flags)
-{
-    std::lock_guard lock(mMutex);
-    mModifierFlags = flags;
+    mPressedKeys.reset();
+    for (const uint32_t keyCode : keyCodes)
+        if (keyCode < mPressedKeys.size())
+            mPressedKeys.set(keyCode);
 }
 
 QVResult<std::vector<DesktopMenuItem>> SimulatedDesktop::MenuBar(qint64 processIdentifier)
@@ -409,13 +431,7 @@ QVResult<std::vector<DesktopControl>> SimulatedDesktop::Controls(qint64 windowNu
 QVResult<bool> SimulatedDesktop::IsKeyDown(uint32_t keyCode)
 {
     std::lock_guard lock(mMutex);
-    return std::find(mKeysDown.begin(), mKeysDown.end(), keyCode) != mKeysDown.end();
-}
-
-QVResult<uint64_t> SimulatedDesktop::ModifierFlags()
-{
-    std::lock_guard lock(mMutex);
-    return mModifierFlags;
+    return keyCode < mPressedKeys.size() && mPressedKeys.test(keyCode);
 }
 
 std::vector<QString> SimulatedDesktop::EventLog() const

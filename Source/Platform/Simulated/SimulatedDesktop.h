@@ -36,6 +36,8 @@ public:
     QVResult<QPointF> MouseLocation() override;
     QVResult<uint32_t> PressedMouseButtons() override;
     QVResult<double> IdleTime() override;
+    QVResult<uint64_t> ModifierFlags() override;
+    QVResult<std::bitset<128>> PressedKeys() override;
     bool HasAccessibilityPermission() override;
     bool HasScreenCapturePermission() override;
     // The screen bitmap: each screen shows a gradient (blue = x mod 256, green = y mod 256,
@@ -47,7 +49,6 @@ public:
     QVResult<std::vector<DesktopMenuItem>> MenuBar(qint64 processIdentifier) override;
     QVResult<std::vector<DesktopControl>> Controls(qint64 windowNumber) override;
     QVResult<bool> IsKeyDown(uint32_t keyCode) override;
-    QVResult<uint64_t> ModifierFlags() override;
 
     // A new desktop has one built-in 1920 by 1080 screen, no windows, the mouse at 0,0 and both
     // permissions granted.
@@ -61,12 +62,14 @@ public:
     // No button is held and the idle time is 0 until a test says otherwise.
     void SetPressedMouseButtons(uint32_t mask);
     void SetIdleTime(double seconds);
+    // No modifier and no key is held until a test says otherwise. Codes from 128 are ignored.
+    void SetModifierFlags(uint64_t cocoaFlags);
+    void SetKeyPressed(uint32_t virtualKeyCode, bool pressed);
     void SetPermissions(bool accessibility, bool screenCapture);
     void SetMenuBar(qint64 processIdentifier, std::vector<DesktopMenuItem> menus);
     void SetControls(qint64 windowNumber, std::vector<DesktopControl> controls);
-    // Nothing is held until a test says otherwise.
+    // Exactly these keys are held.
     void SetKeysDown(std::vector<uint32_t> keyCodes);
-    void SetModifierFlags(uint64_t flags);
     // The colour (0xAARRGGBB) the bitmap gives a point, for tests to compare with.
     static uint32_t BackgroundColour(int screenIndex, int x, int y);
     static uint32_t WindowColour(qint64 windowNumber);
@@ -106,6 +109,8 @@ private:
     QPointF mMouse;
     uint32_t mButtons = 0;
     double mIdle = 0;
+    uint64_t mModifierFlags = 0;
+    std::bitset<128> mPressedKeys;
     bool mAccessibility = true;
     bool mScreenCapture = true;
     std::vector<QString> mEventLog;
@@ -113,8 +118,6 @@ private:
     std::vector<qint64> mIgnoresQuit;
     std::map<qint64, std::vector<DesktopMenuItem>> mMenuBars;
     std::map<qint64, std::vector<DesktopControl>> mControls;
-    std::vector<uint32_t> mKeysDown;
-    uint64_t mModifierFlags = 0;
 };
 
 } // namespace Platform

@@ -175,6 +175,27 @@ QVResult<uint64_t> X11Desktop::ModifierFlags()
     return flags;
 }
 
+QVResult<std::bitset<128>> X11Desktop::PressedKeys()
+{
+    if (Lost())
+        return XDesktop::PressedKeys();
+    auto keymap =
+        mConnection->Reply(xcb_query_keymap_reply, xcb_query_keymap(mConnection->Raw()), "QueryKeymap");
+    if (!keymap)
+        return XDesktop::PressedKeys();
+    std::bitset<128> keys;
+    // X keycodes are the evdev codes plus 8.
+    for (uint32_t keycode = 8; keycode < 256; ++keycode)
+    {
+        if (!(keymap->keys[keycode / 8] & (1u << (keycode % 8))))
+            continue;
+        const uint32_t virtualKey = EvdevToVirtualKey(keycode - 8);
+        if (virtualKey < keys.size())
+            keys.set(virtualKey);
+    }
+    return keys;
+}
+
 QVResult<double> X11Desktop::IdleTime()
 {
     if (Lost())

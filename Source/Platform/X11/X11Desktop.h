@@ -36,6 +36,9 @@ public:
     QVResult<uint32_t> PressedMouseButtons() override;
     // Through the MIT-SCREEN-SAVER extension; not available on a server without it.
     QVResult<double> IdleTime() override;
+    QVResult<uint64_t> ModifierFlags() override;
+    // Keys without a virtual key code (the ones a PC keyboard has that others lack) are left out.
+    QVResult<std::bitset<128>> PressedKeys() override;
     // X11 lets every client of the display read windows and pixels.
     bool HasAccessibilityPermission() override { return true; }
     bool HasScreenCapturePermission() override { return true; }
@@ -44,7 +47,6 @@ public:
     // Controls keep the base failure. Keys and modifiers come from the server's key map and
     // pointer state (Command is the Super key, Option is Alt).
     QVResult<bool> IsKeyDown(uint32_t keyCode) override;
-    QVResult<uint64_t> ModifierFlags() override;
 
     bool HasWindowManager();
     // As given to Open.
