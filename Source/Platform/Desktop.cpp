@@ -11,6 +11,7 @@
 
 #include "Platform/Pasteboard.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "Platform/GlobalInputStream.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Desktop.h"
@@ -142,6 +143,7 @@ void InstallKeyboardFor(XDesktop& desktop)
     }
     KeyboardLayout::Install(layout);
     HotKeyRegistrar::Install(HotKeyRegistrar::CreateFor(desktop));
+    GlobalInputStream::Install(GlobalInputStream::CreateFor(desktop));
 }
 
 } // namespace
