@@ -28,6 +28,7 @@
 #include "Triggers/TTimeTrigger.h"
 #include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TTypedStringTrigger.h"
+#include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
