@@ -10,7 +10,9 @@
 #include <QProcess>
 
 #include "Platform/GlobalInputStream.h"
+#include "Platform/HotKeyRegistrar.h"
 #include "Platform/KeyboardLayout.h"
+#include "Platform/X11/X11HotKeyRegistrar.h"
 #include "Platform/X11/X11InputStream.h"
 #include "Platform/X11/X11KeyboardLayout.h"
 #include "PrivateXServer.h"
@@ -87,12 +89,28 @@ TEST(X11TypedStrings, XTestTypingFiresTheTriggerOnEveryLayoutAndDuringAGrab)
     EXPECT_EQ(abbreviation.values, QStringList{QStringLiteral("qvx")});
     EXPECT_EQ(abbreviation.SimulateDeletes(), 3);
 
+    // A key that is one of our hot keys goes to the hot key, not to the focused application: it
+    // is not typing.
+    auto hotKeys = Platform::X11HotKeyRegistrar::Open(display);
+    ASSERT_TRUE(hotKeys.ok()) << hotKeys.error().toStdString();
+    Platform::HotKeyRegistrar::Install(*hotKeys);
+    ASSERT_TRUE((*hotKeys)->Register(1, 0, 12).ok()); // Q alone
+    manager->ZapCurrentTypedSequence(QStringLiteral("test"));
+    Tap(keyboard, {KEY_Q, KEY_V, KEY_X});
+    ASSERT_TRUE(
+        RunMainLoopUntil([&] { return manager->TypedBufferForTesting() == QStringLiteral("vx"); }, 10))
+        << manager->TypedBufferForTesting().size();
+    EXPECT_EQ(abbreviation.values.size(), 1);
+    Platform::HotKeyRegistrar::Install(nullptr);
+    hotKeys->reset();
+
     // Another client holds the keyboard: raw events still arrive.
     X11TestClient grabber(display);
     auto grab = grabber.Raw();
-    auto* grabbed = xcb_grab_keyboard_reply(
-        grab, xcb_grab_keyboard(grab, 0, grabber.Root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
+    auto* grabbed = xcb_grab_keyboard_reply(grab,
+                                            xcb_grab_keyboard(grab, 0, grabber.Root(), XCB_CURRENT_TIME,
+                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                            nullptr);
     ASSERT_TRUE(grabbed);
     EXPECT_EQ(grabbed->status, XCB_GRAB_STATUS_SUCCESS);
     std::free(grabbed);
