@@ -13,5 +13,5 @@ set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLi
 set(QV_OPENCV_LIBS QVOpenCV::imgcodecs QVOpenCV::imgproc QVOpenCV::core)
 # The X11 desktop talks to the server through xcb (never Xlib); keymaps come from xkbcommon, also
 # compiled from layout names without a server.
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes xcb-xkb xcb-xtest
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes xcb-xkb xcb-xtest xcb-xinput
                   xcb-screensaver xkbcommon xkbcommon-x11)

@@ -18,7 +18,7 @@ PACKAGES=(
   dbus
   # the X11 desktop; Xvfb, openbox and xclip only for its tests
   libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev
-  libxcb-xkb-dev libxcb-xtest0-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
+  libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
   xvfb openbox xclip
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev

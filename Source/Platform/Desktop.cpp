@@ -11,6 +11,7 @@
 
 #include "Platform/Pasteboard.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "Platform/GlobalInputStream.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "Platform/InputEventSink.h"
 #include "Platform/KeyboardLayout.h"
@@ -169,6 +170,7 @@ void InstallKeyboardFor(XDesktop& desktop)
     KeyboardLayout::Install(layout);
     HotKeyRegistrar::Install(HotKeyRegistrar::CreateFor(desktop));
     InputEventSink::Install(InputEventSink::CreateFor(desktop));
+    GlobalInputStream::Install(GlobalInputStream::CreateFor(desktop));
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TTypedStringTrigger.h"
 #include "Triggers/TUnlockTriggerManager.h"
+#include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 

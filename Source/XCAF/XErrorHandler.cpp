@@ -268,7 +268,10 @@ bool XErrorHandler::MaybeShouldLogByRules(const char* category)
         return true;
     if (gDebugListEmpty.load(std::memory_order_relaxed))
         return false;
-    if (IsCode(category, length, "any") || gDebugAll.load(std::memory_order_relaxed))
+    // A category named "Private…" sees what the user types (the global key stream): only a
+    // Debug list that names it turns it on, never "all" or "any".
+    const bool privateCategory = length > 7 && std::memcmp(category, "Private", 7) == 0;
+    if (!privateCategory && (IsCode(category, length, "any") || gDebugAll.load(std::memory_order_relaxed)))
         return true;
     char padded[kMaxCodeLength + 3];
     padded[0] = ' ';

@@ -7,6 +7,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TStandInTrigger.h"
 #include "Triggers/TTypedStringTrigger.h"
 
 using namespace ExecutorTest;

@@ -18,6 +18,7 @@
 #include "Triggers/TSubroutineTriggerManager.h"
 #include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
+#include "Triggers/TTypedStringTriggerManager.h"
 
 namespace
 {
@@ -55,6 +56,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return menu->GroupStatusMenuTriggerOfMacro(uid) == trigger;
     if (auto* hotKey = dynamic_cast<THotKeyTriggerManager*>(manager))
         return hotKey->GetHotKeyTriggerSerialSet(0x100, 0).Contains(serial);
+    if (auto* typed = dynamic_cast<TTypedStringTriggerManager*>(manager))
+        return typed->IsInMatchTables(*typed->CastTrigger(trigger));
     if (auto* palette = dynamic_cast<TMacroPaletteTriggerManager*>(manager))
         return palette->GetRegisteredTriggers().Contains(serial);
     if (auto* statusMenu = dynamic_cast<TStatusMenuTriggerManager*>(manager))

@@ -77,6 +77,15 @@ uint16_t X11HotKeyRegistrar::XModifiersForCarbon(uint32_t modifiers)
     return mask;
 }
 
+bool X11HotKeyRegistrar::IsGrabbed(uint8_t keycode, uint16_t state) const
+{
+    const uint16_t mask = state & uint16_t(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+    for (const auto& [identifier, grab] : mGrabs)
+        if (grab.keycode == keycode && grab.modifiers == mask)
+            return true;
+    return false;
+}
+
 QVResult<void> X11HotKeyRegistrar::Register(uint32_t identifier, uint32_t modifiers, uint32_t keyCode)
 {
     const uint32_t xkbKey = VirtualKeyToXkb(keyCode);

@@ -31,6 +31,9 @@ public:
 
     // The X modifier state of a Carbon mask (without the lock variants).
     static uint16_t XModifiersForCarbon(uint32_t modifiers);
+    // Whether a key pressed with the X modifier `state` is one of our hot keys (the server
+    // then hands it to us, not to the focused application: it is not typing).
+    bool IsGrabbed(uint8_t keycode, uint16_t state) const;
 
 private:
     X11HotKeyRegistrar() = default;

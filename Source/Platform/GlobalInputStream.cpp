@@ -1,0 +1,157 @@
+#include "Platform/GlobalInputStream.h"
+
+#include "Platform/Desktop.h"
+#include "Platform/Platform.h"
+#include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11InputStream.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+class NoInputStream final : public GlobalInputStream
+{
+protected:
+    void StartWatching() override {}
+    void StopWatching() override {}
+};
+
+std::shared_ptr<GlobalInputStream>& Installed()
+{
+    static std::shared_ptr<GlobalInputStream> stream = std::make_shared<NoInputStream>();
+    return stream;
+}
+
+int gRetainCount = 0;
+
+QByteArray UInt32Bytes(uint32_t value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+} // namespace
+
+EventRef GlobalInputEvent::MakeEvent() const
+{
+    std::shared_ptr<Event> event;
+    if (kind == Kind::MouseDown)
+    {
+        event = std::make_shared<Event>(kEventClassMouse, kEventMouseDown);
+        event->SetParameter(kEventParamMouseButton, typeUInt32, UInt32Bytes(button));
+        event->SetParameter(kEventParamKeyModifiers, typeUInt32, UInt32Bytes(modifiers));
+        return event;
+    }
+    uint32_t eventKind = kEventRawKeyDown;
+    switch (kind)
+    {
+    case Kind::KeyDown:
+        eventKind = kEventRawKeyDown;
+        break;
+    case Kind::KeyRepeat:
+        eventKind = kEventRawKeyRepeat;
+        break;
+    case Kind::KeyUp:
+        eventKind = kEventRawKeyUp;
+        break;
+    case Kind::ModifiersChanged:
+        eventKind = kEventRawKeyModifiersChanged;
+        break;
+    case Kind::MouseDown:
+        break;
+    }
+    event = std::make_shared<Event>(kEventClassKeyboard, eventKind);
+    event->SetParameter(kEventParamKeyModifiers, typeUInt32, UInt32Bytes(modifiers));
+    if (kind != Kind::ModifiersChanged)
+    {
+        event->SetParameter(kEventParamKeyCode, typeUInt32, UInt32Bytes(keyCode));
+        event->SetParameter(kEventParamKeyUnicodes, typeUnicodeText,
+                            QByteArray(reinterpret_cast<const char*>(characters.utf16()),
+                                       characters.size() * qsizetype(sizeof(char16_t))));
+    }
+    return event;
+}
+
+void GlobalInputStream::Retain()
+{
+    QV_PLATFORM_EXPECT(IsMainThread());
+    if (gRetainCount++ == 0)
+        Installed()->StartWatching();
+}
+
+void GlobalInputStream::Release()
+{
+    QV_PLATFORM_EXPECT(IsMainThread());
+    QV_PLATFORM_EXPECT(gRetainCount > 0);
+    if (gRetainCount > 0 && --gRetainCount == 0)
+        Installed()->StopWatching();
+}
+
+bool GlobalInputStream::IsWatching()
+{
+    return gRetainCount > 0;
+}
+
+GlobalInputStream& GlobalInputStream::Current()
+{
+    return *Installed();
+}
+
+void GlobalInputStream::Install(std::shared_ptr<GlobalInputStream> stream)
+{
+    if (gRetainCount > 0)
+        Installed()->StopWatching();
+    Installed() = stream ? std::move(stream) : std::make_shared<NoInputStream>();
+    if (gRetainCount > 0)
+        Installed()->StartWatching();
+}
+
+std::shared_ptr<GlobalInputStream> GlobalInputStream::CreateFor(XDesktop& desktop)
+{
+    if (auto* x11 = dynamic_cast<X11Desktop*>(&desktop))
+    {
+        auto opened = X11InputStream::Open(x11->DisplayName());
+        if (opened)
+            return *opened;
+        Log("always", opened.error());
+    }
+    else if (desktop.Name() == QLatin1String("simulated"))
+        return std::make_shared<ScriptedInputStream>();
+    return nullptr;
+}
+
+void GlobalInputStream::Deliver(const GlobalInputEvent& event)
+{
+    EventTarget::EventMonitorTarget()->Post(event.MakeEvent());
+}
+
+bool ScriptedInputStream::Post(const GlobalInputEvent& event)
+{
+    if (!mWatching)
+        return false;
+    Deliver(event);
+    return true;
+}
+
+bool ScriptedInputStream::KeyDown(uint32_t keyCode, uint32_t modifiers, const QString& characters)
+{
+    return Post({GlobalInputEvent::Kind::KeyDown, keyCode, modifiers, characters, 0});
+}
+
+bool ScriptedInputStream::KeyRepeat(uint32_t keyCode, uint32_t modifiers)
+{
+    return Post({GlobalInputEvent::Kind::KeyRepeat, keyCode, modifiers, QString(), 0});
+}
+
+bool ScriptedInputStream::ModifiersChanged(uint32_t modifiers)
+{
+    return Post({GlobalInputEvent::Kind::ModifiersChanged, 0x7FFF, modifiers, QString(), 0});
+}
+
+bool ScriptedInputStream::MouseDown(uint32_t button)
+{
+    return Post({GlobalInputEvent::Kind::MouseDown, 0x7FFF, 0, QString(), button});
+}
+
+} // namespace Platform

@@ -1,0 +1,240 @@
+#include "Platform/X11/X11InputStream.h"
+
+#include <xcb/xinput.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "Platform/HotKeyRegistrar.h"
+#include "Platform/KeyboardLayout.h"
+#include "Platform/Platform.h"
+#include "Platform/X11/X11HotKeyRegistrar.h"
+#include "Platform/X11/XcbConnection.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+constexpr uint32_t kCarbonCommand = 0x100;
+constexpr uint32_t kCarbonShift = 0x200;
+constexpr uint32_t kCarbonCapsLock = 0x400;
+constexpr uint32_t kCarbonOption = 0x800;
+constexpr uint32_t kCarbonControl = 0x1000;
+
+// Keys that change modifiers rather than type: reported as modifier changes only.
+bool IsModifierKeysym(xkb_keysym_t sym)
+{
+    return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) || sym == XKB_KEY_ISO_Level3_Shift ||
+           sym == XKB_KEY_ISO_Level3_Latch || sym == XKB_KEY_ISO_Level3_Lock ||
+           sym == XKB_KEY_ISO_Level5_Shift || sym == XKB_KEY_ISO_Level5_Lock || sym == XKB_KEY_Mode_switch ||
+           sym == XKB_KEY_Num_Lock || sym == XKB_KEY_ISO_Next_Group || sym == XKB_KEY_ISO_Prev_Group;
+}
+
+} // namespace
+
+QVResult<std::shared_ptr<X11InputStream>> X11InputStream::Open(const QString& displayName)
+{
+    auto connection = XcbConnection::Open(displayName);
+    if (!connection)
+        return QVFailure(connection.error());
+    xcb_connection_t* raw = (*connection)->Raw();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(raw, &xcb_input_id);
+    if (!extension || !extension->present)
+        return QVFailure(
+            QStringLiteral("The X server has no XInput extension: typed strings cannot be watched"));
+    // 2.2, not 2.0: older raw events stop while another client grabs the keyboard.
+    auto version = (*connection)
+                       ->Reply(xcb_input_xi_query_version_reply, xcb_input_xi_query_version(raw, 2, 2),
+                               "XIQueryVersion");
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2))
+        return QVFailure(
+            QStringLiteral("The X server's XInput is older than 2.2: typed strings cannot be watched"));
+    std::shared_ptr<X11InputStream> stream(new X11InputStream());
+    stream->mConnection = *connection;
+    stream->mInputOpcode = extension->major_opcode;
+    std::weak_ptr<X11InputStream> weak = stream;
+    stream->mHandlerToken = stream->mConnection->AddEventHandler(
+        [weak](const xcb_generic_event_t& event)
+        {
+            if (auto self = weak.lock())
+                self->HandleEvent(event);
+        });
+    return stream;
+}
+
+X11InputStream::~X11InputStream()
+{
+    if (mConnection)
+    {
+        mConnection->RemoveEventHandler(mHandlerToken);
+        if (mWatching && !mConnection->IsLost())
+            Select(false);
+    }
+    if (mState)
+        xkb_state_unref(mState);
+}
+
+void X11InputStream::Select(bool watch)
+{
+    struct
+    {
+        xcb_input_event_mask_t header;
+        uint32_t mask;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           watch ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                            XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)
+                 : 0u};
+    mConnection->Check(
+        xcb_input_xi_select_events_checked(mConnection->Raw(), mConnection->Root(), 1, &mask.header),
+        "XISelectEvents");
+}
+
+void X11InputStream::StartWatching()
+{
+    if (mWatching || mConnection->IsLost())
+        return;
+    mWatching = true;
+    Select(true);
+}
+
+void X11InputStream::StopWatching()
+{
+    if (!mWatching)
+        return;
+    mWatching = false;
+    if (!mConnection->IsLost())
+        Select(false);
+    // Keys held now are not seen going up: start afresh next time.
+    if (mState)
+        xkb_state_unref(mState);
+    mState = nullptr;
+    mKeymap.reset();
+}
+
+bool X11InputStream::EnsureState()
+{
+    std::shared_ptr<xkb_keymap> keymap = KeyboardLayout::Current().Keymap();
+    if (!keymap)
+        return false;
+    if (keymap != mKeymap || !mState)
+    {
+        // A new keymap: the modifiers held are carried over by their names' masks.
+        xkb_mod_mask_t depressed = 0, locked = 0;
+        if (mState)
+        {
+            depressed = xkb_state_serialize_mods(mState, XKB_STATE_MODS_DEPRESSED);
+            locked = xkb_state_serialize_mods(mState, XKB_STATE_MODS_LOCKED);
+            xkb_state_unref(mState);
+        }
+        mKeymap = keymap;
+        mState = xkb_state_new(mKeymap.get());
+        if (mState)
+            xkb_state_update_mask(mState, depressed, 0, locked, 0, 0, KeyboardLayout::Current().Group());
+    }
+    return mState != nullptr;
+}
+
+uint32_t X11InputStream::CarbonModifiers() const
+{
+    if (!mState)
+        return 0;
+    auto active = [this](const char* name)
+    { return xkb_state_mod_name_is_active(mState, name, XKB_STATE_MODS_EFFECTIVE) > 0; };
+    uint32_t modifiers = 0;
+    if (active(XKB_MOD_NAME_LOGO))
+        modifiers |= kCarbonCommand;
+    if (active(XKB_MOD_NAME_SHIFT))
+        modifiers |= kCarbonShift;
+    if (active(XKB_MOD_NAME_CAPS))
+        modifiers |= kCarbonCapsLock;
+    // Alt and the third-level shift both stand for Option: one makes hot keys, the other the
+    // characters that Option types.
+    if (active(XKB_MOD_NAME_ALT) || active("Mod5"))
+        modifiers |= kCarbonOption;
+    if (active(XKB_MOD_NAME_CTRL))
+        modifiers |= kCarbonControl;
+    return modifiers;
+}
+
+void X11InputStream::HandleEvent(const xcb_generic_event_t& event)
+{
+    if (!mWatching || (event.response_type & 0x7F) != XCB_GE_GENERIC)
+        return;
+    const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+    if (generic.extension != mInputOpcode)
+        return;
+    switch (generic.event_type)
+    {
+    case XCB_INPUT_RAW_KEY_PRESS:
+    case XCB_INPUT_RAW_KEY_RELEASE:
+    {
+        const auto& key = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+        HandleKey(key.detail, generic.event_type == XCB_INPUT_RAW_KEY_PRESS,
+                  (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+        break;
+    }
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+    {
+        const auto& button = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
+        // 4 to 7 are the wheel.
+        if (button.detail >= 4 && button.detail <= 7)
+            break;
+        GlobalInputEvent click;
+        click.kind = GlobalInputEvent::Kind::MouseDown;
+        click.button = button.detail;
+        click.modifiers = CarbonModifiers();
+        Deliver(click);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat)
+{
+    GlobalInputEvent out;
+    out.keyCode = xKeyCode >= 8 ? EvdevToVirtualKey(xKeyCode - 8) : 0x7FFF;
+    if (!EnsureState())
+    {
+        // No keymap: keys still count as typing activity, without modifiers or characters.
+        out.kind = repeat ? GlobalInputEvent::Kind::KeyRepeat
+                          : (press ? GlobalInputEvent::Kind::KeyDown : GlobalInputEvent::Kind::KeyUp);
+        Deliver(out);
+        return;
+    }
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(mState, xKeyCode);
+    if (IsModifierKeysym(sym))
+    {
+        if (repeat)
+            return;
+        const uint32_t before = CarbonModifiers();
+        xkb_state_update_key(mState, xKeyCode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+        out.kind = GlobalInputEvent::Kind::ModifiersChanged;
+        out.modifiers = CarbonModifiers();
+        if (out.modifiers != before)
+            Deliver(out);
+        return;
+    }
+    out.modifiers = CarbonModifiers();
+    if (press || repeat)
+        if (auto* hotKeys = dynamic_cast<X11HotKeyRegistrar*>(&HotKeyRegistrar::Current()))
+            if (hotKeys->IsGrabbed(
+                    uint8_t(xKeyCode),
+                    uint16_t(xkb_state_serialize_mods(mState, XKB_STATE_MODS_EFFECTIVE) & 0xFF)))
+                return;
+    if (press)
+    {
+        char utf8[32];
+        const int length = xkb_state_key_get_utf8(mState, xKeyCode, utf8, sizeof utf8);
+        if (length > 0)
+            out.characters = QString::fromUtf8(utf8, std::min<int>(length, int(sizeof utf8) - 1));
+    }
+    if (!repeat)
+        xkb_state_update_key(mState, xKeyCode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+    out.kind = repeat ? GlobalInputEvent::Kind::KeyRepeat
+                      : (press ? GlobalInputEvent::Kind::KeyDown : GlobalInputEvent::Kind::KeyUp);
+    Deliver(out);
+}
+
+} // namespace Platform
