@@ -18,7 +18,7 @@
 #include "PrivateXServer.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "X11TypingWindow.h"
-#include "XCAF/ApplicationTarget.h"
+#include "MFramework/ApplicationTarget.h"
 
 namespace
 {

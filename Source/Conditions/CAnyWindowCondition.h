@@ -5,7 +5,7 @@
 
 #include "Conditions/CBaseCondition.h"
 #include "Conditions/GenericCondition.h"
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 class CAnyWindowCondition : public CBaseCondition
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Conditions/CBaseCondition.h"
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 class CApplicationCondition : public CBaseCondition
 {

@@ -6,7 +6,7 @@
 
 #include "Conditions/CBaseCondition.h"
 #include "Macros/MFrontWindowCondition.h"
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 class CFrontWindowCondition : public CBaseCondition
 {

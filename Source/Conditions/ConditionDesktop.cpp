@@ -1,7 +1,7 @@
 #include "Conditions/ConditionDesktop.h"
 
 #include "MFramework/ScreenInfo.h"
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "XCAF/XErrorHandler.h"
 
 using Platform::DesktopWindow;

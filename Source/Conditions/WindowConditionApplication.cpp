@@ -1,6 +1,6 @@
 #include "Conditions/WindowConditionApplication.h"
 
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "XCAF/XPropertyList.h"
 
 namespace

@@ -25,6 +25,7 @@
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TTypedStringTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
@@ -41,6 +42,13 @@ void InstallInputHooks()
                   UCGRemoteControl::kDelayDeadKey == HDelayPreference::SimulateKeystrokeDeadKey &&
                   UCGRemoteControl::kDelayDrag == HDelayPreference::Drag &&
                   UCGRemoteControl::kDelayClipboard == HDelayPreference::Clipboard);
+    // A simulated key is never taken as typing: the typed-string buffer is dropped around it.
+    UCGRemoteControl::SetTypedStringZapHook(
+        [](const QString& reason)
+        {
+            TTypedStringTriggerManager::ThreadSafeSetZapOnNextKey();
+            TTypedStringTriggerManager::ThreadSafeZapCurrentTypedSequence(reason);
+        });
     UCGRemoteControl::SetDelayHook([](int32_t kind, const QUuid& group) { return HDelayPreference::Get(kind, group); });
     // Before the trigger managers exist (and in tools) there are no hot keys to disable.
     static constexpr auto hotKeys = []

@@ -14,7 +14,7 @@
 
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "Utility/Text/QVStyledText.h"
-#include "XCAF/ApplicationTarget.h"
+#include "MFramework/ApplicationTarget.h"
 
 class InsertText
 {

@@ -16,7 +16,7 @@
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Scheduling/ThreadFinished.h"
-#include "XCAF/ApplicationTarget.h"
+#include "MFramework/ApplicationTarget.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
 

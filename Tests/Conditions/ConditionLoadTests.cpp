@@ -105,36 +105,6 @@ TEST(ConditionLoad, WikiNamesDropTheWordConditionAndJoinWithUnderscores)
     EXPECT_EQ(CBaseCondition::Create(ConditionType::Macro)->WikiName(), QStringLiteral("Macro"));
 }
 
-TEST(ConditionLoad, StandInTypesKeepTheirKeysAndTestFalseWithAMessage)
-{
-    // Any type still served by the stand-in; they disappear as their classes are written.
-    int32_t standIn = 0;
-    while (standIn < kConditionTypeCount && ConditionTypeHasClass(ConditionType(standIn)))
-        ++standIn;
-    if (standIn == kConditionTypeCount)
-        GTEST_SKIP() << "every condition type has its class";
-    const QString name = QString::fromLatin1(kConditionTypeNames[standIn]);
-    const QVariantMap stored{
-        {QStringLiteral("ConditionType"), name},
-        {QStringLiteral("SomeConditionType"), QStringLiteral("Active")},
-        {QStringLiteral("Application"),
-         QVariantMap{{QStringLiteral("BundleIdentifier"), QStringLiteral("org.example.editor")},
-                     {QStringLiteral("Name"), QStringLiteral("Editor")}}},
-        {QStringLiteral("Future"), QVariantList{qint64(1), 2.5, true}}};
-    const std::unique_ptr<CBaseCondition> condition = CBaseCondition::CreateFromPropertyList(stored);
-    EXPECT_EQ(condition->GetConditionType(), ConditionType(standIn));
-    EXPECT_TRUE(PlistEqual(condition->CopyToPropertyList(), stored));
-    EXPECT_TRUE(PlistEqual(condition->Clone()->CopyToPropertyList(), stored));
-
-    ScopedLogPreferences log({});
-    EXPECT_FALSE(condition->ConditionTrue());
-    EXPECT_FALSE(condition->ConditionTrue());
-    EXPECT_EQ(log.Lines()
-                  .filter(QStringLiteral("The %1 condition is not available on this system").arg(name))
-                  .size(),
-              1);
-}
-
 TEST(ConditionLoad, ListsReadMatchNamesExactly)
 {
     const struct

@@ -13,7 +13,7 @@
 #include "LogTestSupport.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
-#include "XCAF/XApplicationIdentifier.h"
+#include "MFramework/XApplicationIdentifier.h"
 
 using namespace Platform;
 

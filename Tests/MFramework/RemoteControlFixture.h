@@ -17,7 +17,7 @@
 #include "Platform/RecordingInputEventSink.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadFinished.h"
-#include "XCAF/ApplicationTarget.h"
+#include "MFramework/ApplicationTarget.h"
 
 // Event lists print as their descriptions.
 inline void PrintTo(const QStringList& list, std::ostream* os)

@@ -19,7 +19,7 @@
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "X11TypingWindow.h"
-#include "XCAF/ApplicationTarget.h"
+#include "MFramework/ApplicationTarget.h"
 
 using TestSupport::RunMainLoopUntil;
 
