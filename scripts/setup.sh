@@ -16,6 +16,8 @@ PACKAGES=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   # session bus
   dbus
+  # text recognition (the program, run as a child process)
+  tesseract-ocr tesseract-ocr-eng
   # the X11 desktop; Xvfb, openbox and xclip only for its tests
   libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev
   libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
