@@ -16,7 +16,7 @@
 #include "BenchSupport.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "Platform/X11/X11HotKeyRegistrar.h"
-#include "PrivateXServer.h"
+#include "BenchXServer.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
 
@@ -98,18 +98,5 @@ BENCHMARK(BM_HotKeyPressToFire)->Unit(benchmark::kMicrosecond)->UseManualTime()-
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    QCoreApplication app(argc, argv);
-    InstallQuavrelHooks();
-    gDisplay = TestSupport::PrivateXServer::Display(false);
-    if (gDisplay.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TestSupport::PrivateXServer::Stop();
-    return 0;
+    return QVBenchmarkMainOnPrivateXServer(argc, argv, gDisplay);
 }

@@ -24,7 +24,7 @@
 #include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11InputStream.h"
 #include "Platform/X11/X11KeyboardLayout.h"
-#include "PrivateXServer.h"
+#include "BenchXServer.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
@@ -167,18 +167,5 @@ BENCHMARK(BM_TypedStringToFirstAction)->Unit(benchmark::kMicrosecond)->UseManual
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    QCoreApplication app(argc, argv);
-    InstallQuavrelHooks();
-    gDisplay = TestSupport::PrivateXServer::Display(false);
-    if (gDisplay.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TestSupport::PrivateXServer::Stop();
-    return 0;
+    return QVBenchmarkMainOnPrivateXServer(argc, argv, gDisplay);
 }

@@ -15,7 +15,7 @@
 #include "Platform/Desktop.h"
 #include "Platform/InputEventSink.h"
 #include "Platform/X11/X11Desktop.h"
-#include "PrivateXServer.h"
+#include "BenchXServer.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "X11TypingWindow.h"
 #include "MFramework/ApplicationTarget.h"
@@ -197,18 +197,5 @@ BENCHMARK(BM_Paste10KB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManua
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    QCoreApplication app(argc, argv);
-    InstallQuavrelHooks();
-    gDisplay = TestSupport::PrivateXServer::Display(false);
-    if (gDisplay.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TestSupport::PrivateXServer::Stop();
-    return 0;
+    return QVBenchmarkMainOnPrivateXServer(argc, argv, gDisplay);
 }
