@@ -2,8 +2,8 @@
 // that lone surrogates reach the filters too, as raw UTF-16). Checked: the styled path gives the
 // same characters as the plain one wherever the filter is deterministic and style-blind, the runs
 // of the result cover it exactly, the counts agree with the text, and reordering lines keeps every
-// character, and title case gives the same with and without its shortcuts; any crash, hang,
-// leak or undefined behaviour is a finding.
+// character, and title case, wrap and unwrap give the same with and without their shortcuts;
+// any crash, hang, leak or undefined behaviour is a finding.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -61,12 +61,15 @@ void Check(const QString& text)
                 std::abort();
         }
     }
-    // Title case decides most words without its pattern; both ways must agree.
-    FilterText::SetTitleCaseByPatternOnlyForTesting(true);
-    const QString byPattern = FilterText::GetResult(Action::TitleCase, text, nullptr);
-    FilterText::SetTitleCaseByPatternOnlyForTesting(false);
-    if (FilterText::GetResult(Action::TitleCase, text, nullptr) != byPattern)
-        std::abort();
+    // Title case, wrap and unwrap mostly work without their patterns; both ways must agree.
+    for (const Action action : {Action::TitleCase, Action::Wrap, Action::Unwrap})
+    {
+        FilterText::SetPatternsOnlyForTesting(true);
+        const QString byPattern = FilterText::GetResult(action, text, nullptr);
+        FilterText::SetPatternsOnlyForTesting(false);
+        if (FilterText::GetResult(action, text, nullptr) != byPattern)
+            std::abort();
+    }
     if (FilterText::CharacterCount(text) != text.size() || FilterText::LineCount(text) < 1 ||
         FilterText::WordCount(text) > (text.size() + 1) / 2 + 1)
         std::abort();

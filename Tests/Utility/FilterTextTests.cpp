@@ -325,6 +325,30 @@ TEST(FilterText, ThePlainTextMarkFollowsWhatTheFilterMakes)
     EXPECT_EQ(notRTF.String(), QString());
 }
 
+// Wrap and unwrap scan for their lines and breaks instead of running their patterns; random
+// texts built from the characters that meet at a break must come out the same both ways.
+TEST(FilterTextWrapping, ScanAgreesWithPattern)
+{
+    const char* const pieces[] = {"x", "word", " ", "  ", "\t", "\r", "\n", "\r\n", "\v", "\f", "\u0085",
+                                  "\u00A0", "\u2028", "\u3000", "\U0001F600", "\xed\xb0\x80", ".",
+                                  "e\u0301", "\u200D", "_", "1", ",", "a-very-long-hyphenated-word"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 4000; ++round)
+    {
+        QString input;
+        const int count = int(random() % 40);
+        for (int k = 0; k < count; ++k)
+            input += QString::fromUtf8(pieces[random() % std::size(pieces)]);
+        for (const FilterText::Action action : {FilterText::Action::Wrap, FilterText::Action::Unwrap})
+        {
+            FilterText::SetPatternsOnlyForTesting(true);
+            const QString expected = FilterText::GetResult(action, input, nullptr);
+            FilterText::SetPatternsOnlyForTesting(false);
+            EXPECT_EQ(FilterText::GetResult(action, input, nullptr), expected) << input.toStdString();
+        }
+    }
+}
+
 // ---- Counts ------------------------------------------------------------------------------------
 
 TEST(FilterText, WordCountCountsWhatItsPatternMatches)
@@ -503,9 +527,9 @@ TEST(FilterTextTitleCase, ShortcutAgreesWithPattern)
 {
     const auto both = [](const QString& input)
     {
-        FilterText::SetTitleCaseByPatternOnlyForTesting(true);
+        FilterText::SetPatternsOnlyForTesting(true);
         const QString expected = FilterText::GetResult(FilterText::Action::TitleCase, input, nullptr);
-        FilterText::SetTitleCaseByPatternOnlyForTesting(false);
+        FilterText::SetPatternsOnlyForTesting(false);
         EXPECT_EQ(FilterText::GetResult(FilterText::Action::TitleCase, input, nullptr), expected) << input.toStdString();
     };
     for (const char* input :

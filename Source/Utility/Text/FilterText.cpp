@@ -230,6 +230,8 @@ void Assign(QVStyledText& text, QVStyledText result)
     text = std::move(result);
 }
 
+bool gPatternsOnly = false;
+
 struct Edit
 {
     qsizetype start;
@@ -636,6 +638,154 @@ void ChangeLineEndings(QVStyledText& text, const QString& lineBreak)
     ApplyEdits(text, edits);
 }
 
+// The wrap pattern worked by hand: at each place, up to 78 characters of the line (fewer while
+// the end is not at a word boundary or the end of the text, or is followed by a full stop),
+// then the spaces and one line break after them; else 78 characters as they are. As with every
+// enumeration of matches, none is looked for after a match whose search read up to the end.
+class WrapScanner
+{
+public:
+    explicit WrapScanner(const QString& s)
+        : mU(reinterpret_cast<const char16_t*>(s.constData())), mN(s.size())
+    {
+    }
+
+    // The next match at or after `from`; false when there is none.
+    bool Next(qsizetype from, QVRange& match)
+    {
+        mHitEnd = false;
+        for (qsizetype p = from; p < mN; p = After(p))
+        {
+            // The line's characters, counted as characters, up to 78.
+            std::vector<qsizetype> ends;
+            qsizetype i = p;
+            while (ends.size() < 78)
+            {
+                if (i >= mN)
+                {
+                    mHitEnd = true;
+                    break;
+                }
+                if (mU[i] == u'\r' || mU[i] == u'\n')
+                    break;
+                i = After(i);
+                ends.push_back(i);
+            }
+            for (size_t l = ends.size(); l >= 1; --l)
+            {
+                const qsizetype e = ends[l - 1];
+                if (!Boundary(e) && !EndOrFinalBreak(e))
+                    continue;
+                if (At(e) == u'.')
+                    continue;
+                qsizetype end = e;
+                if (!EndOrFinalBreak(e) && At(e) != u'\n' && At(e) != u'\r')
+                    while (At(end) == u' ')
+                        ++end;
+                if (At(end) == u'\r')
+                    end += At(end + 1) == u'\n' ? 2 : 1;
+                else if (At(end) == u'\n')
+                    ++end;
+                match = QVRange(p, end - p);
+                return true;
+            }
+            if (ends.size() == 78)
+            {
+                match = QVRange(p, ends.back() - p);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool HitEnd() const { return mHitEnd; }
+
+private:
+    char16_t At(qsizetype i)
+    {
+        if (i >= mN)
+        {
+            mHitEnd = true;
+            return 0;
+        }
+        return mU[i];
+    }
+    qsizetype After(qsizetype i) const
+    {
+        return QChar::isHighSurrogate(mU[i]) && i + 1 < mN && QChar::isLowSurrogate(mU[i + 1]) ? i + 2 : i + 1;
+    }
+    char32_t CodePointAt(qsizetype i) const
+    {
+        return After(i) == i + 2 ? QChar::surrogateToUcs4(mU[i], mU[i + 1]) : mU[i];
+    }
+    static bool Transparent(char32_t c)
+    {
+        return u_hasBinaryProperty(UChar32(c), UCHAR_GRAPHEME_EXTEND) || u_charType(UChar32(c)) == U_FORMAT_CHAR;
+    }
+    static bool IsWord(char32_t c)
+    {
+        return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC) || (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) ||
+               u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER ||
+               u_charType(UChar32(c)) == U_CONNECTOR_PUNCTUATION || c == 0x200C || c == 0x200D;
+    }
+    // \b: a word character on one side only, looking past combining marks and format characters.
+    bool Boundary(qsizetype e)
+    {
+        bool isWord = false;
+        if (e >= mN)
+            mHitEnd = true;
+        else
+        {
+            const char32_t c = CodePointAt(e);
+            if (Transparent(c))
+                return false;
+            isWord = IsWord(c);
+        }
+        bool previousIsWord = false;
+        for (qsizetype i = e; i > 0;)
+        {
+            --i;
+            if (i > 0 && QChar::isLowSurrogate(mU[i]) && QChar::isHighSurrogate(mU[i - 1]))
+                --i;
+            const char32_t c = CodePointAt(i);
+            if (!Transparent(c))
+            {
+                previousIsWord = IsWord(c);
+                break;
+            }
+        }
+        return isWord != previousIsWord;
+    }
+    static bool IsTerminator(char16_t c)
+    {
+        return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
+    }
+    // \Z: the end, or only a final line break after.
+    bool EndOrFinalBreak(qsizetype e)
+    {
+        if (e >= mN)
+        {
+            mHitEnd = true;
+            return true;
+        }
+        if (e + 1 == mN && IsTerminator(mU[e]) && !(mU[e] == u'\n' && e > 0 && mU[e - 1] == u'\r'))
+        {
+            mHitEnd = true;
+            return true;
+        }
+        if (e + 2 == mN && mU[e] == u'\r' && mU[e + 1] == u'\n')
+        {
+            mHitEnd = true;
+            return true;
+        }
+        return false;
+    }
+
+    const char16_t* mU;
+    qsizetype mN;
+    bool mHitEnd = false;
+};
+
 void Wrap(QVStyledText& text)
 {
     static const QString pattern = QStringLiteral(
@@ -644,26 +794,78 @@ void Wrap(QVStyledText& text)
     const QString ending = LineEnding(text.String());
     const QString source = text.String();
     std::vector<Edit> edits;
-    qvr::qvr_enumerateOccurrencesOfRegex(source, pattern, kQVRegexNoOptions,
-                                         [&](const QVRegexMatch&, QVRange range, bool&)
-                                         {
-                                             // The match's trailing spaces and line break become
-                                             // the line ending; the characters before keep theirs.
-                                             qsizetype end = range.end();
-                                             while (end > range.location &&
-                                                    (source[end - 1] == u' ' || IsLineBreak(source[end - 1])))
-                                                 --end;
-                                             if (QStringView(source).mid(end, range.end() - end) != ending)
-                                                 edits.push_back(Edit{end, range.end(), ending});
-                                         });
+    const auto edit = [&](QVRange range)
+    {
+        // The match's trailing spaces and line break become the line ending; the characters
+        // before keep theirs.
+        qsizetype end = range.end();
+        while (end > range.location && (source[end - 1] == u' ' || IsLineBreak(source[end - 1])))
+            --end;
+        if (QStringView(source).mid(end, range.end() - end) != ending)
+            edits.push_back(Edit{end, range.end(), ending});
+    };
+    if (gPatternsOnly)
+        qvr::qvr_enumerateOccurrencesOfRegex(source, pattern, kQVRegexNoOptions,
+                                             [&](const QVRegexMatch&, QVRange range, bool&) { edit(range); });
+    else
+    {
+        WrapScanner scanner(source);
+        QVRange match;
+        for (qsizetype from = 0; scanner.Next(from, match);)
+        {
+            edit(match);
+            if (scanner.HitEnd())
+                break;
+            from = match.end() > match.location ? match.end() : match.location + 1;
+        }
+    }
     ApplyEdits(text, edits);
+}
+
+// White space as the pattern engine's \\s has it.
+bool IsPatternSpace(char16_t c)
+{
+    return c < 0xD800 ? u_isUWhiteSpace(c) : (c > 0xDFFF && u_isUWhiteSpace(c));
 }
 
 void Unwrap(QVStyledText& text)
 {
-    ReplaceMatches(
-        text, QStringLiteral("(?<=\\S)[ \\t]*(?:\\015\\012|\\012|\\015)(?=\\S)"), kQVRegexNoOptions,
-        [](const QString&, const QVRegexMatch&) -> std::optional<QString> { return QStringLiteral(" "); });
+    if (gPatternsOnly)
+    {
+        ReplaceMatches(
+            text, QStringLiteral("(?<=\\S)[ \\t]*(?:\\015\\012|\\012|\\015)(?=\\S)"), kQVRegexNoOptions,
+            [](const QString&, const QVRegexMatch&) -> std::optional<QString> { return QStringLiteral(" "); });
+        return;
+    }
+    // What that pattern finds, by one scan: spaces and tabs, then one line break, between two
+    // characters that are not white space.
+    const QString& source = text.String();
+    const char16_t* units = reinterpret_cast<const char16_t*>(source.constData());
+    const qsizetype n = source.size();
+    std::vector<Edit> edits;
+    for (qsizetype i = 1; i < n; ++i)
+    {
+        if (units[i] != u' ' && units[i] != u'\t' && units[i] != u'\r' && units[i] != u'\n')
+            continue;
+        if (IsPatternSpace(units[i - 1]))
+            continue;
+        qsizetype k = i;
+        while (k < n && (units[k] == u' ' || units[k] == u'\t'))
+            ++k;
+        qsizetype end = k;
+        if (end < n && units[end] == u'\r' && end + 1 < n && units[end + 1] == u'\n')
+            end += 2;
+        else if (end < n && (units[end] == u'\r' || units[end] == u'\n'))
+            end += 1;
+        if (end == k || end >= n || IsPatternSpace(units[end]))
+        {
+            i = k;
+            continue;
+        }
+        edits.push_back(Edit{i, end, QStringLiteral(" ")});
+        i = end;
+    }
+    ApplyEdits(text, edits);
 }
 
 void Quotes(QVStyledText& text, const QString& opening, const QString& closing)
@@ -784,7 +986,6 @@ const QString& SmallWords()
     return small;
 }
 
-bool gTitleCaseByPatternOnly = false;
 
 bool IsTitleSeparator(char16_t c)
 {
@@ -957,9 +1158,9 @@ void TitleCaseWords(const QString& source, std::vector<Edit>& edits, ByPattern&&
 
 } // namespace
 
-void FilterText::SetTitleCaseByPatternOnlyForTesting(bool patternOnly)
+void FilterText::SetPatternsOnlyForTesting(bool patternOnly)
 {
-    gTitleCaseByPatternOnly = patternOnly;
+    gPatternsOnly = patternOnly;
 }
 
 namespace
@@ -1361,7 +1562,7 @@ void TitleCase(QVStyledText& text)
         " ( [[:alpha:]] [[:alpha:]'’()\\[\\]{}]* (?: ['’] [[:lower:]]* )? ) ) (?= _* \\b )");
     const auto byPattern = [](const QString& source, std::vector<Edit>& edits, qsizetype offset)
     {
-        if (!gTitleCaseByPatternOnly && ASCIITitleWords::Applies(source))
+        if (!gPatternsOnly && ASCIITitleWords::Applies(source))
         {
             ASCIITitleWords(source).Run(edits, offset);
             return;
@@ -1384,7 +1585,7 @@ void TitleCase(QVStyledText& text)
     {
         std::vector<Edit> edits;
         const QString source = text.String();
-        if (gTitleCaseByPatternOnly)
+        if (gPatternsOnly)
             byPattern(source, edits, 0);
         else
             TitleCaseWords(source, edits, byPattern);
@@ -1402,7 +1603,7 @@ void TitleCase(QVStyledText& text)
         return source.mid(whole.location, small.location - whole.location) +
                UpperFirst(QStringView(source).mid(small.location, small.length));
     };
-    if (gTitleCaseByPatternOnly)
+    if (gPatternsOnly)
         ChangeCaseOfMatches(text, starting, kQVRegexCaseInsensitive, capitaliseStarting);
     else
         ChangeCaseOfMatchesAt(text, starting, StartingSmallWordCandidates(text.String()), capitaliseStarting);
@@ -1415,7 +1616,7 @@ void TitleCase(QVStyledText& text)
         const QVRange whole = match.range();
         return UpperFirst(QStringView(source).mid(whole.location, whole.length));
     };
-    if (gTitleCaseByPatternOnly)
+    if (gPatternsOnly)
         ChangeCaseOfMatches(text, ending, kQVRegexCaseInsensitive, capitaliseEnding);
     else
         ChangeCaseOfMatchesAt(text, ending, EndingSmallWordCandidates(text.String()), capitaliseEnding);

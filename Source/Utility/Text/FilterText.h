@@ -58,8 +58,8 @@ public:
     using NamedClipboardHook = std::function<std::optional<QVStyledText>(const QString& uidOrName)>;
     static void SetNamedClipboardHook(NamedClipboardHook hook);
 
-    // Tests compare the word pass of TitleCase with the pattern it stands for.
-    static void SetTitleCaseByPatternOnlyForTesting(bool patternOnly);
+    // Tests compare the shortcuts of TitleCase and Unwrap with the patterns they stand for.
+    static void SetPatternsOnlyForTesting(bool patternOnly);
 };
 
 // The stored names in value order.
