@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include <QCollator>
@@ -929,7 +930,8 @@ void SentenceCase(QVStyledText& text)
     std::vector<Edit> edits;
     bool capitaliseNext = true;
     bool afterPeriod = false;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, source);
+    // Made on the first character outside ASCII: it reads the whole text when made.
+    std::optional<QTextBoundaryFinder> finder;
     qsizetype start = 0;
     const qsizetype n = source.size();
     while (start < n)
@@ -941,12 +943,15 @@ void SentenceCase(QVStyledText& text)
             end = start + 1;
         else
         {
-            finder.setPosition(start);
-            end = finder.toNextBoundary();
+            if (!finder)
+                finder.emplace(QTextBoundaryFinder::Grapheme, source);
+            finder->setPosition(start);
+            end = finder->toNextBoundary();
             if (end <= start)
                 end = n;
         }
         const QStringView sequence = QStringView(source).mid(start, end - start);
+        const char16_t single = sequence.size() == 1 ? sequence[0].unicode() : 0;
         if (capitaliseNext)
         {
             const bool hasCase = sequence.size() == 1
@@ -967,9 +972,9 @@ void SentenceCase(QVStyledText& text)
                     afterPeriod = false;
             }
         }
-        else if (sequence == u".")
+        else if (single == u'.')
             capitaliseNext = afterPeriod = true;
-        else if (sequence == u"!" || sequence == u"?")
+        else if (single == u'!' || single == u'?')
         {
             capitaliseNext = true;
             afterPeriod = false;
