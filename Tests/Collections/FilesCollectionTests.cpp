@@ -1,0 +1,342 @@
+// The files collection: gathering in slices of 100 with "not yet" in between, the eight orders
+// with reverse, hidden entries, the legacy "Recursive" key, and a recursive walk that stays in
+// its tree and passes over folders it may not read.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Collections/CCollectionList.h"
+#include "Collections/CFilesCollection.h"
+#include "LogTestSupport.h"
+#include "TestSupport.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+using Order = CFilesCollection::SortOrder;
+
+void MakeFile(const QString& path, qsizetype size = 0)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(QByteArray(size, 'x'));
+}
+
+void SetTimes(const QString& path, time_t accessed, time_t modified)
+{
+    const struct timespec times[2] = {{accessed, 0}, {modified, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.toUtf8().constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+std::unique_ptr<CFilesCollection> FilesIn(const QString& folder, Order order = CFilesCollection::kAlphabetical,
+                                          bool reverse = false)
+{
+    auto collection = std::make_unique<CFilesCollection>();
+    collection->mPath = folder;
+    collection->mSortOrder = order;
+    collection->mReverse = reverse;
+    return collection;
+}
+
+struct Answers
+{
+    int notYet = 0;      // before the first item
+    QStringList items;
+};
+
+// Every answer until nothing; "not yet" counted only before the first item.
+template <typename Collection> Answers Drain(Collection& collection)
+{
+    Answers answers;
+    collection.CollectionTestStart();
+    for (int guard = 0; guard < 100000; ++guard)
+    {
+        CollectionAnswer answer = collection.CollectionGetNext();
+        if (answer.IsNothing())
+            return answers;
+        if (answer.IsNotYet())
+        {
+            EXPECT_TRUE(answers.items.isEmpty()) << "not yet after an item";
+            ++answers.notYet;
+        }
+        else
+            answers.items << answer.TakeText();
+    }
+    ADD_FAILURE() << "never ended";
+    return answers;
+}
+
+QStringList Names(const QStringList& paths, const QString& folder)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names << QDir(folder).relativeFilePath(path);
+    return names;
+}
+
+QVariantMap Stored(const QVariantMap& keys)
+{
+    QVariantMap dictionary = keys;
+    dictionary.insert(QStringLiteral("CollectionType"), QStringLiteral("Files"));
+    return dictionary;
+}
+} // namespace
+
+TEST(FilesCollection, GathersAHundredEntriesPerCallThenHandsOutTheSortedPaths)
+{
+    QTemporaryDir folder;
+    for (int i = 0; i < 250; ++i)
+        MakeFile(folder.filePath(QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'))));
+    const Answers answers = Drain(*FilesIn(folder.path()));
+    EXPECT_EQ(answers.notYet, 3);
+    ASSERT_EQ(answers.items.size(), 250);
+    EXPECT_EQ(answers.items.first(), folder.filePath(QStringLiteral("f000")));
+    EXPECT_EQ(answers.items.last(), folder.filePath(QStringLiteral("f249")));
+
+    // Through a list, the "not yet" answers hold the list at this collection.
+    CCollectionList list;
+    list.AppendCollection(FilesIn(folder.path()));
+    const Answers listed = Drain(list);
+    EXPECT_EQ(listed.notYet, 3);
+    EXPECT_EQ(listed.items, answers.items);
+
+    QTemporaryDir empty;
+    const Answers none = Drain(*FilesIn(empty.path()));
+    EXPECT_EQ(none.notYet, 1);
+    EXPECT_TRUE(none.items.isEmpty());
+    const Answers noneRecursive = Drain(*FilesIn(empty.path(), CFilesCollection::kRecursive));
+    EXPECT_EQ(noneRecursive.notYet, 0);
+    EXPECT_TRUE(noneRecursive.items.isEmpty());
+}
+
+TEST(FilesCollection, EachOrderAndItsReverse)
+{
+    ScopedLogPreferences log({});
+    QTemporaryDir folder;
+    // Names, sizes and times disagree with one another, so each order has its own answer.
+    const struct
+    {
+        const char* name;
+        qsizetype size;
+        time_t accessed, modified;
+    } files[] = {{"a", 30, 1000, 3000}, {"b9", 10, 3000, 1000}, {"b10", 20, 2000, 2000}};
+    for (const auto& f : files)
+    {
+        MakeFile(folder.filePath(QString::fromLatin1(f.name)), f.size);
+        SetTimes(folder.filePath(QString::fromLatin1(f.name)), f.accessed, f.modified);
+    }
+    // Creation and arrival times cannot be set; their answers are checked against the times the
+    // file system reports.
+    auto statKey = [&](Order order, const QString& name) -> int64_t
+    {
+        const QByteArray path = folder.filePath(name).toUtf8();
+        struct statx info = {};
+        EXPECT_EQ(statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &info), 0);
+        return order == CFilesCollection::kCreationDate ? info.stx_btime.tv_sec : info.stx_ctime.tv_sec;
+    };
+    const QStringList byName{"a", "b9", "b10"};
+    const struct
+    {
+        Order order;
+        QStringList expected; // empty: ordered by what the file system reports
+    } cases[] = {
+        {CFilesCollection::kAlphabetical, byName},
+        {CFilesCollection::kFileSize, {"b9", "b10", "a"}},
+        {CFilesCollection::kModificationDate, {"b9", "b10", "a"}},
+        {CFilesCollection::kLastUsedDate, {"a", "b10", "b9"}},
+        {CFilesCollection::kCreationDate, {}},
+        {CFilesCollection::kAddedDate, {}},
+        // Nothing here was downloaded: every key is 0, so only the set of entries is known.
+        {CFilesCollection::kDownloadedDate, {}},
+    };
+    for (const auto& c : cases)
+        for (const bool reverse : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "order " << int(c.order) << (reverse ? " reversed" : ""));
+            const Answers answers = Drain(*FilesIn(folder.path(), c.order, reverse));
+            EXPECT_EQ(answers.notYet, 1);
+            QStringList names = Names(answers.items, folder.path());
+            if (!c.expected.isEmpty())
+            {
+                QStringList expected = c.expected;
+                if (reverse)
+                    std::reverse(expected.begin(), expected.end());
+                EXPECT_EQ(names, expected);
+                continue;
+            }
+            if (c.order != CFilesCollection::kDownloadedDate)
+                for (qsizetype i = 1; i < names.size(); ++i)
+                {
+                    const int64_t before = statKey(c.order, names[i - 1]), after = statKey(c.order, names[i]);
+                    EXPECT_TRUE(reverse ? before >= after : before <= after) << names.join(u' ').toStdString();
+                }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (QStringList{"a", "b10", "b9"}));
+        }
+    // A key that cannot be read is said and counts as 0.
+    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(
+        QStringLiteral("Failed to get sort for ") + folder.filePath(QStringLiteral("a"))));
+
+    // A download is ordered by when it arrived; one that is not still takes part, at 0.
+    const QByteArray downloaded = folder.filePath(QStringLiteral("b9")).toUtf8();
+    if (setxattr(downloaded.constData(), "user.xdg.origin.url", "https://example.org/b9", 22, 0) != 0)
+        GTEST_SKIP() << "this file system refuses user extended attributes";
+    EXPECT_EQ(Names(Drain(*FilesIn(folder.path(), CFilesCollection::kDownloadedDate, true)).items, folder.path())
+                  .first(),
+              QStringLiteral("b9"));
+}
+
+TEST(FilesCollection, HiddenEntriesOnlyWhenAskedAndRecursiveIgnoresReverse)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("sub/deeper")));
+    MakeFile(folder.filePath(QStringLiteral(".hidden")));
+    MakeFile(folder.filePath(QStringLiteral("visible")));
+    MakeFile(folder.filePath(QStringLiteral("sub/inner")));
+    MakeFile(folder.filePath(QStringLiteral("sub/deeper/deepest")));
+    MakeFile(folder.filePath(QStringLiteral("sub/.secret")));
+
+    auto plain = FilesIn(folder.path());
+    EXPECT_EQ(Names(Drain(*plain).items, folder.path()), (QStringList{"sub", "visible"}));
+    plain->mIncludeInvisibles = true;
+    EXPECT_EQ(Names(Drain(*plain).items, folder.path()), (QStringList{".hidden", "sub", "visible"}));
+
+    auto recursive = FilesIn(folder.path(), CFilesCollection::kRecursive);
+    const Answers walked = Drain(*recursive);
+    EXPECT_EQ(walked.notYet, 0);
+    QStringList names = Names(walked.items, folder.path());
+    // Folders come before what they hold.
+    EXPECT_LT(names.indexOf("sub"), names.indexOf("sub/inner"));
+    EXPECT_LT(names.indexOf("sub/deeper"), names.indexOf("sub/deeper/deepest"));
+    recursive->mReverse = true;
+    EXPECT_EQ(Names(Drain(*recursive).items, folder.path()), names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QStringList{"sub", "sub/deeper", "sub/deeper/deepest", "sub/inner", "visible"}));
+}
+
+TEST(FilesCollection, RecursiveNeverFollowsFolderLinks)
+{
+    QTemporaryDir folder, outside;
+    MakeFile(outside.filePath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("sub")));
+    MakeFile(folder.filePath(QStringLiteral("sub/inner")));
+    // A link out of the tree and a link back up, which would loop.
+    ASSERT_TRUE(QFile::link(outside.path(), folder.filePath(QStringLiteral("out"))));
+    ASSERT_TRUE(QFile::link(folder.path(), folder.filePath(QStringLiteral("sub/up"))));
+    QStringList names = Names(Drain(*FilesIn(folder.path(), CFilesCollection::kRecursive)).items, folder.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QStringList{"out", "sub", "sub/inner", "sub/up"}));
+}
+
+TEST(FilesCollection, RecursiveSkipsFoldersItMayNotRead)
+{
+    // A folder under /tmp that another user can enter, with one folder shut to everyone.
+    QTemporaryDir folder(QStringLiteral("/tmp/qv-files-XXXXXX"));
+    ASSERT_EQ(chmod(folder.path().toUtf8().constData(), 0755), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("open")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("shut")));
+    MakeFile(folder.filePath(QStringLiteral("open/seen")));
+    MakeFile(folder.filePath(QStringLiteral("shut/unseen")));
+    ASSERT_EQ(chmod(folder.filePath(QStringLiteral("shut")).toUtf8().constData(), 0), 0);
+    const QString path = folder.path();
+    auto walk = [path]
+    {
+        QStringList names = Names(Drain(*FilesIn(path, CFilesCollection::kRecursive)).items, path);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const QStringList expected{"open", "open/seen", "shut"};
+    if (geteuid() != 0)
+    {
+        EXPECT_EQ(walk(), expected);
+    }
+    else
+    {
+        // Permissions do not bind the superuser: walk as nobody in a forked child, which sees
+        // the folder made above (and leaves its removal to this process).
+        EXPECT_EXIT(
+            {
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    _exit(2);
+                const QStringList names = walk();
+                if (names != expected)
+                {
+                    fprintf(stderr, "walked: %s\n", qPrintable(names.join(u' ')));
+                    _exit(1);
+                }
+                _exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    chmod(folder.filePath(QStringLiteral("shut")).toUtf8().constData(), 0700);
+}
+
+TEST(FilesCollection, AFolderThatCannotBeResolvedIsLoggedAndYieldsNothing)
+{
+    ScopedLogPreferences log({});
+    const Answers answers = Drain(*FilesIn(QStringLiteral("relative/folder")));
+    EXPECT_EQ(answers.notYet, 0);
+    EXPECT_TRUE(answers.items.isEmpty());
+    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("Cant find folder relative/folder")));
+
+    // A tilde is the home folder.
+    MakeFile(QDir::home().filePath(QStringLiteral("in-home")));
+    EXPECT_TRUE(Drain(*FilesIn(QStringLiteral("~"))).items.contains(QDir::home().filePath("in-home")));
+}
+
+TEST(FilesCollection, KeysLoadWithTheirDefaultsAndTheLegacyRecursiveKey)
+{
+    const struct
+    {
+        QVariantMap stored;
+        Order order;
+        bool reverse, invisibles;
+    } cases[] = {
+        {Stored({}), CFilesCollection::kAlphabetical, false, false},
+        {Stored({{"SortOrder", "LastUsedDate"}, {"Reverse", true}, {"IncludeInvisibles", true}}),
+         CFilesCollection::kLastUsedDate, true, true},
+        {Stored({{"SortOrder", "filesize"}}), CFilesCollection::kAlphabetical, false, false},
+        {Stored({{"SortOrder", 1}, {"Reverse", 1}}), CFilesCollection::kAlphabetical, false, false},
+        {Stored({{"Recursive", false}, {"SortOrder", "FileSize"}}), CFilesCollection::kAlphabetical, false, false},
+        {Stored({{"Recursive", true}, {"SortOrder", "FileSize"}}), CFilesCollection::kRecursive, false, false},
+        // Only a boolean is the legacy key.
+        {Stored({{"Recursive", 1}, {"SortOrder", "FileSize"}}), CFilesCollection::kFileSize, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(QVFormat("%@", c.stored).toStdString());
+        const std::unique_ptr<CBaseCollection> loaded = CBaseCollection::CreateFromPropertyList(c.stored);
+        const auto* files = dynamic_cast<const CFilesCollection*>(loaded.get());
+        ASSERT_TRUE(files);
+        EXPECT_EQ(files->mSortOrder, c.order);
+        EXPECT_EQ(files->mReverse, c.reverse);
+        EXPECT_EQ(files->mIncludeInvisibles, c.invisibles);
+    }
+
+    // Path and order are always written, the flags only when set; the legacy key never.
+    CFilesCollection files;
+    EXPECT_TRUE(PlistEqual(files.CopyToPropertyList(),
+                           Stored({{"Path", ""}, {"SortOrder", "Alphabetical"}})));
+    const QVariantMap full = Stored({{"Path", "~/Desktop"},
+                                     {"SortOrder", "Recursive"},
+                                     {"Reverse", true},
+                                     {"IncludeInvisibles", true}});
+    const std::unique_ptr<CBaseCollection> loaded = CBaseCollection::CreateFromPropertyList(full);
+    EXPECT_TRUE(PlistEqual(loaded->CopyToPropertyList(), full));
+    EXPECT_TRUE(PlistEqual(loaded->Clone()->CopyToPropertyList(), full));
+
+    // Reverse takes no part in comparing.
+    auto a = FilesIn(QStringLiteral("/x")), b = FilesIn(QStringLiteral("/x"));
+    b->mReverse = true;
+    EXPECT_EQ(a->Compare(*b), 0);
+    b->mIncludeInvisibles = true;
+    EXPECT_LT(a->Compare(*b), 0);
+    EXPECT_GT(FilesIn(QStringLiteral("/y"))->Compare(*a), 0);
+}
