@@ -6,7 +6,8 @@
 QStringList CApplicationsCollection::CollectionTestGetResults()
 {
     QStringList results;
-    for (const QVRRunningApplication& application : XRunningApplicationsList::GetForegroundApplicationsSortedByUse())
+    for (const QVRRunningApplication& application :
+         XRunningApplicationsList::GetForegroundApplicationsSortedByUse())
         // An application whose file is gone (or never was, for a process the desktop only
         // names) has no path to give.
         if (const std::optional<QString> path = XApplicationIdentifier(application).GetPath())

@@ -17,11 +17,11 @@
 
 namespace
 {
-constexpr const char* kSortOrderNames[] = {"Alphabetical", "FileSize",
-                                           "CreationDate", "ModificationDate",
-                                           "AddedDate",    "DownloadedDate",
-                                           "LastUsedDate", "Recursive"};
-constexpr PlistEnum<CFilesCollection::SortOrder> kSortOrders{kSortOrderNames, CFilesCollection::kAlphabetical};
+constexpr const char* kSortOrderNames[] = {"Alphabetical",     "FileSize",  "CreationDate",
+                                           "ModificationDate", "AddedDate", "DownloadedDate",
+                                           "LastUsedDate",     "Recursive"};
+constexpr PlistEnum<CFilesCollection::SortOrder> kSortOrders{kSortOrderNames,
+                                                             CFilesCollection::kAlphabetical};
 
 const QString kRecursiveKey = QStringLiteral("Recursive");
 
@@ -189,10 +189,12 @@ void CFilesCollection::FinishGathering()
 {
     mEnumerator.reset();
     if (mSortOrder == kAlphabetical)
-        std::sort(mEntries.begin(), mEntries.end(), [](const Entry& a, const Entry& b)
+        std::sort(mEntries.begin(), mEntries.end(),
+                  [](const Entry& a, const Entry& b)
                   { return QVLocalizedStandardCompare(a.path, b.path) < 0; });
     else
-        std::sort(mEntries.begin(), mEntries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+        std::sort(mEntries.begin(), mEntries.end(),
+                  [](const Entry& a, const Entry& b) { return a.key < b.key; });
     if (mReverse)
         std::reverse(mEntries.begin(), mEntries.end());
     mPosition = 0;
@@ -203,8 +205,8 @@ QString CFilesCollection::GetDescription() const
     const QByteArray orderKey =
         QByteArrayLiteral("clFiles") + kSortOrders.Name(mSortOrder) + QByteArrayLiteral("_LongDescription");
     const QString described = CollectionSupport::LocalizedFormat(orderKey.constData(), mPath);
-    const QByteArray extraKey = QVFormat("clFilesExtra%d%d_LongDescription", int(mReverse), int(mIncludeInvisibles))
-                                    .toLatin1();
+    const QByteArray extraKey =
+        QVFormat("clFilesExtra%d%d_LongDescription", int(mReverse), int(mIncludeInvisibles)).toLatin1();
     return CollectionSupport::LocalizedFormat(extraKey.constData(), described);
 }
 

@@ -36,7 +36,10 @@ public:
     void SaveSubclassToDictionary(QVariantMap& dictionary) const override;
     void LoadSubclassFromDictionary(const QVariantMap& dictionary) override;
     int CompareWithSame(const CBaseCollection& other) const override;
-    std::unique_ptr<CBaseCollection> Clone() const override { return std::make_unique<CFilesCollection>(*this); }
+    std::unique_ptr<CBaseCollection> Clone() const override
+    {
+        return std::make_unique<CFilesCollection>(*this);
+    }
     CollectionType GetCollectionType() const override { return CollectionType::Files; }
     void CollectionTestStart() override;
     CollectionAnswer CollectionGetNext() override;

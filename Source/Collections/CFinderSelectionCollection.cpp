@@ -13,7 +13,8 @@ const QString kNotAvailable = QStringLiteral("The file manager's selection is no
 void RequestSelection(unsigned long long token)
 {
     QVLog("always", "%@", kNotAvailable);
-    ThreadDataHolder::Finished(token, QVariant(), kNotAvailable);
+    // Not a list of paths: the request failed.
+    ThreadDataHolder::Finished(token, QString(), kNotAvailable);
 }
 } // namespace
 

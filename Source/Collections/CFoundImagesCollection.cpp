@@ -11,8 +11,10 @@
 
 namespace
 {
-constexpr const char* kOrderNames[] = {"BestFirst", "TopToBottom", "LeftToRight", "BottomToTop", "RightToLeft"};
-constexpr PlistEnum<CFoundImagesCollection::OrderType> kOrders{kOrderNames, CFoundImagesCollection::kBestFirst};
+constexpr const char* kOrderNames[] = {"BestFirst", "TopToBottom", "LeftToRight", "BottomToTop",
+                                       "RightToLeft"};
+constexpr PlistEnum<CFoundImagesCollection::OrderType> kOrders{kOrderNames,
+                                                               CFoundImagesCollection::kBestFirst};
 
 const QString kScreenAreaKey = QStringLiteral("ScreenArea");
 constexpr uint32_t kDefaultFuzz = 15;
@@ -36,7 +38,8 @@ const PlistFields<CFoundImagesCollection>& CFoundImagesCollection::Fields()
                 }),
         PlistKey<&CFoundImagesCollection::mDisplayMatches>(QStringLiteral("DisplayMatches"), false,
                                                            PlistWrite::Always),
-        PlistKey<&CFoundImagesCollection::mSortOrder>(QStringLiteral("SortOrder"), kOrders, PlistWrite::Always),
+        PlistKey<&CFoundImagesCollection::mSortOrder>(QStringLiteral("SortOrder"), kOrders,
+                                                      PlistWrite::Always),
     };
     return fields;
 }
@@ -109,7 +112,8 @@ void CFoundImagesCollection::SortMatchResults(std::vector<MatchImage::ResultEntr
     }
 }
 
-void CFoundImagesCollection::MatchCompleted(unsigned long long token, std::vector<MatchImage::ResultEntry> matches)
+void CFoundImagesCollection::MatchCompleted(unsigned long long token,
+                                            std::vector<MatchImage::ResultEntry> matches)
 {
     if (ThreadFinished::IsFinished(token))
         return;

@@ -13,7 +13,10 @@ public:
     void SaveSubclassToDictionary(QVariantMap& dictionary) const override;
     void LoadSubclassFromDictionary(const QVariantMap& dictionary) override;
     int CompareWithSame(const CBaseCollection& other) const override;
-    std::unique_ptr<CBaseCollection> Clone() const override { return std::make_unique<CVolumesCollection>(*this); }
+    std::unique_ptr<CBaseCollection> Clone() const override
+    {
+        return std::make_unique<CVolumesCollection>(*this);
+    }
     CollectionType GetCollectionType() const override { return CollectionType::Volumes; }
     QStringList CollectionTestGetResults() override;
     QString GetDescription() const override;

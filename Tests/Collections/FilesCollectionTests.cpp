@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -35,8 +37,8 @@ void SetTimes(const QString& path, time_t accessed, time_t modified)
     ASSERT_EQ(utimensat(AT_FDCWD, path.toUtf8().constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-std::unique_ptr<CFilesCollection> FilesIn(const QString& folder, Order order = CFilesCollection::kAlphabetical,
-                                          bool reverse = false)
+std::unique_ptr<CFilesCollection> FilesIn(const QString& folder,
+                                          Order order = CFilesCollection::kAlphabetical, bool reverse = false)
 {
     auto collection = std::make_unique<CFilesCollection>();
     collection->mPath = folder;
@@ -47,7 +49,7 @@ std::unique_ptr<CFilesCollection> FilesIn(const QString& folder, Order order = C
 
 struct Answers
 {
-    int notYet = 0;      // before the first item
+    int notYet = 0; // before the first item
     QStringList items;
 };
 
@@ -80,6 +82,32 @@ QStringList Names(const QStringList& paths, const QString& folder)
         names << QDir(folder).relativeFilePath(path);
     return names;
 }
+
+// Permissions bind the superuser too while this lives: the calling thread drops the
+// capabilities that override file permissions from its effective set (keeping them permitted)
+// and takes them back at the end. For other users it changes nothing.
+class ScopedWithoutPermissionOverride
+{
+public:
+    ScopedWithoutPermissionOverride()
+    {
+        if (syscall(SYS_capget, &mHeader, mSaved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {mSaved[0], mSaved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ok = syscall(SYS_capset, &mHeader, reduced) == 0;
+    }
+    ~ScopedWithoutPermissionOverride()
+    {
+        if (ok)
+            syscall(SYS_capset, &mHeader, mSaved);
+    }
+    bool ok = false;
+
+private:
+    __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct mSaved[2] = {};
+};
 
 QVariantMap Stored(const QVariantMap& keys)
 {
@@ -138,7 +166,8 @@ TEST(FilesCollection, EachOrderAndItsReverse)
     {
         const QByteArray path = folder.filePath(name).toUtf8();
         struct statx info = {};
-        EXPECT_EQ(statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &info), 0);
+        EXPECT_EQ(statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &info),
+                  0);
         return order == CFilesCollection::kCreationDate ? info.stx_btime.tv_sec : info.stx_ctime.tv_sec;
     };
     const QStringList byName{"a", "b9", "b10"};
@@ -175,22 +204,24 @@ TEST(FilesCollection, EachOrderAndItsReverse)
                 for (qsizetype i = 1; i < names.size(); ++i)
                 {
                     const int64_t before = statKey(c.order, names[i - 1]), after = statKey(c.order, names[i]);
-                    EXPECT_TRUE(reverse ? before >= after : before <= after) << names.join(u' ').toStdString();
+                    EXPECT_TRUE(reverse ? before >= after : before <= after)
+                        << names.join(u' ').toStdString();
                 }
             std::sort(names.begin(), names.end());
             EXPECT_EQ(names, (QStringList{"a", "b10", "b9"}));
         }
     // A key that cannot be read is said and counts as 0.
-    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(
-        QStringLiteral("Failed to get sort for ") + folder.filePath(QStringLiteral("a"))));
+    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("Failed to get sort for ") +
+                                                       folder.filePath(QStringLiteral("a"))));
 
     // A download is ordered by when it arrived; one that is not still takes part, at 0.
     const QByteArray downloaded = folder.filePath(QStringLiteral("b9")).toUtf8();
     if (setxattr(downloaded.constData(), "user.xdg.origin.url", "https://example.org/b9", 22, 0) != 0)
         GTEST_SKIP() << "this file system refuses user extended attributes";
-    EXPECT_EQ(Names(Drain(*FilesIn(folder.path(), CFilesCollection::kDownloadedDate, true)).items, folder.path())
-                  .first(),
-              QStringLiteral("b9"));
+    EXPECT_EQ(
+        Names(Drain(*FilesIn(folder.path(), CFilesCollection::kDownloadedDate, true)).items, folder.path())
+            .first(),
+        QStringLiteral("b9"));
 }
 
 TEST(FilesCollection, HiddenEntriesOnlyWhenAskedAndRecursiveIgnoresReverse)
@@ -230,51 +261,28 @@ TEST(FilesCollection, RecursiveNeverFollowsFolderLinks)
     // A link out of the tree and a link back up, which would loop.
     ASSERT_TRUE(QFile::link(outside.path(), folder.filePath(QStringLiteral("out"))));
     ASSERT_TRUE(QFile::link(folder.path(), folder.filePath(QStringLiteral("sub/up"))));
-    QStringList names = Names(Drain(*FilesIn(folder.path(), CFilesCollection::kRecursive)).items, folder.path());
+    QStringList names =
+        Names(Drain(*FilesIn(folder.path(), CFilesCollection::kRecursive)).items, folder.path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (QStringList{"out", "sub", "sub/inner", "sub/up"}));
 }
 
 TEST(FilesCollection, RecursiveSkipsFoldersItMayNotRead)
 {
-    // A folder under /tmp that another user can enter, with one folder shut to everyone.
-    QTemporaryDir folder(QStringLiteral("/tmp/qv-files-XXXXXX"));
-    ASSERT_EQ(chmod(folder.path().toUtf8().constData(), 0755), 0);
+    QTemporaryDir folder;
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("open")));
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("shut")));
     MakeFile(folder.filePath(QStringLiteral("open/seen")));
     MakeFile(folder.filePath(QStringLiteral("shut/unseen")));
     ASSERT_EQ(chmod(folder.filePath(QStringLiteral("shut")).toUtf8().constData(), 0), 0);
-    const QString path = folder.path();
-    auto walk = [path]
+    QStringList names;
     {
-        QStringList names = Names(Drain(*FilesIn(path, CFilesCollection::kRecursive)).items, path);
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    const QStringList expected{"open", "open/seen", "shut"};
-    if (geteuid() != 0)
-    {
-        EXPECT_EQ(walk(), expected);
+        ScopedWithoutPermissionOverride bound;
+        ASSERT_TRUE(bound.ok) << "cannot give up the permission override";
+        names = Names(Drain(*FilesIn(folder.path(), CFilesCollection::kRecursive)).items, folder.path());
     }
-    else
-    {
-        // Permissions do not bind the superuser: walk as nobody in a forked child, which sees
-        // the folder made above (and leaves its removal to this process).
-        EXPECT_EXIT(
-            {
-                if (setgid(65534) != 0 || setuid(65534) != 0)
-                    _exit(2);
-                const QStringList names = walk();
-                if (names != expected)
-                {
-                    fprintf(stderr, "walked: %s\n", qPrintable(names.join(u' ')));
-                    _exit(1);
-                }
-                _exit(0);
-            },
-            testing::ExitedWithCode(0), "");
-    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QStringList{"open", "open/seen", "shut"}));
     chmod(folder.filePath(QStringLiteral("shut")).toUtf8().constData(), 0700);
 }
 
@@ -304,8 +312,10 @@ TEST(FilesCollection, KeysLoadWithTheirDefaultsAndTheLegacyRecursiveKey)
          CFilesCollection::kLastUsedDate, true, true},
         {Stored({{"SortOrder", "filesize"}}), CFilesCollection::kAlphabetical, false, false},
         {Stored({{"SortOrder", 1}, {"Reverse", 1}}), CFilesCollection::kAlphabetical, false, false},
-        {Stored({{"Recursive", false}, {"SortOrder", "FileSize"}}), CFilesCollection::kAlphabetical, false, false},
-        {Stored({{"Recursive", true}, {"SortOrder", "FileSize"}}), CFilesCollection::kRecursive, false, false},
+        {Stored({{"Recursive", false}, {"SortOrder", "FileSize"}}), CFilesCollection::kAlphabetical, false,
+         false},
+        {Stored({{"Recursive", true}, {"SortOrder", "FileSize"}}), CFilesCollection::kRecursive, false,
+         false},
         // Only a boolean is the legacy key.
         {Stored({{"Recursive", 1}, {"SortOrder", "FileSize"}}), CFilesCollection::kFileSize, false, false},
     };
@@ -322,15 +332,17 @@ TEST(FilesCollection, KeysLoadWithTheirDefaultsAndTheLegacyRecursiveKey)
 
     // Path and order are always written, the flags only when set; the legacy key never.
     CFilesCollection files;
-    EXPECT_TRUE(PlistEqual(files.CopyToPropertyList(),
-                           Stored({{"Path", ""}, {"SortOrder", "Alphabetical"}})));
-    const QVariantMap full = Stored({{"Path", "~/Desktop"},
-                                     {"SortOrder", "Recursive"},
-                                     {"Reverse", true},
-                                     {"IncludeInvisibles", true}});
+    EXPECT_TRUE(
+        PlistEqual(files.CopyToPropertyList(), Stored({{"Path", ""}, {"SortOrder", "Alphabetical"}})));
+    const QVariantMap full = Stored(
+        {{"Path", "~/Desktop"}, {"SortOrder", "Recursive"}, {"Reverse", true}, {"IncludeInvisibles", true}});
     const std::unique_ptr<CBaseCollection> loaded = CBaseCollection::CreateFromPropertyList(full);
     EXPECT_TRUE(PlistEqual(loaded->CopyToPropertyList(), full));
     EXPECT_TRUE(PlistEqual(loaded->Clone()->CopyToPropertyList(), full));
+
+    // The description names the folder, the order and the flags.
+    auto described = FilesIn(QStringLiteral("~/Pictures"), CFilesCollection::kRecursive, true);
+    EXPECT_EQ(described->GetDescription(), QStringLiteral("The files in ~/Pictures and its folders, reversed"));
 
     // Reverse takes no part in comparing.
     auto a = FilesIn(QStringLiteral("/x")), b = FilesIn(QStringLiteral("/x"));
