@@ -135,10 +135,22 @@ TEST(FilesCollection, GathersAHundredEntriesPerCallThenHandsOutTheSortedPaths)
     EXPECT_EQ(listed.notYet, 3);
     EXPECT_EQ(listed.items, answers.items);
 
+    // Slices of exactly 100: the counts around the slice edges tell 100 from its neighbours.
+    const struct
+    {
+        int entries, notYet;
+    } slices[] = {{0, 1}, {1, 1}, {99, 1}, {100, 2}, {199, 2}, {200, 3}};
+    for (const auto& c : slices)
+    {
+        SCOPED_TRACE(c.entries);
+        QTemporaryDir sized;
+        for (int i = 0; i < c.entries; ++i)
+            MakeFile(sized.filePath(QString::number(i)));
+        const Answers sliced = Drain(*FilesIn(sized.path()));
+        EXPECT_EQ(sliced.notYet, c.notYet);
+        EXPECT_EQ(sliced.items.size(), c.entries);
+    }
     QTemporaryDir empty;
-    const Answers none = Drain(*FilesIn(empty.path()));
-    EXPECT_EQ(none.notYet, 1);
-    EXPECT_TRUE(none.items.isEmpty());
     const Answers noneRecursive = Drain(*FilesIn(empty.path(), CFilesCollection::kRecursive));
     EXPECT_EQ(noneRecursive.notYet, 0);
     EXPECT_TRUE(noneRecursive.items.isEmpty());
@@ -184,14 +196,24 @@ TEST(FilesCollection, EachOrderAndItsReverse)
         {CFilesCollection::kAddedDate, {}},
         // Nothing here was downloaded: every key is 0, so only the set of entries is known.
         {CFilesCollection::kDownloadedDate, {}},
+        // The file system's own order, streamed without gathering, which reverse leaves alone.
+        {CFilesCollection::kRecursive, {}},
     };
     for (const auto& c : cases)
+    {
+        QStringList unreversed;
         for (const bool reverse : {false, true})
         {
             SCOPED_TRACE(testing::Message() << "order " << int(c.order) << (reverse ? " reversed" : ""));
+            const bool recursive = c.order == CFilesCollection::kRecursive;
             const Answers answers = Drain(*FilesIn(folder.path(), c.order, reverse));
-            EXPECT_EQ(answers.notYet, 1);
+            EXPECT_EQ(answers.notYet, recursive ? 0 : 1);
             QStringList names = Names(answers.items, folder.path());
+            if (recursive && reverse)
+            {
+                EXPECT_EQ(names, unreversed);
+            }
+            unreversed = names;
             if (!c.expected.isEmpty())
             {
                 QStringList expected = c.expected;
@@ -200,7 +222,7 @@ TEST(FilesCollection, EachOrderAndItsReverse)
                 EXPECT_EQ(names, expected);
                 continue;
             }
-            if (c.order != CFilesCollection::kDownloadedDate)
+            if (c.order == CFilesCollection::kCreationDate || c.order == CFilesCollection::kAddedDate)
                 for (qsizetype i = 1; i < names.size(); ++i)
                 {
                     const int64_t before = statKey(c.order, names[i - 1]), after = statKey(c.order, names[i]);
@@ -210,6 +232,7 @@ TEST(FilesCollection, EachOrderAndItsReverse)
             std::sort(names.begin(), names.end());
             EXPECT_EQ(names, (QStringList{"a", "b10", "b9"}));
         }
+    }
     // A key that cannot be read is said and counts as 0.
     EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("Failed to get sort for ") +
                                                        folder.filePath(QStringLiteral("a"))));
@@ -342,7 +365,8 @@ TEST(FilesCollection, KeysLoadWithTheirDefaultsAndTheLegacyRecursiveKey)
 
     // The description names the folder, the order and the flags.
     auto described = FilesIn(QStringLiteral("~/Pictures"), CFilesCollection::kRecursive, true);
-    EXPECT_EQ(described->GetDescription(), QStringLiteral("The files in ~/Pictures and its folders, reversed"));
+    EXPECT_EQ(described->GetDescription(),
+              QStringLiteral("The files in ~/Pictures and its folders, reversed"));
 
     // Reverse takes no part in comparing.
     auto a = FilesIn(QStringLiteral("/x")), b = FilesIn(QStringLiteral("/x"));
