@@ -1,14 +1,18 @@
 #include "Collections/CBaseCollection.h"
 
+#include "Collections/CApplicationsCollection.h"
 #include "Collections/CDictionariesCollection.h"
 #include "Collections/CDictionaryKeysCollection.h"
+#include "Collections/CFilesCollection.h"
+#include "Collections/CFinderSelectionCollection.h"
+#include "Collections/CFoundImagesCollection.h"
 #include "Collections/CJSONCollection.h"
 #include "Collections/CLinesInCollection.h"
 #include "Collections/CPastClipboardsCollection.h"
 #include "Collections/CRangeCollection.h"
-#include "Collections/CStandInCollection.h"
 #include "Collections/CSubstringsInCollection.h"
 #include "Collections/CVariablesCollection.h"
+#include "Collections/CVolumesCollection.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
@@ -21,7 +25,6 @@ const QString kCollectionType2Key = QStringLiteral("CollectionType2");
 
 std::unique_ptr<CBaseCollection> MakeDefault(CollectionType type)
 {
-#define QV_MAKE_StandIn(Name, Class) std::make_unique<CStandInCollection>(CollectionType::Name)
 #define QV_MAKE_Class(Name, Class) std::make_unique<Class>()
     switch (type)
     {
@@ -31,7 +34,6 @@ std::unique_ptr<CBaseCollection> MakeDefault(CollectionType type)
 #include "Collections/CCollectionTypes.def"
 #undef QV_COLLECTION_TYPE
     }
-#undef QV_MAKE_StandIn
 #undef QV_MAKE_Class
     return nullptr;
 }

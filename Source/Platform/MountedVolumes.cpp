@@ -13,6 +13,12 @@ std::optional<QStringList>& TestNames()
     return names;
 }
 
+std::optional<std::vector<MountedVolumes::Volume>>& TestVolumes()
+{
+    static std::optional<std::vector<MountedVolumes::Volume>> volumes;
+    return volumes;
+}
+
 // Mount points escape blanks, tabs, new lines and backslashes as three octal digits.
 QByteArray Unescaped(const QByteArray& field)
 {
@@ -63,9 +69,9 @@ bool IsSystemPlace(const QByteArray& point)
 }
 } // namespace
 
-QStringList MountedVolumes::ParseMountInfo(const QByteArray& mountInfo)
+std::vector<MountedVolumes::Volume> MountedVolumes::ParseMountInfoVolumes(const QByteArray& mountInfo)
 {
-    QStringList names;
+    std::vector<Volume> volumes;
     for (const QByteArray& line : mountInfo.split('\n'))
     {
         const QList<QByteArray> fields = line.split(' ');
@@ -76,16 +82,40 @@ QStringList MountedVolumes::ParseMountInfo(const QByteArray& mountInfo)
         const QByteArray point = Unescaped(fields.at(4));
         if (!point.startsWith('/') || IsSystemType(fields.at(separator + 1)) || IsSystemPlace(point))
             continue;
+        const QString path = QString::fromUtf8(point);
         if (point == "/")
         {
-            names.append(QStringLiteral("/"));
+            volumes.push_back({QStringLiteral("/"), path});
             continue;
         }
         const QString name = QString::fromUtf8(point.mid(point.lastIndexOf('/') + 1));
         if (!name.isEmpty())
-            names.append(name);
+            volumes.push_back({name, path});
     }
+    return volumes;
+}
+
+QStringList MountedVolumes::ParseMountInfo(const QByteArray& mountInfo)
+{
+    QStringList names;
+    for (const Volume& volume : ParseMountInfoVolumes(mountInfo))
+        names.append(volume.name);
     return names;
+}
+
+std::vector<MountedVolumes::Volume> MountedVolumes::List()
+{
+    if (TestVolumes())
+        return *TestVolumes();
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ParseMountInfoVolumes(file.readAll());
+}
+
+void MountedVolumes::SetVolumesForTesting(std::optional<std::vector<Volume>> volumes)
+{
+    TestVolumes() = std::move(volumes);
 }
 
 QStringList MountedVolumes::Names()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QStringList>
@@ -15,6 +16,18 @@ namespace Platform
 class MountedVolumes
 {
 public:
+    struct Volume
+    {
+        QString name;
+        QString path; // the mount point
+    };
+
+    // The volumes, in mount order; a test's list while one is set.
+    static std::vector<Volume> List();
+    // The volumes of the mounts described by `mountInfo`; lines that do not parse are skipped.
+    static std::vector<Volume> ParseMountInfoVolumes(const QByteArray& mountInfo);
+    // Replaces the system's volumes until reset with nullopt.
+    static void SetVolumesForTesting(std::optional<std::vector<Volume>> volumes);
     // The names, in mount order; a test's list while one is set.
     static QStringList Names();
     // The names of the mounts described by `mountInfo` (the kernel's format); lines that do

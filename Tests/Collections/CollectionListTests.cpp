@@ -1,12 +1,10 @@
 // The collection framework: the loading factory with its second and legacy type names, lists
-// that keep what they cannot read, the lazy hand-over from one collection to the next, and the
-// stand-in types.
+// that keep what they cannot read, and the lazy hand-over from one collection to the next.
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "Collections/CCollectionList.h"
-#include "Collections/CStandInCollection.h"
 #include "Collections/CUnreadableCollection.h"
 #include "LogTestSupport.h"
 #include "XCAF/XErrorHandler.h"
@@ -221,27 +219,6 @@ TEST(CollectionList, HandsOverLazilyAndPassesNotYetThrough)
     list.CollectionTestStart();
     EXPECT_EQ(Drain(list), (QStringList{QStringLiteral("a"), QStringLiteral("?"), QStringLiteral("b"),
                                         QStringLiteral("c")}));
-}
-
-TEST(CollectionList, StandInTypesKeepTheirKeysAndYieldNothing)
-{
-    ScopedLogPreferences log({});
-    const QVariantMap stored =
-        Typed(QStringLiteral("Files"), {{QStringLiteral("Path"), QStringLiteral("~/Desktop")},
-                                        {QStringLiteral("SortOrder"), QStringLiteral("FileSize")},
-                                        {QStringLiteral("Reverse"), true}});
-    std::unique_ptr<CBaseCollection> collection = CBaseCollection::CreateFromPropertyList(stored);
-    ASSERT_TRUE(dynamic_cast<CStandInCollection*>(collection.get()));
-    EXPECT_TRUE(PlistEqual(collection->CopyToPropertyList(), stored));
-    EXPECT_TRUE(PlistEqual(collection->Clone()->CopyToPropertyList(), stored));
-
-    CCollectionList list;
-    list.AppendCollection(std::move(collection));
-    list.AppendCollection(Scripted({QStringLiteral("after")}));
-    list.CollectionTestStart();
-    EXPECT_EQ(Drain(list), QStringList{QStringLiteral("after")});
-    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(
-        QStringLiteral("The Files collection is not available on this system")));
 }
 
 TEST(CollectionBase, WikiNameDropsTheWordCollectionAndApostrophes)
