@@ -36,12 +36,13 @@ void InstallInputHooks()
 {
     // Simulated input waits as the delay preferences say and keeps its own keystrokes from
     // firing hot keys.
-    static_assert(UCGRemoteControl::kDelayNormalKey == HDelayPreference::SimulateKeystrokeNormalKey &&
-                  UCGRemoteControl::kDelayCommandKey == HDelayPreference::SimulateKeystrokeCommandKey &&
-                  UCGRemoteControl::kDelayModifiersKey == HDelayPreference::SimulateKeystrokeModifiersKey &&
-                  UCGRemoteControl::kDelayDeadKey == HDelayPreference::SimulateKeystrokeDeadKey &&
-                  UCGRemoteControl::kDelayDrag == HDelayPreference::Drag &&
-                  UCGRemoteControl::kDelayClipboard == HDelayPreference::Clipboard);
+    constexpr auto same = [](auto a, auto b) { return int(a) == int(b); };
+    static_assert(same(UCGRemoteControl::kDelayNormalKey, HDelayPreference::SimulateKeystrokeNormalKey) &&
+                  same(UCGRemoteControl::kDelayCommandKey, HDelayPreference::SimulateKeystrokeCommandKey) &&
+                  same(UCGRemoteControl::kDelayModifiersKey, HDelayPreference::SimulateKeystrokeModifiersKey) &&
+                  same(UCGRemoteControl::kDelayDeadKey, HDelayPreference::SimulateKeystrokeDeadKey) &&
+                  same(UCGRemoteControl::kDelayDrag, HDelayPreference::Drag) &&
+                  same(UCGRemoteControl::kDelayClipboard, HDelayPreference::Clipboard));
     // A simulated key is never taken as typing: the typed-string buffer is dropped around it.
     UCGRemoteControl::SetTypedStringZapHook(
         [](const QString& reason)
