@@ -1,5 +1,6 @@
 // The control-flow actions against the real executor: nested lists, conditions, loops and loop
 // control, Try/Catch, Cancel, Return, Assert and calls of other macros.
+#include "AnswerCondition.h"
 #include "ExecutorFixture.h"
 
 #include "Actions/AAssert.h"
@@ -27,32 +28,6 @@ using namespace ExecutorTest;
 
 namespace
 {
-// A condition whose answer the test decides at each evaluation.
-class AnswerCondition : public CBaseCondition
-{
-public:
-    explicit AnswerCondition(std::shared_ptr<std::function<bool()>> answer) : mAnswer(std::move(answer)) {}
-    AnswerCondition(const AnswerCondition& other) = default;
-
-    void SaveSubclassToDictionary(QVariantMap&) const override {}
-    void LoadSubclassFromDictionary(const QVariantMap&) override {}
-    int CompareWithSame(const CBaseCondition&) const override { return 0; }
-    std::unique_ptr<CBaseCondition> Clone() const override
-    {
-        return std::make_unique<AnswerCondition>(*this);
-    }
-    ConditionType GetConditionType() const override { return ConditionType::Calculation; }
-    bool ConditionTrue() override { return (*mAnswer)(); }
-    QString GetDescription() const override { return QStringLiteral("answer"); }
-
-private:
-    std::shared_ptr<std::function<bool()>> mAnswer;
-};
-
-std::unique_ptr<CBaseCondition> Answer(std::function<bool()> answer)
-{
-    return std::make_unique<AnswerCondition>(std::make_shared<std::function<bool()>>(std::move(answer)));
-}
 
 std::unique_ptr<HBaseAction> Probed(const ProbePtr& probe)
 {

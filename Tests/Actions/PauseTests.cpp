@@ -7,6 +7,7 @@
 #include "ActionTestSupport.h"
 #include "Conditions/CBaseCondition.h"
 #include "Defines/QVUserNotifications.h"
+#include "AnswerCondition.h"
 #include "ExecutorFixture.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/MemoryPasteboard.h"
@@ -174,27 +175,6 @@ TEST(PauseAction, DescriptionsNameTheUnitInTheRightNumber)
 
 namespace
 {
-// A condition that answers what the test decides, counting its evaluations.
-class AnswerCondition : public CBaseCondition
-{
-public:
-    explicit AnswerCondition(std::shared_ptr<std::function<bool()>> answer) : mAnswer(std::move(answer)) {}
-    AnswerCondition(const AnswerCondition& other) = default;
-
-    void SaveSubclassToDictionary(QVariantMap&) const override {}
-    void LoadSubclassFromDictionary(const QVariantMap&) override {}
-    int CompareWithSame(const CBaseCondition&) const override { return 0; }
-    std::unique_ptr<CBaseCondition> Clone() const override
-    {
-        return std::make_unique<AnswerCondition>(*this);
-    }
-    ConditionType GetConditionType() const override { return ConditionType::Calculation; }
-    bool ConditionTrue() override { return (*mAnswer)(); }
-    QString GetDescription() const override { return QStringLiteral("answer"); }
-
-private:
-    std::shared_ptr<std::function<bool()>> mAnswer;
-};
 
 class PauseUntilRun : public ExecutorFixture
 {

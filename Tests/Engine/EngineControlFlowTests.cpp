@@ -7,7 +7,7 @@
 #include <QProcess>
 
 #include "Engine/QVEngineBusService.h"
-#include "EnginePreferences.h"
+#include "EngineMacroFile.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "TestSupport.h"
@@ -15,19 +15,9 @@
 TEST(EngineControlFlow, NestedControlFlowFromAnIndependentFileRunsItsBranches)
 {
     QV_REQUIRE_PRIVATE_BUS();
-    QFile fixture(TestSupport::Fixture(QStringLiteral("Engine/ControlFlowMacros.plist")));
-    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), fixture.readAll()));
-    TestSupport::WriteEnginePreferences(
-        {{QStringLiteral("Debug"), QStringLiteral("HExecuteActionListEntry")}});
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
     QProcess engine;
-    engine.setProcessEnvironment(environment);
-    engine.start(QStringLiteral(QV_ENGINE_PROGRAM),
-                 {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"),
-                  QStringLiteral("qvtrigger://m=Flow%20Main")});
+    ASSERT_TRUE(TestSupport::StartEngineOnFixture(engine, QStringLiteral("Engine/ControlFlowMacros.plist"),
+                                                  QStringLiteral("qvtrigger://m=Flow%20Main")));
     const auto ran = [](const char* mark)
     {
         return TestSupport::LogLines().contains(QStringLiteral("Executing macro “Mark ") +

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "EnginePreferences.h"
+#include "EngineMacroFile.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "TestSupport.h"
@@ -14,19 +14,9 @@
 TEST(EngineForEach, EachPassSeesItsValueInTheLoopVariable)
 {
     QV_REQUIRE_PRIVATE_BUS();
-    QFile fixture(TestSupport::Fixture(QStringLiteral("Engine/ForEachMacros.plist")));
-    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), fixture.readAll()));
-    TestSupport::WriteEnginePreferences(
-        {{QStringLiteral("Debug"), QStringLiteral("HExecuteActionListEntry")}});
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
     QProcess engine;
-    engine.setProcessEnvironment(environment);
-    engine.start(QStringLiteral(QV_ENGINE_PROGRAM),
-                 {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"),
-                  QStringLiteral("qvtrigger://m=Loop%20Main")});
+    ASSERT_TRUE(TestSupport::StartEngineOnFixture(engine, QStringLiteral("Engine/ForEachMacros.plist"),
+                                                  QStringLiteral("qvtrigger://m=Loop%20Main")));
     const auto ran = [](const char* mark)
     {
         return TestSupport::LogLines()

@@ -1,9 +1,12 @@
 // The engine tests' macro file: the fixture as the editor saves it.
 #pragma once
 
+#include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QVariant>
 
+#include "EnginePreferences.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "TestSupport.h"
 #include "XCAF/XPropertyList.h"
@@ -47,5 +50,20 @@ inline bool SaveEngineMacroFile(const QString& saveUUID, const QString& sayHello
 {
     return PlistWriteFile(EngineMacroFileRoot(saveUUID, sayHelloName), MMacroPreferenceFile::MacroFilePath())
         .ok();
+}
+// Starts the engine on the simulated desktop with the fixture file `fixture` as its macro file,
+// logging each macro it runs, and has it open `url`; false when the fixture cannot be copied.
+inline bool StartEngineOnFixture(QProcess& engine, const QString& fixture, const QString& url)
+{
+    QFile file(TestSupport::Fixture(fixture));
+    if (!file.open(QIODevice::ReadOnly) || !TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), file.readAll()))
+        return false;
+    WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("HExecuteActionListEntry")}});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
+    engine.setProcessEnvironment(environment);
+    engine.start(QStringLiteral(QV_ENGINE_PROGRAM),
+                 {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"), url});
+    return true;
 }
 } // namespace TestSupport
