@@ -60,6 +60,8 @@ void Reload()
 {
     MMacroPreferenceFile::LoadOrReloadAllMacros();
     Platform::XDispatchQueue::Global().Finish();
+    // What the engine does a second after the last reload.
+    Platform::ReturnFreedMemory();
 }
 
 void MacroFileMemory(benchmark::State& state)

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTimer>
 
 #include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
@@ -22,6 +23,23 @@
 
 namespace
 {
+
+// The freed pages, the previous domain's among them, go back to the system a second after the
+// last reload, since the allocator would keep them: returning them walks the whole heap under
+// its lock, which a reload running beside it would wait on, and a burst of reloads needs it once.
+void ReturnFreedMemorySoon()
+{
+    static QTimer* const timer = []
+    {
+        auto* made = new QTimer;
+        made->setSingleShot(true);
+        made->setInterval(1000);
+        QObject::connect(made, &QTimer::timeout,
+                         [] { XDispatchQueue::Global().Async([] { Platform::ReturnFreedMemory(); }); });
+        return made;
+    }();
+    timer->start();
+}
 
 bool gReloading = false;
 // A reload asked for while one runs: the latest request, carried out when the running one ends.
@@ -109,12 +127,9 @@ void ReloadOnce(const std::optional<QByteArray>& given)
             {
                 domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
                 // The model keeps what it needs (shared, with atomic counts); the rest of a large
-                // tree is freed away from the main thread. Then the freed pages, the previous
-                // domain's among them, go back to the system: the allocator would keep them.
-                XDispatchQueue::Global().Async([dropped = std::move(*root)]() mutable {
-                    dropped = QVariant();
-                    Platform::ReturnFreedMemory();
-                });
+                // tree is freed away from the main thread.
+                XDispatchQueue::Global().Async([dropped = std::move(*root)]() mutable { dropped = QVariant(); });
+                ReturnFreedMemorySoon();
             }
         }
     }
