@@ -13,14 +13,6 @@ const char* const kIconNames[kCollectionTypeCount] = {
 #include "Collections/CCollectionTypes.def"
 #undef QV_COLLECTION_TYPE
 };
-
-#define QV_BINDING_StandIn false
-#define QV_BINDING_Class true
-const bool kHasClass[kCollectionTypeCount] = {
-#define QV_COLLECTION_TYPE(Name, Class, Icon, Binding) QV_BINDING_##Binding,
-#include "Collections/CCollectionTypes.def"
-#undef QV_COLLECTION_TYPE
-};
 } // namespace
 
 std::optional<CollectionType> CollectionTypeFromName(QStringView name)
@@ -41,10 +33,4 @@ const char* CollectionTypeIconName(CollectionType type)
 {
     const auto index = int32_t(type);
     return CollectionTypeIsValid(index) ? kIconNames[index] : "GenericDocument";
-}
-
-bool CollectionTypeHasClass(CollectionType type)
-{
-    const auto index = int32_t(type);
-    return CollectionTypeIsValid(index) && kHasClass[index];
 }

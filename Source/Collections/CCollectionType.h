@@ -34,5 +34,3 @@ std::optional<CollectionType> CollectionTypeFromName(QStringView name);
 QString CollectionTypeName(CollectionType type);
 // The registry name of the type's icon.
 const char* CollectionTypeIconName(CollectionType type);
-// Whether the type's own class is written yet.
-bool CollectionTypeHasClass(CollectionType type);

@@ -23,7 +23,6 @@
 #include "Conditions/CPixelCondition.h"
 #include "Conditions/CScreenImageCondition.h"
 #include "Conditions/CScriptCondition.h"
-#include "Conditions/CStandInCondition.h"
 #include "Conditions/CTextCondition.h"
 #include "Conditions/CTypedStringCondition.h"
 #include "Conditions/CVariableCondition.h"
@@ -39,7 +38,6 @@ const QString kConditionTypeKey = QStringLiteral("ConditionType");
 
 std::unique_ptr<CBaseCondition> MakeDefault(ConditionType type)
 {
-#define QV_MAKE_StandIn(Name, Class) std::make_unique<CStandInCondition>(ConditionType::Name)
 #define QV_MAKE_Class(Name, Class) std::make_unique<Class>()
     switch (type)
     {
@@ -49,7 +47,6 @@ std::unique_ptr<CBaseCondition> MakeDefault(ConditionType type)
 #include "Conditions/CConditionTypes.def"
 #undef QV_CONDITION_TYPE
     }
-#undef QV_MAKE_StandIn
 #undef QV_MAKE_Class
     return nullptr;
 }

@@ -13,14 +13,6 @@ const char* const kIconNames[kConditionTypeCount] = {
 #include "Conditions/CConditionTypes.def"
 #undef QV_CONDITION_TYPE
 };
-
-#define QV_BINDING_StandIn false
-#define QV_BINDING_Class true
-const bool kHasClass[kConditionTypeCount] = {
-#define QV_CONDITION_TYPE(Name, Class, Icon, Binding) QV_BINDING_##Binding,
-#include "Conditions/CConditionTypes.def"
-#undef QV_CONDITION_TYPE
-};
 } // namespace
 
 std::optional<ConditionType> ConditionTypeFromName(const QString& name)
@@ -42,10 +34,4 @@ const char* ConditionTypeIconName(ConditionType type)
 {
     const auto index = int32_t(type);
     return ConditionTypeIsValid(index) ? kIconNames[index] : "GenericDocument";
-}
-
-bool ConditionTypeHasClass(ConditionType type)
-{
-    const auto index = int32_t(type);
-    return ConditionTypeIsValid(index) && kHasClass[index];
 }

@@ -34,5 +34,3 @@ std::optional<ConditionType> ConditionTypeFromName(const QString& name);
 QString ConditionTypeName(ConditionType type);
 // The registry name of the type's icon.
 const char* ConditionTypeIconName(ConditionType type);
-// Whether the type's own class is written yet.
-bool ConditionTypeHasClass(ConditionType type);

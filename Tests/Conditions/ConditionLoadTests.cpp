@@ -5,7 +5,6 @@
 #include "Actions/HBaseExecutionInfo.h"
 #include "Conditions/CConditionList.h"
 #include "Conditions/CFileAttributeCondition.h"
-#include "Conditions/CStandInCondition.h"
 #include "Conditions/CUnreadableCondition.h"
 #include "LogTestSupport.h"
 #include "Utility/Text/StringSearchee.h"
@@ -87,7 +86,6 @@ TEST(ConditionLoad, EveryTypeRoundTripsAsItself)
         EXPECT_EQ(loaded->Compare(*made), 0);
         EXPECT_TRUE(PlistEqual(loaded->CopyToPropertyList(), saved));
         EXPECT_EQ(loaded->Clone()->Compare(*loaded), 0);
-        EXPECT_EQ(ConditionTypeHasClass(type), dynamic_cast<CStandInCondition*>(made.get()) == nullptr);
 
         StringSearchee searchee;
         made->AddMatchStrings(searchee);
