@@ -6,8 +6,8 @@
 #include <memory>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "Actions/HActionList.h"
 #include "Actions/HBaseAction.h"
 #include "Actions/HExecuteActionListManager.h"
@@ -81,12 +81,7 @@ BENCHMARK(BM_ExecutorTick)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicros
 int main(int argc, char** argv)
 {
     // Preferences and logs go to a throw-away home.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/.local/state")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+    const QVBenchmarkHome home;
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
     QCoreApplication app(argc, argv);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
@@ -23,6 +24,24 @@ inline int QVBenchmarkMain(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+// A throw-away home for preferences, logs and stores, pointed at by HOME and the XDG folders
+// before any thread starts (construct it first in main).
+class QVBenchmarkHome
+{
+public:
+    QVBenchmarkHome()
+    {
+        qputenv("HOME", mHome.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (mHome.path() + QStringLiteral("/.config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (mHome.path() + QStringLiteral("/.local/share")).toUtf8());
+        qputenv("XDG_STATE_HOME", (mHome.path() + QStringLiteral("/.local/state")).toUtf8());
+        qputenv("XDG_CACHE_HOME", (mHome.path() + QStringLiteral("/.cache")).toUtf8());
+    }
+
+private:
+    QTemporaryDir mHome;
+};
 
 // A throw-away data folder under the temporary folder, made and pointed at by XDG_DATA_HOME and
 // TMPDIR before any thread starts (construct it first in main), removed again when it goes.

@@ -1171,6 +1171,11 @@ void FilterText::SetPatternsOnlyForTesting(bool patternOnly)
 namespace
 {
 
+bool IsASCIIWordUnit(char16_t c)
+{
+    return IsASCIILetter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
 // The word pattern of title case, worked by hand for a stretch of ASCII text: the same
 // alternatives in the same order, with the same backtracking, so the same matches. Paths,
 // addresses and numbers (group 2) stay, small words (group 3) go lower case, plain words
@@ -1234,12 +1239,11 @@ private:
         }
         return i >= 0 ? mS[i].unicode() : 0;
     }
-    static bool IsWord(char16_t c) { return IsASCIILetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
     static bool IsAlpha(char16_t c) { return IsASCIILetter(c); }
     static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
     bool Boundary(qsizetype i) const
     {
-        return (i > 0 && IsWord(At(i - 1))) != IsWord(At(i));
+        return (i > 0 && IsASCIIWordUnit(At(i - 1))) != IsASCIIWordUnit(At(i));
     }
     // (?= _* \b )
     bool Follows(qsizetype e) const
@@ -1427,11 +1431,6 @@ bool CanStartSmallWord(char16_t c)
     default:
         return false;
     }
-}
-
-bool IsASCIIWordUnit(char16_t c)
-{
-    return IsASCIILetter(c) || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
 // Whether a small word can start at `at`: not when the ASCII letters there make another word.
