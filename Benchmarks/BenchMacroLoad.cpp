@@ -18,6 +18,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -75,6 +76,31 @@ void ModuleParse(benchmark::State& state)
         benchmark::DoNotOptimize(PlistFromData(bytes));
 }
 
+// The parse alone, the free of the tree left out.
+void ModuleParseOnly(benchmark::State& state)
+{
+    const QByteArray& bytes = MacroFileBytes();
+    XBinaryPropertyList::SetParallelReadForTesting(65536, unsigned(state.range(0)));
+    for (auto _ : state)
+    {
+        auto value = PlistFromData(bytes);
+        state.PauseTiming();
+        value = QVFailure(QString());
+        state.ResumeTiming();
+    }
+    XBinaryPropertyList::ResetParallelReadForTesting();
+}
+
+// The same parse by one thread.
+void ModuleParseOneThread(benchmark::State& state)
+{
+    const QByteArray& bytes = MacroFileBytes();
+    XBinaryPropertyList::SetParallelReadForTesting(65536, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlistFromData(bytes));
+    XBinaryPropertyList::ResetParallelReadForTesting();
+}
+
 void DomainLoadParsed(benchmark::State& state)
 {
     const QVariant root = *PlistFromData(MacroFileBytes());
@@ -117,6 +143,8 @@ void LibplistWrite(benchmark::State& state)
 
 BENCHMARK(DomainReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModuleParseOnly)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModuleParseOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(DomainLoadParsed)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleWrite)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,15 @@
 #include "XCAF/XBinaryPropertyList.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include <QDateTime>
@@ -102,10 +106,56 @@ bool HasHighBit(const uint8_t* p, size_t length)
 
 // ---- Reading ----
 
+// A large file is read by several threads: the items of its first large array (a macro file's
+// groups) are shared out among them in small runs, each thread with walking state of its own, and
+// the main thread takes the rest. The threads share only the file's bytes and the count of values
+// made, which bounds their work together as it bounds one reader's.
+struct ParallelReadSettings
+{
+    // An array is shared out when its items reach over at least this many objects (files are
+    // written depth first, so the distance between the first and last item's references is
+    // about the size of the array's contents).
+    uint64_t minObjects = 65536;
+    // Threads in all, the calling one included; 0 means one per processor, at most eight.
+    unsigned threads = 0;
+};
+
+ParallelReadSettings& ParallelSettings()
+{
+    static ParallelReadSettings settings;
+    return settings;
+}
+
+unsigned ParallelThreads()
+{
+    const unsigned asked = ParallelSettings().threads;
+    if (asked != 0)
+        return asked;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+class Reader;
+
+// What the threads of one shared-out array have in common.
+struct SharedWork
+{
+    std::atomic<uint64_t> values{0};  // values made by every thread so far
+    std::atomic<uint64_t> next{0};    // the next item to hand out
+    std::atomic<bool> failed{false};  // a thread met a problem: the others stop soon
+};
+
+struct FreeDeleter
+{
+    void operator()(void* p) const { std::free(p); }
+};
+
 class Reader
 {
 public:
-    Reader(const uint8_t* bytes, size_t length) : mBytes(bytes), mLength(length) {}
+    Reader(const uint8_t* bytes, size_t length, bool parallel = true)
+        : mBytes(bytes), mLength(length), mMayShareOut(parallel)
+    {
+    }
 
     std::optional<QVariant> Read(QString* error)
     {
@@ -126,16 +176,50 @@ public:
         // Each reference makes one value in the result; a file of a few hundred bytes must not
         // describe billions of them.
         mMaxValues = 4 * uint64_t(mLength) + 65536;
-        mSlots.assign(size_t(mObjects), 0);
-        DecodeLeavesFirst();
+        // A file too small to share out has its texts decoded apart from its containers (see
+        // DecodeLeavesFirst); threads decode theirs as they meet them.
+        mMayShareOut = mMayShareOut && mObjects >= ParallelSettings().minObjects && ParallelThreads() > 1;
+        if (!AllocateSlots())
+            return Refuse(error, Malformed());
+        if (!mMayShareOut)
+            DecodeLeavesFirst();
 
         QVariant root;
         if (!Value(top, 0, &root))
+        {
+            // Threads stop at whichever problem one of them meets first, and the file is then
+            // read again by one thread, so that the message is the one an orderly walk meets
+            // first (damaged files are rare, and the work is bounded as before).
+            if (mSharedOutFailed)
+                return Reader(mBytes, mLength, false).Read(error);
             return Refuse(error, mProblem);
+        }
         return root;
     }
 
 private:
+    // A walker for one thread of a shared-out array: the same file, state of its own.
+    Reader(const Reader& main, SharedWork* shared)
+        : mBytes(main.mBytes),
+          mLength(main.mLength),
+          mTable(main.mTable),
+          mEnd(main.mEnd),
+          mObjects(main.mObjects),
+          mOffsetSize(main.mOffsetSize),
+          mRefSize(main.mRefSize),
+          mMaxValues(main.mMaxValues),
+          mMayShareOut(false),
+          mShared(shared)
+    {
+    }
+
+    bool AllocateSlots()
+    {
+        // Zeroed pages from the system: a thread touches only the part its items use.
+        mSlots.reset(static_cast<uint32_t*>(std::calloc(size_t(mObjects), sizeof(uint32_t))));
+        return mSlots != nullptr;
+    }
+
     // What is known of one object: not yet read, a container being read (a reference back to it
     // is a cycle), or a text or data already read, kept for every later reference. Containers
     // are read afresh at each reference: files share them rarely, and the value count bounds it.
@@ -168,11 +252,33 @@ private:
 
     bool FailMalformed() { return Fail(Malformed()); }
 
+    static QString TooRepetitive() { return QStringLiteral("The property list repeats its contents too often to be read."); }
+
     bool Count(uint64_t values)
     {
         mValues += values;
-        if (mValues > mMaxValues)
-            return Fail(QStringLiteral("The property list repeats its contents too often to be read."));
+        if (!mShared)
+        {
+            if (mValues > mMaxValues)
+                return Fail(TooRepetitive());
+            return true;
+        }
+        // Threads add to the common count now and then, and look then whether another one has
+        // stopped.
+        constexpr uint64_t kBatch = 4096;
+        if (mValues < kBatch)
+            return true;
+        return Flush();
+    }
+
+    bool Flush()
+    {
+        const uint64_t total = mShared->values.fetch_add(mValues, std::memory_order_relaxed) + mValues;
+        mValues = 0;
+        if (total > mMaxValues)
+            return Fail(TooRepetitive());
+        if (mShared->failed.load(std::memory_order_relaxed))
+            return Fail(QStringLiteral("Stopped."));
         return true;
     }
 
@@ -369,6 +475,14 @@ private:
         mSlots[size_t(object)] = kBusy;
         if (!Count(1))
             return false;
+        if (!ContainerItems(start, count, kind, depth, out))
+            return false;
+        mSlots[size_t(object)] = kUnread;
+        return true;
+    }
+
+    bool ContainerItems(uint64_t start, uint64_t count, uint8_t kind, unsigned depth, QVariant* out)
+    {
         const uint8_t* refs = mBytes + start;
         if (kind == kDictionary)
         {
@@ -377,7 +491,6 @@ private:
             if (count == 0)
             {
                 *out = QVariantMap();
-                mSlots[size_t(object)] = kUnread;
                 return true;
             }
             // Files list a dictionary's keys in order, so each entry normally goes at the map's
@@ -401,14 +514,79 @@ private:
         {
             QVariantList list(static_cast<qsizetype>(count));
             QVariant* items = list.data();
-            for (uint64_t i = 0; i < count; ++i)
-            {
-                if (!Value(ReadBigEndian(refs + i * mRefSize, mRefSize), depth + 1, &items[i]))
-                    return false;
-            }
+            const bool read = WorthSharingOut(refs, count) ? ShareOut(refs, count, depth + 1, items)
+                                                           : Items(refs, 0, count, depth + 1, items);
+            if (!read)
+                return false;
             MoveInto(out, std::move(list));
         }
-        mSlots[size_t(object)] = kUnread;
+        return true;
+    }
+
+    bool Items(const uint8_t* refs, uint64_t from, uint64_t to, unsigned depth, QVariant* items)
+    {
+        for (uint64_t i = from; i < to; ++i)
+        {
+            if (!Value(ReadBigEndian(refs + i * mRefSize, mRefSize), depth, &items[i]))
+                return false;
+        }
+        return true;
+    }
+
+    bool WorthSharingOut(const uint8_t* refs, uint64_t count) const
+    {
+        if (!mMayShareOut || count < 2)
+            return false;
+        uint64_t low = std::numeric_limits<uint64_t>::max(), high = 0;
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const uint64_t ref = ReadBigEndian(refs + i * mRefSize, mRefSize);
+            low = std::min(low, ref);
+            high = std::max(high, ref);
+        }
+        return high - low >= ParallelSettings().minObjects;
+    }
+
+    // Reads the items with every thread; only the first array large enough is shared out.
+    bool ShareOut(const uint8_t* refs, uint64_t count, unsigned depth, QVariant* items)
+    {
+        mMayShareOut = false;
+        SharedWork shared;
+        shared.values.store(mValues, std::memory_order_relaxed);
+        const unsigned threads = unsigned(std::min<uint64_t>(ParallelThreads(), count));
+        // Runs small enough that the threads end together, large enough to be few.
+        const uint64_t run = std::max<uint64_t>(1, count / (uint64_t(threads) * 8));
+        const auto work = [&]
+        {
+            // A thread does not know which containers are open above the array; an item that
+            // holds one of them is still refused, since reading it leads back to the item.
+            Reader walker(*this, &shared);
+            bool ok = walker.AllocateSlots();
+            while (ok && !shared.failed.load(std::memory_order_relaxed))
+            {
+                const uint64_t from = shared.next.fetch_add(run, std::memory_order_relaxed);
+                if (from >= count)
+                    break;
+                ok = walker.Items(refs, from, std::min(count, from + run), depth, items);
+            }
+            if (ok)
+                ok = walker.Flush();
+            if (!ok)
+                shared.failed.store(true, std::memory_order_relaxed);
+        };
+        std::vector<std::thread> helpers;
+        helpers.reserve(threads - 1);
+        for (unsigned i = 1; i < threads; ++i)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& helper : helpers)
+            helper.join();
+        mValues = shared.values.load(std::memory_order_relaxed);
+        if (shared.failed.load(std::memory_order_relaxed))
+        {
+            mSharedOutFailed = true;
+            return Fail(QStringLiteral("Stopped."));
+        }
         return true;
     }
 
@@ -446,7 +624,10 @@ private:
     unsigned mRefSize = 0;
     uint64_t mValues = 0;
     uint64_t mMaxValues = 0;
-    std::vector<uint32_t> mSlots;
+    bool mMayShareOut = false;
+    bool mSharedOutFailed = false;
+    SharedWork* mShared = nullptr;
+    std::unique_ptr<uint32_t[], FreeDeleter> mSlots;
     std::vector<QString> mTexts;
     std::vector<QByteArray> mData;
     QString mProblem;
@@ -893,6 +1074,16 @@ QVResult<QVariant> XBinaryPropertyList::Read(const QByteArray& data)
     if (!value)
         return QVFailure(error);
     return std::move(*value);
+}
+
+void XBinaryPropertyList::SetParallelReadForTesting(uint64_t minObjects, unsigned threads)
+{
+    ParallelSettings() = ParallelReadSettings{minObjects, threads};
+}
+
+void XBinaryPropertyList::ResetParallelReadForTesting()
+{
+    ParallelSettings() = ParallelReadSettings();
 }
 
 QVResult<QByteArray> XBinaryPropertyList::Write(const QVariant& value)

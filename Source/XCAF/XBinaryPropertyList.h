@@ -17,6 +17,7 @@
 // outside the family with the same messages as the XML writer.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QByteArray>
@@ -32,5 +33,10 @@ public:
     static bool LooksBinary(const QByteArray& data);
 
     static QVResult<QVariant> Read(const QByteArray& data);
+
+    // A large file's first large array is read by several threads. Tests and benchmarks set
+    // how large (in objects) and how many threads (0: one per processor, at most eight).
+    static void SetParallelReadForTesting(uint64_t minObjects, unsigned threads);
+    static void ResetParallelReadForTesting();
     static QVResult<QByteArray> Write(const QVariant& value);
 };

@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <plist/plist.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TestSupport.h"
+#include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -452,18 +454,19 @@ QByteArray Obj(std::initializer_list<int> bytes)
     return out;
 }
 
-} // namespace
 
-TEST(BinaryPropertyList, DamagedStructureIsRefusedWithAMessage)
+struct DamageCase
+{
+    const char* what;
+    Layout layout;
+    const char* fragment;
+};
+
+std::vector<DamageCase> DamageCases()
 {
     const QByteArray one = Obj({0x10, 0x01});
     const QByteArray text = Obj({0x51, 'k'});
-    struct Case
-    {
-        const char* what;
-        Layout layout;
-        const char* fragment;
-    } cases[] = {
+    return {
         {"offset size 0", {{one}, 0}, "malformed"},
         {"reference size 9", {{one}, 2, 9}, "malformed"},
         {"no objects", {{one}, 2, 1, 0}, "malformed"},
@@ -497,8 +500,31 @@ TEST(BinaryPropertyList, DamagedStructureIsRefusedWithAMessage)
         {"an array as a key", {{Obj({0xD1, 0x00, 0x01}), one}}, "malformed"},
         {"a key holding NUL", {{Obj({0xD1, 0x01, 0x02}), Obj({0x52, 'a', 0}), one}}, "NUL"},
         {"a container inside itself", {{Obj({0xA1, 0x01}), Obj({0xD1, 0x02, 0x01}), text}}, "malformed"},
+        // Where an array is shared out among threads, its items are read by threads that did not
+        // open the containers above it.
+        {"an item holding the top", {{Obj({0xA2, 0x01, 0x02}), one, Obj({0xD1, 0x03, 0x00}), text}}, "malformed"},
+        {"a damaged item after good ones", {{Obj({0xA4, 0x01, 0x01, 0x01, 0x02}), one, Obj({0x70})}}, "malformed"},
     };
-    for (const Case& c : cases)
+}
+
+// Reading with several threads: every array of two or more items qualifies, so the first one met
+// is shared out among them.
+class SeveralThreads
+{
+public:
+    SeveralThreads() { XBinaryPropertyList::SetParallelReadForTesting(0, 4); }
+    ~SeveralThreads() { XBinaryPropertyList::ResetParallelReadForTesting(); }
+    SeveralThreads(const SeveralThreads&) = delete;
+    SeveralThreads& operator=(const SeveralThreads&) = delete;
+};
+
+} // namespace
+
+TEST(BinaryPropertyList, DamagedStructureIsRefusedWithAMessage)
+{
+    const QByteArray one = Obj({0x10, 0x01});
+    const QByteArray text = Obj({0x51, 'k'});
+    for (const DamageCase& c : DamageCases())
     {
         QString error;
         EXPECT_FALSE(TestSupport::KeepError(PlistFromData(c.layout.Bytes()), &error)) << c.what;
@@ -530,6 +556,49 @@ TEST(BinaryPropertyList, SharedObjectsAreReadOnceAndWrittenOnce)
     // Each dictionary then takes its marker and six references of two bytes, and its offset.
     EXPECT_LT(bytes->size(), 1000 * 18);
     EXPECT_TRUE(PlistEqual(*PlistFromData(*bytes), repeated));
+}
+
+TEST(BinaryPropertyList, SeveralThreadsReadWhatOneThreadReads)
+{
+    // Values: the generated corpus and shared containers, as our writer and libplist store them.
+    std::mt19937_64 random(977);
+    std::vector<QVariant> values{QVariantList{QVariantMap{{"k", "k"}}, QVariantMap{{"k", "k"}}, qint64(1)}};
+    for (int round = 0; round < 200; ++round)
+    {
+        Twin twin = RandomTree(random, 0);
+        values.push_back(QVariantList{twin.value, QVariantList{twin.value, twin.value}});
+        plist_free(twin.node);
+    }
+    std::vector<QByteArray> files;
+    for (const QVariant& value : values)
+        files.push_back(*PlistToData(value, PlistFormat::Binary));
+    files.push_back(Layout{{Obj({0xA3, 0x01, 0x01, 0x02}), Obj({0xD1, 0x02, 0x02}), Obj({0x51, 'k'})}}.Bytes());
+    for (const DamageCase& c : DamageCases())
+        files.push_back(c.layout.Bytes());
+    // Forty levels of two references each to the next: the threads share one bound on the work.
+    std::vector<QByteArray> laughs;
+    for (int i = 0; i < 40; ++i)
+        laughs.push_back(Obj({0xA2, i + 1, i + 1}));
+    laughs.push_back(Obj({0x09}));
+    files.push_back(Layout{laughs}.Bytes());
+
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        QString alone, together;
+        const auto one = TestSupport::KeepError(PlistFromData(files[i]), &alone);
+        std::optional<QVariant> several;
+        {
+            SeveralThreads threads;
+            if (auto read = TestSupport::KeepError(PlistFromData(files[i]), &together))
+                several = *read;
+        }
+        ASSERT_EQ(bool(one), bool(several)) << alone.toStdString() << " / " << together.toStdString();
+        if (one)
+            EXPECT_TRUE(PlistEqual(*one, *several));
+        else
+            EXPECT_EQ(alone, together);
+    }
 }
 
 TEST(BinaryPropertyList, WriterRefusesNestingItCouldNotReadBack)
