@@ -176,13 +176,10 @@ public:
         // Each reference makes one value in the result; a file of a few hundred bytes must not
         // describe billions of them.
         mMaxValues = 4 * uint64_t(mLength) + 65536;
-        // A file too small to share out has its texts decoded apart from its containers (see
-        // DecodeLeavesFirst); threads decode theirs as they meet them.
         mMayShareOut = mMayShareOut && mObjects >= ParallelSettings().minObjects && ParallelThreads() > 1;
         if (!AllocateSlots())
             return Refuse(error, Malformed());
-        if (!mMayShareOut)
-            DecodeLeavesFirst();
+        DecodeLeavesFirst();
 
         QVariant root;
         if (!Value(top, 0, &root))
@@ -209,7 +206,8 @@ private:
           mRefSize(main.mRefSize),
           mMaxValues(main.mMaxValues),
           mMayShareOut(false),
-          mShared(shared)
+          mShared(shared),
+          mLeaves(&main)
     {
     }
 
@@ -225,6 +223,8 @@ private:
     // are read afresh at each reference: files share them rarely, and the value count bounds it.
     static constexpr uint32_t kUnread = 0;
     static constexpr uint32_t kBusy = 0xFFFFFFFF;
+    // For a thread of a shared-out array: a key of the first pass it has used once.
+    static constexpr uint32_t kUsedOnce = 0xFFFFFFFE;
     enum : uint32_t
     {
         kText = 0,
@@ -316,15 +316,15 @@ private:
     {
         if (object >= mObjects)
             return FailMalformed();
-        const uint32_t slot = mSlots[size_t(object)];
-        if (slot == kBusy)
+        if (mSlots[size_t(object)] == kBusy)
             return FailMalformed(); // a container inside itself
-        if (slot != kUnread)
+        if (const Reader* leaves = FindLeaf(object, false))
         {
+            const uint32_t slot = leaves->mSlots[size_t(object)];
             if (KindOf(slot) == kDataKind)
-                *out = mData[IndexOf(slot)];
+                *out = leaves->mData[IndexOf(slot)];
             else
-                *out = mTexts[IndexOf(slot)];
+                *out = leaves->mTexts[IndexOf(slot)];
             return Count(1);
         }
         const uint64_t offset = ReadBigEndian(mTable + object * mOffsetSize, mOffsetSize);
@@ -383,6 +383,8 @@ private:
             case kASCII:
             case kUTF16:
             {
+                if (mLeaves != this)
+                    return FailMalformed(); // the first pass could not decode it
                 if (!Leaf(object, offset, marker >> 4))
                     return false;
                 const uint32_t kept = mSlots[size_t(object)];
@@ -428,6 +430,37 @@ private:
 
     static QString TooDeep() { return QStringLiteral("The property list nests containers too deeply."); }
 
+    // The reader whose slot for `object` holds its decoded text or data; null when it has none.
+    // A thread of a shared-out array reads the first pass's values, and keeps a copy of its own
+    // of a key it meets a second time: the threads would otherwise all count references on the
+    // same few dozen keys, each change taking the counter's cache line from another processor.
+    // Other texts are not copied: a copy the model keeps would lie among the thread's containers
+    // and keep their pages from the system once the tree is freed.
+    const Reader* FindLeaf(uint64_t object, bool isKey)
+    {
+        const uint32_t own = mSlots[size_t(object)];
+        if (own != kUnread && own != kBusy && own != kUsedOnce)
+            return this;
+        if (mLeaves == this)
+            return nullptr;
+        const uint32_t first = mLeaves->mSlots[size_t(object)];
+        if (first == kUnread || first == kBusy)
+            return nullptr;
+        if (!isKey)
+            return mLeaves;
+        if (own == kUnread)
+        {
+            mSlots[size_t(object)] = kUsedOnce;
+            return mLeaves;
+        }
+        if (KindOf(first) == kDataKind)
+            return mLeaves; // refused as a key
+        const QString& text = mLeaves->mTexts[IndexOf(first)];
+        mTexts.emplace_back(text.constData(), text.size());
+        mSlots[size_t(object)] = SlotFor(mTexts.size() - 1, KindOf(first));
+        return this;
+    }
+
     // Texts and data: decoded once, kept for every later reference.
     bool Leaf(uint64_t object, uint64_t offset, uint8_t kind)
     {
@@ -436,7 +469,7 @@ private:
             return FailMalformed();
         const uint8_t* p = mBytes + start;
         const size_t index = kind == kData ? mData.size() : mTexts.size();
-        if (index >= (size_t(1) << 30))
+        if (index >= (size_t(1) << 29))
             return FailMalformed();
         if (kind == kData)
         {
@@ -496,7 +529,7 @@ private:
             // Files list a dictionary's keys in order, so each entry normally goes at the map's
             // end (one comparison); where a key repeats, the first one stays.
             std::map<QString, QVariant> map;
-            size_t key;
+            QString key;
             QVariant item;
             for (uint64_t i = 0; i < count; ++i)
             {
@@ -504,7 +537,7 @@ private:
                     return false;
                 if (!Value(ReadBigEndian(refs + (count + i) * mRefSize, mRefSize), depth + 1, &item))
                     return false;
-                map.emplace_hint(map.end(), mTexts[key], std::move(item));
+                map.emplace_hint(map.end(), std::move(key), std::move(item));
             }
             MoveInto(out, QVariantMap(std::move(map)));
         }
@@ -590,13 +623,16 @@ private:
         return true;
     }
 
-    // The text of a dictionary key (its index in mTexts): a string without NUL characters.
-    bool Key(uint64_t object, size_t* key)
+    // The text of a dictionary key: a string without NUL characters.
+    bool Key(uint64_t object, QString* key)
     {
         if (object >= mObjects)
             return FailMalformed();
-        if (mSlots[size_t(object)] == kUnread)
+        const Reader* leaves = FindLeaf(object, true);
+        if (!leaves)
         {
+            if (mLeaves != this || mSlots[size_t(object)] == kBusy)
+                return FailMalformed(); // not a text, or one the first pass could not decode
             const uint64_t offset = ReadBigEndian(mTable + object * mOffsetSize, mOffsetSize);
             if (offset < kHeaderSize || offset >= mEnd)
                 return FailMalformed();
@@ -605,13 +641,14 @@ private:
                 return FailMalformed();
             if (!Leaf(object, offset, kind))
                 return false;
+            leaves = this;
         }
-        const uint32_t slot = mSlots[size_t(object)];
-        if (slot == kBusy || KindOf(slot) == kDataKind)
+        const uint32_t slot = leaves->mSlots[size_t(object)];
+        if (KindOf(slot) == kDataKind)
             return FailMalformed();
         if (KindOf(slot) == kTextWithNUL)
             return Fail(QStringLiteral("The property list is malformed: a dictionary key contains a NUL character."));
-        *key = IndexOf(slot);
+        *key = leaves->mTexts[IndexOf(slot)];
         return true;
     }
 
@@ -627,6 +664,10 @@ private:
     bool mMayShareOut = false;
     bool mSharedOutFailed = false;
     SharedWork* mShared = nullptr;
+    // Where texts and data are found: decoded once, before any container, by the reader that
+    // started; the threads of a shared-out array read them there and keep only their own
+    // containers' state.
+    const Reader* mLeaves = this;
     std::unique_ptr<uint32_t[], FreeDeleter> mSlots;
     std::vector<QString> mTexts;
     std::vector<QByteArray> mData;

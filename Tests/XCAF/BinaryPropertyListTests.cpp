@@ -504,6 +504,12 @@ std::vector<DamageCase> DamageCases()
         // open the containers above it.
         {"an item holding the top", {{Obj({0xA2, 0x01, 0x02}), one, Obj({0xD1, 0x03, 0x00}), text}}, "malformed"},
         {"a damaged item after good ones", {{Obj({0xA4, 0x01, 0x01, 0x01, 0x02}), one, Obj({0x70})}}, "malformed"},
+        {"a damaged text after good ones", {{Obj({0xA3, 0x01, 0x01, 0x02}), text, Obj({0x5F, 0x10, 0xF0, 'a'})}},
+         "malformed"},
+        {"a damaged key after good ones",
+         {{Obj({0xA3, 0x01, 0x01, 0x02}), Obj({0xD1, 0x03, 0x04}), Obj({0xD1, 0x05, 0x04}), text, one,
+           Obj({0x5F, 0x10, 0xF0, 'a'})}},
+         "malformed"},
     };
 }
 
