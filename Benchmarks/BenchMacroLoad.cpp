@@ -1,7 +1,8 @@
 // Loading a generated macro file of 10,000 macros (10 actions each) through the macro domain's
 // reload, against bare libplist parsing of the same bytes; and writing it back, against libplist
 // writing the same tree. Goals: our parse at most 0.6 of libplist's, the whole reload at most
-// libplist's parse alone, our write at most half of libplist's. The file is written into a temporary
+// libplist's parse alone, our write at most half of libplist's. A file this large is parsed by
+// several threads, so the reload is also measured with the CPU time of all of them. The file is written into a temporary
 // folder when the program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the
 // shared tools folder beside the source tree).
 #include <cstdlib>
@@ -76,7 +77,7 @@ void ModuleParse(benchmark::State& state)
         benchmark::DoNotOptimize(PlistFromData(bytes));
 }
 
-// The parse alone, the free of the tree left out.
+// The parse alone (the free of the tree left out), by one to eight threads.
 void ModuleParseOnly(benchmark::State& state)
 {
     const QByteArray& bytes = MacroFileBytes();
@@ -88,16 +89,6 @@ void ModuleParseOnly(benchmark::State& state)
         value = QVFailure(QString());
         state.ResumeTiming();
     }
-    XBinaryPropertyList::ResetParallelReadForTesting();
-}
-
-// The same parse by one thread.
-void ModuleParseOneThread(benchmark::State& state)
-{
-    const QByteArray& bytes = MacroFileBytes();
-    XBinaryPropertyList::SetParallelReadForTesting(65536, 1);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PlistFromData(bytes));
     XBinaryPropertyList::ResetParallelReadForTesting();
 }
 
@@ -142,9 +133,10 @@ void LibplistWrite(benchmark::State& state)
 } // namespace
 
 BENCHMARK(DomainReload)->Unit(benchmark::kMillisecond);
+// The same, its CPU time counted over every thread: the parse's, and the free of the parsed tree.
+BENCHMARK(DomainReload)->Name("DomainReloadAllThreads")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleParseOnly)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(ModuleParseOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(DomainLoadParsed)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleWrite)->Unit(benchmark::kMillisecond);
