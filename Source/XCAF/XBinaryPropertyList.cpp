@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -609,8 +610,15 @@ private:
         };
         std::vector<std::thread> helpers;
         helpers.reserve(threads - 1);
-        for (unsigned i = 1; i < threads; ++i)
-            helpers.emplace_back(work);
+        try
+        {
+            for (unsigned i = 1; i < threads; ++i)
+                helpers.emplace_back(work);
+        }
+        catch (const std::system_error&)
+        {
+            // No more threads to be had: those started and this one share the items.
+        }
         work();
         for (std::thread& helper : helpers)
             helper.join();
