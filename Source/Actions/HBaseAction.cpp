@@ -104,59 +104,64 @@ const PlistFields<HBaseAction>& HBaseAction::Fields()
     using Action = HBaseAction;
     constexpr auto hasTimeOut = [](const Action& action) { return action.HasTimeOut(); };
     constexpr auto canFail = [](const Action& action) { return action.ActionCanFail(); };
-    static const PlistFields<Action> fields{
-        PlistKey<&Action::mActionUID>(kActionUIDKey, 0)
-            .ReadWith(
-                [](Action& action, const QVariant& value)
-                {
-                    if (const std::optional<int64_t> identity = ReadIdentity(value))
-                        action.UseActionUID(*identity);
-                }),
-        PlistKey<&Action::mIsActive>(kIsActiveKey, true),
-        PlistKey<&Action::mIsDisclosed>(kIsDisclosedKey, true),
-        PlistKey<&Action::mTimeOutPeriod>(kTimeOutPeriodKey, 0)
-            .SavedWhen(hasTimeOut)
-            .WriteWith(
-                [](const Action& action, QVariantMap& dictionary, const QString& key)
-                {
-                    if (action.mTimeOutPeriod > kTimeOutPeriodWriteThreshold)
-                        dictionary.insert(key, action.mTimeOutPeriod);
-                }),
-        PlistKey<&Action::mTimeOutAbortsMacro>(kTimeOutAbortsMacroKey, true, PlistWrite::Always)
-            .SavedWhen(hasTimeOut),
-        // Follows TimeOutAbortsMacro unless set apart from it.
-        PlistKey<&Action::mNotifyOnTimeOut>(kNotifyOnTimeOutKey, true)
-            .SavedWhen(hasTimeOut)
-            .ReadWith([](Action& action, const QVariant& value)
-                      { action.mNotifyOnTimeOut = PlistBool(value).value_or(action.mTimeOutAbortsMacro); })
-            .WriteWith(
-                [](const Action& action, QVariantMap& dictionary, const QString& key)
-                {
-                    if (action.mNotifyOnTimeOut != action.mTimeOutAbortsMacro)
-                        dictionary.insert(key, action.mNotifyOnTimeOut);
-                }),
-        // A boolean when stored; missing means the class's own default.
-        PlistKey<&Action::mStopOnFailure>(kStopOnFailureKey, kStopOnFailureClassDefault)
-            .SavedWhen(canFail)
-            .ReadWith(
-                [](Action& action, const QVariant& value)
-                {
-                    const std::optional<bool> stop = PlistBool(value);
-                    action.mStopOnFailure =
-                        stop ? (*stop ? kStopOnFailureYes : kStopOnFailureNo) : kStopOnFailureClassDefault;
-                })
-            .WriteWith(
-                [](const Action& action, QVariantMap& dictionary, const QString& key)
-                {
-                    const bool stop = action.EffectiveStopOnFailure();
-                    if (stop != action.DefaultStopOnFailure())
-                        dictionary.insert(key, stop);
-                }),
-        PlistKey<&Action::mNotifyOnFailure>(kNotifyOnFailureKey, true).SavedWhen(canFail),
-        PlistKey<&Action::mActionColor>(kActionColorKey, kActionColors),
-        PlistKey<&Action::mActionName>(kActionNameKey, QString(), PlistWrite::IfNotEmpty),
-        PlistKey<&Action::mActionNotes>(kActionNotesKey, QString(), PlistWrite::IfNotEmpty),
-    };
+    // The type is found in the same walk as the base keys: loading must know it first, to make
+    // the action of that class.
+    static const PlistFields<Action> fields(
+        {
+            PlistKey<&Action::mActionUID>(kActionUIDKey, 0)
+                .ReadWith(
+                    [](Action& action, const QVariant& value)
+                    {
+                        if (const std::optional<int64_t> identity = ReadIdentity(value))
+                            action.UseActionUID(*identity);
+                    }),
+            PlistKey<&Action::mIsActive>(kIsActiveKey, true),
+            PlistKey<&Action::mIsDisclosed>(kIsDisclosedKey, true),
+            PlistKey<&Action::mTimeOutPeriod>(kTimeOutPeriodKey, 0)
+                .SavedWhen(hasTimeOut)
+                .WriteWith(
+                    [](const Action& action, QVariantMap& dictionary, const QString& key)
+                    {
+                        if (action.mTimeOutPeriod > kTimeOutPeriodWriteThreshold)
+                            dictionary.insert(key, action.mTimeOutPeriod);
+                    }),
+            PlistKey<&Action::mTimeOutAbortsMacro>(kTimeOutAbortsMacroKey, true, PlistWrite::Always)
+                .SavedWhen(hasTimeOut),
+            // Follows TimeOutAbortsMacro unless set apart from it.
+            PlistKey<&Action::mNotifyOnTimeOut>(kNotifyOnTimeOutKey, true)
+                .SavedWhen(hasTimeOut)
+                .ReadWith(
+                    [](Action& action, const QVariant& value)
+                    { action.mNotifyOnTimeOut = PlistBool(value).value_or(action.mTimeOutAbortsMacro); })
+                .WriteWith(
+                    [](const Action& action, QVariantMap& dictionary, const QString& key)
+                    {
+                        if (action.mNotifyOnTimeOut != action.mTimeOutAbortsMacro)
+                            dictionary.insert(key, action.mNotifyOnTimeOut);
+                    }),
+            // A boolean when stored; missing means the class's own default.
+            PlistKey<&Action::mStopOnFailure>(kStopOnFailureKey, kStopOnFailureClassDefault)
+                .SavedWhen(canFail)
+                .ReadWith(
+                    [](Action& action, const QVariant& value)
+                    {
+                        const std::optional<bool> stop = PlistBool(value);
+                        action.mStopOnFailure = stop ? (*stop ? kStopOnFailureYes : kStopOnFailureNo)
+                                                     : kStopOnFailureClassDefault;
+                    })
+                .WriteWith(
+                    [](const Action& action, QVariantMap& dictionary, const QString& key)
+                    {
+                        const bool stop = action.EffectiveStopOnFailure();
+                        if (stop != action.DefaultStopOnFailure())
+                            dictionary.insert(key, stop);
+                    }),
+            PlistKey<&Action::mNotifyOnFailure>(kNotifyOnFailureKey, true).SavedWhen(canFail),
+            PlistKey<&Action::mActionColor>(kActionColorKey, kActionColors),
+            PlistKey<&Action::mActionName>(kActionNameKey, QString(), PlistWrite::IfNotEmpty),
+            PlistKey<&Action::mActionNotes>(kActionNotesKey, QString(), PlistWrite::IfNotEmpty),
+        },
+        {kMacroActionTypeKey});
     return fields;
 }
 
@@ -164,6 +169,15 @@ void HBaseAction::ResetBaseProperties(const QVariantMap& dictionary)
 {
     QVAssertMessage(mActionUID == 0, "mActionUID == 0");
     Fields().Load(*this, dictionary);
+}
+
+// Out of line: an action dropped while loading unwinds through CreateFromPropertyList, whose
+// whole call-site table the unwinder reads twice, so inlining this loop there would make every
+// dropped action dearer.
+Q_NEVER_INLINE void HBaseAction::LoadBaseProperties(const PlistFields<HBaseAction>::Found& found)
+{
+    QVAssertMessage(mActionUID == 0, "mActionUID == 0");
+    Fields().Apply(*this, found);
 }
 
 QVariantMap HBaseAction::CopyToPropertyList(bool includeRecordedDetails) const
@@ -452,16 +466,20 @@ std::unique_ptr<HBaseAction> HBaseAction::CreateFromPropertyList(const QVariant&
     if (!dictionary)
         QVThrow(QStringLiteral("actionDictionary && actionDictionary->IsCorrectTypeID()"));
 
+    const PlistFields<HBaseAction>& fields = Fields();
+    PlistFields<HBaseAction>::Found found;
+    fields.Find(*dictionary, found);
     HActionType type;
-    const std::optional<QString> name = PlistString(dictionary->value(kMacroActionTypeKey));
-    if (!name || !HActionTypeFromName(*name, &type))
+    const QVariant* name = fields.FoundOnly(found, 0);
+    if (!name || !PlistIsString(*name) ||
+        !HActionTypeFromName(*static_cast<const QString*>(name->constData()), &type))
         QVThrow(QStringLiteral("good"));
 
     std::unique_ptr<HBaseAction> action = CreateActionForLoading(type);
     if (!action)
         QVThrow(QStringLiteral("action"));
 
-    action->ResetBaseProperties(*dictionary);
+    action->LoadBaseProperties(found);
     action->InitializeFromDictionary(*dictionary);
     HBaseAction* cleaned = action->CleanActionAfterInitialization(*dictionary);
     if (cleaned && cleaned != action.get())

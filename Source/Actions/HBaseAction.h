@@ -167,6 +167,8 @@ protected:
 private:
     // The base keys.
     static const PlistFields<HBaseAction>& Fields();
+    // The base keys from the walk that also found the action's type.
+    void LoadBaseProperties(const PlistFields<HBaseAction>::Found& found);
 
     bool mIsActive = true;
     bool mIsDisclosed = true;

@@ -41,6 +41,16 @@ void ReturnFreedMemorySoon()
     timer->start();
 }
 
+// Frees each loaded file's parsed tree away from the main thread. A reload first waits for the
+// previous tree to be gone: freeing it beside a parse (reloads in quick succession) costs both
+// threads far more than freeing it alone, since every allocation then fights over the
+// allocator's lock; a reload that comes a moment later finds the queue idle and waits for nothing.
+XDispatchQueue& ReleaseQueue()
+{
+    static auto* queue = new XDispatchQueue(QStringLiteral("MacroFileRelease"));
+    return *queue;
+}
+
 bool gReloading = false;
 // A reload asked for while one runs: the latest request, carried out when the running one ends.
 std::optional<std::optional<QByteArray>> gPendingReload;
@@ -116,6 +126,7 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         else
         {
             MMacroFilesSeen::AddSeen(*bytes);
+            ReleaseQueue().Finish();
             QVResult<QVariant> root = PlistFromData(*bytes);
             if (!root)
             {
@@ -128,7 +139,7 @@ void ReloadOnce(const std::optional<QByteArray>& given)
                 domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
                 // The model keeps what it needs (shared, with atomic counts); the rest of a large
                 // tree is freed away from the main thread.
-                XDispatchQueue::Global().Async([dropped = std::move(*root)]() mutable { dropped = QVariant(); });
+                ReleaseQueue().Async([dropped = std::move(*root)]() mutable { dropped = QVariant(); });
                 ReturnFreedMemorySoon();
             }
         }

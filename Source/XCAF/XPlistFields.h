@@ -20,7 +20,9 @@
 //     stored as a boolean) keeps its member for copy and compare and takes ReadWith/WriteWith,
 //     plain function pointers, usually captureless lambdas written in the list.
 //   - Load finds all the listed keys in one walk of the dictionary (both are sorted by key),
-//     then applies them in list order, so a key may depend on one listed before it.
+//     then applies them in list order, so a key may depend on one listed before it. A key the
+//     caller needs before the object exists (which class to make) can be listed as found-only
+//     and read from the same walk (Find, FoundOnly, then Apply).
 //   - Keys that are whole sub-objects, or that need the loading context, stay hand-written
 //     beside the Load and Save calls.
 // Examples: APause and AMacroGroupToggle (plain keys), HBaseAction (conditional and custom
@@ -29,6 +31,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -213,34 +216,48 @@ public:
     // The most keys one list holds; loading keeps one pointer per key on the stack.
     static constexpr size_t kMaxFields = 48;
 
-    PlistFields(std::initializer_list<PlistField<C>> fields) : mFields(fields)
+    // `foundOnly` are keys that Find also looks for, for the caller to read itself (a key that
+    // decides which class to make before any member can be loaded).
+    PlistFields(std::initializer_list<PlistField<C>> fields, std::initializer_list<QString> foundOnly = {})
+        : mFields(fields), mFoundOnly(foundOnly)
     {
-        if (mFields.size() > kMaxFields)
-            qFatal("PlistFields: %zu keys in one list, at most %zu", mFields.size(), kMaxFields);
-        mByKey.resize(mFields.size());
-        for (size_t i = 0; i < mFields.size(); ++i)
+        const size_t total = mFields.size() + mFoundOnly.size();
+        if (total > kMaxFields)
+            qFatal("PlistFields: %zu keys in one list, at most %zu", total, kMaxFields);
+        mByKey.resize(total);
+        for (size_t i = 0; i < total; ++i)
             mByKey[i] = uint8_t(i);
-        std::sort(mByKey.begin(), mByKey.end(),
-                  [this](uint8_t a, uint8_t b) { return mFields[a].mKey < mFields[b].mKey; });
+        std::sort(mByKey.begin(), mByKey.end(), [this](uint8_t a, uint8_t b) { return KeyAt(a) < KeyAt(b); });
         for (size_t i = 1; i < mByKey.size(); ++i)
-            if (mFields[mByKey[i - 1]].mKey == mFields[mByKey[i]].mKey)
-                qFatal("PlistFields: the key %s is listed twice", qPrintable(mFields[mByKey[i]].mKey));
+            if (KeyAt(mByKey[i - 1]) == KeyAt(mByKey[i]))
+                qFatal("PlistFields: the key %s is listed twice", qPrintable(KeyAt(mByKey[i])));
     }
+
+    // Where Find saw each key: the fields' in list order, then the found-only keys'; null for
+    // a missing key.
+    using Found = std::array<const QVariant*, kMaxFields>;
 
     // Every listed member from `dictionary`, each missing or unreadable key giving its default.
     void Load(C& object, const QVariantMap& dictionary) const
     {
-        static const QVariant kAbsent;
-        const size_t count = mFields.size();
-        const QVariant* found[kMaxFields];
-        std::fill_n(found, count, nullptr);
-        // One walk: a search per key costs several times the comparisons on a dozen keys.
+        Found found;
+        Find(dictionary, found);
+        Apply(object, found);
+    }
+
+    // Finds every listed key, found-only ones included, in one walk of `dictionary`: a search
+    // per key costs several times the comparisons on a dozen keys, and a search descends the
+    // map's tree out of memory order where a walk follows it.
+    void Find(const QVariantMap& dictionary, Found& found) const
+    {
+        const size_t count = mByKey.size();
+        std::fill_n(found.begin(), count, nullptr);
         auto it = dictionary.constBegin();
         const auto end = dictionary.constEnd();
         size_t next = 0;
         while (it != end && next < count)
         {
-            const int order = CompareKeys(it.key(), mFields[mByKey[next]].mKey);
+            const int order = CompareKeys(it.key(), KeyAt(mByKey[next]));
             if (order < 0)
                 ++it;
             else if (order > 0)
@@ -248,7 +265,19 @@ public:
             else
                 found[mByKey[next++]] = &(it++).value();
         }
-        for (size_t i = 0; i < count; ++i)
+    }
+
+    // The value Find saw for the found-only key at `index`; null when missing.
+    const QVariant* FoundOnly(const Found& found, size_t index) const
+    {
+        return found[mFields.size() + index];
+    }
+
+    // Loads every listed member from what Find saw.
+    void Apply(C& object, const Found& found) const
+    {
+        static const QVariant kAbsent;
+        for (size_t i = 0; i < mFields.size(); ++i)
         {
             const PlistField<C>& field = mFields[i];
             if (field.mLoadWhen && !field.mLoadWhen(object))
@@ -306,8 +335,14 @@ private:
         return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     }
 
+    const QString& KeyAt(size_t index) const
+    {
+        return index < mFields.size() ? mFields[index].mKey : mFoundOnly[index - mFields.size()];
+    }
+
     std::vector<PlistField<C>> mFields;
-    std::vector<uint8_t> mByKey; // field indexes in key order
+    std::vector<QString> mFoundOnly;
+    std::vector<uint8_t> mByKey; // indexes of fields, then of found-only keys, in key order
 };
 
 // ---- Making a field from a member

@@ -231,6 +231,33 @@ TEST(PlistFields, AppliesKeysInListOrderAfterOneWalk)
     EXPECT_EQ(loaded.shade, kShadeRed);
 }
 
+TEST(PlistFields, FindsFoundOnlyKeysInTheSameWalk)
+{
+    // Found-only keys sort among, before and after the fields' keys.
+    static const PlistFields<Sample> fields(
+        {
+            PlistKey<&Sample::code>(QStringLiteral("Code"), 0x7FFF),
+            PlistKey<&Sample::title>(QStringLiteral("Title"), QStringLiteral("Untitled")),
+        },
+        {QStringLiteral("Kind"), QStringLiteral("A"), QStringLiteral("Zed")});
+    const QVariantMap dictionary{{QStringLiteral("A"), 1},
+                                 {QStringLiteral("Code"), qint64(5)},
+                                 {QStringLiteral("Kind"), QStringLiteral("k")},
+                                 {QStringLiteral("Title"), QStringLiteral("t")}};
+    PlistFields<Sample>::Found found;
+    fields.Find(dictionary, found);
+    ASSERT_NE(fields.FoundOnly(found, 0), nullptr);
+    EXPECT_TRUE(PlistEqual(*fields.FoundOnly(found, 0), QStringLiteral("k")));
+    ASSERT_NE(fields.FoundOnly(found, 1), nullptr);
+    EXPECT_TRUE(PlistEqual(*fields.FoundOnly(found, 1), 1));
+    EXPECT_EQ(fields.FoundOnly(found, 2), nullptr);
+
+    Sample sample;
+    fields.Apply(sample, found);
+    EXPECT_EQ(sample.code, 5);
+    EXPECT_EQ(sample.title, QStringLiteral("t"));
+}
+
 TEST(PlistFields, EqualComparesEveryListedMember)
 {
     using Change = void (*)(Sample&);
