@@ -181,8 +181,8 @@ Step W(double seconds)
 {
     return {Step::Wait, {}, 0, 0, seconds};
 }
-const Step kRepeat{Step::Repeat};
-const Step kClick{Step::Click};
+const Step kRepeat{Step::Repeat, {}};
+const Step kClick{Step::Click, {}};
 
 class TypedStringManagerTest : public TriggerTests::TriggerTest
 {
