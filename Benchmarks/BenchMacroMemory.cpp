@@ -55,11 +55,11 @@ double HeapInUseMB()
     return double(mallinfo2().uordblks + mallinfo2().hblkhd) / (1024.0 * 1024.0);
 }
 
-// Also waits for the parsed tree, which a reload frees on the global queue.
+// Also waits for the parsed tree, which a reload frees away from the main thread.
 void Reload()
 {
     MMacroPreferenceFile::LoadOrReloadAllMacros();
-    Platform::XDispatchQueue::Global().Finish();
+    MMacroPreferenceFile::WaitForReleasedFilesForTesting();
     // What the engine does a second after the last reload.
     Platform::ReturnFreedMemory();
 }

@@ -254,6 +254,11 @@ void MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(const QString& path
     });
 }
 
+void MMacroPreferenceFile::WaitForReleasedFilesForTesting()
+{
+    ReleaseQueue().Finish();
+}
+
 void MMacroPreferenceFile::WaitForCopiesForTesting()
 {
     CopyQueue().Sync([] {});

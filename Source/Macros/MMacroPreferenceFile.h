@@ -19,6 +19,9 @@ public:
     // previous macros in force.
     static void LoadOrReloadAllMacros(const QByteArray* data = nullptr);
     static bool IsReloading();
+    // Waits until the parsed trees of earlier reloads, freed away from the main thread, are gone
+    // (measurements).
+    static void WaitForReleasedFilesForTesting();
 
     // At start-up, before monitoring starts: copies the sync file once when sharing is on.
     static void InitialLaunchCopySharedFile();
