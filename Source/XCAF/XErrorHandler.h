@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string_view>
 #include <cstring>
 #include <functional>
 
@@ -21,7 +22,7 @@ public:
     // "RegEx"): that answer is decided inline, and with a literal category the compiler folds the
     // whole test to one flag read. Everything else, the length assertions included, takes the
     // full rules.
-    static bool MaybeShouldLog(const char* category)
+    [[gnu::always_inline]] static inline bool MaybeShouldLog(const char* category)
     {
         if (sNothingDebugged.load(std::memory_order_relaxed) && IsQuietCategory(category))
             return false;
@@ -85,14 +86,12 @@ private:
     static inline std::atomic<bool> sNothingDebugged{false};
 
     // A category of valid length that is not logged unless something is being debugged.
-    static bool IsQuietCategory(const char* category)
+    [[gnu::always_inline]] static constexpr bool IsQuietCategory(const char* category)
     {
-        const size_t length = ::strnlen(category, 100);
-        if (length < 3 || length >= 100)
+        const std::string_view name(category);
+        if (name.size() < 3 || name.size() >= 100)
             return false;
-        return !(length == 6 && std::memcmp(category, "always", 6) == 0) &&
-               !(length == 7 && std::memcmp(category, "display", 7) == 0) &&
-               !(length == 5 && std::memcmp(category, "debug", 5) == 0);
+        return name != "always" && name != "display" && name != "debug";
     }
 };
 
