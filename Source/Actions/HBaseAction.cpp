@@ -167,8 +167,9 @@ const PlistFields<HBaseAction>& HBaseAction::Fields()
 
 void HBaseAction::ResetBaseProperties(const QVariantMap& dictionary)
 {
-    QVAssertMessage(mActionUID == 0, "mActionUID == 0");
-    Fields().Load(*this, dictionary);
+    PlistFields<HBaseAction>::Found found;
+    Fields().Find(dictionary, found);
+    LoadBaseProperties(found);
 }
 
 // Out of line: an action dropped while loading unwinds through CreateFromPropertyList, whose

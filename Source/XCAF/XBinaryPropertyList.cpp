@@ -108,9 +108,10 @@ bool HasHighBit(const uint8_t* p, size_t length)
 // ---- Reading ----
 
 // A large file is read by several threads: the items of its first large array (a macro file's
-// groups) are shared out among them in small runs, each thread with walking state of its own, and
-// the main thread takes the rest. The threads share only the file's bytes and the count of values
-// made, which bounds their work together as it bounds one reader's.
+// groups) are shared out among them in small runs, the calling thread being one of them, each
+// with walking state of its own. The threads share only the file's bytes, the texts decoded
+// before any container, and the count of values made, which bounds their work together as it
+// bounds one reader's.
 struct ParallelReadSettings
 {
     // An array is shared out when its items reach over at least this many objects (files are
@@ -134,8 +135,6 @@ unsigned ParallelThreads()
         return asked;
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
-
-class Reader;
 
 // What the threads of one shared-out array have in common.
 struct SharedWork

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <atomic>
-#include <string_view>
-#include <cstring>
 #include <functional>
+#include <string_view>
 
 #include <QString>
 #include <QVariant>
