@@ -28,11 +28,12 @@ struct MatcherSlot
     icu::UnicodeString alias;
     // Texts past what a UnicodeString can index go through a text handle instead.
     UText* longText = nullptr;
-    // The settings last given to the matcher; a reset keeps them, so they are set only when
-    // they change.
-    int32_t timeLimit = 0;
-    bool transparentBounds = false;
-    bool anchoringBounds = true;
+    // The settings last given to the matcher (see SettingsKey); a reset keeps them, so they are
+    // set only when they change. A new matcher has no time limit and anchoring bounds.
+    uint64_t settings = kAnchoringBounds;
+
+    static constexpr uint64_t kTransparentBounds = uint64_t(1) << 32;
+    static constexpr uint64_t kAnchoringBounds = uint64_t(1) << 33;
 
     ~MatcherSlot()
     {
@@ -41,7 +42,71 @@ struct MatcherSlot
         if (longText)
             utext_close(longText);
     }
+
+    // The time limit and the two bound settings in one word, compared in one step per match.
+    static uint64_t SettingsKey(QVMatchingOptions matchingOptions, int32_t timeLimit)
+    {
+        const bool transparent = matchingOptions & kQVMatchingWithTransparentBounds;
+        const bool anchoring = !(matchingOptions & kQVMatchingWithoutAnchoringBounds);
+        return uint64_t(uint32_t(timeLimit)) | (transparent ? kTransparentBounds : 0) |
+               (anchoring ? kAnchoringBounds : 0);
+    }
+
+    // Points the matcher at `length` characters at `buffer`, read in place, to search
+    // [rangeStart, rangeEnd) with the bounds asked for and the time limit. False when the
+    // engine refuses.
+    bool Prepare(const char16_t* buffer, qsizetype length, qsizetype rangeStart, qsizetype rangeEnd,
+                 QVMatchingOptions matchingOptions, int32_t timeLimit)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        if (length <= INT32_MAX) [[likely]]
+        {
+            alias.setTo(false, buffer, int32_t(length));
+            matcher->reset(alias);
+        }
+        else
+        {
+            longText = utext_openUChars(longText, buffer, length, &status);
+            matcher->reset(longText);
+        }
+        const uint64_t wanted = SettingsKey(matchingOptions, timeLimit);
+        if (wanted != settings) [[unlikely]]
+            ApplySettings(wanted, status);
+        if (rangeStart != 0 || rangeEnd != length)
+            matcher->region(rangeStart, rangeEnd, status);
+        return U_SUCCESS(status);
+    }
+
+    // The range of a group of the last match, kQVNoRange for a group that took no part.
+    QVRange Group(int index) const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const int64_t start = matcher->start64(index, status);
+        const int64_t end = matcher->end64(index, status);
+        if (U_FAILURE(status) || start < 0)
+            return kQVNoRange;
+        return QVRange(qsizetype(start), qsizetype(end - start));
+    }
+
+private:
+    [[gnu::noinline]] void ApplySettings(uint64_t wanted, UErrorCode& status)
+    {
+        const uint64_t changed = wanted ^ settings;
+        if (changed & kTransparentBounds)
+            matcher->useTransparentBounds((wanted & kTransparentBounds) != 0);
+        if (changed & kAnchoringBounds)
+            matcher->useAnchoringBounds((wanted & kAnchoringBounds) != 0);
+        if (uint32_t(changed))
+            matcher->setTimeLimit(int32_t(uint32_t(wanted)), status);
+        settings = wanted;
+    }
 };
+
+// The first attempt on a prepared matcher: at the start of the range only, or anywhere in it.
+bool FirstAttempt(icu::RegexMatcher& matcher, bool anchored, UErrorCode& status)
+{
+    return anchored ? matcher.lookingAt(status) : matcher.find(status);
+}
 } // namespace
 
 struct QVRegularExpression::Private
@@ -229,6 +294,18 @@ bool RangeIsValid(const QString& text, QVRange range)
            range.length <= text.size() - range.location;
 }
 
+// A match attempt that ended in a time-out or an engine error, which counts as no match.
+[[gnu::noinline, gnu::cold]] void ReportFailure(const QVRegularExpression::Private& expression,
+                                                UErrorCode status, qsizetype length)
+{
+    if (status == U_REGEX_TIME_OUT || status == U_REGEX_STACK_OVERFLOW)
+        QVLog("always",
+              "Regular expression “%@” gave up (%s) on a text of %ld characters; treated as no match",
+              expression.pattern, u_errorName(status), long(length));
+    else
+        QVLog("RegEx", "Regular expression “%@” failed: %s", expression.pattern, u_errorName(status));
+}
+
 // One pass of matching over a text (or a range of it) with a borrowed matcher. The text must
 // stay unchanged while the session lives: ICU reads its buffer in place.
 class Session
@@ -243,39 +320,9 @@ public:
         if (!mSlot)
             return;
         mMatcher = mSlot->matcher.get();
-        UErrorCode status = U_ZERO_ERROR;
-        if (mLength <= INT32_MAX)
-        {
-            mSlot->alias.setTo(false, mBuffer, int32_t(mLength));
-            mMatcher->reset(mSlot->alias);
-        }
-        else
-        {
-            mSlot->longText = utext_openUChars(mSlot->longText, mBuffer, mLength, &status);
-            mMatcher->reset(mSlot->longText);
-        }
-        const bool transparent = matchingOptions & kQVMatchingWithTransparentBounds;
-        if (transparent != mSlot->transparentBounds)
-        {
-            mMatcher->useTransparentBounds(transparent);
-            mSlot->transparentBounds = transparent;
-        }
-        const bool anchoring = !(matchingOptions & kQVMatchingWithoutAnchoringBounds);
-        if (anchoring != mSlot->anchoringBounds)
-        {
-            mMatcher->useAnchoringBounds(anchoring);
-            mSlot->anchoringBounds = anchoring;
-        }
-        const int32_t timeLimit = gMatchTimeLimit.load(std::memory_order_relaxed);
-        if (timeLimit != mSlot->timeLimit)
-        {
-            mMatcher->setTimeLimit(timeLimit, status);
-            mSlot->timeLimit = timeLimit;
-        }
-        if (mRangeStart != 0 || mRangeEnd != mLength)
-            mMatcher->region(mRangeStart, mRangeEnd, status);
         mAnchored = matchingOptions & kQVMatchingAnchored;
-        if (U_FAILURE(status))
+        if (!mSlot->Prepare(mBuffer, mLength, mRangeStart, mRangeEnd, matchingOptions,
+                            gMatchTimeLimit.load(std::memory_order_relaxed)))
             Finish();
     }
 
@@ -289,52 +336,19 @@ public:
         if (!mMatcher || mDone)
             return false;
         UErrorCode status = U_ZERO_ERROR;
-        bool found;
-        if (mAnchored && !mStarted)
-            found = mMatcher->lookingAt(status);
-        else
+        if (!mStarted)
         {
-            if (mStarted && !mExpression.anchorsAtPreviousMatch)
-            {
-                // Restarting from the previous match's end (one character on after an empty
-                // match, as the engine itself does) gives every attempt its own time limit, so
-                // a long text with many matches is not cut short.
-                qsizetype start = mMatcher->end(status);
-                if (start == mMatcher->start(status))
-                {
-                    if (start >= mRangeEnd)
-                    {
-                        mDone = true;
-                        return false;
-                    }
-                    const bool pair = start + 1 < mLength && QChar::isHighSurrogate(mBuffer[start]) &&
-                                      QChar::isLowSurrogate(mBuffer[start + 1]);
-                    start += pair ? 2 : 1;
-                }
-                mMatcher->region(mRangeStart, mRangeEnd, start, status);
-            }
-            found = U_SUCCESS(status) && mMatcher->find(status);
+            mStarted = true;
+            const bool found = FirstAttempt(*mMatcher, mAnchored, status);
+            if (U_FAILURE(status)) [[unlikely]]
+                return Failed(status);
+            mDone = !found;
+            return found;
         }
-        mStarted = true;
-        if (U_FAILURE(status))
-        {
-            ReportFailure(status);
-            found = false;
-        }
-        if (!found)
-            mDone = true;
-        return found;
+        return Following();
     }
 
-    QVRange Group(int index) const
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const int64_t start = mMatcher->start64(index, status);
-        const int64_t end = mMatcher->end64(index, status);
-        if (U_FAILURE(status) || start < 0)
-            return kQVNoRange;
-        return QVRange(qsizetype(start), qsizetype(end - start));
-    }
+    QVRange Group(int index) const { return mSlot->Group(index); }
 
     QVRange Whole() const { return Group(0); }
     bool HitEnd() const { return mMatcher->hitEnd(); }
@@ -349,14 +363,42 @@ public:
     }
 
 private:
-    void ReportFailure(UErrorCode status)
+    [[gnu::noinline]] bool Failed(UErrorCode status)
     {
-        if (status == U_REGEX_TIME_OUT || status == U_REGEX_STACK_OVERFLOW)
-            QVLog("always",
-                  "Regular expression “%@” gave up (%s) on a text of %ld characters; treated as no match",
-                  mExpression.pattern, u_errorName(status), long(mLength));
-        else
-            QVLog("RegEx", "Regular expression “%@” failed: %s", mExpression.pattern, u_errorName(status));
+        ReportFailure(mExpression, status, mLength);
+        mDone = true;
+        return false;
+    }
+
+    // Every match after the first.
+    [[gnu::noinline]] bool Following()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        if (!mExpression.anchorsAtPreviousMatch)
+        {
+            // Restarting from the previous match's end (one character on after an empty match,
+            // as the engine itself does) gives every attempt its own time limit, so a long text
+            // with many matches is not cut short.
+            qsizetype start = mMatcher->end(status);
+            if (start == mMatcher->start(status))
+            {
+                if (start >= mRangeEnd)
+                {
+                    mDone = true;
+                    return false;
+                }
+                const bool pair = start + 1 < mLength && QChar::isHighSurrogate(mBuffer[start]) &&
+                                  QChar::isLowSurrogate(mBuffer[start + 1]);
+                start += pair ? 2 : 1;
+            }
+            mMatcher->region(mRangeStart, mRangeEnd, start, status);
+        }
+        const bool found = U_SUCCESS(status) && mMatcher->find(status);
+        if (U_FAILURE(status))
+            return Failed(status);
+        if (!found)
+            mDone = true;
+        return found;
     }
 
     void Finish()
@@ -509,10 +551,18 @@ void EnumerateMatches(const QVRegularExpression& expression, const QString& text
         callback(session, stop);
 }
 
-// This thread's recent lookup of the pattern (its expression nullptr for an empty or invalid
-// one), valid until the thread's next lookup: callers that look up nothing else meanwhile use
-// its expression without touching the reference count, and its matcher.
-const RecentLookup& Lookup(const QString& pattern, QVRegexOptions options)
+// The lookup LookupAny found last on this thread: loops match one pattern over and over.
+thread_local const RecentLookup* tLastLookup = &kNoLookup;
+
+bool IsCurrent(const RecentLookup& recent, const QString& pattern, QVRegexOptions options,
+               uint64_t generation)
+{
+    return recent.options == options && recent.generation == generation &&
+           recent.pattern.size() == pattern.size() && recent.pattern.constData() == pattern.constData();
+}
+
+// Lookup beyond the last pattern of this thread.
+[[gnu::noinline]] const RecentLookup& LookupAny(const QString& pattern, QVRegexOptions options)
 {
     if (pattern.isEmpty())
         return kNoLookup;
@@ -524,7 +574,10 @@ const RecentLookup& Lookup(const QString& pattern, QVRegexOptions options)
             recent.pattern.size() == pattern.size() &&
             (recent.pattern.constData() == pattern.constData() ||
              std::memcmp(recent.pattern.constData(), pattern.constData(), size_t(pattern.size()) * 2) == 0))
+        {
+            tLastLookup = &recent;
             return recent;
+        }
 
     PatternCache& cache = CacheFor(options);
     const bool general = options != kQVRegexNoOptions && options != kQVRegexCaseInsensitive;
@@ -551,7 +604,21 @@ const RecentLookup& Lookup(const QString& pattern, QVRegexOptions options)
     RecentLookup& slot = tRecent[tRecentNext];
     tRecentNext = (tRecentNext + 1) % kRecentLookups;
     slot.Set(pattern, options, storedGeneration, std::move(expression));
+    tLastLookup = &slot;
     return slot;
+}
+
+// This thread's recent lookup of the pattern (its expression nullptr for an empty or invalid
+// one), valid until the thread's next lookup: callers that look up nothing else meanwhile use
+// its expression without touching the reference count, and its matcher. The same text object
+// as the last lookup's (a pattern kept in a setting or a literal) is found at once.
+inline const RecentLookup& Lookup(const QString& pattern, QVRegexOptions options)
+{
+    const RecentLookup& last = *tLastLookup;
+    // An empty pattern can only be current with kNoLookup, which is its answer anyway.
+    if (IsCurrent(last, pattern, options, gCacheGeneration.load(std::memory_order_acquire)))
+        return last;
+    return LookupAny(pattern, options);
 }
 
 } // namespace
@@ -615,16 +682,27 @@ QVRange RangeOf(const QString& text, const QString& pattern, QVRegexOptions opti
     QVRange result = kQVNoRange;
     if (!RangeIsValid(text, range))
         QVAssertMessage(RangeIsValid(text, range), "range within the text");
-    else if (const RecentLookup& found = Lookup(pattern, options); found.expression)
+    else if (const RecentLookup& found = Lookup(pattern, options);
+             found.expression && capture >= 0 && capture <= found.expression->d().captureCount)
     {
         // Nothing below looks up another pattern or calls out, so the lookup's own reference
-        // keeps the pattern alive and its matcher is free.
-        const QVRegularExpression& expression = *found.expression;
-        if (!found.matcher)
-            found.matcher.reset(expression.d().NewSlot());
-        Session session(expression, text, range, matchingOptions, found.matcher.get());
-        if (capture >= 0 && capture <= expression.d().captureCount && session.Next())
-            result = session.Group(capture);
+        // keeps the pattern alive and its matcher is free. One match needs none of a
+        // session's bookkeeping.
+        const QVRegularExpression::Private& expression = found.expression->d();
+        if (!found.matcher) [[unlikely]]
+            found.matcher.reset(expression.NewSlot());
+        if (MatcherSlot* slot = found.matcher.get();
+            slot && slot->Prepare(reinterpret_cast<const char16_t*>(text.constData()), text.size(), location,
+                                  location + length, matchingOptions,
+                                  gMatchTimeLimit.load(std::memory_order_relaxed)))
+        {
+            UErrorCode status = U_ZERO_ERROR;
+            const bool matched = FirstAttempt(*slot->matcher, matchingOptions & kQVMatchingAnchored, status);
+            if (U_FAILURE(status)) [[unlikely]]
+                ReportFailure(expression, status, text.size());
+            else if (matched)
+                result = slot->Group(capture);
+        }
     }
     QVLog("RegEx", "rangeOfRegex “%@” (%08X) on “%@” %@ capture %d -> %@", pattern, unsigned(options), text,
           QVRangeText(range), capture, QVRangeText(result));
