@@ -295,7 +295,13 @@ TEST(StringRegex, RunawayPatternTimesOutAsNoMatch)
     // Many quick matches are not cut short: the limit holds for each attempt, not the whole pass.
     const QString many = S("ab").repeated(200000);
     EXPECT_EQ(stringsMatchedByRegex(many, S("b"))->size(), 200000);
+    // A match found only after a long backtrack gives up under the short limit and is found
+    // again once the limit is back, with the matcher this thread keeps for the pattern.
+    const QString late = S("a").repeated(20) + S("y");
+    const QString slowPattern = S("(a+)+b|a+y");
+    EXPECT_FALSE(isMatchedByRegex(late, slowPattern));
     RE::SetMatchTimeLimit(saved);
+    EXPECT_EQ(rangeOfRegex(late, slowPattern), QVRange(0, 21));
 }
 
 TEST(StringRegex, Escaping)
