@@ -15,6 +15,10 @@
 
 namespace
 {
+// About a second on a current machine: far beyond any reasonable match, short enough that a
+// runaway pattern from a user or from outside text does not hang the main thread.
+std::atomic<int32_t> gMatchTimeLimit{8000};
+
 // A matcher with the text it reads, reused together so that a match sets neither up from
 // nothing. The text is a read-only alias of the caller's buffer: the matcher's own text handle is
 // then re-pointed in place, where a handle of ours would be cloned into it on every reset.
@@ -44,8 +48,9 @@ struct MatcherSlot
     }
 
     // The time limit and the two bound settings in one word, compared in one step per match.
-    static uint64_t SettingsKey(QVMatchingOptions matchingOptions, int32_t timeLimit)
+    static uint64_t SettingsKey(QVMatchingOptions matchingOptions)
     {
+        const int32_t timeLimit = gMatchTimeLimit.load(std::memory_order_relaxed);
         const bool transparent = matchingOptions & kQVMatchingWithTransparentBounds;
         const bool anchoring = !(matchingOptions & kQVMatchingWithoutAnchoringBounds);
         return uint64_t(uint32_t(timeLimit)) | (transparent ? kTransparentBounds : 0) |
@@ -56,7 +61,7 @@ struct MatcherSlot
     // [rangeStart, rangeEnd) with the bounds asked for and the time limit. False when the
     // engine refuses.
     bool Prepare(const char16_t* buffer, qsizetype length, qsizetype rangeStart, qsizetype rangeEnd,
-                 QVMatchingOptions matchingOptions, int32_t timeLimit)
+                 QVMatchingOptions matchingOptions)
     {
         UErrorCode status = U_ZERO_ERROR;
         if (length <= INT32_MAX) [[likely]]
@@ -69,7 +74,7 @@ struct MatcherSlot
             longText = utext_openUChars(longText, buffer, length, &status);
             matcher->reset(longText);
         }
-        const uint64_t wanted = SettingsKey(matchingOptions, timeLimit);
+        const uint64_t wanted = SettingsKey(matchingOptions);
         if (wanted != settings) [[unlikely]]
             ApplySettings(wanted, status);
         if (rangeStart != 0 || rangeEnd != length)
@@ -176,10 +181,6 @@ QVRegexMatch QVRegexMatch::shifted(qsizetype offset) const
 
 namespace
 {
-
-// About a second on a current machine: far beyond any reasonable match, short enough that a
-// runaway pattern from a user or from outside text does not hang the main thread.
-std::atomic<int32_t> gMatchTimeLimit{8000};
 
 constexpr qsizetype kCacheCapacity = 100;
 
@@ -321,8 +322,7 @@ public:
             return;
         mMatcher = mSlot->matcher.get();
         mAnchored = matchingOptions & kQVMatchingAnchored;
-        if (!mSlot->Prepare(mBuffer, mLength, mRangeStart, mRangeEnd, matchingOptions,
-                            gMatchTimeLimit.load(std::memory_order_relaxed)))
+        if (!mSlot->Prepare(mBuffer, mLength, mRangeStart, mRangeEnd, matchingOptions))
             Finish();
     }
 
@@ -554,11 +554,17 @@ void EnumerateMatches(const QVRegularExpression& expression, const QString& text
 // The lookup LookupAny found last on this thread: loops match one pattern over and over.
 thread_local const RecentLookup* tLastLookup = &kNoLookup;
 
-bool IsCurrent(const RecentLookup& recent, const QString& pattern, QVRegexOptions options,
-               uint64_t generation)
+// Whether `recent` is the lookup of `pattern` with `options` in the cache's current
+// generation: the same text object, or (when `compareCharacters`) the same characters.
+bool Answers(const RecentLookup& recent, const QString& pattern, QVRegexOptions options, uint64_t generation,
+             bool compareCharacters)
 {
-    return recent.options == options && recent.generation == generation &&
-           recent.pattern.size() == pattern.size() && recent.pattern.constData() == pattern.constData();
+    if (recent.options != options || recent.generation != generation ||
+        recent.pattern.size() != pattern.size())
+        return false;
+    return recent.pattern.constData() == pattern.constData() ||
+           (compareCharacters &&
+            std::memcmp(recent.pattern.constData(), pattern.constData(), size_t(pattern.size()) * 2) == 0);
 }
 
 // Lookup beyond the last pattern of this thread.
@@ -570,10 +576,7 @@ bool IsCurrent(const RecentLookup& recent, const QString& pattern, QVRegexOption
     // The same text object as last time (a pattern kept in a setting or a literal) is found
     // without comparing characters.
     for (const RecentLookup& recent : tRecent)
-        if (recent.used && recent.options == options && recent.generation == generation &&
-            recent.pattern.size() == pattern.size() &&
-            (recent.pattern.constData() == pattern.constData() ||
-             std::memcmp(recent.pattern.constData(), pattern.constData(), size_t(pattern.size()) * 2) == 0))
+        if (recent.used && Answers(recent, pattern, options, generation, true))
         {
             tLastLookup = &recent;
             return recent;
@@ -616,7 +619,7 @@ inline const RecentLookup& Lookup(const QString& pattern, QVRegexOptions options
 {
     const RecentLookup& last = *tLastLookup;
     // An empty pattern can only be current with kNoLookup, which is its answer anyway.
-    if (IsCurrent(last, pattern, options, gCacheGeneration.load(std::memory_order_acquire)))
+    if (Answers(last, pattern, options, gCacheGeneration.load(std::memory_order_acquire), false))
         return last;
     return LookupAny(pattern, options);
 }
@@ -693,8 +696,7 @@ QVRange RangeOf(const QString& text, const QString& pattern, QVRegexOptions opti
             found.matcher.reset(expression.NewSlot());
         if (MatcherSlot* slot = found.matcher.get();
             slot && slot->Prepare(reinterpret_cast<const char16_t*>(text.constData()), text.size(), location,
-                                  location + length, matchingOptions,
-                                  gMatchTimeLimit.load(std::memory_order_relaxed)))
+                                  location + length, matchingOptions))
         {
             UErrorCode status = U_ZERO_ERROR;
             const bool matched = FirstAttempt(*slot->matcher, matchingOptions & kQVMatchingAnchored, status);
