@@ -1,7 +1,5 @@
 #include "Actions/AQuickMacro.h"
 
-#include <limits>
-
 #include "Macros/MUIDObject.h"
 #include "Recording/QMRecorderDomain.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
@@ -17,15 +15,6 @@ const QString kModifiersKey = QStringLiteral("Modifiers");
 const QString kEnableRepeatKey = QStringLiteral("EnableRepeat");
 const QString kAddToMacroPaletteKey = QStringLiteral("AddToMacroPalette");
 const QString kAddToStatusMenuKey = QStringLiteral("AddToStatusMenu");
-
-// A stored whole number below `limit`, as key codes and modifier masks are kept.
-std::optional<qint64> NumberBelow(const QVariant& value, qint64 limit)
-{
-    const std::optional<qint64> number = PlistInteger(value);
-    if (!number || *number < 0 || *number >= limit)
-        return std::nullopt;
-    return number;
-}
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AQuickMacro)
@@ -53,10 +42,10 @@ void AQuickMacro::SaveToDictionary(QVariantMap& dictionary) const
 
 void AQuickMacro::InitializeFromDictionary(const QVariantMap& dictionary)
 {
-    const std::optional<qint64> keyCode = NumberBelow(dictionary.value(kKeyCodeKey), 65536);
+    const std::optional<qint64> keyCode = PlistIntegerIn(dictionary.value(kKeyCodeKey), 0, UINT16_MAX);
     if (!keyCode)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"KeyCode\"), mKeyCode )"));
-    const std::optional<qint64> modifiers = NumberBelow(dictionary.value(kModifiersKey), qint64(1) << 32);
+    const std::optional<qint64> modifiers = PlistIntegerIn(dictionary.value(kModifiersKey), 0, UINT32_MAX);
     if (!modifiers)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Modifiers\"), mModifiers )"));
     mKeyCode = uint16_t(*keyCode);

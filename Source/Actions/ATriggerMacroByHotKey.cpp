@@ -10,14 +10,6 @@ namespace
 {
 const QString kKeyCodeKey = QStringLiteral("KeyCode");
 const QString kModifiersKey = QStringLiteral("Modifiers");
-
-std::optional<qint64> NumberBelow(const QVariant& value, qint64 limit)
-{
-    const std::optional<qint64> number = PlistInteger(value);
-    if (!number || *number < 0 || *number >= limit)
-        return std::nullopt;
-    return number;
-}
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ATriggerMacroByHotKey)
@@ -34,10 +26,10 @@ void ATriggerMacroByHotKey::SaveToDictionary(QVariantMap& dictionary) const
 
 void ATriggerMacroByHotKey::InitializeFromDictionary(const QVariantMap& dictionary)
 {
-    const std::optional<qint64> modifiers = NumberBelow(dictionary.value(kModifiersKey), qint64(1) << 32);
+    const std::optional<qint64> modifiers = PlistIntegerIn(dictionary.value(kModifiersKey), 0, UINT32_MAX);
     if (!modifiers)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Modifiers\"), mModifiers )"));
-    const std::optional<qint64> keyCode = NumberBelow(dictionary.value(kKeyCodeKey), 65536);
+    const std::optional<qint64> keyCode = PlistIntegerIn(dictionary.value(kKeyCodeKey), 0, UINT16_MAX);
     if (!keyCode)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"KeyCode\"), mKeyCode )"));
     mModifiers = uint32_t(*modifiers);

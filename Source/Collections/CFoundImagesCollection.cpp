@@ -30,11 +30,8 @@ const PlistFields<CFoundImagesCollection>& CFoundImagesCollection::Fields()
     static const PlistFields<CFoundImagesCollection> fields{
         PlistKey<&CFoundImagesCollection::mFuzz>(QStringLiteral("Fuzz"), kDefaultFuzz, PlistWrite::Always)
             .ReadWith(
-                [](CFoundImagesCollection& collection, const QVariant& value)
-                {
-                    const std::optional<qint64> fuzz = PlistInteger(value);
-                    collection.mFuzz =
-                        fuzz && *fuzz >= 0 && *fuzz <= qint64(UINT32_MAX) ? uint32_t(*fuzz) : kDefaultFuzz;
+                [](CFoundImagesCollection& collection, const QVariant& value) {
+                    collection.mFuzz = uint32_t(PlistIntegerIn(value, 0, UINT32_MAX).value_or(kDefaultFuzz));
                 }),
         PlistKey<&CFoundImagesCollection::mDisplayMatches>(QStringLiteral("DisplayMatches"), false,
                                                            PlistWrite::Always),

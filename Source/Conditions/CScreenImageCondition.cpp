@@ -37,12 +37,8 @@ const PlistFields<CScreenImageCondition>& CScreenImageCondition::Fields()
         PlistKey<&CScreenImageCondition::mKind>(QStringLiteral("ScreenImageConditionType"), kKinds,
                                                 PlistWrite::Always),
         PlistKey<&CScreenImageCondition::mFuzz>(QStringLiteral("Fuzz"), kDefaultFuzz, PlistWrite::Always)
-            .ReadWith(
-                [](CScreenImageCondition& condition, const QVariant& value)
-                {
-                    const std::optional<qint64> fuzz = PlistInteger(value);
-                    condition.mFuzz = fuzz && *fuzz >= 0 && *fuzz <= 100 ? uint32_t(*fuzz) : kDefaultFuzz;
-                }),
+            .ReadWith([](CScreenImageCondition& condition, const QVariant& value)
+                      { condition.mFuzz = uint32_t(PlistIntegerIn(value, 0, 100).value_or(kDefaultFuzz)); }),
         PlistKey<&CScreenImageCondition::mDisplayMatches>(QStringLiteral("DisplayMatches"), false,
                                                           PlistWrite::Always),
     };

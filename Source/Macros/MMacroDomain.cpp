@@ -32,8 +32,7 @@ const char* const kTimingCategory = "RunningApplicatioNotification";
 
 uint32_t ReadVersion(const QVariant& value)
 {
-    const std::optional<qint64> number = PlistInteger(value);
-    return number && *number >= 0 && *number <= 4294967295LL ? uint32_t(*number) : 0;
+    return uint32_t(PlistIntegerIn(value, 0, UINT32_MAX).value_or(0));
 }
 
 uint64_t Now()

@@ -22,8 +22,8 @@ const char* const kFireNames[] = {"Pressed", "WhileDown", "Released", "Tapped", 
 
 uint32_t RequiredUnsigned(const QVariantMap& dictionary, const QString& key, const char* failure)
 {
-    const std::optional<qint64> value = PlistInteger(dictionary.value(key));
-    if (!value || *value < 0 || *value > 4294967295LL)
+    const std::optional<qint64> value = PlistIntegerIn(dictionary.value(key), 0, UINT32_MAX);
+    if (!value)
         QVThrow(QString::fromLatin1(failure));
     return uint32_t(*value);
 }
@@ -118,8 +118,7 @@ void THotKeyTrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
         for (int i = 0; i < int(std::size(kFireNames)); ++i)
             if (*name == QLatin1String(kFireNames[i]))
                 mFireType = HotKeyTriggerFireType(i);
-    const std::optional<qint64> tapCount = PlistInteger(dictionary.value(kTapCountKey));
-    mTapCount = tapCount && *tapCount >= 0 && *tapCount <= 4294967295LL ? uint32_t(*tapCount) : 0;
+    mTapCount = uint32_t(PlistIntegerIn(dictionary.value(kTapCountKey), 0, UINT32_MAX).value_or(0));
     if (mFireType == kHotKeyTriggerFireTappedOnly && mTapCount == 0)
     {
         QVAssertFailed("TappedOnly hot key with a tap count of 0");

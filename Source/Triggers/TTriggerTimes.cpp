@@ -18,8 +18,8 @@ TTriggerTime TriggerTimeNow()
 
 uint16_t TriggerDayBitsFromPlist(const QVariant& stored, uint16_t fallback)
 {
-    const std::optional<qint64> value = PlistInteger(stored);
-    if (!value || *value < 0 || *value > 65535)
+    const std::optional<qint64> value = PlistIntegerIn(stored, 0, UINT16_MAX);
+    if (!value)
         return fallback;
     const auto bits = uint16_t(*value);
     QVAssertText(bits == (bits & kTimeDayOfWeekMaskAll), "bits == (bits&kMaskAll)");

@@ -856,6 +856,14 @@ std::optional<qint64> PlistInteger(const QVariant& value)
     return IntegerValue(value);
 }
 
+std::optional<qint64> PlistIntegerIn(const QVariant& value, qint64 low, qint64 high)
+{
+    const std::optional<qint64> number = PlistInteger(value);
+    if (!number || *number < low || *number > high)
+        return std::nullopt;
+    return number;
+}
+
 std::optional<double> PlistReal(const QVariant& value)
 {
     const int type = value.typeId();

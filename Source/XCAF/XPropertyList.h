@@ -58,6 +58,7 @@ bool PlistIsUID(const QVariant& value);
 // Type-strict reads: nullopt when the value is not of that kind.
 std::optional<QString> PlistString(const QVariant& value);
 std::optional<qint64> PlistInteger(const QVariant& value);          // integers only
+std::optional<qint64> PlistIntegerIn(const QVariant& value, qint64 low, qint64 high); // within [low, high]
 std::optional<double> PlistReal(const QVariant& value);             // integers and reals
 std::optional<bool> PlistBool(const QVariant& value);               // booleans only
 std::optional<QVariantMap> PlistDictionary(const QVariant& value);
