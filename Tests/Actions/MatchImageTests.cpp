@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "Actions/MatchImage.h"
+#include "DesktopTestSupport.h"
 #include "LogTestSupport.h"
 #include "Platform/Folders.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
@@ -180,14 +181,7 @@ TEST(MatchImage, MatchDisplayAnswersInScreenCoordinates)
     HScreenArea area;
     area.LoadFromPropertyList(QVariantMap{{"ScreenAreaType", "Area"}, {"Left", "100"}, {"Top", "100"},
                                           {"Width", "200"}, {"Height", "150"}});
-    QByteArray bgra;
-    for (int y = 140; y < 170; ++y)
-        for (int x = 150; x < 190; ++x)
-        {
-            const uint32_t argb = SimulatedDesktop::BackgroundColour(0, x, y);
-            bgra.append(char(argb & 0xFF)).append(char((argb >> 8) & 0xFF)).append(char((argb >> 16) & 0xFF)).append(char(0xFF));
-        }
-    const QVImage target = *QVImage::FromBGRA(40, 30, bgra);
+    const QVImage target = ScreenPiece(150, 140, 40, 30);
 
     struct Outcome
     {

@@ -14,6 +14,7 @@
 #include "Collections/CVolumesCollection.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "DesktopTestSupport.h"
 #include "FreshVariableStoreTest.h"
 #include "LogTestSupport.h"
 #include "Platform/MountedVolumes.h"
@@ -62,26 +63,6 @@ QVariantMap Stored(const QString& type, const QVariantMap& keys = {})
     QVariantMap dictionary = keys;
     dictionary.insert(QStringLiteral("CollectionType"), type);
     return dictionary;
-}
-
-class ScopedDesktop
-{
-public:
-    explicit ScopedDesktop(std::shared_ptr<XDesktop> desktop) { XDesktop::Install(std::move(desktop)); }
-    ~ScopedDesktop() { XDesktop::Install(nullptr); }
-};
-
-QVImage ScreenPiece(int left, int top, int width, int height)
-{
-    QByteArray bgra;
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x)
-        {
-            const uint32_t argb = SimulatedDesktop::BackgroundColour(0, x, y);
-            bgra.append(char(argb & 0xFF)).append(char((argb >> 8) & 0xFF)).append(char((argb >> 16) & 0xFF));
-            bgra.append(char(0xFF));
-        }
-    return *QVImage::FromBGRA(width, height, bgra);
 }
 
 std::unique_ptr<CFoundImagesCollection> LookFor(std::optional<QVImage> image)

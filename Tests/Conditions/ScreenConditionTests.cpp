@@ -13,6 +13,7 @@
 #include "Conditions/CPixelCondition.h"
 #include "Conditions/CScreenImageCondition.h"
 #include "Defines/QVVariables.h"
+#include "DesktopTestSupport.h"
 #include "FreshVariableStoreTest.h"
 #include "LogTestSupport.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
@@ -25,28 +26,6 @@ using Platform::XDesktop;
 
 namespace
 {
-// Installs a desktop for the scope of the object.
-class ScopedDesktop
-{
-public:
-    explicit ScopedDesktop(std::shared_ptr<XDesktop> desktop) { XDesktop::Install(std::move(desktop)); }
-    ~ScopedDesktop() { XDesktop::Install(nullptr); }
-};
-
-// A piece of the simulated desktop's screen, as an image to look for.
-QVImage ScreenPiece(int left, int top, int width, int height)
-{
-    QByteArray bgra;
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x)
-        {
-            const uint32_t argb = SimulatedDesktop::BackgroundColour(0, x, y);
-            bgra.append(char(argb & 0xFF)).append(char((argb >> 8) & 0xFF)).append(char((argb >> 16) & 0xFF));
-            bgra.append(char(0xFF));
-        }
-    return *QVImage::FromBGRA(width, height, bgra);
-}
-
 std::unique_ptr<CScreenImageCondition> LookFor(CScreenImageCondition::Kind kind, std::optional<QVImage> image)
 {
     auto condition = std::make_unique<CScreenImageCondition>();
