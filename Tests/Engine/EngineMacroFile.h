@@ -62,7 +62,7 @@ inline bool StartEngineOnFixture(QProcess& engine, const QString& fixture, const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
     engine.setProcessEnvironment(environment);
-    engine.start(QStringLiteral(QV_ENGINE_PROGRAM),
+    engine.start(TestSupport::EngineProgram(),
                  {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"), url});
     return true;
 }

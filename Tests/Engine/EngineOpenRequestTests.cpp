@@ -36,7 +36,7 @@ Outcome Hand(const QStringList& arguments, const QString& folder = QString())
     client.setProcessEnvironment(Environment());
     if (!folder.isEmpty())
         client.setWorkingDirectory(folder);
-    client.start(QStringLiteral(QV_ENGINE_PROGRAM), arguments);
+    client.start(TestSupport::EngineProgram(), arguments);
     Outcome outcome;
     if (!TestSupport::RunMainLoopUntil([&] { return client.state() == QProcess::NotRunning; }, 10))
         return outcome;
@@ -51,7 +51,7 @@ TEST(EngineOpenRequest, FirstBecomesTheEngineLaterOnesAreAnsweredByIt)
     QV_REQUIRE_PRIVATE_BUS();
     QProcess engine;
     engine.setProcessEnvironment(Environment());
-    engine.start(QStringLiteral(QV_ENGINE_PROGRAM),
+    engine.start(TestSupport::EngineProgram(),
                  {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"),
                   QStringLiteral("qvtrigger://macro=Nobody")});
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QVEngineBusService::OtherEngineIsRunning(); }, 10));
@@ -95,7 +95,7 @@ TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
     QProcess engine;
     engine.setProcessEnvironment(Environment());
     // The engine this starts runs the link itself once the macro file has loaded.
-    engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"),
+    engine.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"),
                                                      QStringLiteral("qvtrigger://m=Say%20Hello")});
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QVEngineBusService::OtherEngineIsRunning(); }, 10));
 

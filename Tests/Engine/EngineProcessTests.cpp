@@ -32,7 +32,7 @@ public:
     // `readOutput`: standard output is kept for the test instead of passed on.
     explicit EngineProcess(const QStringList& arguments = {}, bool readOutput = false)
     {
-        mProcess.setProgram(QStringLiteral(QV_ENGINE_PROGRAM));
+        mProcess.setProgram(TestSupport::EngineProgram());
         mProcess.setArguments(QStringList{QStringLiteral("--desktop=simulated")} + arguments);
         mProcess.setProcessChannelMode(readOutput ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
         // Headless: the engine needs no display.
@@ -151,7 +151,7 @@ TEST_F(EngineProcessTest, AnswersCheckCommunicationAndAppDetails)
 
     const auto details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
     ASSERT_TRUE(details.ok()) << details.error().toStdString();
-    EXPECT_EQ(details->toByteArray(), QVAppDetails::Encode(QVAppDetails::ReadProgram(QStringLiteral(QV_ENGINE_PROGRAM))));
+    EXPECT_EQ(details->toByteArray(), QVAppDetails::Encode(QVAppDetails::ReadProgram(TestSupport::EngineProgram())));
     EXPECT_EQ(details->toByteArray().size(), 16);
 
     // Each running engine leaves its details under its process id until it quits.
@@ -331,7 +331,7 @@ TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
 
     QProcess engine;
-    engine.setProgram(QStringLiteral(QV_ENGINE_PROGRAM));
+    engine.setProgram(TestSupport::EngineProgram());
     engine.setArguments({QStringLiteral("--desktop=simulated")});
     engine.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -77,6 +77,11 @@ QString Fixture(const QString& name)
     return QStringLiteral(QV_FIXTURES_DIR "/") + name;
 }
 
+QString EngineProgram()
+{
+    return QStringLiteral(QV_ENGINE_PROGRAM);
+}
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);

@@ -36,6 +36,9 @@ void RunPendingEvents();
 // The path of a file under Tests/Fixtures.
 QString Fixture(const QString& name);
 
+// The built engine program, for end-to-end tests that start it.
+QString EngineProgram();
+
 // Reads a whole file as bytes (empty when missing).
 QByteArray ReadFile(const QString& path);
 bool WriteFile(const QString& path, const QByteArray& bytes);
