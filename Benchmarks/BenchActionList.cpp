@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "Actions/HActionList.h"
+#include "Actions/Framework/HActionList.h"
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
 

@@ -9,12 +9,12 @@
 #include <QCoreApplication>
 
 #include "BenchSupport.h"
-#include "Actions/AComment.h"
-#include "Actions/AWhile.h"
-#include "Actions/HActionList.h"
-#include "Actions/HExecuteActionListManager.h"
-#include "Actions/HExecuteActionListManagerExecutor.h"
-#include "Actions/HExecutorState.h"
+#include "Actions/ControlFlow/AComment.h"
+#include "Actions/ControlFlow/AWhile.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Executor/HExecuteActionListManagerExecutor.h"
+#include "Actions/Executor/HExecutorState.h"
 #include "Conditions/CCalculationCondition.h"
 #include "Conditions/CConditionList.h"
 #include "Engine/QVInstallHooks.h"

@@ -8,9 +8,9 @@
 #include <QCoreApplication>
 
 #include "BenchSupport.h"
-#include "Actions/HActionList.h"
-#include "Actions/HBaseAction.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Clock.h"

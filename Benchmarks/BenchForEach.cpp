@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 
 #include "BenchSupport.h"
-#include "Actions/AFor.h"
-#include "Actions/HActionList.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/ControlFlow/AFor.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Collections/CLinesInCollection.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVInstallHooks.h"

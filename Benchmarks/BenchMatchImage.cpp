@@ -5,7 +5,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "Actions/MatchImage.h"
+#include "Actions/Sources/MatchImage.h"
 #include "BenchSupport.h"
 
 namespace

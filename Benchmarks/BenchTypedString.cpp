@@ -16,8 +16,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include "Actions/HBaseAction.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "BenchSupport.h"
 #include "Macros/MMacro.h"
 #include "Platform/GlobalInputStream.h"

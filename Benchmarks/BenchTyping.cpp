@@ -8,7 +8,7 @@
 #include <QEventLoop>
 #include <QUuid>
 
-#include "Actions/HDelayPreference.h"
+#include "Actions/Executor/HDelayPreference.h"
 #include "BenchSupport.h"
 #include "MFramework/InsertText.h"
 #include "MFramework/UCGRemoteControl.h"

@@ -2,7 +2,10 @@
 # Fails when a file under Source/ includes a header of a higher layer, or, inside a layer, a
 # header of a folder that the folder order below puts above its own. Every target has Source/
 # as its include root, so the compiler would accept such an include; this check is what keeps
-# the layers acyclic. Needs only bash, grep and awk.
+# the layers acyclic. A folder named in an order with its subfolder (Actions/Framework) is
+# split: its files belong to their subfolder, and "Actions/*" places every subfolder the order
+# does not name (the action families), so a new family needs no edit here. Needs only bash,
+# grep and awk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +22,7 @@ QVEngineCore Engine HTTPServer ClipboardTransfer UVCK
 # its own place. Folders of a layer that are not listed here are not ordered.
 ORDERS='
 XCAF Utility Defines MFramework
-Actions Macros
+Actions/Framework Actions/Sources Recording Triggers Macros Conditions Collections Actions/Executor Actions/* Actions/StandIn
 '
 
 # Includes that break the folder order and stay for a reason: file, folder it includes, reason.
@@ -33,17 +36,28 @@ Source/Utility/Tokens/TokenText.cpp Defines   unknown token names fall back to t
 Source/Utility/Tokens/TokenEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the variable store in the scope of the running macro
-Source/Actions/HExecuteActionListManager.cpp Macros   the executor starts a macro and opens the editor at its action
-Source/Actions/AMacroGroupToggle.h Macros   the action toggles a macro group
-Source/Actions/AMacroGroupToggle.cpp Macros   the action finds its macro group by UID
-Source/Actions/AExecuteMacro.cpp Macros   the action finds and starts the macro it calls
-Source/Actions/AExecuteSubroutine.cpp Macros   the action finds the subroutine macro and starts it with its parameters
-Source/Actions/ASetMacroEnable.cpp Macros   the action enables its macro or group and has the domain re-register its triggers
-Source/Actions/AMarkMacro.cpp Macros   the action marks a macro UID and describes the macro by name
-Source/Actions/AQuickMacro.cpp Macros   the identity of a quick macro is a UID held in the registry of model UIDs
-Source/Actions/ATriggerByName.h Macros   the action holds the macros the user may pick from
-Source/Actions/AShowPaletteOfMacros.h Macros   the action holds the macros its palette shows
-Source/Actions/ATypedStringDuplicatePalette.cpp Macros   the palette offers the macros that share a typed string
+Source/Actions/Framework/HBaseAction.cpp Actions/Executor   to be removed: failures reach the executor
+Source/Actions/Framework/HBaseAction.cpp Actions/StandIn   to be removed: the factory makes stand-ins
+Source/Actions/Framework/HNestedActionList.cpp Actions/Executor   to be removed: nested lists run in the executor
+Source/Actions/Framework/ActionTrackingIDContainer.cpp Actions/Executor   to be removed: tracked executions are cancelled
+Source/Actions/Framework/ActionObjectContainer.h Actions/Executor   to be removed: the slot holds an engine window
+Source/Actions/Sources/ActionSemaphore.cpp Actions/Executor   to be removed: semaphores cancel execution groups
+Source/Triggers/TBaseTrigger.cpp Macros   to be removed: a trigger fires its macro
+Source/Triggers/TDraggedFileTriggerManager.cpp Macros   to be removed: the manager reads the macro UID
+Source/Triggers/TGroupStatusMenuTrigger.cpp Macros   to be removed: the trigger reads its macro group
+Source/Triggers/TGroupStatusMenuTriggerManager.cpp Macros   to be removed: the manager reads the macro UID
+Source/Triggers/THotKeyTriggerManager.cpp Macros   to be removed: the manager shows a palette of conflicting macros
+Source/Triggers/TMacroPaletteTriggerManager.cpp Macros   to be removed: the manager shows the shared palette
+Source/Triggers/TMenuBarListEntry.cpp Macros   to be removed: the entry reads the macro and its group
+Source/Triggers/TTypedStringTriggerManager.cpp Macros   to be removed: the manager shows a palette of conflicting macros
+Source/Triggers/TTypedStringTriggerManager.cpp Actions/Executor   to be removed: the manager runs the deleting list
+Source/Macros/MMacro.h Actions/Executor   to be removed: a macro starts in the executor
+Source/Macros/MMacroUtilities.cpp Actions/MacroControl   to be removed: the utilities make a group-toggle action
+Source/Conditions/CMacroCondition.cpp Actions/Executor   to be removed: the condition asks whether a macro runs
+Source/Conditions/CActionResultCondition.cpp Actions/Executor   to be removed: the condition reads the action result
+Source/Conditions/CTypedStringCondition.cpp Actions/Executor   to be removed: the condition reads the tripped case
+Source/Actions/Executor/HExecuteActionListEntry.cpp Actions/ControlFlow   to be removed: the executor casts to try and subroutine actions
+Source/Actions/Executor/HExecuteActionListManagerExecutor.cpp Actions/ControlFlow   to be removed: the executor casts to subroutine actions
 '
 
 for folder in Source/*/; do
@@ -53,10 +67,31 @@ for folder in Source/*/; do
     exit 1
   fi
 done
+# A split folder keeps its files in its subfolders.
+for split in $(grep -oE '[A-Za-z]+/' <<<"$ORDERS" | sort -u); do
+  if stray=$(find "Source/$split" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.def' \) | grep .); then
+    echo "check-layers: $stray: files of Source/$split belong in one of its subfolders" >&2
+    exit 1
+  fi
+done
 
 grep -rnE --include='*.h' --include='*.cpp' --include='*.def' \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Source |
 awk -v layers="$LAYERS" -v orders="$ORDERS" -v allowed="$ALLOWED" '
+function topOf(folder) { return index(folder, "/") ? substr(folder, 1, index(folder, "/") - 1) : folder }
+# The folder of a path below Source/: its first part, or its first two where the first is split.
+function folderOf(path,    p, n) {
+  n = split(path, p, "/")
+  return (p[1] in splitFolder) && n >= 3 ? p[1] "/" p[2] : p[1]
+}
+# Whether the folder has a place in an order; sets placeOf[folder], and placeName to it.
+function placed(folder) {
+  placeName = folder
+  if (!(placeName in orderPlace) && index(folder, "/")) placeName = topOf(folder) "/*"
+  if (!(placeName in orderPlace)) return 0
+  placeOf[folder] = placeName
+  return 1
+}
 BEGIN {
   n = split(layers, lines, "\n")
   rank = 0
@@ -69,7 +104,10 @@ BEGIN {
   n = split(orders, lines, "\n")
   for (i = 1; i <= n; i++) {
     m = split(lines[i], f, " ")
-    for (j = 1; j <= m; j++) { orderGroup[f[j]] = i; orderPlace[f[j]] = j }
+    for (j = 1; j <= m; j++) {
+      orderGroup[f[j]] = i; orderPlace[f[j]] = j
+      if (index(f[j], "/")) splitFolder[substr(f[j], 1, index(f[j], "/") - 1)] = 1
+    }
   }
   n = split(allowed, lines, "\n")
   for (i = 1; i <= n; i++) {
@@ -89,19 +127,20 @@ BEGIN {
   second = index(rest, ":")
   line = substr(rest, 1, second - 1)
   text = substr(rest, second + 1)
-  split(file, parts, "/")
-  from = parts[2]
+  from = folderOf(substr(file, length("Source/") + 1))
   sub(/^[^"<]*["<]/, "", text)
-  to = substr(text, 1, index(text, "/") - 1)
-  if (!(to in layerRank)) next          # a system or library header
-  if (layerRank[to] > layerRank[from]) {
-    printf "%s:%s: %s (%s) includes %s of the higher layer %s\n", file, line, from, layerName[from], to, layerName[to]
+  sub(/[">].*$/, "", text)
+  to = folderOf(text)
+  fromTop = topOf(from); toTop = topOf(to)
+  if (!(toTop in layerRank)) next       # a system or library header
+  if (layerRank[toTop] > layerRank[fromTop]) {
+    printf "%s:%s: %s (%s) includes %s of the higher layer %s\n", file, line, from, layerName[fromTop], to, layerName[toTop]
     bad++
-  } else if (from != to && (from in orderGroup) && (to in orderGroup) && orderGroup[from] == orderGroup[to] \
-             && orderPlace[to] > orderPlace[from]) {
+  } else if (from != to && placed(from) && placed(to) && orderGroup[placeOf[to]] == orderGroup[placeOf[from]] \
+             && orderPlace[placeOf[to]] > orderPlace[placeOf[from]]) {
     key = file " " to
     if (key in allow) { used[key] = 1; next }
-    printf "%s:%s: %s includes %s, which comes after it in the folder order of %s\n", file, line, from, to, layerName[from]
+    printf "%s:%s: %s includes %s, which comes after it in the folder order of %s\n", file, line, from, to, layerName[fromTop]
     bad++
   }
 }

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "Actions/ActionImageSource.h"
-#include "Actions/HScreenArea.h"
-#include "Actions/MatchImage.h"
+#include "Actions/Sources/ActionImageSource.h"
+#include "Actions/Sources/HScreenArea.h"
+#include "Actions/Sources/MatchImage.h"
 #include "Collections/CBaseCollection.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "XCAF/XPlistFields.h"

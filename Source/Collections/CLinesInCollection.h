@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "Actions/ActionTextSource.h"
+#include "Actions/Sources/ActionTextSource.h"
 #include "Collections/CBaseCollection.h"
 #include "Utility/Text/LinesIn.h"
 #include "XCAF/XPlistFields.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "Actions/ActionTextSource.h"
+#include "Actions/Sources/ActionTextSource.h"
 #include "Collections/CBaseCollection.h"
 #include "Utility/Text/SubstringsIn.h"
 #include "XCAF/XPlistFields.h"

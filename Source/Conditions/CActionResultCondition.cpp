@@ -1,6 +1,6 @@
 #include "Conditions/CActionResultCondition.h"
 
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 
 const PlistFields<CActionResultCondition>& CActionResultCondition::Fields()
 {

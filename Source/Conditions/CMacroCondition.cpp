@@ -1,6 +1,6 @@
 #include "Conditions/CMacroCondition.h"
 
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"

@@ -1,6 +1,6 @@
 #include "Conditions/COCRCondition.h"
 
-#include "Actions/AOCRImageExecutionInfo.h"
+#include "Actions/Sources/AOCRImageExecutionInfo.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 

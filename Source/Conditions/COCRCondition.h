@@ -4,7 +4,7 @@
 // or a recognition that fails answers false, whatever the operator.
 #pragma once
 
-#include "Actions/ActionImageSource.h"
+#include "Actions/Sources/ActionImageSource.h"
 #include "Conditions/CBaseCondition.h"
 #include "Conditions/GenericCondition.h"
 #include "XCAF/XPlistFields.h"

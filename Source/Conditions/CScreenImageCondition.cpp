@@ -1,6 +1,6 @@
 #include "Conditions/CScreenImageCondition.h"
 
-#include "Actions/MatchImage.h"
+#include "Actions/Sources/MatchImage.h"
 #include "Defines/QVVariables.h"
 #include "Platform/Desktop.h"
 #include "Utility/Text/StringSearchee.h"

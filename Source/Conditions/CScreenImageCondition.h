@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Actions/ActionImageSource.h"
-#include "Actions/HScreenArea.h"
+#include "Actions/Sources/ActionImageSource.h"
+#include "Actions/Sources/HScreenArea.h"
 #include "Conditions/CBaseCondition.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "XCAF/XPlistFields.h"

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "Actions/TempScriptHolder.h"
+#include "Actions/Sources/TempScriptHolder.h"
 #include "Defines/QVPreferences.h"
 #include "Platform/Desktop.h"
 #include "Utility/Files/FileReference.h"

@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "Actions/AsyncNSTask.h"
+#include "Actions/Sources/AsyncNSTask.h"
 #include "Conditions/CBaseCondition.h"
 #include "Conditions/GenericCondition.h"
 #include "XCAF/XPlistFields.h"

@@ -1,6 +1,6 @@
 #include "Conditions/CTypedStringCondition.h"
 
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // text) in the scope of the running execution.
 #pragma once
 
-#include "Actions/VariableContainer.h"
+#include "Actions/Sources/VariableContainer.h"
 #include "Conditions/CBaseCondition.h"
 #include "Conditions/GenericCondition.h"
 #include "XCAF/XPlistFields.h"

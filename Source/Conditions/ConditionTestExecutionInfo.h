@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Actions/HBaseExecutionInfo.h"
+#include "Actions/Framework/HBaseExecutionInfo.h"
 
 enum class ConditionTestResult : int32_t
 {

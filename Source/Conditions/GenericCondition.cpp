@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Actions/ActionTextResult.h"
+#include "Actions/Sources/ActionTextResult.h"
 #include "Conditions/CBaseCondition.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "Utility/Text/QVBasicStringExtension.h"

@@ -1,9 +1,9 @@
 #include "Engine/QVEngineAppDelegate.h"
 
-#include "Actions/APause.h"
-#include "Actions/ActionPlists.h"
-#include "Actions/HActionList.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/ControlFlow/APause.h"
+#include "Actions/Framework/ActionPlists.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"

@@ -1,8 +1,8 @@
 #include "Engine/QVEngineDoScript.h"
 
-#include "Actions/ActionPlists.h"
-#include "Actions/HActionList.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Framework/ActionPlists.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacro.h"
 #include "Platform/Clock.h"

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "Actions/ASearchReplace.h"
-#include "Actions/HActionList.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Text/ASearchReplace.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Engine/QVASDictionary.h"

@@ -4,10 +4,10 @@
 
 #include <QHash>
 
-#include "Actions/HEngineWindows.h"
-#include "Actions/HExecuteActionListManager.h"
-#include "Actions/HDelayPreference.h"
-#include "Actions/HExecutionEntry.h"
+#include "Actions/Executor/HEngineWindows.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Executor/HDelayPreference.h"
+#include "Actions/Executor/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CalculationWorldValues.h"

@@ -4,7 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 
-#include "Actions/HActionList.h"
+#include "Actions/Framework/HActionList.h"
 #include "Defines/QVUserNotifications.h"
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacroGroup.h"

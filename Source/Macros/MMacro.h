@@ -12,9 +12,9 @@
 #include <QUuid>
 #include <QVariantMap>
 
-#include "Actions/HAppleScriptActionList.h"
-#include "Actions/HBaseAction.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Framework/HAppleScriptActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Triggers/TBaseTrigger.h"
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "Actions/ClipboardReference.h"
-#include "Actions/VariableContainer.h"
+#include "Actions/Sources/ClipboardReference.h"
+#include "Actions/Sources/VariableContainer.h"
 #include "MFramework/XIcon.h"
 
 class StringSearchee;

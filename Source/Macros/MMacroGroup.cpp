@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-#include "Actions/HActionList.h"
+#include "Actions/Framework/HActionList.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacro.h"

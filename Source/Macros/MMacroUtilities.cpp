@@ -1,8 +1,8 @@
 #include "Macros/MMacroUtilities.h"
 
-#include "Actions/AMacroGroupToggle.h"
-#include "Actions/HActionList.h"
-#include "Actions/HBaseAction.h"
+#include "Actions/MacroControl/AMacroGroupToggle.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Recording/QMRecordedActionLists.h"

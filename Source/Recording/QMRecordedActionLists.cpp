@@ -1,6 +1,6 @@
 #include "Recording/QMRecordedActionLists.h"
 
-#include "Actions/HActionList.h"
+#include "Actions/Framework/HActionList.h"
 
 void QMRecordedActionLists::GetActions(const QString&, HActionList& actions)
 {

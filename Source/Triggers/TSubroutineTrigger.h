@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-#include "Actions/VariableContainer.h"
+#include "Actions/Sources/VariableContainer.h"
 #include "Triggers/TBaseTrigger.h"
 
 class TSubroutineTrigger final : public TBaseTrigger

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Actions/HActionList.h"
-#include "Actions/HBaseAction.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroUtilities.h"

@@ -5,7 +5,7 @@
 
 #include <QVariantMap>
 
-#include "Actions/HBaseAction.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "Platform/QVFormat.h"
 #include "XCAF/XPropertyList.h"
 

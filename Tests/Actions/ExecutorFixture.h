@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "Actions/HDelayPreference.h"
-#include "Actions/HExecuteActionListManager.h"
-#include "Actions/HExecuteActionListManagerExecutor.h"
+#include "Actions/Executor/HDelayPreference.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Executor/HExecuteActionListManagerExecutor.h"
 #include "ExecutorTestActions.h"
 #include "Defines/QVPreferences.h"
 #include "TestSupport.h"

@@ -9,11 +9,11 @@
 
 #include <QUuid>
 
-#include "Actions/AExecuteSubroutine.h"
-#include "Actions/ATryCatch.h"
-#include "Actions/HActionList.h"
-#include "Actions/HBaseAction.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/ControlFlow/AExecuteSubroutine.h"
+#include "Actions/ControlFlow/ATryCatch.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Platform/Clock.h"
 
 namespace ExecutorTest

@@ -3,7 +3,7 @@
 // evaluation leaves nothing behind, so the next one starts afresh.
 #include <gtest/gtest.h>
 
-#include "Actions/HBaseExecutionInfo.h"
+#include "Actions/Framework/HBaseExecutionInfo.h"
 #include "Conditions/CConditionList.h"
 #include "LogTestSupport.h"
 

@@ -2,7 +2,7 @@
 // round trip, lenient list loading that keeps what it cannot read, and the stand-in types.
 #include <gtest/gtest.h>
 
-#include "Actions/HBaseExecutionInfo.h"
+#include "Actions/Framework/HBaseExecutionInfo.h"
 #include "Conditions/CConditionList.h"
 #include "Conditions/CFileAttributeCondition.h"
 #include "Conditions/CUnreadableCondition.h"

@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-#include "Actions/AOCRImageExecutionInfo.h"
+#include "Actions/Sources/AOCRImageExecutionInfo.h"
 #include "Conditions/CConditionList.h"
 #include "Conditions/CMouseButtonCondition.h"
 #include "Conditions/COCRCondition.h"

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Actions/AsyncNSTask.h"
+#include "Actions/Sources/AsyncNSTask.h"
 #include "Conditions/CScriptCondition.h"
 #include "Defines/QVPreferences.h"
 #include "FreshVariableStoreTest.h"

@@ -4,9 +4,9 @@
 
 #include <QVariantMap>
 
-#include "Actions/HExecuteActionListManager.h"
-#include "Actions/HActionList.h"
-#include "Actions/HExecutionEntry.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Executor/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineAppDelegate.h"
 #include "EngineMacroFile.h"

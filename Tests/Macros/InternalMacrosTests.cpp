@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Actions/AMacroGroupToggle.h"
-#include "Actions/ARepeat.h"
-#include "Actions/HActionList.h"
-#include "Actions/HStandInAction.h"
+#include "Actions/MacroControl/AMacroGroupToggle.h"
+#include "Actions/ControlFlow/ARepeat.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/StandIn/HStandInAction.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroUtilities.h"

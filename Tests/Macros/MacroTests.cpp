@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Actions/HActionList.h"
+#include "Actions/Framework/HActionList.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"

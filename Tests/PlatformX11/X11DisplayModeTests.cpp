@@ -4,7 +4,7 @@
 
 #include <xcb/randr.h>
 
-#include "Actions/MatchImage.h"
+#include "Actions/Sources/MatchImage.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "PrivateXServer.h"

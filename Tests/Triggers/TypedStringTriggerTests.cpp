@@ -2,9 +2,9 @@
 // scripted input stream on a U.S. keyboard, with the clear timer on the test clock.
 #include <gtest/gtest.h>
 
-#include "Actions/HActionList.h"
-#include "Actions/HBaseAction.h"
-#include "Actions/HExecuteActionListManager.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
 #include "Macros/MacroGroupDisplays.h"

@@ -1,6 +1,6 @@
 // The triggers that mark a macro for a use inside the system: public web, subroutine and
 // dragged file.
-#include "Actions/VariableContainer.h"
+#include "Actions/Sources/VariableContainer.h"
 #include "Macros/MMacro.h"
 #include "Platform/Platform.h"
 #include "TriggerTestSupport.h"

@@ -1,0 +1,66 @@
+// Cancel: stops executions (all, all others, this macro, just this macro, a specific instance)
+// or steers the innermost loop (retry, continue, break). The executor does the unwinding.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "Actions/Framework/HBaseAction.h"
+#include "XCAF/XPlistFields.h"
+
+enum CancelActionType : int32_t
+{
+    kCancelAllMacros = 0,
+    kCancelAllOtherMacros,
+    kCancelThisMacro,
+    kCancelJustThisMacro,
+    kCancelSpecificMacro,
+    kRetryThisLoop,
+    kContinueLoop,
+    kBreakFromLoop,
+};
+inline constexpr PlistEnumName<CancelActionType> kCancelActionTypeTypeNames[] = {
+    {kCancelAllMacros, "CancelAllMacros"},
+    {kCancelAllOtherMacros, "CancelAllOtherMacros"},
+    {kCancelThisMacro, "CancelThisMacro"},
+    {kCancelJustThisMacro, "CancelJustThisMacro"},
+    {kCancelSpecificMacro, "CancelSpecificMacro"},
+    {kRetryThisLoop, "RetryThisLoop"},
+    {kContinueLoop, "ContinueLoop"},
+    {kBreakFromLoop, "BreakFromLoop"},
+};
+// A missing or unknown kind cancels only this macro: a damaged file must not cancel every
+// running macro.
+inline constexpr PlistEnum<CancelActionType> kCancelActionTypes{kCancelActionTypeTypeNames, kCancelThisMacro};
+
+class ACancel : public HBaseAction
+{
+public:
+    explicit ACancel(CancelActionType kind = kCancelThisMacro) : mKind(kind) {}
+    ACancel(const ACancel& other);
+
+    using HBaseAction::SaveToDictionary;
+    void SaveToDictionary(QVariantMap& dictionary) const override;
+    void InitializeFromDictionary(const QVariantMap& dictionary) override;
+    std::unique_ptr<HBaseAction> Clone() const override;
+    HActionType GetActionType() const override { return HActionType::Cancel; }
+    QString GetActionTitle() const override;
+    QStringList GetAddActionByNameExtraSearchString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    // Every kind but those that leave this macro running ends its list.
+    bool MustBeLastOfList() const;
+
+    float DoAction() override;
+
+    CancelActionType GetKind() const { return mKind; }
+    void SetKind(CancelActionType kind) { mKind = kind; }
+    const QString& GetInstance() const { return mInstance; }
+    void SetInstance(const QString& instance) { mInstance = instance; }
+
+private:
+    static const PlistFields<ACancel>& Fields();
+
+    CancelActionType mKind;
+    QString mInstance = QStringLiteral("THIS");
+};

@@ -1,0 +1,76 @@
+#include "Actions/ControlFlow/AComment.h"
+
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kTitleKey = QStringLiteral("Title");
+const QString kStyledTextKey = QStringLiteral("StyledText");
+const QString kLegacyTextKey = QStringLiteral("Text");
+
+// Made once: every new or text-less comment shares them.
+const QString& DefaultTitle()
+{
+    static const QString title = qvr::localized(QStringLiteral("kCommentDefaultTitle"));
+    return title;
+}
+
+const QVStyledText& DefaultText()
+{
+    static const QVStyledText text(qvr::localized(QStringLiteral("kCommentDefaultText")));
+    return text;
+}
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(AComment)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<AComment>();
+}
+
+AComment::AComment() : mTitle(DefaultTitle()), mStyledText(DefaultText()) {}
+
+void AComment::SaveToDictionary(QVariantMap& dictionary) const
+{
+    dictionary.insert(kTitleKey, mTitle);
+    dictionary.insert(kStyledTextKey, mStyledText.qvr_savedData());
+}
+
+void AComment::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    mTitle = PlistString(dictionary.value(kTitleKey)).value_or(DefaultTitle());
+    std::optional<QVStyledText> text;
+    const QVariant styled = dictionary.value(kStyledTextKey);
+    if (styled.typeId() == QMetaType::QByteArray)
+        text = QVStyledText::qvr_attributedStringForSavedData(styled.toByteArray());
+    else
+    {
+        const std::optional<QString> legacy = PlistString(dictionary.value(kLegacyTextKey));
+        if (!legacy)
+            QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Text\"), newText )"));
+        text = QVStyledText(*legacy);
+        text->setWasPlainText(true);
+    }
+    mStyledText = text ? *text : DefaultText();
+}
+
+std::unique_ptr<HBaseAction> AComment::Clone() const
+{
+    return std::make_unique<AComment>(*this);
+}
+
+QString AComment::InternalGetActionDescriptionString() const
+{
+    const QString format = qvr::localized(QStringLiteral("hkCommentTitle"));
+    return QVFormat(format.toUtf8().constData(), mTitle);
+}
+
+void AComment::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    searchee.Add(mTitle);
+    searchee.Add(mStyledText.String());
+}

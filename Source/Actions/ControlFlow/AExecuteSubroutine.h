@@ -1,0 +1,59 @@
+// Execute Subroutine: calls a macro with a subroutine trigger, passing one value per declared
+// parameter, waits for it, and stores what its Return hands back in a result variable. A loop
+// for loop control, so break, continue and retry inside the subroutine stop at the call.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "Actions/Framework/ActionTrackingIDContainer.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Sources/VariableContainer.h"
+
+class AExecuteSubroutine : public HBaseAction
+{
+public:
+    AExecuteSubroutine() = default;
+    AExecuteSubroutine(const AExecuteSubroutine& other);
+
+    using HBaseAction::SaveToDictionary;
+    void SaveToDictionary(QVariantMap& dictionary) const override;
+    // Throws XException when the macro UID is missing.
+    void InitializeFromDictionary(const QVariantMap& dictionary) override;
+    std::unique_ptr<HBaseAction> Clone() const override;
+    HActionType GetActionType() const override { return HActionType::ExecuteSubroutine; }
+    QString InternalGetActionDescriptionString() const override;
+    XIcon GetActionDescriptionXIconSeenMacros(HMacroSeenSet& seen) const override;
+    QStringList GetAddActionByNameExtraSearchString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    bool IsLoop() const override { return true; }
+
+    float DoAction() override;
+    bool IsActionCompleted() override;
+    void ActionAborted() override;
+    bool HasTimeOut() const override { return true; }
+    double DefaultTimeOutPeriod() const override { return 356400; }
+    bool ActionCanFail() const override { return true; }
+    bool DefaultStopOnFailure() const override { return true; }
+
+    // The value of the Return action that ended the subroutine this action waits for.
+    virtual void SetExecutionResult(const QString& result);
+    virtual void SetResultVariable(const QString& name);
+    virtual QString GetResultVariable() const;
+
+    const QString& GetMacroUID() const { return mMacroUID; }
+    void SetMacroUID(const QString& uid) { mMacroUID = uid; }
+    const QStringList& GetParameters() const { return mParameters; }
+    void SetParameters(const QStringList& parameters) { mParameters = parameters; }
+
+private:
+    QString mMacroUID = QStringLiteral("");
+    QStringList mParameters;
+    VariableContainer mResultVariable;
+    ActionTrackingIDContainer mTracking;
+    std::optional<QString> mExecutionResult;
+    bool mReturnsValue = false;
+};

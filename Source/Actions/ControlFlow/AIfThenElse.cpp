@@ -1,0 +1,114 @@
+#include "Actions/ControlFlow/AIfThenElse.h"
+
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+const QString kConditionsKey = QStringLiteral("Conditions");
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(AIfThenElse)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<AIfThenElse>();
+}
+
+AIfThenElse::AIfThenElse(const AIfThenElse& other)
+    : HBaseAction(other), mConditions(other.mConditions), mThen(other.mThen), mElse(other.mElse)
+{
+}
+
+void AIfThenElse::SaveToDictionary(QVariantMap& dictionary) const
+{
+    dictionary.insert(kConditionsKey, mConditions.CopyToPropertyList());
+    mThen.Save(dictionary, HActionListKeys::ThenActions());
+    mElse.Save(dictionary, HActionListKeys::ElseActions());
+}
+
+void AIfThenElse::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    const QVariant conditions = dictionary.value(kConditionsKey);
+    if (conditions.typeId() != QMetaType::QVariantMap)
+        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Conditions\"), conditions )"));
+    mConditions.LoadFromPropertyList(conditions);
+    mThen.Load(dictionary, HActionListKeys::ThenActions());
+    mElse.Load(dictionary, HActionListKeys::ElseActions());
+}
+
+std::unique_ptr<HBaseAction> AIfThenElse::Clone() const
+{
+    auto copy = std::make_unique<AIfThenElse>(*this);
+    copy->mThen.Detach();
+    copy->mElse.Detach();
+    return copy;
+}
+
+QString AIfThenElse::InternalGetActionDescriptionString() const
+{
+    if (mConditions.GetCount() == 0 && (!mThen.List()->IsEmpty() || !mElse.List()->IsEmpty()))
+        return qvr::localized(QStringLiteral("qvIfThenElseNoConditionsTitle"));
+    const QString format = qvr::localized(QStringLiteral("qvIfThenElseTitle"));
+    return QVFormat(format.toUtf8().constData(), mConditions.GetConditionDisplayText());
+}
+
+float AIfThenElse::DoAction()
+{
+    // The executor always passes the slot.
+    QVAssertMessage(false, "false");
+    return 0;
+}
+
+float AIfThenElse::DoAction(std::unique_ptr<HBaseExecutionInfo>&)
+{
+    // A retried pass starts the same action again.
+    mTracking.Release();
+    mTracking.Start();
+    mExecuting = false;
+    return 2;
+}
+
+bool AIfThenElse::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info)
+{
+    if (mConditions.GetCount() == 0)
+        return true;
+    if (mExecuting)
+        return !mTracking.IsExecuting();
+    switch (mConditions.ConditionResult(info))
+    {
+    case ConditionTestResult::kInProgress:
+        return false;
+    case ConditionTestResult::kTrue:
+        mThen.Run(mTracking.Get());
+        break;
+    case ConditionTestResult::kFalse:
+        mElse.Run(mTracking.Get());
+        break;
+    }
+    mExecuting = true;
+    return false;
+}
+
+void AIfThenElse::ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info)
+{
+    mTracking.CancelAndClear();
+    mConditions.ConditionTestAbort(info);
+}
+
+void AIfThenElse::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    mConditions.AddMatchStrings(searchee);
+}
+
+void AIfThenElse::DoForEverySubAction(const Block& block) const
+{
+    mThen.List()->DoForEveryActionAndSubAction(block);
+    mElse.List()->DoForEveryActionAndSubAction(block);
+}
+
+void AIfThenElse::AddMatchStringsForSubActions(StringSearchee& searchee) const
+{
+    mThen.List()->AddMatchStrings(searchee, false);
+    mElse.List()->AddMatchStrings(searchee, false);
+}

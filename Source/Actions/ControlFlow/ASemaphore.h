@@ -1,0 +1,58 @@
+// The Semaphore action: Lock waits until the macro's execution group holds the named semaphore,
+// Unlock gives one hold up, Reset cancels every group that holds or waits for it. Lock only
+// joins the queue; the executor's completion poll does the waiting.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "Actions/Framework/HBaseAction.h"
+#include "XCAF/XPlistFields.h"
+
+enum SemaphoreAction : int32_t
+{
+    kSemaphoreLock = 0,
+    kSemaphoreUnlock = 1,
+    kSemaphoreReset = 2,
+};
+inline constexpr PlistEnumName<SemaphoreAction> kSemaphoreActionNames[] = {
+    {kSemaphoreLock, "Lock"},
+    {kSemaphoreUnlock, "Unlock"},
+    {kSemaphoreReset, "Reset"},
+};
+inline constexpr PlistEnum<SemaphoreAction> kSemaphoreActions{kSemaphoreActionNames, kSemaphoreLock};
+
+class ASemaphore : public HBaseAction
+{
+public:
+    ASemaphore() = default;
+    ASemaphore(const ASemaphore& other);
+
+    using HBaseAction::SaveToDictionary;
+    void SaveToDictionary(QVariantMap& dictionary) const override;
+    void InitializeFromDictionary(const QVariantMap& dictionary) override;
+    std::unique_ptr<HBaseAction> Clone() const override;
+    HActionType GetActionType() const override { return HActionType::Semaphore; }
+    QString GetActionTitle() const override;
+    QString InternalGetActionDescriptionString() const override;
+
+    float DoAction() override;
+    bool IsActionCompleted() override;
+    // Only a Lock waits, for an hour by default.
+    bool HasTimeOut() const override { return mKind == kSemaphoreLock; }
+    double DefaultTimeOutPeriod() const override { return 3600; }
+    // Only an Unlock of a semaphore the group does not hold fails.
+    bool ActionCanFail() const override { return mKind == kSemaphoreUnlock; }
+    bool DefaultStopOnFailure() const override { return true; }
+
+    SemaphoreAction GetKind() const { return mKind; }
+    void SetKind(SemaphoreAction kind) { mKind = kind; }
+    QString GetSemaphoreName() const { return mName; }
+    void SetSemaphoreName(const QString& name) { mName = name; }
+
+private:
+    SemaphoreAction mKind = kSemaphoreLock;
+    QString mName = QStringLiteral("Semaphore Name");
+    QString mExpandedName;
+};

@@ -1,0 +1,106 @@
+#include "Actions/ControlFlow/ASwitch.h"
+
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Platform/Platform.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+const QString kCaseEntriesKey = QStringLiteral("CaseEntries");
+
+void AddDefaultCaseInEditor(HCaseEntryList& cases)
+{
+    // The editor always shows at least one case to fill in.
+    if (Platform::IsEditorBuild() && cases.Count() == 0)
+        cases.AppendEntry(std::make_unique<HCaseEntry>());
+}
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(ASwitch)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<ASwitch>();
+}
+
+ASwitch::ASwitch() : mCases(std::make_shared<HCaseEntryList>())
+{
+    AddDefaultCaseInEditor(*mCases);
+}
+
+ASwitch::ASwitch(const ASwitch& other) : HBaseAction(other), mSource(other.mSource), mCases(other.mCases) {}
+
+void ASwitch::SaveToDictionary(QVariantMap& dictionary) const
+{
+    mSource.SaveToDictionary(dictionary, false);
+    dictionary.insert(kCaseEntriesKey, mCases->CopyToPropertyList());
+}
+
+void ASwitch::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    mSource.InitializeFromDictionary(dictionary, false);
+    auto cases = std::make_shared<HCaseEntryList>();
+    cases->LoadFromPropertyList(dictionary.value(kCaseEntriesKey));
+    AddDefaultCaseInEditor(*cases);
+    mCases = std::move(cases);
+}
+
+std::unique_ptr<HBaseAction> ASwitch::Clone() const
+{
+    auto copy = std::make_unique<ASwitch>(*this);
+    copy->mCases = std::shared_ptr<HCaseEntryList>(mCases->Clone());
+    return copy;
+}
+
+QString ASwitch::InternalGetActionDescriptionString() const
+{
+    const QString format = qvr::localized(QStringLiteral("qvSwitchActionName"));
+    return QVFormat(format.toUtf8().constData(), mSource.GetActionDescriptionString().value_or(QString()));
+}
+
+float ASwitch::DoAction()
+{
+    mTracking.Release();
+    const ActionTextResult result = mSource.GetSourceResult(mSource.WantsPlainText());
+    for (qsizetype index = 0; index < mCases->Count(); ++index)
+    {
+        const HCaseEntry* entry = mCases->GetCaseEntry(index);
+        if (!entry->GetCondition().ConditionMatches(result, entry->GetTestValue(), true, false))
+            continue;
+        mTracking.Start();
+        HExecuteActionListManager::PrivateExecute(
+            kDisplayHidden, QStringLiteral("Hide"), QStringLiteral("Hide"), QStringLiteral(""),
+            QStringLiteral("Hide"), *entry->GetActionList(), mTracking.Get());
+        break;
+    }
+    return 2;
+}
+
+bool ASwitch::IsActionCompleted()
+{
+    return !mTracking.IsExecuting();
+}
+
+void ASwitch::ActionAborted()
+{
+    mTracking.CancelAndClear();
+}
+
+void ASwitch::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    mSource.AddMatchStrings(searchee);
+    mCases->AddMatchStringsForConditions(searchee);
+}
+
+void ASwitch::DoForEverySubAction(const Block& block) const
+{
+    mCases->DoForEveryActionAndSubAction(block);
+}
+
+void ASwitch::AddMatchStringsForSubActions(StringSearchee& searchee) const
+{
+    mCases->AddMatchStringsForActions(searchee);
+}

@@ -1,0 +1,61 @@
+#include "Actions/ControlFlow/AThrow.h"
+
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Tokens/TokenText.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kTextKey = QStringLiteral("Text");
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(AThrow)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<AThrow>();
+}
+
+void AThrow::SaveToDictionary(QVariantMap& dictionary) const
+{
+    dictionary.insert(kTextKey, mText);
+}
+
+void AThrow::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    const std::optional<QString> text = PlistString(dictionary.value(kTextKey));
+    if (!text)
+        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Text\"), newText )"));
+    mText = *text;
+}
+
+std::unique_ptr<HBaseAction> AThrow::Clone() const
+{
+    return std::make_unique<AThrow>(*this);
+}
+
+QString AThrow::InternalGetActionDescriptionString() const
+{
+    const QString format = qvr::localized(QStringLiteral("hkThrowTitle"));
+    return QVFormat(format.toUtf8().constData(), mText);
+}
+
+void AThrow::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    searchee.Add(mText);
+}
+
+float AThrow::DoAction()
+{
+    float timeSaved = 0;
+    // The message goes to the log and possibly a notification: passwords stay concealed.
+    QString message = TokenText::GetResult(mText, &timeSaved, true, kYes);
+    // An empty expansion still fails (a null message would not).
+    if (message.isNull())
+        message = QStringLiteral("");
+    QVLog("display", "Throw: %@", message);
+    ThisActionFailed(message);
+    return timeSaved + 1;
+}

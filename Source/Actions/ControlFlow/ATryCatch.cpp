@@ -1,0 +1,109 @@
+#include "Actions/ControlFlow/ATryCatch.h"
+
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
+
+QV_DEFINE_ACTION_MAKER(ATryCatch)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<ATryCatch>();
+}
+
+ATryCatch::ATryCatch(const ATryCatch& other)
+    : HBaseAction(other), mExecutingState(other.mExecutingState), mTry(other.mTry), mCatch(other.mCatch)
+{
+}
+
+void ATryCatch::SaveToDictionary(QVariantMap& dictionary) const
+{
+    mTry.Save(dictionary, HActionListKeys::TryActions());
+    mCatch.Save(dictionary, HActionListKeys::CatchActions());
+}
+
+void ATryCatch::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    mTry.Load(dictionary, HActionListKeys::TryActions());
+    mCatch.Load(dictionary, HActionListKeys::CatchActions());
+}
+
+std::unique_ptr<HBaseAction> ATryCatch::Clone() const
+{
+    auto copy = std::make_unique<ATryCatch>(*this);
+    copy->mTry.Detach();
+    copy->mCatch.Detach();
+    return copy;
+}
+
+QString ATryCatch::InternalGetActionDescriptionString() const
+{
+    return qvr::localized(QStringLiteral("qvTryCatchTitle"));
+}
+
+float ATryCatch::DoAction()
+{
+    // The executor always passes the slot.
+    QVAssertMessage(false, "false");
+    return 0;
+}
+
+float ATryCatch::DoAction(std::unique_ptr<HBaseExecutionInfo>&)
+{
+    // A retried pass of an enclosing loop starts the same action again, from the try actions.
+    mTracking.Release();
+    mTracking.Start();
+    mExecutingState = TryCatchExecutingState::kNotStarted;
+    return 2;
+}
+
+bool ATryCatch::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>&)
+{
+    switch (mExecutingState)
+    {
+    case TryCatchExecutingState::kNotStarted:
+        mTry.Run(mTracking.Get());
+        mExecutingState = TryCatchExecutingState::kTry;
+        return false;
+    case TryCatchExecutingState::kTry:
+    case TryCatchExecutingState::kCatch:
+        return !mTracking.IsExecuting();
+    case TryCatchExecutingState::kCatchRequested:
+        if (mTracking.IsExecuting())
+            return false;
+        // A fresh identifier keeps the catch execution apart from what remains of the try.
+        mTracking.Release();
+        mTracking.Start();
+        mCatch.Run(mTracking.Get());
+        mExecutingState = TryCatchExecutingState::kCatch;
+        return false;
+    }
+    return true;
+}
+
+void ATryCatch::ActionAborted(std::unique_ptr<HBaseExecutionInfo>&)
+{
+    mTracking.CancelAndClear();
+}
+
+bool ATryCatch::IsExecutingTryActions() const
+{
+    return mExecutingState == TryCatchExecutingState::kTry;
+}
+
+void ATryCatch::ExecuteCatchActions()
+{
+    QVAssertMessage(mExecutingState == TryCatchExecutingState::kTry,
+                    "mExecutingState == TryCatchExecutingState::kTry");
+    mExecutingState = TryCatchExecutingState::kCatchRequested;
+}
+
+void ATryCatch::DoForEverySubAction(const Block& block) const
+{
+    mTry.List()->DoForEveryActionAndSubAction(block);
+    mCatch.List()->DoForEveryActionAndSubAction(block);
+}
+
+void ATryCatch::AddMatchStringsForSubActions(StringSearchee& searchee) const
+{
+    mTry.List()->AddMatchStrings(searchee, false);
+    mCatch.List()->AddMatchStrings(searchee, false);
+}

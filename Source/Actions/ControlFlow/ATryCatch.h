@@ -1,0 +1,58 @@
+// Try/Catch: runs its try actions; a failure inside them that would cancel the macro runs the
+// catch actions instead (the executor asks IsExecutingTryActions and calls ExecuteCatchActions),
+// and the macro goes on after the Try/Catch.
+#pragma once
+
+#include <memory>
+
+#include "Actions/Framework/ActionTrackingIDContainer.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HNestedActionList.h"
+
+enum class TryCatchExecutingState : int32_t
+{
+    kNotStarted = 0,
+    kTry = 1,
+    kCatchRequested = 2,
+    kCatch = 3,
+};
+
+class ATryCatch : public HBaseAction
+{
+public:
+    ATryCatch() = default;
+    ATryCatch(const ATryCatch& other);
+
+    using HBaseAction::SaveToDictionary;
+    void SaveToDictionary(QVariantMap& dictionary) const override;
+    void InitializeFromDictionary(const QVariantMap& dictionary) override;
+    std::unique_ptr<HBaseAction> Clone() const override;
+    HActionType GetActionType() const override { return HActionType::TryCatch; }
+    QString InternalGetActionDescriptionString() const override;
+
+    float DoAction() override;
+    float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
+    bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info) override;
+    void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info) override;
+    bool HasTimeOut() const override { return true; }
+    double DefaultTimeOutPeriod() const override { return 356400; }
+
+    void DoForEverySubAction(const Block& block) const override;
+    void AddMatchStringsForSubActions(StringSearchee& searchee) const override;
+    bool HasSubActions() const override { return true; }
+
+    // True while the try list (not the catch list) is executing.
+    virtual bool IsExecutingTryActions() const;
+    // From the try phase to the catch phase; the next completion poll starts the catch list.
+    virtual void ExecuteCatchActions();
+    virtual std::shared_ptr<HActionList> GetTryActionList() const { return mTry.List(); }
+    virtual std::shared_ptr<HActionList> GetCatchActionList() const { return mCatch.List(); }
+
+    TryCatchExecutingState GetExecutingState() const { return mExecutingState; }
+
+private:
+    ActionTrackingIDContainer mTracking;
+    TryCatchExecutingState mExecutingState = TryCatchExecutingState::kNotStarted;
+    HNestedActionList mTry;
+    HNestedActionList mCatch;
+};

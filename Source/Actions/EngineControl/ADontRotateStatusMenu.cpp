@@ -1,0 +1,7 @@
+#include "Actions/EngineControl/ADontRotateStatusMenu.h"
+
+QV_DEFINE_ACTION_MAKER(ADontRotateStatusMenu)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<ADontRotateStatusMenu>();
+}

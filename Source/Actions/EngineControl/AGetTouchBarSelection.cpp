@@ -1,0 +1,130 @@
+#include "Actions/EngineControl/AGetTouchBarSelection.h"
+
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Tokens/DecodeBarSeparated.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kButtonsKey = QStringLiteral("Buttons");
+const QString kDisplayKindKey = QStringLiteral("DisplayKind");
+const QString kVarNameKey = QStringLiteral("VarName");
+const QString kSaveToPathKey = QStringLiteral("SaveToPath");
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(AGetTouchBarSelection)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<AGetTouchBarSelection>();
+}
+
+AGetTouchBarSelectionInfo::AGetTouchBarSelectionInfo(const QStringList& buttons)
+    : mWindow(HEngineWindows::Get().NewTouchBarSelection(buttons)), mNotAvailable(!mWindow)
+{
+}
+
+AGetTouchBarSelectionInfo::~AGetTouchBarSelectionInfo()
+{
+    if (mWindow)
+        mWindow->Close();
+}
+
+void AGetTouchBarSelection::SaveToDictionary(QVariantMap& dictionary) const
+{
+    dictionary.insert(kButtonsKey, mButtons);
+    TokenText::SaveProcessingModeToDictionary(dictionary, mProcessingMode);
+    dictionary.insert(kDisplayKindKey, kDisplayResultsKinds.StoredName(mDisplayKind));
+    dictionary.insert(kVarNameKey, mVariable);
+    dictionary.insert(kSaveToPathKey, mSaveToPath);
+}
+
+void AGetTouchBarSelection::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    mButtons = PlistString(dictionary.value(kButtonsKey)).value_or(QStringLiteral("none"));
+    mProcessingMode = TokenText::GetProcessingModeFromDictionary(dictionary);
+    mDisplayKind =
+        kDisplayResultsKinds.Find(dictionary.value(kDisplayKindKey)).value_or(kDisplayResultsVariable);
+    mVariable = PlistString(dictionary.value(kVarNameKey)).value_or(QStringLiteral("VarName"));
+    mSaveToPath = PlistString(dictionary.value(kSaveToPathKey)).value_or(QStringLiteral(""));
+}
+
+std::unique_ptr<HBaseAction> AGetTouchBarSelection::Clone() const
+{
+    return std::make_unique<AGetTouchBarSelection>(*this);
+}
+
+QString AGetTouchBarSelection::InternalGetActionDescriptionString() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("qvGetTouchBarSelectionTitleFormat")).toUtf8().constData(),
+                    mButtons);
+}
+
+void AGetTouchBarSelection::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    searchee.Add(mButtons);
+    searchee.Add(mVariable);
+    searchee.Add(mSaveToPath);
+}
+
+float AGetTouchBarSelection::DoAction()
+{
+    QVAssertText(false, "false");
+    return 0;
+}
+
+float AGetTouchBarSelection::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
+{
+    QVAssertText(mDisplayKind != kDisplayResultsNone && mDisplayKind != kDisplayResultsAsynchronously,
+                 "mDisplayData.KindUsesResults()");
+    DecodeBarSeparated decoder(mButtons);
+    decoder.processingMode = mProcessingMode;
+    info = std::make_unique<AGetTouchBarSelectionInfo>(decoder.entries());
+    return 2;
+}
+
+bool AGetTouchBarSelection::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info)
+{
+    auto* selection = dynamic_cast<AGetTouchBarSelectionInfo*>(info.get());
+    if (!selection)
+        return true;
+    if (selection->mNotAvailable)
+    {
+        selection->mNotAvailable = false;
+        DisposeOfResult(QStringLiteral("Touch Bar Not Available"));
+    }
+    else if (selection->mWindow)
+    {
+        const std::optional<QString> result = selection->mWindow->Result();
+        if (!result)
+            return false;
+        selection->mWindow.reset();
+        DisposeOfResult(*result);
+    }
+    return true;
+}
+
+void AGetTouchBarSelection::DisposeOfResult(const QString& result)
+{
+    const VariableInstanceInformation scope = VariableInstanceInformation::FromCurrent();
+    switch (mDisplayKind)
+    {
+    case kDisplayResultsVariable:
+        QVVariables::Set(scope, mVariable, result, QVVariables::kFromEngineAction);
+        break;
+    case kDisplayResultsAppendVar:
+        QVVariables::Append(scope, mVariable, result, QVVariables::kFromEngineAction);
+        break;
+    default:
+        // Windows, typing, pasting, clipboards and files come with the display-results service.
+        QVLog("always",
+              "Get Touch Bar Selection result %@ not shown: results of kind %@ are not available on this "
+              "system",
+              result, kDisplayResultsKinds.StoredName(mDisplayKind));
+        break;
+    }
+}

@@ -1,0 +1,95 @@
+#include "Actions/EngineControl/ASearch.h"
+
+#include "Actions/Executor/HEngineWindows.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Tokens/TokenText.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kTitleKey = QStringLiteral("Title");
+const QString kURLKey = QStringLiteral("URL");
+const QString kDefaultKey = QStringLiteral("Default");
+
+QString DefaultTitle()
+{
+    return qvr::localized(QStringLiteral("DefaultSearchTitle"));
+}
+
+QString DefaultURL()
+{
+    return qvr::localized(QStringLiteral("DefaultSearchURL"));
+}
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(ASearch)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<ASearch>();
+}
+
+ASearch::ASearch() : mTitle(DefaultTitle()), mURL(DefaultURL()), mDefault(QStringLiteral("")) {}
+
+ASearch::ASearch(const ASearch& other)
+    : HBaseAction(other), mTitle(other.mTitle), mURL(other.mURL), mDefault(other.mDefault),
+      mWindow(other.mWindow)
+{
+}
+
+void ASearch::SaveToDictionary(QVariantMap& dictionary) const
+{
+    dictionary.insert(kTitleKey, mTitle);
+    dictionary.insert(kURLKey, mURL);
+    dictionary.insert(kDefaultKey, mDefault);
+}
+
+void ASearch::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    mTitle = PlistString(dictionary.value(kTitleKey)).value_or(DefaultTitle());
+    mURL = PlistString(dictionary.value(kURLKey)).value_or(DefaultURL());
+    mDefault = PlistString(dictionary.value(kDefaultKey)).value_or(QStringLiteral(""));
+}
+
+std::unique_ptr<HBaseAction> ASearch::Clone() const
+{
+    return std::make_unique<ASearch>(*this);
+}
+
+void ASearch::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    searchee.Add(mTitle);
+    searchee.Add(mURL);
+    searchee.Add(mDefault);
+}
+
+QStringList ASearch::GetAddActionByNameExtraSearchString() const
+{
+    return {QStringLiteral("regular"), QStringLiteral("expression")};
+}
+
+float ASearch::DoAction()
+{
+    float timeSaved = 20;
+    float expansion = 0;
+    const QString title = TokenText::GetResult(mTitle, nullptr, kNormal, kNo);
+    const QString defaultSearch = TokenText::GetResult(mDefault, &expansion, kNormal, kNo);
+    timeSaved += expansion;
+    auto window = HEngineWindows::Get().NewSearchWindow(title, mURL, defaultSearch);
+    if (!window)
+        RecordFailure(window.error());
+    else
+        mWindow.Set(std::move(*window));
+    return timeSaved;
+}
+
+bool ASearch::IsActionCompleted()
+{
+    return mWindow.ReleaseIfComplete();
+}
+
+void ASearch::ActionAborted()
+{
+    mWindow.Destroy();
+}

@@ -1,0 +1,62 @@
+// Set Action Delay: sets or resets one of the timing delays, for the running execution group
+// or for good (the engine preference).
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Executor/HDelayPreference.h"
+#include "Actions/Framework/VariableTransformationAction.h"
+#include "XCAF/XPlistFields.h"
+
+inline constexpr const char* kHDelayPreferenceNames[] = {"Clipboard",
+                                                         "SimulateKeystrokeNormalKey",
+                                                         "SimulateKeystrokeCommandKey",
+                                                         "SimulateKeystrokeModifiersKey",
+                                                         "SimulateKeystrokeDeadKey",
+                                                         "InterAction",
+                                                         "Drag",
+                                                         "LargeTextDisplay"};
+inline constexpr PlistEnum<HDelayPreference::Delay> kHDelayPreferences{
+    kHDelayPreferenceNames, HDelayPreference::SimulateKeystrokeNormalKey};
+
+class ASetActionDelay : public HBaseAction, public VariableTransformationAction
+{
+public:
+    ASetActionDelay() = default;
+    ASetActionDelay(const ASetActionDelay& other);
+
+    using HBaseAction::SaveToDictionary;
+    void SaveToDictionary(QVariantMap& dictionary) const override;
+    // Throws XException "good" without a known Preference.
+    void InitializeFromDictionary(const QVariantMap& dictionary) override;
+    std::unique_ptr<HBaseAction> Clone() const override;
+    HActionType GetActionType() const override { return HActionType::SetActionDelay; }
+    QString InternalGetActionDescriptionString() const override;
+
+    // Fails, changing nothing, when the value does not calculate.
+    float DoAction() override;
+
+    // The value's calculation result; none, with `failure` set (engine only), when it fails.
+    std::optional<QString> GetTransformationResult(float* estimate, QString* failure) const;
+
+    HDelayPreference::Delay GetDelay() const { return mDelay; }
+    void SetDelay(HDelayPreference::Delay delay) { mDelay = delay; }
+    const QString& GetValue() const { return mValue; }
+    void SetValue(const QString& value) { mValue = value; }
+    bool GetReset() const { return mReset; }
+    void SetReset(bool reset) { mReset = reset; }
+    bool GetPermanent() const { return mPermanent; }
+    void SetPermanent(bool permanent) { mPermanent = permanent; }
+
+private:
+    static const PlistFields<ASetActionDelay>& Fields();
+
+    HDelayPreference::Delay mDelay = HDelayPreference::SimulateKeystrokeNormalKey;
+    QString mValue = QStringLiteral("0.02");
+    bool mReset = false;
+    bool mPermanent = false;
+};

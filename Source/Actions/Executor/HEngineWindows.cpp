@@ -1,0 +1,159 @@
+#include "Actions/Executor/HEngineWindows.h"
+
+#include <QSet>
+
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Defines/QVPreferences.h"
+#include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+std::shared_ptr<HEngineWindows>& Installed()
+{
+    static std::shared_ptr<HEngineWindows> windows;
+    return windows;
+}
+
+// Each missing window is worth one line, not one per action that asked for it.
+QString NotAvailable(const char* window)
+{
+    static QSet<QString> logged;
+    const QString message = EngineWindowNotAvailable(QString::fromLatin1(window));
+    if (!logged.contains(message))
+    {
+        logged.insert(message);
+        QVLog("always", "%@", message);
+    }
+    return message;
+}
+} // namespace
+
+QString EngineWindowNotAvailable(const QString& window)
+{
+    return QStringLiteral("The %1 is not available on this system").arg(window);
+}
+
+QVResult<uint32_t> HEngineWindows::DisplayDuplicateMacroPalette(const std::vector<MMacro*>&, const QString&,
+                                                                std::optional<bool>, const QVariantMap&)
+{
+    return QVFailure(NotAvailable("macro palette"));
+}
+
+bool HEngineWindows::DuplicateMacroPaletteIsOpen(uint32_t)
+{
+    return false;
+}
+
+void HEngineWindows::CloseDuplicateMacroPalette(uint32_t) {}
+
+bool HEngineWindows::IsConcealAll()
+{
+    return false;
+}
+
+QVResult<void> HEngineWindows::SetConcealAll(bool)
+{
+    return QVFailure(NotAvailable("macro palette"));
+}
+
+QVResult<void> HEngineWindows::SetConcealAllUntilSwitch()
+{
+    return QVFailure(NotAvailable("macro palette"));
+}
+
+QVResult<std::unique_ptr<HEngineWindowController>>
+HEngineWindows::NewTriggerByNameWindow(const MacrosAllowed&, const QString&)
+{
+    return QVFailure(NotAvailable("Trigger Macro By Name window"));
+}
+
+QVResult<std::unique_ptr<HEngineWindowController>>
+HEngineWindows::NewSearchWindow(const QString&, const QString&, const QString&)
+{
+    return QVFailure(NotAvailable("search window"));
+}
+
+std::unique_ptr<HTouchBarSelectionController> HEngineWindows::NewTouchBarSelection(const QStringList&)
+{
+    return nullptr;
+}
+
+bool HEngineWindows::IsDebugging()
+{
+    return mDebugging;
+}
+
+void HEngineWindows::StartDebugging()
+{
+    if (mDebugging)
+        return;
+    HExecuteActionListManager::SetExecutionPausedAll(true, QUuid());
+    OpenDebuggerWindow();
+}
+
+void HEngineWindows::StopDebugging()
+{
+    if (!mDebugging)
+        return;
+    mDebugging = false;
+    CloseDebuggerWindow();
+    HExecuteActionListManager::SetExecutionPausedAll(false, QUuid());
+}
+
+void HEngineWindows::SetNewMacrosPaused(bool paused)
+{
+    if (mDebugging)
+        mNewMacrosPaused = paused;
+    else
+        QVPreferences::SetBoolean(QVPreferences::kNewMacrosPausedID, paused);
+}
+
+bool HEngineWindows::PauseNewMacros()
+{
+    return mDebugging && mNewMacrosPaused;
+}
+
+void HEngineWindows::StartDebuggingThis(const QUuid& group)
+{
+    // Only listed executions have a debug state.
+    if (!group.isNull() && HExecuteActionListManager::ValidExecutionGroupInstance(group))
+        HExecuteActionListManager::SetExecutionDebugState(group, kDebugStatePaused);
+    OpenDebuggerWindow();
+}
+
+void HEngineWindows::StartDebuggingOthers(const QUuid& group)
+{
+    HExecuteActionListManager::SetExecutionPausedAll(true, group);
+    OpenDebuggerWindow();
+}
+
+void HEngineWindows::StartDebuggingEvery()
+{
+    HExecuteActionListManager::SetExecutionPausedAll(true, QUuid());
+    OpenDebuggerWindow();
+}
+
+void HEngineWindows::OpenDebuggerWindow()
+{
+    if (mDebugging)
+        return;
+    mDebugging = true;
+    // The window starts with the stored choice for macros that start while it is open.
+    mNewMacrosPaused = QVPreferences::Get(QVPreferences::kNewMacrosPausedID);
+    NotAvailable("macro debugger window");
+}
+
+HEngineWindows& HEngineWindows::Get()
+{
+    QVAssertMainThread();
+    std::shared_ptr<HEngineWindows>& windows = Installed();
+    if (!windows)
+        windows = std::make_shared<HEngineWindows>();
+    return *windows;
+}
+
+void HEngineWindows::Install(std::shared_ptr<HEngineWindows> windows)
+{
+    Installed() = std::move(windows);
+}

@@ -1,0 +1,135 @@
+// One running action list inside the executor: its position, its timing, the requests other
+// code leaves for it between ticks, and the execution context its actions read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include "Actions/Executor/HExecuteActionListManager.h"
+
+class HActionList;
+class HBaseAction;
+class HBaseExecutionInfo;
+
+// Who the macro of a macro entry is.
+struct HExecuteMacroIdentity
+{
+    QString name;
+    QString uid; // null: none
+    QString groupName;
+    QString groupUID; // null: none
+};
+
+// What the fired trigger tells the entry.
+struct HFiredTriggerFacts
+{
+    std::optional<uint32_t> hotKeyModifiers;
+    std::optional<int32_t> typedStringCase;
+    // A repeated-delete action to run before the macro's own actions, or null.
+    std::unique_ptr<HBaseAction> deletesAction;
+};
+
+class HExecuteActionListEntry
+{
+public:
+    // From a macro (ExecuteMacro).
+    HExecuteActionListEntry(ExecuteActionListDisplay display, const HExecuteMacroIdentity& macro,
+                            const HActionList& actionList, const QString& triggerBase, const QString& trigger,
+                            const QString& triggerValue, const std::optional<HStartVariables>& startVariables,
+                            HFiredTriggerFacts facts, const QUuid& trackingID);
+    // From any list (PrivateExecute); `name` names the macro and its group.
+    HExecuteActionListEntry(ExecuteActionListDisplay display, const QString& triggerBase, const QString& trigger,
+                            const QString& triggerValue, const QString& name, const HActionList& actionList,
+                            const QUuid& trackingID);
+    virtual ~HExecuteActionListEntry();
+
+    HExecuteActionListEntry(const HExecuteActionListEntry&) = delete;
+    HExecuteActionListEntry& operator=(const HExecuteActionListEntry&) = delete;
+
+    // One step; false when the entry is to be removed.
+    bool ContinueExecution();
+    void AbortActionIfNeeded();
+    QString GetExecutionActionDescription();
+    HBaseAction* CurrentAction();
+
+    qsizetype ActionCount() const { return qsizetype(mActions.size()); }
+
+    // Per-instance delay overrides.
+    bool GetDelayTimeForPreference(const QString& key, double& seconds) const;
+    void SetDelayTimeForPreference(const QString& key, double seconds);
+    void ResetDelayTimeForPreference(const QString& key);
+
+    // Action tests on the action the entry is at.
+    bool IsExecutingExecuteMacro();
+    class AExecuteSubroutine* IsExecutingExecuteSubroutine();
+    bool IsExecutingTryActions();
+    bool IsExecutingLoop();
+    void ExecuteCatchActions();
+    bool IsExecutionGroup(const QUuid& group) const;
+    bool IsTrackingID(const QUuid& trackingID) const;
+
+    QUuid mTrackingID;
+    bool mOwnsExecutionGroup = false;
+    bool mNewMacroInstance = false;
+    QUuid mExecutionGroup;
+    QUuid mExecutionMacroInstance;
+    double mTriggerTime = 0;
+    QString mTriggerBase;
+    QString mTrigger;
+    QString mTriggerValue;
+    std::optional<HStartVariables> mStartVariables;
+    QString mExecutionMacroName;
+    QString mExecutionMacroUID;
+    QString mExecutionMacroGroupName;
+    QString mExecutionMacroGroupUID;
+    QString mThisMacroName;
+    QString mThisMacroUID;
+    QString mThisMacroGroupName;
+    QString mThisMacroGroupUID;
+    HBaseAction* mCurrentAction = nullptr;
+    std::optional<QString> mCurrentActionDescription;
+    uint32_t mTrippedModifiers = 0;
+    int32_t mTrippedCase = 0;
+    std::unique_ptr<HActionList> mActionList;
+    int64_t mCurActionIndex = -1;
+    double mActionStartTime = 0;
+    std::unique_ptr<HBaseExecutionInfo> mExecutionInfo;
+    bool mFirstAction = true;
+    bool mDelayingBetweenActions = false;
+    double mDelayUntil = 0;
+    bool mRecordStats = false;
+    uint64_t mOrder = 0;
+    std::unique_ptr<QHash<QString, double>> mDelayOverrides;
+    bool mDisplayInList = false;
+    bool mCancelled = false;
+    bool mSkipLoop = false;
+    bool mRetryLoop = false;
+    bool mContinueLoop = false;
+    bool mActionRunning = false;
+    // The running action threw; the next step treats it as failed.
+    bool mActionThrew = false;
+
+private:
+    void InitialiseCommon(ExecuteActionListDisplay display, const HActionList& actionList);
+    void InheritExecutingMacro(const HExecuteActionListEntry& current);
+    bool Step();
+    bool EndEntry(int32_t state, uint64_t stepOrder);
+    bool TimeOut(HBaseAction* action, int32_t state, uint64_t stepOrder, bool& advanced);
+    void SetStartVariables();
+    void HandleDoAction(HBaseAction* action);
+    bool PollCompleted(HBaseAction* action);
+    void DropExecutionInfo();
+    HBaseAction* ActionAt(int64_t index) const
+    {
+        return index >= 0 && index < int64_t(mActions.size()) ? mActions[size_t(index)] : nullptr;
+    }
+
+    // The list's actions by index (the list itself is a linked list).
+    std::vector<HBaseAction*> mActions;
+};

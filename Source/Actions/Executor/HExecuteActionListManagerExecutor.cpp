@@ -1,0 +1,419 @@
+#include "Actions/Executor/HExecuteActionListManagerExecutor.h"
+
+#include "Actions/ControlFlow/AExecuteSubroutine.h"
+#include "Actions/Sources/ActionSemaphore.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Executor/HDelayPreference.h"
+#include "Actions/Executor/HExecutorBridge.h"
+#include "MFramework/SystemPowerWatcher.h"
+#include "MFramework/UCGRemoteControl.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Platform/Clock.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+constexpr double kFirstTick = 0.01;
+constexpr double kTickInterval = 0.001;
+
+std::function<void(HStatusMenuRequest)>& StatusMenuHook()
+{
+    static std::function<void(HStatusMenuRequest)> hook;
+    return hook;
+}
+
+std::function<void()>& DebuggerUpdateHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<bool()>& DebuggerPauseNewMacrosHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+enum LoopKind
+{
+    kRetry,
+    kContinue,
+    kBreak,
+};
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Hooks and shared helpers
+
+void HExecuteActionListManager::SetStatusMenuHook(std::function<void(HStatusMenuRequest)> hook)
+{
+    StatusMenuHook() = std::move(hook);
+}
+
+void HExecuteActionListManager::SetMacroDebuggerUpdateHook(std::function<void()> hook)
+{
+    DebuggerUpdateHook() = std::move(hook);
+}
+
+void HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook(std::function<bool()> hook)
+{
+    DebuggerPauseNewMacrosHook() = std::move(hook);
+}
+
+void HExecutorStatusMenu(HStatusMenuRequest request)
+{
+    if (auto& hook = StatusMenuHook())
+        hook(request);
+}
+
+void HExecutorDebuggerUpdate()
+{
+    if (auto& hook = DebuggerUpdateHook())
+        hook();
+}
+
+bool HExecutorDebuggerPauseNewMacros()
+{
+    auto& hook = DebuggerPauseNewMacrosHook();
+    return hook ? hook() : false;
+}
+
+void HExecutorAddExecutionDebugStates(const QUuid& group)
+{
+    HExecutionDebugState state;
+    state.debugState = HExecutorDebuggerPauseNewMacros() ? kDebugStatePaused : kDebugStateRunning;
+    HExecutorState::Get().mDebugStates.insert(group, state);
+    QVLog("HExecuteActionListEntry", "AddExecutionDebugStates for macro %@ with state %d", HExecutorUUIDText(group),
+          state.debugState);
+}
+
+QString HExecutorUUIDText(const QUuid& uuid)
+{
+    return uuid.isNull() ? QString() : uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life of the executor
+
+HExecuteActionListManagerExecutor::HExecuteActionListManagerExecutor()
+    : mTimer(Platform::Clock::Get().CreateMainTimer([] { HExecutorState::Get().Tick(); }))
+{
+    mTimer->Arm(kFirstTick, kTickInterval);
+}
+
+HExecuteActionListManagerExecutor::~HExecuteActionListManagerExecutor()
+{
+    // The owner has already let go of this executor, so nothing told below sees it running. Its
+    // timer may be the one firing now, which the clock allows.
+    mTimer.reset();
+    if (mStartedRotating)
+        HExecutorStatusMenu(HStatusMenuRequest::StopExecuting);
+    HExecutorState& state = HExecutorState::Get();
+    if (!state.mDebugStates.isEmpty())
+    {
+        QVLog("always", "%@", "RemoveEveryExecutionDebugStates entries remain!");
+        state.mDebugStates.clear();
+    }
+    if (!state.mActionFailures.isEmpty())
+    {
+        QVLog("always", "%@", "RemoveEveryExecuteActionFailure entries remain!");
+        state.mActionFailures.clear();
+    }
+    if (!state.mParameters.isEmpty())
+    {
+        QVLog("always", "%@", "RemoveEveryExecutionParameter entries remain!");
+        state.mParameters.clear();
+    }
+    ActionSemaphore::ExecutionGroupAllFinished();
+    UCGRemoteControl::ExecutionGroupAllFinished();
+    SystemPowerWatcher::ExecutionAllFinished();
+    HExecutorBridge::ExecutionAllFinished();
+    for (auto& entry : mEntries)
+        entry.reset();
+    mEntries.clear();
+}
+
+void HExecuteActionListManagerExecutor::AppendEntry(std::unique_ptr<HExecuteActionListEntry> entry)
+{
+    mEntries.push_back(std::move(entry));
+    CheckStart();
+    HExecutorStatusMenu(HStatusMenuRequest::UpdateCancelMenu);
+}
+
+uint32_t HExecuteActionListManagerExecutor::MaximumSimultaneousMacros()
+{
+    return HExecutorState::Get().MaximumSimultaneousMacros();
+}
+
+void HExecuteActionListManagerExecutor::CheckStart()
+{
+    QVLog("StatusIcon", "%@", "HExecuteActionListManagerExecutor::CheckStart");
+    const uint32_t max = MaximumSimultaneousMacros();
+    if (mEntries.size() > max)
+    {
+        QVLog("always", "More than %d simultaneous macros - aborting everything", max);
+        for (auto& entry : mEntries)
+            entry->mCancelled = true;
+        return;
+    }
+    // Asking every group's list is only worth it while the icon may still need starting.
+    const bool logging = XErrorHandler::MaybeShouldLog("StatusIcon");
+    if (mStartedRotating && !logging)
+        return;
+    const bool dontRotate = DontRotateStatusMenu();
+    QVLog("StatusIcon", "HExecuteActionListManagerExecutor::CheckStart mStartedRotating %d DontRotateStatusMenu %d",
+          mStartedRotating, dontRotate);
+    if (!mStartedRotating && !dontRotate)
+    {
+        mStartedRotating = true;
+        HExecutorStatusMenu(HStatusMenuRequest::StartExecuting);
+    }
+}
+
+bool HExecuteActionListManagerExecutor::DontRotateStatusMenu() const
+{
+    for (const auto& entry : mEntries)
+    {
+        if (entry->mOwnsExecutionGroup && !entry->mActionList->DontRotateStatusMenu())
+        {
+            QVLog("StatusIcon", "%@", "At least one !DontRotateStatusMenu");
+            return false;
+        }
+    }
+    QVLog("StatusIcon", "%@", "DontRotateStatusMenu return true");
+    return true;
+}
+
+bool HExecuteActionListManagerExecutor::SafeToStartMoreMacros() const
+{
+    const int64_t count = int64_t(mEntries.size());
+    if (count < 5)
+        return true;
+    // Signed and clamped at 0: a small maximum must not wrap into "always safe".
+    const int64_t threshold = std::max<int64_t>(int64_t(MaximumSimultaneousMacros() / 2) - 5, 0);
+    return count < threshold;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One tick
+
+bool HExecuteActionListManagerExecutor::HandleTimerEvent()
+{
+    // Pass 1: entries appended while this pass runs are stepped in it too.
+    bool synced = false;
+    for (size_t index = 0; index < mEntries.size(); ++index)
+    {
+        HExecuteActionListEntry* entry = mEntries[index].get();
+        if (entry->mCancelled)
+            continue;
+        if (!synced)
+        {
+            XClipboardHistory::Sync();
+            synced = true;
+        }
+        if (!entry->ContinueExecution())
+            entry->mCancelled = true;
+    }
+
+    // Pass 2: an abort may cancel entries further on (nested lists), which this pass then aborts.
+    for (size_t index = 0; index < mEntries.size(); ++index)
+    {
+        if (mEntries[index]->mCancelled)
+            mEntries[index]->AbortActionIfNeeded();
+    }
+
+    // Pass 3.
+    std::vector<std::unique_ptr<HExecuteActionListEntry>> removed;
+    {
+        size_t keep = 0;
+        for (size_t index = 0; index < mEntries.size(); ++index)
+        {
+            if (mEntries[index]->mCancelled)
+                removed.push_back(std::move(mEntries[index]));
+            else
+            {
+                if (keep != index)
+                    mEntries[keep] = std::move(mEntries[index]);
+                ++keep;
+            }
+        }
+        mEntries.resize(keep);
+    }
+    for (auto& entry : removed)
+        entry.reset();
+
+    return !removed.empty();
+}
+
+double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group)
+{
+    double seconds = 0;
+    if (HExecutorState::Get().mEntriesWithDelayOverrides > 0 &&
+        HExecuteActionListManager::ExecutingGetDelayTimeForPreference(
+            HDelayPreference::PreferenceKey(HDelayPreference::InterAction), group, seconds))
+        return seconds;
+    // Another process's write is seen within this much event time.
+    constexpr double kRereadAfter = 0.05;
+    const double now = Platform::Clock::Get().EventTime();
+    // A clock that went back (a fresh test clock) makes the kept value's age meaningless.
+    if (!mInterActionDelay || now < mInterActionDelayReadAt || now >= mInterActionDelayReadAt + kRereadAfter)
+    {
+        mInterActionDelay = HDelayPreference::GetPreference(HDelayPreference::InterAction);
+        mInterActionDelayReadAt = now;
+    }
+    return *mInterActionDelay;
+}
+
+void HExecuteActionListManagerExecutor::InterActionPreferenceChanged()
+{
+    if (HExecuteActionListManagerExecutor* executor = HExecutorState::Get().Executor())
+        executor->mInterActionDelay.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Group walks
+
+HExecuteActionListEntry* HExecuteActionListManagerExecutor::FindTracking(const QUuid& trackingID) const
+{
+    for (const auto& entry : mEntries)
+    {
+        if (!entry->mCancelled && entry->IsTrackingID(trackingID))
+            return entry.get();
+    }
+    return nullptr;
+}
+
+HExecuteActionListEntry* HExecuteActionListManagerExecutor::GetRootForExecutionGroup(const QUuid& group) const
+{
+    HExecuteActionListEntry* first = nullptr;
+    for (auto it = mEntries.rbegin(); it != mEntries.rend(); ++it)
+    {
+        HExecuteActionListEntry* entry = it->get();
+        if (entry->mExecutionGroup != group)
+            continue;
+        if (entry->mNewMacroInstance)
+            return entry;
+        first = entry;
+    }
+    return first;
+}
+
+void HExecuteActionListManagerExecutor::CancelThisExecutionGroup(const QUuid& group, const QString& message)
+{
+    CancelGroupEntries(group, message, false);
+}
+
+void HExecuteActionListManagerExecutor::CancelJustThisMacro(const QUuid& group, const QString& message)
+{
+    CancelGroupEntries(group, message, true);
+}
+
+// Cancels the group's entries from the innermost out; a try block on the way takes the failure
+// instead, and `stopAtExecuteMacro` leaves the macro that called this one running.
+void HExecuteActionListManagerExecutor::CancelGroupEntries(const QUuid& group, const QString& message,
+                                                           bool stopAtExecuteMacro)
+{
+    for (size_t index = mEntries.size(); index-- > 0;)
+    {
+        HExecuteActionListEntry* entry = mEntries[index].get();
+        if (!entry->IsExecutionGroup(group))
+            continue;
+        if (entry->IsExecutingTryActions())
+        {
+            HExecuteActionListManager::SetThisExecutionGroupActionFailure(message);
+            entry->ExecuteCatchActions();
+            return;
+        }
+        if (stopAtExecuteMacro && entry->IsExecutingExecuteMacro())
+            return;
+        entry->mCancelled = true;
+    }
+}
+
+void HExecuteActionListManagerExecutor::ReturnFromSubroutine(const QUuid& group, const QString& result)
+{
+    QUuid tracking;
+    for (size_t index = mEntries.size(); index-- > 0;)
+    {
+        HExecuteActionListEntry* entry = mEntries[index].get();
+        if (!entry->IsExecutionGroup(group))
+            continue;
+        if (AExecuteSubroutine* subroutine = entry->IsExecutingExecuteSubroutine())
+        {
+            subroutine->SetExecutionResult(result);
+            return;
+        }
+        entry->mCancelled = true;
+        tracking = entry->mTrackingID;
+    }
+    if (!tracking.isNull())
+        HExecutorState::Get().RecordResult(tracking, result);
+}
+
+void HExecuteActionListManagerExecutor::LoopControl(const QUuid& group, int kind)
+{
+    // The entries of the group from the back, up to the one holding the loop.
+    std::vector<HExecuteActionListEntry*> passed;
+    HExecuteActionListEntry* loop = nullptr;
+    for (size_t index = mEntries.size(); index-- > 0;)
+    {
+        HExecuteActionListEntry* entry = mEntries[index].get();
+        if (!entry->IsExecutionGroup(group))
+            continue;
+        if (entry->IsExecutingLoop())
+        {
+            loop = entry;
+            break;
+        }
+        passed.push_back(entry);
+    }
+
+    if (kind == kBreak)
+    {
+        for (HExecuteActionListEntry* entry : passed)
+            entry->mCancelled = true;
+        if (loop)
+            loop->mSkipLoop = true;
+        return;
+    }
+
+    // Without a loop the group's front entry is the body.
+    QVAssertMessage(!passed.empty(), "previous");
+    if (passed.empty())
+        return;
+    HExecuteActionListEntry* body = passed.back();
+    passed.pop_back();
+    for (HExecuteActionListEntry* entry : passed)
+        entry->mCancelled = true;
+    if (kind == kRetry)
+        body->mRetryLoop = true;
+    else
+        body->mContinueLoop = true;
+}
+
+void HExecuteActionListManagerExecutor::RetryThisLoop(const QUuid& group)
+{
+    LoopControl(group, kRetry);
+}
+
+void HExecuteActionListManagerExecutor::ContinueThisLoop(const QUuid& group)
+{
+    LoopControl(group, kContinue);
+}
+
+void HExecuteActionListManagerExecutor::CancelJustThisLoop(const QUuid& group)
+{
+    LoopControl(group, kBreak);
+}
+
+float HExecuteActionListManagerExecutor::ExecutingProgress(const QUuid& trackingID) const
+{
+    const HExecuteActionListEntry* entry = FindTracking(trackingID);
+    if (!entry)
+        return 1;
+    if (entry->mCurActionIndex < 0)
+        return 0;
+    if (entry->mCurActionIndex < entry->ActionCount())
+        return float(entry->mCurActionIndex) / float(entry->ActionCount());
+    return 1;
+}

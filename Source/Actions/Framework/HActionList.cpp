@@ -1,0 +1,238 @@
+#include "Actions/Framework/HActionList.h"
+
+#include "Utility/Text/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+const HActionListKeys& HActionListKeys::Actions()
+{
+    static const HActionListKeys keys{QStringLiteral("Actions"), QStringLiteral("ActionListDisclosed")};
+    return keys;
+}
+
+const HActionListKeys& HActionListKeys::TryActions()
+{
+    static const HActionListKeys keys{QStringLiteral("TryActions"), QStringLiteral("TryActionListDisclosed")};
+    return keys;
+}
+
+const HActionListKeys& HActionListKeys::CatchActions()
+{
+    static const HActionListKeys keys{QStringLiteral("CatchActions"), QStringLiteral("CatchActionListDisclosed")};
+    return keys;
+}
+
+const HActionListKeys& HActionListKeys::ThenActions()
+{
+    static const HActionListKeys keys{QStringLiteral("ThenActions"), QStringLiteral("ThenActionListDisclosed")};
+    return keys;
+}
+
+const HActionListKeys& HActionListKeys::ElseActions()
+{
+    static const HActionListKeys keys{QStringLiteral("ElseActions"), QStringLiteral("ElseActionListDisclosed")};
+    return keys;
+}
+
+HActionList::HActionList(const QVariant& actions)
+{
+    try
+    {
+        LoadActionsFromPropertyList(actions);
+    }
+    catch (...)
+    {
+        Clear();
+        throw;
+    }
+}
+
+HActionList::~HActionList() = default;
+
+void HActionList::LoadActionsFromPropertyList(const QVariant& actions)
+{
+    if (actions.typeId() != QMetaType::QVariantList)
+        QVThrow(QStringLiteral("actions && actions->IsCorrectTypeID()"));
+    const QVariantList& elements = *static_cast<const QVariantList*>(actions.constData());
+    for (const QVariant& element : elements)
+    {
+        try
+        {
+            AppendAction(HBaseAction::CreateFromPropertyList(element));
+        }
+        catch (const XException& exception)
+        {
+            QVLog("always", "Failed to understand action with error %@ at %@", exception.Message(),
+                  exception.Location());
+        }
+    }
+}
+
+QVariantList HActionList::CopyActionsToPropertyList() const
+{
+    QVariantList array;
+    array.reserve(mCount);
+    for (const auto& action : mActionList)
+        array.append(action->CopyToPropertyList(false));
+    return array;
+}
+
+void HActionList::SaveToDictionary(QVariantMap& dictionary, bool disclosed, const HActionListKeys& keys) const
+{
+    dictionary.insert(keys.arrayKey, CopyActionsToPropertyList());
+    if (!disclosed)
+        dictionary.insert(keys.disclosedKey, false);
+}
+
+void HActionList::LoadActionsFromDictionary(const QVariantMap& dictionary, bool& disclosed,
+                                            const HActionListKeys& keys)
+{
+    const auto array = dictionary.constFind(keys.arrayKey);
+    if (array != dictionary.constEnd())
+        LoadActionsFromPropertyList(array.value());
+    disclosed = PlistBool(dictionary.value(keys.disclosedKey)).value_or(true);
+}
+
+std::unique_ptr<HActionList> HActionList::Clone() const
+{
+    auto copy = std::make_unique<HActionList>();
+    for (const auto& action : mActionList)
+        copy->AppendAction(action->Clone());
+    return copy;
+}
+
+void HActionList::AppendAction(std::unique_ptr<HBaseAction> action)
+{
+    QVAssert(action);
+    if (!action)
+        return;
+    // Should the list fail to grow, the unique pointer deletes the action as the failure
+    // passes on.
+    mActionList.push_back(std::move(action));
+    ++mCount;
+}
+
+void HActionList::InsertActionAt(qsizetype index, std::unique_ptr<HBaseAction> action)
+{
+    QVAssert(action);
+    QVAssert(index >= 0 && index <= mCount);
+    if (!action || index < 0 || index > mCount)
+        return;
+    mActionList.insert(IteratorForIndex(index), std::move(action));
+    ++mCount;
+}
+
+void HActionList::SetActionAtIndex(qsizetype index, std::unique_ptr<HBaseAction> action)
+{
+    QVAssert(action);
+    QVAssert(index >= 0 && index < mCount);
+    if (!action || index < 0 || index >= mCount)
+        return;
+    *IteratorForIndex(index) = std::move(action);
+}
+
+HBaseAction* HActionList::GetAction(qsizetype index) const
+{
+    if (index < 0 || index >= mCount)
+    {
+        QVAssert(index == mCount);
+        return nullptr;
+    }
+    return IteratorForIndex(index)->get();
+}
+
+HActionList::iterator HActionList::IteratorForIndex(qsizetype index)
+{
+    auto it = mActionList.begin();
+    for (qsizetype i = 0; i < index; ++i)
+    {
+        if (it == mActionList.end())
+        {
+            QVAssertMessage(false, "it != mActionList.end()");
+            return it;
+        }
+        ++it;
+    }
+    return it;
+}
+
+HActionList::const_iterator HActionList::IteratorForIndex(qsizetype index) const
+{
+    return const_cast<HActionList*>(this)->IteratorForIndex(index);
+}
+
+void HActionList::ReplaceWithActionsTakenFrom(HActionList& other)
+{
+    if (&other == this)
+        return;
+    mActionList.clear();
+    mActionList.splice(mActionList.end(), other.mActionList);
+    mCount = other.mCount;
+    other.mCount = 0;
+}
+
+void HActionList::Clear()
+{
+    mActionList.clear();
+    mCount = 0;
+}
+
+void HActionList::DoForEveryActionAndSubAction(const HBaseAction::Block& block) const
+{
+    for (const auto& action : mActionList)
+    {
+        block(*action);
+        action->DoForEverySubAction(block);
+    }
+}
+
+XIcon HActionList::GetXIconSeenMacros(HMacroSeenSet& seen) const
+{
+    const HBaseAction* firstComment = nullptr;
+    const HBaseAction* onlyAction = nullptr;
+    bool several = false;
+    for (const auto& action : mActionList)
+    {
+        if (action->GetActionType() == HActionType::Comment)
+        {
+            if (!firstComment)
+                firstComment = action.get();
+            continue;
+        }
+        if (onlyAction)
+        {
+            several = true;
+            break;
+        }
+        onlyAction = action.get();
+    }
+
+    XIcon result;
+    if (several)
+        result = XIcon(QStringLiteral("MultiAction"));
+    else if (onlyAction)
+        result = onlyAction->GetActionDescriptionXIconSeenMacros(seen);
+    else if (firstComment)
+        result = firstComment->GetActionDescriptionXIconSeenMacros(seen);
+    else
+        result = XIcon(QStringLiteral("KeyCaps"));
+    QVAssertMessage(result.Defined(), "result.Defined()");
+    return result;
+}
+
+void HActionList::AddMatchStrings(StringSearchee& searchee, bool includeExtraNewSearchStrings) const
+{
+    for (const auto& action : mActionList)
+    {
+        action->AddMatchStrings(searchee);
+        action->AddMatchStringsForSubActions(searchee);
+        if (includeExtraNewSearchStrings)
+            for (const QString& extra : action->GetAddActionByNameExtraSearchString())
+                searchee.Add(extra);
+    }
+}
+
+bool HActionList::DontRotateStatusMenu() const
+{
+    return !mActionList.empty() && mActionList.front()->GetActionType() == HActionType::DontRotateStatusMenu;
+}

@@ -1,0 +1,90 @@
+// The ordered, owning list of actions that a macro and every container action hold. Stored as
+// a property-list array of action dictionaries; one element that cannot be understood costs
+// only that element.
+#pragma once
+
+#include <list>
+#include <memory>
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "Actions/Framework/HBaseAction.h"
+
+class StringSearchee;
+
+// The array key and the disclosed key under which a container stores one of its lists.
+struct HActionListKeys
+{
+    QString arrayKey;
+    QString disclosedKey;
+
+    static const HActionListKeys& Actions();      // group, for each, while, until, repeat, switch case
+    static const HActionListKeys& TryActions();   // try/catch
+    static const HActionListKeys& CatchActions();
+    static const HActionListKeys& ThenActions();  // if-then-else
+    static const HActionListKeys& ElseActions();
+};
+
+class HActionList
+{
+public:
+    using Storage = std::list<std::unique_ptr<HBaseAction>>;
+    using iterator = Storage::iterator;
+    using const_iterator = Storage::const_iterator;
+
+    HActionList() = default;
+    // Throws XException when `actions` is not an array (nothing is kept then).
+    explicit HActionList(const QVariant& actions);
+    HActionList(const HActionList&) = delete;
+    HActionList& operator=(const HActionList&) = delete;
+    ~HActionList();
+
+    // Appends the actions of an array; throws XException when `actions` is not an array.
+    // Elements that cannot be understood are logged and skipped.
+    void LoadActionsFromPropertyList(const QVariant& actions);
+    QVariantList CopyActionsToPropertyList() const;
+    // Writes the array under the array key, and false under the disclosed key only when the
+    // list is collapsed.
+    void SaveToDictionary(QVariantMap& dictionary, bool disclosed, const HActionListKeys& keys) const;
+    // Loads the array when present (a non-array throws); `disclosed` is the boolean under the
+    // disclosed key, true when missing or mistyped.
+    void LoadActionsFromDictionary(const QVariantMap& dictionary, bool& disclosed, const HActionListKeys& keys);
+
+    // A deep copy; identities are kept.
+    std::unique_ptr<HActionList> Clone() const;
+
+    qsizetype Count() const { return mCount; }
+    bool IsEmpty() const { return mCount == 0; }
+
+    void AppendAction(std::unique_ptr<HBaseAction> action);
+    // Inserts before the action at `index`; `index` = Count() appends.
+    void InsertActionAt(qsizetype index, std::unique_ptr<HBaseAction> action);
+    // Replaces (and deletes) the action at `index` < Count().
+    void SetActionAtIndex(qsizetype index, std::unique_ptr<HBaseAction> action);
+    // Null for `index` = Count().
+    HBaseAction* GetAction(qsizetype index) const;
+    iterator IteratorForIndex(qsizetype index);
+    const_iterator IteratorForIndex(qsizetype index) const;
+    // Deletes this list's actions and moves all of `other`'s here, leaving `other` empty.
+    void ReplaceWithActionsTakenFrom(HActionList& other);
+    void Clear();
+
+    iterator begin() { return mActionList.begin(); }
+    iterator end() { return mActionList.end(); }
+    const_iterator begin() const { return mActionList.begin(); }
+    const_iterator end() const { return mActionList.end(); }
+
+    // A pre-order walk of every action and the actions nested in it.
+    void DoForEveryActionAndSubAction(const HBaseAction::Block& block) const;
+    XIcon GetXIconSeenMacros(HMacroSeenSet& seen) const;
+    void AddMatchStrings(StringSearchee& searchee, bool includeExtraNewSearchStrings) const;
+    // Whether the first action asks the status menu not to turn its icon.
+    bool DontRotateStatusMenu() const;
+
+private:
+    Storage mActionList;
+    qsizetype mCount = 0;
+};

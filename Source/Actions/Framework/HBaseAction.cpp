@@ -1,0 +1,517 @@
+#include "Actions/Framework/HBaseAction.h"
+
+#include <cmath>
+
+#include "Actions/Framework/HActionTypeInfo.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/StandIn/HStandInAction.h"
+#include "Defines/QVUserNotifications.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+// Maker declarations for the types served by their own class; each class's source defines its
+// maker, so they have external linkage.
+#define QV_DECLARE_StandIn(Class)
+#define QV_DECLARE_Class(Class) QV_DEFINE_ACTION_MAKER(Class);
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+    QV_DECLARE_##Binding(Class)
+#include "Actions/Framework/HActionTypes.def"
+#undef QV_ACTION_TYPE
+
+namespace
+{
+const QString kIsActiveKey = QStringLiteral("IsActive");
+const QString kIsDisclosedKey = QStringLiteral("IsDisclosed");
+const QString kTimeOutPeriodKey = QStringLiteral("TimeOutPeriod");
+const QString kTimeOutAbortsMacroKey = QStringLiteral("TimeOutAbortsMacro");
+const QString kNotifyOnTimeOutKey = QStringLiteral("NotifyOnTimeOut");
+const QString kStopOnFailureKey = QStringLiteral("StopOnFailure");
+const QString kNotifyOnFailureKey = QStringLiteral("NotifyOnFailure");
+const QString kActionColorKey = QStringLiteral("ActionColor");
+const QString kActionNameKey = QStringLiteral("ActionName");
+const QString kActionNotesKey = QStringLiteral("ActionNotes");
+const QString kMacroActionTypeKey = QStringLiteral("MacroActionType");
+const QString kActionUIDKey = QStringLiteral("ActionUID");
+
+// Periods at or below this are noise from the editor's field and count as unset.
+constexpr double kTimeOutPeriodWriteThreshold = 0.005;
+
+std::optional<int64_t> ReadIdentity(const QVariant& value)
+{
+    if (const std::optional<qint64> integer = PlistInteger(value))
+        return *integer;
+    if (PlistIsReal(value))
+    {
+        const double real = *PlistReal(value);
+        // Only a value that a signed 64-bit integer holds exactly.
+        if (std::isfinite(real) && real == std::trunc(real) && real >= -9223372036854775808.0 &&
+            real < 9223372036854775808.0)
+            return static_cast<int64_t>(real);
+    }
+    return std::nullopt;
+}
+
+// The action that loading fills: a stand-in skips its new-action defaults, which the loaded
+// dictionary replaces; a written class is made as CreateActionOfType makes it.
+std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
+{
+#define QV_LOAD_StandIn(Name) return std::make_unique<HStandInAction>(HActionType::Name, false);
+#define QV_LOAD_Class(Name) return HBaseAction::CreateActionOfType(HActionType::Name);
+    switch (type)
+    {
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+    case HActionType::Name:                                                                                  \
+        QV_LOAD_##Binding(Name)
+#include "Actions/Framework/HActionTypes.def"
+#undef QV_ACTION_TYPE
+    }
+    return nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+HBaseAction::HBaseAction() = default;
+
+HBaseAction::HBaseAction(const HBaseAction& other)
+{
+    Fields().Copy(other, *this);
+}
+
+HBaseAction::~HBaseAction()
+{
+    mActionUID = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and loading
+
+void HBaseAction::SaveToDictionary(QVariantMap& dictionary, bool) const
+{
+    SaveToDictionary(dictionary);
+}
+
+HBaseAction* HBaseAction::CleanActionAfterInitialization(const QVariantMap&)
+{
+    return this;
+}
+
+const PlistFields<HBaseAction>& HBaseAction::Fields()
+{
+    using Action = HBaseAction;
+    constexpr auto hasTimeOut = [](const Action& action) { return action.HasTimeOut(); };
+    constexpr auto canFail = [](const Action& action) { return action.ActionCanFail(); };
+    // The type is found in the same walk as the base keys: loading must know it first, to make
+    // the action of that class.
+    static const PlistFields<Action> fields(
+        {
+            PlistKey<&Action::mActionUID>(kActionUIDKey, 0)
+                .ReadWith(
+                    [](Action& action, const QVariant& value)
+                    {
+                        if (const std::optional<int64_t> identity = ReadIdentity(value))
+                            action.UseActionUID(*identity);
+                    }),
+            PlistKey<&Action::mIsActive>(kIsActiveKey, true),
+            PlistKey<&Action::mIsDisclosed>(kIsDisclosedKey, true),
+            PlistKey<&Action::mTimeOutPeriod>(kTimeOutPeriodKey, 0)
+                .SavedWhen(hasTimeOut)
+                .WriteWith(
+                    [](const Action& action, QVariantMap& dictionary, const QString& key)
+                    {
+                        if (action.mTimeOutPeriod > kTimeOutPeriodWriteThreshold)
+                            dictionary.insert(key, action.mTimeOutPeriod);
+                    }),
+            PlistKey<&Action::mTimeOutAbortsMacro>(kTimeOutAbortsMacroKey, true, PlistWrite::Always)
+                .SavedWhen(hasTimeOut),
+            // Follows TimeOutAbortsMacro unless set apart from it.
+            PlistKey<&Action::mNotifyOnTimeOut>(kNotifyOnTimeOutKey, true)
+                .SavedWhen(hasTimeOut)
+                .ReadWith(
+                    [](Action& action, const QVariant& value)
+                    { action.mNotifyOnTimeOut = PlistBool(value).value_or(action.mTimeOutAbortsMacro); })
+                .WriteWith(
+                    [](const Action& action, QVariantMap& dictionary, const QString& key)
+                    {
+                        if (action.mNotifyOnTimeOut != action.mTimeOutAbortsMacro)
+                            dictionary.insert(key, action.mNotifyOnTimeOut);
+                    }),
+            // A boolean when stored; missing means the class's own default.
+            PlistKey<&Action::mStopOnFailure>(kStopOnFailureKey, kStopOnFailureClassDefault)
+                .SavedWhen(canFail)
+                .ReadWith(
+                    [](Action& action, const QVariant& value)
+                    {
+                        const std::optional<bool> stop = PlistBool(value);
+                        action.mStopOnFailure = stop ? (*stop ? kStopOnFailureYes : kStopOnFailureNo)
+                                                     : kStopOnFailureClassDefault;
+                    })
+                .WriteWith(
+                    [](const Action& action, QVariantMap& dictionary, const QString& key)
+                    {
+                        const bool stop = action.EffectiveStopOnFailure();
+                        if (stop != action.DefaultStopOnFailure())
+                            dictionary.insert(key, stop);
+                    }),
+            PlistKey<&Action::mNotifyOnFailure>(kNotifyOnFailureKey, true).SavedWhen(canFail),
+            PlistKey<&Action::mActionColor>(kActionColorKey, kActionColors),
+            PlistKey<&Action::mActionName>(kActionNameKey, QString(), PlistWrite::IfNotEmpty),
+            PlistKey<&Action::mActionNotes>(kActionNotesKey, QString(), PlistWrite::IfNotEmpty),
+        },
+        {kMacroActionTypeKey});
+    return fields;
+}
+
+void HBaseAction::ResetBaseProperties(const QVariantMap& dictionary)
+{
+    PlistFields<HBaseAction>::Found found;
+    Fields().Find(dictionary, found);
+    LoadBaseProperties(found);
+}
+
+// Out of line: an action dropped while loading unwinds through CreateFromPropertyList, whose
+// whole call-site table the unwinder reads twice, so inlining this loop there would make every
+// dropped action dearer.
+Q_NEVER_INLINE void HBaseAction::LoadBaseProperties(const PlistFields<HBaseAction>::Found& found)
+{
+    QVAssertMessage(mActionUID == 0, "mActionUID == 0");
+    Fields().Apply(*this, found);
+}
+
+QVariantMap HBaseAction::CopyToPropertyList(bool includeRecordedDetails) const
+{
+    QVariantMap dictionary;
+    Fields().Save(*this, dictionary);
+    dictionary.insert(kMacroActionTypeKey, HActionTypeName(GetActionType()));
+    SaveToDictionary(dictionary, includeRecordedDetails);
+    return dictionary;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings and policy
+
+bool HBaseAction::IsActive() const
+{
+    return mIsActive;
+}
+
+bool HBaseAction::IsDisclosed() const
+{
+    return mIsDisclosed;
+}
+
+bool HBaseAction::EffectiveStopOnFailure() const
+{
+    if (mStopOnFailure == kStopOnFailureClassDefault)
+        return DefaultStopOnFailure();
+    return mStopOnFailure == kStopOnFailureYes;
+}
+
+double HBaseAction::TimeOutPeriod() const
+{
+    QVAssertMessage(HasTimeOut(), "HasTimeOut()");
+    return mTimeOutPeriod > 0 ? mTimeOutPeriod : DefaultTimeOutPeriod();
+}
+
+void HBaseAction::UseActionUID(int64_t identity)
+{
+    mActionUID = identity;
+}
+
+bool HBaseAction::HasTimeOut() const
+{
+    return false;
+}
+
+double HBaseAction::DefaultTimeOutPeriod() const
+{
+    return 0;
+}
+
+bool HBaseAction::ActionCanFail() const
+{
+    return false;
+}
+
+bool HBaseAction::DefaultStopOnFailure() const
+{
+    return false;
+}
+
+bool HBaseAction::IsClickAction() const
+{
+    return false;
+}
+
+bool HBaseAction::CanBeInstigatedByClickAction() const
+{
+    return false;
+}
+
+bool HBaseAction::IsA(const HBaseAction* other) const
+{
+    return other && other->GetActionType() == GetActionType();
+}
+
+std::unique_ptr<HBaseAction> HBaseAction::Merge(const HBaseAction&) const
+{
+    return nullptr;
+}
+
+bool HBaseAction::IsLoop() const
+{
+    return false;
+}
+
+void HBaseAction::DoForEverySubAction(const Block&) const {}
+
+bool HBaseAction::HasSubActions() const
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Titles, descriptions and icons
+
+QString HBaseAction::InternalGetActionDescriptionString() const
+{
+    return GetActionTitle();
+}
+
+QString HBaseAction::GetActionTitle() const
+{
+    return GetActionTypeTitle(GetActionType());
+}
+
+XIcon HBaseAction::GetActionXIcon() const
+{
+    return GetActionTypeXIcon(GetActionType());
+}
+
+QString HBaseAction::GetNewActionTitle() const
+{
+    return GetActionTitle();
+}
+
+QString HBaseAction::GetWikiActionTitle() const
+{
+    return GetNewActionTitle();
+}
+
+QString HBaseAction::GetActionDescriptionString() const
+{
+    return mActionName.isEmpty() ? InternalGetActionDescriptionString() : mActionName;
+}
+
+QString HBaseAction::GetActionDescriptionDefaultString() const
+{
+    return InternalGetActionDescriptionString();
+}
+
+XIcon HBaseAction::GetActionDescriptionXIconSeenMacros(HMacroSeenSet&) const
+{
+    return GetActionDescriptionXIcon();
+}
+
+XIcon HBaseAction::GetActionDescriptionXIcon() const
+{
+    return GetActionXIcon();
+}
+
+XIcon HBaseAction::GetActionDescriptionXIconWithDisabledBadge() const
+{
+    return mIsActive ? GetActionDescriptionXIcon() : GetActionDescriptionXIcon().DimmedIcon();
+}
+
+QStringList HBaseAction::GetAddActionByNameExtraSearchString() const
+{
+    return {};
+}
+
+bool HBaseAction::MacroUseGetActionDescriptionStringForTitle() const
+{
+    return !mActionName.isEmpty();
+}
+
+QString HBaseAction::GetToolTip() const
+{
+    return QString();
+}
+
+void HBaseAction::AddMatchStrings(StringSearchee& searchee) const
+{
+    searchee.Add(GetActionTitle());
+    searchee.Add(GetActionDescriptionString());
+    searchee.Add(InternalGetActionDescriptionString());
+    if (mActionUID != 0)
+        searchee.AddAction(QString::number(mActionUID));
+    for (const QString& extra : GetAddActionByNameExtraSearchString())
+        searchee.Add(extra);
+    if (!mActionNotes.isEmpty())
+        searchee.AddNote(mActionNotes);
+}
+
+void HBaseAction::AddMatchStringsForSubActions(StringSearchee&) const {}
+
+// ---------------------------------------------------------------------------------------------
+// Execution
+
+float HBaseAction::DoAction(std::unique_ptr<HBaseExecutionInfo>&)
+{
+    return DoAction();
+}
+
+bool HBaseAction::IsActionCompleted()
+{
+    return true;
+}
+
+bool HBaseAction::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>&)
+{
+    return IsActionCompleted();
+}
+
+void HBaseAction::ActionAborted() {}
+
+void HBaseAction::ActionAborted(std::unique_ptr<HBaseExecutionInfo>&)
+{
+    ActionAborted();
+}
+
+namespace
+{
+// Messages are sentences without their full stop: the notification texts add their own.
+void LintFailureMessage(const QString& message)
+{
+    if (message.endsWith(QLatin1Char('.')))
+        QVLog("zany", "ALERT: Cancel Message “%@” ends in “.”", message);
+}
+} // namespace
+
+void HBaseAction::ThisActionFailed(const QString& message)
+{
+    const bool canFail = ActionCanFail();
+    QVAssertMessage(canFail, "ActionCanFail()");
+    LintFailureMessage(message);
+    if (!canFail && XErrorHandler::MaybeShouldLog("display"))
+        QVLog("display", "!ActionCanFail() for Action %@ in macro %@ with failure %@", GetActionDescriptionString(),
+              HExecuteActionListManager::ExecutingMacroName(), message);
+    if (message.isNull())
+    {
+        QVAssertMessage(false, "cancelMessage");
+        return;
+    }
+    RecordFailure(message);
+}
+
+void HBaseAction::RecordFailure(const QString& message)
+{
+    mFailed = true;
+    QVLog("display", "Action %lld failed: %@", static_cast<long long>(mActionUID), message);
+    const bool stop = EffectiveStopOnFailure();
+    bool inTry = false;
+    if (stop)
+    {
+        inTry = HExecuteActionListManager::ThisExecutionGroupIsExecutingTryActions();
+        HExecuteActionListManager::CancelThisExecutionGroup(mActionUID, message);
+    }
+    else
+        HExecuteActionListManager::SetThisExecutionGroupActionFailure(message);
+    // A stopping failure inside a try block is the catch actions' business, not the user's.
+    if (mNotifyOnFailure && !inTry)
+        ReportActionFailed(message, stop);
+}
+
+void HBaseAction::ReportActionFailed(const QString& message, bool cancelled) const
+{
+    LintFailureMessage(message);
+    const QString format = qvr::localized(cancelled ? QStringLiteral("MacroCancelledFormat")
+                                                    : QStringLiteral("ActionFailedFormat"));
+    const QString text =
+        QVFormat(format, message, HExecuteActionListManager::ExecutingMacroName(), GetActionDescriptionString());
+    QVUserNotifications::Post(cancelled ? kQVUserNotificationMacroCancelled : kQVUserNotificationActionFailed, text);
+    QVLog("always", "%@", text);
+}
+
+bool HBaseAction::ThisActionHasFailed() const
+{
+    return mFailed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The factory
+
+std::unique_ptr<HBaseAction> HBaseAction::CreateActionOfType(const HActionType& type)
+{
+#define QV_MAKE_StandIn(Name, Class, Kind) std::make_unique<HStandInAction>(HActionType::Name)
+#define QV_MAKE_Class(Name, Class, Kind) MakeAction_##Class(Kind)
+    switch (type)
+    {
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+    case HActionType::Name:                                                                                  \
+        return QV_MAKE_##Binding(Name, Class, Kind);
+#include "Actions/Framework/HActionTypes.def"
+#undef QV_ACTION_TYPE
+    }
+    return nullptr;
+}
+
+std::unique_ptr<HBaseAction> HBaseAction::CreateFromPropertyList(const QVariant& object)
+{
+    const QVariantMap* dictionary = object.typeId() == QMetaType::QVariantMap
+                                        ? static_cast<const QVariantMap*>(object.constData())
+                                        : nullptr;
+    if (!dictionary)
+        QVThrow(QStringLiteral("actionDictionary && actionDictionary->IsCorrectTypeID()"));
+
+    const PlistFields<HBaseAction>& fields = Fields();
+    PlistFields<HBaseAction>::Found found;
+    fields.Find(*dictionary, found);
+    HActionType type;
+    const QVariant* name = fields.FoundOnly(found, 0);
+    if (!name || !PlistIsString(*name) ||
+        !HActionTypeFromName(*static_cast<const QString*>(name->constData()), &type))
+        QVThrow(QStringLiteral("good"));
+
+    std::unique_ptr<HBaseAction> action = CreateActionForLoading(type);
+    if (!action)
+        QVThrow(QStringLiteral("action"));
+
+    action->LoadBaseProperties(found);
+    action->InitializeFromDictionary(*dictionary);
+    HBaseAction* cleaned = action->CleanActionAfterInitialization(*dictionary);
+    if (cleaned && cleaned != action.get())
+        action.reset(cleaned); // the superseded action is deleted, its successor kept
+    return action;
+}
+
+QString HBaseAction::GetActionTypeTitle(HActionType type)
+{
+    if (!HActionTypeIsValid(type))
+    {
+        QVAssertMessage(false, "theKey");
+        return QStringLiteral("Unknown Action");
+    }
+    const QString key = QString::fromLatin1(kHActionTypeTitleKeys[static_cast<int32_t>(type)]);
+    if (type == HActionType::iTunesControl)
+        // The music player has been called Music for years; the format takes its name.
+        return QVFormat(qvr::localized(key).toUtf8().constData(), QStringLiteral("Music"));
+    return qvr::localized(key);
+}
+
+XIcon HBaseAction::GetActionTypeXIcon(HActionType type)
+{
+    if (!HActionTypeIsValid(type))
+    {
+        QVAssertMessage(false, "result.Defined()");
+        return XIcon();
+    }
+    const HActionTypeInfo& info = GetHActionTypeInfo(type);
+    const XIcon icon(QString::fromLatin1(info.icon));
+    if (info.badge)
+        return XIcon(icon, XIcon(QString::fromLatin1(info.badge)));
+    return icon;
+}

@@ -1,0 +1,190 @@
+// The base of every action: the settings every action has, their keys in the action's
+// dictionary, and the operations through which the model and the executor handle any action
+// without knowing its class. The static operations are the action factory.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "Actions/Framework/HActionType.h"
+#include "Actions/Framework/HBaseExecutionInfo.h"
+#include "MFramework/XIcon.h"
+#include "XCAF/XPlistFields.h"
+
+class MMacro;
+class StringSearchee;
+
+enum HActionColorType : int32_t
+{
+    kActionColorNone = 0,
+    kActionColorRed,
+    kActionColorOrange,
+    kActionColorYellow,
+    kActionColorGreen,
+    kActionColorAqua,
+    kActionColorTeal,
+    kActionColorMagenta,
+    kActionColorPurple,
+    kActionColorSearch,
+};
+inline constexpr PlistEnumName<HActionColorType> kActionColorNames[] = {
+    {kActionColorNone, "None"},     {kActionColorRed, "Red"},       {kActionColorOrange, "Orange"},
+    {kActionColorYellow, "Yellow"}, {kActionColorGreen, "Green"},   {kActionColorAqua, "Aqua"},
+    {kActionColorTeal, "Teal"},     {kActionColorMagenta, "Magenta"}, {kActionColorPurple, "Purple"},
+    {kActionColorSearch, "Search"},
+};
+inline constexpr PlistEnum<HActionColorType> kActionColors{kActionColorNames, kActionColorNone};
+
+// StopOnFailure: 0 do not stop, 1 stop, 2 the class's DefaultStopOnFailure().
+enum HStopOnFailure : int32_t
+{
+    kStopOnFailureNo = 0,
+    kStopOnFailureYes = 1,
+    kStopOnFailureClassDefault = 2,
+};
+
+// The macros already visited while finding an icon, so that an action showing another
+// macro's icon cannot loop.
+using HMacroSeenSet = QSet<const MMacro*>;
+
+class HBaseAction
+{
+public:
+    using Block = std::function<void(HBaseAction&)>;
+
+    virtual ~HBaseAction();
+    HBaseAction& operator=(const HBaseAction&) = delete;
+
+    // The class's own keys.
+    virtual void SaveToDictionary(QVariantMap& dictionary) const = 0;
+    // Classes with recorded details write them only when `includeRecordedDetails`.
+    virtual void SaveToDictionary(QVariantMap& dictionary, bool includeRecordedDetails) const;
+    virtual void InitializeFromDictionary(const QVariantMap& dictionary) = 0;
+    // The action itself, or, for a superseded class, a new action of its successor (the factory
+    // then deletes the superseded one).
+    virtual HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary);
+    virtual QString InternalGetActionDescriptionString() const;
+    // Reads the base keys; a key of the wrong type counts as missing.
+    virtual void ResetBaseProperties(const QVariantMap& dictionary);
+    virtual bool IsActive() const;
+    virtual bool IsDisclosed() const;
+    // A deep copy of the same class that keeps the identity and is not marked failed.
+    virtual std::unique_ptr<HBaseAction> Clone() const = 0;
+    virtual bool IsA(const HBaseAction* other) const;
+    // The recorder offers each newly recorded action to the last one; a merged action, or null.
+    virtual std::unique_ptr<HBaseAction> Merge(const HBaseAction& next) const;
+    virtual HActionType GetActionType() const = 0;
+    virtual QString GetActionTitle() const;
+    virtual XIcon GetActionXIcon() const;
+    virtual QString GetNewActionTitle() const;
+    virtual QString GetWikiActionTitle() const;
+    virtual QString GetActionDescriptionString() const;
+    virtual QString GetActionDescriptionDefaultString() const;
+    virtual XIcon GetActionDescriptionXIconSeenMacros(HMacroSeenSet& seen) const;
+    virtual XIcon GetActionDescriptionXIcon() const;
+    virtual XIcon GetActionDescriptionXIconWithDisabledBadge() const;
+    virtual QStringList GetAddActionByNameExtraSearchString() const;
+    virtual bool MacroUseGetActionDescriptionStringForTitle() const;
+    // Null when the action has no tool tip.
+    virtual QString GetToolTip() const;
+    virtual bool IsLoop() const;
+    // Containers call the block for every action they hold, recursively.
+    virtual void DoForEverySubAction(const Block& block) const;
+    // Performs the action; returns the seconds of the user's time it saved.
+    virtual float DoAction() = 0;
+    virtual float DoAction(std::unique_ptr<HBaseExecutionInfo>& info);
+    virtual bool IsActionCompleted();
+    virtual bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info);
+    virtual void ActionAborted();
+    virtual void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info);
+    // Marks the action failed, stops or marks its execution group as StopOnFailure says, and
+    // tells the user as NotifyOnFailure says. Called while the action is the running one.
+    virtual void ThisActionFailed(const QString& message);
+    virtual bool ThisActionHasFailed() const;
+    virtual bool HasTimeOut() const;
+    virtual double DefaultTimeOutPeriod() const;
+    virtual bool ActionCanFail() const;
+    virtual bool DefaultStopOnFailure() const;
+    virtual bool IsClickAction() const;
+    virtual bool CanBeInstigatedByClickAction() const;
+    virtual void AddMatchStrings(StringSearchee& searchee) const;
+    virtual void AddMatchStringsForSubActions(StringSearchee& searchee) const;
+    virtual bool HasSubActions() const;
+    // The base keys (each only when it differs from what loading assumes), then the class's.
+    virtual QVariantMap CopyToPropertyList(bool includeRecordedDetails = false) const;
+
+    // The stored period when above 0, else DefaultTimeOutPeriod(); only meaningful with a
+    // time-out.
+    double TimeOutPeriod() const;
+    // The user-facing half of a failure: the notification (Macro Cancelled or Action Failed)
+    // and its log line.
+    void ReportActionFailed(const QString& message, bool cancelled) const;
+    // A failure the executor found (an exception out of the action): handled as
+    // ThisActionFailed handles one, whether or not the class declares it can fail.
+    void RecordFailure(const QString& message);
+    void UseActionUID(int64_t identity);
+    int64_t GetActionUID() const { return mActionUID; }
+
+    void SetIsActive(bool active) { mIsActive = active; }
+    void SetIsDisclosed(bool disclosed) { mIsDisclosed = disclosed; }
+    double GetTimeOutPeriodSetting() const { return mTimeOutPeriod; }
+    void SetTimeOutPeriod(double seconds) { mTimeOutPeriod = seconds; }
+    bool TimeOutAbortsMacro() const { return mTimeOutAbortsMacro; }
+    void SetTimeOutAbortsMacro(bool aborts) { mTimeOutAbortsMacro = aborts; }
+    bool NotifyOnTimeOut() const { return mNotifyOnTimeOut; }
+    void SetNotifyOnTimeOut(bool notify) { mNotifyOnTimeOut = notify; }
+    int32_t GetStopOnFailure() const { return mStopOnFailure; }
+    void SetStopOnFailure(int32_t stop) { mStopOnFailure = stop; }
+    // 2 gives DefaultStopOnFailure(), 1 true, 0 false.
+    bool EffectiveStopOnFailure() const;
+    bool NotifyOnFailure() const { return mNotifyOnFailure; }
+    void SetNotifyOnFailure(bool notify) { mNotifyOnFailure = notify; }
+    HActionColorType GetActionColor() const { return mActionColor; }
+    void SetActionColor(HActionColorType color) { mActionColor = color; }
+    QString GetActionName() const { return mActionName; }
+    void SetActionName(const QString& name) { mActionName = name; }
+    QString GetActionNotes() const { return mActionNotes; }
+    void SetActionNotes(const QString& notes) { mActionNotes = notes; }
+
+    // A new default action of `type`; null when `type` is not a type.
+    static std::unique_ptr<HBaseAction> CreateActionOfType(const HActionType& type);
+    // A fully loaded action; throws XException when `object` cannot be understood.
+    static std::unique_ptr<HBaseAction> CreateFromPropertyList(const QVariant& object);
+    static QString GetActionTypeTitle(HActionType type);
+    static XIcon GetActionTypeXIcon(HActionType type);
+
+protected:
+    HBaseAction();
+    // Copies every setting and the identity; the copy is not marked failed.
+    HBaseAction(const HBaseAction& other);
+
+private:
+    // The base keys.
+    static const PlistFields<HBaseAction>& Fields();
+    // The base keys from the walk that also found the action's type.
+    void LoadBaseProperties(const PlistFields<HBaseAction>::Found& found);
+
+    bool mIsActive = true;
+    bool mIsDisclosed = true;
+    double mTimeOutPeriod = 0;
+    bool mTimeOutAbortsMacro = true;
+    bool mNotifyOnTimeOut = true;
+    int32_t mStopOnFailure = kStopOnFailureClassDefault;
+    bool mNotifyOnFailure = true;
+    HActionColorType mActionColor = kActionColorNone;
+    QString mActionName;
+    QString mActionNotes;
+    int64_t mActionUID = 0;
+    bool mFailed = false;
+};
+
+// The maker of a written class, declared for each type whose binding in HActionTypes.def is
+// Class. `kind` is the table's kind for classes that serve several types.
+#define QV_DEFINE_ACTION_MAKER(Class)                                                                        \
+    std::unique_ptr<HBaseAction> MakeAction_##Class(int32_t kind)

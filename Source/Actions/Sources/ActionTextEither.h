@@ -1,0 +1,113 @@
+// Where a text action reads its text from or writes it to: a clipboard, a variable, a text with
+// tokens, a calculation, an environment variable, a file, or (destinations only) the same place
+// as the source. Every kind's field is kept whatever the kind, so switching kinds back and forth
+// keeps what was typed; only the kind's own field is used, saved and loaded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+#include <QVariantMap>
+
+#include "Actions/Sources/ActionTextResult.h"
+#include "Actions/Sources/ClipboardReference.h"
+#include "Actions/Sources/VariableContainer.h"
+#include "MFramework/ClipboardTarget.h"
+#include "MFramework/XIcon.h"
+#include "Platform/QVResult.h"
+#include "Utility/Tokens/TokenText.h"
+#include "XCAF/XPlistFields.h"
+
+class StringSearchee;
+
+enum class ActionTextSourceType : int32_t
+{
+    kNothing = 0,
+    kSource,
+    kClipboard,
+    kNamedClipboard,
+    kTriggerClipboard,
+    kVariable,
+    kText,
+    kCalculation,
+    kEnvironmentVariable,
+    kFile,
+};
+
+inline constexpr PlistEnumName<ActionTextSourceType> kActionTextSourceTypeNames[] = {
+    {ActionTextSourceType::kNothing, "Nothing"},
+    {ActionTextSourceType::kSource, "Source"},
+    {ActionTextSourceType::kClipboard, "Clipboard"},
+    {ActionTextSourceType::kNamedClipboard, "NamedClipboard"},
+    {ActionTextSourceType::kTriggerClipboard, "TriggerClipboard"},
+    {ActionTextSourceType::kVariable, "Variable"},
+    {ActionTextSourceType::kText, "Text"},
+    {ActionTextSourceType::kCalculation, "Calculation"},
+    {ActionTextSourceType::kEnvironmentVariable, "EnvironmentVariable"},
+    {ActionTextSourceType::kFile, "File"},
+};
+// The fallback is never used: a missing or unknown kind keeps the kind the value has.
+inline constexpr PlistEnum<ActionTextSourceType> kActionTextSourceTypes{kActionTextSourceTypeNames,
+                                                                        ActionTextSourceType::kNothing};
+
+class ActionTextEither
+{
+public:
+    explicit ActionTextEither(ActionTextSourceType kind);
+    ActionTextEither(const ActionTextEither&) = default;
+    ActionTextEither& operator=(const ActionTextEither&) = default;
+    virtual ~ActionTextEither() = default;
+
+    virtual bool GetIsDestination() const;
+
+    ActionTextSourceType GetSourceType() const { return mSourceType; }
+    void SetSourceType(ActionTextSourceType kind);
+    void SetVariable(const QString& name);
+    void InitializeFromVariable(const QString& name);
+    void InitializeFromClipboardTarget(const ClipboardTarget& target);
+    QString GetVariableName() const { return mVariable.GetName(); }
+    const ClipboardReference& GetClipboardReference() const { return mClipboard; }
+    void SetClipboardUID(const QString& uid);
+    const QString& GetEnvironmentVariable() const { return mEnvironmentVariable; }
+    void SetEnvironmentVariable(const QString& name) { mEnvironmentVariable = name; }
+    const QString& GetText() const { return mText; }
+    void SetText(const QString& text, TokenTextProcessingModeType mode = kNormal)
+    {
+        mText = text;
+        mProcessingMode = mode;
+    }
+    TokenTextProcessingModeType GetProcessingMode() const { return mProcessingMode; }
+    const QString& GetCalculation() const { return mCalculation; }
+    void SetCalculation(const QString& calculation) { mCalculation = calculation; }
+    const QString& GetPath() const { return mPath; }
+    void SetPath(const QString& path) { mPath = path; }
+
+    ActionTextResult GetSourceResult(bool wantsPlain) const;
+    // Writes the text to this value's place.
+    QVResult<void> SetFromAttributedString(const std::optional<QVStyledText>& text) const;
+
+    // nullopt for a kind outside the table.
+    std::optional<QString> GetActionDescriptionString() const;
+    XIcon GetXIcon() const;
+    int CompareWithSame(const ActionTextEither& other) const;
+    void AddMatchStrings(StringSearchee& searchee) const;
+
+    void SaveToDictionary(QVariantMap& dictionary, bool sourceKeys) const;
+    void InitializeFromDictionary(const QVariantMap& dictionary, bool sourceKeys);
+    static bool DictionaryHasSource(const QVariantMap& dictionary);
+
+protected:
+    // The kind and the kinds' own plain keys, spelled for a destination, with the "Source"
+    // prefix, or plain. The clipboard and the variable save and load themselves.
+    static const PlistFields<ActionTextEither>& Fields(bool destination, bool sourceKeys);
+
+    ActionTextSourceType mSourceType;
+    ClipboardReference mClipboard;
+    VariableContainer mVariable{QStringLiteral("VarName")};
+    QString mEnvironmentVariable = QStringLiteral("USER");
+    QString mText;
+    QString mCalculation;
+    QString mPath;
+    TokenTextProcessingModeType mProcessingMode = TokenTextProcessingModeType(0);
+};

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include "Actions/ActionTestSupport.h"
+#include "Actions/Framework/HActionTypeInfo.h"
+#include "Actions/StandIn/HStandInAction.h"
+#include "Utility/Text/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+QString ThrownMessage(const QVariant& object)
+{
+    try
+    {
+        HBaseAction::CreateFromPropertyList(object);
+    }
+    catch (const XException& exception)
+    {
+        return exception.Message();
+    }
+    return QStringLiteral("no exception");
+}
+
+QVariantMap Saved(const HBaseAction& action)
+{
+    return action.CopyToPropertyList(false);
+}
+} // namespace
+
+TEST(HActionTypes, TableHasEveryNameOnceInValueOrder)
+{
+    EXPECT_EQ(kHActionTypeCount, 176);
+    EXPECT_EQ(kHActionTypeNames[176], nullptr);
+    EXPECT_STREQ(kHActionTypeNames[0], "ProgramSwitcher");
+    EXPECT_STREQ(kHActionTypeNames[84], "Pause");
+    EXPECT_STREQ(kHActionTypeNames[175], "GetLocation");
+    EXPECT_STREQ(kHActionTypeTitleKeys[68], "hkPressButtonItem");
+    EXPECT_STREQ(kHActionTypeTitleKeys[102], "hkClipboardSwitcher");
+    EXPECT_STREQ(kHActionTypeTitleKeys[84], "hkPause");
+    QSet<QString> names;
+    for (int i = 0; i < kHActionTypeCount; ++i)
+    {
+        names.insert(kHActionTypeNames[i]);
+        HActionType type;
+        ASSERT_TRUE(HActionTypeFromName(kHActionTypeNames[i], &type));
+        EXPECT_EQ(static_cast<int>(type), i);
+    }
+    EXPECT_EQ(names.size(), 176);
+    EXPECT_STREQ(GetHActionTypeInfo(HActionType::HideCurrent).className, "AHideApplications");
+    EXPECT_STREQ(GetHActionTypeInfo(HActionType::SwitchToLastApplication).className, "ALastApplication");
+    EXPECT_EQ(GetHActionTypeInfo(HActionType::HideCurrent).kind, 2);
+    EXPECT_EQ(GetHActionTypeInfo(HActionType::QuitOthers).kind, 1);
+}
+
+TEST(HActionFactory, CreatesEveryTypeAndNothingBeyond)
+{
+    for (int i = 0; i < kHActionTypeCount; ++i)
+    {
+        const auto type = static_cast<HActionType>(i);
+        const auto action = HBaseAction::CreateActionOfType(type);
+        ASSERT_TRUE(action) << i;
+        EXPECT_EQ(action->GetActionType(), GetHActionTypeInfo(type).reports);
+        EXPECT_EQ(action->GetActionUID(), 0);
+    }
+    EXPECT_EQ(HBaseAction::CreateActionOfType(static_cast<HActionType>(176)), nullptr);
+    EXPECT_EQ(HBaseAction::CreateActionOfType(static_cast<HActionType>(1000)), nullptr);
+    EXPECT_EQ(HBaseAction::CreateActionOfType(static_cast<HActionType>(-1)), nullptr);
+}
+
+TEST(HActionFactory, RefusesWhatItCannotUnderstand)
+{
+    struct Case
+    {
+        QVariant object;
+        const char* message;
+    } cases[] = {
+        {QVariantList{}, "actionDictionary && actionDictionary->IsCorrectTypeID()"},
+        {QVariant(), "actionDictionary && actionDictionary->IsCorrectTypeID()"},
+        {QVariantMap{}, "good"},
+        {QVariantMap{{"MacroActionType", "pause"}}, "good"},
+        {QVariantMap{{"MacroActionType", qint64(84)}}, "good"},
+        {QVariantMap{{"MacroActionType", "NoSuchAction"}}, "good"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThrownMessage(c.object), QString::fromLatin1(c.message));
+}
+
+TEST(HActionFactory, LegacyAndMultiTypeNames)
+{
+    struct Case
+    {
+        const char* stored;
+        HActionType reported;
+        const char* saved;
+    } cases[] = {
+        {"ReadFile", HActionType::ReadFile, "ReadFile"},
+        {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
+        {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
+        {"HideCurrent", HActionType::HideCurrent, "HideCurrent"},
+        {"QuitOthers", HActionType::QuitOthers, "QuitOthers"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto action = Load({{"MacroActionType", c.stored}, {"SwitcherUnderMouse", true}});
+        EXPECT_EQ(action->GetActionType(), c.reported) << c.stored;
+        const QVariantMap saved = Saved(*action);
+        EXPECT_EQ(saved.value("MacroActionType").toString(), c.saved);
+        EXPECT_TRUE(PlistEqual(saved.value("SwitcherUnderMouse"), true)) << "class keys are kept";
+    }
+}
+
+TEST(HBaseAction, NewActionWritesOnlyTypeClassKeysAndTimeOutRule)
+{
+    // Pause has a time-out: "TimeOutAbortsMacro" is always written.
+    const auto pause = HBaseAction::CreateActionOfType(HActionType::Pause);
+    EXPECT_EQ(Saved(*pause), (QVariantMap{{"MacroActionType", "Pause"}, {"Time", "1.5"}, {"TimeOutAbortsMacro", true}}));
+    // Log has none and cannot fail: nothing but its own key.
+    const auto log = HBaseAction::CreateActionOfType(HActionType::Log);
+    EXPECT_EQ(Saved(*log), (QVariantMap{{"MacroActionType", "Log"}, {"Text", "Message"}}));
+}
+
+TEST(HBaseAction, TimeOutKeysFollowTheClassPolicy)
+{
+    struct Case
+    {
+        HActionType type;
+        double period;
+        bool aborts;
+        bool notify;
+        QVariantMap expected; // the base keys written
+    } cases[] = {
+        {HActionType::Pause, 0.005, true, true, {{"TimeOutAbortsMacro", true}}},
+        {HActionType::Pause, 0.0051, true, true, {{"TimeOutAbortsMacro", true}, {"TimeOutPeriod", 0.0051}}},
+        {HActionType::Pause, 0, false, false, {{"TimeOutAbortsMacro", false}}},
+        {HActionType::Pause, 0, false, true, {{"TimeOutAbortsMacro", false}, {"NotifyOnTimeOut", true}}},
+        // No time-out: none of the three keys, whatever the fields hold.
+        {HActionType::Log, 30, false, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        auto action = HBaseAction::CreateActionOfType(c.type);
+        action->SetTimeOutPeriod(c.period);
+        action->SetTimeOutAbortsMacro(c.aborts);
+        action->SetNotifyOnTimeOut(c.notify);
+        QVariantMap saved = Saved(*action);
+        QVariantMap base;
+        for (const char* key : {"TimeOutPeriod", "TimeOutAbortsMacro", "NotifyOnTimeOut"})
+            if (saved.contains(key))
+                base.insert(key, saved.value(key));
+        EXPECT_TRUE(PlistEqual(base, c.expected)) << c.period << " " << c.aborts << " " << c.notify;
+    }
+
+    // NotifyOnTimeOut missing takes TimeOutAbortsMacro's value.
+    const auto loaded = Load({{"MacroActionType", "Pause"}, {"TimeOutAbortsMacro", false}});
+    EXPECT_FALSE(loaded->TimeOutAbortsMacro());
+    EXPECT_FALSE(loaded->NotifyOnTimeOut());
+    EXPECT_EQ(loaded->TimeOutPeriod(), 356400);
+    const auto own = Load({{"MacroActionType", "Pause"}, {"TimeOutPeriod", qint64(3)}});
+    EXPECT_EQ(own->TimeOutPeriod(), 3);
+}
+
+TEST(HBaseAction, StopOnFailureCollapsesToTheClassDefault)
+{
+    // ReadFile can fail and does not stop by default; SplitPath stops by default.
+    auto readFile = Load({{"MacroActionType", "ReadFile"}, {"StopOnFailure", false}});
+    EXPECT_EQ(readFile->GetStopOnFailure(), kStopOnFailureNo);
+    EXPECT_FALSE(Saved(*readFile).contains("StopOnFailure")) << "equal to the default: dropped";
+    readFile = Load({{"MacroActionType", "ReadFile"}, {"StopOnFailure", true}, {"NotifyOnFailure", false}});
+    EXPECT_TRUE(PlistEqual(Saved(*readFile).value("StopOnFailure"), true));
+    EXPECT_TRUE(PlistEqual(Saved(*readFile).value("NotifyOnFailure"), false));
+
+    const auto split = HBaseAction::CreateActionOfType(HActionType::SplitPath);
+    EXPECT_TRUE(split->EffectiveStopOnFailure());
+    // A class that cannot fail writes neither key.
+    auto log = HBaseAction::CreateActionOfType(HActionType::Log);
+    log->SetStopOnFailure(kStopOnFailureYes);
+    log->SetNotifyOnFailure(false);
+    EXPECT_FALSE(Saved(*log).contains("StopOnFailure"));
+    EXPECT_FALSE(Saved(*log).contains("NotifyOnFailure"));
+
+    // Mistyped: the class default.
+    EXPECT_EQ(Load({{"MacroActionType", "ReadFile"}, {"StopOnFailure", qint64(1)}})->GetStopOnFailure(),
+              kStopOnFailureClassDefault);
+}
+
+TEST(HBaseAction, ColoursNamesNotesAndIdentity)
+{
+    struct Case
+    {
+        QVariant color;
+        HActionColorType expected;
+    } colors[] = {
+        {"Green", kActionColorGreen}, {"Search", kActionColorSearch}, {"green", kActionColorNone},
+        {"Blue", kActionColorNone},   {qint64(4), kActionColorNone},  {"None", kActionColorNone},
+    };
+    for (const auto& c : colors)
+        EXPECT_EQ(Load({{"MacroActionType", "Log"}, {"Text", "x"}, {"ActionColor", c.color}})->GetActionColor(), c.expected);
+
+    auto action = Load({{"MacroActionType", "Log"}, {"Text", "x"},
+                        {"ActionColor", "Purple"},
+                        {"ActionName", "Named"},
+                        {"ActionNotes", ""},
+                        {"ActionUID", qint64(-9)},
+                        {"IsActive", false},
+                        {"IsDisclosed", false}});
+    const QVariantMap saved = Saved(*action);
+    EXPECT_EQ(saved.value("ActionColor").toString(), "Purple");
+    EXPECT_EQ(saved.value("ActionName").toString(), "Named");
+    EXPECT_FALSE(saved.contains("ActionNotes")) << "empty notes are not written";
+    EXPECT_TRUE(PlistEqual(saved.value("ActionUID"), qint64(-9)));
+    EXPECT_TRUE(PlistEqual(saved.value("IsActive"), false));
+    EXPECT_TRUE(PlistEqual(saved.value("IsDisclosed"), false));
+    EXPECT_EQ(action->GetActionDescriptionString(), "Named");
+    EXPECT_TRUE(action->MacroUseGetActionDescriptionStringForTitle());
+    EXPECT_TRUE(action->GetActionDescriptionXIconWithDisabledBadge().IsDimmed());
+
+    // An identity stored as text is ignored.
+    const auto text = Load({{"MacroActionType", "Log"}, {"Text", "x"}, {"ActionUID", "12"}});
+    EXPECT_EQ(text->GetActionUID(), 0);
+    EXPECT_FALSE(Saved(*text).contains("ActionUID"));
+    EXPECT_EQ(Load({{"MacroActionType", "Log"}, {"Text", "x"}, {"ActionUID", 12.0}})->GetActionUID(), 12);
+}
+
+TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
+{
+    // The loaded values of the base keys must not come back once the settings change.
+    auto action = Load({{"MacroActionType", "ReadFile"},
+                        {"ActionColor", "Purple"},
+                        {"ActionName", "Named"},
+                        {"ActionNotes", "notes"},
+                        {"IsActive", false},
+                        {"IsDisclosed", false},
+                        {"StopOnFailure", true},
+                        {"NotifyOnFailure", false},
+                        {"Source", "/tmp/a"}});
+    action->SetActionColor(kActionColorNone);
+    action->SetActionName(QString());
+    action->SetActionNotes(QString());
+    action->SetIsActive(true);
+    action->SetIsDisclosed(true);
+    action->SetStopOnFailure(kStopOnFailureClassDefault);
+    action->SetNotifyOnFailure(true);
+    const QVariantMap saved = Saved(*action);
+    EXPECT_EQ(saved.keys(), QStringList({"MacroActionType", "Source"}));
+    EXPECT_EQ(static_cast<HStandInAction&>(*action).KeptKeys().keys(), QStringList({"Source"}));
+}
+
+TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
+{
+    auto action = Load({{"MacroActionType", "ReadFile"},
+                        {"ActionUID", qint64(77)},
+                        {"ActionName", "Read"},
+                        {"ActionNotes", "notes"},
+                        {"Source", "/tmp/a"}});
+    action->DoAction(); // a stand-in fails: the work is not available yet
+    ASSERT_TRUE(action->ThisActionHasFailed());
+    const auto clone = action->Clone();
+    EXPECT_EQ(clone->GetActionUID(), 77);
+    EXPECT_EQ(clone->GetActionType(), HActionType::ReadFile);
+    EXPECT_EQ(clone->GetActionName(), "Read");
+    EXPECT_EQ(clone->GetActionNotes(), "notes");
+    EXPECT_FALSE(clone->ThisActionHasFailed());
+    EXPECT_TRUE(PlistEqual(Saved(*clone), Saved(*action)));
+    EXPECT_TRUE(clone->IsA(action.get()));
+}
+
+TEST(HBaseAction, TitlesIconsAndSearchStrings)
+{
+    EXPECT_EQ(HBaseAction::GetActionTypeTitle(static_cast<HActionType>(176)), "Unknown Action");
+    EXPECT_EQ(HBaseAction::GetActionTypeTitle(HActionType::Pause), "Pause");
+    EXPECT_EQ(HBaseAction::GetActionTypeTitle(HActionType::iTunesControl), "Control Music");
+    EXPECT_EQ(HBaseAction::GetActionTypeXIcon(HActionType::Pause).RegistryName(), "TimeTrigger");
+    const XIcon quit = HBaseAction::GetActionTypeXIcon(HActionType::QuitAll);
+    EXPECT_EQ(quit.RegistryName(), "GenericApplication");
+    EXPECT_EQ(quit.BadgeName(), "QuitBadge");
+    EXPECT_EQ(HBaseAction::GetActionTypeXIcon(HActionType::SwitchToNextApplication).BadgeName(), "Right");
+    EXPECT_FALSE(HBaseAction::GetActionTypeXIcon(static_cast<HActionType>(176)).Defined());
+
+    const auto action = Load({{"MacroActionType", "Pause"}, {"ActionUID", qint64(5)}, {"ActionNotes", "why"}});
+    StringSearchee searchee;
+    action->AddMatchStrings(searchee);
+    using K = StringSearchee::Kind;
+    EXPECT_EQ(searchee.Elements(), (std::vector<StringSearchee::Element>{
+                                       {K::kText, "Pause"}, {K::kText, "Pause for 1.5 Seconds"},
+                                       {K::kText, "Pause for 1.5 Seconds"}, {K::kAction, "5"}, {K::kText, "Wait"},
+                                       {K::kText, "Delay"}, {K::kNote, "why"}, {K::kText, "1.5"},
+                                       {K::kText, "Wait"}}));
+}
+
+TEST(HBaseAction, PoliciesThatDependOnSettings)
+{
+    EXPECT_FALSE(HBaseAction::CreateActionOfType(HActionType::FindImage)->HasTimeOut());
+    const auto waiting = Load({{"MacroActionType", "FindImage"}, {"WaitForImage", true}});
+    EXPECT_TRUE(waiting->HasTimeOut());
+    EXPECT_EQ(waiting->TimeOutPeriod(), 60);
+    EXPECT_TRUE(Load({{"MacroActionType", "SafariControl"}})->HasTimeOut()) << "NewTab waits by default";
+    EXPECT_FALSE(Load({{"MacroActionType", "SafariControl"}, {"Command", "ClickLink"}})->HasTimeOut());
+    EXPECT_FALSE(HBaseAction::CreateActionOfType(HActionType::PlugIn)->HasTimeOut());
+
+    EXPECT_FALSE(HBaseAction::CreateActionOfType(HActionType::SetVariableToText)->ActionCanFail());
+    for (const char* bad : {"", "1abc", "a-b", "  "})
+        EXPECT_TRUE(Load({{"MacroActionType", "SetVariableToText"}, {"Variable", bad}})->ActionCanFail()) << bad;
+    EXPECT_FALSE(Load({{"MacroActionType", "SetVariableToText"}, {"Variable", " Local My_Var 2 "}})->ActionCanFail());
+}
