@@ -36,12 +36,6 @@ Source/Utility/Tokens/TokenText.cpp Defines   unknown token names fall back to t
 Source/Utility/Tokens/TokenEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the variable store in the scope of the running macro
-Source/Actions/Framework/HBaseAction.cpp Actions/Executor   to be removed: failures reach the executor
-Source/Actions/Framework/HBaseAction.cpp Actions/StandIn   to be removed: the factory makes stand-ins
-Source/Actions/Framework/HNestedActionList.cpp Actions/Executor   to be removed: nested lists run in the executor
-Source/Actions/Framework/ActionTrackingIDContainer.cpp Actions/Executor   to be removed: tracked executions are cancelled
-Source/Actions/Framework/ActionObjectContainer.h Actions/Executor   to be removed: the slot holds an engine window
-Source/Actions/Sources/ActionSemaphore.cpp Actions/Executor   to be removed: semaphores cancel execution groups
 Source/Triggers/TBaseTrigger.cpp Macros   to be removed: a trigger fires its macro
 Source/Triggers/TDraggedFileTriggerManager.cpp Macros   to be removed: the manager reads the macro UID
 Source/Triggers/TGroupStatusMenuTrigger.cpp Macros   to be removed: the trigger reads its macro group
@@ -50,12 +44,7 @@ Source/Triggers/THotKeyTriggerManager.cpp Macros   to be removed: the manager sh
 Source/Triggers/TMacroPaletteTriggerManager.cpp Macros   to be removed: the manager shows the shared palette
 Source/Triggers/TMenuBarListEntry.cpp Macros   to be removed: the entry reads the macro and its group
 Source/Triggers/TTypedStringTriggerManager.cpp Macros   to be removed: the manager shows a palette of conflicting macros
-Source/Triggers/TTypedStringTriggerManager.cpp Actions/Executor   to be removed: the manager runs the deleting list
-Source/Macros/MMacro.h Actions/Executor   to be removed: a macro starts in the executor
 Source/Macros/MMacroUtilities.cpp Actions/MacroControl   to be removed: the utilities make a group-toggle action
-Source/Conditions/CMacroCondition.cpp Actions/Executor   to be removed: the condition asks whether a macro runs
-Source/Conditions/CActionResultCondition.cpp Actions/Executor   to be removed: the condition reads the action result
-Source/Conditions/CTypedStringCondition.cpp Actions/Executor   to be removed: the condition reads the tripped case
 Source/Actions/Executor/HExecuteActionListEntry.cpp Actions/ControlFlow   to be removed: the executor casts to try and subroutine actions
 Source/Actions/Executor/HExecuteActionListManagerExecutor.cpp Actions/ControlFlow   to be removed: the executor casts to subroutine actions
 '

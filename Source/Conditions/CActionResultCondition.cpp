@@ -1,6 +1,6 @@
 #include "Conditions/CActionResultCondition.h"
 
-#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HExecutorInterface.h"
 
 const PlistFields<CActionResultCondition>& CActionResultCondition::Fields()
 {
@@ -36,7 +36,7 @@ int CActionResultCondition::CompareWithSame(const CBaseCondition& base) const
 bool CActionResultCondition::ConditionTrue()
 {
     return GenericCondition(mOperator).ConditionMatches(
-        std::optional<QString>(HExecuteActionListManager::ExecutingActionResult()), mValue, true, false);
+        std::optional<QString>(HExecutorInterface::Get().ExecutingActionResult()), mValue, true, false);
 }
 
 QString CActionResultCondition::GetDescription() const

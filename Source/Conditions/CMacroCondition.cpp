@@ -1,6 +1,6 @@
 #include "Conditions/CMacroCondition.h"
 
-#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HExecutorInterface.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
@@ -91,9 +91,9 @@ bool CMacroCondition::ConditionTrue()
     case kIsInactive:
         return !active;
     case kIsExecuting:
-        return HExecuteActionListManager::IsMacroExecuting(mUID);
+        return HExecutorInterface::Get().IsMacroExecuting(mUID);
     case kIsNotExecuting:
-        return !HExecuteActionListManager::IsMacroExecuting(mUID);
+        return !HExecutorInterface::Get().IsMacroExecuting(mUID);
     }
     return false;
 }

@@ -1,6 +1,6 @@
 #include "Conditions/CTypedStringCondition.h"
 
-#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HExecutorInterface.h"
 
 namespace
 {
@@ -35,9 +35,9 @@ int CTypedStringCondition::CompareWithSame(const CBaseCondition& base) const
 bool CTypedStringCondition::ConditionTrue()
 {
     // Outside any execution no trigger gave a case (and asking the executor would assert).
-    const int32_t tripped = HExecuteActionListManager::SafeGetThisExecutionGroup().isNull()
+    const int32_t tripped = HExecutorInterface::Get().SafeGetThisExecutionGroup().isNull()
                                 ? 0
-                                : HExecuteActionListManager::GetTrippedCase();
+                                : HExecutorInterface::Get().GetTrippedCase();
     return tripped == int32_t(mCase);
 }
 

@@ -76,6 +76,8 @@ void InstallQuavrelHooks()
     InstallFoundationHooks();
     XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
     // The run line as this program words it, up to its first argument.
+    // Actions, triggers, macros and conditions reach the executor, which sits above them.
+    HExecuteActionListManager::InstallExecutorInterface();
     const QString runLine = qvr::localized(QStringLiteral("MacroDoActionListFormat"));
     XErrorHandler::AddNeverFoldedPrefix(runLine.left(std::max<qsizetype>(0, runLine.indexOf(QLatin1String("%@")))));
     XErrorHandler::AddNeverFoldedPrefix(QStringLiteral("The macro file "));

@@ -453,8 +453,8 @@ void MMacro::InternalDoActionList(ExecuteActionListDisplay display, QString trig
         QVAssert(triggerName == kHide);
     }
 
-    HExecuteActionListManager::ExecuteMacro(display, *this, triggerBase, triggerName, triggerValue, parameters,
-                                            trigger, trackingID);
+    HExecutorInterface::Get().ExecuteMacro(display, *this, triggerBase, triggerName, triggerValue, parameters,
+                                           trigger, trackingID);
 }
 
 // ---- Editing

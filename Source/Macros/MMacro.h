@@ -14,7 +14,7 @@
 
 #include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HBaseAction.h"
-#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HExecutorInterface.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Triggers/TBaseTrigger.h"
 

@@ -4,7 +4,7 @@
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
-#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroUtilities.h"
@@ -663,8 +663,8 @@ void TTypedStringTriggerManager::FireCandidates(const std::vector<TTypedStringTr
     if (deletes > 0 && allDelete)
     {
         const QString hide = QStringLiteral("Hide");
-        HExecuteActionListManager::PrivateExecute(kDisplayHidden, hide, hide, hide, hide,
-                                                  *NewConflictActionList(deletes, macros), QUuid());
+        HExecutorInterface::Get().PrivateExecute(kDisplayHidden, hide, hide, hide, hide,
+                                                 *NewConflictActionList(deletes, macros), QUuid());
     }
     else
         MacroGroupDisplays::Get().DisplayDuplicateMacroPalette(macros, QStringLiteral("Typed String"));

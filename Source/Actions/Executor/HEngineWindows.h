@@ -19,21 +19,11 @@
 #include <QUuid>
 #include <QVariantMap>
 
+#include "Actions/Framework/ActionObjectContainer.h"
 #include "Platform/QVResult.h"
 
 class MMacro;
 struct MacrosAllowed;
-
-// A window that an action holds while it waits for the user.
-class HEngineWindowController
-{
-public:
-    virtual ~HEngineWindowController() = default;
-    // True once the window has closed.
-    virtual bool IsComplete() = 0;
-    // The action is gone: abandon the choice and close.
-    virtual void ActionDestroyed() = 0;
-};
 
 // The invisible window that shows one Touch Bar button per entry.
 class HTouchBarSelectionController

@@ -722,3 +722,55 @@ void HExecuteActionListManager::SetExecutionPausedAll(bool paused, const QUuid& 
 {
     SetExecutionDebugStateAll(paused ? kDebugStatePaused : kDebugStateRunning, exceptGroup);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The executor as the folders below it see it
+
+namespace
+{
+class ManagerExecutorInterface final : public HExecutorInterface
+{
+public:
+    using Manager = HExecuteActionListManager;
+
+    void ExecuteMacro(ExecuteActionListDisplay display, const MMacro& macro, const QString& triggerBase,
+                      const QString& trigger, const QString& triggerValue,
+                      const std::optional<HStartVariables>& startVariables, const TBaseTrigger* firedTrigger,
+                      const QUuid& trackingID) override
+    {
+        Manager::ExecuteMacro(display, macro, triggerBase, trigger, triggerValue, startVariables,
+                              firedTrigger, trackingID);
+    }
+    void PrivateExecute(ExecuteActionListDisplay display, const QString& triggerBase, const QString& trigger,
+                        const QString& triggerValue, const QString& name, const HActionList& actionList,
+                        const QUuid& trackingID) override
+    {
+        Manager::PrivateExecute(display, triggerBase, trigger, triggerValue, name, actionList, trackingID);
+    }
+    bool IsExecuting(const QUuid& trackingID) override { return Manager::IsExecuting(trackingID); }
+    void CancelExecution(const QUuid& trackingID) override { Manager::CancelExecution(trackingID); }
+    void CancelThisExecutionGroup(int64_t actionUID, const QString& message) override
+    {
+        Manager::CancelThisExecutionGroup(actionUID, message);
+    }
+    void CancelExecutionGroup(const QUuid& group) override { Manager::CancelExecutionGroup(group); }
+    bool ThisExecutionGroupIsExecutingTryActions() override
+    {
+        return Manager::ThisExecutionGroupIsExecutingTryActions();
+    }
+    void SetThisExecutionGroupActionFailure(const QString& failure) override
+    {
+        Manager::SetThisExecutionGroupActionFailure(failure);
+    }
+    QString ExecutingActionResult() override { return Manager::ExecutingActionResult(); }
+    bool IsMacroExecuting(const QString& macroUID) override { return Manager::IsMacroExecuting(macroUID); }
+    QString ExecutingMacroName() override { return Manager::ExecutingMacroName(); }
+    int32_t GetTrippedCase() override { return Manager::GetTrippedCase(); }
+    QUuid SafeGetThisExecutionGroup() override { return Manager::SafeGetThisExecutionGroup(); }
+};
+} // namespace
+
+void HExecuteActionListManager::InstallExecutorInterface()
+{
+    HExecutorInterface::Install(std::make_shared<ManagerExecutorInterface>());
+}

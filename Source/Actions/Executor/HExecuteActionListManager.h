@@ -15,20 +15,12 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "Actions/Framework/HExecutorInterface.h"
+
 class MMacro;
 class TBaseTrigger;
 class HActionList;
 class HExecutionEntry;
-
-enum ExecuteActionListDisplay : int32_t
-{
-    // A new top-level execution with a group of its own, listed for the user.
-    kDisplayInList = 0,
-    // Not listed; started from a step it joins the running execution.
-    kDisplayUnlisted = 1,
-    // Engine-internal: not listed and its time saved is not credited.
-    kDisplayHidden = 2,
-};
 
 enum ExecutingEntryDebugState : int32_t
 {
@@ -46,9 +38,6 @@ enum ExecutingListSortOrder : int32_t
     // Any other value: creation order.
 };
 
-// Variables (name -> value) set before the first action of a macro runs.
-using HStartVariables = QMap<QString, QString>;
-
 // What the executor asks of the status menu, which lives in a higher layer.
 enum class HStatusMenuRequest
 {
@@ -60,6 +49,9 @@ enum class HStatusMenuRequest
 class HExecuteActionListManager
 {
 public:
+    // Installs the executor behind HExecutorInterface, for the folders below it.
+    static void InstallExecutorInterface();
+
     // ---- Starting executions
 
     // Runs a clone of the macro's action list. `triggerBase` and `trigger` must not be null.

@@ -5,7 +5,16 @@
 
 #include <memory>
 
-#include "Actions/Executor/HEngineWindows.h"
+// A window that an action holds while it waits for the user.
+class HEngineWindowController
+{
+public:
+    virtual ~HEngineWindowController() = default;
+    // True once the window has closed.
+    virtual bool IsComplete() = 0;
+    // The action is gone: abandon the choice and close.
+    virtual void ActionDestroyed() = 0;
+};
 
 class ActionObjectContainer
 {

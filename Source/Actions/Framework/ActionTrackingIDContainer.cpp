@@ -1,6 +1,6 @@
 #include "Actions/Framework/ActionTrackingIDContainer.h"
 
-#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HExecutorInterface.h"
 #include "XCAF/XErrorHandler.h"
 
 ActionTrackingIDContainer::ActionTrackingIDContainer(const ActionTrackingIDContainer& other)
@@ -10,7 +10,7 @@ ActionTrackingIDContainer::ActionTrackingIDContainer(const ActionTrackingIDConta
 
 ActionTrackingIDContainer::~ActionTrackingIDContainer()
 {
-    HExecuteActionListManager::CancelExecution(mTrackingID);
+    HExecutorInterface::Get().CancelExecution(mTrackingID);
 }
 
 void ActionTrackingIDContainer::Start()
@@ -21,11 +21,11 @@ void ActionTrackingIDContainer::Start()
 
 void ActionTrackingIDContainer::CancelAndClear()
 {
-    HExecuteActionListManager::CancelExecution(mTrackingID);
+    HExecutorInterface::Get().CancelExecution(mTrackingID);
     mTrackingID = QUuid();
 }
 
 bool ActionTrackingIDContainer::IsExecuting() const
 {
-    return HExecuteActionListManager::IsExecuting(mTrackingID);
+    return HExecutorInterface::Get().IsExecuting(mTrackingID);
 }

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "Actions/Framework/HActionTypeInfo.h"
-#include "Actions/Executor/HExecuteActionListManager.h"
-#include "Actions/StandIn/HStandInAction.h"
+#include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/QVUserNotifications.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
@@ -20,6 +19,9 @@
 #include "Actions/Framework/HActionTypes.def"
 #undef QV_ACTION_TYPE
 
+// The stand-in's maker, defined with the stand-in, which sits above the framework; without
+// `withDefaultKeys` the action skips the keys a new action gets.
+std::unique_ptr<HBaseAction> MakeStandInAction(HActionType type, bool withDefaultKeys);
 namespace
 {
 const QString kIsActiveKey = QStringLiteral("IsActive");
@@ -57,7 +59,7 @@ std::optional<int64_t> ReadIdentity(const QVariant& value)
 // dictionary replaces; a written class is made as CreateActionOfType makes it.
 std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
 {
-#define QV_LOAD_StandIn(Name) return std::make_unique<HStandInAction>(HActionType::Name, false);
+#define QV_LOAD_StandIn(Name) return MakeStandInAction(HActionType::Name, false);
 #define QV_LOAD_Class(Name) return HBaseAction::CreateActionOfType(HActionType::Name);
     switch (type)
     {
@@ -397,8 +399,8 @@ void HBaseAction::ThisActionFailed(const QString& message)
     QVAssertMessage(canFail, "ActionCanFail()");
     LintFailureMessage(message);
     if (!canFail && XErrorHandler::MaybeShouldLog("display"))
-        QVLog("display", "!ActionCanFail() for Action %@ in macro %@ with failure %@", GetActionDescriptionString(),
-              HExecuteActionListManager::ExecutingMacroName(), message);
+        QVLog("display", "!ActionCanFail() for Action %@ in macro %@ with failure %@",
+              GetActionDescriptionString(), HExecutorInterface::Get().ExecutingMacroName(), message);
     if (message.isNull())
     {
         QVAssertMessage(false, "cancelMessage");
@@ -415,11 +417,11 @@ void HBaseAction::RecordFailure(const QString& message)
     bool inTry = false;
     if (stop)
     {
-        inTry = HExecuteActionListManager::ThisExecutionGroupIsExecutingTryActions();
-        HExecuteActionListManager::CancelThisExecutionGroup(mActionUID, message);
+        inTry = HExecutorInterface::Get().ThisExecutionGroupIsExecutingTryActions();
+        HExecutorInterface::Get().CancelThisExecutionGroup(mActionUID, message);
     }
     else
-        HExecuteActionListManager::SetThisExecutionGroupActionFailure(message);
+        HExecutorInterface::Get().SetThisExecutionGroupActionFailure(message);
     // A stopping failure inside a try block is the catch actions' business, not the user's.
     if (mNotifyOnFailure && !inTry)
         ReportActionFailed(message, stop);
@@ -430,8 +432,8 @@ void HBaseAction::ReportActionFailed(const QString& message, bool cancelled) con
     LintFailureMessage(message);
     const QString format = qvr::localized(cancelled ? QStringLiteral("MacroCancelledFormat")
                                                     : QStringLiteral("ActionFailedFormat"));
-    const QString text =
-        QVFormat(format, message, HExecuteActionListManager::ExecutingMacroName(), GetActionDescriptionString());
+    const QString text = QVFormat(format, message, HExecutorInterface::Get().ExecutingMacroName(),
+                                  GetActionDescriptionString());
     QVUserNotifications::Post(cancelled ? kQVUserNotificationMacroCancelled : kQVUserNotificationActionFailed, text);
     QVLog("always", "%@", text);
 }
@@ -446,7 +448,7 @@ bool HBaseAction::ThisActionHasFailed() const
 
 std::unique_ptr<HBaseAction> HBaseAction::CreateActionOfType(const HActionType& type)
 {
-#define QV_MAKE_StandIn(Name, Class, Kind) std::make_unique<HStandInAction>(HActionType::Name)
+#define QV_MAKE_StandIn(Name, Class, Kind) MakeStandInAction(HActionType::Name, true)
 #define QV_MAKE_Class(Name, Class, Kind) MakeAction_##Class(Kind)
     switch (type)
     {

@@ -1,6 +1,6 @@
 #include "Actions/Framework/HNestedActionList.h"
 
-#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HExecutorInterface.h"
 
 void HNestedActionList::Save(QVariantMap& dictionary, const HActionListKeys& keys) const
 {
@@ -17,6 +17,6 @@ void HNestedActionList::Load(const QVariantMap& dictionary, const HActionListKey
 void HNestedActionList::Run(const QUuid& trackingID) const
 {
     static const QString kHide = QStringLiteral("Hide");
-    HExecuteActionListManager::PrivateExecute(kDisplayHidden, kHide, kHide, QStringLiteral(""), kHide, *mList,
-                                              trackingID);
+    HExecutorInterface::Get().PrivateExecute(kDisplayHidden, kHide, kHide, QStringLiteral(""), kHide, *mList,
+                                             trackingID);
 }

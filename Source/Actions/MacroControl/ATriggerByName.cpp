@@ -1,5 +1,6 @@
 #include "Actions/MacroControl/ATriggerByName.h"
 
+#include "Actions/Executor/HEngineWindows.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XPropertyList.h"

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QSet>
 
-#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HExecutorInterface.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -33,7 +33,7 @@ State& S()
 
 QUuid CurrentGroup()
 {
-    return HExecuteActionListManager::SafeGetThisExecutionGroup();
+    return HExecutorInterface::Get().SafeGetThisExecutionGroup();
 }
 
 // Takes `group` out of the queue of `name`; the next in line then holds it once.
@@ -115,7 +115,7 @@ void ActionSemaphore::Reset(const QString& name)
     for (const Place& place : places)
     {
         Forget(place.group, name);
-        HExecuteActionListManager::CancelExecutionGroup(place.group);
+        HExecutorInterface::Get().CancelExecutionGroup(place.group);
     }
 }
 

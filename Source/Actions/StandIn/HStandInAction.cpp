@@ -74,6 +74,11 @@ bool IsValidVariableName(const QString& name)
 }
 } // namespace
 
+std::unique_ptr<HBaseAction> MakeStandInAction(HActionType type, bool withDefaultKeys)
+{
+    return std::make_unique<HStandInAction>(type, withDefaultKeys);
+}
+
 HStandInAction::HStandInAction(HActionType storedType, bool withDefaultKeys)
     : mType(GetHActionTypeInfo(storedType).reports)
 {
