@@ -45,8 +45,6 @@ Source/Triggers/TMacroPaletteTriggerManager.cpp Macros   to be removed: the mana
 Source/Triggers/TMenuBarListEntry.cpp Macros   to be removed: the entry reads the macro and its group
 Source/Triggers/TTypedStringTriggerManager.cpp Macros   to be removed: the manager shows a palette of conflicting macros
 Source/Macros/MMacroUtilities.cpp Actions/MacroControl   to be removed: the utilities make a group-toggle action
-Source/Actions/Executor/HExecuteActionListEntry.cpp Actions/ControlFlow   to be removed: the executor casts to try and subroutine actions
-Source/Actions/Executor/HExecuteActionListManagerExecutor.cpp Actions/ControlFlow   to be removed: the executor casts to subroutine actions
 '
 
 for folder in Source/*/; do

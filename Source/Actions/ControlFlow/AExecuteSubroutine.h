@@ -40,7 +40,8 @@ public:
     bool DefaultStopOnFailure() const override { return true; }
 
     // The value of the Return action that ended the subroutine this action waits for.
-    virtual void SetExecutionResult(const QString& result);
+    bool IsSubroutineCall() const override { return true; }
+    void SetExecutionResult(const QString& result) override;
     virtual void SetResultVariable(const QString& name);
     virtual QString GetResultVariable() const;
 

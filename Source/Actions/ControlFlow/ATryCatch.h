@@ -42,9 +42,9 @@ public:
     bool HasSubActions() const override { return true; }
 
     // True while the try list (not the catch list) is executing.
-    virtual bool IsExecutingTryActions() const;
+    bool IsExecutingTryActions() const override;
     // From the try phase to the catch phase; the next completion poll starts the catch list.
-    virtual void ExecuteCatchActions();
+    void ExecuteCatchActions() override;
     virtual std::shared_ptr<HActionList> GetTryActionList() const { return mTry.List(); }
     virtual std::shared_ptr<HActionList> GetCatchActionList() const { return mCatch.List(); }
 

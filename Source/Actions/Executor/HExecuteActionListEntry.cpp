@@ -2,15 +2,13 @@
 
 #include <exception>
 
-#include "Actions/ControlFlow/AExecuteSubroutine.h"
-#include "Actions/Sources/ActionSemaphore.h"
-#include "Actions/ControlFlow/ATryCatch.h"
-#include "Actions/Framework/HActionList.h"
-#include "Actions/Framework/HBaseAction.h"
 #include "Actions/Executor/HDelayPreference.h"
 #include "Actions/Executor/HExecuteActionListManagerExecutor.h"
 #include "Actions/Executor/HExecutorBridge.h"
 #include "Actions/Executor/HMacroStats.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Sources/ActionSemaphore.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
@@ -572,15 +570,16 @@ bool HExecuteActionListEntry::IsExecutingExecuteMacro()
     return action && action->GetActionType() == HActionType::ExecuteMacro;
 }
 
-AExecuteSubroutine* HExecuteActionListEntry::IsExecutingExecuteSubroutine()
+HBaseAction* HExecuteActionListEntry::IsExecutingExecuteSubroutine()
 {
-    return dynamic_cast<AExecuteSubroutine*>(CurrentAction());
+    HBaseAction* action = CurrentAction();
+    return action && action->IsSubroutineCall() ? action : nullptr;
 }
 
 bool HExecuteActionListEntry::IsExecutingTryActions()
 {
-    auto* tryCatch = dynamic_cast<ATryCatch*>(CurrentAction());
-    return tryCatch && tryCatch->IsExecutingTryActions();
+    HBaseAction* action = CurrentAction();
+    return action && action->IsExecutingTryActions();
 }
 
 bool HExecuteActionListEntry::IsExecutingLoop()
@@ -591,10 +590,10 @@ bool HExecuteActionListEntry::IsExecutingLoop()
 
 void HExecuteActionListEntry::ExecuteCatchActions()
 {
-    auto* tryCatch = dynamic_cast<ATryCatch*>(CurrentAction());
-    QVAssertMessage(tryCatch, "IsExecutingTryActions()");
-    if (tryCatch)
-        tryCatch->ExecuteCatchActions();
+    HBaseAction* action = CurrentAction();
+    QVAssertMessage(action && action->GetActionType() == HActionType::TryCatch, "IsExecutingTryActions()");
+    if (action)
+        action->ExecuteCatchActions();
 }
 
 bool HExecuteActionListEntry::IsExecutionGroup(const QUuid& group) const

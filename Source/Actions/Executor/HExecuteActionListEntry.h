@@ -67,7 +67,7 @@ public:
 
     // Action tests on the action the entry is at.
     bool IsExecutingExecuteMacro();
-    class AExecuteSubroutine* IsExecutingExecuteSubroutine();
+    HBaseAction* IsExecutingExecuteSubroutine();
     bool IsExecutingTryActions();
     bool IsExecutingLoop();
     void ExecuteCatchActions();

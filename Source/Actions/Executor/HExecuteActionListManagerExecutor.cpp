@@ -1,10 +1,10 @@
 #include "Actions/Executor/HExecuteActionListManagerExecutor.h"
 
-#include "Actions/ControlFlow/AExecuteSubroutine.h"
-#include "Actions/Sources/ActionSemaphore.h"
-#include "Actions/Framework/HActionList.h"
 #include "Actions/Executor/HDelayPreference.h"
 #include "Actions/Executor/HExecutorBridge.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Sources/ActionSemaphore.h"
 #include "MFramework/SystemPowerWatcher.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XClipboardHistory.h"
@@ -338,7 +338,7 @@ void HExecuteActionListManagerExecutor::ReturnFromSubroutine(const QUuid& group,
         HExecuteActionListEntry* entry = mEntries[index].get();
         if (!entry->IsExecutionGroup(group))
             continue;
-        if (AExecuteSubroutine* subroutine = entry->IsExecutingExecuteSubroutine())
+        if (HBaseAction* subroutine = entry->IsExecutingExecuteSubroutine())
         {
             subroutine->SetExecutionResult(result);
             return;

@@ -116,6 +116,13 @@ public:
     virtual void AddMatchStrings(StringSearchee& searchee) const;
     virtual void AddMatchStringsForSubActions(StringSearchee& searchee) const;
     virtual bool HasSubActions() const;
+    // What the executor asks of the action it runs. A Try/Catch running its try list answers
+    // true, and a failure then moves it to its catch list instead of cancelling the macro.
+    virtual bool IsExecutingTryActions() const { return false; }
+    virtual void ExecuteCatchActions() {}
+    // A call of a subroutine takes the value its Return action hands back.
+    virtual bool IsSubroutineCall() const { return false; }
+    virtual void SetExecutionResult(const QString& result) {}
     // The base keys (each only when it differs from what loading assumes), then the class's.
     virtual QVariantMap CopyToPropertyList(bool includeRecordedDetails = false) const;
 
