@@ -36,14 +36,6 @@ Source/Utility/Tokens/TokenText.cpp Defines   unknown token names fall back to t
 Source/Utility/Tokens/TokenEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the variable store in the scope of the running macro
-Source/Triggers/TBaseTrigger.cpp Macros   to be removed: a trigger fires its macro
-Source/Triggers/TDraggedFileTriggerManager.cpp Macros   to be removed: the manager reads the macro UID
-Source/Triggers/TGroupStatusMenuTrigger.cpp Macros   to be removed: the trigger reads its macro group
-Source/Triggers/TGroupStatusMenuTriggerManager.cpp Macros   to be removed: the manager reads the macro UID
-Source/Triggers/THotKeyTriggerManager.cpp Macros   to be removed: the manager shows a palette of conflicting macros
-Source/Triggers/TMacroPaletteTriggerManager.cpp Macros   to be removed: the manager shows the shared palette
-Source/Triggers/TMenuBarListEntry.cpp Macros   to be removed: the entry reads the macro and its group
-Source/Triggers/TTypedStringTriggerManager.cpp Macros   to be removed: the manager shows a palette of conflicting macros
 Source/Macros/MMacroUtilities.cpp Actions/MacroControl   to be removed: the utilities make a group-toggle action
 '
 

@@ -4,29 +4,31 @@
 
 #include <QHash>
 
+#include "Actions/Executor/HDelayPreference.h"
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
-#include "Actions/Executor/HDelayPreference.h"
 #include "Actions/Executor/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "MFramework/CalculationWorldValues.h"
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
 #include "MFramework/TriggerClipboard.h"
 #include "MFramework/UCGRemoteControl.h"
-#include "MFramework/CSClipboardDataSet.h"
-#include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XRecentApplicationsList.h"
+#include "Macros/MMacroSerializedObject.h"
+#include "Macros/MacroGroupDisplays.h"
+#include "Triggers/TBaseTriggerTypeManager.h"
+#include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTypedStringTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
 #include "Utility/Text/FilterText.h"
-#include "Macros/MMacroSerializedObject.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
-#include "Triggers/THotKeyTriggerManager.h"
-#include "Triggers/TTypedStringTriggerManager.h"
-#include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -74,10 +76,10 @@ void InstallInputHooks()
 void InstallQuavrelHooks()
 {
     InstallFoundationHooks();
-    XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
-    // The run line as this program words it, up to its first argument.
     // Actions, triggers, macros and conditions reach the executor, which sits above them.
     HExecuteActionListManager::InstallExecutorInterface();
+    XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
+    // The run line as this program words it, up to its first argument.
     const QString runLine = qvr::localized(QStringLiteral("MacroDoActionListFormat"));
     XErrorHandler::AddNeverFoldedPrefix(runLine.left(std::max<qsizetype>(0, runLine.indexOf(QLatin1String("%@")))));
     XErrorHandler::AddNeverFoldedPrefix(QStringLiteral("The macro file "));
@@ -103,6 +105,11 @@ void InstallQuavrelHooks()
         if (TUnlockTriggerManager* manager = TUnlockTriggerManager::GetManager())
             manager->LowLevelFrontApplicationChanged(bundleIdentifier);
     });
+    // Trigger managers show their palettes of macros through the macro displays.
+    TBaseTriggerTypeManager::SetMacroPaletteHooks(
+        [](const std::vector<MMacro*>& macros, const QString& title)
+        { MacroGroupDisplays::Get().DisplayDuplicateMacroPalette(macros, title); },
+        [] { MacroGroupDisplays::Get().CreateSharedMacroPalette(); });
     // Listed executions that start while the debugger is open start paused when it asks so.
     HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
     InstallInputHooks();

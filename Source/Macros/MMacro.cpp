@@ -357,6 +357,20 @@ THotKeyTrigger* MMacro::GetHotKeyTriggerFromMacro() const
     return nullptr;
 }
 
+bool MMacro::OwningGroupDisplaysInMenuBar() const
+{
+    return mOwningGroup && mOwningGroup->GetDisplayInMenuBar().GetDisplay();
+}
+
+bool MMacro::GetOwningGroupNameAndXIcon(QString& name, XIcon& icon) const
+{
+    if (!mOwningGroup)
+        return false;
+    name = mOwningGroup->GetName();
+    icon = mOwningGroup->GetXIcon();
+    return true;
+}
+
 TDraggedFileTrigger* MMacro::GetDraggedFileTriggerFromMacro() const
 {
     for (const auto& trigger : mTriggers)

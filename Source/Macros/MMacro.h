@@ -17,6 +17,7 @@
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Triggers/TBaseTrigger.h"
+#include "Triggers/TTriggerOwner.h"
 
 class HActionList;
 class MMacroGroup;
@@ -26,7 +27,7 @@ class TDraggedFileTrigger;
 class TGroupStatusMenuTrigger;
 class TSubroutineTrigger;
 
-class MMacro : public MMacroSerializedObject, public HAppleScriptActionList
+class MMacro : public MMacroSerializedObject, public HAppleScriptActionList, public TTriggerOwner
 {
 public:
     // A new macro: fresh UID, enabled, unnamed, no triggers, an empty action list.
@@ -37,6 +38,7 @@ public:
 
     // ---- The serialized-object operations
 
+    QString GetUID() const override { return MMacroSerializedObject::GetUID(); }
     QString GetName() const override;
     void SetName(const QString& name) override;
     QString GetUnambiguousName() const override;
@@ -56,7 +58,7 @@ public:
 
     virtual bool UntitledMacro() const;
     // `seen`: the macros already visited (null for none); a macro met again shows `Burning`.
-    virtual XIcon GetXIconSeenMacros(HMacroSeenSet* seen) const;
+    XIcon GetXIconSeenMacros(HMacroSeenSet* seen) const override;
     virtual std::shared_ptr<const HActionList> GetActionList() const { return mActionList; }
     // The list may be changed through this, so the kept search records are refilled.
     virtual std::shared_ptr<HActionList> GetActionList()
@@ -104,7 +106,9 @@ public:
     void UnregisterTriggers();
     bool TriggersRegistered() const { return mRegistered; }
 
-    THotKeyTrigger* GetHotKeyTriggerFromMacro() const;
+    THotKeyTrigger* GetHotKeyTriggerFromMacro() const override;
+    bool OwningGroupDisplaysInMenuBar() const override;
+    bool GetOwningGroupNameAndXIcon(QString& name, XIcon& icon) const override;
     TDraggedFileTrigger* GetDraggedFileTriggerFromMacro() const;
     TGroupStatusMenuTrigger* GetGroupStatusMenuTriggerFromMacro() const;
     TSubroutineTrigger* GetSubroutineTriggerFromMacro() const;
@@ -115,14 +119,15 @@ public:
     // ---- Starting the action list
 
     // A fired trigger: display as given, the trigger's texts.
-    void DoActionList(ExecuteActionListDisplay display, const QString& triggerValue, const TBaseTrigger* trigger,
-                      const QUuid& trackingID = QUuid());
+    void DoActionList(ExecuteActionListDisplay display, const QString& triggerValue,
+                      const TBaseTrigger* trigger, const QUuid& trackingID = QUuid()) override;
     // A subroutine call: unlisted, with the parameters.
     void DoActionList(const HStartVariables& parameters, const TBaseTrigger* trigger,
                       const QUuid& trackingID = QUuid());
     // Scripting, the command line, palettes, menus and the execute-macro action.
-    void DoActionList(ExecuteActionListDisplay display, const QString& triggerBase, const QString& triggerName,
-                      const QString& triggerValue, const QUuid& trackingID = QUuid());
+    void DoActionList(ExecuteActionListDisplay display, const QString& triggerBase,
+                      const QString& triggerName, const QString& triggerValue,
+                      const QUuid& trackingID = QUuid()) override;
 
     // ---- Editing, from the engine, through the editor's bus interface
 

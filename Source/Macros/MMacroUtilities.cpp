@@ -15,10 +15,8 @@ namespace
 {
 
 constexpr qint64 kNoKeyCode = 0x7FFF;
-constexpr qint64 kDeleteKeyCode = 51;
 
 const QString kTriggerTypeKey = QStringLiteral("MacroTriggerType");
-const QString kActionTypeKey = QStringLiteral("MacroActionType");
 
 std::unique_ptr<TBaseTrigger> NewTrigger(TriggerType type, QVariantMap dictionary = QVariantMap())
 {
@@ -108,15 +106,4 @@ uint32_t MMacroUtilities::AddMacroGroupToggleMacro(MMacroGroup* group)
     const uint32_t serial = macro->SerialNumber();
     group->InsertMacro(macro.release());
     return serial;
-}
-
-std::unique_ptr<HBaseAction> MMacroUtilities::NewRepeatDeletes(long count)
-{
-    const QVariantMap keystroke{{kActionTypeKey, HActionTypeName(HActionType::SimulateKeystroke)},
-                                {QStringLiteral("KeyCode"), kDeleteKeyCode},
-                                {QStringLiteral("Modifiers"), qint64(0)}};
-    return HBaseAction::CreateFromPropertyList(
-        QVariantMap{{kActionTypeKey, HActionTypeName(HActionType::Repeat)},
-                    {QStringLiteral("CountExpression"), QString::number(count)},
-                    {QStringLiteral("Actions"), QVariantList{keystroke}}});
 }

@@ -19,6 +19,4 @@ public:
     static void AddQuickMacro(MMacro* holdingMacro, const HBaseAction* action);
     // Builds the group's toggle macro, inserts it into the group and returns its serial number.
     static uint32_t AddMacroGroupToggleMacro(MMacroGroup* group);
-    // A repeat of `count` around one Delete keystroke; the caller owns it.
-    static std::unique_ptr<HBaseAction> NewRepeatDeletes(long count);
 };

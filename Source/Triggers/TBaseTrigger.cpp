@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Defines/QVPreferences.h"
-#include "Macros/MMacro.h"
 #include "Platform/SystemInfo.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/TTriggerFactory.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTriggerOwner.h"
 #include "Triggers/TTriggerTypeRows.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"

@@ -14,7 +14,7 @@
 
 #include "XCAF/XEventLoopTimer.h"
 
-class MMacro;
+class TTriggerOwner;
 class StringSearchee;
 class TTriggerFactory;
 class XIcon;
@@ -69,8 +69,9 @@ public:
 
     uint32_t GetSerialNumber() const { return mSerialNumber; }
     const TTriggerFactory* GetFactory() const { return mFactory; }
-    MMacro* GetMacro() const { return mMacro; }
-    void SetMacro(MMacro* macro) { mMacro = macro; }
+    // The macro the trigger belongs to, null for none.
+    TTriggerOwner* GetMacro() const { return mMacro; }
+    void SetMacro(TTriggerOwner* macro) { mMacro = macro; }
 
     // ---- What each type provides
 
@@ -136,7 +137,7 @@ protected:
 
 private:
     const TTriggerFactory* mFactory;
-    MMacro* mMacro = nullptr;
+    TTriggerOwner* mMacro = nullptr;
     mutable std::unique_ptr<TriggerRepeatHandler> mTriggerRepeater;
     uint32_t mSerialNumber;
     bool mIsTriggerEngaged = false;

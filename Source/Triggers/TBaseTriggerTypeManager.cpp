@@ -66,3 +66,37 @@ TBaseTrigger* TBaseTriggerTypeManager::GetTriggerBySerialNumber(uint32_t serialN
                 return trigger;
     return nullptr;
 }
+
+namespace
+{
+struct MacroPaletteHooks
+{
+    std::function<void(const std::vector<MMacro*>&, const QString&)> duplicate;
+    std::function<void()> shared;
+};
+
+MacroPaletteHooks& PaletteHooks()
+{
+    static MacroPaletteHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void TBaseTriggerTypeManager::SetMacroPaletteHooks(
+    std::function<void(const std::vector<MMacro*>&, const QString&)> duplicate, std::function<void()> shared)
+{
+    PaletteHooks() = {std::move(duplicate), std::move(shared)};
+}
+
+void TBaseTriggerTypeManager::DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros,
+                                                           const QString& title)
+{
+    if (PaletteHooks().duplicate)
+        PaletteHooks().duplicate(macros, title);
+}
+
+void TBaseTriggerTypeManager::CreateSharedMacroPalette()
+{
+    if (PaletteHooks().shared)
+        PaletteHooks().shared();
+}

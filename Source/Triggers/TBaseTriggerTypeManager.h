@@ -6,9 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QString>
 
 #include "Triggers/TBaseTrigger.h"
 #include "XCAF/XSerialMap.h"
+
+class MMacro;
 
 class TBaseTriggerTypeManager
 {
@@ -51,6 +57,16 @@ public:
 
     // Any inserted trigger of any type; null for a removed one and for 0.
     static TBaseTrigger* GetTriggerBySerialNumber(uint32_t serialNumber);
+
+    // The palettes of macros that managers show: the macros sharing one hot key or typed string,
+    // titled for the user to pick one, and the shared palette of macro-palette triggers. The
+    // macro displays sit above the triggers and bind these hooks (InstallQuavrelHooks); until
+    // then nothing is shown.
+    static void
+    SetMacroPaletteHooks(std::function<void(const std::vector<MMacro*>&, const QString&)> duplicate,
+                         std::function<void()> shared);
+    static void DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title);
+    static void CreateSharedMacroPalette();
 
 private:
     XSerialMap<uint32_t, TBaseTrigger> mTriggers;

@@ -1,7 +1,7 @@
 #include "Triggers/TDraggedFileTriggerManager.h"
 
-#include "Macros/MMacro.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTriggerOwner.h"
 
 TDraggedFileTrigger* TDraggedFileTriggerManager::CastTrigger(TBaseTrigger* trigger)
 {

@@ -1,8 +1,7 @@
 #include "Triggers/TGroupStatusMenuTrigger.h"
 
-#include "Macros/MMacro.h"
-#include "Macros/MMacroGroup.h"
 #include "Triggers/TTriggerFactory.h"
+#include "Triggers/TTriggerOwner.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XPropertyList.h"
 
@@ -59,8 +58,7 @@ QString TGroupStatusMenuTrigger::GetShortDescription() const
 
 QString TGroupStatusMenuTrigger::GetDescription() const
 {
-    const MMacroGroup* group = GetMacro() ? GetMacro()->GetOwningGroup() : nullptr;
-    if (!group || !group->GetDisplayInMenuBar().GetDisplay())
+    if (!GetMacro() || !GetMacro()->OwningGroupDisplaysInMenuBar())
         return qvr::localized(QStringLiteral("tGroupStatusMenuTriggerNoMenu_LongDescription"));
     return qvr::localized(mAutoRun ? QStringLiteral("tGroupStatusMenuTriggerAutoRun_LongDescription")
                                    : QStringLiteral("tGroupStatusMenuTriggerNormal_LongDescription"));

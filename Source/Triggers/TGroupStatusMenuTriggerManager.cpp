@@ -1,7 +1,7 @@
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 
-#include "Macros/MMacro.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTriggerOwner.h"
 
 namespace
 {

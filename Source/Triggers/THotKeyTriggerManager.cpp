@@ -1,12 +1,11 @@
 #include "Triggers/THotKeyTriggerManager.h"
 
 #include "Defines/QVPreferences.h"
-#include "Macros/MMacro.h"
-#include "Macros/MacroGroupDisplays.h"
 #include "Platform/Clock.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTriggerOwner.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -340,10 +339,9 @@ void THotKeyTriggerManager::ShowConflictPalette(const std::vector<THotKeyTrigger
     std::vector<MMacro*> macros;
     macros.reserve(triggers.size());
     for (THotKeyTrigger* trigger : triggers)
-        if (MMacro* macro = trigger->GetMacro())
-            macros.push_back(macro);
-    MacroGroupDisplays::Get().DisplayDuplicateMacroPalette(
-        macros, triggers.front()->GetKeystrokeText(KeyTextFormatLong));
+        if (TTriggerOwner* macro = trigger->GetMacro())
+            macros.push_back(macro->GetAsMacro());
+    DisplayDuplicateMacroPalette(macros, triggers.front()->GetKeystrokeText(KeyTextFormatLong));
 }
 
 int THotKeyTriggerManager::TriggerByHotKey(uint32_t modifiers, uint32_t keyCode)
@@ -362,7 +360,7 @@ int THotKeyTriggerManager::TriggerByHotKey(uint32_t modifiers, uint32_t keyCode)
     if (kept.size() == 1)
     {
         const QString name = QStringLiteral("Trigger Macros by Hot Key");
-        if (MMacro* macro = kept.front()->GetMacro())
+        if (TTriggerOwner* macro = kept.front()->GetMacro())
             macro->DoActionList(kDisplayInList, name, name,
                                 kept.front()->GetKeystrokeText(KeyTextFormatShort));
     }

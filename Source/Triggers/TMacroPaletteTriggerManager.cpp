@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "Macros/MMacro.h"
-#include "Macros/MacroGroupDisplays.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTriggerOwner.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -48,7 +47,7 @@ TMacroPaletteTriggerManager* TMacroPaletteTriggerManager::GetManager()
 void TMacroPaletteTriggerManager::NotificationCallback(const QString& name, const std::optional<QVariantMap>&)
 {
     if (name == kPerformLaunchActions)
-        MacroGroupDisplays::Get().CreateSharedMacroPalette();
+        CreateSharedMacroPalette();
 }
 
 void TMacroPaletteTriggerManager::GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const
@@ -60,7 +59,7 @@ void TMacroPaletteTriggerManager::GetMacroPaletteItemList(std::vector<MacroPalet
         const TBaseTrigger* trigger = GetTriggerBySerialNumber(serialNumber);
         if (!CastTrigger(trigger) || !trigger->GetMacro())
             continue;
-        const MMacro* macro = trigger->GetMacro();
+        const TTriggerOwner* macro = trigger->GetMacro();
         items.push_back(
             {macro->GetUID(), macro->GetName(), macro->GetXIcon(), triggerName, macro->GetName()});
     }

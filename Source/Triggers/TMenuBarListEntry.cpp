@@ -1,9 +1,8 @@
 #include "Triggers/TMenuBarListEntry.h"
 
-#include "Macros/MMacro.h"
-#include "Macros/MMacroGroup.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TTriggerOwner.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -11,16 +10,12 @@
 
 TMenuBarListEntry::TMenuBarListEntry(const TBaseTrigger& trigger) : mSerialNumber(trigger.GetSerialNumber())
 {
-    MMacro* macro = trigger.GetMacro();
+    TTriggerOwner* macro = trigger.GetMacro();
     if (!macro)
         return;
     mName = macro->GetName();
     mIcon = macro->GetXIconSeenMacros(nullptr);
-    if (const MMacroGroup* group = macro->GetOwningGroup())
-    {
-        mGroupName = group->GetName();
-        mGroupIcon = group->GetXIcon();
-    }
+    macro->GetOwningGroupNameAndXIcon(mGroupName, mGroupIcon);
     mMacroUID = macro->GetUID();
     const THotKeyTrigger* hotKey = macro->GetHotKeyTriggerFromMacro();
     if (!hotKey || hotKey->GetKeyCode() == kNoKeyCode)

@@ -6,12 +6,10 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/QVPreferences.h"
-#include "Macros/MMacro.h"
-#include "Macros/MMacroUtilities.h"
-#include "Macros/MacroGroupDisplays.h"
 #include "Platform/GlobalInputStream.h"
 #include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTriggerOwner.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVCaseFolding.h"
@@ -656,8 +654,8 @@ void TTypedStringTriggerManager::FireCandidates(const std::vector<TTypedStringTr
     bool allDelete = true;
     for (TTypedStringTrigger* trigger : candidates)
     {
-        if (MMacro* macro = trigger->GetMacro())
-            macros.push_back(macro);
+        if (TTriggerOwner* macro = trigger->GetMacro())
+            macros.push_back(macro->GetAsMacro());
         allDelete = allDelete && trigger->GetSimulateDeletesFlag();
     }
     if (deletes > 0 && allDelete)
@@ -667,14 +665,27 @@ void TTypedStringTriggerManager::FireCandidates(const std::vector<TTypedStringTr
                                                  *NewConflictActionList(deletes, macros), QUuid());
     }
     else
-        MacroGroupDisplays::Get().DisplayDuplicateMacroPalette(macros, QStringLiteral("Typed String"));
+        DisplayDuplicateMacroPalette(macros, QStringLiteral("Typed String"));
+}
+
+std::unique_ptr<HBaseAction> TTypedStringTriggerManager::NewRepeatDeletes(long count)
+{
+    constexpr qint64 kDeleteKeyCode = 51;
+    const QString actionTypeKey = QStringLiteral("MacroActionType");
+    const QVariantMap keystroke{{actionTypeKey, HActionTypeName(HActionType::SimulateKeystroke)},
+                                {QStringLiteral("KeyCode"), kDeleteKeyCode},
+                                {QStringLiteral("Modifiers"), qint64(0)}};
+    return HBaseAction::CreateFromPropertyList(
+        QVariantMap{{actionTypeKey, HActionTypeName(HActionType::Repeat)},
+                    {QStringLiteral("CountExpression"), QString::number(count)},
+                    {QStringLiteral("Actions"), QVariantList{keystroke}}});
 }
 
 std::unique_ptr<HActionList> TTypedStringTriggerManager::NewConflictActionList(int deletes,
                                                                                const std::vector<MMacro*>&)
 {
     auto list = std::make_unique<HActionList>();
-    list->AppendAction(MMacroUtilities::NewRepeatDeletes(deletes));
+    list->AppendAction(NewRepeatDeletes(deletes));
     list->AppendAction(HBaseAction::CreateFromPropertyList(
         QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Pause")},
                     {QStringLiteral("Time"), QStringLiteral("0.15")},

@@ -27,6 +27,7 @@
 #include "XCAF/XNotificationCenter.h"
 
 class HActionList;
+class HBaseAction;
 class MMacro;
 
 class TTypedStringTriggerManager final : public TBaseTriggerTypeManager,
@@ -67,6 +68,8 @@ public:
 
     // The hidden list run when several triggers that delete their text match: the deletes, a
     // short pause and the conflict palette.
+    // A repeat of `count` around one Delete keystroke: the typing a fired typed string removes.
+    static std::unique_ptr<HBaseAction> NewRepeatDeletes(long count);
     static std::unique_ptr<HActionList> NewConflictActionList(int deletes,
                                                               const std::vector<MMacro*>& macros);
 

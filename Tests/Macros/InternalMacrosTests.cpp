@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "Actions/MacroControl/AMacroGroupToggle.h"
 #include "Actions/ControlFlow/ARepeat.h"
 #include "Actions/Framework/HActionList.h"
+#include "Actions/MacroControl/AMacroGroupToggle.h"
 #include "Actions/StandIn/HStandInAction.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroUtilities.h"
 #include "Macros/MacrosAllowed.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 
@@ -193,7 +194,7 @@ TEST(MacroGroupToggleAction, LoadsItsKeysWithTheirFallbacks)
 
 TEST(InternalMacros, RepeatDeletesWrapsOneDeleteKeystroke)
 {
-    const auto repeat = MMacroUtilities::NewRepeatDeletes(3);
+    const auto repeat = TTypedStringTriggerManager::NewRepeatDeletes(3);
     const auto* action = dynamic_cast<const ARepeat*>(repeat.get());
     ASSERT_TRUE(action);
     EXPECT_EQ(action->GetCountExpression(), QStringLiteral("3"));

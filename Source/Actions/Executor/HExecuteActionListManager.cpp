@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "Actions/Framework/HActionList.h"
-#include "Actions/Framework/HBaseAction.h"
 #include "Actions/Executor/HExecuteActionListEntry.h"
-#include "Actions/Executor/HExecutionEntry.h"
 #include "Actions/Executor/HExecuteActionListManagerExecutor.h"
+#include "Actions/Executor/HExecutionEntry.h"
 #include "Actions/Executor/HExecutorBridge.h"
 #include "Actions/Executor/HMacroStats.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
-#include "Macros/MMacroUtilities.h"
 #include "Platform/Platform.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TTypedStringTrigger.h"
-#include "Utility/Tokens/Calculate.h"
+#include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Tokens/Calculate.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -100,7 +100,8 @@ HFiredTriggerFacts FactsOfTrigger(const TBaseTrigger* firedTrigger)
     if (deletes > 0)
     {
         QVLog("TypedString", "Simulate %d backspaces before macro", deletes);
-        facts.deletesAction = MMacroUtilities::NewRepeatDeletes(std::min(deletes, kMaximumSimulatedDeletes));
+        facts.deletesAction =
+            TTypedStringTriggerManager::NewRepeatDeletes(std::min(deletes, kMaximumSimulatedDeletes));
     }
     return facts;
 }
