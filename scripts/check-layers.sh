@@ -36,7 +36,6 @@ Source/Utility/Tokens/TokenText.cpp Defines   unknown token names fall back to t
 Source/Utility/Tokens/TokenEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the variable store in the scope of the running macro
-Source/Macros/MMacroUtilities.cpp Actions/MacroControl   to be removed: the utilities make a group-toggle action
 '
 
 for folder in Source/*/; do

@@ -1,6 +1,5 @@
 #include "Macros/MMacroUtilities.h"
 
-#include "Actions/MacroControl/AMacroGroupToggle.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Macros/MMacro.h"
@@ -96,11 +95,7 @@ uint32_t MMacroUtilities::AddMacroGroupToggleMacro(MMacroGroup* group)
     TTriggerList triggers = InternalTriggers(group->GetKeyCode(), group->GetModifiers(), false,
                                              group->GetAddToMacroPalette(), group->GetAddToStatusMenu());
 
-    // The automatic mode lets the group's own activation kind decide; no saved action holds it.
-    auto toggle = std::make_unique<AMacroGroupToggle>(kMacroGroupToggleInternalAutomatic);
-    toggle->SetMacroGroupUID(group->GetUID());
-    toggle->SetDisplayToggle(group->GetDisplayToggle());
-    macro->AppendAction(std::move(toggle));
+    macro->AppendAction(HBaseAction::CreateGroupToggleAction(group->GetUID(), group->GetDisplayToggle()));
 
     macro->SetTriggerList(std::move(triggers));
     const uint32_t serial = macro->SerialNumber();

@@ -161,6 +161,10 @@ public:
 
     // A new default action of `type`; null when `type` is not a type.
     static std::unique_ptr<HBaseAction> CreateActionOfType(const HActionType& type);
+    // The action of a macro group's hidden toggle macro, in the automatic mode that lets the
+    // group's own activation kind decide (a mode no saved action holds). Defined with the
+    // Macro Group Toggle action.
+    static std::unique_ptr<HBaseAction> CreateGroupToggleAction(const QString& groupUID, bool displayToggle);
     // A fully loaded action; throws XException when `object` cannot be understood.
     static std::unique_ptr<HBaseAction> CreateFromPropertyList(const QVariant& object);
     static QString GetActionTypeTitle(HActionType type);

@@ -18,6 +18,14 @@ QV_DEFINE_ACTION_MAKER(AMacroGroupToggle)
     return std::make_unique<AMacroGroupToggle>();
 }
 
+std::unique_ptr<HBaseAction> HBaseAction::CreateGroupToggleAction(const QString& groupUID, bool displayToggle)
+{
+    auto toggle = std::make_unique<AMacroGroupToggle>(kMacroGroupToggleInternalAutomatic);
+    toggle->SetMacroGroupUID(groupUID);
+    toggle->SetDisplayToggle(displayToggle);
+    return toggle;
+}
+
 AMacroGroupToggle::AMacroGroupToggle(MacroGroupToggleMode mode) : mToggleMode(mode) {}
 
 const PlistFields<AMacroGroupToggle>& AMacroGroupToggle::Fields()
