@@ -34,7 +34,7 @@ namespace
 #define QV_BADGE_QuitBadge "QuitBadge"
 
 const HActionTypeInfo kTypeInfo[kHActionTypeCount] = {
-#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, ...)    \
     {#Name,          #Class,         HActionType::Reports, Kind, TitleKey, #Icon, QV_BADGE_##Badge,             \
      QV_CANFAIL_##CanFail, QV_STOPS_##Stops, QV_TIMEOUT_##TimeOut},
 #include "Actions/Framework/HActionTypes.def"

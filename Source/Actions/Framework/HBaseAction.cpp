@@ -13,15 +13,16 @@
 // Maker declarations for the types served by their own class; each class's source defines its
 // maker, so they have external linkage.
 #define QV_DECLARE_StandIn(Class)
-#define QV_DECLARE_Class(Class) QV_DEFINE_ACTION_MAKER(Class);
-#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+#define QV_DECLARE_Class(Class) std::unique_ptr<HBaseAction> MakeAction_##Class(int32_t kind);
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding,  \
+                       Family)                                                                               \
     QV_DECLARE_##Binding(Class)
 #include "Actions/Framework/HActionTypes.def"
 #undef QV_ACTION_TYPE
-
 // The stand-in's maker, defined with the stand-in, which sits above the framework; without
 // `withDefaultKeys` the action skips the keys a new action gets.
 std::unique_ptr<HBaseAction> MakeStandInAction(HActionType type, bool withDefaultKeys);
+
 namespace
 {
 const QString kIsActiveKey = QStringLiteral("IsActive");
@@ -63,7 +64,8 @@ std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
 #define QV_LOAD_Class(Name) return HBaseAction::CreateActionOfType(HActionType::Name);
     switch (type)
     {
-#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding,  \
+                       Family)                                                                               \
     case HActionType::Name:                                                                                  \
         QV_LOAD_##Binding(Name)
 #include "Actions/Framework/HActionTypes.def"
@@ -452,7 +454,8 @@ std::unique_ptr<HBaseAction> HBaseAction::CreateActionOfType(const HActionType& 
 #define QV_MAKE_Class(Name, Class, Kind) MakeAction_##Class(Kind)
     switch (type)
     {
-#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding)  \
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding,  \
+                       Family)                                                                               \
     case HActionType::Name:                                                                                  \
         return QV_MAKE_##Binding(Name, Class, Kind);
 #include "Actions/Framework/HActionTypes.def"

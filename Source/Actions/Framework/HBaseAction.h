@@ -196,6 +196,11 @@ private:
 };
 
 // The maker of a written class, declared for each type whose binding in HActionTypes.def is
-// Class. `kind` is the table's kind for classes that serve several types.
+// Class. `kind` is the table's kind for classes that serve several types. Beside it the maker
+// names its source file, which a test compares with the family folder of the class's row.
 #define QV_DEFINE_ACTION_MAKER(Class)                                                                        \
+    const char* ActionSourceFile_##Class()                                                                   \
+    {                                                                                                        \
+        return __FILE__;                                                                                     \
+    }                                                                                                        \
     std::unique_ptr<HBaseAction> MakeAction_##Class(int32_t kind)
