@@ -20,6 +20,12 @@ namespace
 {
 const QString kPath = QStringLiteral("/com/tollmere/quavrel/notification");
 const QString kInterface = QStringLiteral("com.tollmere.quavrel.notification");
+// The member, and its signature, of names that are not member names themselves.
+const QString kNamedMember = QStringLiteral("Notification");
+const QString kNamedSignature = QStringLiteral("say");
+const QString kMemberSignature = QStringLiteral("ay");
+// Leaves room for the rest of the arg0 match rule within the bus's 1024-byte limit on a rule.
+constexpr qsizetype kMaximumNameBytes = 512;
 
 std::mutex gMutex;
 std::function<void(const BusNotification&)> gDeliveryHook;
@@ -55,16 +61,25 @@ public:
         });
     }
 
+    // QtDBus checks arg0 against each connection's rule itself, so a signal reaches the slot once
+    // however many names share the member.
     bool Listen(const QString& name)
     {
-        return Connection().connect(QString(), kPath, kInterface, name, QStringLiteral("ay"), this,
-                                    SLOT(OnSignal(QDBusMessage)));
+        if (NotificationBus::IsMemberName(name))
+            return Connection().connect(QString(), kPath, kInterface, name, kMemberSignature, this,
+                                        SLOT(OnSignal(QDBusMessage)));
+        return Connection().connect(QString(), kPath, kInterface, kNamedMember, QStringList{name}, kNamedSignature,
+                                    this, SLOT(OnSignal(QDBusMessage)));
     }
 
     void Unlisten(const QString& name)
     {
-        Connection().disconnect(QString(), kPath, kInterface, name, QStringLiteral("ay"), this,
-                                SLOT(OnSignal(QDBusMessage)));
+        if (NotificationBus::IsMemberName(name))
+            Connection().disconnect(QString(), kPath, kInterface, name, kMemberSignature, this,
+                                    SLOT(OnSignal(QDBusMessage)));
+        else
+            Connection().disconnect(QString(), kPath, kInterface, kNamedMember, QStringList{name}, kNamedSignature,
+                                    this, SLOT(OnSignal(QDBusMessage)));
     }
 
     size_t CachedSenderCount() const { return size_t(mSenderUsers.size()); }
@@ -73,11 +88,19 @@ public slots:
     void OnSignal(const QDBusMessage& message)
     {
         BusNotification notification;
-        notification.name = message.member();
-        notification.sender = message.service();
         const QList<QVariant> arguments = message.arguments();
-        if (!arguments.isEmpty())
-            notification.payload = arguments.first().toByteArray();
+        if (message.member() == kNamedMember && message.signature() == kNamedSignature)
+        {
+            notification.name = arguments.at(0).toString();
+            notification.payload = arguments.at(1).toByteArray();
+        }
+        else
+        {
+            notification.name = message.member();
+            if (!arguments.isEmpty())
+                notification.payload = arguments.first().toByteArray();
+        }
+        notification.sender = message.service();
         const std::optional<unsigned> uid = SenderUser(notification.sender, &notification.senderLeft);
         notification.fromThisUser = uid && *uid == ExpectedUser();
 
@@ -131,26 +154,33 @@ NotificationBusReceiver* Receiver()
 
 NotificationBus::PostResult NotificationBus::Post(const QString& name, const QByteArray& payload)
 {
-    if (!IsValidName(name))
+    if (!CanTravel(name))
         return PostResult::InvalidName;
     QDBusConnection& connection = Connection();
     if (!connection.isConnected())
         return PostResult::NoBus;
-    QDBusMessage message = QDBusMessage::createSignal(kPath, kInterface, name);
+    QDBusMessage message;
+    if (IsMemberName(name))
+        message = QDBusMessage::createSignal(kPath, kInterface, name);
+    else
+    {
+        message = QDBusMessage::createSignal(kPath, kInterface, kNamedMember);
+        message << name;
+    }
     message << payload;
     return connection.send(message) ? PostResult::Sent : PostResult::NoBus;
 }
 
 bool NotificationBus::Listen(const QString& name)
 {
-    if (!IsValidName(name) || !Connection().isConnected())
+    if (!CanTravel(name) || !Connection().isConnected())
         return false;
     return Receiver()->Listen(name);
 }
 
 void NotificationBus::Unlisten(const QString& name)
 {
-    if (!IsValidName(name) || !Connection().isConnected())
+    if (!CanTravel(name) || !Connection().isConnected())
         return;
     Receiver()->Unlisten(name);
 }
@@ -160,7 +190,7 @@ bool NotificationBus::IsAvailable()
     return Connection().isConnected();
 }
 
-bool NotificationBus::IsValidName(const QString& name)
+bool NotificationBus::IsMemberName(const QString& name)
 {
     if (name.isEmpty() || name.size() > 255 || name.front().isDigit())
         return false;
@@ -172,6 +202,17 @@ bool NotificationBus::IsValidName(const QString& name)
             return false;
     }
     return true;
+}
+
+bool NotificationBus::CanTravel(const QString& name)
+{
+    if (IsMemberName(name))
+        return true;
+    // An apostrophe would end the quoted arg0 value of the match rule early; QtDBus writes the
+    // rule without escaping it.
+    if (name.isEmpty() || !name.isValidUtf16() || name.contains(QChar(0)) || name.contains(QLatin1Char('\'')))
+        return false;
+    return name.toUtf8().size() <= kMaximumNameBytes;
 }
 
 void NotificationBus::SetDeliveryHook(std::function<void(const BusNotification&)> hook)

@@ -1,8 +1,11 @@
 // Distributed notifications on the session bus: a signal on the object path
 // "/com/tollmere/quavrel/notification", interface "com.tollmere.quavrel.notification", member =
 // the notification's name, one argument of type ay (the user info, already encoded; empty =
-// none). Every listening process receives every signal of the names it listens to, its own
-// included, on its main thread. The sender's Unix user is looked up once per unique bus name.
+// none). A name that is not a bus member name ("Quavrel Stream Deck Key", posted by programs
+// outside the suite) travels as member "Notification" with arguments (s name, ay user info), and
+// its listeners match on arg0. Every listening process receives every signal of the names it
+// listens to, its own included, on its main thread. The sender's Unix user is looked up once per
+// unique bus name.
 #pragma once
 
 #include <functional>
@@ -30,7 +33,7 @@ public:
     {
         Sent,
         NoBus,
-        InvalidName,
+        InvalidName, // see CanTravel
     };
 
     // Any thread. The signal goes only onto the bus; it comes back from there.
@@ -43,8 +46,13 @@ public:
 
     // Whether a session bus is connected (connects on first use).
     static bool IsAvailable();
-    // A bus member name: 1 to 255 of [A-Za-z0-9_], not starting with a digit.
-    static bool IsValidName(const QString& name);
+    // A bus member name: 1 to 255 of [A-Za-z0-9_], not starting with a digit. Such a name
+    // travels as its own member.
+    static bool IsMemberName(const QString& name);
+    // Whether the name can be posted and listened to at all: a member name, or a text that a
+    // bus string and an arg0 match rule can carry (no NUL, no apostrophe, well-formed UTF-16,
+    // at most 512 bytes of UTF-8).
+    static bool CanTravel(const QString& name);
 
     // Receives every arriving signal on the main thread; bound by the notification centre.
     static void SetDeliveryHook(std::function<void(const BusNotification&)> hook);

@@ -63,8 +63,8 @@ void AddRegistration(QHash<QString, RegistrationList>& registry, const QString& 
     RegistrationList& list = registry[name];
     const bool first = list.empty();
     list.push_back(std::move(registration));
-    if (distributed && first)
-        NotificationBus::Listen(name);
+    if (distributed && first && !NotificationBus::Listen(name) && !NotificationBus::CanTravel(name))
+        QVLog("always", "Distributed Notification %@ not observed: the name cannot travel on the session bus", name);
 }
 
 // Removes the registrations of `name` that `match` selects; stops listening when none is left.

@@ -1,5 +1,6 @@
 // Distributed notifications between the engine, the editor and the command-line program, and
-// in-process broadcasts. A distributed notification has a name beginning "QV_", the object
+// in-process broadcasts. A distributed notification has a name beginning "QV_" (or, from a
+// program outside the suite, a name such as "Quavrel Stream Deck Key"), the object
 // "com.tollmere.quavrel.notification" and an optional user-info dictionary of property-list
 // values; it reaches every observer of its name in every process of the user's session, the
 // posting one included, on the receiver's main thread after the post returns.

@@ -1,5 +1,6 @@
 #include <QList>
 
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 #include "TriggerTestSupport.h"
 #include "Triggers/TStandInTriggerManager.h"
@@ -43,6 +44,24 @@ TEST_F(TriggerTest, ManagersVisitTheirTriggersInSerialOrderWhateverTheInsertionO
     EXPECT_EQ(WakeManager()->TriggerCount(), 2u);
     TTriggerManagerDomain::RemoveTrigger(&a);
     TTriggerManagerDomain::RemoveTrigger(&c);
+}
+
+TEST_F(TriggerTest, AStandInManagerSaysOnceThatItsTypeCannotFire)
+{
+    ScopedLogPreferences logging({});
+    QStringList log;
+    RecordingTrigger first(&log), second(&log);
+    TStandInTriggerManager manager(kTriggerTypeWake);
+    // Two triggers, then both again as a macro-file reload registers them.
+    for (int round = 0; round < 2; ++round)
+    {
+        manager.RegisterTrigger(&first);
+        manager.RegisterTrigger(&second);
+        manager.UnregisterTrigger(&first);
+        manager.UnregisterTrigger(&second);
+    }
+    EXPECT_EQ(ScopedLogPreferences::Lines().filter(QStringLiteral("trigger is not available")),
+              QStringList{QStringLiteral("The Wake trigger is not available on this system")});
 }
 
 TEST_F(TriggerTest, AManagerRefusesATriggerOfAnotherType)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <map>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -259,13 +260,75 @@ TEST_F(Notifications, ASenderThatLeftTheUsersOwnBusIsHeardAndOnAnyOtherBusDroppe
 TEST_F(Notifications, BadNamesAndUserInfoAreRefusedWithAReason)
 {
     ScopedLogPreferences logging({});
-    XNotificationCenter::PostNotification(QStringLiteral("QV_Test-Dash"));
+    int calls = 0;
+    auto observer = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_Test's Key"), [&] { ++calls; });
+    XNotificationCenter::PostNotification(QStringLiteral("QV_Test's Key"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestBadInfo"),
                                           QVariantMap{{QStringLiteral("Point"), QVariant(QPointF(1, 2))}});
     XNotificationCenter::PostNotification(QString());
-    EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_Test-Dash not posted")), 1);
+    XNotificationCenter::PostNotification(QString(513, QLatin1Char(' ')));
+    EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_Test's Key not observed")), 1);
+    EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_Test's Key not posted")), 1);
     EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_TestBadInfo not posted")), 1);
     EXPECT_EQ(CountLinesContaining(QStringLiteral("Assertion Failed: !IsEmpty( name )")), 1);
+    EXPECT_EQ(CountLinesContaining(QStringLiteral("not posted: the name cannot travel")), 2);
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Notifications, NamesThatAreNotMemberNamesTravelAsTheirText)
+{
+    // Each observer records what reaches it; a name must reach its own observers only, once.
+    const QString names[] = {
+        QStringLiteral("Quavrel Stream Deck Key"),
+        QStringLiteral("Quavrel Stream Deck"),
+        QStringLiteral("QV_Test-Dash"),
+        QStringLiteral("Größe, \\ \"quoted\" ✓"),
+        QStringLiteral("Notification"), // a member name that is also the text form's member
+        QString(512, QLatin1Char('x')) + QStringLiteral("."), // over 255: too long for a member
+    };
+    std::map<QString, std::vector<std::optional<QVariantMap>>> seen;
+    std::vector<std::shared_ptr<BlockNotificationObserver>> observers;
+    for (const QString& name : names)
+        observers.push_back(BlockNotificationObserver::blockNotificationObserver(
+            name, [&seen, name](const std::optional<QVariantMap>& info) { seen[name].push_back(info); }));
+
+    for (const QString& name : names)
+    {
+        SCOPED_TRACE(name.left(40).toStdString());
+        seen.clear();
+        const QVariantMap info{{QStringLiteral("name"), name}};
+        XNotificationCenter::PostNotification(name, info);
+        ASSERT_TRUE(TestSupport::DrainBus());
+        ASSERT_EQ(seen.size(), 1u);
+        ASSERT_EQ(seen.begin()->first, name);
+        ASSERT_EQ(seen.begin()->second.size(), 1u);
+        ASSERT_TRUE(seen.begin()->second[0]);
+        EXPECT_TRUE(PlistEqual(QVariant(*seen.begin()->second[0]), QVariant(info)));
+    }
+
+    // What a program outside the suite sends: the member "Notification" with (s name, ay info).
+    seen.clear();
+    QDBusMessage raw = QDBusMessage::createSignal(QStringLiteral("/com/tollmere/quavrel/notification"),
+                                                  QStringLiteral("com.tollmere.quavrel.notification"),
+                                                  QStringLiteral("Notification"));
+    raw << QStringLiteral("Quavrel Stream Deck Key") << QByteArray();
+    ASSERT_TRUE(QDBusConnection::sessionBus().send(raw));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !seen.empty(); }, 10));
+    ASSERT_TRUE(TestSupport::DrainBus());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.begin()->first, QStringLiteral("Quavrel Stream Deck Key"));
+    ASSERT_EQ(seen.begin()->second.size(), 1u);
+    EXPECT_FALSE(seen.begin()->second[0]) << "an empty payload is no user info";
+
+    // Once its observer has gone, nothing of that name arrives, and the others still do.
+    observers[0].reset();
+    seen.clear();
+    XNotificationCenter::PostNotification(names[0]);
+    XNotificationCenter::PostNotification(names[1]);
+    ASSERT_TRUE(TestSupport::DrainBus());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.begin()->first, names[1]);
 }
 
 TEST_F(Notifications, SecurityPreferenceChangesAreAnnounced)
@@ -342,6 +405,16 @@ QV_TEST_CHILD(NotificationPoster)
                 QVariantMap{{QStringLiteral("Count"), line.mid(5).toLongLong()},
                             {QStringLiteral("From"), QStringLiteral("child ✓")},
                             {QStringLiteral("Engine"), true}});
+        else if (line.startsWith("key "))
+        {
+            const QList<QByteArray> fields = line.mid(4).split(' ');
+            if (fields.size() != 3)
+                return 2;
+            XNotificationCenter::PostNotification(QStringLiteral("Quavrel Stream Deck Key"),
+                                                  QVariantMap{{QStringLiteral("row"), fields[0].toLongLong()},
+                                                              {QStringLiteral("column"), fields[1].toLongLong()},
+                                                              {QStringLiteral("pressed"), fields[2] == "1"}});
+        }
         else if (line == "done")
             XNotificationCenter::PostNotification(QStringLiteral("QV_TestDone"));
         else if (line == "quit")
@@ -386,6 +459,43 @@ TEST_F(Notifications, ArriveFromAnotherProcessOnTheMainLoop)
     EXPECT_EQ(child->exitCode(), 0);
     EXPECT_TRUE(RunMainLoopUntil([&] { return Platform::NotificationBus::CachedSenderCount() == cachedBefore; }, 10))
         << "a sender that leaves the bus is forgotten";
+}
+
+TEST_F(Notifications, ANameWithSpacesArrivesFromAnotherProcess)
+{
+    std::vector<Received> log;
+    Recorder receiver(&log);
+    receiver.AddObserver(QStringLiteral("Quavrel Stream Deck Key"));
+    receiver.AddObserver(QStringLiteral("Quavrel Stream Deck"));
+    int done = 0;
+    auto doneObserver =
+        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_TestDone"), [&] { ++done; });
+
+    auto child = TestSupport::StartChild(QStringLiteral("NotificationPoster"));
+    ASSERT_TRUE(child->waitForStarted(5000));
+    child->write("key 2 3 1\nkey 0 4 0\ndone\n");
+    ASSERT_TRUE(RunMainLoopUntil([&] { return done == 1; }, 20));
+    ASSERT_EQ(log.size(), 2u);
+    const struct
+    {
+        qint64 row;
+        qint64 column;
+        bool pressed;
+    } expected[] = {{2, 3, true}, {0, 4, false}};
+    for (size_t i = 0; i < log.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].name, QStringLiteral("Quavrel Stream Deck Key"));
+        EXPECT_TRUE(log[i].onMainThread);
+        ASSERT_TRUE(log[i].userInfo);
+        EXPECT_EQ(PlistInteger(log[i].userInfo->value(QStringLiteral("row"))), expected[i].row);
+        EXPECT_EQ(PlistInteger(log[i].userInfo->value(QStringLiteral("column"))), expected[i].column);
+        EXPECT_EQ(PlistBool(log[i].userInfo->value(QStringLiteral("pressed"))), expected[i].pressed);
+    }
+
+    child->write("quit\n");
+    ASSERT_TRUE(child->waitForFinished(10000));
+    EXPECT_EQ(child->exitCode(), 0);
 }
 
 QV_TEST_CHILD(NotificationWithoutBus)

@@ -55,6 +55,7 @@ public:
     // typed (a dead-key lead).
     static std::optional<QString> CharactersForKeyEvent(uint32_t modifierKeyState, uint32_t keyCode,
                                                         uint32_t& deadKeyState);
+    // The single character U+2026 (horizontal ellipsis); the same object on every call.
     static const QString& GetNSEllipsis();
 
     // Forgets the tables, so the next query builds them afresh (tests switch layouts).

@@ -1,8 +1,8 @@
 #include "Utility/Text/QVTitleMatching.h"
 
+#include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
-#include "Utility/Text/SystemDefinedKeys.h"
 
 namespace qvr
 {

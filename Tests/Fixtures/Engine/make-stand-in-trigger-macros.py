@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes StandInTriggerMacros.plist: a macro file, made by a tool that shares no code with the
+engine, in which two macros each hold one trigger of every type this system cannot watch yet
+(so every such type has two triggers), plus a subroutine trigger, which it can, and a macro
+"Started" without triggers that a test runs to know the file has been loaded.
+
+Usage: make-stand-in-trigger-macros.py OUT
+"""
+import datetime
+import plistlib
+import sys
+
+GROUP_UID = "5B7E2C90-0000-4000-8000-000000000001"
+
+
+def trigger(name, **keys):
+    entry = {"MacroTriggerType": name}
+    entry.update(keys)
+    return entry
+
+
+UNAVAILABLE = [
+    trigger("Appearance", Appearance="Dark"),
+    trigger("Application", Application={"BundleIdentifier": "org.example.Editor", "Name": "Editor"},
+            FireType="Activates"),
+    trigger("Time", ExecuteType="Launch"),
+    trigger("Time", ExecuteType="Login"),
+    trigger("Wake"),
+    trigger("Sleep"),
+    trigger("MIDI", MIDIType="Note", Channel=1, Note=60, FireType="Pressed"),
+    trigger("Volume", VolumeName="Backup", FireType="Mounts"),
+    trigger("USBDevice", DeviceName="Keyboard", FireType="Attached", VendorID=1452, ProductID=591),
+    trigger("WirelessNetwork", WirelessNetworkName="Home", FireType="Connects"),
+    trigger("HID", ElementName="Stream Deck R2C3", ElementShortName="R2C3", ElementStreamDeck=True,
+            ElementVendorID=0, ElementProductID=0, ElementDeviceUsagePage=0, ElementDeviceUsage=0,
+            ElementUsagePage=0, ElementUsage=2, ElementCookie=3, ElementValue=1, UseModifiers=False,
+            Modifiers=0, FireType="Pressed"),
+    trigger("FocussedWindow", FocusedWindowType="Changes", Application={"Name": "Editor"}),
+    trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
+    trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
+    trigger("AudioOutputDevice", DeviceName="Speakers", FireType="Becomes"),
+    trigger("Idle", IdleTime=600, FireType="Idle"),
+    trigger("Display", DisplayCount=2, FireType="Connects"),
+    trigger("Power", PowerType="OnBattery", Level=20.5, Since=datetime.datetime(2024, 3, 1, 8, 0)),
+    trigger("Space", SpaceType="Changes"),
+]
+
+
+def macro(name, index, triggers):
+    return {"Name": name, "UID": "5B7E2C90-0000-4000-8000-0000000000%02X" % index, "Triggers": triggers,
+            "Actions": [{"MacroActionType": "Comment", "Title": name, "Text": name}]}
+
+
+def main():
+    macros = [
+        macro("Waiting A", 1, UNAVAILABLE + [trigger("Subroutine", Parameters=[], ReturnsValue=False)]),
+        macro("Waiting B", 2, UNAVAILABLE),
+        macro("Started", 3, []),
+    ]
+    root = {
+        "MacroDefaultsVersion": 1,
+        "MacroPreferencesVersion": 1,
+        "PreferenceSaveUUID": "5B7E2C90-0000-4000-8000-00000000F001",
+        "PreferenceSavedDate": "2026_12_17",
+        "MacroGroups": [{"Name": "Stand-In Triggers", "UID": GROUP_UID, "Macros": macros}],
+    }
+    with open(sys.argv[1], "wb") as out:
+        plistlib.dump(root, out, fmt=plistlib.FMT_BINARY)
+
+
+if __name__ == "__main__":
+    assert len(UNAVAILABLE) == 19
+    main()
