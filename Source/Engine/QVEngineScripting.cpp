@@ -115,23 +115,38 @@ std::optional<SearchArguments> ReadSearchArguments(const QVariantMap& arguments,
     }
     SearchArguments result{*source, *search, Flag(arguments, QStringLiteral("regex")),
                            Flag(arguments, QStringLiteral("case")), Flag(arguments, QStringLiteral("process"))};
+    // Concealed as every expansion asked for from outside the engine is.
     if (result.process)
-        result.source = TokenText::GetResult(result.source, nullptr, true, kNo);
+        result.source = TokenText::GetResult(result.source, nullptr, true, kYes);
     return result;
 }
 
-// Replacing every match once with "x" and once with "xx": the lengths differ by the number of
-// matches.
-qint64 CountMatches(const SearchArguments& search)
+// The number of matches that replacing every match (with "x") finds, in one pass: a search the
+// time limit ends is paid for once, and answers its failure.
+QVResult<qint64> CountMatches(const SearchArguments& search)
 {
-    // At most twice the source: no bound needed.
-    const auto replaced = [&](const QString& with) {
-        return ASearchReplace::SearchAndReplaceForAppleScript(search.source, search.search, with, search.regex,
-                                                              search.caseSensitive, search.process, false, false,
-                                                              std::numeric_limits<qsizetype>::max())
-            .value();
-    };
-    return replaced(QStringLiteral("xx")).size() - replaced(QStringLiteral("x")).size();
+    qsizetype count = 0;
+    // At most the source's length: no bound needed.
+    const QVResult<QString> replaced = ASearchReplace::SearchAndReplaceForAppleScript(
+        search.source, search.search, QStringLiteral("x"), search.regex, search.caseSensitive, search.process, false,
+        false, std::numeric_limits<qsizetype>::max(), &count);
+    if (!replaced)
+        return QVFailure(replaced.error());
+    return qint64(count);
+}
+
+void ReplyCount(const QVariantMap& arguments, const QVBusReply& reply, bool found)
+{
+    const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply);
+    if (!search)
+        return;
+    const QVResult<qint64> count = CountMatches(*search);
+    if (!count)
+        reply.Fail(-1, count.error());
+    else if (found)
+        reply.Return(*count != 0);
+    else
+        reply.Return(QVariant::fromValue(quint64(*count)));
 }
 
 std::optional<qint64> IndexArgument(const QVariantMap& arguments)
@@ -354,14 +369,12 @@ void QVEngineScripting::handleSearchReplace(const QVariantMap& arguments, const 
 
 void QVEngineScripting::handleCountFound(const QVariantMap& arguments, const QVBusReply& reply)
 {
-    if (const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply))
-        reply.Return(QVariant::fromValue(quint64(std::max<qint64>(0, CountMatches(*search)))));
+    ReplyCount(arguments, reply, false);
 }
 
 void QVEngineScripting::handleFound(const QVariantMap& arguments, const QVBusReply& reply)
 {
-    if (const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply))
-        reply.Return(CountMatches(*search) != 0);
+    ReplyCount(arguments, reply, true);
 }
 
 // ---- Variables element
