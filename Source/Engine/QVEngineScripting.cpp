@@ -159,10 +159,14 @@ struct DeleteErrors
     int number;
     QString indexTooLarge;
     QString notListed;
+    // The failure of a deletion that did not reach the store, with the element's name.
+    const char* notWritten;
 };
 
 // Deletes by index into the array a script read last; any deletion makes it stale, so it is
-// forgotten either way.
+// forgotten either way. `remove` (element, completion) calls the completion once its writes
+// have run, with whether all of them succeeded; the caller is answered only then, so that a
+// deletion it is told of survives the engine being killed.
 template <typename Element, typename Remove>
 void DeleteAtIndex(std::optional<std::vector<Element>>& listed, const QVariantMap& arguments, const QVBusReply& reply,
                    const char* logName, Remove remove, const DeleteErrors& errors)
@@ -178,8 +182,12 @@ void DeleteAtIndex(std::optional<std::vector<Element>>& listed, const QVariantMa
     }
     const Element& element = (*elements)[size_t(index)];
     QVLog("AppleScript", "%s %@", logName, element.name());
-    remove(element);
-    reply.Return(QVariant());
+    remove(element, [reply, number = errors.number, failure = QVFormat(errors.notWritten, element.name())](bool written) {
+        if (written)
+            reply.Return(QVariant());
+        else
+            reply.Fail(number, failure);
+    });
 }
 
 void AddMethod(const char* name, void (*handler)(const QVariantMap&, const QVBusReply&))
@@ -432,11 +440,14 @@ void QVEngineScripting::handleMakeVariable(const QVariantMap& arguments, const Q
 void QVEngineScripting::handleDeleteVariableAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
 {
     DeleteAtIndex(State().lastVariables, arguments, reply, "removeFromVariablesAtIndex",
-                  [](const QVASVariable& variable) {
-                      QVVariables::Remove(QVVariables::kNullInstance, variable.name(), QVVariables::kFromEngineAppleScript);
+                  [](const QVASVariable& variable, const QVVariables::WriteCompletion& done) {
+                      if (!QVVariables::Remove(QVVariables::kNullInstance, variable.name(),
+                                               QVVariables::kFromEngineAppleScript, done))
+                          done(false);
                   },
                   {-10006, QStringLiteral("variables index too large, which should never happen"),
-                   QStringLiteral("variables delete requested but not cached array of variables, help!")});
+                   QStringLiteral("variables delete requested but not cached array of variables, help!"),
+                   "Could not delete the variable “%@”"});
 }
 
 // ---- Dictionaries element
@@ -495,9 +506,12 @@ void QVEngineScripting::handleMakeDictionary(const QVariantMap& arguments, const
 void QVEngineScripting::handleDeleteDictionaryAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
 {
     DeleteAtIndex(State().lastDictionaries, arguments, reply, "removeFromDictionariesAtIndex",
-                  [](const QVASDictionary& dictionary) { dictionary.removeYourself(); },
+                  [](const QVASDictionary& dictionary, const QVDictionary::WriteCompletion& done) {
+                      dictionary.removeYourself(done);
+                  },
                   {-2700, QStringLiteral("dictionary index too large, which should never happen"),
-                   QStringLiteral("dictionary delete requested but no cached array, help!")});
+                   QStringLiteral("dictionary delete requested but no cached array, help!"),
+                   "Could not delete the dictionary “%@”"});
 }
 
 void QVEngineScripting::ResetForTesting()
