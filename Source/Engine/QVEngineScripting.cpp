@@ -224,11 +224,16 @@ void QVEngineScripting::RegisterMethods()
 namespace
 {
 // An XML property list, as text or as raw bytes.
-void ReturnMacroList(const QVariantList& list, bool asString, const QVBusReply& reply)
+void ReturnMacroList(const char* command, const QVariantList& list, bool asString, const QVBusReply& reply)
 {
-    const QVResult<QByteArray> xml = PlistToData(list, PlistFormat::XML);
-    // A name XML cannot hold (a control character) fails the call rather than answering an
-    // empty or unreadable list.
+    // A text XML cannot hold (a NUL or another control character, in a name or a trigger)
+    // would fail the whole list: every macro is listed, with such characters shown as U+FFFD.
+    qsizetype replaced = 0;
+    const QVariant listed = PlistWithTextsForXML(list, &replaced);
+    if (replaced > 0)
+        QVLog("always", "%s: %ld characters an XML property list cannot hold are listed as U+FFFD", command,
+              long(replaced));
+    const QVResult<QByteArray> xml = PlistToData(listed, PlistFormat::XML);
     if (!xml)
         reply.Fail(-1, xml.error());
     else if (asString)
@@ -243,15 +248,15 @@ void QVEngineScripting::handleGetHotKeys(const QVariantMap& arguments, const QVB
     const MMacroDomain* domain = MMacroDomain::Get();
     const MacroCopyListKinds kind = Flag(arguments, QStringLiteral("getall")) ? kMacroCopyListAllNameUID
                                                                              : kMacroCopyListAllCommandKeysAndTypedString;
-    ReturnMacroList(domain ? domain->CreateAvailableMacroList(kind) : QVariantList(),
+    ReturnMacroList("GetHotKeys", domain ? domain->CreateAvailableMacroList(kind) : QVariantList(),
                     Flag(arguments, QStringLiteral("asstring")), reply);
 }
 
 void QVEngineScripting::handleGetMacros(const QVariantMap& arguments, const QVBusReply& reply)
 {
     const MMacroDomain* domain = MMacroDomain::Get();
-    ReturnMacroList(domain ? domain->CreateAllMacroList() : QVariantList(), Flag(arguments, QStringLiteral("asstring")),
-                    reply);
+    ReturnMacroList("GetMacros", domain ? domain->CreateAllMacroList() : QVariantList(),
+                    Flag(arguments, QStringLiteral("asstring")), reply);
 }
 
 void QVEngineScripting::handleReload(const QVariantMap&, const QVBusReply& reply)
