@@ -1,6 +1,8 @@
 // Token expansion: a 4 KB text holding 50 tokens of mixed kinds (catalogue values, capture
-// references, case conversion, variables), and a 1 MB text with nothing to expand. The variables
-// are Local ones of a fake instance, so they are read from memory, not from the database.
+// references, case conversion, variables), a 1 MB text with nothing to expand, and texts of ten
+// thousand and a hundred thousand tokens of one kind, whose rate (tokens/s) stays the same when
+// the expansion takes linear time. The mixed text's variables are Local ones of a fake instance,
+// so they are read from memory, not from the database.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -59,6 +61,20 @@ void BM_NoTokens(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
 }
 BENCHMARK(BM_NoTokens);
+
+void BM_ManyTokens(benchmark::State& state, const char* token)
+{
+    static const bool set = QVVariables::Set(QVVariables::kNullInstance, QStringLiteral("A"), QStringLiteral("value"),
+                                             QVVariables::kFromEngineUnitTest);
+    benchmark::DoNotOptimize(set);
+    const QString text = QString::fromLatin1(token).repeated(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TokenText::GetResult(text, nullptr, kNormal, kNo));
+    state.counters["tokens/s"] =
+        benchmark::Counter(double(state.iterations()) * double(state.range(0)), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_ManyTokens, Calculate, "%Calculate%1%")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ManyTokens, Variable, "%Variable%A%")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,11 @@
-// Runs every text filter over arbitrary texts, plain and styled (the bytes read as UTF-8 and, so
-// that lone surrogates reach the filters too, as raw UTF-16). Checked: the styled path gives the
-// same characters as the plain one wherever the filter is deterministic and style-blind, the runs
-// of the result cover it exactly, the counts agree with the text, and reordering lines keeps every
-// character, and title case, wrap and unwrap give the same with and without their shortcuts;
-// any crash, hang, leak or undefined behaviour is a finding.
+// Runs a text filter over arbitrary texts, plain and styled (the bytes after the first read as
+// UTF-8 and, so that lone surrogates reach the filters too, as raw UTF-16); the first byte
+// chooses the filter, or the checks of the counts and shortcuts. Checked: the styled path gives
+// the same characters as the plain one wherever the filter is deterministic and style-blind, the
+// runs of the result cover it exactly, reordering lines keeps every character, the counts agree
+// with the text, and title case, wrap and unwrap give the same with and without their shortcuts;
+// any crash, hang, leak or undefined behaviour is a finding. One filter per run over a short text
+// keeps each run quick, so the fuzzer tries thousands a second and still reaches every filter.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,42 +27,45 @@ bool StyleOrChanceMatters(Action action)
            action == Action::ProcessTokens;
 }
 
-void Check(const QString& text)
+// Longer texts only repeat what short ones reach, more slowly.
+constexpr size_t kMaxInput = 512;
+
+void CheckFilter(const QString& text, Action action)
 {
     QVTextAttributes bold;
     bold.bold = true;
-    for (int32_t i = 0; i < FilterText::kCount; ++i)
+    const QString plain = FilterText::GetResult(action, text, nullptr);
+    QVStyledText styled =
+        QVStyledText::FromRuns(text, {QVTextRun{text.size() / 3, text.size() / 3, bold}});
+    const float seconds = FilterText::Process(action, &styled);
+    if (seconds < 0)
+        std::abort();
+    if (!StyleOrChanceMatters(action) && styled.String() != plain)
+        std::abort();
+    qsizetype covered = 0;
+    for (const QVTextRun& run : styled.Runs())
     {
-        const auto action = Action(i);
-        const QString plain = FilterText::GetResult(action, text, nullptr);
-        QVStyledText styled =
-            QVStyledText::FromRuns(text, {QVTextRun{text.size() / 3, text.size() / 3, bold}});
-        const float seconds = FilterText::Process(action, &styled);
-        if (seconds < 0)
+        if (run.location != covered || run.length <= 0)
             std::abort();
-        if (!StyleOrChanceMatters(action) && styled.String() != plain)
-            std::abort();
-        qsizetype covered = 0;
-        for (const QVTextRun& run : styled.Runs())
-        {
-            if (run.location != covered || run.length <= 0)
-                std::abort();
-            covered += run.length;
-        }
-        if (covered != styled.Length())
-            std::abort();
-        if ((action == Action::Sort || action == Action::Reverse || action == Action::Shuffle) &&
-            !text.isEmpty())
-        {
-            QString before = text;
-            QString after = styled.String();
-            std::sort(before.begin(), before.end());
-            std::sort(after.begin(), after.end());
-            // At most the one line ending added at the end.
-            if (after.size() < before.size() || after.size() > before.size() + 2)
-                std::abort();
-        }
+        covered += run.length;
     }
+    if (covered != styled.Length())
+        std::abort();
+    if ((action == Action::Sort || action == Action::Reverse || action == Action::Shuffle) &&
+        !text.isEmpty())
+    {
+        QString before = text;
+        QString after = styled.String();
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        // At most the one line ending added at the end.
+        if (after.size() < before.size() || after.size() > before.size() + 2)
+            std::abort();
+    }
+}
+
+void CheckShortcutsAndCounts(const QString& text)
+{
     // Title case, wrap and unwrap mostly work without their patterns; both ways must agree.
     for (const Action action : {Action::TitleCase, Action::Wrap, Action::Unwrap})
     {
@@ -87,8 +92,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096)
+    if (size == 0 || size > kMaxInput)
         return 0;
-    QVFuzzTexts(data, size, Check);
+    const int32_t choice = data[0] % (FilterText::kCount + 1);
+    QVFuzzTexts(data + 1, size - 1, [choice](const QString& text) {
+        if (choice < FilterText::kCount)
+            CheckFilter(text, Action(choice));
+        else
+            CheckShortcutsAndCounts(text);
+    });
     return 0;
 }

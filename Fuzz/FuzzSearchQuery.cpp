@@ -24,6 +24,8 @@ namespace
 
 using Kind = StringSearchee::Kind;
 
+constexpr size_t kMaxInput = 256;
+
 const QString kTexts[] = {
     QStringLiteral("Send Weekly Report: alpha\nbeta (x) a.b"),
     QString::fromUtf8("STRASSE Kelvin \xE2\x84\xAA \xC5\xBF stra\xC3\x9F"
@@ -120,6 +122,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A query longer than this only repeats what short ones reach: each of its words is one
+    // more pattern to compile and match, so long inputs slowed the runs to a few dozen a second.
+    if (size > kMaxInput)
+        return 0;
     QVFuzzTexts(data, size, Check);
     return 0;
 }

@@ -115,23 +115,38 @@ std::optional<SearchArguments> ReadSearchArguments(const QVariantMap& arguments,
     }
     SearchArguments result{*source, *search, Flag(arguments, QStringLiteral("regex")),
                            Flag(arguments, QStringLiteral("case")), Flag(arguments, QStringLiteral("process"))};
+    // Concealed as every expansion asked for from outside the engine is.
     if (result.process)
-        result.source = TokenText::GetResult(result.source, nullptr, true, kNo);
+        result.source = TokenText::GetResult(result.source, nullptr, true, kYes);
     return result;
 }
 
-// Replacing every match once with "x" and once with "xx": the lengths differ by the number of
-// matches.
-qint64 CountMatches(const SearchArguments& search)
+// The number of matches that replacing every match (with "x") finds, in one pass: a search the
+// time limit ends is paid for once, and answers its failure.
+QVResult<qint64> CountMatches(const SearchArguments& search)
 {
-    // At most twice the source: no bound needed.
-    const auto replaced = [&](const QString& with) {
-        return ASearchReplace::SearchAndReplaceForAppleScript(search.source, search.search, with, search.regex,
-                                                              search.caseSensitive, search.process, false, false,
-                                                              std::numeric_limits<qsizetype>::max())
-            .value();
-    };
-    return replaced(QStringLiteral("xx")).size() - replaced(QStringLiteral("x")).size();
+    qsizetype count = 0;
+    // At most the source's length: no bound needed.
+    const QVResult<QString> replaced = ASearchReplace::SearchAndReplaceForAppleScript(
+        search.source, search.search, QStringLiteral("x"), search.regex, search.caseSensitive, search.process, false,
+        false, std::numeric_limits<qsizetype>::max(), &count);
+    if (!replaced)
+        return QVFailure(replaced.error());
+    return qint64(count);
+}
+
+void ReplyCount(const QVariantMap& arguments, const QVBusReply& reply, bool found)
+{
+    const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply);
+    if (!search)
+        return;
+    const QVResult<qint64> count = CountMatches(*search);
+    if (!count)
+        reply.Fail(-1, count.error());
+    else if (found)
+        reply.Return(*count != 0);
+    else
+        reply.Return(QVariant::fromValue(quint64(*count)));
 }
 
 std::optional<qint64> IndexArgument(const QVariantMap& arguments)
@@ -144,10 +159,14 @@ struct DeleteErrors
     int number;
     QString indexTooLarge;
     QString notListed;
+    // The failure of a deletion that did not reach the store, with the element's name.
+    const char* notWritten;
 };
 
 // Deletes by index into the array a script read last; any deletion makes it stale, so it is
-// forgotten either way.
+// forgotten either way. `remove` (element, completion) calls the completion once its writes
+// have run, with whether all of them succeeded; the caller is answered only then, so that a
+// deletion it is told of survives the engine being killed.
 template <typename Element, typename Remove>
 void DeleteAtIndex(std::optional<std::vector<Element>>& listed, const QVariantMap& arguments, const QVBusReply& reply,
                    const char* logName, Remove remove, const DeleteErrors& errors)
@@ -163,8 +182,12 @@ void DeleteAtIndex(std::optional<std::vector<Element>>& listed, const QVariantMa
     }
     const Element& element = (*elements)[size_t(index)];
     QVLog("AppleScript", "%s %@", logName, element.name());
-    remove(element);
-    reply.Return(QVariant());
+    remove(element, [reply, number = errors.number, failure = QVFormat(errors.notWritten, element.name())](bool written) {
+        if (written)
+            reply.Return(QVariant());
+        else
+            reply.Fail(number, failure);
+    });
 }
 
 void AddMethod(const char* name, void (*handler)(const QVariantMap&, const QVBusReply&))
@@ -201,11 +224,16 @@ void QVEngineScripting::RegisterMethods()
 namespace
 {
 // An XML property list, as text or as raw bytes.
-void ReturnMacroList(const QVariantList& list, bool asString, const QVBusReply& reply)
+void ReturnMacroList(const char* command, const QVariantList& list, bool asString, const QVBusReply& reply)
 {
-    const QVResult<QByteArray> xml = PlistToData(list, PlistFormat::XML);
-    // A name XML cannot hold (a control character) fails the call rather than answering an
-    // empty or unreadable list.
+    // A text XML cannot hold (a NUL or another control character, in a name or a trigger)
+    // would fail the whole list: every macro is listed, with such characters shown as U+FFFD.
+    qsizetype replaced = 0;
+    const QVariant listed = PlistWithTextsForXML(list, &replaced);
+    if (replaced > 0)
+        QVLog("always", "%s: %ld characters an XML property list cannot hold are listed as U+FFFD", command,
+              long(replaced));
+    const QVResult<QByteArray> xml = PlistToData(listed, PlistFormat::XML);
     if (!xml)
         reply.Fail(-1, xml.error());
     else if (asString)
@@ -220,15 +248,15 @@ void QVEngineScripting::handleGetHotKeys(const QVariantMap& arguments, const QVB
     const MMacroDomain* domain = MMacroDomain::Get();
     const MacroCopyListKinds kind = Flag(arguments, QStringLiteral("getall")) ? kMacroCopyListAllNameUID
                                                                              : kMacroCopyListAllCommandKeysAndTypedString;
-    ReturnMacroList(domain ? domain->CreateAvailableMacroList(kind) : QVariantList(),
+    ReturnMacroList("GetHotKeys", domain ? domain->CreateAvailableMacroList(kind) : QVariantList(),
                     Flag(arguments, QStringLiteral("asstring")), reply);
 }
 
 void QVEngineScripting::handleGetMacros(const QVariantMap& arguments, const QVBusReply& reply)
 {
     const MMacroDomain* domain = MMacroDomain::Get();
-    ReturnMacroList(domain ? domain->CreateAllMacroList() : QVariantList(), Flag(arguments, QStringLiteral("asstring")),
-                    reply);
+    ReturnMacroList("GetMacros", domain ? domain->CreateAllMacroList() : QVariantList(),
+                    Flag(arguments, QStringLiteral("asstring")), reply);
 }
 
 void QVEngineScripting::handleReload(const QVariantMap&, const QVBusReply& reply)
@@ -354,14 +382,12 @@ void QVEngineScripting::handleSearchReplace(const QVariantMap& arguments, const 
 
 void QVEngineScripting::handleCountFound(const QVariantMap& arguments, const QVBusReply& reply)
 {
-    if (const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply))
-        reply.Return(QVariant::fromValue(quint64(std::max<qint64>(0, CountMatches(*search)))));
+    ReplyCount(arguments, reply, false);
 }
 
 void QVEngineScripting::handleFound(const QVariantMap& arguments, const QVBusReply& reply)
 {
-    if (const std::optional<SearchArguments> search = ReadSearchArguments(arguments, reply))
-        reply.Return(CountMatches(*search) != 0);
+    ReplyCount(arguments, reply, true);
 }
 
 // ---- Variables element
@@ -419,11 +445,14 @@ void QVEngineScripting::handleMakeVariable(const QVariantMap& arguments, const Q
 void QVEngineScripting::handleDeleteVariableAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
 {
     DeleteAtIndex(State().lastVariables, arguments, reply, "removeFromVariablesAtIndex",
-                  [](const QVASVariable& variable) {
-                      QVVariables::Remove(QVVariables::kNullInstance, variable.name(), QVVariables::kFromEngineAppleScript);
+                  [](const QVASVariable& variable, const QVVariables::WriteCompletion& done) {
+                      if (!QVVariables::Remove(QVVariables::kNullInstance, variable.name(),
+                                               QVVariables::kFromEngineAppleScript, done))
+                          done(false);
                   },
                   {-10006, QStringLiteral("variables index too large, which should never happen"),
-                   QStringLiteral("variables delete requested but not cached array of variables, help!")});
+                   QStringLiteral("variables delete requested but not cached array of variables, help!"),
+                   "Could not delete the variable “%@”"});
 }
 
 // ---- Dictionaries element
@@ -482,9 +511,12 @@ void QVEngineScripting::handleMakeDictionary(const QVariantMap& arguments, const
 void QVEngineScripting::handleDeleteDictionaryAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
 {
     DeleteAtIndex(State().lastDictionaries, arguments, reply, "removeFromDictionariesAtIndex",
-                  [](const QVASDictionary& dictionary) { dictionary.removeYourself(); },
+                  [](const QVASDictionary& dictionary, const QVDictionary::WriteCompletion& done) {
+                      dictionary.removeYourself(done);
+                  },
                   {-2700, QStringLiteral("dictionary index too large, which should never happen"),
-                   QStringLiteral("dictionary delete requested but no cached array, help!")});
+                   QStringLiteral("dictionary delete requested but no cached array, help!"),
+                   "Could not delete the dictionary “%@”"});
 }
 
 void QVEngineScripting::ResetForTesting()

@@ -45,6 +45,13 @@ struct PlistDeleter
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
+// XML cannot hold the control characters but tab, line feed and carriage return, raw or as
+// references; the NUL is kept out of every form.
+bool XMLCanHold(char16_t unit)
+{
+    return unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r';
+}
+
 int UIDTypeId()
 {
     static const int kId = qMetaTypeId<PlistUID>();
@@ -641,7 +648,7 @@ private:
         for (const QChar c : text)
         {
             const char16_t unit = c.unicode();
-            if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r')
+            if (XMLCanHold(unit))
                 continue;
             Fail(unit == 0 ? QStringLiteral("A property-list text cannot contain a NUL character.")
                            : QStringLiteral("An XML property list cannot hold the control character U+%1.")
@@ -1010,6 +1017,65 @@ QVResult<QVariant> PlistFromData(const QByteArray& data)
     if (!root)
         return QVFailure(QStringLiteral("The property list is malformed or truncated."));
     return NodeReader().Read(root);
+}
+
+namespace
+{
+QString TextForXML(const QString& text, qsizetype& replaced)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return XMLCanHold(c.unicode()); }))
+        return text;
+    QString result = text;
+    for (QChar& c : result)
+        if (!XMLCanHold(c.unicode()))
+        {
+            c = QChar::ReplacementCharacter;
+            ++replaced;
+        }
+    return result;
+}
+
+QVariant ValueForXML(const QVariant& value, qsizetype& replaced)
+{
+    switch (value.typeId())
+    {
+        case QMetaType::QString:
+            return TextForXML(*static_cast<const QString*>(value.constData()), replaced);
+        case QMetaType::QStringList:
+        {
+            QStringList list = *static_cast<const QStringList*>(value.constData());
+            for (QString& item : list)
+                item = TextForXML(item, replaced);
+            return list;
+        }
+        case QMetaType::QVariantList:
+        {
+            QVariantList list = *static_cast<const QVariantList*>(value.constData());
+            for (QVariant& item : list)
+                item = ValueForXML(item, replaced);
+            return list;
+        }
+        case QMetaType::QVariantMap:
+        {
+            QVariantMap map;
+            const auto& original = *static_cast<const QVariantMap*>(value.constData());
+            for (auto it = original.constBegin(); it != original.constEnd(); ++it)
+                map.insert(TextForXML(it.key(), replaced), ValueForXML(it.value(), replaced));
+            return map;
+        }
+        default:
+            return value;
+    }
+}
+} // namespace
+
+QVariant PlistWithTextsForXML(const QVariant& value, qsizetype* replaced)
+{
+    qsizetype count = 0;
+    QVariant result = ValueForXML(value, count);
+    if (replaced)
+        *replaced = count;
+    return result;
 }
 
 QVResult<QByteArray> PlistToData(const QVariant& value, PlistFormat format)

@@ -73,8 +73,14 @@ bool PlistEqual(const QVariant& a, const QVariant& b);
 // Parsing (binary or XML, detected). A malformed or truncated input fails with a message;
 // never a partial value.
 QVResult<QVariant> PlistFromData(const QByteArray& data);
-// Serialising. Values outside the family (and the null marker) fail with a message.
+// Serialising. Values outside the family (and the null marker) fail with a message, and so do
+// texts the format cannot hold: a NUL anywhere, the other control characters (but tab, line
+// feed and carriage return) in XML.
 QVResult<QByteArray> PlistToData(const QVariant& value, PlistFormat format = PlistFormat::Binary);
+// The value with every character of its texts and keys that an XML property list cannot hold
+// replaced by U+FFFD, for lists shown to others that must not fail whole over one text;
+// `replaced` (may be null) receives how many were.
+QVariant PlistWithTextsForXML(const QVariant& value, qsizetype* replaced = nullptr);
 
 QVResult<QVariant> PlistReadFile(const QString& path);
 // Writes a temporary file in the same folder, fsyncs it and renames it over `path`.

@@ -18,6 +18,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "MFramework/QVAppDetails.h"
 #include "EngineMacroFile.h"
+#include "EngineProcess.h"
 #include "EnginePreferences.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
@@ -26,42 +27,7 @@
 
 namespace
 {
-class EngineProcess
-{
-public:
-    // `readOutput`: standard output is kept for the test instead of passed on.
-    explicit EngineProcess(const QStringList& arguments = {}, bool readOutput = false)
-    {
-        mProcess.setProgram(TestSupport::EngineProgram());
-        mProcess.setArguments(QStringList{QStringLiteral("--desktop=simulated")} + arguments);
-        mProcess.setProcessChannelMode(readOutput ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
-        // Headless: the engine needs no display.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        mProcess.setProcessEnvironment(environment);
-        mProcess.start();
-    }
-    ~EngineProcess()
-    {
-        if (mProcess.state() != QProcess::NotRunning)
-        {
-            mProcess.terminate();
-            mProcess.waitForFinished(5000);
-        }
-    }
-    bool WaitUntilServing()
-    {
-        return TestSupport::RunMainLoopUntil(
-            [&] { return QVEngineBusService::OtherEngineIsRunning() && OwnsName(); }, 10);
-    }
-    bool OwnsName() const { return mProcess.state() == QProcess::Running; }
-    QProcess& Process() { return mProcess; }
-
-private:
-    QProcess mProcess;
-};
-
+using TestSupport::EngineProcess;
 using TestSupport::kSayHelloUID;
 using TestSupport::SaveEngineMacroFile;
 

@@ -30,6 +30,8 @@
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Tokens/QVDictionary.h"
+#include "Defines/QVPreferences.h"
+#include "XCAF/XSQLiteDatabase.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -71,6 +73,15 @@ Answer Call(Handler handler, const QVariantMap& arguments)
 {
     LocalReply reply;
     handler(arguments, reply());
+    return *reply;
+}
+
+// A method answered once its writes have run: waits for the answer.
+Answer CallAndWait(Handler handler, const QVariantMap& arguments)
+{
+    LocalReply reply;
+    handler(arguments, reply());
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return reply->answered; }, 10));
     return *reply;
 }
 
@@ -398,7 +409,8 @@ TEST_F(EngineScriptingTest, VariablesByCommandAndByElement)
     EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(qint64(listed.size()))).text,
               QStringLiteral("variables index too large, which should never happen"));
     Call(S::handleListVariables, {});
-    EXPECT_FALSE(Call(S::handleDeleteVariableAtIndex, Direct(qint64(fruit))).Failed());
+    const Answer deleted = CallAndWait(S::handleDeleteVariableAtIndex, Direct(qint64(fruit)));
+    EXPECT_TRUE(deleted.answered && !deleted.Failed());
     EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Fruit"))).result, QVariant(QString()));
     // Each deletion needs a fresh read.
     EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(0)).number, -10006);
@@ -443,8 +455,38 @@ TEST_F(EngineScriptingTest, DictionariesElement)
     EXPECT_EQ(Call(S::handleDeleteDictionaryAtIndex, Direct(1)).text,
               QStringLiteral("dictionary index too large, which should never happen"));
     names();
-    EXPECT_FALSE(Call(S::handleDeleteDictionaryAtIndex, Direct(0)).Failed());
+    const Answer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(0));
+    EXPECT_TRUE(deleted.answered && !deleted.Failed());
     EXPECT_TRUE(QVDictionary::Dictionaries().isEmpty());
+}
+
+TEST_F(EngineScriptingTest, ADeletionTheStoreRefusesFailsTheCall)
+{
+    using S = QVEngineScripting;
+    for (const char* key : {"one", "two"})
+        QVDictionary::SetValue(QStringLiteral("Kept"), QString::fromLatin1(key), QStringLiteral("value"));
+    ASSERT_EQ(QVDictionary::Keys(QStringLiteral("Kept")).size(), 2);
+    // Another connection to the same file makes every deletion fail.
+    XSQLiteDatabase other(QVPreferences::FilePath(QStringLiteral("Quavrel Dictionaries.sqlite")));
+    ASSERT_TRUE(other.Open());
+    ASSERT_TRUE(other.ExecuteUpdate(QStringLiteral(
+        "CREATE TRIGGER refuse_deletes BEFORE DELETE ON dictionaries BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const auto keptIndex = [] {
+        const QVariantList listed = Call(S::handleListDictionaries, {}).result.toList();
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            if (listed[i].toMap().value(QStringLiteral("name")) == QVariant(QStringLiteral("Kept")))
+                return qint64(i);
+        return qint64(-1);
+    };
+    const Answer refused = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
+    EXPECT_EQ(refused.number, -2700);
+    EXPECT_EQ(refused.text, QStringLiteral("Could not delete the dictionary “Kept”"));
+    EXPECT_EQ(QVDictionary::Keys(QStringLiteral("Kept")).size(), 2);
+
+    ASSERT_TRUE(other.ExecuteUpdate(QStringLiteral("DROP TRIGGER refuse_deletes")));
+    const Answer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
+    EXPECT_TRUE(deleted.answered && !deleted.Failed());
+    EXPECT_TRUE(QVDictionary::Keys(QStringLiteral("Kept")).isEmpty());
 }
 
 TEST_F(EngineScriptingTest, CalculateAndProcessTokens)

@@ -1,3 +1,4 @@
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,25 @@ TEST(StringRegex, RunawayPatternTimesOutAsNoMatch)
     const QString text = QString(40, QLatin1Char('a'));
     EXPECT_FALSE(isMatchedByRegex(text, S("(a+)+b")));
     EXPECT_EQ(stringByReplacingOccurrencesOfRegex(text, S("(a+)+b"), S("x")), text);
+    // Callers that must not take a search cut short for one that found everything can tell.
+    bool gaveUp = false;
+    int calls = 0;
+    qvr_enumerateOccurrencesOfRegex(
+        text, S("(a+)+b"), kQVRegexNoOptions, [&](const QVRegexMatch&, QVRange, bool&) { ++calls; }, &gaveUp);
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(qvr_stringByReplacingOccurrencesOfRegex(
+                  text, S("(a+)+b"), kQVRegexNoOptions,
+                  [&](const QString&, const QVRegexMatch&, QVRange, bool&) { return std::optional<QString>(); },
+                  &gaveUp),
+              text);
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(qvr_stringByReplacingOccurrencesOfRegex(
+                  S("aab"), S("a"), kQVRegexNoOptions,
+                  [&](const QString&, const QVRegexMatch&, QVRange, bool&) { return std::optional<QString>(S("x")); },
+                  &gaveUp),
+              S("xxb"));
+    EXPECT_FALSE(gaveUp);
     // Many quick matches are not cut short: the limit holds for each attempt, not the whole pass.
     const QString many = S("ab").repeated(200000);
     EXPECT_EQ(stringsMatchedByRegex(many, S("b"))->size(), 200000);
@@ -302,6 +322,32 @@ TEST(StringRegex, RunawayPatternTimesOutAsNoMatch)
     EXPECT_FALSE(isMatchedByRegex(late, slowPattern));
     RE::SetMatchTimeLimit(saved);
     EXPECT_EQ(rangeOfRegex(late, slowPattern), QVRange(0, 21));
+}
+
+TEST(StringRegex, NamedGroupsAreKnownByNumber)
+{
+    struct Case
+    {
+        const char* pattern;
+        QVRegexOptions options;
+        std::map<QString, qsizetype> names;
+    };
+    const Case cases[] = {
+        {"(?<first>a)(b)(?<third>c)", kQVRegexNoOptions, {{S("first"), 1}, {S("third"), 3}}},
+        {"(?<x1>a)|(?<Y>b)", kQVRegexCaseInsensitive, {{S("x1"), 1}, {S("Y"), 2}}},
+        // Look-behinds and escaped or classed look-alikes name nothing.
+        {"(?<=a)(?<!b)\\Q(?<no>x)\\E", kQVRegexNoOptions, {}},
+        {"[(?<no>]+(?<yes>z)", kQVRegexNoOptions, {{S("yes"), 1}}},
+        {"(?<first>a)", kQVRegexIgnoreMetacharacters, {}},
+        {"(a)(b)", kQVRegexNoOptions, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pattern);
+        const QVRegularExpressionPtr expression = RE::RegularExpressionWithPattern(S(c.pattern), c.options);
+        ASSERT_TRUE(expression);
+        EXPECT_EQ(expression->groupNames(), c.names);
+    }
 }
 
 TEST(StringRegex, Escaping)

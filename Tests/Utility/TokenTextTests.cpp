@@ -258,6 +258,24 @@ TEST_F(TokenTextTest, StyledTextKeepsStylesAndTheInsertionPoint)
     EXPECT_FALSE(mixed.AttributesAt(0).bold);
     EXPECT_TRUE(mixed.AttributesAt(1).bold);
 
+    // Many tokens in many runs: each value takes its own token's style, the case conversion
+    // carries across all of them, and the text keeps its marks.
+    QString many = QStringLiteral("\\U");
+    std::vector<QVTextRun> pieces;
+    for (int i = 0; i < 2000; ++i)
+    {
+        pieces.push_back(QVTextRun{many.size(), 6, i % 2 ? bold : QVTextAttributes()});
+        many += QStringLiteral("%Tab%a");
+    }
+    QVStyledText tokens = QVStyledText::FromRuns(many, pieces);
+    tokens.setOnlyWantPlainText(true);
+    TokenText::Process(tokens, kNormal, kNo);
+    ASSERT_EQ(tokens.String(), QStringLiteral("\tA").repeated(2000));
+    EXPECT_TRUE(tokens.onlyWantPlainText());
+    EXPECT_FALSE(tokens.wasPlainText());
+    for (qsizetype i = 0; i < tokens.Length(); ++i)
+        ASSERT_EQ(tokens.AttributesAt(i).bold, (i / 2) % 2 == 1) << i;
+
     EXPECT_EQ(TokenText::GetResult(QStringLiteral("A%|%B"), nullptr, kNormal, kNo), QStringLiteral("AB"));
     QVStyledText none = QVStyledText::FromPlain(QStringLiteral("AB"));
     none.setSelectionPoint(1);

@@ -505,6 +505,27 @@ TEST(PropertyList, ControlCharactersInXMLAreEscapedOrRefused)
     }
 }
 
+TEST(PropertyList, TextsForXMLShowWhatXMLCannotHoldAsReplacementCharacters)
+{
+    for (char16_t c = 0; c < 0x20; ++c)
+    {
+        SCOPED_TRACE(int(c));
+        const bool held = c == u'\t' || c == u'\n' || c == u'\r';
+        const QString text = QStringLiteral("Bad") + QChar(c) + QStringLiteral("Name");
+        const QString shown = held ? text : QStringLiteral("Bad\uFFFDName");
+        const QVariant value = QVariantList{QVariantMap{{text, QStringList{text, QStringLiteral("fine")}}}, text, 7};
+        qsizetype replaced = -1;
+        const QVariant forXML = PlistWithTextsForXML(value, &replaced);
+        EXPECT_EQ(replaced, held ? 0 : 3);
+        EXPECT_TRUE(PlistEqual(forXML, QVariantList{QVariantMap{{shown, QVariantList{shown, QStringLiteral("fine")}}},
+                                                    shown, 7}));
+        QString error;
+        const auto xml = TestSupport::KeepError(PlistToData(forXML, PlistFormat::XML), &error);
+        ASSERT_TRUE(xml) << error.toStdString();
+        EXPECT_TRUE(PlistEqual(*PlistFromData(*xml), forXML));
+    }
+}
+
 TEST(PropertyList, AWriteClearsOnlyItsOwnStaleTemporaries)
 {
     const QString folder = TestSupport::TestRoot() + QStringLiteral("/plist-leftovers");

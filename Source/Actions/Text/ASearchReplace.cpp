@@ -7,46 +7,10 @@
 
 namespace
 {
-// The replacement for one match: capture references resolved. A reference to a group the
-// pattern does not have stays as typed.
-QString ResolveCaptures(const QString& replacement, const QString& text, const QVRegexMatch& match,
-                        bool backslashReferences)
+// A search the time limit ended may have missed matches: its answer would be wrong.
+QVFailure GaveUp()
 {
-    const qsizetype groups = match.numberOfRanges();
-    QString result;
-    result.reserve(replacement.size());
-    for (qsizetype i = 0; i < replacement.size(); ++i)
-    {
-        const QChar c = replacement[i];
-        const bool reference = c == u'$' || (backslashReferences && c == u'\\');
-        if (!reference || i + 1 >= replacement.size())
-        {
-            result += c;
-            continue;
-        }
-        const QChar next = replacement[i + 1];
-        if (backslashReferences && c == u'\\' && (next == u'\\' || next == u'$'))
-        {
-            result += next;
-            ++i;
-            continue;
-        }
-        if (!next.isDigit() || next.digitValue() >= groups)
-        {
-            result += c;
-            continue;
-        }
-        // As many digits as still name a group.
-        qsizetype number = next.digitValue();
-        qsizetype end = i + 2;
-        while (end < replacement.size() && replacement[end].isDigit() && number * 10 + replacement[end].digitValue() < groups)
-            number = number * 10 + replacement[end++].digitValue();
-        const QVRange range = match.rangeAt(number);
-        if (range.found())
-            result += QStringView(text).mid(range.location, range.length);
-        i = end - 1;
-    }
-    return result;
+    return QVFailure(QStringLiteral("The regular expression took longer than its time limit on this text"));
 }
 } // namespace
 
@@ -59,7 +23,7 @@ QVFailure ASearchReplace::TooLong(qsizetype maxLength)
 QVResult<QString> ASearchReplace::SearchAndReplaceForAppleScript(const QString& text, const QString& search,
                                                                  const QString& replace, bool regex,
                                                                  bool caseSensitive, bool processTokens, bool first,
-                                                                 bool last, qsizetype maxLength)
+                                                                 bool last, qsizetype maxLength, qsizetype* replaced)
 {
     const SearchReplaceWhichType which = first ? kSearchReplaceFirst : last ? kSearchReplaceLast : kSearchReplaceAll;
     const QVRegexOptions options = caseSensitive ? kQVRegexNoOptions : kQVRegexCaseInsensitive;
@@ -67,43 +31,57 @@ QVResult<QString> ASearchReplace::SearchAndReplaceForAppleScript(const QString& 
     QString replacement = replace;
     if (processTokens)
     {
-        expandedSearch = TokenText::GetResult(search, nullptr, true, kNo);
+        expandedSearch = TokenText::GetResult(search, nullptr, true, kYes);
         if (!regex)
-            replacement = TokenText::GetResult(replace, nullptr, true, kNo);
+            replacement = TokenText::GetResult(replace, nullptr, true, kYes);
     }
     if (regex)
         return SearchAndReplaceProcessed(text, expandedSearch, replacement, which, options, nullptr, processTokens,
-                                         maxLength);
-    return SearchAndReplaceStringProcessed(text, expandedSearch, replacement, which, options, maxLength);
+                                         maxLength, kYes, replaced);
+    return SearchAndReplaceStringProcessed(text, expandedSearch, replacement, which, options, maxLength, replaced);
 }
 
 QVResult<QString> ASearchReplace::SearchAndReplaceProcessed(const QString& text, const QString& pattern,
                                                             const QString& replace, SearchReplaceWhichType which,
                                                             QVRegexOptions options, float* credit, bool processTokens,
-                                                            qsizetype maxLength)
+                                                            qsizetype maxLength, ConcealPasswords conceal,
+                                                            qsizetype* replaced)
 {
+    if (replaced)
+        *replaced = 0;
     if (pattern.isEmpty())
         return text;
-    auto replacementFor = [&](const QVRegexMatch& match, QVRange range) {
-        if (!processTokens)
-            return ResolveCaptures(replace, text, match, false);
-        // The scanner reads the capture references itself, so its values are not read again.
-        Q_UNUSED(range);
-        const QVariantMap context = TokenText::ContextForRegexResult(text, match);
+    const QVRegularExpressionPtr expression = NSStringRegularExpressions::RegularExpressionWithPattern(pattern, options);
+    if (!expression)
+        return text;
+    // Used as typed, the replacement is quoted so that the scanner gives back all of it but the
+    // capture references. The scanner reads those itself, so the values it puts in are not read
+    // again.
+    const QString tokens = processTokens ? replace : TokenText::Quote(replace, true);
+    const bool asTyped = !processTokens && !credit && !replace.contains(u'$');
+    auto replacementFor = [&](const QVRegexMatch& match, QVRange) {
+        if (asTyped)
+            return replace;
+        const QVariantMap context = TokenText::ContextForRegexResult(text, match, expression->groupNames());
         float saved = 0;
-        const QString expanded = TokenText::GetResult(replace, &saved, true, kNo, &context);
+        const QString expanded = TokenText::GetResult(tokens, &saved, true, conceal, &context);
         if (credit)
             *credit += saved;
         return expanded;
     };
+    bool gaveUp = false;
     if (which == kSearchReplaceLast)
     {
         std::optional<std::pair<QVRegexMatch, QVRange>> lastMatch;
-        qvr::qvr_enumerateOccurrencesOfRegex(text, pattern, options, [&](const QVRegexMatch& match, QVRange range, bool&) {
-            lastMatch.emplace(match, range);
-        });
+        qvr::qvr_enumerateOccurrencesOfRegex(
+            text, pattern, options,
+            [&](const QVRegexMatch& match, QVRange range, bool&) { lastMatch.emplace(match, range); }, &gaveUp);
+        if (gaveUp)
+            return GaveUp();
         if (!lastMatch)
             return text;
+        if (replaced)
+            *replaced = 1;
         const auto& [match, range] = *lastMatch;
         const QString replacement = replacementFor(match, range);
         if (text.size() - range.length > maxLength - replacement.size())
@@ -115,10 +93,13 @@ QVResult<QString> ASearchReplace::SearchAndReplaceProcessed(const QString& text,
     // each match, before anything past it is built.
     qsizetype built = 0;
     qsizetype copiedUpTo = 0;
+    qsizetype count = 0;
     bool tooLong = false;
     QString result = qvr::qvr_stringByReplacingOccurrencesOfRegex(
-        text, pattern, options, [&](const QString&, const QVRegexMatch& match, QVRange range, bool& stop) {
+        text, pattern, options,
+        [&](const QString&, const QVRegexMatch& match, QVRange range, bool& stop) {
             stop = which == kSearchReplaceFirst;
+            ++count;
             QString replacement = replacementFor(match, range);
             built += range.location - copiedUpTo;
             copiedUpTo = range.end();
@@ -129,16 +110,24 @@ QVResult<QString> ASearchReplace::SearchAndReplaceProcessed(const QString& text,
             }
             built += replacement.size();
             return std::optional<QString>(std::move(replacement));
-        });
+        },
+        &gaveUp);
     if (tooLong)
         return TooLong(maxLength);
+    if (gaveUp)
+        return GaveUp();
+    if (replaced)
+        *replaced = count;
     return result;
 }
 
 QVResult<QString> ASearchReplace::SearchAndReplaceStringProcessed(const QString& text, const QString& search,
                                                                   const QString& replace, SearchReplaceWhichType which,
-                                                                  QVRegexOptions options, qsizetype maxLength)
+                                                                  QVRegexOptions options, qsizetype maxLength,
+                                                                  qsizetype* replaced)
 {
+    if (replaced)
+        *replaced = 0;
     if (search.isEmpty())
         return text;
     const Qt::CaseSensitivity sensitivity =
@@ -148,6 +137,7 @@ QVResult<QString> ASearchReplace::SearchAndReplaceStringProcessed(const QString&
     const qsizetype growth = replace.size() - search.size();
     const auto fits = [&](qsizetype replacements) { return text.size() + growth * replacements <= maxLength; };
     QString result = text;
+    qsizetype count = 0;
     switch (which)
     {
     case kSearchReplaceFirst:
@@ -156,6 +146,7 @@ QVResult<QString> ASearchReplace::SearchAndReplaceStringProcessed(const QString&
             if (!fits(1))
                 return TooLong(maxLength);
             result.replace(at, search.size(), replace);
+            count = 1;
         }
         break;
     case kSearchReplaceLast:
@@ -164,12 +155,12 @@ QVResult<QString> ASearchReplace::SearchAndReplaceStringProcessed(const QString&
             if (!fits(1))
                 return TooLong(maxLength);
             result.replace(at, search.size(), replace);
+            count = 1;
         }
         break;
     case kSearchReplaceAll:
-        if (growth > 0 || !fits(0))
+        if (replaced || growth > 0 || !fits(0))
         {
-            qsizetype count = 0;
             for (qsizetype at = text.indexOf(search, 0, sensitivity); at >= 0;
                  at = text.indexOf(search, at + search.size(), sensitivity))
                 if (++count; growth > 0 && !fits(count))
@@ -180,5 +171,7 @@ QVResult<QString> ASearchReplace::SearchAndReplaceStringProcessed(const QString&
         result.replace(search, replace, sensitivity);
         break;
     }
+    if (replaced)
+        *replaced = count;
     return result;
 }

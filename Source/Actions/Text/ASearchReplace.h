@@ -1,7 +1,7 @@
 // Stand-in: the Search and Replace action. Only its text routines are here, as the engine's
-// scripting commands use them. Replacements are token-expanded through TokenText; capture
-// references "$N" (and, with tokens processed, "\N", "\$" and "\\") are applied here, while the
-// case conversions of the token language (\U, \L, \u, \l, \E) arrive with it.
+// scripting commands use them. Regular-expression replacements go through the token scanner
+// with the match as its context, so capture references ("$N", "${N}", "${name}", "$$") and,
+// with tokens processed, escapes and case conversions apply.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "Platform/QVResult.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Tokens/TokenText.h"
 
 enum SearchReplaceWhichType : int32_t
 {
@@ -28,23 +29,30 @@ public:
 
     // Replaces the first match (`first`), else the last (`last`), else every match. With
     // `processTokens` the search text is token-expanded and the replacement is token text;
-    // without, both are used as typed (in regular-expression mode "$N" still refers to a
-    // capture). Fails, as soon as it knows, when the result would be longer than `maxLength`.
+    // without, both are used as typed (in regular-expression mode capture references still
+    // apply). Password variables are concealed: the callers answer outside the engine. Fails,
+    // as soon as it knows, when the result would be longer than `maxLength`, and when the time
+    // limit of regular expressions ended the search. `replaced` (may be null) receives the
+    // number of replacements.
     static QVResult<QString> SearchAndReplaceForAppleScript(const QString& text, const QString& search,
                                                             const QString& replace, bool regex, bool caseSensitive,
                                                             bool processTokens, bool first, bool last,
-                                                            qsizetype maxLength = kMaxResultLength);
+                                                            qsizetype maxLength = kMaxResultLength,
+                                                            qsizetype* replaced = nullptr);
     // Regular-expression replacement; a pattern that does not compile, or matches nothing,
-    // gives the text unchanged. `credit` (may be null) adds the expansions' time saved.
+    // gives the text unchanged, and one that the time limit ends fails. `credit` (may be null)
+    // adds the expansions' time saved.
     static QVResult<QString> SearchAndReplaceProcessed(const QString& text, const QString& pattern,
                                                        const QString& replace, SearchReplaceWhichType which,
                                                        QVRegexOptions options, float* credit, bool processTokens = true,
-                                                       qsizetype maxLength = kMaxResultLength);
+                                                       qsizetype maxLength = kMaxResultLength,
+                                                       ConcealPasswords conceal = kNo, qsizetype* replaced = nullptr);
     // Literal replacement; `options` ignores case with kQVRegexCaseInsensitive.
     static QVResult<QString> SearchAndReplaceStringProcessed(const QString& text, const QString& search,
                                                              const QString& replace, SearchReplaceWhichType which,
                                                              QVRegexOptions options,
-                                                             qsizetype maxLength = kMaxResultLength);
+                                                             qsizetype maxLength = kMaxResultLength,
+                                                             qsizetype* replaced = nullptr);
     // The failure of a result longer than `maxLength`.
     static QVFailure TooLong(qsizetype maxLength);
 };

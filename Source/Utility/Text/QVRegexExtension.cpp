@@ -120,6 +120,7 @@ struct QVRegularExpression::Private
     QVRegexOptions options = kQVRegexNoOptions;
     std::unique_ptr<icu::RegexPattern> compiled;
     int captureCount = 0;
+    std::map<QString, qsizetype> groupNames;
     // "\G" anchors at the previous match, which a per-attempt reset of the matcher forgets.
     bool anchorsAtPreviousMatch = false;
     // One matcher kept for reuse: creating one costs more than a short match. A second user at
@@ -168,6 +169,11 @@ QVRegexOptions QVRegularExpression::options() const
 int QVRegularExpression::captureCount() const
 {
     return mD->captureCount;
+}
+
+const std::map<QString, qsizetype>& QVRegularExpression::groupNames() const
+{
+    return mD->groupNames;
 }
 
 QVRegexMatch QVRegexMatch::shifted(qsizetype offset) const
@@ -257,6 +263,34 @@ uint32_t ICUFlags(QVRegexOptions options)
     return flags;
 }
 
+// The engine can give a name's number but not list the names: every "(?<name>" of the pattern
+// text is a candidate, and the engine confirms it (a candidate inside a class or after an escape
+// names no group, or the group of that name elsewhere).
+std::map<QString, qsizetype> GroupNames(const QString& pattern, const icu::RegexPattern& compiled)
+{
+    std::map<QString, qsizetype> names;
+    const auto isLetter = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
+    for (qsizetype at = pattern.indexOf(QLatin1String("(?<")); at >= 0;
+         at = pattern.indexOf(QLatin1String("(?<"), at + 3))
+    {
+        qsizetype end = at + 3;
+        if (end >= pattern.size() || !isLetter(pattern.at(end)))
+            continue;
+        while (end < pattern.size() &&
+               (isLetter(pattern.at(end)) || (pattern.at(end).unicode() < 128 && pattern.at(end).isDigit())))
+            ++end;
+        if (end >= pattern.size() || pattern.at(end) != u'>')
+            continue;
+        const QString name = pattern.mid(at + 3, end - at - 3);
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString text(reinterpret_cast<const UChar*>(name.constData()), int32_t(name.size()));
+        const int32_t number = compiled.groupNumberFromName(text, status);
+        if (U_SUCCESS(status) && number > 0)
+            names.emplace(name, number);
+    }
+    return names;
+}
+
 QVRegularExpressionPtr Compile(const QString& pattern, QVRegexOptions options)
 {
     const icu::UnicodeString source(reinterpret_cast<const UChar*>(pattern.constData()), int32_t(pattern.size()));
@@ -282,6 +316,8 @@ QVRegularExpressionPtr Compile(const QString& pattern, QVRegexOptions options)
         return nullptr;
     }
     d->captureCount = first->groupCount();
+    if (d->captureCount > 0 && !(options & kQVRegexIgnoreMetacharacters))
+        d->groupNames = GroupNames(pattern, *compiled);
     d->spare.store(new MatcherSlot(first));
     d->anchorsAtPreviousMatch =
         !(options & kQVRegexIgnoreMetacharacters) && pattern.contains(QLatin1String("\\G"));
@@ -349,6 +385,8 @@ public:
     }
 
     QVRange Group(int index) const { return mSlot->Group(index); }
+    // Whether the time limit or an engine error ended the matches.
+    bool GaveUp() const { return mGaveUp; }
 
     QVRange Whole() const { return Group(0); }
     bool HitEnd() const { return mMatcher->hitEnd(); }
@@ -366,7 +404,7 @@ private:
     [[gnu::noinline]] bool Failed(UErrorCode status)
     {
         ReportFailure(mExpression, status, mLength);
-        mDone = true;
+        mDone = mGaveUp = true;
         return false;
     }
 
@@ -420,6 +458,7 @@ private:
     bool mAnchored = false;
     bool mStarted = false;
     bool mDone = false;
+    bool mGaveUp = false;
 };
 
 QVRange WholeRange(const QString& text)
@@ -542,13 +581,15 @@ QString ReplaceAll(const QVRegularExpression& expression, const QString& text, Q
     return out;
 }
 
+// True when the time limit or an engine error ended the matches.
 template <typename Callback>
-void EnumerateMatches(const QVRegularExpression& expression, const QString& text, Callback&& callback)
+bool EnumerateMatches(const QVRegularExpression& expression, const QString& text, Callback&& callback)
 {
     Session session(expression, text, WholeRange(text));
     bool stop = false;
     while (!stop && session.Next())
         callback(session, stop);
+    return session.GaveUp();
 }
 
 // The lookup LookupAny found last on this thread: loops match one pattern over and over.
@@ -905,7 +946,8 @@ QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& 
 }
 
 QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
-                                                QVRegexOptions options, const QVRegexReplacementBlock& block)
+                                                QVRegexOptions options, const QVRegexReplacementBlock& block,
+                                                bool* gaveUp)
 {
     QVLog("RegEx", "stringByReplacingOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern,
           unsigned(options), text);
@@ -914,9 +956,10 @@ QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QStri
     QString result;
     qsizetype position = 0;
     qsizetype count = 0;
+    bool cutShort = false;
     if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
     {
-        EnumerateMatches(*expression, copy,
+        cutShort = EnumerateMatches(*expression, copy,
                          [&](const Session& session, bool& stop)
                          {
                              const QVRange whole = session.Whole();
@@ -932,6 +975,8 @@ QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QStri
                                  stop = true;
                          });
     }
+    if (gaveUp)
+        *gaveUp = cutShort;
     if (position < copy.size())
         result += QStringView(copy).mid(position);
     QVLog("RegEx", "stringByReplacingOccurrencesOfRegex -> “%@” (%lu)", result,
@@ -946,14 +991,15 @@ QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QStri
 }
 
 void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
-                                     const QVRegexEnumerationBlock& block)
+                                     const QVRegexEnumerationBlock& block, bool* gaveUp)
 {
     QVLog("RegEx", "qvr_stringByEnumeratingOccurrencesOfRegex “%@” (%08X) on “%@” with block", pattern,
           unsigned(options), text);
     const QString copy = text;
+    bool cutShort = false;
     if (const QVRegularExpressionPtr expression = RegularExpressionWithPattern(pattern, options))
     {
-        EnumerateMatches(*expression, copy,
+        cutShort = EnumerateMatches(*expression, copy,
                          [&](const Session& session, bool& stop)
                          {
                              const QVRegexMatch match = session.Match();
@@ -962,6 +1008,8 @@ void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern
                                  stop = true;
                          });
     }
+    if (gaveUp)
+        *gaveUp = cutShort;
 }
 
 void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern,

@@ -5,11 +5,13 @@
 // A pattern that does not compile is logged once (category "RegEx") and then behaves as if
 // nothing matched. Matching has a time limit per match attempt, because patterns come from
 // users and from outside text: a pattern that runs past it counts as no match (further matches
-// are not looked for) and is logged.
+// are not looked for) and is logged. The operations that take a `gaveUp` flag set it when that
+// happened, for callers that must not answer a search cut short as if it had found everything.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +90,8 @@ public:
     const QString& pattern() const;
     QVRegexOptions options() const;
     int captureCount() const;
+    // The named groups, "(?<name>…)", with their numbers.
+    const std::map<QString, qsizetype>& groupNames() const;
 
     Private& d() const { return *mD; }
 
@@ -169,12 +173,13 @@ QString stringByReplacingOccurrencesOfRegex(const QString& text, const QString& 
 QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
                                                 const QVRegexReplacementBlock& block);
 QString qvr_stringByReplacingOccurrencesOfRegex(const QString& text, const QString& pattern,
-                                                QVRegexOptions options, const QVRegexReplacementBlock& block);
+                                                QVRegexOptions options, const QVRegexReplacementBlock& block,
+                                                bool* gaveUp = nullptr);
 
 void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern,
                                      const QVRegexEnumerationBlock& block);
 void qvr_enumerateOccurrencesOfRegex(const QString& text, const QString& pattern, QVRegexOptions options,
-                                     const QVRegexEnumerationBlock& block);
+                                     const QVRegexEnumerationBlock& block, bool* gaveUp = nullptr);
 
 QString qvr_stringByEscapingForRegularExpression(const QString& text);
 

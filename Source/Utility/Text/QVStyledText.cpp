@@ -172,11 +172,17 @@ QVStyledText QVStyledText::Substring(QVRange range) const
         return Copy();
     auto data = std::make_shared<Data>();
     data->text = String().mid(start, end - start);
-    for (const QVTextRun& run : Runs())
+    // Only the runs the range covers: a text taken apart piece by piece stays linear.
+    const auto& runs = Runs();
+    auto run = std::upper_bound(runs.begin(), runs.end(), start,
+                                [](qsizetype i, const QVTextRun& r) { return i < r.location; });
+    if (run != runs.begin())
+        --run;
+    for (; run != runs.end() && run->location < end; ++run)
     {
-        const qsizetype from = std::max(run.location, start);
-        const qsizetype to = std::min(run.location + run.length, end);
-        AppendRun(data->runs, from - start, to - from, run.attributes);
+        const qsizetype from = std::max(run->location, start);
+        const qsizetype to = std::min(run->location + run->length, end);
+        AppendRun(data->runs, from - start, to - from, run->attributes);
     }
     return QVStyledText(std::move(data));
 }

@@ -60,18 +60,26 @@ struct TokenValue
 };
 using MaybeValue = std::optional<TokenValue>;
 
-// The state of one expansion.
+// The state of one expansion. The text is read as it was given, and the result built beside it
+// once: replacing each token in place would copy the rest of the text every time.
 struct Expansion
 {
-    QVStyledText& text;
+    Expansion(const QVStyledText& given, ConcealPasswords concealPasswords, const QVariantMap* contextGiven,
+              double now)
+        : text(given), conceal(concealPasswords), context(contextGiven), moment(now)
+    {
+    }
+
+    const QVStyledText& text;
     ConcealPasswords conceal;
     const QVariantMap* context;
+    // Every date token of one expansion shows this one instant (seconds since 2001).
+    double moment = 0;
+    QVStyledText result;
     const TokenTextRegexResult* regex = nullptr;
     QString matchSource;
     CaseConversionState caseState = kCaseNone;
     float timeSaved = 0;
-    // Every date token of one expansion shows this one instant (seconds since 2001).
-    double moment = 0;
     std::optional<VariableInstanceInformation> instance;
     // The index suffix of the token being read, for handlers that apply it themselves.
     bool suffixed = false;
@@ -955,15 +963,30 @@ void ConvertCase(QVStyledText& text, QVRange range, bool upper, QVRange* updated
     text.Replace(range, converted, text.AttributesAt(range.location));
 }
 
-void ReplaceRange(QVStyledText& text, QVRange range, const QVStyledText& value)
+// Adds a piece to the result: literal text and values alike pass through the case conversion in
+// text order, so a conversion carries across tokens.
+void Emit(Expansion& e, QVStyledText piece)
 {
-    QVStyledText result = text.Substring(QVRange{0, range.location});
-    result.Append(value);
-    result.Append(text.Substring(QVRange{range.end(), text.Length() - range.end()}));
-    result.setWasPlainText(text.wasPlainText());
-    result.setOnlyWantPlainText(text.onlyWantPlainText());
-    result.setSelectionPoint(text.selectionPoint());
-    text = std::move(result);
+    if (piece.IsEmpty())
+        return;
+    if (e.caseState != kCaseNone)
+        TokenText::ProcessCaseConversion(e.caseState, piece, QVRange{0, piece.Length()});
+    e.result.Append(piece);
+}
+
+void EmitPlain(Expansion& e, const QString& value, const QVTextAttributes& attributes)
+{
+    if (e.caseState != kCaseNone)
+        Emit(e, QVStyledText(value, attributes));
+    else
+        e.result.Append(value, attributes);
+}
+
+// The text given from `from` to `to`, with its styles.
+void EmitGiven(Expansion& e, qsizetype from, qsizetype to)
+{
+    if (from < to)
+        Emit(e, e.text.Substring(QVRange{from, to - from}));
 }
 
 } // namespace
@@ -1083,36 +1106,42 @@ qsizetype ProcessCaseConversion(CaseConversionState& state, QVStyledText& text, 
 float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conceal,
               const QVariantMap* context)
 {
-    Expansion e{text, conceal, context, nullptr, QString(), kCaseNone, 0,
-                gMockNow ? *gMockNow : Platform::Clock::Get().AbsoluteTime(), std::nullopt, false, 0, QString()};
+    text.setSelectionPoint(kQVNotFound);
+    const TokenTextRegexResult* regex = nullptr;
     if (context)
     {
         // Read in place: the context outlives the expansion, a copy of the value might not.
         const auto match = context->constFind(QStringLiteral("MatchResult"));
         if (match != context->constEnd() && match->metaType() == QMetaType::fromType<TokenTextRegexResult>())
-        {
-            e.regex = static_cast<const TokenTextRegexResult*>(match->constData());
-            const QVariant source = context->value(QStringLiteral("MatchSource"));
-            if (source.typeId() == QMetaType::QString)
-                e.matchSource = source.toString();
-        }
+            regex = static_cast<const TokenTextRegexResult*>(match->constData());
     }
-    text.setSelectionPoint(kQVNotFound);
-    const Interesting interesting{e.regex != nullptr, processBackslashes};
-    qsizetype p = 0;
-    while (p < text.Length())
+    const Interesting interesting{regex != nullptr, processBackslashes};
+    qsizetype found = FindInteresting(text.String(), 0, interesting);
+    // Nothing to expand, and no case state yet: the text stays as it is.
+    if (found < 0)
+        return 0;
+
+    // The text as given, marks included, for the handlers that read a token's arguments.
+    const QVStyledText given = text;
+    Expansion e(given, conceal, context, gMockNow ? *gMockNow : Platform::Clock::Get().AbsoluteTime());
+    e.regex = regex;
+    if (regex)
     {
-        const qsizetype found = FindInteresting(text.String(), p, interesting);
-        if (found < 0)
-        {
-            ProcessCaseConversion(e.caseState, text, QVRange{p, text.Length() - p});
-            break;
-        }
-        const qsizetype c = ProcessCaseConversion(e.caseState, text, QVRange{p, found - p});
+        const QVariant source = context->value(QStringLiteral("MatchSource"));
+        if (source.typeId() == QMetaType::QString)
+            e.matchSource = source.toString();
+    }
+    qsizetype selectionPoint = kQVNotFound;
+    const qsizetype length = given.Length();
+    qsizetype p = 0;
+    while (found >= 0)
+    {
+        EmitGiven(e, p, found);
+        const qsizetype c = found;
         QVRange range{c, 1};
         MaybeValue value;
         bool insertionPoint = false;
-        switch (text.String().at(c).unicode())
+        switch (given.String().at(c).unicode())
         {
         case u'$':
             value = CaptureReference(e, c, range);
@@ -1122,29 +1151,38 @@ float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conc
             break;
         default:
             value = Token(e, c, range);
-            insertionPoint = value && range.length == 3 && text.String().at(c + 1) == u'|';
+            insertionPoint = value && range.length == 3 && given.String().at(c + 1) == u'|';
             break;
         }
-        qsizetype end = c + 1;
-        if (value)
+        if (!value)
         {
+            // Only the interesting character is passed over.
+            EmitGiven(e, c, c + 1);
+            p = c + 1;
+        }
+        else
+        {
+            if (insertionPoint)
+                selectionPoint = e.result.Length();
             if (value->styled)
             {
-                ReplaceRange(text, range, *value->styled);
                 e.timeSaved += Amount(value->styled->Length() * 0.2);
-                end = range.location + value->styled->Length();
+                Emit(e, std::move(*value->styled));
             }
             else
             {
-                text.Replace(range, value->plain, text.AttributesAt(range.location));
                 e.timeSaved += Amount(value->plain.size() * 0.1);
-                end = range.location + value->plain.size();
+                EmitPlain(e, value->plain, given.AttributesAt(range.location));
             }
-            if (insertionPoint)
-                text.setSelectionPoint(range.location);
+            p = range.end();
         }
-        p = ProcessCaseConversion(e.caseState, text, QVRange{c, end - c});
+        found = p < length ? FindInteresting(given.String(), p, interesting) : -1;
     }
+    EmitGiven(e, p, length);
+    e.result.setWasPlainText(given.wasPlainText());
+    e.result.setOnlyWantPlainText(given.onlyWantPlainText());
+    e.result.setSelectionPoint(selectionPoint);
+    text = std::move(e.result);
     return e.timeSaved;
 }
 

@@ -24,8 +24,14 @@ TEST(ASearchReplace, LiteralAndRegularExpressionReplacement)
         // With tokens processed, backslash references and escapes apply; a missing group stays.
         {"abcdef", "(cde)", "v$1w$2x\\1y\\2z", true, true, "abvcdew$2xcdey\\2zf"},
         {"abcdef", "(cde)", "v\\$1w\\\\1y", true, true, "abv$1w\\1yf"},
-        // Without, the replacement is literal but for "$N".
+        // Without, the replacement is literal but for the capture references.
         {"abcdef", "(cde)", "v\\1%y", true, false, "abv\\1%yf"},
+        {"abc", "(?<first>a)", "[${first}]", true, false, "[a]bc"},
+        {"abc", "(?<first>a)", "[${first}]", true, true, "[a]bc"},
+        {"abc", "(?<first>a)(?<second>x)?", "[${second}|${1}]", true, false, "[|a]bc"},
+        {"abc", "(?<first>a)", "[${other}|${7}|$$]", true, false, "[${other}|${7}|$]bc"},
+        {"abc", "(?<first>a)", "\\U${first}%LongDate%", true, false, "\\Ua%LongDate%bc"},
+        {"abc", "(?<first>b)", "\\U${first}\\E!", true, true, "aB!c"},
         {"abcdef", "cd", "$1", false, false, "ab$1ef"},
         {"AbcAbc", "abc", "x", false, false, "xx"},
         {"abc", "", "x", false, false, "abc"},
@@ -101,4 +107,41 @@ TEST(ASearchReplace, AMillionReplacementsOfAThousandCharactersAreRefused)
         EXPECT_EQ(result.error(),
                   QStringLiteral("The result of search and replace would be longer than 33554432 characters"));
     }
+}
+
+TEST(ASearchReplace, CountsItsReplacementsAndFailsASearchTheTimeLimitEnds)
+{
+    struct Case
+    {
+        const char* text;
+        const char* search;
+        bool regex;
+        bool caseSensitive;
+        qsizetype count;
+    };
+    const Case cases[] = {
+        {"banana", "a", false, true, 3},  {"banana", "ana", false, true, 1}, {"BaNana", "n", false, false, 2},
+        {"BaNana", "n", false, true, 1},  {"banana", "a", true, true, 3},    {"banana", "x", true, true, 0},
+        {"banana", "", false, true, 0},   {"banana", "(?i)A", true, true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.search);
+        qsizetype count = -1;
+        ASSERT_TRUE(ASearchReplace::SearchAndReplaceForAppleScript(QString::fromUtf8(c.text), QString::fromUtf8(c.search),
+                                                                   QStringLiteral("x"), c.regex, c.caseSensitive, false,
+                                                                   false, false, ASearchReplace::kMaxResultLength, &count));
+        EXPECT_EQ(count, c.count);
+    }
+
+    const int32_t saved = NSStringRegularExpressions::MatchTimeLimit();
+    NSStringRegularExpressions::SetMatchTimeLimit(5);
+    for (const auto& [first, last] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}})
+    {
+        const QVResult<QString> result = ASearchReplace::SearchAndReplaceForAppleScript(
+            QString(40, QLatin1Char('a')), QStringLiteral("(a+)+b"), QStringLiteral("x"), true, true, false, first, last);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), QStringLiteral("The regular expression took longer than its time limit on this text"));
+    }
+    NSStringRegularExpressions::SetMatchTimeLimit(saved);
 }
