@@ -1,5 +1,5 @@
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Network DBus)
+find_package(Qt6 REQUIRED COMPONENTS Core Network DBus Gui)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
@@ -10,7 +10,7 @@ find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(QVOpenCV REQUIRED)
 
 set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB OpenSSL::Crypto)
-set(QV_OPENCV_LIBS QVOpenCV::imgcodecs QVOpenCV::imgproc QVOpenCV::core)
+set(QV_OPENCV_LIBS QVOpenCV::imgproc QVOpenCV::core)
 # The X11 desktop talks to the server through xcb (never Xlib); keymaps come from xkbcommon, also
 # compiled from layout names without a server.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes xcb-xkb xcb-xtest xcb-xinput

@@ -12,8 +12,9 @@ PACKAGES=(
   libplist-dev libicu-dev libsqlite3-dev zlib1g-dev libssl-dev
   # JSON access, filters and tokens
   nlohmann-json3-dev
-  # images (never libopencv-dev: it pulls Qt 5 and VTK)
-  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
+  # images: pixel work in OpenCV (never libopencv-dev: it pulls Qt 5 and VTK), files through Qt
+  # (the plugins add TIFF); not OpenCV's codecs, which pull GDAL, Poppler and HDF5
+  libopencv-core-dev libopencv-imgproc-dev qt6-image-formats-plugins
   # session bus
   dbus
   # text recognition (the program, run as a child process)

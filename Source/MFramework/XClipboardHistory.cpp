@@ -2,8 +2,6 @@
 
 #include <deque>
 
-#include <opencv2/core.hpp>
-
 #include "MFramework/XClipboardDataSet.h"
 #include "Platform/Clock.h"
 #include "Platform/Pasteboard.h"
@@ -66,10 +64,7 @@ std::optional<Platform::PasteboardEntry> ImageEntry(const QVImage& image)
         return Platform::PasteboardEntry{kTiffType, data};
     if (!image.HasPixels())
         return std::nullopt;
-    const cv::Mat& pixels = image.Pixels();
-    const auto bgra = QVImage::FromBGRA(pixels.cols, pixels.rows,
-                                        QByteArray(reinterpret_cast<const char*>(pixels.data),
-                                                   qsizetype(pixels.total() * pixels.elemSize())));
+    const auto bgra = QVImage::FromPixels(image.Pixels());
     if (!bgra)
         return std::nullopt;
     return Platform::PasteboardEntry{kTiffType, bgra->EncodedData()};

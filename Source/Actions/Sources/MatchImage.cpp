@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "Defines/QVPreferences.h"
@@ -98,9 +97,8 @@ void WriteDiagnostic(const QString& folder, const char* name, const QByteArray& 
 
 void WriteImageData(const QString& folder, const char* name, const cv::Mat& image)
 {
-    std::vector<uchar> encoded;
-    if (!image.empty() && cv::imencode(".tiff", image, encoded))
-        WriteDiagnostic(folder, name, QByteArray(reinterpret_cast<const char*>(encoded.data()), qsizetype(encoded.size())));
+    if (const auto encoded = QVImage::FromPixels(image))
+        WriteDiagnostic(folder, name, encoded->EncodedData());
 }
 
 QByteArray PixelLines(const cv::Mat& image)

@@ -19,11 +19,14 @@ class Mat;
 class QVImage
 {
 public:
-    // Any format OpenCV's codecs read; nullopt for empty data. Undecodable data is kept (it
-    // still round-trips) and shows as an image without pixels.
+    // Any format Qt's image readers take (with the image-formats plugins: TIFF, WebP, ICNS and
+    // more); nullopt for empty data. Undecodable data is kept (it still round-trips) and shows as
+    // an image without pixels.
     static std::optional<QVImage> FromEncodedData(const QByteArray& data);
     // Rows of 8-bit BGRA pixels without padding; nullopt when the sizes disagree.
     static std::optional<QVImage> FromBGRA(int width, int height, const QByteArray& bgra);
+    // A copy of 8-bit BGR (made opaque) or BGRA pixels; nullopt for an empty matrix or another kind.
+    static std::optional<QVImage> FromPixels(const cv::Mat& pixels);
 
     // The bytes to save: the data it was made from, else its TIFF encoding.
     QByteArray EncodedData() const;

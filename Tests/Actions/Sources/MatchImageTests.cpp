@@ -231,7 +231,13 @@ TEST(MatchImage, DiagnosticsStayPrivate)
     struct stat info{};
     ASSERT_EQ(::stat(folder.toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/source.tiff")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/locations.txt")));
     EXPECT_EQ(QFileInfo(victim).size(), 0);
+
+    // The saved image shows what was searched.
+    QFile saved(folder + QStringLiteral("/source.tiff"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const auto shown = QVImage::FromEncodedData(saved.readAll());
+    ASSERT_TRUE(shown && shown->PixelSize() == QSize(source.cols, source.rows));
+    EXPECT_EQ(cv::norm(MatchImage::BGRImage(*shown), source, cv::NORM_INF), 0);
 }
