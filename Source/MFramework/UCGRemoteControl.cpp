@@ -352,9 +352,9 @@ class SimulateKeystrokeAction final : public SimulateAction
 public:
     SimulateKeystrokeAction(const ApplicationTarget& target, UCGRemoteControl::Token token, bool deadKeyLead,
                             uint32_t modifiers, uint16_t keyCode, RemoteControlPress press, bool releaseAll,
-                            const QUuid& group, bool shortcut)
+                            const QUuid& group)
         : SimulateAction(target, token), mDeadKeyLead(deadKeyLead), mModifiers(modifiers), mKeyCode(keyCode),
-          mPressRelease(press), mReleaseAll(releaseAll), mExecutionGroup(group), mShortcut(shortcut)
+          mPressRelease(press), mReleaseAll(releaseAll), mExecutionGroup(group)
     {
     }
 
@@ -421,9 +421,7 @@ public:
 
         if (gReenableHotKeysHook)
             gReenableHotKeysHook(reenableKey, kHotKeyReenableNanoseconds);
-        // The paste, copy and cut keystrokes wait as long as Command keystrokes do.
-        FinishAfter(UCGRemoteControl::KeystrokeDelay(
-            mExecutionGroup, mDeadKeyLead, mShortcut ? (mModifiers | kCarbonCommand) : mModifiers, mKeyCode));
+        FinishAfter(UCGRemoteControl::KeystrokeDelay(mExecutionGroup, mDeadKeyLead, mModifiers, mKeyCode));
         return true;
     }
 
@@ -434,7 +432,6 @@ private:
     RemoteControlPress mPressRelease;
     bool mReleaseAll;
     QUuid mExecutionGroup;
-    bool mShortcut;
 };
 
 class SimulateModifiersAction final : public SimulateAction
@@ -762,7 +759,7 @@ void UCGRemoteControl::SimulateKeystroke(const ApplicationTarget& target, const 
     if (group.isNull() && press != PressAndRelease)
         QVAssertFailed("inExecutionGroup || inPressRelease == PressAndRelease");
     PostAction(std::make_unique<SimulateKeystrokeAction>(target, token, deadKeyLead, modifiers, keyCode,
-                                                         press, releaseAll, group, false));
+                                                         press, releaseAll, group));
 }
 
 void UCGRemoteControl::SimulateModifiers(const ApplicationTarget& target, const QUuid& group,
@@ -783,8 +780,8 @@ void UCGRemoteControl::SimulateCommandKey(const ApplicationTarget& target, const
                                           char16_t character, Token token)
 {
     const uint16_t keyCode = uint16_t(SystemDefinedKeys::GetKeyCodeFromDisplayUniChar(character));
-    PostAction(std::make_unique<SimulateKeystrokeAction>(target, token, false, kShortcutModifiers, keyCode,
-                                                         PressAndRelease, false, group, true));
+    PostAction(std::make_unique<SimulateKeystrokeAction>(target, token, false, kCarbonCommand, keyCode,
+                                                         PressAndRelease, false, group));
 }
 
 void UCGRemoteControl::PostMouse(const ApplicationTarget& target, const QUuid& group, uint32_t modifiers,

@@ -66,10 +66,6 @@ public:
         kDelayDrag = 6,
     };
 
-    // The paste, copy and cut keystrokes' modifier here: Control, as the desktop's
-    // applications expect. Those keystrokes still wait the Command-key delay.
-    static constexpr uint32_t kShortcutModifiers = 0x1000;
-
     static void SimulateKeystroke(const ApplicationTarget& target, const QUuid& group, bool deadKeyLead,
                                   uint32_t modifiers, uint16_t keyCode, RemoteControlPress press,
                                   bool releaseAll, Token token);
@@ -77,7 +73,7 @@ public:
                                   RemoteControlPress press, Token token);
     static void SimulateUnicodeCharacter(const ApplicationTarget& target, const QUuid& group,
                                          char16_t character, Token token);
-    // The shortcut modifier with the key whose displayed character is `character` ('c', 'x', 'v').
+    // Command with the key whose displayed character is `character` ('c', 'x', 'v').
     static void SimulateCommandKey(const ApplicationTarget& target, const QUuid& group, char16_t character,
                                    Token token);
     // `clickCount` -1 only releases the button, 0 only moves; `button` 0 left, 1 right, 2 and up

@@ -159,8 +159,8 @@ public:
     // Seconds since the last input event of any kind.
     virtual QVResult<double> IdleTime();
     // The modifier keys held now, as Cocoa flags (caps lock 0x10000 while it is on, shift
-    // 0x20000, control 0x40000, option 0x80000, command 0x100000); the desktop's Super is
-    // Command, Alt is Option.
+    // 0x20000, control 0x40000, option 0x80000, command 0x100000); the desktop's Control key is
+    // Command, Super is Control, Alt is Option.
     virtual QVResult<uint64_t> ModifierFlags();
     // The keys held now, by virtual key code (0 = A, 122 = F1, ...), whoever posted them.
     virtual QVResult<std::bitset<128>> PressedKeys();

@@ -17,7 +17,8 @@ namespace
 
 // Virtual key code → evdev code, for the keys a PC keyboard has. Where the keyboards differ the
 // key in the same place wins: Help is Insert, Clear is Num Lock, the contextual-menu key is
-// Menu, Command is the Super (logo) key and Option is Alt.
+// Menu. The modifier keys follow the one modifier mapping instead: Command is the Control key
+// (it makes the shortcuts here), Control the Super (logo) key, Option Alt.
 constexpr std::pair<uint8_t, uint16_t> kVirtualToEvdev[] = {
     {0, KEY_A},           {1, KEY_S},          {2, KEY_D},           {3, KEY_F},
     {4, KEY_H},           {5, KEY_G},          {6, KEY_Z},           {7, KEY_X},
@@ -32,9 +33,9 @@ constexpr std::pair<uint8_t, uint16_t> kVirtualToEvdev[] = {
     {40, KEY_K},          {41, KEY_SEMICOLON}, {42, KEY_BACKSLASH},  {43, KEY_COMMA},
     {44, KEY_SLASH},      {45, KEY_N},         {46, KEY_M},          {47, KEY_DOT},
     {48, KEY_TAB},        {49, KEY_SPACE},     {50, KEY_GRAVE},      {51, KEY_BACKSPACE},
-    {53, KEY_ESC},        {54, KEY_RIGHTMETA}, {55, KEY_LEFTMETA},   {56, KEY_LEFTSHIFT},
-    {57, KEY_CAPSLOCK},   {58, KEY_LEFTALT},   {59, KEY_LEFTCTRL},   {60, KEY_RIGHTSHIFT},
-    {61, KEY_RIGHTALT},   {62, KEY_RIGHTCTRL}, {64, KEY_F17},        {65, KEY_KPDOT},
+    {53, KEY_ESC},        {54, KEY_RIGHTCTRL}, {55, KEY_LEFTCTRL},   {56, KEY_LEFTSHIFT},
+    {57, KEY_CAPSLOCK},   {58, KEY_LEFTALT},   {59, KEY_LEFTMETA},   {60, KEY_RIGHTSHIFT},
+    {61, KEY_RIGHTALT},   {62, KEY_RIGHTMETA}, {64, KEY_F17},        {65, KEY_KPDOT},
     {67, KEY_KPASTERISK}, {69, KEY_KPPLUS},    {71, KEY_NUMLOCK},    {72, KEY_VOLUMEUP},
     {73, KEY_VOLUMEDOWN}, {74, KEY_MUTE},      {75, KEY_KPSLASH},    {76, KEY_KPENTER},
     {78, KEY_KPMINUS},    {79, KEY_F18},       {80, KEY_F19},        {81, KEY_KPEQUAL},

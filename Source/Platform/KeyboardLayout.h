@@ -22,6 +22,12 @@ struct xkb_keymap;
 namespace Platform
 {
 
+// The keyboard's own stream (Platform/X11) adds this bit to the Carbon modifier mask of a key
+// typed with the third-level shift (AltGr) held, which no modifier of the macro file stands for:
+// Option is Alt. Only the key tables read it, to find the character such a key types; it is
+// never stored.
+constexpr uint32_t kCarbonThirdLevel = 0x4000;
+
 // The evdev code of a virtual key code; 0 for a key with no counterpart on PC keyboards.
 uint32_t VirtualKeyToEvdev(uint32_t virtualKeyCode);
 // The virtual key code of an evdev code; 0x7FFF for none.

@@ -2,7 +2,7 @@
 // with the installed Platform::HotKeyRegistrar, keeps the timing of taps and long presses, and
 // fires the matching triggers on each press and release, or offers the conflict palette when
 // several macros match one keystroke. Command-Tab and Command-Shift-Tab are ordinary hot keys
-// here (Super+Tab), so they need no separate keyboard watch. The message that tells a
+// here (Control+Tab), so they need no separate keyboard watch. The message that tells a
 // keyboard-cheat-sheet utility to close when a hot key fires has no counterpart on this system
 // and is not sent. Main thread only.
 #pragma once

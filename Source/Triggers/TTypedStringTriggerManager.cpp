@@ -236,10 +236,11 @@ bool TTypedStringTriggerManager::IsInMatchTables(const TTypedStringTrigger& trig
 
 void TTypedStringTriggerManager::WillAdjustMacros()
 {
-    ++mRegisteredTypedStringCount;
+    // Only an adjustment that starts with listeners holds them: counting one in before any
+    // trigger is registered would keep the first registration from installing them.
     mDeferringDeregister = mRegisteredTypedStringCount > 0;
-    if (!mDeferringDeregister)
-        --mRegisteredTypedStringCount;
+    if (mDeferringDeregister)
+        ++mRegisteredTypedStringCount;
 }
 
 void TTypedStringTriggerManager::DidAdjustMacros()

@@ -119,7 +119,7 @@ TEST_F(InsertTextTest, PastingPlacesTheTextAndWaitsForThePasteAndTheClipboard)
     // The paste keystroke's Command delay (0.15 s), then the clipboard delay (0.2 s).
     EXPECT_FALSE(Drive([&] { return job.IsActionCompleted(); }, 0.33));
     EXPECT_TRUE(Drive([&] { return job.IsActionCompleted(); }, 0.05));
-    EXPECT_EQ(Take(), (Strings{"down 59 [40000]", "down 9 [40000]", "up 9 [40000]", "up 59 [0]"}));
+    EXPECT_EQ(Take(), (Strings{"down 55 [100000]", "down 9 [100000]", "up 9 [100000]", "up 55 [0]"}));
     Platform::XPasteboard::Install(nullptr);
 }
 

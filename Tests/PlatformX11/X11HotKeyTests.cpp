@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <linux/input-event-codes.h>
-#include <xcb/xtest.h>
 
 #include "Platform/HotKeyRegistrar.h"
 #include "Platform/X11/X11HotKeyRegistrar.h"
@@ -13,6 +12,7 @@
 #include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "X11TestClient.h"
+#include "X11TestKeyboard.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -32,16 +32,6 @@ public:
     int runs = 0;
 };
 
-// Presses and releases keys of the server's keyboard through XTest, with a round trip so the
-// server has seen them on return.
-void FakeKeys(X11TestClient& client, std::initializer_list<std::pair<uint8_t, bool>> keys)
-{
-    for (const auto& [evdev, press] : keys)
-        xcb_test_fake_input(client.Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(evdev + 8),
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    client.Sync();
-}
-
 TEST(X11HotKeys, XTestPressFiresTheTriggerAndTakenKeysAreRefused)
 {
     QV_PRIVATE_X_SERVER(display, false);
@@ -53,10 +43,10 @@ TEST(X11HotKeys, XTestPressFiresTheTriggerAndTakenKeysAreRefused)
     THotKeyTriggerManager* manager = THotKeyTriggerManager::GetManager();
     ASSERT_TRUE(manager);
 
-    // Another program holds Control-Option-F2.
+    // Another program holds Control-Option-F2: Super+Alt+F2.
     X11TestClient other(display);
     ASSERT_TRUE(other.Ok());
-    xcb_grab_key(other.Raw(), 1, other.Root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, KEY_F2 + 8,
+    xcb_grab_key(other.Raw(), 1, other.Root(), XCB_MOD_MASK_4 | XCB_MOD_MASK_1, KEY_F2 + 8,
                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     other.Sync();
 
@@ -71,19 +61,19 @@ TEST(X11HotKeys, XTestPressFiresTheTriggerAndTakenKeysAreRefused)
     EXPECT_FALSE(manager->IsHotKeyRegistered(kControlOption, kF2));
 
     X11TestClient keyboard(display);
-    FakeKeys(keyboard, {{KEY_LEFTMETA, true}, {KEY_F1, true}, {KEY_F1, false}, {KEY_LEFTMETA, false}});
+    FakeKeys(keyboard, {{KEY_LEFTCTRL, true}, {KEY_F1, true}, {KEY_F1, false}, {KEY_LEFTCTRL, false}});
     ASSERT_TRUE(RunMainLoopUntil([&] { return commandF1.runs == 1; }, 10));
 
     // With Caps Lock on the same keystroke still fires.
     FakeKeys(keyboard, {{KEY_CAPSLOCK, true}, {KEY_CAPSLOCK, false}});
-    FakeKeys(keyboard, {{KEY_LEFTMETA, true}, {KEY_F1, true}, {KEY_F1, false}, {KEY_LEFTMETA, false}});
+    FakeKeys(keyboard, {{KEY_LEFTCTRL, true}, {KEY_F1, true}, {KEY_F1, false}, {KEY_LEFTCTRL, false}});
     ASSERT_TRUE(RunMainLoopUntil([&] { return commandF1.runs == 2; }, 10));
     FakeKeys(keyboard, {{KEY_CAPSLOCK, true}, {KEY_CAPSLOCK, false}});
 
     // Unregistering gives the key back: the other client can grab it now.
     commandF1.UnRegister();
     xcb_generic_error_t* error = xcb_request_check(
-        other.Raw(), xcb_grab_key_checked(other.Raw(), 1, other.Root(), XCB_MOD_MASK_4, KEY_F1 + 8,
+        other.Raw(), xcb_grab_key_checked(other.Raw(), 1, other.Root(), XCB_MOD_MASK_CONTROL, KEY_F1 + 8,
                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     EXPECT_EQ(error, nullptr);
     std::free(error);

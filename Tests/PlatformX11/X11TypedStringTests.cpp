@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <linux/input-event-codes.h>
-#include <xcb/xtest.h>
-
-#include <QProcess>
 
 #include "Platform/GlobalInputStream.h"
 #include "Platform/HotKeyRegistrar.h"
@@ -21,6 +18,7 @@
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "X11TestClient.h"
+#include "X11TestKeyboard.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -38,30 +36,10 @@ public:
     QStringList values;
 };
 
-void Tap(X11TestClient& client, std::initializer_list<uint8_t> keys)
-{
-    for (const uint8_t evdev : keys)
-    {
-        xcb_test_fake_input(client.Raw(), XCB_KEY_PRESS, uint8_t(evdev + 8), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-        xcb_test_fake_input(client.Raw(), XCB_KEY_RELEASE, uint8_t(evdev + 8), XCB_CURRENT_TIME, XCB_NONE, 0,
-                            0, 0);
-    }
-    client.Sync();
-}
-
-bool SetLayout(const QString& display, const QString& layout)
-{
-    QProcess process;
-    process.start(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), display, layout});
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
 TEST(X11TypedStrings, XTestTypingFiresTheTriggerOnEveryLayoutAndDuringAGrab)
 {
     QV_PRIVATE_X_SERVER(display, false);
-    ASSERT_TRUE(SetLayout(display, QStringLiteral("us"))) << "setxkbmap is needed to switch layouts";
+    ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us"))) << "setxkbmap is needed to switch layouts";
     auto layout = Platform::X11KeyboardLayout::Open(display);
     ASSERT_TRUE(layout.ok()) << layout.error().toStdString();
     Platform::KeyboardLayout::Install(*layout);
@@ -122,7 +100,7 @@ TEST(X11TypedStrings, XTestTypingFiresTheTriggerOnEveryLayoutAndDuringAGrab)
 
     // German: the key right of ß is a dead acute; with E it types é.
     const QString before = Platform::KeyboardLayout::Current().Identifier();
-    ASSERT_TRUE(SetLayout(display, QStringLiteral("de")));
+    ASSERT_TRUE(SetServerLayout(display, QStringLiteral("de")));
     ASSERT_TRUE(
         RunMainLoopUntil([&] { return Platform::KeyboardLayout::Current().Identifier() != before; }, 10));
     manager->ZapCurrentTypedSequence(QStringLiteral("test"));
@@ -146,7 +124,7 @@ TEST(X11TypedStrings, XTestTypingFiresTheTriggerOnEveryLayoutAndDuringAGrab)
     Platform::GlobalInputStream::Install(nullptr);
     Platform::KeyboardLayout::Install(nullptr);
     SystemDefinedKeys::ResetForTesting();
-    SetLayout(display, QStringLiteral("us"));
+    SetServerLayout(display, QStringLiteral("us"));
 }
 
 } // namespace

@@ -67,6 +67,17 @@ protected:
         SystemDefinedKeys::ResetForTesting();
     }
 
+    // The desktop of the server, with its keyboard and its input sink.
+    static testing::AssertionResult InstallDesktop(const QString& display)
+    {
+        auto desktop = Platform::X11Desktop::Open(display);
+        if (!desktop)
+            return testing::AssertionFailure() << desktop.error().toStdString();
+        Platform::XDesktop::Install(*desktop);
+        SystemDefinedKeys::ResetForTesting();
+        return testing::AssertionSuccess();
+    }
+
     bool Type(X11TypingWindow& window, const QString& text)
     {
         window.ClearText();
@@ -87,10 +98,7 @@ protected:
 TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
 {
     QV_PRIVATE_X_SERVER(display, false);
-    auto desktop = Platform::X11Desktop::Open(display);
-    ASSERT_TRUE(desktop) << desktop.error().toStdString();
-    Platform::XDesktop::Install(*desktop);
-    SystemDefinedKeys::ResetForTesting();
+    ASSERT_TRUE(InstallDesktop(display));
     ASSERT_TRUE(Platform::InputEventSink::Current().IsAvailable());
     X11TypingWindow window(display, QRect(50, 50, 400, 300));
     ASSERT_TRUE(window.Ok());
@@ -137,6 +145,54 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
         10));
     EXPECT_EQ(window.LastClick(), QPoint(100, 70));
     EXPECT_EQ(window.LastButton(), 1);
+}
+
+// Simulated keystrokes carry their modifiers by the one mapping, with no special case for
+// shortcuts: ⌘A reaches the window as Ctrl+A, ⌃A as Super+A, ⌥A as Alt+A; nothing stays down.
+TEST_F(X11TypingTest, SimulatedModifiersFollowTheOneMapping)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    ASSERT_TRUE(InstallDesktop(display));
+    X11TypingWindow window(display, QRect(50, 50, 400, 300));
+    ASSERT_TRUE(window.Ok());
+
+    const struct
+    {
+        const char* keystroke;
+        uint32_t modifiers;
+        uint16_t xState;
+        xkb_keysym_t keysym;
+    } cases[] = {
+        {"⌘A", 0x100, XCB_MOD_MASK_CONTROL, XKB_KEY_a},
+        {"⌃A", 0x1000, XCB_MOD_MASK_4, XKB_KEY_a},
+        {"⌥A", 0x800, XCB_MOD_MASK_1, XKB_KEY_a},
+        {"⇧⌘A", 0x300, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, XKB_KEY_A},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keystroke);
+        const size_t before = window.KeyPresses().size();
+        const auto letter = [&]() -> const X11TypingWindow::KeyPress*
+        {
+            for (size_t i = before; i < window.KeyPresses().size(); ++i)
+                if (window.KeyPresses()[i].keysym == XKB_KEY_a || window.KeyPresses()[i].keysym == XKB_KEY_A)
+                    return &window.KeyPresses()[i];
+            return nullptr;
+        };
+        const auto token = ThreadFinished::GetNewToken();
+        UCGRemoteControl::SimulateKeystroke(ApplicationTarget(), mGroup, false, c.modifiers, 0, PressAndRelease, false,
+                                            token);
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&]
+            {
+                window.Poll();
+                return ThreadFinished::IsFinished(token) && letter();
+            },
+            10));
+        EXPECT_EQ(letter()->modifiers, c.xState);
+        EXPECT_EQ(letter()->keysym, c.keysym);
+        EXPECT_EQ(Platform::InputEventSink::Current().ModifierFlags(), 0u);
+    }
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // (with dead keys composed), and button presses with their positions. The keymap is fetched
 // again whenever the server says it changed, in order with the key events, so keys that the
 // simulation lends characters to read right. Control-V pastes: the window asks the CLIPBOARD
-// owner for UTF-8 text and keeps what it gets.
+// owner for UTF-8 text and keeps what it gets. Every key press is also kept with the modifiers
+// it arrived with, as shortcuts are read.
 #pragma once
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <QPoint>
 #include <QRect>
@@ -99,6 +101,15 @@ public:
         }
     }
 
+    struct KeyPress
+    {
+        uint16_t modifiers; // Shift, Control, Mod1 (Alt) and Mod4 (Super) of the X state
+        xkb_keysym_t keysym;
+    };
+    static constexpr uint16_t kShortcutModifiers =
+        XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+    const std::vector<KeyPress>& KeyPresses() const { return mKeyPresses; }
+
     const QString& Text() const { return mText; }
     const QString& Pasted() const { return mPasted; }
     int Pastes() const { return mPastes; }
@@ -176,6 +187,7 @@ private:
             xkb_state_update_mask(state, press->state & 0xFF, 0, 0, 0, 0, (press->state >> 13) & 3);
             const xkb_keysym_t sym = xkb_state_key_get_one_sym(state, press->detail);
             xkb_state_unref(state);
+            mKeyPresses.push_back({uint16_t(press->state & kShortcutModifiers), sym});
             if ((press->state & XCB_MOD_MASK_CONTROL) && (sym == XKB_KEY_v || sym == XKB_KEY_V))
             {
                 RequestPaste(press->time);
@@ -230,6 +242,7 @@ private:
     xkb_compose_state* mCompose = nullptr;
     bool mMapped = false;
     QString mText;
+    std::vector<KeyPress> mKeyPresses;
     QString mPasted;
     int mPastes = 0;
     int mClicks = 0;

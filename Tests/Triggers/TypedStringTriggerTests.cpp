@@ -405,7 +405,12 @@ TEST_F(TypedStringManagerTest, KeySequencesGiveBufferAndFiredTriggers)
 TEST_F(TypedStringManagerTest, ListensOnlyWhileTriggersAreRegistered)
 {
     EXPECT_FALSE(mStream->Watching());
+    // A macro file loads inside an adjustment that begins with nothing registered: the first
+    // trigger still brings the listeners, and they stay when the adjustment ends.
+    mManager->WillAdjustMacros();
     RecordingTypedString* first = Add({"A", "ab"});
+    EXPECT_TRUE(mStream->Watching());
+    mManager->DidAdjustMacros();
     RecordingTypedString* invalid = Add({"X", "(", kTypedStringTriggerCaseMatch});
     EXPECT_TRUE(mStream->Watching());
     EXPECT_TRUE(mManager->IsListening());

@@ -121,7 +121,13 @@ TEST(Modifiers, FixedKeyCodes)
     EXPECT_EQ(SystemDefinedKeys::ExtraModifiersForKeyCode(0), 0u);
     EXPECT_EQ(SystemDefinedKeys::GetNSEllipsis(), QString(QChar(0x2026)));
     EXPECT_EQ(Platform::VirtualKeyToEvdev(0), uint32_t(KEY_A));
-    EXPECT_EQ(Platform::VirtualKeyToEvdev(55), uint32_t(KEY_LEFTMETA));
+    // The modifier keys by the one mapping: Command is the Control key, Control the Super key.
+    EXPECT_EQ(Platform::VirtualKeyToEvdev(55), uint32_t(KEY_LEFTCTRL));
+    EXPECT_EQ(Platform::VirtualKeyToEvdev(54), uint32_t(KEY_RIGHTCTRL));
+    EXPECT_EQ(Platform::VirtualKeyToEvdev(59), uint32_t(KEY_LEFTMETA));
+    EXPECT_EQ(Platform::VirtualKeyToEvdev(62), uint32_t(KEY_RIGHTMETA));
+    EXPECT_EQ(Platform::VirtualKeyToEvdev(58), uint32_t(KEY_LEFTALT));
+    EXPECT_EQ(Platform::EvdevToVirtualKey(KEY_LEFTCTRL), 55u);
     EXPECT_EQ(Platform::VirtualKeyToEvdev(52), 0u);
     EXPECT_EQ(Platform::EvdevToVirtualKey(KEY_F1), 122u);
 }
@@ -178,10 +184,8 @@ TEST_F(KeyTables, USLayoutCharactersAndDisplayNames)
     EXPECT_EQ(lower.secondKeyCode, 0x7FFFu);
     EXPECT_EQ(For('\r').keyCode, 36u);
     EXPECT_EQ(For('\t').keyCode, 48u);
-    // Control combinations come only after all plain ones.
-    const Keystrokes control = For(0x01);
-    EXPECT_EQ(control.modifiers, 0x1000u);
-    EXPECT_EQ(control.keyCode, 0u);
+    // Control is the Super key, which types no control characters.
+    EXPECT_EQ(For(0x01).keyCode, 0x7FFFu);
     // A number typed on the main keys, never the pad.
     EXPECT_EQ(For('1').keyCode, 18u);
     EXPECT_FALSE(For(0x00E9).single);
@@ -250,12 +254,20 @@ TEST_F(KeyTables, DeadKeyLayoutTypesAccentsWithTwoKeystrokes)
     const Keystrokes capital = For(0x00C9);
     EXPECT_EQ(capital.keyCode, 24u);
     EXPECT_EQ(capital.secondModifiers, 0x200u);
-    // A character the layout types directly stays one keystroke; Option is the third level.
+    // A character the layout types directly stays one keystroke. Option is Alt, which selects
+    // no level: "@" behind AltGr-Q has no keystroke of the tables (it is typed as a character),
+    // but a key the keyboard stream reports with its third-level bit translates on that level.
     EXPECT_TRUE(For(0x00DF).single);
-    const Keystrokes at = For('@');
-    EXPECT_TRUE(at.single);
-    EXPECT_EQ(at.modifiers, 0x800u);
-    EXPECT_EQ(at.keyCode, 12u);
+    EXPECT_EQ(For('@').keyCode, 0x7FFFu);
+    uint32_t none = 0;
+    EXPECT_EQ(SystemDefinedKeys::CharactersForKeyEvent(Platform::kCarbonThirdLevel >> 8, 12, none),
+              std::optional<QString>(QStringLiteral("@")));
+    EXPECT_EQ(SystemDefinedKeys::CharactersForKeyEvent(0x800 >> 8, 12, none),
+              std::optional<QString>(QStringLiteral("q")));
+    // Command is the Control key, which makes shortcuts, not control characters.
+    EXPECT_EQ(SystemDefinedKeys::CharactersForKeyEvent(0x100 >> 8, 12, none),
+              std::optional<QString>(QStringLiteral("q")));
+    EXPECT_EQ(SystemDefinedKeys::GetCommandUniCharFromKeyCode(12, 0), u'Q');
 
     uint32_t dead = 0;
     EXPECT_EQ(SystemDefinedKeys::CharactersForKeyEvent(0, 24, dead), std::nullopt);

@@ -165,8 +165,8 @@ QVResult<uint64_t> X11Desktop::ModifierFlags()
     if (!pointer)
         return XDesktop::ModifierFlags();
     static constexpr std::pair<uint16_t, uint64_t> kFlags[] = {
-        {XCB_MOD_MASK_LOCK, 0x10000},    {XCB_MOD_MASK_SHIFT, 0x20000}, {XCB_MOD_MASK_CONTROL, 0x40000},
-        {XCB_MOD_MASK_1, 0x80000},       {XCB_MOD_MASK_4, 0x100000},
+        {XCB_MOD_MASK_LOCK, 0x10000},    {XCB_MOD_MASK_SHIFT, 0x20000}, {XCB_MOD_MASK_4, 0x40000},
+        {XCB_MOD_MASK_1, 0x80000},       {XCB_MOD_MASK_CONTROL, 0x100000},
     };
     uint64_t flags = 0;
     for (const auto& [mask, flag] : kFlags)

@@ -45,7 +45,7 @@ public:
     QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow) override;
     // Other applications' menus and buttons have no standard protocol on X11: MenuBar and
     // Controls keep the base failure. Keys and modifiers come from the server's key map and
-    // pointer state (Command is the Super key, Option is Alt).
+    // pointer state (Command is the Control key, Control is Super, Option is Alt).
     QVResult<bool> IsKeyDown(uint32_t keyCode) override;
 
     bool HasWindowManager();

@@ -67,13 +67,13 @@ uint16_t X11HotKeyRegistrar::XModifiersForCarbon(uint32_t modifiers)
 {
     uint16_t mask = 0;
     if (modifiers & 0x100)
-        mask |= XCB_MOD_MASK_4;
+        mask |= XCB_MOD_MASK_CONTROL;
     if (modifiers & 0x200)
         mask |= XCB_MOD_MASK_SHIFT;
     if (modifiers & 0x800)
         mask |= XCB_MOD_MASK_1;
     if (modifiers & 0x1000)
-        mask |= XCB_MOD_MASK_CONTROL;
+        mask |= XCB_MOD_MASK_4;
     return mask;
 }
 

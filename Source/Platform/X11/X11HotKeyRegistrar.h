@@ -1,9 +1,9 @@
 // Hot keys of an X11 display: each keystroke is a passive key grab on the root window, on a
-// connection of its own on the main thread. Command is the Super modifier (Mod4), Option Alt
-// (Mod1); the key is grabbed four times, with and without Caps Lock and Num Lock, so that a
-// locked key does not hide the hot key. A grab that another client already holds fails with
-// BadAccess, which is reported as a refusal. Auto-repeat is made detectable (XKB), so a held key
-// gives one press and one release.
+// connection of its own on the main thread. Modifiers follow the one mapping: Command is
+// Control, Control is Super (Mod4), Option is Alt (Mod1). The key is grabbed four times, with
+// and without Caps Lock and Num Lock, so that a locked key does not hide the hot key. A grab
+// that another client already holds fails with BadAccess, which is reported as a refusal.
+// Auto-repeat is made detectable (XKB), so a held key gives one press and one release.
 #pragma once
 
 #include <cstdint>

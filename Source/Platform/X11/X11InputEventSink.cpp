@@ -25,7 +25,9 @@ constexpr uint64_t kFlagShift = 0x20000;
 constexpr uint64_t kFlagControl = 0x40000;
 constexpr uint64_t kFlagOption = 0x80000;
 constexpr uint64_t kFlagCommand = 0x100000;
+// By the sink's Modifier order; the third-level shift has no flag.
 constexpr uint64_t kModifierFlags[] = {kFlagShift, kFlagControl, kFlagOption, kFlagCommand};
+constexpr int kFlaggedModifierCount = int(std::size(kModifierFlags));
 
 // The hardware keys by their system-defined code, as the media keys of PC keyboards.
 constexpr std::pair<uint32_t, xkb_keysym_t> kSystemDefinedKeys[] = {
@@ -233,10 +235,10 @@ void X11InputEventSink::ReloadIfStale()
         return 0;
     };
     mModifierKey[kShift] = keyFor({XKB_KEY_Shift_L, XKB_KEY_Shift_R});
-    mModifierKey[kControl] = keyFor({XKB_KEY_Control_L, XKB_KEY_Control_R});
-    mModifierKey[kOption] = keyFor({XKB_KEY_ISO_Level3_Shift, XKB_KEY_Alt_L, XKB_KEY_Alt_R});
-    mModifierKey[kCommand] = keyFor({XKB_KEY_Super_L, XKB_KEY_Super_R});
-    const uint8_t altKey = keyFor({XKB_KEY_Alt_L, XKB_KEY_Alt_R});
+    mModifierKey[kControl] = keyFor({XKB_KEY_Super_L, XKB_KEY_Super_R});
+    mModifierKey[kOption] = keyFor({XKB_KEY_Alt_L, XKB_KEY_Alt_R});
+    mModifierKey[kCommand] = keyFor({XKB_KEY_Control_L, XKB_KEY_Control_R});
+    mModifierKey[kLevel3] = keyFor({XKB_KEY_ISO_Level3_Shift});
 
     for (auto& row : mRows)
         row.clear();
@@ -258,9 +260,10 @@ void X11InputEventSink::ReloadIfStale()
         return 0;
     };
     mModifierRows[kShift] = 1u << 0;
-    mModifierRows[kControl] = 1u << 2;
-    mModifierRows[kOption] = rowOf(mModifierKey[kOption]) | rowOf(altKey);
-    mModifierRows[kCommand] = rowOf(mModifierKey[kCommand]);
+    mModifierRows[kControl] = rowOf(mModifierKey[kControl]);
+    mModifierRows[kOption] = rowOf(mModifierKey[kOption]);
+    mModifierRows[kCommand] = 1u << 2;
+    mModifierRows[kLevel3] = rowOf(mModifierKey[kLevel3]);
 
     if (auto mapping = mConnection->Reply(
             xcb_get_keyboard_mapping_reply,
@@ -345,9 +348,6 @@ void X11InputEventSink::Undo(const std::vector<std::pair<uint8_t, bool>>& change
 
 uint8_t X11InputEventSink::KeyCodeForVirtual(uint16_t keyCode) const
 {
-    const int modifier = ModifierOfVirtualKey(keyCode);
-    if (modifier == kOption && mModifierKey[kOption])
-        return mModifierKey[kOption];
     return uint8_t(VirtualKeyToXkb(keyCode));
 }
 
@@ -383,7 +383,7 @@ void X11InputEventSink::PostKey(const InputEvent& event)
         return;
     }
     uint32_t wanted = 0;
-    for (int i = 0; i < kModifierCount; ++i)
+    for (int i = 0; i < kFlaggedModifierCount; ++i)
         if (event.flags & kModifierFlags[i])
             wanted |= 1u << i;
     const auto changes = ArrangeModifiers(wanted);
@@ -499,7 +499,7 @@ void X11InputEventSink::TypeCharacter(uint32_t codePoint, bool down)
         return;
     }
     mCharacterUndo =
-        ArrangeModifiers((binding.shift ? 1u << kShift : 0) | (binding.level3 ? 1u << kOption : 0));
+        ArrangeModifiers((binding.shift ? 1u << kShift : 0) | (binding.level3 ? 1u << kLevel3 : 0));
     FakeKey(binding.keyCode, true);
     mCharacterKeyDown = binding.keyCode;
 }
@@ -614,7 +614,7 @@ uint64_t X11InputEventSink::ModifierFlags()
     ReloadIfStale();
     const auto keys = ServerKeysDown();
     uint64_t flags = 0;
-    for (int modifier = 0; modifier < kModifierCount; ++modifier)
+    for (int modifier = 0; modifier < kFlaggedModifierCount; ++modifier)
         if (RowHeld(keys, Modifier(modifier)))
             flags |= kModifierFlags[modifier];
     return flags;

@@ -9,9 +9,9 @@
 //
 // X11 has no modifier flags on key events: the server's keyboard state decides. So before a key
 // goes down, held modifiers that the event's flags do not ask for are lifted and the ones they
-// ask for are pressed, and both are put back afterwards. Option is the key that selects the
-// third level (AltGr) where the keymap has one, since that is how the key tables type the
-// characters they find behind Option; otherwise Alt.
+// ask for are pressed, and both are put back afterwards. The modifiers follow the one mapping:
+// Command is the Control key, Control the Super key, Option Alt. A character on the keymap's
+// third level is typed with its own shift (AltGr), which no modifier flag stands for.
 //
 // There is no delivery to a single process: every event goes into the session's stream.
 #pragma once
@@ -64,6 +64,8 @@ private:
         kControl,
         kOption,
         kCommand,
+        // Not a modifier of events: the third-level shift that characters behind AltGr need.
+        kLevel3,
         kModifierCount
     };
     struct Binding

@@ -140,19 +140,21 @@ uint32_t X11InputStream::CarbonModifiers() const
         return 0;
     auto active = [this](const char* name)
     { return xkb_state_mod_name_is_active(mState, name, XKB_STATE_MODS_EFFECTIVE) > 0; };
+    // The one modifier mapping: Control is Command, Super is Control, Alt is Option.
     uint32_t modifiers = 0;
-    if (active(XKB_MOD_NAME_LOGO))
+    if (active(XKB_MOD_NAME_CTRL))
         modifiers |= kCarbonCommand;
     if (active(XKB_MOD_NAME_SHIFT))
         modifiers |= kCarbonShift;
     if (active(XKB_MOD_NAME_CAPS))
         modifiers |= kCarbonCapsLock;
-    // Alt and the third-level shift both stand for Option: one makes hot keys, the other the
-    // characters that Option types.
-    if (active(XKB_MOD_NAME_ALT) || active("Mod5"))
+    if (active(XKB_MOD_NAME_ALT))
         modifiers |= kCarbonOption;
-    if (active(XKB_MOD_NAME_CTRL))
+    if (active(XKB_MOD_NAME_LOGO))
         modifiers |= kCarbonControl;
+    // AltGr is no modifier of macros, but the key tables need it to tell what a key typed.
+    if (active("Mod5"))
+        modifiers |= kCarbonThirdLevel;
     return modifiers;
 }
 

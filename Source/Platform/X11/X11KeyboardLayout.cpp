@@ -100,6 +100,9 @@ QString X11KeyboardLayout::Identifier()
 
 std::shared_ptr<xkb_keymap> X11KeyboardLayout::Keymap()
 {
+    // A key read on another connection may come right after a layout switch whose notice is
+    // already waiting on this one: read it first, so the key translates on the new layout.
+    mConnection->Drain(true);
     ReloadIfStale();
     return mKeymap;
 }

@@ -166,9 +166,10 @@ xkb_compose_table* ComposeTable()
     return table;
 }
 
-// Translates keys of one keymap: Command is the Super modifier, Option the third level
-// (AltGr), Control, Shift and Caps Lock themselves. Number-pad keys translate with Num Lock on,
-// as their caps show digits.
+// Translates keys of one keymap, with the one modifier mapping: Command is Control, Control is
+// Super, Option is Alt, Shift and Caps Lock themselves; the keyboard stream's third-level bit is
+// AltGr. Number-pad keys translate with Num Lock on, as their caps show digits. Characters come
+// from the keysym alone: the Control key makes shortcuts here, never control characters.
 class Translator
 {
 public:
@@ -180,6 +181,7 @@ public:
         mLock = Mod(XKB_MOD_NAME_CAPS);
         mControl = Mod(XKB_MOD_NAME_CTRL);
         mSuper = Mod(XKB_MOD_NAME_LOGO);
+        mAlt = Mod(XKB_MOD_NAME_ALT);
         mLevel3 = Mod("Mod5");
         mNumLock = Mod(XKB_MOD_NAME_NUM);
         if (ComposeTable())
@@ -235,7 +237,7 @@ public:
             deadState = sym;
             return true;
         }
-        const uint32_t unit = xkb_state_key_get_utf32(state, xkbKey);
+        const uint32_t unit = xkb_keysym_to_utf32(sym);
         if (unit)
             text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&unit), 1);
         return true;
@@ -258,11 +260,13 @@ private:
         xkb_mod_mask_t locked = 0;
         if (modifiers & kCarbonShift)
             Add(depressed, mShift);
-        if (modifiers & kCarbonControl)
-            Add(depressed, mControl);
         if (modifiers & kCarbonCommand)
+            Add(depressed, mControl);
+        if (modifiers & kCarbonControl)
             Add(depressed, mSuper);
         if (modifiers & kCarbonOption)
+            Add(depressed, mAlt);
+        if (modifiers & Platform::kCarbonThirdLevel)
             Add(depressed, mLevel3);
         if (modifiers & kCarbonCapsLock)
             Add(locked, mLock);
@@ -280,6 +284,7 @@ private:
     xkb_mod_index_t mLock = XKB_MOD_INVALID;
     xkb_mod_index_t mControl = XKB_MOD_INVALID;
     xkb_mod_index_t mSuper = XKB_MOD_INVALID;
+    xkb_mod_index_t mAlt = XKB_MOD_INVALID;
     xkb_mod_index_t mLevel3 = XKB_MOD_INVALID;
     xkb_mod_index_t mNumLock = XKB_MOD_INVALID;
     xkb_compose_state* mCompose = nullptr;

@@ -1,0 +1,212 @@
+// The engine program on a private X server, started on a macro file as a user starts it, and
+// worked from another X client's keyboard through XTest: typed strings fire at start and after
+// the editor has the file reloaded, on a U.S. and on a German layout; hot keys and the key and
+// modifier conditions follow the one modifier mapping (Command is the Control key, Control the
+// Super key, Option Alt).
+#include <gtest/gtest.h>
+
+#include <linux/input-event-codes.h>
+
+#include "Macros/MMacroPreferenceFile.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "X11TestClient.h"
+#include "X11TestKeyboard.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+using TestSupport::EngineMacroRuns;
+using TestSupport::EngineOnX11;
+
+namespace
+{
+
+QString UID(int n)
+{
+    return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+QVariantMap Comment()
+{
+    return {{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
+            {QStringLiteral("Title"), QStringLiteral("Ran")},
+            {QStringLiteral("Text"), QStringLiteral("Ran")}};
+}
+
+QVariantMap Macro(const QString& name, int uid, const QVariantList& triggers,
+                  const QVariantList& actions = {Comment()})
+{
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("UID"), UID(uid)},
+            {QStringLiteral("Triggers"), triggers},
+            {QStringLiteral("Actions"), actions}};
+}
+
+QVariant MacroFile(const QString& saveUUID, const QVariantList& macros)
+{
+    return QVariantMap{
+        {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
+        {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
+        {QStringLiteral("PreferenceSaveUUID"), saveUUID},
+        {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
+        {QStringLiteral("MacroGroups"),
+         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Keyboard")},
+                                  {QStringLiteral("UID"), UID(1)},
+                                  {QStringLiteral("Macros"), macros}}}},
+    };
+}
+
+// No deletes are simulated: nothing here is to be taken back.
+QVariantMap TypedString(const QString& text)
+{
+    return {{QStringLiteral("MacroTriggerType"), QStringLiteral("TypedString")},
+            {QStringLiteral("TypedString"), text},
+            {QStringLiteral("SimulateDeletes"), false}};
+}
+
+QVariantMap HotKey(qint64 keyCode, qint64 modifiers)
+{
+    return {{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+            {QStringLiteral("KeyCode"), keyCode},
+            {QStringLiteral("Modifiers"), modifiers},
+            {QStringLiteral("FireType"), QStringLiteral("Pressed")}};
+}
+
+QVariantMap ExecuteMacro(int uid)
+{
+    return {{QStringLiteral("MacroActionType"), QStringLiteral("ExecuteMacro")},
+            {QStringLiteral("MacroUID"), UID(uid)},
+            {QStringLiteral("Asynchronously"), false},
+            {QStringLiteral("UseParameter"), false}};
+}
+
+// Runs the macro as the editor asks the engine to.
+void Execute(int uid)
+{
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
+                                          QVariantMap{{QStringLiteral("UID"), UID(uid)}});
+}
+
+TEST(X11EngineKeyboard, TypedStringsFireAtStartAndAfterAReloadOnUSAndGermanLayouts)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us"))) << "setxkbmap is needed to switch layouts";
+    EngineMacroRuns runs;
+    EngineOnX11 engine;
+    const QVariantMap abbreviation = Macro(QStringLiteral("Typed QVX"), 10, {TypedString(QStringLiteral("qvx"))});
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(100), {abbreviation})}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    X11TestClient keyboard(display);
+    ASSERT_TRUE(keyboard.Ok());
+    Tap(keyboard, {KEY_A, KEY_SPACE, KEY_Q, KEY_V, KEY_X});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Typed QVX")));
+
+    // The editor saves the file with one more macro and has the engine reload it.
+    const QVariantMap umlaut = Macro(QStringLiteral("Typed Umlaut"), 11, {TypedString(QStringLiteral("üb@"))});
+    ASSERT_TRUE(PlistWriteFile(MacroFile(UID(101), {abbreviation, umlaut}), MMacroPreferenceFile::MacroFilePath()));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    Tap(keyboard, {KEY_SPACE, KEY_Q, KEY_V, KEY_X});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Typed QVX"), 2));
+
+    // German: ü has a key of its own (right of P), @ is AltGr-Q.
+    ASSERT_TRUE(SetServerLayout(display, QStringLiteral("de")));
+    Tap(keyboard, {KEY_SPACE, KEY_LEFTBRACE, KEY_B});
+    FakeKeys(keyboard, {{KEY_RIGHTALT, true}, {KEY_Q, true}, {KEY_Q, false}, {KEY_RIGHTALT, false}});
+    EXPECT_TRUE(runs.WaitFor(QStringLiteral("Typed Umlaut")));
+    EXPECT_EQ(runs.Count(QStringLiteral("Typed QVX")), 2);
+
+    EXPECT_TRUE(engine.Quit());
+    SetServerLayout(display, QStringLiteral("us"));
+}
+
+TEST(X11EngineKeyboard, HotKeysUseTheOneModifierMapping)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us")));
+    EngineMacroRuns runs;
+    EngineOnX11 engine;
+    constexpr qint64 kT = 17, kY = 16;
+    const QVariantList macros = {
+        Macro(QStringLiteral("Command Option T"), 20, {HotKey(kT, 0x100 | 0x800)}),
+        Macro(QStringLiteral("Control Option Y"), 21, {HotKey(kY, 0x1000 | 0x800)}),
+    };
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(200), macros)}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    X11TestClient keyboard(display);
+    ASSERT_TRUE(keyboard.Ok());
+    FakeKeys(keyboard, {{KEY_LEFTCTRL, true}, {KEY_LEFTALT, true}, {KEY_T, true}, {KEY_T, false},
+                        {KEY_LEFTALT, false}, {KEY_LEFTCTRL, false}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Command Option T")));
+    FakeKeys(keyboard, {{KEY_LEFTMETA, true}, {KEY_LEFTALT, true}, {KEY_Y, true}, {KEY_Y, false},
+                        {KEY_LEFTALT, false}, {KEY_LEFTMETA, false}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Control Option Y")));
+    // The server hands each keystroke to its own grab: neither fired for the other.
+    EXPECT_EQ(runs.Names(), (QStringList{QStringLiteral("Command Option T"), QStringLiteral("Control Option Y")}));
+    EXPECT_TRUE(engine.Quit());
+}
+
+TEST(X11EngineKeyboard, KeyAndModifierConditionsReadControlFromTheSuperKey)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us")));
+    EngineMacroRuns runs;
+    EngineOnX11 engine;
+    // Control (key 59) is down, and of the modifiers Control is held and Command is not.
+    const QVariantMap conditions{
+        {QStringLiteral("ConditionList"),
+         QVariantList{QVariantMap{{QStringLiteral("ConditionType"), QStringLiteral("Key")},
+                                  {QStringLiteral("KeyCode"), qint64(59)},
+                                  {QStringLiteral("KeyConditionType"), QStringLiteral("Down")}},
+                      QVariantMap{{QStringLiteral("ConditionType"), QStringLiteral("Modifiers")},
+                                  {QStringLiteral("ModifiersDown"), qint64(0x1000)},
+                                  {QStringLiteral("ModifiersUp"), qint64(0x100)}}}},
+        {QStringLiteral("ConditionListMatch"), QStringLiteral("All")},
+    };
+    const QVariantList macros = {
+        Macro(QStringLiteral("Check Control"), 30, {},
+              {QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("IfThenElse")},
+                           {QStringLiteral("Conditions"), conditions},
+                           {QStringLiteral("ThenActions"), QVariantList{ExecuteMacro(31)}},
+                           {QStringLiteral("ElseActions"), QVariantList{ExecuteMacro(32)}}}}),
+        Macro(QStringLiteral("Control Held"), 31, {}),
+        Macro(QStringLiteral("Control Not Held"), 32, {}),
+    };
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(300), macros)}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    X11TestClient keyboard(display);
+    ASSERT_TRUE(keyboard.Ok());
+    const struct
+    {
+        const char* held;
+        uint8_t key;
+        const char* expected;
+    } cases[] = {
+        {"Super", KEY_LEFTMETA, "Control Held"},
+        {"Control", KEY_LEFTCTRL, "Control Not Held"},
+        {"Alt", KEY_LEFTALT, "Control Not Held"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.held);
+        const QString expected = QString::fromLatin1(c.expected);
+        const int before = runs.Count(expected);
+        FakeKeys(keyboard, {{c.key, true}});
+        Execute(30);
+        EXPECT_TRUE(runs.WaitFor(expected, before + 1));
+        FakeKeys(keyboard, {{c.key, false}});
+    }
+    Execute(30);
+    EXPECT_TRUE(runs.WaitFor(QStringLiteral("Control Not Held"), 3)) << "nothing held";
+    EXPECT_EQ(runs.Count(QStringLiteral("Control Held")), 1);
+    EXPECT_TRUE(engine.Quit());
+}
+
+} // namespace
