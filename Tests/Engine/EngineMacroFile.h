@@ -1,13 +1,13 @@
 // The engine tests' macro file: the fixture as the editor saves it.
 #pragma once
 
-#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QVariant>
 
 #include "EnginePreferences.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "StartEngine.h"
 #include "TestSupport.h"
 #include "XCAF/XPropertyList.h"
 
@@ -55,13 +55,9 @@ inline bool SaveEngineMacroFile(const QString& saveUUID, const QString& sayHello
 // logging each macro it runs, and has it open `url`; false when the fixture cannot be copied.
 inline bool StartEngineOnFixture(QProcess& engine, const QString& fixture, const QString& url)
 {
-    QFile file(TestSupport::Fixture(fixture));
-    if (!file.open(QIODevice::ReadOnly) || !TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), file.readAll()))
+    if (!PrepareEngineStart({.fixture = fixture}))
         return false;
-    WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("HExecuteActionListEntry")}});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
-    engine.setProcessEnvironment(environment);
+    engine.setProcessEnvironment(EngineStartEnvironment());
     engine.start(TestSupport::EngineProgram(),
                  {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"), url});
     return true;

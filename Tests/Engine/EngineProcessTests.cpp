@@ -30,6 +30,7 @@ namespace
 {
 using TestSupport::EngineProcess;
 using TestSupport::kSayHelloUID;
+using TestSupport::EngineRoundTrip;
 using TestSupport::SaveEngineMacroFile;
 
 // The messages of `names` this process receives, in arrival order.
@@ -58,22 +59,6 @@ bool LogHasLine(const QString& line)
     return TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().contains(line); }, 10);
 }
 
-// Has the engine echo a fresh token and waits for the echo. The engine handles its messages in
-// order and its posts arrive in order, so by then it has handled what this process posted
-// before, and what it posted while doing so has arrived.
-bool EngineRoundTrip()
-{
-    static int serial = 0;
-    const QString token = QStringLiteral("round trip %1").arg(++serial);
-    bool echoed = false;
-    const auto observer = BlockNotificationObserver::blockNotificationObserver(
-        QStringLiteral("QV_CheckCommunicationReply"), [&](const std::optional<QVariantMap>& info) {
-            echoed = echoed || (info && PlistString(info->value(QStringLiteral("Token"))) == token);
-        });
-    XNotificationCenter::PostNotification(QStringLiteral("QV_CheckCommunication"),
-                                          QVariantMap{{QStringLiteral("Token"), token}});
-    return TestSupport::RunMainLoopUntil([&] { return echoed; }, 10);
-}
 } // namespace
 
 class EngineProcessTest : public ::testing::Test

@@ -1,0 +1,129 @@
+#include "StartEngine.h"
+
+#include <QFile>
+
+#include "Defines/QVPreferences.h"
+#include "LogTestSupport.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+namespace TestSupport
+{
+
+::testing::AssertionResult PrepareEngineStart(const TestMacroFile& file, const QString& debug)
+{
+    const QString path = MMacroPreferenceFile::MacroFilePath();
+    if (file.root.isValid())
+    {
+        if (auto written = PlistWriteFile(file.root, path); !written)
+            return ::testing::AssertionFailure() << "the macro file was not written: " << written.error().toStdString();
+    }
+    else
+    {
+        QFile fixture(Fixture(file.fixture));
+        if (!fixture.open(QIODevice::ReadOnly) || !WriteFile(path, fixture.readAll()))
+            return ::testing::AssertionFailure() << "the fixture " << file.fixture.toStdString() << " was not copied";
+    }
+    QVPreferences::Set(
+        QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEngineDomain), QStringLiteral("Debug")}, debug);
+    return ::testing::AssertionSuccess();
+}
+
+QProcessEnvironment EngineStartEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
+    // The desktop is the one the test chooses, whatever the test itself was started under.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QUAVREL_DESKTOP"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+::testing::AssertionResult StartEngineOnX11(EngineOnX11& engine, const TestMacroFile& file, const QString& debug)
+{
+    if (engine.mProcess.state() != QProcess::NotRunning)
+        return ::testing::AssertionFailure() << "the engine is running already";
+    if (!PrivateBus())
+        return ::testing::AssertionFailure() << "no private session bus";
+    engine.mDisplay = PrivateXServer::Display(true);
+    if (engine.mDisplay.isEmpty())
+        return ::testing::AssertionFailure() << "no private X server: " << PrivateXServer::Problem().toStdString();
+    if (auto prepared = PrepareEngineStart(file, debug); !prepared)
+        return prepared;
+    QProcessEnvironment environment = EngineStartEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), engine.mDisplay);
+    engine.mProcess.setProcessEnvironment(environment);
+    engine.mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    engine.mProcess.start(EngineProgram(), {QStringLiteral("--desktop=x11")});
+    if (!engine.mProcess.waitForStarted(10000))
+        return ::testing::AssertionFailure() << "the engine did not start: " << engine.mProcess.errorString().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EngineOnX11::WaitUntilLaunched(double seconds)
+{
+    const QString launched = QStringLiteral("Quavrel Engine started (pid %1)").arg(mProcess.processId());
+    const bool done = RunMainLoopUntil(
+        [&] { return mProcess.state() != QProcess::Running || LogLines().contains(launched); }, seconds);
+    if (mProcess.state() != QProcess::Running)
+        return ::testing::AssertionFailure() << "the engine ended during launch (exit code " << mProcess.exitCode()
+                                             << ")";
+    if (!done)
+        return ::testing::AssertionFailure() << "the engine did not finish launching within " << seconds << " s";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EngineOnX11::Quit()
+{
+    if (mProcess.state() == QProcess::NotRunning)
+        return ::testing::AssertionSuccess();
+    mProcess.terminate();
+    if (RunMainLoopUntil([&] { return mProcess.state() == QProcess::NotRunning; }, 20))
+        return ::testing::AssertionSuccess();
+    mProcess.kill();
+    mProcess.waitForFinished(5000);
+    return ::testing::AssertionFailure() << "the engine did not quit when asked";
+}
+
+EngineOnX11::~EngineOnX11()
+{
+    (void)Quit();
+}
+
+::testing::AssertionResult EngineRoundTrip(double seconds)
+{
+    static int serial = 0;
+    const QString token = QStringLiteral("round trip %1").arg(++serial);
+    bool echoed = false;
+    const auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_CheckCommunicationReply"), [&](const std::optional<QVariantMap>& info) {
+            echoed = echoed || (info && PlistString(info->value(QStringLiteral("Token"))) == token);
+        });
+    XNotificationCenter::PostNotification(QStringLiteral("QV_CheckCommunication"),
+                                          QVariantMap{{QStringLiteral("Token"), token}});
+    if (RunMainLoopUntil([&] { return echoed; }, seconds))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the engine did not echo " << token.toStdString();
+}
+
+EngineMacroRuns::EngineMacroRuns()
+    : mObserver(BlockNotificationObserver::blockNotificationObserver(
+          QStringLiteral("QV_MacroWillExecute"), [this](const std::optional<QVariantMap>& info) {
+              mNames << PlistString(info.value_or(QVariantMap()).value(QStringLiteral("Name"))).value_or(QString());
+          }))
+{
+}
+
+::testing::AssertionResult EngineMacroRuns::WaitFor(const QString& name, int count, double seconds)
+{
+    if (RunMainLoopUntil([&] { return Count(name) >= count; }, seconds))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the macro " << name.toStdString() << " started " << Count(name)
+                                         << " times, not " << count << "; started: "
+                                         << mNames.join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace TestSupport

@@ -1,0 +1,89 @@
+// The engine program started by a test as a user starts it: on a macro file of the test's, with
+// the test's HOME and bus, logging each macro it runs to the test process's log file.
+#pragma once
+
+#include <memory>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+class BlockNotificationObserver;
+
+namespace TestSupport
+{
+
+// The macro file the engine starts on: a file under Tests/Fixtures copied byte for byte, or a
+// property-list root written as the editor saves it (the root wins when both are given).
+struct TestMacroFile
+{
+    QString fixture{};
+    QVariant root{};
+};
+
+// Puts `file` where the engine reads its macro file and has the engine log, besides what it
+// always logs, the categories in `debug` (a blank-separated list). The environment for the engine
+// is this process's own, to which callers add what the engine alone should see.
+::testing::AssertionResult PrepareEngineStart(const TestMacroFile& file,
+                                              const QString& debug = QStringLiteral("HExecuteActionListEntry"));
+QProcessEnvironment EngineStartEnvironment();
+
+// An engine run by a test on the desktop of the private X server. It is asked to quit when the
+// object goes (and killed if it will not), so a failed assertion leaves no engine holding hot
+// keys or listening to the keyboard of the server that later tests of the process share.
+class EngineOnX11
+{
+public:
+    EngineOnX11() = default;
+    ~EngineOnX11();
+    EngineOnX11(const EngineOnX11&) = delete;
+    EngineOnX11& operator=(const EngineOnX11&) = delete;
+
+    // Waits for the line the engine logs once launch has finished (its macros are loaded and
+    // their triggers registered by then).
+    ::testing::AssertionResult WaitUntilLaunched(double seconds = 30);
+    // Asks the engine to quit (SIGTERM, as a session ends) and waits for it.
+    ::testing::AssertionResult Quit();
+
+    QProcess& Process() { return mProcess; }
+    // The display the engine runs on (":N").
+    const QString& Display() const { return mDisplay; }
+
+private:
+    friend ::testing::AssertionResult StartEngineOnX11(EngineOnX11&, const TestMacroFile&, const QString&);
+    QProcess mProcess;
+    QString mDisplay;
+};
+
+// Starts the engine program with --desktop=x11 on the test process's private X server, with
+// openbox managing its windows, and on its private session bus: the server's DISPLAY is given to
+// the engine alone. Tests first declare the server (QV_PRIVATE_X_SERVER(display, true)) and the
+// bus (QV_REQUIRE_PRIVATE_BUS()), which skip where those cannot run.
+::testing::AssertionResult StartEngineOnX11(EngineOnX11& engine, const TestMacroFile& file,
+                                            const QString& debug = QStringLiteral("HExecuteActionListEntry"));
+
+// Has the running engine echo a fresh token over the bus and waits for the echo. The engine
+// handles one sender's messages in order, so by then it has handled what this process posted
+// before (a reload of its macro file, a request), and what it posted meanwhile has arrived.
+::testing::AssertionResult EngineRoundTrip(double seconds = 10);
+
+// The macros the engine says it starts (QV_MacroWillExecute), by name, from the object's
+// creation on.
+class EngineMacroRuns
+{
+public:
+    EngineMacroRuns();
+    int Count(const QString& name) const { return int(mNames.count(name)); }
+    const QStringList& Names() const { return mNames; }
+    // Waits until the macro `name` has started `count` times in all.
+    ::testing::AssertionResult WaitFor(const QString& name, int count = 1, double seconds = 10);
+
+private:
+    QStringList mNames;
+    std::shared_ptr<BlockNotificationObserver> mObserver;
+};
+
+} // namespace TestSupport
