@@ -27,6 +27,10 @@ struct State
     // Every change seen or made, for those who only need to know that one happened.
     int64_t seed = 0;
     std::unique_ptr<Platform::ClockTimer> timer;
+    // The read on its way (0: none). A read whose number is no longer this one has been overtaken
+    // (by our own placing, or another pasteboard) and is dropped when it ends.
+    uint64_t reading = 0;
+    uint64_t lastRead = 0;
 };
 
 State& S()
@@ -81,32 +85,53 @@ Platform::PasteboardContents ContentsOf(const XClipboardDataSet& set)
     return contents;
 }
 
-// The first representation of the clipboard, in its own order of preference, that a data set
-// can hold; none for an empty clipboard or one of other kinds.
-std::shared_ptr<XClipboardDataSet> ReadClipboard(Platform::XPasteboard& pasteboard)
+// What the clipboard offers in a form a data set can hold.
+const QStringList& WantedTypes()
 {
-    const auto types = pasteboard.Types();
-    if (!types)
+    static const QStringList types = {Platform::Utf8TextMimeType(), kPngType, kTiffType};
+    return types;
+}
+
+// A data set of the first representation of the clipboard, in its own order of preference, that
+// one can hold; none for an empty clipboard, one of other kinds, or a failed read.
+std::shared_ptr<XClipboardDataSet> DataSetOf(const Platform::XPasteboard::FirstEntry& read)
+{
+    if (!read)
     {
-        QVLog("Pasteboard", "Reading the clipboard's types failed: %@", types.error());
+        QVLog("Pasteboard", "Reading the clipboard failed: %@", read.error());
         return nullptr;
     }
-    for (const QString& type : *types)
-    {
-        if (type != Platform::Utf8TextMimeType() && type != kPngType && type != kTiffType)
-            continue;
-        const auto data = pasteboard.Read(type);
-        if (!data)
-        {
-            QVLog("Pasteboard", "Reading the clipboard as %@ failed: %@", type, data.error());
-            continue;
-        }
-        if (type == Platform::Utf8TextMimeType())
-            return XClipboardDataSet::MakeShared(QVStyledText::FromPlain(QString::fromUtf8(*data)));
-        if (auto image = QVImage::FromEncodedData(*data); image && image->HasPixels())
-            return XClipboardDataSet::MakeShared(*image);
-    }
+    if (!read->has_value())
+        return nullptr;
+    const Platform::PasteboardEntry& entry = **read;
+    if (entry.mimeType == Platform::Utf8TextMimeType())
+        return XClipboardDataSet::MakeShared(QVStyledText::FromPlain(QString::fromUtf8(entry.data)));
+    if (auto image = QVImage::FromEncodedData(entry.data); image && image->HasPixels())
+        return XClipboardDataSet::MakeShared(*image);
+    QVLog("Pasteboard", "The clipboard's %@ is not an image", entry.mimeType);
     return nullptr;
+}
+
+// Reads the clipboard off the main thread (where the pasteboard can); the history takes what was
+// read, and announces it as a change (`announce`), once the read ends.
+void StartRead(const std::shared_ptr<Platform::XPasteboard>& pasteboard, bool announce)
+{
+    const uint64_t number = ++S().lastRead;
+    S().reading = number;
+    pasteboard->ReadFirst(WantedTypes(),
+                          [number, announce](Platform::XPasteboard::FirstEntry read)
+                          {
+                              State& s = S();
+                              if (s.reading != number)
+                                  return;
+                              s.reading = 0;
+                              if (auto set = DataSetOf(read))
+                                  Record(set);
+                              if (announce)
+                                  Announce();
+                              // Changes while it read are read next.
+                              XClipboardHistory::Sync();
+                          });
 }
 
 } // namespace
@@ -132,13 +157,13 @@ void XClipboardHistory::Sync()
     const bool same = SamePasteboard(s.pasteboard, pasteboard);
     if (same && count == s.seen)
         return;
+    // One read at a time: the one on its way looks again when it ends.
+    if (same && s.reading)
+        return;
     s.pasteboard = pasteboard;
     s.seen = count;
     ++s.seed;
-    if (auto set = ReadClipboard(*pasteboard))
-        Record(set);
-    if (same)
-        Announce();
+    StartRead(pasteboard, same);
 }
 
 int XClipboardHistory::Count()
@@ -201,7 +226,8 @@ void XClipboardHistory::PlaceInClipboard(const std::shared_ptr<XClipboardDataSet
         contents.push_back({GeneratedMarkerType(), QByteArray("1")});
     if (auto written = pasteboard->Write(contents); !written)
         QVLog("always", "Could not put a clipboard on the system clipboard: %@", written.error());
-    // Our own change is recorded as placed, not read back.
+    // Our own change is recorded as placed, not read back; a read on its way came before it.
+    s.reading = 0;
     s.pasteboard = pasteboard;
     s.seen = pasteboard->ChangeCount();
     ++s.seed;

@@ -2,6 +2,10 @@
 // installed pasteboard (the display's clipboard under X11, else one in memory) by its change
 // count, reads each change as plain text or an image, announces it, and keeps what it saw and
 // what the engine placed on the clipboard during this run, newest first.
+//
+// Another program's clipboard is read off the main thread: a change is in the history, and
+// announced, once its read has ended (at once for a clipboard in memory), and until then the
+// history shows the clipboard before it. A read that fails or gives up records nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +22,9 @@ public:
     // 0.075 seconds. Main thread.
     static void Start();
     static void Stop();
-    // Records the system clipboard in the history when it changed since the last sync, and
-    // posts QV_SystemClipboardChanged. A newly installed pasteboard is taken as it is, unannounced.
+    // Reads the system clipboard into the history when it changed since the last sync, and
+    // posts QV_SystemClipboardChanged once it is there. A newly installed pasteboard is taken as
+    // it is, unannounced. Never waits for the clipboard's owner.
     static void Sync();
     // The clipboards in the history, the current one included. Main thread.
     static int Count();

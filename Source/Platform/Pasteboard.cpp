@@ -60,6 +60,28 @@ QString PasteboardTypeMissing(const QString& mimeType)
     return QStringLiteral("The clipboard holds no %1").arg(mimeType);
 }
 
+void XPasteboard::ReadFirst(const QStringList& wanted, std::function<void(FirstEntry)> done)
+{
+    const QVResult<QStringList> types = Types();
+    if (!types)
+    {
+        done(QVFailure(types.error()));
+        return;
+    }
+    for (const QString& type : *types)
+    {
+        if (!wanted.contains(type))
+            continue;
+        QVResult<QByteArray> data = Read(type);
+        if (!data)
+            done(QVFailure(data.error()));
+        else
+            done(std::optional<PasteboardEntry>(PasteboardEntry{type, std::move(*data)}));
+        return;
+    }
+    done(std::optional<PasteboardEntry>());
+}
+
 XPasteboard& XPasteboard::Current()
 {
     return *Installed();

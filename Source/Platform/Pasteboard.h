@@ -4,7 +4,9 @@
 // pasteboard that goes with it: the X11 clipboard for the x11 desktop, else one in memory.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -53,9 +55,19 @@ public:
     // Replaces the clipboard's contents.
     virtual QVResult<void> Write(PasteboardContents contents) = 0;
     // The MIME types on the clipboard now, preferred first (empty when it is empty).
+    // Types and Read may wait for the program that owns the clipboard, up to a few seconds: the
+    // main thread reads through ReadFirst.
     virtual QVResult<QStringList> Types() = 0;
     // The contents in `mimeType`; a failure when the clipboard does not hold that type.
     virtual QVResult<QByteArray> Read(const QString& mimeType) = 0;
+
+    // The first representation on the clipboard, in its own order of preference, whose MIME type
+    // is one of `wanted`; none when it holds none of them (or is empty).
+    using FirstEntry = QVResult<std::optional<PasteboardEntry>>;
+    // Reads that without holding up the calling thread (the main thread): `done` runs on the main
+    // thread once the read has ended, or before this returns when there is nothing to wait for.
+    // This one reads at once through Types and Read.
+    virtual void ReadFirst(const QStringList& wanted, std::function<void(FirstEntry)> done);
 
     // The pasteboard in use; one in memory until another is installed.
     static XPasteboard& Current();

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -366,19 +367,20 @@ TEST_F(EngineProcessTest, NoAcknowledgedVariableWriteIsLostWhenTheEngineIsKilled
 }
 
 
-TEST_F(EngineProcessTest, AFolderTriggerRunsItsMacroWhenAFileIsAddedToItsFolder)
+namespace
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
+// The fixture's macro file plus a group whose macro "On New File" has a folder trigger on `folder`
+// and logs "Arrived" with each file's path.
+bool SaveFolderTriggerMacroFile(const QString& folder, const QString& uid, const QString& observeWhen)
+{
     TestSupport::WriteEnginePreferences(
         {{QStringLiteral("Debug"), QStringLiteral("HExecuteActionListEntry FolderTrigger")}});
-    const QString uid = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000F1");
     QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-FOLDER")).toMap();
     QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
-    const QVariantMap interest{{QStringLiteral("Path"), folder.path()},
+    const QVariantMap interest{{QStringLiteral("Path"), folder},
                                {QStringLiteral("UID2"), uid},
                                {QStringLiteral("Observe"), QStringLiteral("Add")},
-                               {QStringLiteral("ObserveWhen"), QStringLiteral("IgnorePartial")}};
+                               {QStringLiteral("ObserveWhen"), observeWhen}};
     groups.append(QVariantMap{
         {QStringLiteral("Name"), QStringLiteral("Folders")},
         {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000F0")},
@@ -386,23 +388,39 @@ TEST_F(EngineProcessTest, AFolderTriggerRunsItsMacroWhenAFileIsAddedToItsFolder)
          QVariantList{QVariantMap{
              {QStringLiteral("Name"), QStringLiteral("On New File")},
              {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000F2")},
-             {QStringLiteral("Actions"), QVariantList()},
+             {QStringLiteral("Actions"),
+              QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                       {QStringLiteral("Text"), QStringLiteral("Arrived %TriggerValue%")}}}},
              {QStringLiteral("Triggers"),
               QVariantList{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("Folder")},
                                        {QStringLiteral("Interest"), interest}}}}}}},
     });
     root.insert(QStringLiteral("MacroGroups"), groups);
-    ASSERT_TRUE(PlistWriteFile(root, MMacroPreferenceFile::MacroFilePath()).ok());
+    return PlistWriteFile(root, MMacroPreferenceFile::MacroFilePath()).ok();
+}
 
-    EngineProcess engine;
-    ASSERT_TRUE(engine.WaitUntilServing());
+bool RegisteredFolderTrigger(const QString& uid)
+{
     const QString registered = QStringLiteral("RegisterTrigger Folder Trigger ") + uid;
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+    return TestSupport::RunMainLoopUntil(
         [&] {
             const QStringList lines = TestSupport::LogLines();
             return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(registered); });
         },
-        10));
+        10);
+}
+} // namespace
+
+TEST_F(EngineProcessTest, AFolderTriggerRunsItsMacroWhenAFileIsAddedToItsFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString uid = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000F1");
+    ASSERT_TRUE(SaveFolderTriggerMacroFile(folder.path(), uid, QStringLiteral("IgnorePartial")));
+
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitUntilServing());
+    ASSERT_TRUE(RegisteredFolderTrigger(uid));
     // A partial download runs nothing; its final name does.
     ASSERT_TRUE(TestSupport::WriteFile(folder.path() + QStringLiteral("/report.pdf.crdownload"), "partial"));
     ASSERT_TRUE(QFile::rename(folder.path() + QStringLiteral("/report.pdf.crdownload"),
@@ -413,4 +431,35 @@ TEST_F(EngineProcessTest, AFolderTriggerRunsItsMacroWhenAFileIsAddedToItsFolder)
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          QStringLiteral("HExecuteActionListEntry::HExecuteActionListEntry create from macro On New File")),
               1);
+}
+
+// A watch belongs to the folder, not its path: when the watched folder is deleted and made again,
+// the trigger watches the new one, and the log says when it stopped and when it resumed.
+TEST_F(EngineProcessTest, AFolderTriggerGoesOnWhenItsFolderIsDeletedAndMadeAgain)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString folder = parent.path() + QStringLiteral("/Inbox");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString uid = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000F3");
+    ASSERT_TRUE(SaveFolderTriggerMacroFile(folder, uid, QStringLiteral("Immediate")));
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitUntilServing());
+    ASSERT_TRUE(RegisteredFolderTrigger(uid));
+    ASSERT_TRUE(TestSupport::WriteFile(folder + QStringLiteral("/first.txt"), "1"));
+    ASSERT_TRUE(LogHasLine(QStringLiteral("Log: Arrived ") + folder + QStringLiteral("/first.txt")));
+
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("rm -rf \"$1\" && mkdir \"$1\""),
+                                       QStringLiteral("sh"), folder});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    ASSERT_EQ(shell.exitCode(), 0);
+    ASSERT_TRUE(LogHasLine(QStringLiteral("watching ") + folder + QStringLiteral(" again")));
+    EXPECT_TRUE(LogHasLine(QStringLiteral("no longer watching ") + folder));
+
+    ASSERT_TRUE(TestSupport::WriteFile(folder + QStringLiteral("/second.txt"), "2"));
+    EXPECT_TRUE(LogHasLine(QStringLiteral("Log: Arrived ") + folder + QStringLiteral("/second.txt")));
+    const QStringList lines = TestSupport::LogLines();
+    EXPECT_EQ(lines.count(QStringLiteral("no longer watching ") + folder), 1);
+    EXPECT_EQ(lines.count(QStringLiteral("watching ") + folder + QStringLiteral(" again")), 1);
 }

@@ -7,7 +7,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "HostileClipboardOwner.h"
+#include "LogTestSupport.h"
+#include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
+#include "Platform/X11/X11ClipboardReader.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/XcbConnection.h"
@@ -73,6 +77,14 @@ public:
         xcb_flush(mConnection);
     }
     ~RawRequestor() { xcb_disconnect(mConnection); }
+
+    // Asks and goes away without waiting for the answer.
+    void ConvertAndVanish(xcb_atom_t target, xcb_atom_t property)
+    {
+        xcb_convert_selection(mConnection, mWindow, Atom("CLIPBOARD"), target, property, XCB_CURRENT_TIME);
+        xcb_destroy_window(mConnection, mWindow);
+        xcb_flush(mConnection);
+    }
 
     xcb_atom_t Atom(const char* name)
     {
@@ -281,6 +293,147 @@ TEST(X11Pasteboard, AnswersLegacyTextTargetsAndMultiple)
     EXPECT_EQ(requestor.Property(third), std::make_pair(utf8, text.toUtf8()));
     // MULTIPLE names its pairs in a property; without one there is nothing to answer.
     EXPECT_EQ(requestor.Convert(multiple, XCB_ATOM_NONE), xcb_atom_t(XCB_ATOM_NONE));
+}
+
+// A pieced transfer costs us a copy's worth of bookkeeping and a timer: one requestor has at most a
+// few under way, and one that stops asking for pieces loses them.
+TEST(X11Pasteboard, PiecedTransfersAreCappedPerRequestorAndTimedOut)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    TestSupport::ScopedTestClock clock;
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    X11Pasteboard& pasteboard = **opened;
+    ASSERT_TRUE(pasteboard.Write({{QStringLiteral("image/png"), Pattern(X11Pasteboard::kIncrementalThreshold + 1)}}).ok());
+
+    RawRequestor greedy(display);
+    const xcb_atom_t png = greedy.Atom("image/png");
+    const xcb_atom_t incr = greedy.Atom("INCR");
+    for (int i = 0; i <= X11Pasteboard::kMaxTransfersPerRequestor; ++i)
+    {
+        SCOPED_TRACE(i);
+        const xcb_atom_t into = greedy.Atom(QByteArray("RAW_PIECED_" + QByteArray::number(i)).constData());
+        const bool allowed = i < X11Pasteboard::kMaxTransfersPerRequestor;
+        ASSERT_EQ(greedy.Convert(png, into), allowed ? into : xcb_atom_t(XCB_ATOM_NONE));
+        if (allowed)
+        {
+            EXPECT_EQ(greedy.Property(into).first, incr);
+        }
+    }
+    EXPECT_EQ(pasteboard.TransferCount(), size_t(X11Pasteboard::kMaxTransfersPerRequestor));
+    // Another requestor is not held back by the first one's transfers.
+    RawRequestor other(display);
+    const xcb_atom_t into = other.Atom("RAW_OTHER");
+    ASSERT_EQ(other.Convert(png, into), into);
+    EXPECT_EQ(pasteboard.TransferCount(), size_t(X11Pasteboard::kMaxTransfersPerRequestor) + 1);
+
+    // Nobody asks for a piece.
+    clock.Advance(X11Pasteboard::kTransferTimeout + 1);
+    EXPECT_EQ(pasteboard.TransferCount(), 0u);
+    // A requestor whose transfers timed out may start again.
+    const xcb_atom_t again = greedy.Atom("RAW_AGAIN");
+    ASSERT_EQ(greedy.Convert(png, again), again);
+    EXPECT_EQ(pasteboard.TransferCount(), 1u);
+}
+
+// A requestor that asks and disappears before the answer is no news: answering it fails, and the
+// failure is dropped rather than logged, however many there are.
+TEST(X11Pasteboard, RequestorsThatVanishLeaveNoLogLines)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    ScopedLogPreferences log({{QStringLiteral("Debug"), QStringLiteral("X11")}});
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    X11Pasteboard& pasteboard = **opened;
+    ASSERT_TRUE(pasteboard
+                    .Write({{Utf8TextMimeType(), "small"},
+                            {QStringLiteral("image/png"), Pattern(X11Pasteboard::kIncrementalThreshold + 1)}})
+                    .ok());
+    // Connected first, so that no vanished requestor's window id can come back as its window's.
+    RawRequestor last(display);
+    for (int i = 0; i < 20; ++i)
+    {
+        RawRequestor gone(display);
+        gone.ConvertAndVanish(gone.Atom(i % 2 ? "image/png" : "UTF8_STRING"), gone.Atom("RAW_GONE"));
+    }
+    // Requests are served in order: once a later one is answered, the vanished ones were too.
+    const xcb_atom_t into = last.Atom("RAW_LAST");
+    ASSERT_EQ(last.Convert(last.Atom("TARGETS"), into), into);
+    EXPECT_EQ(pasteboard.TransferCount(), 0u);
+    for (const QString& line : ScopedLogPreferences::Lines())
+        EXPECT_FALSE(line.contains(QLatin1String("X error"))) << line.toStdString();
+}
+
+// Another client that owns the clipboard and misbehaves costs one read that fails or gives up
+// within its deadline, on the reader queue: the main thread goes on meanwhile.
+TEST(X11Pasteboard, AHostileOwnerCostsOneBoundedReadOffTheMainThread)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    X11Pasteboard& pasteboard = **opened;
+    using Kind = HostileClipboardOwner::Kind;
+    const QString text = Utf8TextMimeType();
+    const double deadline = X11ClipboardReader::kDeadlineMilliseconds / 1000.0;
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        // Either failure will do; none for a read that succeeds.
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"never answers", Kind::Silent, {QStringLiteral("The clipboard's owner did not answer within 3 seconds")}},
+        {"sends without end", Kind::EndlessIncr,
+         {QStringLiteral("The clipboard's text/plain;charset=utf-8 is larger than %1 bytes")
+              .arg(X11ClipboardReader::kMaxBytes),
+          QStringLiteral("The clipboard's owner did not finish sending text/plain;charset=utf-8 within 3 seconds")}},
+        {"offers 200,000 made-up targets", Kind::BogusTargets, {}},
+    };
+    int ticks = 0;
+    auto ticker = Platform::Clock::Get().CreateMainTimer([&] { ++ticks; });
+    ticker->Arm(0.01, 0.01);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const qint64 before = pasteboard.ChangeCount();
+        HostileClipboardOwner owner(display, c.kind);
+        ASSERT_TRUE(owner.Owns());
+        ASSERT_TRUE(RunMainLoopUntil([&] { return pasteboard.ChangeCount() > before; }));
+
+        std::optional<XPasteboard::FirstEntry> read;
+        pasteboard.ReadFirst({text, QStringLiteral("image/png")}, [&](XPasteboard::FirstEntry r) { read = r; });
+        EXPECT_FALSE(read) << "the read waited on the main thread";
+        const int ticksBefore = ticks;
+        ASSERT_TRUE(RunMainLoopUntil([&] { return read.has_value(); }, deadline + 3));
+        if (c.kind != Kind::BogusTargets)
+        {
+            EXPECT_GT(ticks, ticksBefore) << "the main thread's timers ran while the owner stalled";
+        }
+        if (c.errors.isEmpty())
+        {
+            ASSERT_TRUE(read->ok()) << read->error().toStdString();
+            ASSERT_TRUE(read->value().has_value());
+            EXPECT_EQ(read->value()->mimeType, text);
+            EXPECT_EQ(read->value()->data, QByteArray(HostileClipboardOwner::kRealText));
+        }
+        else
+        {
+            ASSERT_FALSE(read->ok());
+            EXPECT_TRUE(c.errors.contains(read->error())) << read->error().toStdString();
+        }
+        if (c.kind == Kind::EndlessIncr)
+        {
+            EXPECT_GT(owner.PiecesSent(), 0);
+        }
+        if (c.kind == Kind::BogusTargets)
+        {
+            // Only the first offers are named: the real one, last of all, is not among them.
+            auto types = pasteboard.Types();
+            ASSERT_TRUE(types.ok()) << types.error().toStdString();
+            EXPECT_TRUE(types->isEmpty()) << types->join(' ').toStdString();
+        }
+    }
 }
 
 TEST_F(X11PasteboardTest, FailsCleanlyOnceTheServerHasGone)

@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 #include "Utility/Files/DirectoryFileMonitor.h"
 #include "Utility/Files/DirectoryMonitor.h"
+#include "Utility/Files/DirectoryMonitorObject.h"
 #include "Utility/Files/InotifyReader.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -181,11 +185,12 @@ protected:
     }
     QString Path(const QString& name) const { return mFolder.path() + "/" + name; }
     const DirectoryMonitor::Interest& Watch(DirectoryMonitorObserveType observe,
-                                            DirectoryMonitorObserveWhenType when, const QString& uid)
+                                            DirectoryMonitorObserveWhenType when, const QString& uid,
+                                            const QString& path = {})
     {
         DirectoryMonitor::Interest interest;
         interest.mUID = uid;
-        interest.mPath = mFolder.path();
+        interest.mPath = path.isEmpty() ? mFolder.path() : path;
         interest.mObserve = observe;
         interest.mObserveWhen = when;
         DirectoryMonitor::StartMonitoring(interest);
@@ -359,6 +364,127 @@ TEST_F(DirectoryMonitorTest, DeletingTheFolderReportsItsNamesAsRemoved)
     ASSERT_TRUE(RunMainLoopUntil([&] { return reports.size() >= 3; }));
     EXPECT_TRUE(reports.contains(ReportOf("R", "one")));
     EXPECT_TRUE(reports.contains(ReportOf("R", "two")));
+}
+
+// How many times the log says exactly `line`.
+qsizetype LogCount(const QString& line)
+{
+    const QStringList lines = TestSupport::LogLines();
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+// A watch belongs to the folder, not to its path: a folder deleted, renamed away or replaced by a
+// link is watched again once its path names a folder again, and the log says so once each way.
+TEST_F(DirectoryMonitorTest, AFolderThatGoesIsWatchedAgainWhenItComesBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString& watched, const QString& elsewhere)> replace;
+        QStringList foundThere; // names reported as added when watching resumes
+    };
+    const Case cases[] = {
+        {"deleted and made again",
+         [](const QString& watched, const QString&)
+         { return QDir(watched).removeRecursively() && QDir().mkdir(watched); },
+         {}},
+        {"renamed away and made again",
+         [](const QString& watched, const QString&)
+         { return QFile::rename(watched, watched + "-old") && QDir().mkdir(watched); },
+         {}},
+        {"replaced by a link to another folder",
+         [](const QString& watched, const QString& elsewhere)
+         {
+             return QDir(watched).removeRecursively() && QDir().mkdir(elsewhere) &&
+                    Write(elsewhere + "/there.txt", "x") && QFile::link(elsewhere, watched);
+         },
+         {"there.txt"}},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QString uid = QStringLiteral("BACK%1").arg(++n);
+        const QString watched = Path(uid);
+        ASSERT_TRUE(QDir().mkdir(watched));
+        Watch(kDirectoryMonitorObserveBoth, kDirectoryMonitorObserveWhenImmediate, uid, watched);
+        ASSERT_TRUE(DirectoryMonitor::IsWatchingFolder(watched));
+        ASSERT_TRUE(Write(watched + "/before.txt", "x"));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return reports.contains(uid + " " + watched + "/before.txt"); }));
+
+        ASSERT_TRUE(c.replace(watched, Path(uid + "-elsewhere")));
+        const QString lost = "no longer watching " + watched;
+        const QString again = "watching " + watched + " again";
+        ASSERT_TRUE(RunMainLoopUntil([&] { return LogCount(again) == 1; }));
+        ASSERT_TRUE(DirectoryMonitor::IsWatchingFolder(watched));
+        EXPECT_EQ(LogCount(lost), 1);
+        ASSERT_TRUE(Write(watched + "/after.txt", "x"));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return reports.contains(uid + " " + watched + "/after.txt"); }));
+
+        QStringList expected = {uid + " " + watched + "/before.txt", uid + " " + watched + "/before.txt",
+                                uid + " " + watched + "/after.txt"};
+        for (const QString& name : c.foundThere)
+            expected.append(uid + " " + watched + "/" + name);
+        QStringList got = reports;
+        got.sort();
+        expected.sort();
+        EXPECT_EQ(got, expected) << "added, removed with its folder, then the names of the new one";
+        EXPECT_EQ(LogCount(lost), 1);
+        EXPECT_EQ(LogCount(again), 1);
+        reports.clear();
+        Unwatch(uid);
+    }
+}
+
+// A folder that cannot be watched when its interest is registered is waited for the same way: by
+// its parent's events, or on the clock when the parent is missing too.
+TEST_F(DirectoryMonitorTest, AFolderMissingAtRegistrationIsWatchedOnceItExists)
+{
+    ScopedTestClock clock;
+    const QString watched = Path("later");
+    const QString deep = Path("parent/later");
+    Watch(kDirectoryMonitorObserveAdd, kDirectoryMonitorObserveWhenImmediate, "LATER", watched);
+    Watch(kDirectoryMonitorObserveAdd, kDirectoryMonitorObserveWhenImmediate, "DEEP", deep);
+    EXPECT_EQ(LogCount("Failed to monitor folder " + watched), 1);
+    EXPECT_EQ(LogCount("Failed to monitor folder " + deep), 1);
+    EXPECT_FALSE(DirectoryMonitor::IsWatchingFolder(watched));
+    // Only the folder without a parent needs the clock.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return clock->ArmedTimerCount() == 1; }));
+
+    // The parent tells of the first folder at once.
+    ASSERT_TRUE(QDir().mkdir(watched));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return DirectoryMonitor::IsWatchingFolder(watched); }));
+    ASSERT_TRUE(Write(watched + "/a.txt", "x"));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reports.contains(ReportOf("LATER", "later/a.txt")); }));
+
+    // Nothing tells of the second until the clock comes round.
+    ASSERT_TRUE(QDir().mkpath(deep));
+    TestSupport::RunPendingEvents();
+    EXPECT_FALSE(DirectoryMonitor::IsWatchingFolder(deep));
+    clock.Advance(DirectoryMonitorObject::kRetrySeconds);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return DirectoryMonitor::IsWatchingFolder(deep); }));
+    ASSERT_TRUE(Write(deep + "/b.txt", "x"));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reports.contains(ReportOf("DEEP", "parent/later/b.txt")); }));
+    EXPECT_EQ(LogCount("watching " + deep + " again"), 1);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return clock->ArmedTimerCount() == 0; }));
+    // Names there before watching began were never known to be new.
+    EXPECT_EQ(reports.size(), 2);
+}
+
+TEST_F(DirectoryMonitorTest, AFolderUnreadableAtRegistrationIsWatchedOnceReadable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every folder is readable for root";
+    const QString watched = Path("closed");
+    ASSERT_TRUE(QDir().mkdir(watched));
+    ASSERT_TRUE(QFile::setPermissions(watched, QFileDevice::WriteOwner));
+    Watch(kDirectoryMonitorObserveAdd, kDirectoryMonitorObserveWhenImmediate, "CLOSED", watched);
+    EXPECT_FALSE(DirectoryMonitor::IsWatchingFolder(watched));
+    ASSERT_TRUE(QFile::setPermissions(watched, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return DirectoryMonitor::IsWatchingFolder(watched); }));
+    ASSERT_TRUE(Write(watched + "/c.txt", "x"));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reports.contains(ReportOf("CLOSED", "closed/c.txt")); }));
 }
 
 TEST(DirectoryMonitorPathTest, PathsAreStandardised)

@@ -9,7 +9,9 @@
 #include <xcb/xfixes.h>
 
 #include "Platform/Platform.h"
+#include "Platform/X11/X11ClipboardReader.h"
 #include "Platform/X11/XcbConnection.h"
+#include "Platform/XDispatchQueue.h"
 
 namespace Platform
 {
@@ -19,11 +21,10 @@ namespace
 
 const char* kCategory = "X11";
 
-// How long one step of a transfer may take the other client.
+// How long the server may take to stamp our own property change.
 constexpr int kStepMilliseconds = 3000;
 
 constexpr const char* kSelection = "CLIPBOARD";
-constexpr const char* kReceiveProperty = "QUAVREL_SELECTION";
 constexpr const char* kTimeProperty = "QUAVREL_TIME";
 
 QVFailure NotAvailable(const char* operation)
@@ -34,6 +35,28 @@ QVFailure NotAvailable(const char* operation)
 
 } // namespace
 
+// The reader belongs to the reader queue's thread: opened there on first use, and again after its
+// connection went.
+struct X11Pasteboard::ReaderSlot
+{
+    QString displayName;
+    std::unique_ptr<X11ClipboardReader> reader;
+
+    QVResult<X11ClipboardReader*> Get()
+    {
+        if (reader && reader->IsLost())
+            reader.reset();
+        if (!reader)
+        {
+            auto opened = X11ClipboardReader::Open(displayName);
+            if (!opened)
+                return QVFailure(opened.error());
+            reader = std::move(*opened);
+        }
+        return reader.get();
+    }
+};
+
 QVResult<std::shared_ptr<X11Pasteboard>> X11Pasteboard::Open(const QString& displayName)
 {
     auto connection = XcbConnection::Open(displayName);
@@ -42,8 +65,11 @@ QVResult<std::shared_ptr<X11Pasteboard>> X11Pasteboard::Open(const QString& disp
     std::shared_ptr<X11Pasteboard> pasteboard(new X11Pasteboard);
     pasteboard->mConnection = *connection;
     XcbConnection& c = *pasteboard->mConnection;
-    c.PrefetchAtoms({kSelection, kReceiveProperty, kTimeProperty, "TARGETS", "TIMESTAMP", "UTF8_STRING",
-                     "INCR", "ATOM", "TEXT", "MULTIPLE", "text/plain;charset=utf-8"});
+    c.PrefetchAtoms({kSelection, kTimeProperty, "TARGETS", "TIMESTAMP", "UTF8_STRING", "INCR", "ATOM", "TEXT",
+                     "MULTIPLE", "text/plain;charset=utf-8"});
+    pasteboard->mReaderQueue = std::make_unique<XDispatchQueue>(QStringLiteral("ClipboardReader"));
+    pasteboard->mReader = std::make_shared<ReaderSlot>();
+    pasteboard->mReader->displayName = displayName;
 
     pasteboard->mWindow = xcb_generate_id(c.Raw());
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -72,6 +98,9 @@ QVResult<std::shared_ptr<X11Pasteboard>> X11Pasteboard::Open(const QString& disp
 
 X11Pasteboard::~X11Pasteboard()
 {
+    // The reader's connection is closed on its own thread, after any read under way.
+    mReaderQueue->Async([slot = mReader] { slot->reader.reset(); });
+    mReaderQueue.reset();
     mConnection->RemoveEventHandler(mHandlerToken);
     if (!mConnection->IsLost())
     {
@@ -116,14 +145,8 @@ void X11Pasteboard::HandleEvent(const xcb_generic_event_t& event)
         {
             mOwned = false;
             mContents.clear();
+            mLatin1.reset();
         }
-        break;
-    }
-    case XCB_SELECTION_NOTIFY:
-    {
-        const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
-        if (notify.requestor == mWindow)
-            mNotify = notify;
         break;
     }
     case XCB_PROPERTY_NOTIFY:
@@ -133,8 +156,6 @@ void X11Pasteboard::HandleEvent(const xcb_generic_event_t& event)
         {
             if (notify.atom == c.Atom(kTimeProperty))
                 mTimeSeen = notify.time;
-            else if (notify.atom == c.Atom(kReceiveProperty) && notify.state == XCB_PROPERTY_NEW_VALUE)
-                mNewValue = true;
         }
         else if (notify.state == XCB_PROPERTY_DELETE)
             Continue(notify);
@@ -142,8 +163,11 @@ void X11Pasteboard::HandleEvent(const xcb_generic_event_t& event)
     }
     case XCB_DESTROY_NOTIFY:
     {
+        // A requestor gone in the middle: its transfers end without a word.
         const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         std::erase_if(mTransfers, [&](const Transfer& t) { return t.requestor == destroyed.window; });
+        if (mTransfers.empty() && mTransferTimer)
+            mTransferTimer->Disarm();
         break;
     }
     default:
@@ -162,7 +186,12 @@ std::optional<X11Pasteboard::Offer> X11Pasteboard::Content(xcb_atom_t target)
         if (target == c.Atom("UTF8_STRING") || target == c.Atom("TEXT"))
             return Offer{c.Atom("UTF8_STRING"), entry.data};
         if (target == XCB_ATOM_STRING)
-            return Offer{XCB_ATOM_STRING, QString::fromUtf8(entry.data).toLatin1()};
+        {
+            // Converted once: a client asking again and again costs no conversion each time.
+            if (!mLatin1)
+                mLatin1 = QString::fromUtf8(entry.data).toLatin1();
+            return Offer{XCB_ATOM_STRING, *mLatin1};
+        }
     }
     for (const PasteboardEntry& entry : mContents)
         if (MimeAtom(entry.mimeType) == target)
@@ -183,14 +212,14 @@ bool X11Pasteboard::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom
                 targets.insert(targets.end(), {c.Atom("UTF8_STRING"), XCB_ATOM_STRING, c.Atom("TEXT")});
             targets.push_back(MimeAtom(entry.mimeType));
         }
-        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
-                            uint32_t(targets.size()), targets.data());
+        Discard(xcb_change_property_checked(raw, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
+                                            32, uint32_t(targets.size()), targets.data()));
         return true;
     }
     if (target == c.Atom("TIMESTAMP"))
     {
-        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32, 1,
-                            &mOwnedSince);
+        Discard(xcb_change_property_checked(raw, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER,
+                                            32, 1, &mOwnedSince));
         return true;
     }
     std::optional<Offer> offer = Content(target);
@@ -198,20 +227,40 @@ bool X11Pasteboard::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom
         return false;
     if (offer->data.size() <= mThreshold)
     {
-        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, offer->type, 8,
-                            uint32_t(offer->data.size()), offer->data.constData());
+        Discard(xcb_change_property_checked(raw, XCB_PROP_MODE_REPLACE, requestor, property, offer->type, 8,
+                                            uint32_t(offer->data.size()), offer->data.constData()));
         return true;
     }
     // The requestor deletes the INCR property to ask for each piece; a new request for the same
     // property replaces an unfinished transfer.
-    std::erase_if(mTransfers,
-                  [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
+    if (auto same = std::find_if(mTransfers.begin(), mTransfers.end(),
+                                 [&](const Transfer& t)
+                                 { return t.requestor == requestor && t.property == property; });
+        same != mTransfers.end())
+        mTransfers.erase(same);
+    const auto pending = std::count_if(mTransfers.begin(), mTransfers.end(),
+                                       [&](const Transfer& t) { return t.requestor == requestor; });
+    if (pending >= kMaxTransfersPerRequestor || mTransfers.size() >= size_t(kMaxTransfers))
+        return false;
     const uint32_t size = uint32_t(offer->data.size());
-    mTransfers.push_back({requestor, property, offer->type, std::move(offer->data), 0});
-    // Structure events tell us when a requestor goes away in the middle.
+    mTransfers.push_back(
+        {requestor, property, offer->type, std::move(offer->data), 0, Clock::Get().EventTime()});
+    if (!mTransferTimer)
+        mTransferTimer = Clock::Get().CreateMainTimer([this] { DropStaleTransfers(); });
+    if (!mTransferTimer->IsArmed())
+        mTransferTimer->Arm(kTransferTimeout, 1.0);
+    // Structure events tell us when a requestor goes away in the middle; one gone already is
+    // dropped at once (the server answers that without the requestor's help).
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(raw, requestor, XCB_CW_EVENT_MASK, &mask);
-    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, requestor, property, c.Atom("INCR"), 32, 1, &size);
+    if (!c.Succeeds(xcb_change_window_attributes_checked(raw, requestor, XCB_CW_EVENT_MASK, &mask)))
+    {
+        mTransfers.pop_back();
+        if (mTransfers.empty())
+            mTransferTimer->Disarm();
+        return false;
+    }
+    Discard(xcb_change_property_checked(raw, XCB_PROP_MODE_REPLACE, requestor, property, c.Atom("INCR"), 32,
+                                        1, &size));
     return true;
 }
 
@@ -220,9 +269,11 @@ bool X11Pasteboard::AnswerMultiple(xcb_window_t requestor, xcb_atom_t property)
     XcbConnection& c = *mConnection;
     // The requestor lists (target, property) pairs in the property it named; each pair is
     // answered in turn and a refused one gets None for its property, written back in place.
-    auto reply = c.Reply(
-        xcb_get_property_reply,
-        xcb_get_property(c.Raw(), 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), "GetProperty");
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c.Raw(), xcb_get_property(c.Raw(), 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+        &error));
+    std::free(error); // a requestor gone already
     if (!reply || reply->format != 32 || reply->type == XCB_ATOM_NONE)
         return false;
     const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -231,8 +282,8 @@ bool X11Pasteboard::AnswerMultiple(xcb_window_t requestor, xcb_atom_t property)
         if (pairs[i + 1] == XCB_ATOM_NONE || pairs[i] == c.Atom("MULTIPLE") ||
             !Answer(requestor, pairs[i + 1], pairs[i]))
             pairs[i + 1] = XCB_ATOM_NONE;
-    xcb_change_property(c.Raw(), XCB_PROP_MODE_REPLACE, requestor, property, reply->type, 32,
-                        uint32_t(pairs.size()), pairs.data());
+    Discard(xcb_change_property_checked(c.Raw(), XCB_PROP_MODE_REPLACE, requestor, property, reply->type, 32,
+                                        uint32_t(pairs.size()), pairs.data()));
     return true;
 }
 
@@ -254,8 +305,8 @@ void X11Pasteboard::Serve(const xcb_selection_request_event_t& request)
         answered = Answer(request.requestor, notify.property, request.target);
     if (!answered)
         notify.property = XCB_ATOM_NONE;
-    xcb_send_event(mConnection->Raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
+    Discard(xcb_send_event_checked(mConnection->Raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                                   reinterpret_cast<const char*>(&notify)));
     mConnection->Flush();
 }
 
@@ -267,17 +318,49 @@ void X11Pasteboard::Continue(const xcb_property_notify_event_t& event)
     if (it == mTransfers.end())
         return;
     const qsizetype length = std::min(mChunkSize, it->data.size() - it->offset);
-    xcb_change_property(mConnection->Raw(), XCB_PROP_MODE_REPLACE, it->requestor, it->property, it->type, 8,
-                        uint32_t(length), it->data.constData() + it->offset);
+    Discard(xcb_change_property_checked(mConnection->Raw(), XCB_PROP_MODE_REPLACE, it->requestor,
+                                        it->property, it->type, 8, uint32_t(length),
+                                        it->data.constData() + it->offset));
     it->offset += length;
+    it->lastAsked = Clock::Get().EventTime();
     // The empty piece ends the transfer.
     if (length == 0)
+        EndTransfer(it);
+    mConnection->Flush();
+}
+
+void X11Pasteboard::EndTransfer(std::vector<Transfer>::iterator transfer)
+{
+    const xcb_window_t requestor = transfer->requestor;
+    mTransfers.erase(transfer);
+    // The requestor's events stay selected while another of its transfers goes on.
+    if (std::none_of(mTransfers.begin(), mTransfers.end(),
+                     [&](const Transfer& t) { return t.requestor == requestor; }))
     {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-        xcb_change_window_attributes(mConnection->Raw(), it->requestor, XCB_CW_EVENT_MASK, &none);
-        mTransfers.erase(it);
+        Discard(
+            xcb_change_window_attributes_checked(mConnection->Raw(), requestor, XCB_CW_EVENT_MASK, &none));
+    }
+    if (mTransfers.empty() && mTransferTimer)
+        mTransferTimer->Disarm();
+}
+
+void X11Pasteboard::DropStaleTransfers()
+{
+    const double now = Clock::Get().EventTime();
+    for (size_t i = 0; i < mTransfers.size();)
+    {
+        if (now - mTransfers[i].lastAsked >= kTransferTimeout)
+            EndTransfer(mTransfers.begin() + qsizetype(i));
+        else
+            ++i;
     }
     mConnection->Flush();
+}
+
+void X11Pasteboard::Discard(xcb_void_cookie_t cookie)
+{
+    xcb_discard_reply(mConnection->Raw(), cookie.sequence);
 }
 
 bool X11Pasteboard::WaitFor(const std::function<bool()>& done)
@@ -337,6 +420,7 @@ QVResult<void> X11Pasteboard::Write(PasteboardContents contents)
     xcb_set_selection_owner(mConnection->Raw(), mWindow, mConnection->Atom(kSelection), time);
     // Take the contents before the server can ask for them.
     mContents = std::move(contents);
+    mLatin1.reset();
     mOwned = true;
     mOwnedSince = time;
     if (!OwnedByUs())
@@ -351,104 +435,38 @@ QVResult<void> X11Pasteboard::Write(PasteboardContents contents)
     return {};
 }
 
-QString X11Pasteboard::AtomName(xcb_atom_t atom)
-{
-    if (auto it = mAtomNames.find(atom); it != mAtomNames.end())
-        return it->second;
-    auto reply = mConnection->Reply(xcb_get_atom_name_reply, xcb_get_atom_name(mConnection->Raw(), atom),
-                                    "GetAtomName");
-    QString name;
-    if (reply)
-        name = QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
-                                 xcb_get_atom_name_name_length(reply.get()));
-    mAtomNames.emplace(atom, name);
-    return name;
-}
-
 xcb_atom_t X11Pasteboard::MimeAtom(const QString& mimeType)
 {
     return mConnection->Atom(mimeType.toUtf8().constData());
 }
 
-QVResult<QByteArray> X11Pasteboard::Convert(xcb_atom_t target, const QString& what)
+template <typename T>
+QVResult<T> X11Pasteboard::OnReader(const std::function<QVResult<T>(X11ClipboardReader&)>& job)
 {
-    XcbConnection& c = *mConnection;
-    xcb_connection_t* raw = c.Raw();
-    const xcb_atom_t property = c.Atom(kReceiveProperty);
-    mNotify.reset();
-    xcb_delete_property(raw, mWindow, property);
-    xcb_convert_selection(raw, mWindow, c.Atom(kSelection), target, property, XCB_CURRENT_TIME);
-    if (!WaitFor([this] { return mNotify.has_value(); }))
-        return QVFailure(QStringLiteral("The clipboard's owner did not answer"));
-    if (mNotify->property == XCB_ATOM_NONE)
-        return QVFailure(PasteboardTypeMissing(what));
-
-    auto take = [&]()
-    {
-        mNewValue = false;
-        return c.Reply(
-            xcb_get_property_reply,
-            xcb_get_property(raw, 1, mWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
-            "GetProperty");
-    };
-    auto reply = take();
-    if (!reply)
-        return QVFailure(PasteboardTypeMissing(what));
-    auto bytes = [](const xcb_get_property_reply_t& r)
-    {
-        // The length is in bytes already, whatever the format.
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(&r)),
-                          xcb_get_property_value_length(&r));
-    };
-    if (reply->type != c.Atom("INCR"))
-        return bytes(*reply);
-    QByteArray data;
-    for (;;)
-    {
-        if (!WaitFor([this] { return mNewValue; }))
-            return QVFailure(QStringLiteral("The clipboard's owner stopped sending %1").arg(what));
-        auto piece = take();
-        if (!piece)
-            return QVFailure(PasteboardTypeMissing(what));
-        if (xcb_get_property_value_length(piece.get()) == 0)
-            return data;
-        data += bytes(*piece);
-    }
+    QVResult<T> result = NotAvailable("Reading");
+    mReaderQueue->Sync(
+        [&]
+        {
+            auto reader = mReader->Get();
+            result = reader ? job(**reader) : QVResult<T>(QVFailure(reader.error()));
+        });
+    return result;
 }
 
 QVResult<QStringList> X11Pasteboard::Types()
 {
     if (Lost())
         return NotAvailable("Reading");
-    QStringList types;
     if (OwnedByUs())
     {
+        QStringList types;
         for (const PasteboardEntry& entry : mContents)
             types.append(entry.mimeType);
         return types;
     }
-    auto owner = mConnection->Reply(
-        xcb_get_selection_owner_reply,
-        xcb_get_selection_owner(mConnection->Raw(), mConnection->Atom(kSelection)), "GetSelectionOwner");
     if (Lost())
         return NotAvailable("Reading");
-    if (!owner || owner->owner == XCB_WINDOW_NONE)
-        return types;
-    auto targets = Convert(mConnection->Atom("TARGETS"), QStringLiteral("TARGETS"));
-    if (!targets)
-        return Lost() ? NotAvailable("Reading") : QVFailure(targets.error());
-    const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets->constData());
-    for (qsizetype i = 0; i < targets->size() / qsizetype(sizeof(xcb_atom_t)); ++i)
-    {
-        QString name = AtomName(atoms[i]);
-        if (name == QLatin1String("UTF8_STRING"))
-            name = Utf8TextMimeType();
-        else if (!name.contains(QLatin1Char('/')))
-            continue;
-        if (!types.contains(name))
-            types.append(name);
-    }
-    return types;
+    return OnReader<QStringList>([](X11ClipboardReader& reader) { return reader.Types(); });
 }
 
 QVResult<QByteArray> X11Pasteboard::Read(const QString& mimeType)
@@ -462,14 +480,27 @@ QVResult<QByteArray> X11Pasteboard::Read(const QString& mimeType)
                 return entry.data;
         return QVFailure(PasteboardTypeMissing(mimeType));
     }
-    auto result = Convert(MimeAtom(mimeType), mimeType);
-    // Most clients offer UTF-8 text only under its X name.
-    if (!result && mimeType == Utf8TextMimeType() && result.error() == PasteboardTypeMissing(mimeType))
-        if (auto text = Convert(mConnection->Atom("UTF8_STRING"), mimeType))
-            return text;
-    if (!result && Lost())
+    if (Lost())
         return NotAvailable("Reading");
-    return result;
+    return OnReader<QByteArray>([&](X11ClipboardReader& reader) { return reader.Read(mimeType); });
+}
+
+void X11Pasteboard::ReadFirst(const QStringList& wanted, std::function<void(FirstEntry)> done)
+{
+    if (Lost())
+        return done(NotAvailable("Reading"));
+    // Our own contents need nobody else.
+    if (OwnedByUs())
+        return XPasteboard::ReadFirst(wanted, std::move(done));
+    if (Lost())
+        return done(NotAvailable("Reading"));
+    mReaderQueue->Async(
+        [slot = mReader, wanted, done = std::move(done)]() mutable
+        {
+            auto reader = slot->Get();
+            FirstEntry result = reader ? (*reader)->ReadFirst(wanted) : FirstEntry(QVFailure(reader.error()));
+            Platform::RunOnMainThread([done = std::move(done), result = std::move(result)] { done(result); });
+        });
 }
 
 } // namespace Platform

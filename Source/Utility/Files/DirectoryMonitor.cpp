@@ -318,6 +318,12 @@ bool DirectoryMonitor::HasFolderMonitor(const QString& path)
     return gDirectoryMonitors.contains(path);
 }
 
+bool DirectoryMonitor::IsWatchingFolder(const QString& path)
+{
+    const auto found = gDirectoryMonitors.find(path);
+    return found != gDirectoryMonitors.end() && found->second->isWatchingFolder();
+}
+
 size_t DirectoryMonitor::FolderMonitorCount()
 {
     return gDirectoryMonitors.size();

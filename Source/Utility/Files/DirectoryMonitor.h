@@ -79,6 +79,8 @@ public:
 
     // For tests.
     static bool HasFolderMonitor(const QString& path);
+    // Whether the folder itself is watched now (not missing, unreadable or waited for).
+    static bool IsWatchingFolder(const QString& path);
     static size_t FolderMonitorCount();
     static size_t InterestCount();
     static DirectoryFileMonitor* FileMonitor();

@@ -1,0 +1,132 @@
+// The engine on the private X server while another client owns the CLIPBOARD and misbehaves: it
+// goes on answering over the bus while it reads the clipboard, and each read ends, failing or
+// with the one real offer, within the read's deadline.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QProcess>
+
+#include "Engine/EnginePreferences.h"
+#include "Engine/QVEngineBusService.h"
+#include "HostileClipboardOwner.h"
+#include "LogTestSupport.h"
+#include "Platform/X11/X11ClipboardReader.h"
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+// The engine's answer to `method` with `direct`, or nothing when it did not answer.
+std::optional<QVariant> CallEngine(const QString& method, const QVariantMap& arguments)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface, method);
+    call << arguments;
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 20000);
+    if (!RunMainLoopUntil([&] { return pending.isFinished(); }, 20))
+        return std::nullopt;
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+qsizetype LogCount(const QString& line)
+{
+    const QStringList lines = TestSupport::LogLines();
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+} // namespace
+
+TEST(X11EngineClipboard, AHostileOwnerNeverStallsTheEngine)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    QV_REQUIRE_PRIVATE_BUS();
+    TestSupport::WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("Pasteboard")}});
+    QProcess engine;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    engine.setProcessEnvironment(environment);
+    engine.setProcessChannelMode(QProcess::ForwardedChannels);
+    engine.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=x11")});
+    ASSERT_TRUE(RunMainLoopUntil([] { return QVEngineBusService::OtherEngineIsRunning(); }, 20));
+    ASSERT_TRUE(CallEngine(QStringLiteral("SetVariable"), {{kBusDirectKey, QStringLiteral("Fruit")},
+                                                           {QStringLiteral("to"), QStringLiteral("apple")}}));
+
+    using Kind = HostileClipboardOwner::Kind;
+    const double deadline = Platform::X11ClipboardReader::kDeadlineMilliseconds / 1000.0;
+    const QString failed = QStringLiteral("Reading the clipboard failed: ");
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        QStringList failures; // either will do; none: the read succeeds
+    };
+    const Case cases[] = {
+        {"never answers",
+         Kind::Silent,
+         {failed + QStringLiteral("The clipboard's owner did not answer within 3 seconds")}},
+        {"sends without end",
+         Kind::EndlessIncr,
+         {failed + QStringLiteral("The clipboard's text/plain;charset=utf-8 is larger than %1 bytes")
+                       .arg(Platform::X11ClipboardReader::kMaxBytes),
+          failed +
+              QStringLiteral(
+                  "The clipboard's owner did not finish sending text/plain;charset=utf-8 within 3 seconds")}},
+        {"offers 200,000 made-up targets", Kind::BogusTargets, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qsizetype before = 0;
+        for (const QString& failure : c.failures)
+            before += LogCount(failure);
+        HostileClipboardOwner owner(display, c.kind);
+        ASSERT_TRUE(owner.Owns());
+        // The engine's read has reached the owner: it is under way from here on.
+        ASSERT_TRUE(RunMainLoopUntil([&] { return owner.Requests() > 0; }, 10));
+        const auto variable =
+            CallEngine(QStringLiteral("GetVariable"), {{kBusDirectKey, QStringLiteral("Fruit")}});
+        ASSERT_TRUE(variable);
+        EXPECT_EQ(*variable, QVariant(QStringLiteral("apple")));
+        ASSERT_TRUE(CallEngine(QStringLiteral("ProcessTokens"),
+                               {{kBusDirectKey, QStringLiteral("%SystemClipboard%")}}));
+        if (c.kind == Kind::Silent)
+        {
+            // Both answers came while the owner kept the read waiting.
+            EXPECT_EQ(LogCount(c.failures.first()), before);
+        }
+        if (c.failures.isEmpty())
+        {
+            // The real offer, behind all the made-up ones, is read and becomes the clipboard.
+            ASSERT_TRUE(RunMainLoopUntil(
+                [&]
+                {
+                    const auto clipboard = CallEngine(QStringLiteral("ProcessTokens"),
+                                                      {{kBusDirectKey, QStringLiteral("%SystemClipboard%")}});
+                    return clipboard &&
+                           *clipboard == QVariant(QString::fromLatin1(HostileClipboardOwner::kRealText));
+                },
+                deadline + 5));
+            continue;
+        }
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&]
+            {
+                qsizetype now = 0;
+                for (const QString& failure : c.failures)
+                    now += LogCount(failure);
+                return now > before;
+            },
+            deadline + 5));
+    }
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(10000));
+}
