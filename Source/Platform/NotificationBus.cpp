@@ -24,8 +24,8 @@ const QString kInterface = QStringLiteral("com.tollmere.quavrel.notification");
 const QString kNamedMember = QStringLiteral("Notification");
 const QString kNamedSignature = QStringLiteral("say");
 const QString kMemberSignature = QStringLiteral("ay");
-// Leaves room for the rest of the arg0 match rule within the bus's 1024-byte limit on a rule.
-constexpr qsizetype kMaximumNameBytes = 512;
+// A name is a few words; anything longer is refused rather than carried on every signal.
+constexpr qsizetype kMaximumNameBytes = 4096;
 
 std::mutex gMutex;
 std::function<void(const BusNotification&)> gDeliveryHook;
@@ -61,25 +61,37 @@ public:
         });
     }
 
-    // QtDBus checks arg0 against each connection's rule itself, so a signal reaches the slot once
-    // however many names share the member.
+    // Names that are not member names share one subscription to the member "Notification",
+    // and the name is checked here: QtDBus writes an arg0 match rule in Latin-1, which libdbus
+    // rejects (by aborting) for any name outside ASCII.
     bool Listen(const QString& name)
     {
         if (NotificationBus::IsMemberName(name))
             return Connection().connect(QString(), kPath, kInterface, name, kMemberSignature, this,
                                         SLOT(OnSignal(QDBusMessage)));
-        return Connection().connect(QString(), kPath, kInterface, kNamedMember, QStringList{name}, kNamedSignature,
-                                    this, SLOT(OnSignal(QDBusMessage)));
+        if (mNamed.isEmpty() && !Connection().connect(QString(), kPath, kInterface, kNamedMember, kNamedSignature,
+                                                      this, SLOT(OnSignal(QDBusMessage))))
+            return false;
+        ++mNamed[name];
+        return true;
     }
 
     void Unlisten(const QString& name)
     {
         if (NotificationBus::IsMemberName(name))
+        {
             Connection().disconnect(QString(), kPath, kInterface, name, kMemberSignature, this,
                                     SLOT(OnSignal(QDBusMessage)));
-        else
-            Connection().disconnect(QString(), kPath, kInterface, kNamedMember, QStringList{name}, kNamedSignature,
-                                    this, SLOT(OnSignal(QDBusMessage)));
+            return;
+        }
+        const auto it = mNamed.find(name);
+        if (it == mNamed.end())
+            return;
+        if (--*it == 0)
+            mNamed.erase(it);
+        if (mNamed.isEmpty())
+            Connection().disconnect(QString(), kPath, kInterface, kNamedMember, kNamedSignature, this,
+                                    SLOT(OnSignal(QDBusMessage)));
     }
 
     size_t CachedSenderCount() const { return size_t(mSenderUsers.size()); }
@@ -92,6 +104,8 @@ public slots:
         if (message.member() == kNamedMember && message.signature() == kNamedSignature)
         {
             notification.name = arguments.at(0).toString();
+            if (!mNamed.contains(notification.name))
+                return;
             notification.payload = arguments.at(1).toByteArray();
         }
         else
@@ -140,6 +154,8 @@ private:
 
     QDBusServiceWatcher* mWatcher;
     QHash<QString, unsigned> mSenderUsers;
+    // Observed names that travel as the text of "Notification", with their listen counts.
+    QHash<QString, int> mNamed;
 };
 
 namespace
@@ -208,11 +224,10 @@ bool NotificationBus::CanTravel(const QString& name)
 {
     if (IsMemberName(name))
         return true;
-    // An apostrophe would end the quoted arg0 value of the match rule early; QtDBus writes the
-    // rule without escaping it.
-    if (name.isEmpty() || !name.isValidUtf16() || name.contains(QChar(0)) || name.contains(QLatin1Char('\'')))
-        return false;
-    return name.toUtf8().size() <= kMaximumNameBytes;
+    // Names with an apostrophe stay refused, as they always were: other processes of ours
+    // that match on the name with an arg0 rule could not quote it.
+    return !name.isEmpty() && name.isValidUtf16() && !name.contains(QChar(0)) && !name.contains(QLatin1Char('\'')) &&
+           name.toUtf8().size() <= kMaximumNameBytes;
 }
 
 void NotificationBus::SetDeliveryHook(std::function<void(const BusNotification&)> hook)

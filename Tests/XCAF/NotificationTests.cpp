@@ -266,7 +266,7 @@ TEST_F(Notifications, BadNamesAndUserInfoAreRefusedWithAReason)
     XNotificationCenter::PostNotification(QStringLiteral("QV_TestBadInfo"),
                                           QVariantMap{{QStringLiteral("Point"), QVariant(QPointF(1, 2))}});
     XNotificationCenter::PostNotification(QString());
-    XNotificationCenter::PostNotification(QString(513, QLatin1Char(' ')));
+    XNotificationCenter::PostNotification(QString(4097, QLatin1Char(' ')));
     EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_Test's Key not observed")), 1);
     EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_Test's Key not posted")), 1);
     EXPECT_EQ(CountLinesContaining(QStringLiteral("Distributed Notification QV_TestBadInfo not posted")), 1);
