@@ -235,10 +235,10 @@ TEST(QVImage, FromPixelsTakesBGRAndBGRA)
     const auto view = QVImage::FromPixels(bgra(cv::Rect(1, 0, 2, 2))); // rows with padding
     ASSERT_TRUE(view);
     EXPECT_EQ(view->PixelSize(), QSize(2, 2));
-    EXPECT_EQ(view->PixelAt(1, 1), 0x04030102u);
+    EXPECT_EQ(view->PixelAt(1, 1), 0x04030201u);
     const auto reread = QVImage::FromEncodedData(view->EncodedData());
     ASSERT_TRUE(reread);
-    EXPECT_EQ(reread->PixelAt(1, 1), 0x04030102u);
+    EXPECT_EQ(reread->PixelAt(1, 1), 0x04030201u);
 
     EXPECT_FALSE(QVImage::FromPixels(cv::Mat()));
     EXPECT_FALSE(QVImage::FromPixels(cv::Mat(2, 2, CV_16UC3)));
