@@ -150,6 +150,14 @@ public:
         return point;
     }
 
+    QPoint PointerRootPosition()
+    {
+        auto* reply = xcb_query_pointer_reply(mConnection, xcb_query_pointer(mConnection, mScreen->root), nullptr);
+        const QPoint point = reply ? QPoint(reply->root_x, reply->root_y) : QPoint(-1, -1);
+        std::free(reply);
+        return point;
+    }
+
     // Replaces the server's monitors with `rects`; the first takes the server's one output.
     bool SetMonitors(const std::vector<QRect>& rects)
     {

@@ -41,9 +41,9 @@ QString X11Desktop::DisplayName() const
     return mConnection->DisplayName();
 }
 
-QPoint X11Desktop::GlobalOrigin()
+X11RootMapping X11Desktop::RootMapping()
 {
-    return Lost() ? QPoint() : mScreens->Origin();
+    return Lost() ? X11RootMapping{} : mScreens->Mapping();
 }
 
 bool X11Desktop::HasWindowManager()
@@ -116,7 +116,7 @@ QVResult<std::vector<DesktopWindow>> X11Desktop::Windows()
 {
     if (Lost())
         return XDesktop::Windows();
-    return mWindows->Windows(mScreens->Origin());
+    return mWindows->Windows(mScreens->Mapping());
 }
 
 QVResult<QPointF> X11Desktop::MouseLocation()
@@ -127,7 +127,7 @@ QVResult<QPointF> X11Desktop::MouseLocation()
                                       "QueryPointer");
     if (!pointer)
         return XDesktop::MouseLocation();
-    return QPointF(QPoint(pointer->root_x, pointer->root_y) - mScreens->Origin());
+    return mScreens->Mapping().FromRoot(QPoint(pointer->root_x, pointer->root_y));
 }
 
 QVResult<uint32_t> X11Desktop::PressedMouseButtons()
@@ -215,8 +215,7 @@ QVResult<DesktopBitmap> X11Desktop::Capture(const QRectF& rect, qint64 windowNum
 {
     if (Lost())
         return XDesktop::Capture(rect, windowNumber, belowWindow);
-    const QPoint origin = mScreens->Origin();
-    const QRect area = rect.toAlignedRect().translated(origin);
+    const QRect area = mScreens->Mapping().ToRoot(rect);
     xcb_connection_t* c = mConnection->Raw();
     auto layerOf = [&](xcb_window_t top) -> std::optional<X11Capture::Layer> {
         auto geometry = mConnection->Reply(xcb_get_geometry_reply, xcb_get_geometry(c, top), "GetGeometry");

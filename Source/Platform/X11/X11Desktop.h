@@ -5,12 +5,12 @@
 #pragma once
 
 #include "Platform/Desktop.h"
+#include "Platform/X11/X11Screens.h"
 
 namespace Platform
 {
 
 class XcbConnection;
-class X11Screens;
 class X11Windows;
 class X11Capture;
 
@@ -51,8 +51,8 @@ public:
     bool HasWindowManager();
     // As given to Open.
     QString DisplayName() const;
-    // Where the global origin (the zero screen's corner) is on the root window.
-    QPoint GlobalOrigin();
+    // Between global and root-window coordinates (the global origin is the zero screen's corner).
+    X11RootMapping RootMapping();
     X11Capture& Capturer() { return *mCapture; }
 
 private:

@@ -451,7 +451,7 @@ void X11Windows::Describe(const std::vector<xcb_window_t>& windows)
     }
 }
 
-std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
+std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
 {
     Refresh();
     XcbConnection& x = *mConnection;
@@ -523,7 +523,7 @@ std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
         QRect frame(position->dst_x - geometry->border_width, position->dst_y - geometry->border_width,
                     geometry->width + 2 * geometry->border_width, geometry->height + 2 * geometry->border_width);
         frame = frame.marginsAdded(description.extents);
-        window.frame = QRectF(frame.translated(-origin));
+        window.frame = mapping.FromRoot(frame);
         window.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !description.hidden;
         window.fullScreen = description.fullScreen;
         windows.push_back(std::move(window));

@@ -21,6 +21,7 @@
 #include <QPoint>
 
 #include "Platform/Desktop.h"
+#include "Platform/X11/X11Screens.h"
 #include "Platform/X11/XcbConnection.h"
 
 namespace Platform
@@ -32,8 +33,8 @@ public:
     explicit X11Windows(std::shared_ptr<XcbConnection> connection);
     ~X11Windows();
 
-    // Front to back; frames in root coordinates less `origin`.
-    std::vector<DesktopWindow> Windows(QPoint origin);
+    // Front to back; frames in global coordinates.
+    std::vector<DesktopWindow> Windows(const X11RootMapping& mapping);
     // Front application first, then by last activation, then the others front to back; with
     // each one's background and hidden state as its windows show them now.
     std::vector<DesktopApplication> RunningApplications();
