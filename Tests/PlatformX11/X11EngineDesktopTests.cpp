@@ -8,12 +8,15 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QDir>
+#include <QProcess>
 
 #include "Engine/QVEngineBusService.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
+#include "X11WishProgram.h"
 
 using TestSupport::EngineOnX11;
 using TestSupport::RunMainLoopUntil;
@@ -82,4 +85,68 @@ TEST(X11EngineDesktop, ScreensAndThePointerArePlacedFromThePrimaryMonitor)
     client.Sync();
     EXPECT_TRUE(ExpandsTo(QStringLiteral("%CurrentMouse%"), QStringLiteral("-280,500")));
     EXPECT_TRUE(engine.Quit());
+}
+
+// The front application and window follow activation to windows that name no process (Tk sets
+// no _NET_WM_PID) and never keep answering the window in front before; one interpreter's windows
+// of two classes are two applications, one named by the desktop entry of the test's own, the
+// other by its class.
+TEST(X11EngineDesktop, FrontWindowAndApplicationFollowWindowsThatNameNoProcess)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    X11WishProgram wish(display);
+    if (!wish.Problem().isEmpty())
+        GTEST_SKIP() << wish.Problem().toStdString();
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString entries = (dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : dataHome) +
+                            QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(entries));
+    ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-ledger.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=Quavrel Ledger\n"
+                                       "Exec=quavrel-ledger-not-installed %F\nStartupWMClass=QvLedger\n"));
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = EmptyMacroFile()}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const xcb_window_t sleeping = client.MakeWindow(QRect(20, 20, 200, 100), sleeper.processId());
+    client.SetTitle(sleeping, QStringLiteral("Sleeper Window"));
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvLedger"), QStringLiteral("Ledger Window"), QStringLiteral("220x120+400+300")}));
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvNotes"), QStringLiteral("Notes Window"), QStringLiteral("240x90+700+200")}));
+    const xcb_window_t ledger = client.FindByClass(QStringLiteral("QvLedger"));
+    const xcb_window_t notes = client.FindByClass(QStringLiteral("QvNotes"));
+    ASSERT_NE(ledger, xcb_window_t(XCB_WINDOW_NONE));
+    ASSERT_NE(notes, xcb_window_t(XCB_WINDOW_NONE));
+
+    const QString tokens = QStringLiteral("%Application%1%|%FrontWindowName%|%FrontWindowFrame%");
+    auto frame = [&](xcb_window_t window)
+    {
+        const QRect r = client.TopLevelRect(window);
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const struct
+    {
+        const char* name;
+        xcb_window_t window;
+        QString application, title;
+    } steps[] = {
+        {"a window that names its process", sleeping, QStringLiteral("sleep"), QStringLiteral("Sleeper Window")},
+        {"Tk window with a desktop entry", ledger, QStringLiteral("Quavrel Ledger"), QStringLiteral("Ledger Window")},
+        {"the interpreter's other class", notes, QStringLiteral("QvNotes"), QStringLiteral("Notes Window")},
+        {"back to the first", sleeping, QStringLiteral("sleep"), QStringLiteral("Sleeper Window")},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        client.Activate(step.window);
+        EXPECT_TRUE(ExpandsTo(tokens, step.application + u'|' + step.title + u'|' + frame(step.window)));
+    }
+    EXPECT_TRUE(engine.Quit());
+    sleeper.kill();
+    sleeper.waitForFinished();
 }

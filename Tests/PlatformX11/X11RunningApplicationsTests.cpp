@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <QFileInfo>
 #include <QProcess>
 
 #include "MFramework/XApplicationIdentifier.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11Windows.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
+#include "X11WishProgram.h"
 #include "XCAF/HandleAppLaunchQuitReceiver.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -156,4 +161,54 @@ TEST(X11RunningApplications, WindowKindsGiveBackgroundAndHidingWithoutWindowMana
         process->kill();
         process->waitForFinished();
     }
+}
+
+// One interpreter showing windows of two WM_CLASS classes runs two applications, named by their
+// classes, though Tk names no process on its windows: the server says which process made them.
+// The first keeps the process identifier; the second is numbered apart and still reaches its
+// process through the desktop's operations.
+TEST(X11RunningApplications, OneInterpretersWindowsOfTwoClassesAreTwoApplications)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11WishProgram wish(display);
+    if (!wish.Problem().isEmpty())
+        GTEST_SKIP() << wish.Problem().toStdString();
+    auto opened = Platform::X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    auto desktop = *opened;
+    Platform::XDesktop::Install(desktop);
+
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvLedger"), QStringLiteral("Ledger"), QStringLiteral("200x100+10+10")}));
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvNotes"), QStringLiteral("Notes"), QStringLiteral("200x100+300+10")}));
+    std::vector<Platform::DesktopApplication> applications;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (applications = desktop->RunningApplications().value()).size() == 2; }));
+    std::map<QString, qint64> numbers;
+    for (const Platform::DesktopApplication& application : applications)
+    {
+        numbers[application.name] = application.processIdentifier;
+        EXPECT_TRUE(QFileInfo(application.path).fileName().startsWith(QLatin1String("wish")))
+            << application.path.toStdString();
+    }
+    ASSERT_EQ(numbers.size(), 2u) << "the applications are not named by their classes";
+    ASSERT_TRUE(numbers.contains(QStringLiteral("QvLedger")) && numbers.contains(QStringLiteral("QvNotes")));
+    const qint64 ledger = numbers[QStringLiteral("QvLedger")];
+    const qint64 notes = numbers[QStringLiteral("QvNotes")];
+    EXPECT_EQ(ledger, wish.ProcessIdentifier());
+    EXPECT_GE(notes, Platform::kFirstNonProcessApplication);
+    for (const Platform::DesktopWindow& window : desktop->Windows().value())
+    {
+        SCOPED_TRACE(window.title.value_or(QString()).toStdString());
+        EXPECT_EQ(window.processIdentifier, window.title == QStringLiteral("Ledger") ? ledger : notes);
+    }
+
+    XRunningApplicationsList::Start();
+    const auto notesRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvNotes"), 0);
+    ASSERT_TRUE(notesRecord);
+    EXPECT_FALSE(notesRecord->isTerminated());
+    // Force-quitting the second application ends the interpreter, and with it both.
+    ASSERT_TRUE(notesRecord->forceTerminate());
+    ASSERT_TRUE(wish.Process().waitForFinished(5000));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return notesRecord->isTerminated(); }));
+    XRunningApplicationsList::Stop();
+    Platform::XDesktop::Install(nullptr);
 }

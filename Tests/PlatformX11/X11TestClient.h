@@ -150,6 +150,13 @@ public:
         return point;
     }
 
+    // The first window (a child of the root or of a window manager's frame) whose WM_CLASS class
+    // is `wmClass`; none when there is none.
+    xcb_window_t FindByClass(const QString& wmClass)
+    {
+        return FindByClassBelow(mScreen->root, wmClass, 2);
+    }
+
     QPoint PointerRootPosition()
     {
         auto* reply = xcb_query_pointer_reply(mConnection, xcb_query_pointer(mConnection, mScreen->root), nullptr);
@@ -217,6 +224,37 @@ public:
     }
 
 private:
+    xcb_window_t FindByClassBelow(xcb_window_t parent, const QString& wmClass, int depth)
+    {
+        auto* tree = xcb_query_tree_reply(mConnection, xcb_query_tree(mConnection, parent), nullptr);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        std::vector<xcb_window_t> children(xcb_query_tree_children(tree),
+                                           xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        for (const xcb_window_t child : children)
+        {
+            auto* reply = xcb_get_property_reply(
+                mConnection, xcb_get_property(mConnection, 0, child, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+            QString found;
+            if (reply && reply->format == 8)
+            {
+                const QList<QByteArray> parts =
+                    QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply)).split('\0');
+                if (parts.size() > 1)
+                    found = QString::fromLatin1(parts[1]);
+            }
+            std::free(reply);
+            if (found == wmClass)
+                return child;
+            if (depth > 1)
+                if (const xcb_window_t below = FindByClassBelow(child, wmClass, depth - 1); below != XCB_WINDOW_NONE)
+                    return below;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
     xcb_connection_t* mConnection = nullptr;
     xcb_screen_t* mScreen = nullptr;
 };

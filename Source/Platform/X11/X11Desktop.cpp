@@ -79,6 +79,22 @@ QVResult<void> X11Desktop::QuitApplication(qint64 processIdentifier)
     return mWindows->Close(processIdentifier);
 }
 
+QVResult<void> X11Desktop::TerminateApplication(qint64 processIdentifier, bool force)
+{
+    if (Lost() || processIdentifier < kFirstNonProcessApplication)
+        return XDesktop::TerminateApplication(processIdentifier, force);
+    if (const qint64 process = mWindows->ProcessOf(processIdentifier))
+        return XDesktop::TerminateApplication(process, force);
+    return mWindows->KillClients(processIdentifier);
+}
+
+bool X11Desktop::IsProcessRunning(qint64 processIdentifier)
+{
+    if (Lost() || processIdentifier < kFirstNonProcessApplication)
+        return XDesktop::IsProcessRunning(processIdentifier);
+    return mWindows->IsListed(processIdentifier);
+}
+
 void X11Desktop::SetApplicationsChangedHandler(std::function<void()> handler)
 {
     mWindows->SetChangedHandler(std::move(handler));

@@ -26,6 +26,10 @@ public:
     QVResult<void> ActivateApplication(qint64 processIdentifier, bool allWindows) override;
     QVResult<void> SetApplicationHidden(qint64 processIdentifier, bool hidden) override;
     QVResult<void> QuitApplication(qint64 processIdentifier) override;
+    // Applications are numbered as X11Windows says: these find the process behind the number,
+    // and disconnect the windows' client where there is none on this machine.
+    QVResult<void> TerminateApplication(qint64 processIdentifier, bool force) override;
+    bool IsProcessRunning(qint64 processIdentifier) override;
     void SetApplicationsChangedHandler(std::function<void()> handler) override;
     QVResult<std::vector<DesktopScreen>> Screens() override;
     QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen) override;
