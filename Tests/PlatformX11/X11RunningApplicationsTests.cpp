@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "MFramework/XApplicationIdentifier.h"
 #include "Platform/X11/X11Desktop.h"
@@ -211,4 +213,59 @@ TEST(X11RunningApplications, OneInterpretersWindowsOfTwoClassesAreTwoApplication
     ASSERT_TRUE(RunMainLoopUntil([&] { return notesRecord->isTerminated(); }));
     XRunningApplicationsList::Stop();
     Platform::XDesktop::Install(nullptr);
+}
+
+// How an application is described from what its window tells: its desktop entry's name (here an
+// entry of the test's own that starts this very command line), else its WM_CLASS class, else its
+// executable; a window of another host with no program of its name here is still a record, known
+// by its class.
+TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
+{
+    const QString sleepPath = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(sleepPath.isEmpty());
+    const QString entries = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(entries));
+    ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-nap.desktop"),
+                                       QStringLiteral("[Desktop Entry]\nType=Application\nName=Quavrel Nap\nExec=%1 61\n")
+                                           .arg(sleepPath)
+                                           .toUtf8()));
+    auto napping = Start(QStringLiteral("sleep"), {QStringLiteral("61")});
+    auto sleeping = Start(QStringLiteral("sleep"), {QStringLiteral("62")});
+    const struct
+    {
+        const char* name;
+        qint64 process;
+        QString instance, wmClass;
+        QString expectedName, expectedBundle;
+        bool hasPath;
+    } cases[] = {
+        {"entry by command line", napping->processId(), QString(), QString(), QStringLiteral("Quavrel Nap"),
+         QStringLiteral("quavrel-nap"), true},
+        {"class", sleeping->processId(), QStringLiteral("nap"), QStringLiteral("Napper"), QStringLiteral("Napper"), QString(), true},
+        {"executable", sleeping->processId(), QString(), QString(), QStringLiteral("sleep"), QString(), true},
+        {"another host's program found here", 0, QStringLiteral("sh"), QStringLiteral("Shell"), QStringLiteral("Shell"),
+         QString(), true},
+        {"another host's program", 0, QStringLiteral("qv-remote-only"), QStringLiteral("QvRemote"),
+         QStringLiteral("QvRemote"), QStringLiteral("QvRemote"), false},
+    };
+    qint64 number = Platform::kFirstNonProcessApplication + 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Platform::DesktopApplication described =
+            Platform::DescribeApplication(++number, c.process, c.instance, c.wmClass);
+        EXPECT_EQ(described.processIdentifier, number);
+        EXPECT_EQ(described.name, c.expectedName);
+        EXPECT_EQ(described.bundleIdentifier, c.expectedBundle);
+        EXPECT_EQ(!described.path.isEmpty(), c.hasPath) << described.path.toStdString();
+        const QVRRunningApplication record = QVRRunningApplication::RunningApplicationWithDescription(described);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record.name(), c.expectedName);
+        EXPECT_FALSE(record.bundleIdentifier().isEmpty());
+    }
+    for (auto* process : {napping.get(), sleeping.get()})
+    {
+        process->kill();
+        process->waitForFinished();
+    }
 }
