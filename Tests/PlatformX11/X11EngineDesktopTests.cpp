@@ -4,6 +4,8 @@
 // clients make and activate, whatever those windows tell of their process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -12,6 +14,7 @@
 #include <QProcess>
 
 #include "Engine/QVEngineBusService.h"
+#include "LogTestSupport.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -108,7 +111,8 @@ TEST(X11EngineDesktop, FrontWindowAndApplicationFollowWindowsThatNameNoProcess)
                                        "[Desktop Entry]\nType=Application\nName=Quavrel Ledger\n"
                                        "Exec=quavrel-ledger-not-installed %F\nStartupWMClass=QvLedger\n"));
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = EmptyMacroFile()}));
+    // The engine logs what the server refuses it.
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = EmptyMacroFile()}, QStringLiteral("X11")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     QProcess sleeper;
@@ -140,6 +144,7 @@ TEST(X11EngineDesktop, FrontWindowAndApplicationFollowWindowsThatNameNoProcess)
         {"the interpreter's other class", notes, QStringLiteral("QvNotes"), QStringLiteral("Notes Window")},
         {"back to the first", sleeping, QStringLiteral("sleep"), QStringLiteral("Sleeper Window")},
     };
+    const qsizetype before = TestSupport::LogLines().size();
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.name);
@@ -147,6 +152,10 @@ TEST(X11EngineDesktop, FrontWindowAndApplicationFollowWindowsThatNameNoProcess)
         EXPECT_TRUE(ExpandsTo(tokens, step.application + u'|' + step.title + u'|' + frame(step.window)));
     }
     EXPECT_TRUE(engine.Quit());
+    // Asking the server who made each window is answered, never refused.
+    const QStringList lines = TestSupport::LogLines().mid(before);
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u"X error"); }))
+        << lines.join(u'\n').toStdString();
     sleeper.kill();
     sleeper.waitForFinished();
 }
