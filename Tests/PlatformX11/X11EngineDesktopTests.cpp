@@ -100,6 +100,8 @@ TEST(X11EngineDesktop, FrontWindowAndApplicationFollowWindowsThatNameNoProcess)
     QV_PRIVATE_X_SERVER(display, true);
     X11TestClient client(display);
     ASSERT_TRUE(client.Ok());
+    // One monitor over the whole root, so global frames are root frames.
+    ASSERT_TRUE(client.SetMonitors({QRect(0, 0, 1920, 1080)}));
     X11WishProgram wish(display);
     if (!wish.Problem().isEmpty())
         GTEST_SKIP() << wish.Problem().toStdString();

@@ -180,37 +180,45 @@ TEST(X11RunningApplications, OneInterpretersWindowsOfTwoClassesAreTwoApplication
     auto desktop = *opened;
     Platform::XDesktop::Install(desktop);
 
-    ASSERT_TRUE(wish.Show({QStringLiteral("QvLedger"), QStringLiteral("Ledger"), QStringLiteral("200x100+10+10")}));
-    ASSERT_TRUE(wish.Show({QStringLiteral("QvNotes"), QStringLiteral("Notes"), QStringLiteral("200x100+300+10")}));
-    std::vector<Platform::DesktopApplication> applications;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (applications = desktop->RunningApplications().value()).size() == 2; }));
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvJournal"), QStringLiteral("Journal"), QStringLiteral("200x100+10+10")}));
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvMemo"), QStringLiteral("Memo"), QStringLiteral("200x100+300+10")}));
+    // The interpreter's applications, by name (windows other tests of the process left on the
+    // server do not count).
     std::map<QString, qint64> numbers;
-    for (const Platform::DesktopApplication& application : applications)
-    {
-        numbers[application.name] = application.processIdentifier;
-        EXPECT_TRUE(QFileInfo(application.path).fileName().startsWith(QLatin1String("wish")))
-            << application.path.toStdString();
-    }
-    ASSERT_EQ(numbers.size(), 2u) << "the applications are not named by their classes";
-    ASSERT_TRUE(numbers.contains(QStringLiteral("QvLedger")) && numbers.contains(QStringLiteral("QvNotes")));
-    const qint64 ledger = numbers[QStringLiteral("QvLedger")];
-    const qint64 notes = numbers[QStringLiteral("QvNotes")];
-    EXPECT_EQ(ledger, wish.ProcessIdentifier());
-    EXPECT_GE(notes, Platform::kFirstNonProcessApplication);
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            numbers.clear();
+            for (const Platform::DesktopApplication& application : desktop->RunningApplications().value())
+                if (QFileInfo(application.path).fileName().startsWith(QLatin1String("wish")))
+                    numbers[application.name] = application.processIdentifier;
+            return numbers.size() == 2;
+        }));
+    ASSERT_TRUE(numbers.contains(QStringLiteral("QvJournal")) && numbers.contains(QStringLiteral("QvMemo")))
+        << "the applications are not named by their classes";
+    const qint64 journal = numbers[QStringLiteral("QvJournal")];
+    const qint64 memo = numbers[QStringLiteral("QvMemo")];
+    EXPECT_EQ(journal, wish.ProcessIdentifier());
+    EXPECT_GE(memo, Platform::kFirstNonProcessApplication);
+    int seen = 0;
     for (const Platform::DesktopWindow& window : desktop->Windows().value())
     {
-        SCOPED_TRACE(window.title.value_or(QString()).toStdString());
-        EXPECT_EQ(window.processIdentifier, window.title == QStringLiteral("Ledger") ? ledger : notes);
+        if (window.title != QStringLiteral("Journal") && window.title != QStringLiteral("Memo"))
+            continue;
+        SCOPED_TRACE(window.title->toStdString());
+        ++seen;
+        EXPECT_EQ(window.processIdentifier, window.title == QStringLiteral("Journal") ? journal : memo);
     }
+    EXPECT_EQ(seen, 2);
 
     XRunningApplicationsList::Start();
-    const auto notesRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvNotes"), 0);
-    ASSERT_TRUE(notesRecord);
-    EXPECT_FALSE(notesRecord->isTerminated());
+    const auto memoRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvMemo"), 0);
+    ASSERT_TRUE(memoRecord);
+    EXPECT_FALSE(memoRecord->isTerminated());
     // Force-quitting the second application ends the interpreter, and with it both.
-    ASSERT_TRUE(notesRecord->forceTerminate());
+    ASSERT_TRUE(memoRecord->forceTerminate());
     ASSERT_TRUE(wish.Process().waitForFinished(5000));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return notesRecord->isTerminated(); }));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return memoRecord->isTerminated(); }));
     XRunningApplicationsList::Stop();
     Platform::XDesktop::Install(nullptr);
 }

@@ -23,7 +23,14 @@ public:
         mConnection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
         mScreen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
     }
-    ~X11TestClient() { xcb_disconnect(mConnection); }
+    // Monitors set by the test are deleted again: the server, and so the main screen, is shared
+    // by the tests of the process.
+    ~X11TestClient()
+    {
+        if (mMonitorsSet && Ok())
+            DeleteMonitors();
+        xcb_disconnect(mConnection);
+    }
 
     bool Ok() const { return xcb_connection_has_error(mConnection) == 0; }
     xcb_connection_t* Raw() const { return mConnection; }
@@ -175,10 +182,8 @@ public:
             return false;
         const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources);
         const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources);
-        auto* monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, Root(), 0), nullptr);
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
-            xcb_randr_delete_monitor(c, Root(), it.data->name);
-        std::free(monitors);
+        DeleteMonitors();
+        mMonitorsSet = true;
         for (size_t i = 0; i < rects.size(); ++i)
         {
             const QByteArray name = "QV-" + QByteArray::number(int(i));
@@ -224,6 +229,16 @@ public:
     }
 
 private:
+    void DeleteMonitors()
+    {
+        xcb_connection_t* c = mConnection;
+        auto* monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, Root(), 0), nullptr);
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
+            xcb_randr_delete_monitor(c, Root(), it.data->name);
+        std::free(monitors);
+        Sync();
+    }
+
     xcb_window_t FindByClassBelow(xcb_window_t parent, const QString& wmClass, int depth)
     {
         auto* tree = xcb_query_tree_reply(mConnection, xcb_query_tree(mConnection, parent), nullptr);
@@ -257,4 +272,5 @@ private:
 
     xcb_connection_t* mConnection = nullptr;
     xcb_screen_t* mScreen = nullptr;
+    bool mMonitorsSet = false;
 };
