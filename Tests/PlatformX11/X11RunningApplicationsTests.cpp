@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -211,14 +212,32 @@ TEST(X11RunningApplications, OneInterpretersWindowsOfTwoClassesAreTwoApplication
     }
     EXPECT_EQ(seen, 2);
 
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvDraft"), QStringLiteral("Draft"), QStringLiteral("200x100+600+10")}));
     XRunningApplicationsList::Start();
-    const auto memoRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvMemo"), 0);
-    ASSERT_TRUE(memoRecord);
+    std::optional<QVRRunningApplication> memoRecord, draftRecord;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            XRunningApplicationsList::UpdateNow();
+            memoRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvMemo"), 0);
+            draftRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvDraft"), 0);
+            return memoRecord && draftRecord;
+        }));
+    const auto journalRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvJournal"), 0);
+    ASSERT_TRUE(journalRecord);
     EXPECT_FALSE(memoRecord->isTerminated());
-    // Force-quitting the second application ends the interpreter, and with it both.
-    ASSERT_TRUE(memoRecord->forceTerminate());
-    ASSERT_TRUE(wish.Process().waitForFinished(5000));
+
+    // An application that is not the whole process ends with its last window.
+    ASSERT_TRUE(wish.Destroy(2));
     ASSERT_TRUE(RunMainLoopUntil([&] { return memoRecord->isTerminated(); }));
+    EXPECT_FALSE(journalRecord->isTerminated());
+    EXPECT_FALSE(draftRecord->isTerminated());
+
+    // Force-quitting one of them ends the interpreter, and with it every one.
+    ASSERT_TRUE(draftRecord->forceTerminate());
+    ASSERT_TRUE(wish.Process().waitForFinished(5000));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return draftRecord->isTerminated(); }));
+    EXPECT_TRUE(journalRecord->isTerminated());
     XRunningApplicationsList::Stop();
     Platform::XDesktop::Install(nullptr);
 }

@@ -58,6 +58,9 @@ public:
                        .arg(path, window.wmClass, window.title, window.geometry));
     }
 
+    // Destroys the `n`th window shown (1 the first).
+    bool Destroy(int n) { return Run(QStringLiteral("destroy .w%1").arg(n)); }
+
 private:
     // Runs `script`, then has wish answer, so that what it did has reached the server.
     bool Run(const QString& script)
