@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include <QDir>
 #include <QFileInfo>
@@ -295,4 +296,65 @@ TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
         process->kill();
         process->waitForFinished();
     }
+}
+
+// On a server that cannot say which process made a window (here one without the X-Resource
+// extension, as for clients of other hosts) and without _NET_WM_PID, each window is an
+// application of its own, named by its class; force-quitting it disconnects its client.
+TEST(X11RunningApplications, WindowsOfNoKnownProcessAreApplicationsOfTheirOwn)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+    {
+        if (TestSupport::PrivateXServer::Required())
+            FAIL() << "Xvfb is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-extension"), QStringLiteral("X-Resource"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("800x600x24")});
+    QByteArray number;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            number += server.readAllStandardOutput();
+            return number.endsWith('\n') || server.state() == QProcess::NotRunning;
+        }))
+        << "Xvfb did not report its display";
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    {
+        X11WishProgram wish(display);
+        if (!wish.Problem().isEmpty())
+            GTEST_SKIP() << wish.Problem().toStdString();
+        auto opened = Platform::X11Desktop::Open(display);
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        auto desktop = *opened;
+        ASSERT_TRUE(wish.Show({QStringLiteral("QvRemote"), QStringLiteral("First"), QStringLiteral("100x80+10+10")}));
+        ASSERT_TRUE(wish.Show({QStringLiteral("QvRemote"), QStringLiteral("Second"), QStringLiteral("100x80+200+10")}));
+        std::vector<Platform::DesktopApplication> applications;
+        ASSERT_TRUE(RunMainLoopUntil([&] { return (applications = desktop->RunningApplications().value()).size() == 2; }));
+        for (const Platform::DesktopApplication& application : applications)
+        {
+            EXPECT_EQ(application.name, QStringLiteral("QvRemote"));
+            EXPECT_EQ(application.bundleIdentifier, QStringLiteral("QvRemote"));
+            EXPECT_GE(application.processIdentifier, Platform::kFirstNonProcessApplication);
+            EXPECT_TRUE(QVRRunningApplication::RunningApplicationWithDescription(application));
+        }
+        EXPECT_NE(applications[0].processIdentifier, applications[1].processIdentifier);
+        std::set<qint64> owners;
+        for (const Platform::DesktopWindow& window : desktop->Windows().value())
+            owners.insert(window.processIdentifier);
+        EXPECT_EQ(owners, (std::set<qint64>{applications[0].processIdentifier, applications[1].processIdentifier}));
+
+        const qint64 first = applications[0].processIdentifier;
+        EXPECT_TRUE(desktop->IsProcessRunning(first));
+        ASSERT_TRUE(desktop->TerminateApplication(first, true).ok());
+        // The client goes, with every window it made.
+        ASSERT_TRUE(wish.Process().waitForFinished(5000));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return !desktop->IsProcessRunning(first); }));
+        EXPECT_TRUE(desktop->RunningApplications().value().empty());
+    }
+    server.kill();
+    server.waitForFinished();
 }
