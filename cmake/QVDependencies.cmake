@@ -14,4 +14,4 @@ set(QV_OPENCV_LIBS QVOpenCV::imgproc QVOpenCV::core)
 # The X11 desktop talks to the server through xcb (never Xlib); keymaps come from xkbcommon, also
 # compiled from layout names without a server.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes xcb-xkb xcb-xtest xcb-xinput
-                  xcb-screensaver xkbcommon xkbcommon-x11)
+                  xcb-screensaver xcb-res xkbcommon xkbcommon-x11)

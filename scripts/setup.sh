@@ -21,8 +21,10 @@ PACKAGES=(
   tesseract-ocr tesseract-ocr-eng
   # the X11 desktop; Xvfb, openbox and xclip only for its tests
   libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev
-  libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
+  libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
   xvfb openbox xclip
+  # tests: wish runs windows of one interpreter with Tk, which names no process on them
+  tk
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )

@@ -1,5 +1,7 @@
 #include "Platform/Desktop.h"
 
+#include <limits>
+
 #include <csignal>
 
 #include <QFile>
@@ -191,7 +193,8 @@ QVResult<void> XDesktop::QuitApplication(qint64)
 
 QVResult<void> XDesktop::TerminateApplication(qint64 processIdentifier, bool force)
 {
-    if (processIdentifier < 1)
+    // A larger number is no process (a desktop may number applications that are not processes).
+    if (processIdentifier < 1 || processIdentifier > std::numeric_limits<pid_t>::max())
         return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
     if (::kill(pid_t(processIdentifier), force ? SIGKILL : SIGTERM) != 0)
         return QVFailure(QStringLiteral("Cannot signal process %1: %2").arg(processIdentifier).arg(QString::fromLocal8Bit(strerror(errno))));
@@ -200,7 +203,8 @@ QVResult<void> XDesktop::TerminateApplication(qint64 processIdentifier, bool for
 
 bool XDesktop::IsProcessRunning(qint64 processIdentifier)
 {
-    return processIdentifier > 0 && ::kill(pid_t(processIdentifier), 0) == 0;
+    return processIdentifier > 0 && processIdentifier <= std::numeric_limits<pid_t>::max() &&
+           ::kill(pid_t(processIdentifier), 0) == 0;
 }
 
 QVResult<void> XDesktop::LaunchApplication(const QString& path)

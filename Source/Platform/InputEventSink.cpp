@@ -93,7 +93,7 @@ std::shared_ptr<InputEventSink> InputEventSink::CreateFor(XDesktop& desktop)
                                               {
                                                   auto* current =
                                                       dynamic_cast<X11Desktop*>(&XDesktop::Current());
-                                                  return current ? current->GlobalOrigin() : QPoint();
+                                                  return current ? current->RootMapping() : X11RootMapping{};
                                               });
         if (opened)
             return *opened;

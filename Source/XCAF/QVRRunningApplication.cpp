@@ -116,7 +116,9 @@ QVRRunningApplication::RunningApplicationWithDescription(const Platform::Desktop
             return QVRRunningApplication(std::move(live));
         }
     }
-    if (application.path.isEmpty())
+    // A desktop may know an application without a file (a window of another host) and then
+    // names it by a bundle identifier of its own.
+    if (application.path.isEmpty() && application.bundleIdentifier.isEmpty())
     {
         QVLog("RunningApplications", "Ignoring NSRunningApplication %@ with no path with pid %d",
               application.name, int(pid));

@@ -23,7 +23,8 @@ public:
     explicit QVRRunningApplication(Platform::DesktopApplication application);
 
     // The shared record of the described process; null for a process identifier below 1 or
-    // a process without a path. A live record for the process is reused as it is.
+    // a process with neither a path nor a bundle identifier. A live record for the process is
+    // reused as it is.
     static QVRRunningApplication
     RunningApplicationWithDescription(const Platform::DesktopApplication& application);
     // The shared record of a process the desktop lists; null when it does not list it.

@@ -47,8 +47,8 @@ std::unique_ptr<QProcess> StartOwner()
 
 } // namespace
 
-// Screens follow the server's monitors as they change; screen 0 is the one at the origin, and
-// the others are placed from its corner.
+// Screens follow the server's monitors as they change; screen 0 is the primary one, and the
+// others are placed from its corner.
 TEST(X11Desktop, ScreensFollowTheMonitors)
 {
     QV_PRIVATE_X_SERVER(display, false);
@@ -64,7 +64,7 @@ TEST(X11Desktop, ScreensFollowTheMonitors)
     } cases[] = {
         {"side by side", {QRect(0, 0, 960, 1080), QRect(960, 0, 960, 1080)}, {QRectF(0, 0, 960, 1080), QRectF(960, 0, 960, 1080)}},
         {"stacked", {QRect(0, 0, 1920, 540), QRect(0, 540, 1920, 540)}, {QRectF(0, 0, 1920, 540), QRectF(0, 540, 1920, 540)}},
-        {"zero screen listed second", {QRect(1000, 0, 920, 1080), QRect(0, 0, 1000, 1080)}, {QRectF(0, 0, 1000, 1080), QRectF(1000, 0, 920, 1080)}},
+        {"primary right of the root's corner", {QRect(1000, 0, 920, 1080), QRect(0, 0, 1000, 1080)}, {QRectF(0, 0, 920, 1080), QRectF(-1000, 0, 1000, 1080)}},
     };
     for (const auto& c : cases)
     {

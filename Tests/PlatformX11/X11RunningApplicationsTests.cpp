@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <set>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "MFramework/XApplicationIdentifier.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11Windows.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
+#include "X11WishProgram.h"
 #include "XCAF/HandleAppLaunchQuitReceiver.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -156,4 +165,196 @@ TEST(X11RunningApplications, WindowKindsGiveBackgroundAndHidingWithoutWindowMana
         process->kill();
         process->waitForFinished();
     }
+}
+
+// One interpreter showing windows of two WM_CLASS classes runs two applications, named by their
+// classes, though Tk names no process on its windows: the server says which process made them.
+// The first keeps the process identifier; the second is numbered apart and still reaches its
+// process through the desktop's operations.
+TEST(X11RunningApplications, OneInterpretersWindowsOfTwoClassesAreTwoApplications)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11WishProgram wish(display);
+    if (!wish.Problem().isEmpty())
+        GTEST_SKIP() << wish.Problem().toStdString();
+    auto opened = Platform::X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    auto desktop = *opened;
+    Platform::XDesktop::Install(desktop);
+
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvJournal"), QStringLiteral("Journal"), QStringLiteral("200x100+10+10")}));
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvMemo"), QStringLiteral("Memo"), QStringLiteral("200x100+300+10")}));
+    // The interpreter's applications, by name (windows other tests of the process left on the
+    // server do not count).
+    std::map<QString, qint64> numbers;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            numbers.clear();
+            for (const Platform::DesktopApplication& application : desktop->RunningApplications().value())
+                if (QFileInfo(application.path).fileName().startsWith(QLatin1String("wish")))
+                    numbers[application.name] = application.processIdentifier;
+            return numbers.size() == 2;
+        }));
+    ASSERT_TRUE(numbers.contains(QStringLiteral("QvJournal")) && numbers.contains(QStringLiteral("QvMemo")))
+        << "the applications are not named by their classes";
+    const qint64 journal = numbers[QStringLiteral("QvJournal")];
+    const qint64 memo = numbers[QStringLiteral("QvMemo")];
+    EXPECT_EQ(journal, wish.ProcessIdentifier());
+    EXPECT_GE(memo, Platform::kFirstNonProcessApplication);
+    int seen = 0;
+    for (const Platform::DesktopWindow& window : desktop->Windows().value())
+    {
+        if (window.title != QStringLiteral("Journal") && window.title != QStringLiteral("Memo"))
+            continue;
+        SCOPED_TRACE(window.title->toStdString());
+        ++seen;
+        EXPECT_EQ(window.processIdentifier, window.title == QStringLiteral("Journal") ? journal : memo);
+    }
+    EXPECT_EQ(seen, 2);
+
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvDraft"), QStringLiteral("Draft"), QStringLiteral("200x100+600+10")}));
+    XRunningApplicationsList::Start();
+    std::optional<QVRRunningApplication> memoRecord, draftRecord;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            XRunningApplicationsList::UpdateNow();
+            memoRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvMemo"), 0);
+            draftRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvDraft"), 0);
+            return memoRecord && draftRecord;
+        }));
+    const auto journalRecord = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("QvJournal"), 0);
+    ASSERT_TRUE(journalRecord);
+    EXPECT_FALSE(memoRecord->isTerminated());
+
+    // An application that is not the whole process ends with its last window.
+    ASSERT_TRUE(wish.Destroy(2));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return memoRecord->isTerminated(); }));
+    EXPECT_FALSE(journalRecord->isTerminated());
+    EXPECT_FALSE(draftRecord->isTerminated());
+
+    // Force-quitting one of them ends the interpreter, and with it every one.
+    ASSERT_TRUE(draftRecord->forceTerminate());
+    ASSERT_TRUE(wish.Process().waitForFinished(5000));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return draftRecord->isTerminated(); }));
+    EXPECT_TRUE(journalRecord->isTerminated());
+    XRunningApplicationsList::Stop();
+    Platform::XDesktop::Install(nullptr);
+}
+
+// How an application is described from what its window tells: its desktop entry's name (here an
+// entry of the test's own that starts this very command line), else its WM_CLASS class, else its
+// executable; a window of another host with no program of its name here is still a record, known
+// by its class.
+TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
+{
+    const QString sleepPath = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(sleepPath.isEmpty());
+    const QString entries = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(entries));
+    ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-nap.desktop"),
+                                       QStringLiteral("[Desktop Entry]\nType=Application\nName=Quavrel Nap\nExec=%1 61\n")
+                                           .arg(sleepPath)
+                                           .toUtf8()));
+    auto napping = Start(QStringLiteral("sleep"), {QStringLiteral("61")});
+    auto sleeping = Start(QStringLiteral("sleep"), {QStringLiteral("62")});
+    const struct
+    {
+        const char* name;
+        qint64 process;
+        QString instance, wmClass;
+        QString expectedName, expectedBundle;
+        bool hasPath;
+    } cases[] = {
+        {"entry by command line", napping->processId(), QString(), QString(), QStringLiteral("Quavrel Nap"),
+         QStringLiteral("quavrel-nap"), true},
+        {"class", sleeping->processId(), QStringLiteral("nap"), QStringLiteral("Napper"), QStringLiteral("Napper"), QString(), true},
+        {"executable", sleeping->processId(), QString(), QString(), QStringLiteral("sleep"), QString(), true},
+        {"another host's program found here", 0, QStringLiteral("sh"), QStringLiteral("Shell"), QStringLiteral("Shell"),
+         QString(), true},
+        {"another host's program", 0, QStringLiteral("qv-remote-only"), QStringLiteral("QvRemote"),
+         QStringLiteral("QvRemote"), QStringLiteral("QvRemote"), false},
+    };
+    qint64 number = Platform::kFirstNonProcessApplication + 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Platform::DesktopApplication described =
+            Platform::DescribeApplication(++number, c.process, c.instance, c.wmClass);
+        EXPECT_EQ(described.processIdentifier, number);
+        EXPECT_EQ(described.name, c.expectedName);
+        EXPECT_EQ(described.bundleIdentifier, c.expectedBundle);
+        EXPECT_EQ(!described.path.isEmpty(), c.hasPath) << described.path.toStdString();
+        const QVRRunningApplication record = QVRRunningApplication::RunningApplicationWithDescription(described);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record.name(), c.expectedName);
+        EXPECT_FALSE(record.bundleIdentifier().isEmpty());
+    }
+    for (auto* process : {napping.get(), sleeping.get()})
+    {
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
+// On a server that cannot say which process made a window (here one without the X-Resource
+// extension, as for clients of other hosts) and without _NET_WM_PID, each window is an
+// application of its own, named by its class; force-quitting it disconnects its client.
+TEST(X11RunningApplications, WindowsOfNoKnownProcessAreApplicationsOfTheirOwn)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+    {
+        if (TestSupport::PrivateXServer::Required())
+            FAIL() << "Xvfb is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-extension"), QStringLiteral("X-Resource"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("800x600x24")});
+    QByteArray number;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            number += server.readAllStandardOutput();
+            return number.endsWith('\n') || server.state() == QProcess::NotRunning;
+        }))
+        << "Xvfb did not report its display";
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    {
+        X11WishProgram wish(display);
+        if (!wish.Problem().isEmpty())
+            GTEST_SKIP() << wish.Problem().toStdString();
+        auto opened = Platform::X11Desktop::Open(display);
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        auto desktop = *opened;
+        ASSERT_TRUE(wish.Show({QStringLiteral("QvRemote"), QStringLiteral("First"), QStringLiteral("100x80+10+10")}));
+        ASSERT_TRUE(wish.Show({QStringLiteral("QvRemote"), QStringLiteral("Second"), QStringLiteral("100x80+200+10")}));
+        std::vector<Platform::DesktopApplication> applications;
+        ASSERT_TRUE(RunMainLoopUntil([&] { return (applications = desktop->RunningApplications().value()).size() == 2; }));
+        for (const Platform::DesktopApplication& application : applications)
+        {
+            EXPECT_EQ(application.name, QStringLiteral("QvRemote"));
+            EXPECT_EQ(application.bundleIdentifier, QStringLiteral("QvRemote"));
+            EXPECT_GE(application.processIdentifier, Platform::kFirstNonProcessApplication);
+            EXPECT_TRUE(QVRRunningApplication::RunningApplicationWithDescription(application));
+        }
+        EXPECT_NE(applications[0].processIdentifier, applications[1].processIdentifier);
+        std::set<qint64> owners;
+        for (const Platform::DesktopWindow& window : desktop->Windows().value())
+            owners.insert(window.processIdentifier);
+        EXPECT_EQ(owners, (std::set<qint64>{applications[0].processIdentifier, applications[1].processIdentifier}));
+
+        const qint64 first = applications[0].processIdentifier;
+        EXPECT_TRUE(desktop->IsProcessRunning(first));
+        ASSERT_TRUE(desktop->TerminateApplication(first, true).ok());
+        // The client goes, with every window it made.
+        ASSERT_TRUE(wish.Process().waitForFinished(5000));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return !desktop->IsProcessRunning(first); }));
+        EXPECT_TRUE(desktop->RunningApplications().value().empty());
+    }
+    server.kill();
+    server.waitForFinished();
 }

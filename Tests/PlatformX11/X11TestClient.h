@@ -23,7 +23,14 @@ public:
         mConnection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
         mScreen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
     }
-    ~X11TestClient() { xcb_disconnect(mConnection); }
+    // Monitors set by the test are deleted again: the server, and so the main screen, is shared
+    // by the tests of the process.
+    ~X11TestClient()
+    {
+        if (mMonitorsSet && Ok())
+            DeleteMonitors();
+        xcb_disconnect(mConnection);
+    }
 
     bool Ok() const { return xcb_connection_has_error(mConnection) == 0; }
     xcb_connection_t* Raw() const { return mConnection; }
@@ -150,6 +157,21 @@ public:
         return point;
     }
 
+    // The first window (a child of the root or of a window manager's frame) whose WM_CLASS class
+    // is `wmClass`; none when there is none.
+    xcb_window_t FindByClass(const QString& wmClass)
+    {
+        return FindByClassBelow(mScreen->root, wmClass, 2);
+    }
+
+    QPoint PointerRootPosition()
+    {
+        auto* reply = xcb_query_pointer_reply(mConnection, xcb_query_pointer(mConnection, mScreen->root), nullptr);
+        const QPoint point = reply ? QPoint(reply->root_x, reply->root_y) : QPoint(-1, -1);
+        std::free(reply);
+        return point;
+    }
+
     // Replaces the server's monitors with `rects`; the first takes the server's one output.
     bool SetMonitors(const std::vector<QRect>& rects)
     {
@@ -160,10 +182,8 @@ public:
             return false;
         const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources);
         const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources);
-        auto* monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, Root(), 0), nullptr);
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
-            xcb_randr_delete_monitor(c, Root(), it.data->name);
-        std::free(monitors);
+        DeleteMonitors();
+        mMonitorsSet = true;
         for (size_t i = 0; i < rects.size(); ++i)
         {
             const QByteArray name = "QV-" + QByteArray::number(int(i));
@@ -209,6 +229,48 @@ public:
     }
 
 private:
+    void DeleteMonitors()
+    {
+        xcb_connection_t* c = mConnection;
+        auto* monitors = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, Root(), 0), nullptr);
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem; xcb_randr_monitor_info_next(&it))
+            xcb_randr_delete_monitor(c, Root(), it.data->name);
+        std::free(monitors);
+        Sync();
+    }
+
+    xcb_window_t FindByClassBelow(xcb_window_t parent, const QString& wmClass, int depth)
+    {
+        auto* tree = xcb_query_tree_reply(mConnection, xcb_query_tree(mConnection, parent), nullptr);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        std::vector<xcb_window_t> children(xcb_query_tree_children(tree),
+                                           xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        for (const xcb_window_t child : children)
+        {
+            auto* reply = xcb_get_property_reply(
+                mConnection, xcb_get_property(mConnection, 0, child, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+            QString found;
+            if (reply && reply->format == 8)
+            {
+                const QList<QByteArray> parts =
+                    QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply)).split('\0');
+                if (parts.size() > 1)
+                    found = QString::fromLatin1(parts[1]);
+            }
+            std::free(reply);
+            if (found == wmClass)
+                return child;
+            if (depth > 1)
+                if (const xcb_window_t below = FindByClassBelow(child, wmClass, depth - 1); below != XCB_WINDOW_NONE)
+                    return below;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
     xcb_connection_t* mConnection = nullptr;
     xcb_screen_t* mScreen = nullptr;
+    bool mMonitorsSet = false;
 };

@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Scheduling/ThreadFinished.h"
+#include "X11TestClient.h"
 #include "X11TypingWindow.h"
 #include "MFramework/ApplicationTarget.h"
 
@@ -145,6 +146,49 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
         10));
     EXPECT_EQ(window.LastClick(), QPoint(100, 70));
     EXPECT_EQ(window.LastButton(), 1);
+}
+
+// The primary monitor is the main screen even where another monitor holds the root's corner:
+// global coordinates start at the primary's corner, and the pointer, window frames and clicks
+// all use that one origin.
+TEST_F(X11TypingTest, ThePrimaryMonitorsCornerIsTheGlobalOrigin)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.SetMonitors({QRect(1280, 0, 640, 480), QRect(0, 0, 1280, 1024)}));
+    ASSERT_TRUE(InstallDesktop(display));
+    Platform::XDesktop& desktop = Platform::XDesktop::Current();
+    const auto screens = desktop.Screens();
+    ASSERT_TRUE(screens.ok()) << screens.error().toStdString();
+    ASSERT_EQ(screens->size(), 2u);
+    EXPECT_EQ((*screens)[0].frame, QRectF(0, 0, 640, 480));
+    EXPECT_EQ((*screens)[1].frame, QRectF(-1280, 0, 1280, 1024));
+
+    X11TypingWindow window(display, QRect(1280, 0, 200, 150));
+    ASSERT_TRUE(window.Ok());
+    const auto token = ThreadFinished::GetNewToken();
+    UCGRemoteControl::PostMouse(ApplicationTarget(), mGroup, 0, {10, 10}, {10, 10}, true, 1, 0, false, token);
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            window.Poll();
+            return window.Clicks() == 1 && ThreadFinished::IsFinished(token);
+        },
+        10));
+    EXPECT_EQ(window.LastClick(), QPoint(10, 10));
+    EXPECT_EQ(client.PointerRootPosition(), QPoint(1290, 10));
+    EXPECT_EQ(*desktop.MouseLocation(), QPointF(10, 10));
+
+    // A point on the left monitor, moved to by another client, reads with negative x.
+    xcb_warp_pointer(client.Raw(), XCB_NONE, client.Root(), 0, 0, 0, 0, 1000, 500);
+    client.Sync();
+    EXPECT_EQ(*desktop.MouseLocation(), QPointF(-280, 500));
+    const auto windows = desktop.Windows();
+    ASSERT_TRUE(windows.ok());
+    const auto shown = std::find_if(windows->begin(), windows->end(), [&](const Platform::DesktopWindow& w)
+                                    { return w.windowNumber == qint64(window.Window()); });
+    ASSERT_NE(shown, windows->end());
+    EXPECT_EQ(shown->frame, QRectF(0, 0, 200, 150));
 }
 
 // Simulated keystrokes carry their modifiers by the one mapping, with no special case for

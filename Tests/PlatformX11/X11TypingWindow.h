@@ -117,6 +117,7 @@ public:
     int Clicks() const { return mClicks; }
     QPoint LastClick() const { return mLastClick; }
     uint8_t LastButton() const { return mLastButton; }
+    xcb_window_t Window() const { return mWindow; }
 
 private:
     xcb_atom_t Atom(const char* name)

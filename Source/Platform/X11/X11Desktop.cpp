@@ -41,9 +41,9 @@ QString X11Desktop::DisplayName() const
     return mConnection->DisplayName();
 }
 
-QPoint X11Desktop::GlobalOrigin()
+X11RootMapping X11Desktop::RootMapping()
 {
-    return Lost() ? QPoint() : mScreens->Origin();
+    return Lost() ? X11RootMapping{} : mScreens->Mapping();
 }
 
 bool X11Desktop::HasWindowManager()
@@ -77,6 +77,22 @@ QVResult<void> X11Desktop::QuitApplication(qint64 processIdentifier)
     if (Lost())
         return XDesktop::QuitApplication(processIdentifier);
     return mWindows->Close(processIdentifier);
+}
+
+QVResult<void> X11Desktop::TerminateApplication(qint64 processIdentifier, bool force)
+{
+    if (Lost() || processIdentifier < kFirstNonProcessApplication)
+        return XDesktop::TerminateApplication(processIdentifier, force);
+    if (const qint64 process = mWindows->ProcessOf(processIdentifier))
+        return XDesktop::TerminateApplication(process, force);
+    return mWindows->KillClients(processIdentifier);
+}
+
+bool X11Desktop::IsProcessRunning(qint64 processIdentifier)
+{
+    if (Lost() || processIdentifier < kFirstNonProcessApplication)
+        return XDesktop::IsProcessRunning(processIdentifier);
+    return mWindows->IsListed(processIdentifier);
 }
 
 void X11Desktop::SetApplicationsChangedHandler(std::function<void()> handler)
@@ -116,7 +132,7 @@ QVResult<std::vector<DesktopWindow>> X11Desktop::Windows()
 {
     if (Lost())
         return XDesktop::Windows();
-    return mWindows->Windows(mScreens->Origin());
+    return mWindows->Windows(mScreens->Mapping());
 }
 
 QVResult<QPointF> X11Desktop::MouseLocation()
@@ -127,7 +143,7 @@ QVResult<QPointF> X11Desktop::MouseLocation()
                                       "QueryPointer");
     if (!pointer)
         return XDesktop::MouseLocation();
-    return QPointF(QPoint(pointer->root_x, pointer->root_y) - mScreens->Origin());
+    return mScreens->Mapping().FromRoot(QPoint(pointer->root_x, pointer->root_y));
 }
 
 QVResult<uint32_t> X11Desktop::PressedMouseButtons()
@@ -215,8 +231,7 @@ QVResult<DesktopBitmap> X11Desktop::Capture(const QRectF& rect, qint64 windowNum
 {
     if (Lost())
         return XDesktop::Capture(rect, windowNumber, belowWindow);
-    const QPoint origin = mScreens->Origin();
-    const QRect area = rect.toAlignedRect().translated(origin);
+    const QRect area = mScreens->Mapping().ToRoot(rect);
     xcb_connection_t* c = mConnection->Raw();
     auto layerOf = [&](xcb_window_t top) -> std::optional<X11Capture::Layer> {
         auto geometry = mConnection->Reply(xcb_get_geometry_reply, xcb_get_geometry(c, top), "GetGeometry");

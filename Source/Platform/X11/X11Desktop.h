@@ -5,12 +5,12 @@
 #pragma once
 
 #include "Platform/Desktop.h"
+#include "Platform/X11/X11Screens.h"
 
 namespace Platform
 {
 
 class XcbConnection;
-class X11Screens;
 class X11Windows;
 class X11Capture;
 
@@ -26,6 +26,10 @@ public:
     QVResult<void> ActivateApplication(qint64 processIdentifier, bool allWindows) override;
     QVResult<void> SetApplicationHidden(qint64 processIdentifier, bool hidden) override;
     QVResult<void> QuitApplication(qint64 processIdentifier) override;
+    // Applications are numbered as X11Windows says: these find the process behind the number,
+    // and disconnect the windows' client where there is none on this machine.
+    QVResult<void> TerminateApplication(qint64 processIdentifier, bool force) override;
+    bool IsProcessRunning(qint64 processIdentifier) override;
     void SetApplicationsChangedHandler(std::function<void()> handler) override;
     QVResult<std::vector<DesktopScreen>> Screens() override;
     QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen) override;
@@ -51,8 +55,8 @@ public:
     bool HasWindowManager();
     // As given to Open.
     QString DisplayName() const;
-    // Where the global origin (the zero screen's corner) is on the root window.
-    QPoint GlobalOrigin();
+    // Between global and root-window coordinates (the global origin is the zero screen's corner).
+    X11RootMapping RootMapping();
     X11Capture& Capturer() { return *mCapture; }
 
 private:

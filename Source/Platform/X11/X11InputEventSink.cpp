@@ -66,7 +66,7 @@ int ModifierOfVirtualKey(uint16_t keyCode)
 } // namespace
 
 QVResult<std::shared_ptr<X11InputEventSink>> X11InputEventSink::Open(const QString& displayName,
-                                                                     std::function<QPoint()> origin)
+                                                                     std::function<X11RootMapping()> mapping)
 {
     auto connection = XcbConnection::Open(displayName);
     if (!connection)
@@ -78,7 +78,7 @@ QVResult<std::shared_ptr<X11InputEventSink>> X11InputEventSink::Open(const QStri
         return QVFailure(QStringLiteral("The X server has no XTest extension; input cannot be simulated"));
     std::shared_ptr<X11InputEventSink> sink(new X11InputEventSink());
     sink->mConnection = *connection;
-    sink->mOrigin = std::move(origin);
+    sink->mMapping = std::move(mapping);
     if (!xkb_x11_setup_xkb_extension(raw, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
                                      &sink->mXkbEventBase, nullptr))
@@ -287,8 +287,7 @@ void X11InputEventSink::FakeButton(uint8_t button, bool press)
 
 void X11InputEventSink::MoveTo(const QPointF& point)
 {
-    const QPoint origin = mOrigin ? mOrigin() : QPoint();
-    const QPoint root = point.toPoint() + origin;
+    const QPoint root = (mMapping ? mMapping() : X11RootMapping{}).ToRoot(point);
     xcb_test_fake_input(mConnection->Raw(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, mConnection->Root(),
                         int16_t(root.x()), int16_t(root.y()), 0);
 }
@@ -628,8 +627,7 @@ QPointF X11InputEventSink::PointerLocation()
         xcb_query_pointer_reply, xcb_query_pointer(mConnection->Raw(), mConnection->Root()), "QueryPointer");
     if (!pointer)
         return {};
-    const QPoint origin = mOrigin ? mOrigin() : QPoint();
-    return QPointF(QPoint(pointer->root_x, pointer->root_y) - origin);
+    return (mMapping ? mMapping() : X11RootMapping{}).FromRoot(QPoint(pointer->root_x, pointer->root_y));
 }
 
 size_t X11InputEventSink::BoundSpareKeyCount() const

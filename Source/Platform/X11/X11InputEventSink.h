@@ -28,6 +28,7 @@
 
 #include "Platform/InputEventSink.h"
 #include "Platform/QVResult.h"
+#include "Platform/X11/X11Screens.h"
 
 struct xkb_keymap;
 
@@ -39,9 +40,10 @@ class XcbConnection;
 class X11InputEventSink final : public InputEventSink, public std::enable_shared_from_this<X11InputEventSink>
 {
 public:
-    // `origin` gives the root position of the global origin (the zero screen's corner).
+    // `mapping` gives the desktop's mapping between global and root coordinates as it is now;
+    // without one they are the same.
     static QVResult<std::shared_ptr<X11InputEventSink>> Open(const QString& displayName,
-                                                             std::function<QPoint()> origin = {});
+                                                             std::function<X11RootMapping()> mapping = {});
     ~X11InputEventSink() override;
 
     void Post(const InputEvent& event, qint64 process) override;
@@ -102,7 +104,7 @@ private:
     void PostSystemDefined(const InputEvent& event);
 
     std::shared_ptr<XcbConnection> mConnection;
-    std::function<QPoint()> mOrigin;
+    std::function<X11RootMapping()> mMapping;
     int mHandlerToken = 0;
     uint8_t mXkbEventBase = 0;
     int32_t mDeviceID = -1;

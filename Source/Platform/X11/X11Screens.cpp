@@ -48,11 +48,11 @@ const std::vector<DesktopScreen>& X11Screens::Screens()
     return mScreens;
 }
 
-QPoint X11Screens::Origin()
+X11RootMapping X11Screens::Mapping()
 {
     if (!mValid)
         Read();
-    return mOrigin;
+    return {mOrigin};
 }
 
 void X11Screens::Read()
@@ -91,22 +91,25 @@ void X11Screens::Read()
         monitors.push_back({QRect(0, 0, screen.width_in_pixels, screen.height_in_pixels), true});
     }
 
-    auto zero = std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.rect.topLeft().isNull(); });
+    // The primary monitor is where the desktop puts its panels and new windows: the user's main
+    // screen, whatever its place on the root window.
+    auto zero = std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
     if (zero == monitors.end())
-        zero = std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
+        zero = std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.rect.topLeft().isNull(); });
     if (zero == monitors.end())
         zero = monitors.begin();
     std::rotate(monitors.begin(), zero, zero + 1);
     mOrigin = monitors.front().rect.topLeft();
+    const X11RootMapping mapping{mOrigin};
 
     const QRect workArea = WorkArea();
     mScreens.clear();
     mOutputs.clear();
     for (const Monitor& monitor : monitors)
     {
-        DesktopScreen screen{QRectF(monitor.rect.translated(-mOrigin)), monitor.builtIn};
+        DesktopScreen screen{mapping.FromRoot(monitor.rect), monitor.builtIn};
         if (!workArea.isEmpty())
-            screen.visibleFrame = QRectF(monitor.rect.intersected(workArea).translated(-mOrigin));
+            screen.visibleFrame = mapping.FromRoot(monitor.rect.intersected(workArea));
         mScreens.push_back(screen);
         mOutputs.push_back(monitor.output);
     }

@@ -1,15 +1,29 @@
 // The monitors of the X screen as the desktop's screens. RandR 1.5 monitors where the server
-// has them, else the whole root window as one screen. Screen 0 is the monitor whose corner is
-// at the root's origin (else the primary one), and global coordinates start at its corner.
+// has them, else the whole root window as one screen. Screen 0 is the primary monitor (else the
+// one whose corner is at the root's origin), and global coordinates start at its corner, so a
+// monitor to its left has negative x.
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include "Platform/Desktop.h"
 #include "Platform/X11/XcbConnection.h"
 
 namespace Platform
 {
+
+// Between global coordinates and the root window's. Every conversion goes through here, so
+// screens, windows, the pointer, capture and simulated input agree on one origin.
+struct X11RootMapping
+{
+    QPoint origin; // the global origin on the root window
+
+    QPoint ToRoot(const QPointF& global) const { return global.toPoint() + origin; }
+    QRect ToRoot(const QRectF& global) const { return global.toAlignedRect().translated(origin); }
+    QPointF FromRoot(const QPoint& root) const { return QPointF(root - origin); }
+    QRectF FromRoot(const QRect& root) const { return QRectF(root.translated(-origin)); }
+};
 
 class X11Screens
 {
@@ -19,9 +33,9 @@ public:
 
     // Read from the server.
     const std::vector<DesktopScreen>& Screens();
-    // Where global coordinates start, in root coordinates: from the last reading, read again
+    // Where global coordinates start on the root window: from the last reading, read again
     // after the server reports a change.
-    QPoint Origin();
+    X11RootMapping Mapping();
     // Forgets the last reading, so the next call asks the server.
     void Invalidate() { mValid = false; }
 

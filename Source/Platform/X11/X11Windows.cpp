@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "Platform/Folders.h"
+#include "Platform/DesktopEntries.h"
+
+#include <xcb/res.h>
 
 namespace Platform
 {
@@ -36,54 +38,17 @@ uint32_t FirstCardinal(const XcbReply<xcb_get_property_reply_t>& reply, uint32_t
     return count > 0 ? value[0] : fallback;
 }
 
-// The desktop-file IDs by the canonical path of the executable their entries start. Read once:
-// installed entries change rarely, and an application started from a new one still shows by
-// its path and name.
-const std::unordered_map<QString, QString>& DesktopEntriesByExecutable()
+QStringList CommandLine(qint64 process)
 {
-    static std::unordered_map<QString, QString> entries;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        QStringList folders{DataHomeFolder()};
-        folders += DataFolders();
-        for (const QString& base : folders)
-        {
-            const QString root = base + QStringLiteral("/applications");
-            QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-            {
-                const QString path = it.next();
-                QString id = QDir(root).relativeFilePath(path);
-                id.chop(int(sizeof(".desktop") - 1));
-                id.replace(QLatin1Char('/'), QLatin1Char('-'));
-                QFile file(path);
-                if (!file.open(QIODevice::ReadOnly))
-                    continue;
-                bool inEntry = false;
-                while (!file.atEnd())
-                {
-                    const QString line = QString::fromUtf8(file.readLine()).trimmed();
-                    if (line.startsWith(QLatin1Char('[')))
-                    {
-                        inEntry = line == QLatin1String("[Desktop Entry]");
-                        continue;
-                    }
-                    if (!inEntry || !line.startsWith(QLatin1String("Exec=")))
-                        continue;
-                    QString program = line.mid(5).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-                    program.remove(QLatin1Char('"'));
-                    if (!program.startsWith(QLatin1Char('/')))
-                        program = QStandardPaths::findExecutable(program);
-                    const QString canonical = program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
-                    // The first entry found wins, as the data folders are searched in order.
-                    if (!canonical.isEmpty())
-                        entries.emplace(canonical, id);
-                    break;
-                }
-            }
-        }
-    });
-    return entries;
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(process));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList words;
+    for (const QByteArray& word : file.readAll().split('\0'))
+        words << QString::fromLocal8Bit(word);
+    if (!words.isEmpty() && words.back().isEmpty())
+        words.removeLast();
+    return words;
 }
 
 QString Subrole(XcbConnection& connection, const XcbReply<xcb_get_property_reply_t>& types, bool transient)
@@ -120,29 +85,51 @@ bool IsRegularSubrole(const QString& subrole)
 
 } // namespace
 
-DesktopApplication DescribeProcess(qint64 processIdentifier)
+DesktopApplication DescribeApplication(qint64 application, qint64 process, const QString& instance,
+                                       const QString& wmClass)
 {
-    DesktopApplication application;
-    application.processIdentifier = processIdentifier;
-    const QString proc = QStringLiteral("/proc/%1/").arg(processIdentifier);
-    application.path = QFileInfo(proc + QStringLiteral("exe")).symLinkTarget();
-    if (application.path.endsWith(QLatin1String(" (deleted)")))
-        application.path.chop(10);
-    if (!application.path.isEmpty())
-        application.name = QFileInfo(application.path).fileName();
+    DesktopApplication described;
+    described.processIdentifier = application;
+    QString executableName;
+    QStringList commandLine;
+    if (process > 0)
+    {
+        const QString proc = QStringLiteral("/proc/%1/").arg(process);
+        described.path = QFileInfo(proc + QStringLiteral("exe")).symLinkTarget();
+        if (described.path.endsWith(QLatin1String(" (deleted)")))
+            described.path.chop(10);
+        if (!described.path.isEmpty())
+            executableName = QFileInfo(described.path).fileName();
+        else
+        {
+            QFile comm(proc + QStringLiteral("comm"));
+            if (comm.open(QIODevice::ReadOnly))
+                executableName = QString::fromUtf8(comm.readAll()).trimmed();
+        }
+        commandLine = CommandLine(process);
+    }
+    const auto entry = DesktopEntries::Installed().Find(instance, wmClass, described.path, commandLine);
+    if (entry)
+    {
+        described.name = entry->name;
+        described.bundleIdentifier = entry->id;
+    }
+    else if (!wmClass.isEmpty())
+        described.name = wmClass;
     else
+        described.name = executableName;
+    if (process <= 0)
     {
-        QFile comm(proc + QStringLiteral("comm"));
-        if (comm.open(QIODevice::ReadOnly))
-            application.name = QString::fromUtf8(comm.readAll()).trimmed();
+        // A window of another host: the program of the same name here stands for its file.
+        if (entry && !entry->program.isEmpty())
+            described.path = entry->program;
+        for (const QString& name : {instance, wmClass.toLower()})
+            if (described.path.isEmpty() && !name.isEmpty() && !name.contains(u'/'))
+                described.path = QStandardPaths::findExecutable(name);
+        if (described.path.isEmpty() && described.bundleIdentifier.isEmpty())
+            described.bundleIdentifier = wmClass.isEmpty() ? instance : wmClass;
     }
-    if (!application.path.isEmpty())
-    {
-        const auto& entries = DesktopEntriesByExecutable();
-        if (auto it = entries.find(application.path); it != entries.end())
-            application.bundleIdentifier = it->second;
-    }
-    return application;
+    return described;
 }
 
 X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(std::move(connection))
@@ -276,17 +263,53 @@ void X11Windows::Refresh()
             newActive = TopLevelOf(focusReply->focus);
     }
 
-    // Owning processes of windows not seen before; the others keep theirs.
-    std::unordered_map<xcb_window_t, qint64> processes;
-    std::vector<std::pair<xcb_window_t, xcb_get_property_cookie_t>> cookies;
+    // Owners of windows not seen before; the others keep theirs. Tk, Xt and Motif programs set no
+    // _NET_WM_PID: for those the server names the local process that made the window. Every
+    // request goes out before the first reply is read.
+    std::unordered_map<xcb_window_t, Owner> owners;
+    struct PendingOwner
+    {
+        xcb_window_t window;
+        xcb_get_property_cookie_t process, wmClass;
+        std::optional<xcb_res_query_client_ids_cookie_t> client;
+    };
+    std::vector<PendingOwner> pending;
     for (xcb_window_t window : mStacking)
-        if (auto it = mProcesses.find(window); it != mProcesses.end())
-            processes.emplace(window, it->second);
+        if (auto it = mOwners.find(window); it != mOwners.end())
+            owners.emplace(window, it->second);
         else
-            cookies.emplace_back(window, xcb_get_property(c, 0, window, x.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1));
-    for (auto& [window, cookie] : cookies)
-        processes.emplace(window, qint64(FirstCardinal(x.Reply(xcb_get_property_reply, cookie, "GetProperty"), 0)));
-    mProcesses = std::move(processes);
+        {
+            PendingOwner p{window, xcb_get_property(c, 0, window, x.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
+                           xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), std::nullopt};
+            if (x.HasRes())
+            {
+                const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                p.client = xcb_res_query_client_ids(c, 1, &spec);
+            }
+            pending.push_back(p);
+        }
+    for (const PendingOwner& p : pending)
+    {
+        Owner owner;
+        owner.process = qint64(FirstCardinal(x.Reply(xcb_get_property_reply, p.process, "GetProperty"), 0));
+        int count = 0;
+        auto wmClass = x.Reply(xcb_get_property_reply, p.wmClass, "GetProperty");
+        if (const auto* text = static_cast<const char*>(Value(wmClass, 8, &count)))
+        {
+            // "instance\0class\0"
+            const QList<QByteArray> parts = QByteArray(text, count).split('\0');
+            owner.instance = parts.size() > 0 ? QString::fromLocal8Bit(parts[0]) : QString();
+            owner.wmClass = parts.size() > 1 ? QString::fromLocal8Bit(parts[1]) : QString();
+        }
+        if (p.client)
+            if (auto ids = x.Reply(xcb_res_query_client_ids_reply, *p.client, "ResQueryClientIds"); ids && owner.process == 0)
+                for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it))
+                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length == 4)
+                        owner.process = qint64(*xcb_res_client_id_value_value(it.data));
+        owners.emplace(p.window, std::move(owner));
+    }
+    mOwners = std::move(owners);
+    AssignApplications();
     mDirty = !managed; // without a window manager nothing reports every change
     if (newActive != mActive)
     {
@@ -295,10 +318,74 @@ void X11Windows::Refresh()
     }
 }
 
+void X11Windows::AssignApplications()
+{
+    auto keyOf = [](xcb_window_t window, const Owner& owner) {
+        return std::make_pair(owner.process > 0 ? owner.process : -qint64(window), owner.wmClass);
+    };
+    std::map<std::pair<qint64, QString>, qint64> ids;
+    std::unordered_set<qint64> taken;
+    for (const xcb_window_t window : mStacking)
+    {
+        const auto key = keyOf(window, mOwners[window]);
+        if (auto it = mApplicationIds.find(key); it != mApplicationIds.end())
+        {
+            ids.emplace(key, it->second);
+            taken.insert(it->second);
+        }
+    }
+    std::unordered_map<xcb_window_t, qint64> applicationOf;
+    std::unordered_map<qint64, Owner> owners;
+    for (const xcb_window_t window : mStacking)
+    {
+        const Owner& owner = mOwners[window];
+        const auto key = keyOf(window, owner);
+        auto it = ids.find(key);
+        if (it == ids.end())
+        {
+            // A process's first application keeps the process identifier, so that what names
+            // a process (signals, the engine's own details) names its application too.
+            const qint64 id = owner.process > 0 && !taken.contains(owner.process) ? owner.process : mNextApplication++;
+            taken.insert(id);
+            it = ids.emplace(key, id).first;
+        }
+        applicationOf[window] = it->second;
+        owners.emplace(it->second, owner);
+    }
+    mApplicationIds = std::move(ids);
+    mApplicationOf = std::move(applicationOf);
+    mApplicationOwners = std::move(owners);
+}
+
+qint64 X11Windows::ProcessOf(qint64 application)
+{
+    Refresh();
+    auto it = mApplicationOwners.find(application);
+    return it != mApplicationOwners.end() ? it->second.process : 0;
+}
+
+bool X11Windows::IsListed(qint64 application)
+{
+    Refresh();
+    return mApplicationOwners.contains(application);
+}
+
+QVResult<void> X11Windows::KillClients(qint64 application)
+{
+    const std::vector<xcb_window_t> windows = WindowsOf(application);
+    if (windows.empty())
+        return QVFailure(QStringLiteral("Application %1 has no window").arg(application));
+    for (const xcb_window_t window : windows)
+        xcb_kill_client(mConnection->Raw(), window);
+    mConnection->Flush();
+    mDirty = true;
+    return {};
+}
+
 void X11Windows::Activated(xcb_window_t window)
 {
-    auto it = mProcesses.find(window);
-    if (it == mProcesses.end() || it->second == 0)
+    auto it = mApplicationOf.find(window);
+    if (it == mApplicationOf.end() || it->second == 0)
         return;
     const qint64 process = it->second;
     std::erase(mUsage, process);
@@ -328,11 +415,11 @@ std::vector<qint64> X11Windows::ProcessesInOrderOfUse()
         if (process != 0 && std::find(order.begin(), order.end(), process) == order.end())
             order.push_back(process);
     };
-    if (auto it = mProcesses.find(mActive); it != mProcesses.end())
+    if (auto it = mApplicationOf.find(mActive); it != mApplicationOf.end())
         add(it->second);
     std::vector<qint64> running;
     for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
-        running.push_back(mProcesses[*it]);
+        running.push_back(mApplicationOf[*it]);
     // Processes whose windows are all gone leave the order of use.
     std::erase_if(mUsage, [&](qint64 p) { return std::find(running.begin(), running.end(), p) == running.end(); });
     for (qint64 process : mUsage)
@@ -362,7 +449,7 @@ std::vector<DesktopApplication> X11Windows::RunningApplications()
     std::unordered_map<qint64, State> states;
     for (const xcb_window_t window : mStacking)
     {
-        State& state = states[mProcesses[window]];
+        State& state = states[mApplicationOf[window]];
         const auto described = mDescriptions.find(window);
         const bool hidden = mWindowManager ? described != mDescriptions.end() && described->second.hidden
                                            : mHiddenByUs.contains(window);
@@ -375,7 +462,14 @@ std::vector<DesktopApplication> X11Windows::RunningApplications()
     for (qint64 process : order)
     {
         auto it = mApplications.find(process);
-        DesktopApplication application = it != mApplications.end() ? it->second : DescribeProcess(process);
+        DesktopApplication application;
+        if (it != mApplications.end())
+            application = it->second;
+        else
+        {
+            const Owner& owner = mApplicationOwners[process];
+            application = DescribeApplication(process, owner.process, owner.instance, owner.wmClass);
+        }
         known.emplace(process, application);
         const State& state = states[process];
         application.background = !state.regular;
@@ -451,7 +545,7 @@ void X11Windows::Describe(const std::vector<xcb_window_t>& windows)
     }
 }
 
-std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
+std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
 {
     Refresh();
     XcbConnection& x = *mConnection;
@@ -517,13 +611,13 @@ std::vector<DesktopWindow> X11Windows::Windows(QPoint origin)
 
         DesktopWindow window;
         window.windowNumber = p.window;
-        window.processIdentifier = mProcesses[p.window];
+        window.processIdentifier = mApplicationOf[p.window];
         window.title = description.title;
         window.subrole = description.subrole;
         QRect frame(position->dst_x - geometry->border_width, position->dst_y - geometry->border_width,
                     geometry->width + 2 * geometry->border_width, geometry->height + 2 * geometry->border_width);
         frame = frame.marginsAdded(description.extents);
-        window.frame = QRectF(frame.translated(-origin));
+        window.frame = mapping.FromRoot(frame);
         window.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !description.hidden;
         window.fullScreen = description.fullScreen;
         windows.push_back(std::move(window));
@@ -563,8 +657,8 @@ std::vector<xcb_window_t> X11Windows::WindowsOf(qint64 processIdentifier)
     Refresh();
     std::vector<xcb_window_t> windows;
     for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
-        if (auto found = mProcesses.find(*it);
-            found != mProcesses.end() && found->second == processIdentifier)
+        if (auto found = mApplicationOf.find(*it);
+            found != mApplicationOf.end() && found->second == processIdentifier)
             windows.push_back(*it);
     return windows;
 }

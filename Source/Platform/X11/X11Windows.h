@@ -5,7 +5,15 @@
 // root and window properties. Without one, the root's mapped children are the windows and the
 // input focus stands in for the active window.
 //
-// The client list, the active window and the owning processes are kept between calls and read
+// An application is a process's windows of one WM_CLASS, so that two programs one interpreter
+// runs are two applications. The process is the window's _NET_WM_PID, else the local client
+// the X-Resource extension names; a window of neither (a client of another host) is its own
+// application. The first application of a process is numbered by the process identifier; the
+// others, and those without a process, by numbers above every process identifier
+// (kFirstNonProcessApplication on), which name them to the desktop's operations and never reach
+// a process.
+//
+// The client list, the active window and the windows' owners are kept between calls and read
 // again only after the root says they changed, so asking for the front application usually
 // costs no round trip; the windows' titles, types, extents and states are kept likewise until
 // the window reports a property change. The order of use is built from active-window changes as they arrive.
@@ -13,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,10 +30,13 @@
 #include <QPoint>
 
 #include "Platform/Desktop.h"
+#include "Platform/X11/X11Screens.h"
 #include "Platform/X11/XcbConnection.h"
 
 namespace Platform
 {
+
+inline constexpr qint64 kFirstNonProcessApplication = qint64(1) << 32;
 
 class X11Windows
 {
@@ -32,8 +44,8 @@ public:
     explicit X11Windows(std::shared_ptr<XcbConnection> connection);
     ~X11Windows();
 
-    // Front to back; frames in root coordinates less `origin`.
-    std::vector<DesktopWindow> Windows(QPoint origin);
+    // Front to back; frames in global coordinates.
+    std::vector<DesktopWindow> Windows(const X11RootMapping& mapping);
     // Front application first, then by last activation, then the others front to back; with
     // each one's background and hidden state as its windows show them now.
     std::vector<DesktopApplication> RunningApplications();
@@ -51,6 +63,12 @@ public:
     QVResult<void> SetHidden(qint64 processIdentifier, bool hidden);
     // WM_DELETE_WINDOW to each window that takes it.
     QVResult<void> Close(qint64 processIdentifier);
+    // The process of an application; 0 when it has none on this machine (or is not listed).
+    qint64 ProcessOf(qint64 application);
+    // Whether the application has a window still.
+    bool IsListed(qint64 application);
+    // Disconnects the client of each window of an application that has no process here.
+    QVResult<void> KillClients(qint64 application);
     // Told after active-window changes and windows coming and going.
     void SetChangedHandler(std::function<void()> handler) { mChanged = std::move(handler); }
 
@@ -80,7 +98,22 @@ private:
     bool mWindowManager = false;
     std::vector<xcb_window_t> mStacking; // back to front
     xcb_window_t mActive = XCB_WINDOW_NONE;
-    std::unordered_map<xcb_window_t, qint64> mProcesses; // 0: unknown
+    // Who made a window, read once per window.
+    struct Owner
+    {
+        qint64 process = 0; // 0: not known
+        QString instance;   // WM_CLASS
+        QString wmClass;
+    };
+    // Numbers the applications of the listed windows, keeping the numbers of those seen before.
+    void AssignApplications();
+
+    std::unordered_map<xcb_window_t, Owner> mOwners;
+    std::unordered_map<xcb_window_t, qint64> mApplicationOf; // 0: none
+    // (process, or minus the window without one; WM_CLASS class) → application.
+    std::map<std::pair<qint64, QString>, qint64> mApplicationIds;
+    std::unordered_map<qint64, Owner> mApplicationOwners;
+    qint64 mNextApplication = kFirstNonProcessApplication;
     std::vector<qint64> mUsage;                          // most recently activated first
     std::unordered_map<qint64, DesktopApplication> mApplications;
     // Kept until the window reports a property change or leaves the list.
@@ -90,8 +123,12 @@ private:
     std::unordered_set<xcb_window_t> mHiddenByUs;
 };
 
-// The application running as `processIdentifier`, from /proc; the desktop-file ID names it
-// where a desktop entry starts its executable.
-DesktopApplication DescribeProcess(qint64 processIdentifier);
+// The application of a window of `process` (0: none known) whose WM_CLASS is `instance` and
+// `wmClass`: named by its desktop entry (DesktopEntries::Find), else its WM_CLASS class, else
+// its executable; the entry's ID is its bundle identifier. Without a process its path is the
+// entry's program or the WM_CLASS program on the PATH, and without either its bundle identifier
+// is the WM_CLASS class.
+DesktopApplication DescribeApplication(qint64 application, qint64 process, const QString& instance,
+                                       const QString& wmClass);
 
 } // namespace Platform

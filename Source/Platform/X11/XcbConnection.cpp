@@ -7,6 +7,7 @@
 
 #include <xcb/composite.h>
 #include <xcb/randr.h>
+#include <xcb/res.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
@@ -74,17 +75,20 @@ void XcbConnection::QueryExtensions()
     xcb_prefetch_extension_data(mConnection, &xcb_shm_id);
     xcb_prefetch_extension_data(mConnection, &xcb_composite_id);
     xcb_prefetch_extension_data(mConnection, &xcb_xfixes_id);
+    xcb_prefetch_extension_data(mConnection, &xcb_res_id);
 
     const auto* randr = xcb_get_extension_data(mConnection, &xcb_randr_id);
     const auto* shm = xcb_get_extension_data(mConnection, &xcb_shm_id);
     const auto* composite = xcb_get_extension_data(mConnection, &xcb_composite_id);
     const auto* xfixes = xcb_get_extension_data(mConnection, &xcb_xfixes_id);
+    const auto* res = xcb_get_extension_data(mConnection, &xcb_res_id);
 
     // Versions are asked together so that their round trips overlap.
     xcb_randr_query_version_cookie_t randrCookie{};
     xcb_shm_query_version_cookie_t shmCookie{};
     xcb_composite_query_version_cookie_t compositeCookie{};
     xcb_xfixes_query_version_cookie_t xfixesCookie{};
+    xcb_res_query_version_cookie_t resCookie{};
     if (randr && randr->present)
         randrCookie = xcb_randr_query_version(mConnection, 1, 5);
     if (shm && shm->present)
@@ -93,6 +97,8 @@ void XcbConnection::QueryExtensions()
         compositeCookie = xcb_composite_query_version(mConnection, 0, 4);
     if (xfixes && xfixes->present)
         xfixesCookie = xcb_xfixes_query_version(mConnection, 5, 0);
+    if (res && res->present)
+        resCookie = xcb_res_query_version(mConnection, 1, 2);
 
     if (randr && randr->present)
         if (auto reply = Reply(xcb_randr_query_version_reply, randrCookie, "RRQueryVersion"))
@@ -112,6 +118,9 @@ void XcbConnection::QueryExtensions()
             mXFixes = reply->major_version >= 1;
             mXFixesEventBase = xfixes->first_event;
         }
+    if (res && res->present)
+        if (auto reply = Reply(xcb_res_query_version_reply, resCookie, "ResQueryVersion"))
+            mRes = reply->server_major > 1 || (reply->server_major == 1 && reply->server_minor >= 2);
 }
 
 bool XcbConnection::IsLost()

@@ -57,6 +57,7 @@ public:
     bool HasShm() const { return mShm; }       // version 1.2: file-descriptor segments
     bool HasComposite() const { return mComposite; }
     bool HasXFixes() const { return mXFixes; } // selection owner events
+    bool HasRes() const { return mRes; }       // version 1.2: the process behind a client
     uint8_t RandREventBase() const { return mRandREventBase; }
     uint8_t XFixesEventBase() const { return mXFixesEventBase; }
 
@@ -103,6 +104,7 @@ private:
     bool mShm = false;
     bool mComposite = false;
     bool mXFixes = false;
+    bool mRes = false;
     uint8_t mRandREventBase = 0;
     uint8_t mXFixesEventBase = 0;
     std::unordered_map<std::string, xcb_atom_t> mAtoms;

@@ -1,0 +1,336 @@
+#include "Platform/DesktopEntries.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+
+#include "Platform/Folders.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+qint64 ModifiedNanoseconds(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return -1;
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// The general escapes of a desktop-entry string value.
+QString Unescape(const QString& value)
+{
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i)
+    {
+        const QChar c = value.at(i);
+        if (c != u'\\' || i + 1 == value.size())
+        {
+            result += c;
+            continue;
+        }
+        const QChar next = value.at(++i);
+        if (next == u's')
+            result += u' ';
+        else if (next == u'n')
+            result += u'\n';
+        else if (next == u't')
+            result += u'\t';
+        else if (next == u'r')
+            result += u'\r';
+        else if (next == u'\\')
+            result += next;
+        else
+        {
+            result += c; // not a string escape: left for the quoting rule
+            result += next;
+        }
+    }
+    return result;
+}
+
+QString ResolveProgram(const QString& program)
+{
+    if (program.isEmpty())
+        return {};
+    const QString found = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    if (found.isEmpty())
+        return {};
+    const QString canonical = QFileInfo(found).canonicalFilePath();
+    return canonical.isEmpty() ? found : canonical;
+}
+
+std::optional<DesktopEntry> ReadEntry(const QString& path, const QString& id)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    DesktopEntry entry;
+    entry.id = id;
+    bool inEntry = false;
+    bool application = false;
+    QString exec;
+    while (!file.atEnd())
+    {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+        {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry || line.startsWith(u'#'))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("Type"))
+            application = value == QLatin1String("Application");
+        else if (key == QLatin1String("Name"))
+            entry.name = Unescape(value);
+        else if (key == QLatin1String("StartupWMClass"))
+            entry.startupWMClass = Unescape(value);
+        else if (key == QLatin1String("Exec"))
+            exec = value;
+        else if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            return std::nullopt; // the user deleted it
+    }
+    if (!application || entry.name.isEmpty())
+        return std::nullopt;
+    QStringList words = SplitExec(exec);
+    // "env NAME=value program …" starts the program.
+    if (!words.isEmpty() && words.front() == QLatin1String("env"))
+    {
+        words.removeFirst();
+        while (!words.isEmpty() && words.front().contains(u'=') && !words.front().startsWith(u'/'))
+            words.removeFirst();
+    }
+    if (!words.isEmpty())
+    {
+        entry.program = ResolveProgram(words.takeFirst());
+        entry.arguments = words;
+    }
+    return entry;
+}
+
+} // namespace
+
+QStringList SplitExec(const QString& exec)
+{
+    const QString text = Unescape(exec);
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        const QChar c = text.at(i);
+        if (quoted)
+        {
+            if (c == u'"')
+                quoted = false;
+            else if (c == u'\\' && i + 1 < text.size())
+                word += text.at(++i);
+            else
+                word += c;
+            continue;
+        }
+        if (c == u'"')
+        {
+            quoted = inWord = true;
+            continue;
+        }
+        if (c == u' ' || c == u'\t')
+        {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        word += c;
+        inWord = true;
+    }
+    if (inWord)
+        words << word;
+    QStringList result;
+    for (QString& w : words)
+    {
+        // A field code stands for what the launcher passes, never for a fixed argument.
+        if (w.size() == 2 && w.at(0) == u'%' && w.at(1) != u'%')
+            continue;
+        w.replace(QLatin1String("%%"), QLatin1String("%"));
+        result << w;
+    }
+    return result;
+}
+
+DesktopEntries::DesktopEntries(QStringList applicationFolders) : mRoots(std::move(applicationFolders)) {}
+
+DesktopEntries::~DesktopEntries()
+{
+    if (mWatch >= 0)
+        ::close(mWatch);
+}
+
+DesktopEntries& DesktopEntries::Installed()
+{
+    static DesktopEntries* installed = [] {
+        QStringList roots{DataHomeFolder() + QStringLiteral("/applications")};
+        for (const QString& folder : DataFolders())
+            roots << folder + QStringLiteral("/applications");
+        return new DesktopEntries(roots);
+    }();
+    return *installed;
+}
+
+void DesktopEntries::ReadIfChanged()
+{
+    if (mRead)
+    {
+        bool changed = false;
+        if (mWatch >= 0)
+            changed = WatchSaysChanged();
+        else
+            for (const Folder& folder : mFolders)
+                if (ModifiedNanoseconds(folder.path) != folder.modified)
+                {
+                    changed = true;
+                    break;
+                }
+        if (!changed)
+            return;
+    }
+    Read();
+}
+
+bool DesktopEntries::WatchSaysChanged()
+{
+    bool changed = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;)
+    {
+        const ssize_t got = ::read(mWatch, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        changed = true;
+    }
+    return changed;
+}
+
+void DesktopEntries::StartWatch()
+{
+    // A new watch for this reading; events of the old one no longer matter.
+    if (mWatch >= 0)
+        ::close(mWatch);
+    mWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+}
+
+void DesktopEntries::WatchFolder(const Folder& folder)
+{
+    if (mWatch < 0)
+        return;
+    constexpr uint32_t kChanges =
+        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+    QString path = folder.path;
+    // A folder that does not exist yet is seen being made from the nearest one above it.
+    if (folder.modified < 0)
+        while (!path.isEmpty() && path != QLatin1String("/") && ModifiedNanoseconds(path) < 0)
+            path = QFileInfo(path).path();
+    if (::inotify_add_watch(mWatch, QFile::encodeName(path).constData(), kChanges) < 0)
+    {
+        // Out of watches: the modification times serve.
+        ::close(mWatch);
+        mWatch = -1;
+    }
+}
+
+void DesktopEntries::Read()
+{
+    mRead = true;
+    ++mReads;
+    mFolders.clear();
+    mEntries.clear();
+    // Each folder is watched before it is read, so nothing changed meanwhile goes unseen.
+    StartWatch();
+    QSet<QString> seen;
+    for (const QString& root : mRoots)
+    {
+        mFolders.push_back({root, ModifiedNanoseconds(root)});
+        WatchFolder(mFolders.back());
+        if (mFolders.back().modified < 0)
+            continue;
+        QDirIterator folders(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (folders.hasNext())
+        {
+            const QString folder = folders.next();
+            mFolders.push_back({folder, ModifiedNanoseconds(folder)});
+            WatchFolder(mFolders.back());
+        }
+        QDirIterator files(root, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+        {
+            const QString path = files.next();
+            QString id = QDir(root).relativeFilePath(path);
+            id.chop(int(sizeof(".desktop") - 1));
+            id.replace(u'/', u'-');
+            // An earlier folder's entry hides (or, when unusable, deletes) a later one.
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (auto entry = ReadEntry(path, id))
+                mEntries.push_back(std::move(*entry));
+        }
+    }
+}
+
+std::optional<DesktopEntry> DesktopEntries::Find(const QString& wmInstance, const QString& wmClass,
+                                                 const QString& executable, const QStringList& commandLine)
+{
+    std::lock_guard lock(mMutex);
+    ReadIfChanged();
+    QStringList names;
+    for (const QString& name : {wmClass, wmInstance})
+        if (!name.isEmpty())
+            names << name;
+    for (const QString& name : names)
+        for (const DesktopEntry& entry : mEntries)
+            if (entry.startupWMClass == name)
+                return entry;
+    for (const QString& name : names)
+        for (const DesktopEntry& entry : mEntries)
+            if (entry.id.compare(name, Qt::CaseInsensitive) == 0)
+                return entry;
+    if (executable.isEmpty() || commandLine.isEmpty())
+        return std::nullopt;
+    const QString running = QFileInfo(executable).canonicalFilePath();
+    // The written arguments must start the command line too, so that the entry of one script
+    // does not name every program its interpreter runs.
+    for (const DesktopEntry& entry : mEntries)
+    {
+        if (entry.program.isEmpty() || (entry.program != running && entry.program != executable))
+            continue;
+        if (entry.arguments.size() > commandLine.size() - 1)
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; same && i < entry.arguments.size(); ++i)
+            same = entry.arguments.at(i) == commandLine.at(i + 1);
+        if (same)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+} // namespace Platform

@@ -1,0 +1,78 @@
+// The installed desktop entries (the `.desktop` files of the applications folders in
+// $XDG_DATA_HOME and $XDG_DATA_DIRS), as far as they name running programs.
+//
+// The entries are read once and kept. The folders read (and, for a folder that does not exist
+// yet, the nearest one above it) are watched through inotify; a look-up first drains that
+// watch without waiting and reads every folder again only after something in them changed, so
+// installing, editing or removing an entry is seen without reading every file on every
+// question. Without inotify the folders' modification times are compared instead.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace Platform
+{
+
+struct DesktopEntry
+{
+    QString id;             // the desktop-file ID: the path under applications/, "/" as "-", no ".desktop"
+    QString name;           // its Name
+    QString startupWMClass; // its StartupWMClass; empty: none
+    // The program its Exec starts (an absolute path, resolved on the PATH where it named none)
+    // and the arguments written in Exec, without field codes.
+    QString program;
+    QStringList arguments;
+};
+
+class DesktopEntries
+{
+public:
+    // The folders searched, in order: an entry of an earlier folder hides one with the same ID.
+    explicit DesktopEntries(QStringList applicationFolders);
+    ~DesktopEntries();
+    DesktopEntries(const DesktopEntries&) = delete;
+    DesktopEntries& operator=(const DesktopEntries&) = delete;
+    // The applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS, shared by the process.
+    static DesktopEntries& Installed();
+
+    // The entry of a window's program: the first whose StartupWMClass is the window's WM_CLASS
+    // class (or instance); else whose ID is that class (or instance), ignoring case; else whose
+    // Exec starts this very command line (`executable` is the process's program, `commandLine`
+    // its arguments, the program's name first). Any thread.
+    std::optional<DesktopEntry> Find(const QString& wmInstance, const QString& wmClass, const QString& executable,
+                                     const QStringList& commandLine);
+
+    // How many times the folders were read (once, plus once per change seen).
+    int Reads() const { return mReads; }
+
+private:
+    struct Folder
+    {
+        QString path;
+        qint64 modified = -1; // nanoseconds; -1: the folder did not exist
+    };
+    void ReadIfChanged();
+    void Read();
+    void StartWatch();
+    void WatchFolder(const Folder& folder);
+    bool WatchSaysChanged();
+
+    std::mutex mMutex;
+    QStringList mRoots;
+    std::vector<Folder> mFolders; // every folder read, subfolders included
+    std::vector<DesktopEntry> mEntries;
+    bool mRead = false;
+    int mWatch = -1; // inotify; -1: the modification times are compared
+    int mReads = 0;
+};
+
+// The words of an Exec value as the desktop-entry rules quote them, field codes dropped
+// ("%%" stays a "%").
+QStringList SplitExec(const QString& exec);
+
+} // namespace Platform

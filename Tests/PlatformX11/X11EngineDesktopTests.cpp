@@ -1,0 +1,163 @@
+// The engine program on a private X server with openbox, started on a macro file as a user starts
+// it, asked for its desktop tokens over the bus as a script asks: screens are placed from the
+// primary monitor's corner, and the front window and application follow the windows other
+// clients make and activate, whatever those windows tell of their process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDir>
+#include <QProcess>
+
+#include "Engine/QVEngineBusService.h"
+#include "LogTestSupport.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "X11TestClient.h"
+#include "X11WishProgram.h"
+
+using TestSupport::EngineOnX11;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+QVariant EmptyMacroFile()
+{
+    return QVariantMap{
+        {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
+        {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
+        {QStringLiteral("PreferenceSaveUUID"), QStringLiteral("5A1E4B00-0000-4000-8000-00000000D001")},
+        {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
+        {QStringLiteral("MacroGroups"), QVariantList()},
+    };
+}
+
+// The engine's expansion of `text`, asked over the bus as a script asks; the failure text when
+// it answers none.
+QString ProcessTokens(const QString& text)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
+                                                      QStringLiteral("ProcessTokens"));
+    call << QVariantMap{{kBusDirectKey, text}};
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 20000);
+    if (!RunMainLoopUntil([&] { return pending.isFinished(); }, 25))
+        return QStringLiteral("(no answer)");
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty())
+        return QStringLiteral("(failed: %1)").arg(reply.errorMessage());
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+}
+
+// Waits until the engine expands `text` to `expected`; the last expansion when it never does.
+testing::AssertionResult ExpandsTo(const QString& text, const QString& expected)
+{
+    QString last;
+    if (RunMainLoopUntil([&] { return (last = ProcessTokens(text)) == expected; }, 15))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << text.toStdString() << " expands to \"" << last.toStdString()
+                                       << "\", not \"" << expected.toStdString() << "\"";
+}
+
+} // namespace
+
+TEST(X11EngineDesktop, ScreensAndThePointerArePlacedFromThePrimaryMonitor)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    // The primary monitor sits right of the one at the root's corner.
+    ASSERT_TRUE(client.SetMonitors({QRect(1280, 0, 640, 480), QRect(0, 0, 1280, 1024)}));
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = EmptyMacroFile()}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    EXPECT_TRUE(ExpandsTo(QStringLiteral("%Screen%Main%"), QStringLiteral("0,0,640,480")));
+    EXPECT_TRUE(ExpandsTo(QStringLiteral("%Screen%1%"), QStringLiteral("-1280,0,1280,1024")));
+    EXPECT_TRUE(ExpandsTo(QStringLiteral("%Screen%2%"), QStringLiteral("0,0,640,480")));
+    xcb_warp_pointer(client.Raw(), XCB_NONE, client.Root(), 0, 0, 0, 0, 1290, 10);
+    client.Sync();
+    EXPECT_TRUE(ExpandsTo(QStringLiteral("%CurrentMouse%"), QStringLiteral("10,10")));
+    xcb_warp_pointer(client.Raw(), XCB_NONE, client.Root(), 0, 0, 0, 0, 1000, 500);
+    client.Sync();
+    EXPECT_TRUE(ExpandsTo(QStringLiteral("%CurrentMouse%"), QStringLiteral("-280,500")));
+    EXPECT_TRUE(engine.Quit());
+}
+
+// The front application and window follow activation to windows that name no process (Tk sets
+// no _NET_WM_PID) and never keep answering the window in front before; one interpreter's windows
+// of two classes are two applications, one named by the desktop entry of the test's own, the
+// other by its class.
+TEST(X11EngineDesktop, FrontWindowAndApplicationFollowWindowsThatNameNoProcess)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    // One monitor over the whole root, so global frames are root frames.
+    ASSERT_TRUE(client.SetMonitors({QRect(0, 0, 1920, 1080)}));
+    X11WishProgram wish(display);
+    if (!wish.Problem().isEmpty())
+        GTEST_SKIP() << wish.Problem().toStdString();
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString entries = (dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : dataHome) +
+                            QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(entries));
+    ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-ledger.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=Quavrel Ledger\n"
+                                       "Exec=quavrel-ledger-not-installed %F\nStartupWMClass=QvLedger\n"));
+    EngineOnX11 engine;
+    // The engine logs what the server refuses it.
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = EmptyMacroFile()}, QStringLiteral("X11")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const xcb_window_t sleeping = client.MakeWindow(QRect(20, 20, 200, 100), sleeper.processId());
+    client.SetTitle(sleeping, QStringLiteral("Sleeper Window"));
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvLedger"), QStringLiteral("Ledger Window"), QStringLiteral("220x120+400+300")}));
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvNotes"), QStringLiteral("Notes Window"), QStringLiteral("240x90+700+200")}));
+    const xcb_window_t ledger = client.FindByClass(QStringLiteral("QvLedger"));
+    const xcb_window_t notes = client.FindByClass(QStringLiteral("QvNotes"));
+    ASSERT_NE(ledger, xcb_window_t(XCB_WINDOW_NONE));
+    ASSERT_NE(notes, xcb_window_t(XCB_WINDOW_NONE));
+
+    const QString tokens = QStringLiteral("%Application%1%|%FrontWindowName%|%FrontWindowFrame%");
+    auto frame = [&](xcb_window_t window)
+    {
+        const QRect r = client.TopLevelRect(window);
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const struct
+    {
+        const char* name;
+        xcb_window_t window;
+        QString application, title;
+    } steps[] = {
+        {"a window that names its process", sleeping, QStringLiteral("sleep"), QStringLiteral("Sleeper Window")},
+        {"Tk window with a desktop entry", ledger, QStringLiteral("Quavrel Ledger"), QStringLiteral("Ledger Window")},
+        {"the interpreter's other class", notes, QStringLiteral("QvNotes"), QStringLiteral("Notes Window")},
+        {"back to the first", sleeping, QStringLiteral("sleep"), QStringLiteral("Sleeper Window")},
+    };
+    const qsizetype before = TestSupport::LogLines().size();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        client.Activate(step.window);
+        EXPECT_TRUE(ExpandsTo(tokens, step.application + u'|' + step.title + u'|' + frame(step.window)));
+    }
+    EXPECT_TRUE(engine.Quit());
+    // Asking the server who made each window is answered, never refused.
+    const QStringList lines = TestSupport::LogLines().mid(before);
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u"X error"); }))
+        << lines.join(u'\n').toStdString();
+    sleeper.kill();
+    sleeper.waitForFinished();
+}

@@ -1,0 +1,85 @@
+// One Tk interpreter (wish) on the private X server, standing in for the programs that set no
+// _NET_WM_PID on their windows and that one interpreter runs several of: each of its top-level
+// windows gets a WM_CLASS class and a title of the test's choice.
+#pragma once
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+#include "TestSupport.h"
+
+class X11WishProgram
+{
+public:
+    struct Window
+    {
+        QString wmClass;
+        QString title;
+        QString geometry; // "WxH+X+Y"
+    };
+
+    explicit X11WishProgram(const QString& display)
+    {
+        mProgram = QStandardPaths::findExecutable(QStringLiteral("wish"));
+        if (mProgram.isEmpty())
+            return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        mProcess.setProcessEnvironment(environment);
+        mProcess.start(mProgram, {});
+        if (mProcess.waitForStarted())
+            Run(QStringLiteral("wm withdraw ."));
+    }
+    ~X11WishProgram()
+    {
+        if (mProcess.state() == QProcess::NotRunning)
+            return;
+        mProcess.closeWriteChannel();
+        mProcess.kill();
+        mProcess.waitForFinished();
+    }
+
+    // Why it cannot run; empty when it runs.
+    QString Problem() const
+    {
+        if (mProgram.isEmpty())
+            return QStringLiteral("wish is not installed (scripts/setup.sh installs tk)");
+        return mProcess.state() == QProcess::Running ? QString() : QStringLiteral("wish did not start");
+    }
+    qint64 ProcessIdentifier() const { return mProcess.processId(); }
+    QProcess& Process() { return mProcess; }
+
+    // Shows a new top-level window and waits until the server has it.
+    bool Show(const Window& window)
+    {
+        const QString path = QStringLiteral(".w%1").arg(++mWindows);
+        return Run(QStringLiteral("toplevel %1 -class %2; wm title %1 {%3}; wm geometry %1 %4")
+                       .arg(path, window.wmClass, window.title, window.geometry));
+    }
+
+    // Destroys the `n`th window shown (1 the first).
+    bool Destroy(int n) { return Run(QStringLiteral("destroy .w%1").arg(n)); }
+
+private:
+    // Runs `script`, then has wish answer, so that what it did has reached the server.
+    bool Run(const QString& script)
+    {
+        const QByteArray marker = "done-" + QByteArray::number(++mRuns);
+        mProcess.write((script + QStringLiteral("\nupdate; puts %1; flush stdout\n").arg(QLatin1String(marker))).toUtf8());
+        return TestSupport::RunMainLoopUntil(
+            [&]
+            {
+                mOutput += mProcess.readAllStandardOutput();
+                return mOutput.contains(marker) || mProcess.state() != QProcess::Running;
+            },
+            10) &&
+               mOutput.contains(marker);
+    }
+
+    QString mProgram;
+    QProcess mProcess;
+    QByteArray mOutput;
+    int mRuns = 0;
+    int mWindows = 0;
+};
