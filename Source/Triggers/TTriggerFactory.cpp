@@ -14,6 +14,8 @@
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/THIDTrigger.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TIdleTrigger.h"
+#include "Triggers/TIdleTriggerManager.h"
 #include "Triggers/TPeriodicTrigger.h"
 #include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/THotKeyTriggerManager.h"

@@ -11,6 +11,7 @@
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TIdleTriggerManager.h"
 #include "Triggers/TMacroPaletteTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
@@ -64,6 +65,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return statusMenu->GetRegisteredTriggers().Contains(serial);
     if (auto* unlock = dynamic_cast<TUnlockTriggerManager*>(manager))
         return unlock->GetRegisteredTriggers().Contains(serial);
+    if (auto* idle = dynamic_cast<TIdleTriggerManager*>(manager))
+        return idle->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

@@ -49,7 +49,7 @@ TRIGGERS = [
     trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
     trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
     trigger("AudioOutputDevice", DeviceName="Speakers", FireType="Becomes"),
-    trigger("Idle", IdleTime=600, FireType="Idle"),
+    trigger("Idle", Idle=10, AndAfter=True),
     trigger("Cron", Cron="*/5 9-17 * * MON-FRI"),
     trigger("DraggedFile"),
     trigger("Display", DisplayCount=2, FireType="Connects"),
