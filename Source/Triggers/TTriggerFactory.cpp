@@ -1,5 +1,7 @@
 #include "Triggers/TTriggerFactory.h"
 
+#include "Triggers/TApplicationTrigger.h"
+#include "Triggers/TApplicationTriggerManager.h"
 #include "Triggers/TCronTrigger.h"
 #include "Triggers/TCronTriggerManager.h"
 #include "Triggers/TClipboardFilterTrigger.h"

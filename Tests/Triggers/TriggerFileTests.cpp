@@ -3,6 +3,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MacroTestSupport.h"
 #include "TriggerTestSupport.h"
+#include "Triggers/TApplicationTriggerManager.h"
 #include "Triggers/TCronTriggerManager.h"
 #include "Triggers/TClipboardFilterTriggerManager.h"
 #include "Triggers/TClipboardTriggerManager.h"
@@ -67,6 +68,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return unlock->GetRegisteredTriggers().Contains(serial);
     if (auto* idle = dynamic_cast<TIdleTriggerManager*>(manager))
         return idle->GetRegisteredTriggers().Contains(serial);
+    if (auto* application = dynamic_cast<TApplicationTriggerManager*>(manager))
+        return application->IsRegistered(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

@@ -21,8 +21,6 @@ def trigger(name, **keys):
 
 UNAVAILABLE = [
     trigger("Appearance", Appearance="Dark"),
-    trigger("Application", Application={"BundleIdentifier": "org.example.Editor", "Name": "Editor"},
-            FireType="Activates"),
     trigger("Time", ExecuteType="Launch"),
     trigger("Time", ExecuteType="Login"),
     trigger("Wake"),
@@ -68,5 +66,5 @@ def main():
 
 
 if __name__ == "__main__":
-    assert len(UNAVAILABLE) == 18
+    assert len(UNAVAILABLE) == 17
     main()

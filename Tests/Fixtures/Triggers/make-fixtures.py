@@ -19,8 +19,9 @@ def trigger(name, **keys):
 TRIGGERS = [
     trigger("HotKey", KeyCode=0, Modifiers=256, FireType="Pressed"),
     trigger("Appearance", Appearance="Dark"),
-    trigger("Application", Application={"BundleIdentifier": "org.example.Editor", "Name": "Editor"},
-            FireType="Activates"),
+    trigger("Application", Target="Specific",
+            Application={"BundleIdentifier": "org.example.Editor", "Name": "Editor"},
+            FireType2="WhileActive", RepeatTime=30),
     trigger("Time", ExecuteType="Time", TimeHour=9, TimeMinutes=30, WhichDays=127),
     trigger("Time", ExecuteType="While", TimeHour=0, TimeMinutes=0, TimeFinishHour=23,
             TimeFinishMinutes=59, RepeatTime=300, WhichDays=31),
