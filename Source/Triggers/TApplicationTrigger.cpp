@@ -101,12 +101,14 @@ void TApplicationTrigger::SaveSubclassToDictionary(QVariantMap& dictionary) cons
 void TApplicationTrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
 {
     mTarget.InitializeFromDictionary(dictionary, kTargetKey, kApplicationKey);
-    if (const std::optional<ApplicationTriggerFireType> fireType = FireTypeNamed(dictionary.value(kFireType2Key)))
+    if (const std::optional<ApplicationTriggerFireType> fireType =
+            FireTypeNamed(dictionary.value(kFireType2Key)))
         mFireType = *fireType;
     else
     {
         // Older files kept the repetition apart from the event it repeats on.
-        mFireType = FireTypeNamed(dictionary.value(kLegacyFireTypeKey)).value_or(kApplicationTriggerFireActivate);
+        mFireType =
+            FireTypeNamed(dictionary.value(kLegacyFireTypeKey)).value_or(kApplicationTriggerFireActivate);
         if (PlistBool(dictionary.value(kLegacyRepeatKey)).value_or(false))
         {
             if (mFireType == kApplicationTriggerFireActivate)

@@ -58,7 +58,8 @@ public:
     void SetRepeatTime(int32_t seconds) { mRepeatTime = seconds; }
     bool IsRepeating() const
     {
-        return mFireType == kApplicationTriggerFireWhileActive || mFireType == kApplicationTriggerFireWhileRunning;
+        return mFireType == kApplicationTriggerFireWhileActive ||
+               mFireType == kApplicationTriggerFireWhileRunning;
     }
     // The repeat interval in use: the stored one, or 1 second for 0 or less.
     double EffectiveRepeatInterval() const { return mRepeatTime > 0 ? double(mRepeatTime) : 1.0; }

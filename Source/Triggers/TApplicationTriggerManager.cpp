@@ -93,7 +93,8 @@ void TApplicationTriggerManager::UnregisterTrigger(TBaseTrigger* base)
     mAnyAppTriggerMap.Remove(trigger->GetSerialNumber());
 }
 
-bool TApplicationTriggerManager::GetApplicationTriggers(const XApplicationIdentifier& application, bool includeAny,
+bool TApplicationTriggerManager::GetApplicationTriggers(const XApplicationIdentifier& application,
+                                                        bool includeAny,
                                                         std::vector<TApplicationTrigger*>& triggers) const
 {
     triggers.clear();
@@ -138,7 +139,8 @@ void React(TApplicationTriggerManager& manager, const XApplicationIdentifier& ap
     const QString value = PathValue(application);
     for (const uint32_t serial : serials)
     {
-        auto* trigger = dynamic_cast<TApplicationTrigger*>(TBaseTriggerTypeManager::GetTriggerBySerialNumber(serial));
+        auto* trigger =
+            dynamic_cast<TApplicationTrigger*>(TBaseTriggerTypeManager::GetTriggerBySerialNumber(serial));
         if (!trigger)
             continue;
         switch (reactionOf(*trigger))
@@ -208,7 +210,8 @@ void TApplicationTriggerManager::HandleAppLaunched(const QVRRunningApplication& 
 {
     if (mTerminated)
         return;
-    QVLog("ApplicationTrigger", "TApplicationTriggerManager::HandleAppLaunched %@", application.description());
+    QVLog("ApplicationTrigger", "TApplicationTriggerManager::HandleAppLaunched %@",
+          application.description());
     React(*this, XApplicationIdentifier(application), !application.isBackgroundApp(),
           [](const TApplicationTrigger& trigger)
           {

@@ -60,13 +60,15 @@ public:
     // Whether the trigger of `serial` is registered, for one application or for any.
     bool IsRegistered(uint32_t serial) const;
 
-    void HandleFrontAppChanged(const QVRRunningApplication& current, const QVRRunningApplication& previous) override;
+    void HandleFrontAppChanged(const QVRRunningApplication& current,
+                               const QVRRunningApplication& previous) override;
     QString ReceiverClassName() const override { return QStringLiteral("TApplicationTriggerManager"); }
     void HandleAppLaunched(const QVRRunningApplication& application) override;
     void HandleAppQuit(const QVRRunningApplication& application) override;
 
 private:
     bool mTerminated = false;
-    std::map<XApplicationIdentifier, XSerialSet<uint32_t>, ApplicationTriggerSetMapStrictComparator> mSpecificAppTriggerMap;
+    std::map<XApplicationIdentifier, XSerialSet<uint32_t>, ApplicationTriggerSetMapStrictComparator>
+        mSpecificAppTriggerMap;
     XSerialSet<uint32_t> mAnyAppTriggerMap;
 };

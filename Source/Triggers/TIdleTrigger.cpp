@@ -36,9 +36,7 @@ std::optional<uint32_t> IdleMinutes(const QVariant& stored)
 
 } // namespace
 
-TIdleTrigger::TIdleTrigger() : TBaseTrigger(TTriggerFactory::GetTriggerFactory(kTriggerTypeIdle))
-{
-}
+TIdleTrigger::TIdleTrigger() : TBaseTrigger(TTriggerFactory::GetTriggerFactory(kTriggerTypeIdle)) {}
 
 std::unique_ptr<TBaseTrigger> TIdleTrigger::Clone() const
 {

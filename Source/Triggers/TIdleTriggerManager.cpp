@@ -69,7 +69,8 @@ TIdleTriggerManager::~TIdleTriggerManager()
 
 TIdleTriggerManager* TIdleTriggerManager::GetManager()
 {
-    return dynamic_cast<TIdleTriggerManager*>(TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeIdle));
+    return dynamic_cast<TIdleTriggerManager*>(
+        TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeIdle));
 }
 
 void TIdleTriggerManager::RegisterTrigger(TBaseTrigger* trigger)
@@ -165,32 +166,32 @@ void TIdleTriggerManager::DoDispatch()
     CancelPending();
     const std::shared_ptr<Platform::Clock> clock = Platform::Clock::Current();
     gPendingClock = clock;
-    gPendingID = clock->After(
-        wait,
-        [this, index]
-        {
-            gPendingID = 0;
-            gPendingClock.reset();
-            if (index != gDispatchIndex)
-                return;
-            const std::optional<double> seconds = CurrentIdleSeconds();
-            if (!seconds)
-            {
-                StopDispatching();
-                return;
-            }
-            const auto minutes = int32_t(std::min(std::floor(*seconds / 60), double(INT32_MAX)));
-            if (minutes < gLastIdle)
-                gLastIdle = 0;
-            if (gLastIdle < minutes)
-            {
-                CheckFire(uint32_t(gLastIdle), uint32_t(minutes));
-                gLastIdle = minutes;
-            }
-            // A fired macro cannot stop the chain synchronously, but a replaced manager can.
-            if (index == gDispatchIndex)
-                DoDispatch();
-        });
+    gPendingID = clock->After(wait, [this, index] { Poll(index); });
+}
+
+void TIdleTriggerManager::Poll(int64_t index)
+{
+    gPendingID = 0;
+    gPendingClock.reset();
+    if (index != gDispatchIndex)
+        return;
+    const std::optional<double> seconds = CurrentIdleSeconds();
+    if (!seconds)
+    {
+        StopDispatching();
+        return;
+    }
+    const auto minutes = int32_t(std::min(std::floor(*seconds / 60), double(INT32_MAX)));
+    if (minutes < gLastIdle)
+        gLastIdle = 0;
+    if (gLastIdle < minutes)
+    {
+        CheckFire(uint32_t(gLastIdle), uint32_t(minutes));
+        gLastIdle = minutes;
+    }
+    // Whatever a fired macro did, only a chain that is still current goes on.
+    if (index == gDispatchIndex)
+        DoDispatch();
 }
 
 void TIdleTriggerManager::CheckFire(uint32_t previousIdle, uint32_t thisIdle)

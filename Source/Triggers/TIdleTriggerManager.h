@@ -58,6 +58,9 @@ public:
     static void ResetForTesting();
 
 private:
+    // The pending dispatch of generation `index`: tests the new whole minutes, plans the next.
+    void Poll(int64_t index);
+
     XSerialSet<uint32_t> mRegistered;
     MinMaxMultiset<int> mLows{-1, -1};
     MinMaxMultiset<int> mHighs{-1, -1};

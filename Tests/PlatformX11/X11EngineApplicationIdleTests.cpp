@@ -100,7 +100,8 @@ TEST(X11EngineApplicationTriggers, SwitchingTheFrontFiresOnesActivateAndTheOther
     TestApplication tail(QStringLiteral("tail"), {QStringLiteral("-f"), QStringLiteral("/dev/null")});
     ASSERT_FALSE(sleeper.path.isEmpty());
     ASSERT_NE(sleeper.path, tail.path);
-    const xcb_window_t sleeperWindow = client.MakeWindow(QRect(50, 50, 200, 100), sleeper.process.processId());
+    const xcb_window_t sleeperWindow =
+        client.MakeWindow(QRect(50, 50, 200, 100), sleeper.process.processId());
     const xcb_window_t tailWindow = client.MakeWindow(QRect(300, 50, 200, 100), tail.process.processId());
     client.Activate(tailWindow);
 
@@ -130,8 +131,8 @@ TEST(X11EngineApplicationTriggers, SwitchingTheFrontFiresOnesActivateAndTheOther
 // The server's idle time as any client reads it.
 std::optional<double> ServerIdleSeconds(X11TestClient& client)
 {
-    auto* info = xcb_screensaver_query_info_reply(client.Raw(), xcb_screensaver_query_info(client.Raw(), client.Root()),
-                                                  nullptr);
+    auto* info = xcb_screensaver_query_info_reply(
+        client.Raw(), xcb_screensaver_query_info(client.Raw(), client.Root()), nullptr);
     if (!info)
         return std::nullopt;
     const double seconds = info->ms_since_user_input / 1000.0;
@@ -173,7 +174,8 @@ TEST(X11EngineIdleTrigger, AKeyPressedThroughXTestResetsTheIdleTimeTheManagerRea
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(200), idleMacro)},
                                               QStringLiteral("HExecuteActionListEntry IdleTrigger")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
-    ASSERT_TRUE(RunMainLoopUntil([&] { return IdleReadings().size() > before; }, 10)) << "the manager polls at start";
+    ASSERT_TRUE(RunMainLoopUntil([&] { return IdleReadings().size() > before; }, 10))
+        << "the manager polls at start";
 
     // Once the user has been away for a while, a key press; then the manager starts polling
     // afresh (its trigger goes with one reload and comes back with the next).

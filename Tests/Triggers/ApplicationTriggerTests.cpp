@@ -40,29 +40,48 @@ TEST_F(TriggerTest, ApplicationTriggersLoadCurrentAndLegacyFireTypes)
         {"current", {{"FireType2", "Quit"}, {"RepeatTime", qint64(30)}}, kApplicationTriggerFireQuit, 30},
         {"current repeating", {{"FireType2", "WhileRunning"}}, kApplicationTriggerFireWhileRunning, 60},
         {"nothing", {}, kApplicationTriggerFireActivate, 60},
-        {"legacy launch repeating", {{"FireType", "Launch"}, {"TriggerRepeat", true}},
-         kApplicationTriggerFireWhileRunning, 60},
-        {"legacy activate repeating", {{"FireType", "Activate"}, {"TriggerRepeat", true}},
-         kApplicationTriggerFireWhileActive, 60},
-        {"legacy quit repeating", {{"FireType", "Quit"}, {"TriggerRepeat", true}}, kApplicationTriggerFireQuit, 60},
+        {"legacy launch repeating",
+         {{"FireType", "Launch"}, {"TriggerRepeat", true}},
+         kApplicationTriggerFireWhileRunning,
+         60},
+        {"legacy activate repeating",
+         {{"FireType", "Activate"}, {"TriggerRepeat", true}},
+         kApplicationTriggerFireWhileActive,
+         60},
+        {"legacy quit repeating",
+         {{"FireType", "Quit"}, {"TriggerRepeat", true}},
+         kApplicationTriggerFireQuit,
+         60},
         {"legacy launch", {{"FireType", "Launch"}}, kApplicationTriggerFireLaunch, 60},
-        {"legacy not repeating", {{"FireType", "Deactivate"}, {"TriggerRepeat", false}},
-         kApplicationTriggerFireDeactivate, 60},
-        {"unknown current name", {{"FireType2", "Launches"}, {"FireType", "Quit"}}, kApplicationTriggerFireQuit, 60},
-        {"unknown legacy name", {{"FireType", "Activates"}, {"TriggerRepeat", true}},
-         kApplicationTriggerFireWhileActive, 60},
-        {"current wins", {{"FireType2", "Launch"}, {"FireType", "Quit"}, {"TriggerRepeat", true}},
-         kApplicationTriggerFireLaunch, 60},
+        {"legacy not repeating",
+         {{"FireType", "Deactivate"}, {"TriggerRepeat", false}},
+         kApplicationTriggerFireDeactivate,
+         60},
+        {"unknown current name",
+         {{"FireType2", "Launches"}, {"FireType", "Quit"}},
+         kApplicationTriggerFireQuit,
+         60},
+        {"unknown legacy name",
+         {{"FireType", "Activates"}, {"TriggerRepeat", true}},
+         kApplicationTriggerFireWhileActive,
+         60},
+        {"current wins",
+         {{"FireType2", "Launch"}, {"FireType", "Quit"}, {"TriggerRepeat", true}},
+         kApplicationTriggerFireLaunch,
+         60},
         {"repeat as text", {{"RepeatTime", "90"}}, kApplicationTriggerFireActivate, 60},
         {"repeat as real", {{"RepeatTime", 12.7}}, kApplicationTriggerFireActivate, 12},
-        {"repeat of 0 kept", {{"FireType2", "WhileActive"}, {"RepeatTime", qint64(0)}},
-         kApplicationTriggerFireWhileActive, 0},
+        {"repeat of 0 kept",
+         {{"FireType2", "WhileActive"}, {"RepeatTime", qint64(0)}},
+         kApplicationTriggerFireWhileActive,
+         0},
     };
     const char* const names[] = {"Launch", "Activate", "Deactivate", "Quit", "WhileActive", "WhileRunning"};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        const std::unique_ptr<TBaseTrigger> loaded = TBaseTrigger::CreateFromPropertyList(ApplicationEntry(c.keys));
+        const std::unique_ptr<TBaseTrigger> loaded =
+            TBaseTrigger::CreateFromPropertyList(ApplicationEntry(c.keys));
         auto* trigger = dynamic_cast<TApplicationTrigger*>(loaded.get());
         ASSERT_NE(trigger, nullptr);
         EXPECT_EQ(trigger->GetFireType(), c.fireType);
@@ -86,7 +105,8 @@ TEST_F(TriggerTest, ApplicationTriggersLoadCurrentAndLegacyFireTypes)
         ApplicationEntry({{"Target", "Specific"}, {"Application", kEditor}, {"FireType2", "Launch"}}));
     EXPECT_EQ(dynamic_cast<TApplicationTrigger&>(*specific).GetTargetApplication().GetBundleIdentifier(),
               QStringLiteral("org.example.Editor"));
-    EXPECT_THROW(TBaseTrigger::CreateFromPropertyList(ApplicationEntry({{"Target", "Specific"}})), XException);
+    EXPECT_THROW(TBaseTrigger::CreateFromPropertyList(ApplicationEntry({{"Target", "Specific"}})),
+                 XException);
 }
 
 TEST_F(TriggerTest, ApplicationTriggersDescribeTheirApplicationOrAnyApplication)
@@ -100,11 +120,17 @@ TEST_F(TriggerTest, ApplicationTriggersDescribeTheirApplicationOrAnyApplication)
     const Case cases[] = {
         {{{"FireType2", "Launch"}}, "Any application launches", "Front Application"},
         {{{"FireType2", "WhileActive"}, {"RepeatTime", qint64(60)}},
-         "The front application is active (repeating every 1 minute)", "Front Application"},
+         "The front application is active (repeating every 1 minute)",
+         "Front Application"},
         {{{"Target", "Specific"}, {"Application", kEditor}, {"FireType2", "Quit"}}, "Editor quits", "Editor"},
-        {{{"Target", "Specific"}, {"Application", kEditor}, {"FireType2", "WhileRunning"}, {"RepeatTime", qint64(90)}},
-         "Editor is running (repeating every 90 seconds)", "Editor"},
-        {{{"Target", "Specific"}, {"Application", QVariantMap()}, {"FireType2", "Activate"}}, "Application Trigger",
+        {{{"Target", "Specific"},
+          {"Application", kEditor},
+          {"FireType2", "WhileRunning"},
+          {"RepeatTime", qint64(90)}},
+         "Editor is running (repeating every 90 seconds)",
+         "Editor"},
+        {{{"Target", "Specific"}, {"Application", QVariantMap()}, {"FireType2", "Activate"}},
+         "Application Trigger",
          "Unknown"},
     };
     for (const Case& c : cases)
@@ -158,8 +184,8 @@ protected:
     }
     void Changed() { XRunningApplicationsList::UpdateNow(); }
 
-    TApplicationTrigger& Add(RecordingMacro& macro, ApplicationTriggerFireType fireType, const QString& name = {},
-                             int32_t repeat = 60)
+    TApplicationTrigger& Add(RecordingMacro& macro, ApplicationTriggerFireType fireType,
+                             const QString& name = {}, int32_t repeat = 60)
     {
         auto trigger = std::make_unique<TApplicationTrigger>();
         ApplicationTarget target;
@@ -218,7 +244,8 @@ TEST_F(ApplicationTriggerTest, AnyApplicationTriggersFollowEveryFrontChangeButBa
         ASSERT_TRUE(mDesktop->BringToFront(step.front));
         Changed();
         EXPECT_EQ(activated.values, step.activated ? QStringList{PathOf(step.activated)} : QStringList());
-        EXPECT_EQ(deactivated.values, step.deactivated ? QStringList{PathOf(step.deactivated)} : QStringList());
+        EXPECT_EQ(deactivated.values,
+                  step.deactivated ? QStringList{PathOf(step.deactivated)} : QStringList());
     }
 }
 
@@ -284,7 +311,8 @@ TEST_F(ApplicationTriggerTest, WhileRunningStartsAtRegistrationForARunningApplic
     RecordingMacro macro;
     const qint64 editor = mDesktop->Launch(Application(QStringLiteral("Editor")));
     Changed();
-    TApplicationTrigger& trigger = Add(macro, kApplicationTriggerFireWhileRunning, QStringLiteral("Editor"), 45);
+    TApplicationTrigger& trigger =
+        Add(macro, kApplicationTriggerFireWhileRunning, QStringLiteral("Editor"), 45);
     mClock.Advance(0);
     mClock.Advance(100);
     EXPECT_EQ(macro.times, (QList<double>{0, 45, 90}));

@@ -36,9 +36,11 @@ TEST_F(TriggerTest, IdleTriggersLoadTheirMinutesAndRefuseUnusableOnes)
     };
     const Case loads[] = {
         {IdleEntry(qint64(10)), 10, false, "The system has been idle for 10 minutes"},
-        {IdleEntry(qint64(5), true), 5, true, "The system has been idle for 5 minutes, and every minute after"},
+        {IdleEntry(qint64(5), true), 5, true,
+         "The system has been idle for 5 minutes, and every minute after"},
         {IdleEntry(qint64(0)), 0, false, "The system has been idle for 0 minutes"},
-        {IdleEntry(qint64(4294967295)), 4294967295u, false, "The system has been idle for 4294967295 minutes"},
+        {IdleEntry(qint64(4294967295)), 4294967295u, false,
+         "The system has been idle for 4294967295 minutes"},
         {IdleEntry(7.9, qint64(1)), 7, false, "The system has been idle for 7 minutes"},
         {IdleEntry(qint64(3), QStringLiteral("yes")), 3, false, "The system has been idle for 3 minutes"},
     };
@@ -57,8 +59,8 @@ TEST_F(TriggerTest, IdleTriggersLoadTheirMinutesAndRefuseUnusableOnes)
         EXPECT_TRUE(PlistEqual(trigger->CopyToPropertyList(), expected));
     }
 
-    const QVariant refused[] = {QVariant(), qint64(-1), qint64(4294967296), QStringLiteral("10"), true,
-                                QVariantList{qint64(10)}};
+    const QVariant refused[] = {QVariant(),           qint64(-1), qint64(4294967296),
+                                QStringLiteral("10"), true,       QVariantList{qint64(10)}};
     for (const QVariant& idle : refused)
     {
         SCOPED_TRACE(idle.toString().toStdString());
@@ -260,7 +262,9 @@ TEST_F(IdleTriggerTest, ADesktopThatCannotTellTheIdleTimeIsLoggedOnceAndNothingP
     EXPECT_EQ(mClock->PendingAfterCount(), pendingBefore);
     mClock.Advance(5 * 60);
     EXPECT_TRUE(mMacro.values.isEmpty());
-    EXPECT_EQ(TestSupport::LogLines().filter(QStringLiteral("Idle time is not available on this system")).size(), 1);
+    EXPECT_EQ(
+        TestSupport::LogLines().filter(QStringLiteral("Idle time is not available on this system")).size(),
+        1);
 }
 
 } // namespace
