@@ -330,6 +330,31 @@ TEST_F(ApplicationTriggerTest, WhileRunningStartsAtRegistrationForARunningApplic
     EXPECT_EQ(macro.times, (QList<double>{0, 45, 90, 200}));
 }
 
+TEST_F(ApplicationTriggerTest, RepeatingForAnyApplicationRunsFromRegistrationUntilUnregistered)
+{
+    RecordingMacro active(QStringLiteral("WA"));
+    RecordingMacro running(QStringLiteral("WR"));
+    TApplicationTrigger& whileActive = Add(active, kApplicationTriggerFireWhileActive, {}, 30);
+    Add(running, kApplicationTriggerFireWhileRunning, {}, 50);
+    mClock.Advance(0);
+    // Some application is always in front and running: front changes, launches and quits
+    // leave the repetition alone.
+    const qint64 editor = mDesktop->LaunchInFront(Application(QStringLiteral("Editor")));
+    Changed();
+    mClock.Advance(40);
+    mDesktop->Quit(editor);
+    Changed();
+    mClock.Advance(40);
+    EXPECT_EQ(active.times, (QList<double>{0, 30, 60}));
+    EXPECT_EQ(running.times, (QList<double>{0, 50}));
+
+    whileActive.UnRegister();
+    EXPECT_FALSE(whileActive.IsTriggerRepeating());
+    mClock.Advance(100);
+    EXPECT_EQ(active.times.size(), 3);
+    EXPECT_EQ(running.times, (QList<double>{0, 50, 100, 150}));
+}
+
 TEST_F(ApplicationTriggerTest, LaunchAndQuitFireWithThePathAndATerminatedManagerIgnoresChanges)
 {
     RecordingMacro launched(QStringLiteral("L"));
