@@ -1,5 +1,7 @@
 #include "Triggers/TTriggerFactory.h"
 
+#include "Triggers/TApplicationTrigger.h"
+#include "Triggers/TApplicationTriggerManager.h"
 #include "Triggers/TCronTrigger.h"
 #include "Triggers/TCronTriggerManager.h"
 #include "Triggers/TClipboardFilterTrigger.h"
@@ -14,6 +16,8 @@
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/THIDTrigger.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "Triggers/TIdleTrigger.h"
+#include "Triggers/TIdleTriggerManager.h"
 #include "Triggers/TPeriodicTrigger.h"
 #include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/THotKeyTriggerManager.h"

@@ -22,10 +22,10 @@ TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
 
     // The types' titles, less their word "Trigger".
     const char* const unavailable[] = {
-        "Appearance", "Application", "Engine Launch", "Login",          "Wake",
-        "Sleep",      "MIDI",        "Volume",        "USB Device",     "Wireless Network",
-        "Device Key", "Focused Window", "Gesture",    "Remote",         "Audio Output Device",
-        "Idle",       "Display",     "Power",         "Space",
+        "Appearance", "Engine Launch",  "Login",   "Wake",   "Sleep",
+        "MIDI",       "Volume",         "USB Device", "Wireless Network", "Device Key",
+        "Focused Window", "Gesture",    "Remote",  "Audio Output Device", "Display",
+        "Power",      "Space",
     };
     const QStringList lines = TestSupport::LogLines();
     for (const char* type : unavailable)

@@ -3,6 +3,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MacroTestSupport.h"
 #include "TriggerTestSupport.h"
+#include "Triggers/TApplicationTriggerManager.h"
 #include "Triggers/TCronTriggerManager.h"
 #include "Triggers/TClipboardFilterTriggerManager.h"
 #include "Triggers/TClipboardTriggerManager.h"
@@ -11,6 +12,7 @@
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TIdleTriggerManager.h"
 #include "Triggers/TMacroPaletteTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
@@ -64,6 +66,10 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return statusMenu->GetRegisteredTriggers().Contains(serial);
     if (auto* unlock = dynamic_cast<TUnlockTriggerManager*>(manager))
         return unlock->GetRegisteredTriggers().Contains(serial);
+    if (auto* idle = dynamic_cast<TIdleTriggerManager*>(manager))
+        return idle->GetRegisteredTriggers().Contains(serial);
+    if (auto* application = dynamic_cast<TApplicationTriggerManager*>(manager))
+        return application->IsRegistered(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

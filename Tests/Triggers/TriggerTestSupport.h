@@ -10,6 +10,7 @@
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/TStandInTrigger.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TTriggerOwner.h"
 
 namespace TriggerTests
 {
@@ -39,6 +40,45 @@ public:
 
 private:
     QStringList* mLog;
+};
+
+// A macro that records each run a trigger starts: its trigger value and the event time, from the
+// moment the test started the clock.
+class RecordingMacro final : public TTriggerOwner
+{
+public:
+    explicit RecordingMacro(QString uid = QStringLiteral("0A0B0C0D-0000-4000-8000-000000000001"))
+        : mUID(std::move(uid))
+    {
+    }
+
+    QString GetUID() const override { return mUID; }
+    QString GetName() const override { return QStringLiteral("Recording Macro"); }
+    XIcon GetXIcon() const override { return XIcon(); }
+    XIcon GetXIconSeenMacros(HMacroSeenSet*) const override { return XIcon(); }
+    THotKeyTrigger* GetHotKeyTriggerFromMacro() const override { return nullptr; }
+    bool OwningGroupDisplaysInMenuBar() const override { return false; }
+    bool GetOwningGroupNameAndXIcon(QString&, XIcon&) const override { return false; }
+    void DoActionList(ExecuteActionListDisplay, const QString& triggerValue, const TBaseTrigger*,
+                      const QUuid& = QUuid()) override
+    {
+        values.append(triggerValue);
+        times.append(Platform::Clock::Get().EventTime() - start);
+    }
+    void DoActionList(ExecuteActionListDisplay, const QString&, const QString&, const QString& triggerValue,
+                      const QUuid& = QUuid()) override
+    {
+        values.append(triggerValue);
+        times.append(Platform::Clock::Get().EventTime() - start);
+    }
+    MMacro* GetAsMacro() override { return nullptr; }
+
+    QStringList values;
+    QList<double> times;
+    double start = Platform::Clock::Get().EventTime();
+
+private:
+    QString mUID;
 };
 
 class TriggerTest : public ::testing::Test

@@ -21,8 +21,6 @@ def trigger(name, **keys):
 
 UNAVAILABLE = [
     trigger("Appearance", Appearance="Dark"),
-    trigger("Application", Application={"BundleIdentifier": "org.example.Editor", "Name": "Editor"},
-            FireType="Activates"),
     trigger("Time", ExecuteType="Launch"),
     trigger("Time", ExecuteType="Login"),
     trigger("Wake"),
@@ -39,7 +37,6 @@ UNAVAILABLE = [
     trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
     trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
     trigger("AudioOutputDevice", DeviceName="Speakers", FireType="Becomes"),
-    trigger("Idle", IdleTime=600, FireType="Idle"),
     trigger("Display", DisplayCount=2, FireType="Connects"),
     trigger("Power", PowerType="OnBattery", Level=20.5, Since=datetime.datetime(2024, 3, 1, 8, 0)),
     trigger("Space", SpaceType="Changes"),
@@ -69,5 +66,5 @@ def main():
 
 
 if __name__ == "__main__":
-    assert len(UNAVAILABLE) == 19
+    assert len(UNAVAILABLE) == 17
     main()
