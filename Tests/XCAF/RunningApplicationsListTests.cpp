@@ -237,7 +237,8 @@ TEST_F(RunningListTest, FindsByNameBundleIdentifierAndPath)
     auto safari = App(141, QStringLiteral("Safari"));
     safari.bundleIdentifier = QStringLiteral("com.apple.Safari");
     auto nameless = App(142, QString());
-    nameless.path = QString(); // cannot be described: left out
+    nameless.path = QString(); // neither a file nor an identifier: left out
+    nameless.bundleIdentifier.clear();
     auto tool = App(143, QStringLiteral("tool"));
     tool.bundleIdentifier.clear();
     tool.path = QStringLiteral("/usr/local/bin/tool");
