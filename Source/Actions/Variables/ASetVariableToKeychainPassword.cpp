@@ -99,6 +99,7 @@ float ASetVariableToKeychainPassword::DoAction()
     const QString account = TokenText::GetResult(mPasswordAccount, nullptr, true, kNo);
     float credit = 0;
     const QString service = TokenText::GetResult(mPasswordName, &credit, true, kNo);
+    mHasResult = false;
     const unsigned long long token = mToken.Start();
     mInstance = VariableInstanceInformation::FromCurrent();
     QVAssertText(mInstance.HasMacroInstance(), "instance.GetThisExecutionMacro()");
@@ -115,7 +116,8 @@ float ASetVariableToKeychainPassword::DoAction()
             // without touching it.
             if (ThreadFinished::IsFinished(token))
                 return;
-            ProcessResults(password);
+            mFound = password;
+            mHasResult = true;
             ThreadFinished::Finished(token);
         });
     });
@@ -134,10 +136,21 @@ void ASetVariableToKeychainPassword::ProcessResults(const std::optional<QString>
 
 bool ASetVariableToKeychainPassword::IsActionCompleted()
 {
-    return mToken.IsFinished();
+    if (!mToken.IsFinished())
+        return false;
+    // Applied while the executor polls, so that a failure belongs to the running action.
+    if (mHasResult)
+    {
+        mHasResult = false;
+        ProcessResults(mFound);
+        mFound.reset();
+    }
+    return true;
 }
 
 void ASetVariableToKeychainPassword::ActionAborted()
 {
     mToken.AbandonToken();
+    mHasResult = false;
+    mFound.reset();
 }

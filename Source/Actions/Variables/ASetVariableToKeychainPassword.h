@@ -56,4 +56,7 @@ private:
     QString mPasswordAccount = QStringLiteral("%UserLoginID%");
     ThreadFinishedActionToken mToken;
     VariableInstanceInformation mInstance;
+    // What the store answered, waiting for the executor's next poll.
+    std::optional<QString> mFound;
+    bool mHasResult = false;
 };
