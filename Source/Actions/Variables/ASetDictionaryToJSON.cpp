@@ -89,6 +89,8 @@ float ASetDictionaryToJSON::DoAction()
         return credit + 0.02f;
     }
     if (!QVJSON::ToDictionary(json, *name, mReplaceAllKeys, mOutputFormat))
-        ThisActionFailed(QVFormat("Set Dictionary to JSON failed with JSON “%@”", json));
+        // Shown with password variables concealed: the message reaches the log and the user.
+        ThisActionFailed(QVFormat("Set Dictionary to JSON failed with JSON “%@”",
+                                  TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));
     return credit + 0.02f;
 }

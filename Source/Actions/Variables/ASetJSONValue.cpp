@@ -86,6 +86,8 @@ float ASetJSONValue::DoAction()
     const QString target = TokenText::GetResult(mTarget, nullptr, true, kNo);
     if (!QVJSON::SetValue(target, VariableInstanceInformation::FromCurrent(), mOutputFormat, value,
                           QVVariables::kFromEngineAction))
-        ThisActionFailed(QVFormat("Set JSON Value “%@” to JSON “%@”", target, value));
+        // Shown with password variables concealed: the message reaches the log and the user.
+        ThisActionFailed(QVFormat("Set JSON Value “%@” to JSON “%@”", TokenText::GetResult(mTarget, nullptr, true, kYes),
+                                  TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));
     return credit + 0.02f;
 }

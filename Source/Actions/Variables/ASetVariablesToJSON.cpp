@@ -94,6 +94,8 @@ float ASetVariablesToJSON::DoAction()
     const bool replaceAll = mReplaceAllKeys && !prefix.isEmpty();
     if (!QVJSON::ToVariables(json, VariableInstanceInformation::FromCurrent(), prefix, replaceAll, mOutputFormat,
                              QVVariables::kFromEngineAction))
-        ThisActionFailed(QVFormat("Set Variables to JSON failed with JSON “%@”", json));
+        // Shown with password variables concealed: the message reaches the log and the user.
+        ThisActionFailed(QVFormat("Set Variables to JSON failed with JSON “%@”",
+                                  TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));
     return credit + 0.02f;
 }

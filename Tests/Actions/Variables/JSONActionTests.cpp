@@ -132,6 +132,7 @@ TEST_F(JSONActions, SetDictionaryValueSetsAndDeletesKeys)
 TEST_F(JSONActions, EachFailureChangesNothingAndSaysWhy)
 {
     Put("Keep", "kept");
+    Put("Mail PW", "42");
     ASSERT_TRUE(QVDictionary::SetValue("Colours", "Old", "grey"));
     struct Case
     {
@@ -147,6 +148,9 @@ TEST_F(JSONActions, EachFailureChangesNothingAndSaysWhy)
         {ToDictionary("1st", "{}"), "Set Dictionary to JSON failed with dictionary “1st” (from “1st”)"},
         {ToDictionary("Colours", "[1"), "Set Dictionary to JSON failed with JSON “[1”"},
         {JSONValue("2Keep", "1"), "Set JSON Value “2Keep” to JSON “1”"},
+        // A password in the text is concealed in the message.
+        {ToVariables("JSON", "%Variable%Mail PW%"), "Set Variables to JSON failed with JSON “Password”"},
+        {JSONValue("2Keep", "%Variable%Mail PW%"), "Set JSON Value “2Keep” to JSON “Password”"},
         {DictionaryValue("_x", "k", "v"), "Set Dictionary Value failed to set dictionary “_x” (from “_x”)"},
     };
     for (const Case& c : cases)
