@@ -40,7 +40,8 @@ BENCHMARK(BM_ICUDecimalFormatEachTime);
 
 void BM_ParseVariable(benchmark::State& state)
 {
-    const QString name = state.range(0) ? QStringLiteral("Shopping List[-2];") : QStringLiteral("Shopping List");
+    const QString name =
+        state.range(0) ? QStringLiteral("Shopping List[-2];") : QStringLiteral("Shopping List");
     for (auto _ : state)
         benchmark::DoNotOptimize(ASetVariableToText::ParseVariable(name));
 }

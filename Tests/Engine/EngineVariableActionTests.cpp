@@ -29,7 +29,8 @@ TEST(EngineVariableActions, EachTypeRunsAndItsResultIsThere)
                                                   QStringLiteral("qvtrigger://m=Variables%20Main")));
     // The macro's last action marks the end.
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
-        [] {
+        []
+        {
             return QVEngineBusService::OtherEngineIsRunning() &&
                    BusText(QStringLiteral("GetVariable"), QStringLiteral("Variables Done")) == u"yes";
         },
@@ -53,12 +54,13 @@ TEST(EngineVariableActions, EachTypeRunsAndItsResultIsThere)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.direct);
-        EXPECT_EQ(BusText(QString::fromLatin1(c.method), QString::fromLatin1(c.direct)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(BusText(QString::fromLatin1(c.method), QString::fromLatin1(c.direct)),
+                  QString::fromUtf8(c.expected));
     }
     QProcess tool;
-    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("service"),
-                                               QStringLiteral("Quavrel Engine Test"), QStringLiteral("account"),
-                                               QStringLiteral("ann")});
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("lookup"), QStringLiteral("service"), QStringLiteral("Quavrel Engine Test"),
+                QStringLiteral("account"), QStringLiteral("ann")});
     ASSERT_TRUE(tool.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), QStringLiteral("engine Ann secret"));
     // The password never reaches the log.

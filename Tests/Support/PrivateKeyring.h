@@ -11,14 +11,14 @@ bool PrivateKeyring();
 
 // In SetUp or a test body: starts the private bus and keyring, or skips (fails under CI).
 #define QV_REQUIRE_PRIVATE_KEYRING()                                                                         \
-    do                                                                                                        \
-    {                                                                                                         \
-        QV_REQUIRE_PRIVATE_BUS();                                                                             \
-        if (!::TestSupport::PrivateKeyring())                                                                 \
-        {                                                                                                     \
-            if (::TestSupport::RequiresPrivateBus())                                                          \
-                GTEST_FAIL() << "no gnome-keyring-daemon, and CI=true requires it";                           \
-            else                                                                                              \
-                GTEST_SKIP() << "no gnome-keyring-daemon";                                                    \
-        }                                                                                                     \
+    do                                                                                                       \
+    {                                                                                                        \
+        QV_REQUIRE_PRIVATE_BUS();                                                                            \
+        if (!::TestSupport::PrivateKeyring())                                                                \
+        {                                                                                                    \
+            if (::TestSupport::RequiresPrivateBus())                                                         \
+                GTEST_FAIL() << "no gnome-keyring-daemon, and CI=true requires it";                          \
+            else                                                                                             \
+                GTEST_SKIP() << "no gnome-keyring-daemon";                                                   \
+        }                                                                                                    \
     } while (false)

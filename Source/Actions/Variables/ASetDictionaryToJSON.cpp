@@ -58,8 +58,9 @@ std::unique_ptr<HBaseAction> ASetDictionaryToJSON::Clone() const
 
 QString ASetDictionaryToJSON::InternalGetActionDescriptionString() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("aSetDictionaryToJSON_DescriptionFormat")).toUtf8().constData(),
-                    mDictionary, qvr::qvr_summaryText(mText, 50));
+    return QVFormat(
+        qvr::localized(QStringLiteral("aSetDictionaryToJSON_DescriptionFormat")).toUtf8().constData(),
+        mDictionary, qvr::qvr_summaryText(mText, 50));
 }
 
 void ASetDictionaryToJSON::AddMatchStrings(StringSearchee& searchee) const

@@ -54,8 +54,9 @@ std::unique_ptr<HBaseAction> ASetDictionaryValue::Clone() const
 
 QString ASetDictionaryValue::InternalGetActionDescriptionString() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("aSetDictionaryValue_DescriptionFormat")).toUtf8().constData(),
-                    mDictionary, mKey, qvr::qvr_summaryText(mValue, 50));
+    return QVFormat(
+        qvr::localized(QStringLiteral("aSetDictionaryValue_DescriptionFormat")).toUtf8().constData(),
+        mDictionary, mKey, qvr::qvr_summaryText(mValue, 50));
 }
 
 void ASetDictionaryValue::AddMatchStrings(StringSearchee& searchee) const
@@ -72,8 +73,8 @@ float ASetDictionaryValue::DoAction()
     const std::optional<QString> name = QVDictionary::ValidDictionaryName(expanded);
     if (!name)
     {
-        ThisActionFailed(
-            QVFormat("Set Dictionary Value failed to set dictionary “%@” (from “%@”)", expanded, mDictionary));
+        ThisActionFailed(QVFormat("Set Dictionary Value failed to set dictionary “%@” (from “%@”)", expanded,
+                                  mDictionary));
         return 1;
     }
     const QString key = TokenText::GetResult(mKey, nullptr, true, kNo);

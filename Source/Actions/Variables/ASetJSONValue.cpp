@@ -55,8 +55,8 @@ std::unique_ptr<HBaseAction> ASetJSONValue::Clone() const
 
 QString ASetJSONValue::InternalGetActionDescriptionString() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("aSetJSONValue_DescriptionFormat")).toUtf8().constData(), mTarget,
-                    qvr::qvr_summaryText(mText, 50));
+    return QVFormat(qvr::localized(QStringLiteral("aSetJSONValue_DescriptionFormat")).toUtf8().constData(),
+                    mTarget, qvr::qvr_summaryText(mText, 50));
 }
 
 void ASetJSONValue::AddMatchStrings(StringSearchee& searchee) const
@@ -87,7 +87,8 @@ float ASetJSONValue::DoAction()
     if (!QVJSON::SetValue(target, VariableInstanceInformation::FromCurrent(), mOutputFormat, value,
                           QVVariables::kFromEngineAction))
         // Shown with password variables concealed: the message reaches the log and the user.
-        ThisActionFailed(QVFormat("Set JSON Value “%@” to JSON “%@”", TokenText::GetResult(mTarget, nullptr, true, kYes),
+        ThisActionFailed(QVFormat("Set JSON Value “%@” to JSON “%@”",
+                                  TokenText::GetResult(mTarget, nullptr, true, kYes),
                                   TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));
     return credit + 0.02f;
 }

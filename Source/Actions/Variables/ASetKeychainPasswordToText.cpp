@@ -25,17 +25,18 @@ ASetKeychainPasswordToText::ASetKeychainPasswordToText() = default;
 const PlistFields<ASetKeychainPasswordToText>& ASetKeychainPasswordToText::Fields()
 {
     static const PlistFields<ASetKeychainPasswordToText> fields{
-        PlistKey<&ASetKeychainPasswordToText::mPasswordName>(kPasswordNameKey, QStringLiteral("Password Name"),
-                                                             PlistWrite::Always),
+        PlistKey<&ASetKeychainPasswordToText::mPasswordName>(
+            kPasswordNameKey, QStringLiteral("Password Name"), PlistWrite::Always),
         // Unlike the reading action, an empty account stays empty: an item may be stored so.
-        PlistKey<&ASetKeychainPasswordToText::mPasswordAccount>(kPasswordAccountKey, QStringLiteral("%UserLoginID%"),
-                                                                PlistWrite::Always),
+        PlistKey<&ASetKeychainPasswordToText::mPasswordAccount>(
+            kPasswordAccountKey, QStringLiteral("%UserLoginID%"), PlistWrite::Always),
         PlistKey<&ASetKeychainPasswordToText::mText>(kTextKey, QString(), PlistWrite::Always),
     };
     return fields;
 }
 
-ASetKeychainPasswordToText::ASetKeychainPasswordToText(const ASetKeychainPasswordToText& other) : HBaseAction(other)
+ASetKeychainPasswordToText::ASetKeychainPasswordToText(const ASetKeychainPasswordToText& other)
+    : HBaseAction(other)
 {
     QVAssertText(other.mToken.IsFinished(), "other.mToken == ThreadFinished::kNull");
     Fields().Copy(other, *this);
@@ -58,8 +59,9 @@ std::unique_ptr<HBaseAction> ASetKeychainPasswordToText::Clone() const
 
 QString ASetKeychainPasswordToText::InternalGetActionDescriptionString() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("aSetKeychainPasswordToText_DescriptionFormat")).toUtf8().constData(),
-                    mPasswordName);
+    return QVFormat(
+        qvr::localized(QStringLiteral("aSetKeychainPasswordToText_DescriptionFormat")).toUtf8().constData(),
+        mPasswordName);
 }
 
 void ASetKeychainPasswordToText::AddMatchStrings(StringSearchee& searchee) const
@@ -77,17 +79,19 @@ float ASetKeychainPasswordToText::DoAction()
     float credit = 0;
     const QString password = TokenText::GetResult(mText, &credit, true, kNo);
     const unsigned long long token = mToken.Start();
-    XDispatchQueue::Global().Async([token, account, service, password, store = Platform::PasswordStore::Current()] {
-        // The store replaces nothing itself: the old item goes first, so exactly one remains.
-        const Platform::PasswordStoreStatus deleted = store->Delete(service, account);
-        if (deleted != Platform::PasswordStoreStatus::kSuccess)
-            QVLog("display", "Failed to delete keychain password (error %d)", int(deleted));
-        const Platform::PasswordStoreStatus added = store->Add(service, account, password);
-        if (added != Platform::PasswordStoreStatus::kSuccess)
-            QVLog("display", "Failed to set keychain password (error %d)", int(added));
-        // An abandoned token ignores this: nobody waits any more.
-        ThreadFinished::Finished(token);
-    });
+    XDispatchQueue::Global().Async(
+        [token, account, service, password, store = Platform::PasswordStore::Current()]
+        {
+            // The store replaces nothing itself: the old item goes first, so exactly one remains.
+            const Platform::PasswordStoreStatus deleted = store->Delete(service, account);
+            if (deleted != Platform::PasswordStoreStatus::kSuccess)
+                QVLog("display", "Failed to delete keychain password (error %d)", int(deleted));
+            const Platform::PasswordStoreStatus added = store->Add(service, account, password);
+            if (added != Platform::PasswordStoreStatus::kSuccess)
+                QVLog("display", "Failed to set keychain password (error %d)", int(added));
+            // An abandoned token ignores this: nobody waits any more.
+            ThreadFinished::Finished(token);
+        });
     return credit;
 }
 

@@ -1,7 +1,7 @@
 #include "Actions/Variables/ASetVariableToCalculation.h"
 
-#include <unicode/decimfmt.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -53,10 +53,12 @@ std::optional<QString> ASetVariableToCalculation::FormatNumber(double value, con
     {
         cached.format.reset();
         UErrorCode status = U_ZERO_ERROR;
-        auto symbols = std::make_unique<icu::DecimalFormatSymbols>(icu::Locale(locale.toUtf8().constData()), status);
+        auto symbols =
+            std::make_unique<icu::DecimalFormatSymbols>(icu::Locale(locale.toUtf8().constData()), status);
         if (U_FAILURE(status))
             return std::nullopt;
-        const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
+        const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.utf16()),
+                                            int32_t(pattern.size()));
         auto format = std::make_unique<icu::DecimalFormat>(icuPattern, symbols.release(), status);
         if (U_FAILURE(status))
             return std::nullopt;
@@ -108,8 +110,9 @@ std::unique_ptr<HBaseAction> ASetVariableToCalculation::Clone() const
 
 QString ASetVariableToCalculation::InternalGetActionDescriptionString() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("aSetVariableToCalculation_DescriptionFormat")).toUtf8().constData(),
-                    mVariable.GetName(), qvr::qvr_summaryText(mCalculation, 50));
+    return QVFormat(
+        qvr::localized(QStringLiteral("aSetVariableToCalculation_DescriptionFormat")).toUtf8().constData(),
+        mVariable.GetName(), qvr::qvr_summaryText(mCalculation, 50));
 }
 
 void ASetVariableToCalculation::AddMatchStrings(StringSearchee& searchee) const
@@ -132,7 +135,8 @@ std::optional<QString> ASetVariableToCalculation::GetVariable() const
     return TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
 }
 
-std::optional<QString> ASetVariableToCalculation::GetTransformationResult(CalculateError* error, float* credit,
+std::optional<QString> ASetVariableToCalculation::GetTransformationResult(CalculateError* error,
+                                                                          float* credit,
                                                                           QString* message) const
 {
     if (message)
@@ -168,8 +172,8 @@ float ASetVariableToCalculation::DoAction()
             QVVariables::Set(VariableInstanceInformation::FromCurrent(), *name, *result,
                              QVVariables::kFromEngineAction);
         else
-            message = QVFormat("Set Variable to Calculation failed to set variable “%@” (from “%@”)", expanded,
-                               mVariable.GetName());
+            message = QVFormat("Set Variable to Calculation failed to set variable “%@” (from “%@”)",
+                               expanded, mVariable.GetName());
     }
     if (!message.isEmpty())
         ThisActionFailed(message);

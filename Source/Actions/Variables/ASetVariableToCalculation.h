@@ -33,7 +33,8 @@ public:
 
     // The text that would be stored; none, with `message` saying why, when the calculation or
     // the pattern gives nothing. `error` receives the calculation's error for the editor.
-    std::optional<QString> GetTransformationResult(CalculateError* error, float* credit, QString* message) const;
+    std::optional<QString> GetTransformationResult(CalculateError* error, float* credit,
+                                                   QString* message) const;
     // The variable name with its tokens expanded.
     std::optional<QString> GetVariable() const;
 

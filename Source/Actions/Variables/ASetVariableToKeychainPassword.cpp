@@ -28,8 +28,8 @@ ASetVariableToKeychainPassword::ASetVariableToKeychainPassword() = default;
 const PlistFields<ASetVariableToKeychainPassword>& ASetVariableToKeychainPassword::Fields()
 {
     static const PlistFields<ASetVariableToKeychainPassword> fields{
-        PlistKey<&ASetVariableToKeychainPassword::mPasswordName>(kPasswordNameKey, QStringLiteral("Password Name"),
-                                                                 PlistWrite::Always),
+        PlistKey<&ASetVariableToKeychainPassword::mPasswordName>(
+            kPasswordNameKey, QStringLiteral("Password Name"), PlistWrite::Always),
         PlistKey<&ASetVariableToKeychainPassword::mPasswordAccount>(kPasswordAccountKey, kLoginAccount,
                                                                     PlistWrite::Always),
     };
@@ -65,9 +65,10 @@ std::unique_ptr<HBaseAction> ASetVariableToKeychainPassword::Clone() const
 
 QString ASetVariableToKeychainPassword::InternalGetActionDescriptionString() const
 {
-    return QVFormat(
-        qvr::localized(QStringLiteral("aSetVariableToKeychainPassword_DescriptionFormat")).toUtf8().constData(),
-        mVariable.GetName(), mPasswordName);
+    return QVFormat(qvr::localized(QStringLiteral("aSetVariableToKeychainPassword_DescriptionFormat"))
+                        .toUtf8()
+                        .constData(),
+                    mVariable.GetName(), mPasswordName);
 }
 
 void ASetVariableToKeychainPassword::AddMatchStrings(StringSearchee& searchee) const
@@ -103,24 +104,28 @@ float ASetVariableToKeychainPassword::DoAction()
     const unsigned long long token = mToken.Start();
     mInstance = VariableInstanceInformation::FromCurrent();
     QVAssertText(mInstance.HasMacroInstance(), "instance.GetThisExecutionMacro()");
-    XDispatchQueue::Global().Async([this, token, account, service, store = Platform::PasswordStore::Current()] {
-        const Platform::PasswordLookup found = store->Find(service, account);
-        std::optional<QString> password;
-        if (found.status == Platform::PasswordStoreStatus::kSuccess)
-            password = found.password;
-        else
-            QVLog("display", "Failed to get password for %@:%@ with error %d", account, service,
-                  int(found.status));
-        Platform::RunOnMainThread([this, token, password] {
-            // An abandoned token means the action was aborted (or is gone): the result is dropped
-            // without touching it.
-            if (ThreadFinished::IsFinished(token))
-                return;
-            mFound = password;
-            mHasResult = true;
-            ThreadFinished::Finished(token);
+    XDispatchQueue::Global().Async(
+        [this, token, account, service, store = Platform::PasswordStore::Current()]
+        {
+            const Platform::PasswordLookup found = store->Find(service, account);
+            std::optional<QString> password;
+            if (found.status == Platform::PasswordStoreStatus::kSuccess)
+                password = found.password;
+            else
+                QVLog("display", "Failed to get password for %@:%@ with error %d", account, service,
+                      int(found.status));
+            Platform::RunOnMainThread(
+                [this, token, password]
+                {
+                    // An abandoned token means the action was aborted (or is gone): the result is dropped
+                    // without touching it.
+                    if (ThreadFinished::IsFinished(token))
+                        return;
+                    mFound = password;
+                    mHasResult = true;
+                    ThreadFinished::Finished(token);
+                });
         });
-    });
     return credit;
 }
 

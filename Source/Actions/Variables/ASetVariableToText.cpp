@@ -75,8 +75,8 @@ ASetVariableToText::Target ASetVariableToText::ParseVariable(const QString& ente
     QVRange range{0, split + 1};
     int64_t index = 0;
     QString separator;
-    if (!TokenText::ExpandCommaIndexFor(suffix, range, nullptr, index, separator) || range.end() != suffix.size() ||
-        index == 0)
+    if (!TokenText::ExpandCommaIndexFor(suffix, range, nullptr, index, separator) ||
+        range.end() != suffix.size() || index == 0)
         return target;
     target.name = name;
     target.index = index;
@@ -122,7 +122,8 @@ std::unique_ptr<HBaseAction> ASetVariableToText::Clone() const
 QString ASetVariableToText::InternalGetActionDescriptionString() const
 {
     const QString key = QStringLiteral("a%1VariableToText_DescriptionFormat").arg(WhereName(mWhere));
-    return QVFormat(qvr::localized(key).toUtf8().constData(), mVariable.GetName(), qvr::qvr_summaryText(mText, 50));
+    return QVFormat(qvr::localized(key).toUtf8().constData(), mVariable.GetName(),
+                    qvr::qvr_summaryText(mText, 50));
 }
 
 QString ASetVariableToText::GetNewActionTitle() const
@@ -157,11 +158,12 @@ QString ASetVariableToText::Result(const Target& target, ConcealPasswords concea
     if (target.name)
     {
         const VariableInstanceInformation scope = VariableInstanceInformation::FromCurrent();
-        const QString value = conceal == kYes ? QVVariables::GetConcealPassword(scope, *target.name)
-                                              : *QVVariables::GetWithPassword(scope, *target.name,
-                                                                              QVVariables::AllowNil::No);
-        current = target.index == 0 ? value
-                                    : TokenText::ReplaceForStringArrayIndex(value, target.index, target.separator);
+        const QString value =
+            conceal == kYes ? QVVariables::GetConcealPassword(scope, *target.name)
+                            : *QVVariables::GetWithPassword(scope, *target.name, QVVariables::AllowNil::No);
+        current = target.index == 0
+                      ? value
+                      : TokenText::ReplaceForStringArrayIndex(value, target.index, target.separator);
     }
     return mWhere == kSetVariableToTextPrepend ? text + current : current + text;
 }
@@ -181,7 +183,8 @@ QString ASetVariableToText::GetVariableValue() const
         return kUnresolved;
     const QString value =
         QVVariables::GetConcealPassword(VariableInstanceInformation::FromCurrent(), *target.name);
-    return target.index == 0 ? value : TokenText::ReplaceForStringArrayIndex(value, target.index, target.separator);
+    return target.index == 0 ? value
+                             : TokenText::ReplaceForStringArrayIndex(value, target.index, target.separator);
 }
 
 float ASetVariableToText::DoAction()
@@ -207,9 +210,9 @@ float ASetVariableToText::DoAction()
     const int64_t position = target.index > 0 ? target.index - 1 : count + target.index;
     if (position < 0 || position >= count + kMaxPadding)
     {
-        ThisActionFailed(
-            QVFormat("Set Variable to Text failed to set variable “%@” (from “%@”) because the index was out of range",
-                     *target.name, mVariable.GetName()));
+        ThisActionFailed(QVFormat(
+            "Set Variable to Text failed to set variable “%@” (from “%@”) because the index was out of range",
+            *target.name, mVariable.GetName()));
         return credit + 0.02f;
     }
     if (result == QVVariables::kDeleteValue)

@@ -23,8 +23,8 @@ enum SetVariableToTextWhereType : int32_t
     kSetVariableToTextAppend = 2,
 };
 inline constexpr const char* kSetVariableToTextWhereTypeNames[] = {"Prepend", "Set", "Append"};
-inline constexpr PlistEnum<SetVariableToTextWhereType> kSetVariableToTextWhereTypes{kSetVariableToTextWhereTypeNames,
-                                                                                     kSetVariableToTextSet};
+inline constexpr PlistEnum<SetVariableToTextWhereType> kSetVariableToTextWhereTypes{
+    kSetVariableToTextWhereTypeNames, kSetVariableToTextSet};
 
 class ASetVariableToText : public HBaseAction, public VariableTransformationAction
 {

@@ -57,8 +57,9 @@ std::unique_ptr<HBaseAction> ASetVariablesToJSON::Clone() const
 
 QString ASetVariablesToJSON::InternalGetActionDescriptionString() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("aSetVariablesToJSON_DescriptionFormat")).toUtf8().constData(),
-                    mPrefix, qvr::qvr_summaryText(mText, 50));
+    return QVFormat(
+        qvr::localized(QStringLiteral("aSetVariablesToJSON_DescriptionFormat")).toUtf8().constData(), mPrefix,
+        qvr::qvr_summaryText(mText, 50));
 }
 
 void ASetVariablesToJSON::AddMatchStrings(StringSearchee& searchee) const
@@ -88,12 +89,13 @@ float ASetVariablesToJSON::DoAction()
     const QString prefix = TokenText::GetResult(mPrefix, nullptr, true, kNo);
     if (!prefix.isEmpty() && !QVVariables::ValidVariable(prefix))
     {
-        ThisActionFailed(QVFormat("Set Variables to JSON failed with prefix “%@” (from “%@”)", prefix, mPrefix));
+        ThisActionFailed(
+            QVFormat("Set Variables to JSON failed with prefix “%@” (from “%@”)", prefix, mPrefix));
         return credit + 0.02f;
     }
     const bool replaceAll = mReplaceAllKeys && !prefix.isEmpty();
-    if (!QVJSON::ToVariables(json, VariableInstanceInformation::FromCurrent(), prefix, replaceAll, mOutputFormat,
-                             QVVariables::kFromEngineAction))
+    if (!QVJSON::ToVariables(json, VariableInstanceInformation::FromCurrent(), prefix, replaceAll,
+                             mOutputFormat, QVVariables::kFromEngineAction))
         // Shown with password variables concealed: the message reaches the log and the user.
         ThisActionFailed(QVFormat("Set Variables to JSON failed with JSON “%@”",
                                   TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));

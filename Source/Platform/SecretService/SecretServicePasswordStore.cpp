@@ -74,8 +74,9 @@ PasswordLookup SecretServicePasswordStore::Find(const QString& service, const QS
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(&GenericSchema(), nullptr, &error, "service", serviceText.constData(),
-                                               "account", accountText.constData(), nullptr);
+    gchar* found =
+        secret_password_lookup_sync(&GenericSchema(), nullptr, &error, "service", serviceText.constData(),
+                                    "account", accountText.constData(), nullptr);
     if (error)
     {
         if (found)
@@ -94,9 +95,9 @@ PasswordStoreStatus SecretServicePasswordStore::Delete(const QString& service, c
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     GError* error = nullptr;
-    const gboolean removed = secret_password_clear_sync(&GenericSchema(), nullptr, &error, "service",
-                                                        serviceText.constData(), "account", accountText.constData(),
-                                                        nullptr);
+    const gboolean removed =
+        secret_password_clear_sync(&GenericSchema(), nullptr, &error, "service", serviceText.constData(),
+                                   "account", accountText.constData(), nullptr);
     if (error)
         return StatusOf(error);
     return removed ? PasswordStoreStatus::kSuccess : PasswordStoreStatus::kNoItem;

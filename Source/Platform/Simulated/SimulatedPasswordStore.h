@@ -5,8 +5,8 @@
 
 #include <condition_variable>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "Platform/PasswordStore.h"

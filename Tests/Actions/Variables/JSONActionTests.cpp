@@ -25,7 +25,10 @@ QVariantMap JSONValue(const QString& target, const QString& value)
 
 QVariantMap DictionaryValue(const QString& dictionary, const QString& key, const QString& value)
 {
-    return {{"MacroActionType", "SetDictionaryValue"}, {"Dictionary", dictionary}, {"Key", key}, {"Value", value}};
+    return {{"MacroActionType", "SetDictionaryValue"},
+            {"Dictionary", dictionary},
+            {"Key", key},
+            {"Value", value}};
 }
 
 class JSONActions : public VariableActionFixture
@@ -142,7 +145,8 @@ TEST_F(JSONActions, EachFailureChangesNothingAndSaysWhy)
     const Case cases[] = {
         {ToVariables("JSON", "42"), "Set Variables to JSON failed with JSON “42”"},
         {ToVariables("JSON", R"("text")"), "Set Variables to JSON failed with JSON “\"text\"”"},
-        {ToVariables("JSON", R"({"not a name!": 1})"), "Set Variables to JSON failed with JSON “{\"not a name!\": 1}”"},
+        {ToVariables("JSON", R"({"not a name!": 1})"),
+         "Set Variables to JSON failed with JSON “{\"not a name!\": 1}”"},
         {ToVariables("2 Keep", "{}", {{"ReplaceAllKeys", true}}),
          "Set Variables to JSON failed with prefix “2 Keep” (from “2 Keep”)"},
         {ToDictionary("1st", "{}"), "Set Dictionary to JSON failed with dictionary “1st” (from “1st”)"},

@@ -128,10 +128,10 @@ TEST_P(KeychainActions, AnInvalidVariableNameFailsWithBothNames)
               "Set Variable to Keychain Password failed to set variable “2 bad” (from “%Variable%Which%”)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, KeychainActions, ::testing::Values(StoreKind::Simulated, StoreKind::SecretService),
-                         [](const auto& info) {
-                             return info.param == StoreKind::Simulated ? "Simulated" : "SecretService";
-                         });
+INSTANTIATE_TEST_SUITE_P(Stores, KeychainActions,
+                         ::testing::Values(StoreKind::Simulated, StoreKind::SecretService),
+                         [](const auto& info)
+                         { return info.param == StoreKind::Simulated ? "Simulated" : "SecretService"; });
 
 class SimulatedKeychain : public VariableActionFixture
 {
@@ -147,7 +147,8 @@ protected:
         VariableActionFixture::TearDown();
         Platform::PasswordStore::Install(nullptr);
     }
-    std::shared_ptr<Platform::SimulatedPasswordStore> mStore = std::make_shared<Platform::SimulatedPasswordStore>();
+    std::shared_ptr<Platform::SimulatedPasswordStore> mStore =
+        std::make_shared<Platform::SimulatedPasswordStore>();
 };
 
 TEST_F(SimulatedKeychain, AnAbortDuringTheLookupLeavesTheVariable)
@@ -159,7 +160,8 @@ TEST_F(SimulatedKeychain, AnAbortDuringTheLookupLeavesTheVariable)
     list->AppendAction(Load(Read("Target", "Mail", "ann")));
     Run(list);
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
-        [&] {
+        [&]
+        {
             Tick();
             return mStore->WaitingCount() == 1;
         },
@@ -199,7 +201,8 @@ TEST(SecretServiceKeychain, SecretToolAndTheStoreReadEachOthersItems)
 {
     QV_REQUIRE_PRIVATE_KEYRING();
     auto store = std::make_shared<Platform::SecretServicePasswordStore>();
-    const QString service = QStringLiteral("Quavrel Tool %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString service =
+        QStringLiteral("Quavrel Tool %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     ASSERT_EQ(store->Add(service, "ann", "from quavrel é"), PasswordStoreStatus::kSuccess);
     QProcess tool;
     tool.start("secret-tool", {"lookup", "service", service, "account", "ann"});

@@ -52,7 +52,8 @@ protected:
         list->AppendAction(std::move(action));
         Run(list);
         EXPECT_TRUE(TestSupport::RunMainLoopUntil(
-            [&] {
+            [&]
+            {
                 Tick();
                 return !HExecuteActionListManager::IsExecuting();
             },

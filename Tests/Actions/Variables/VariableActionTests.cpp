@@ -8,7 +8,8 @@ namespace
 {
 QVariantMap SetText(const QString& variable, const QString& text, const char* where = "Set")
 {
-    return {{"MacroActionType", "SetVariableToText"}, {"Variable", variable}, {"Text", text}, {"Where", where}};
+    return {
+        {"MacroActionType", "SetVariableToText"}, {"Variable", variable}, {"Text", text}, {"Where", where}};
 }
 
 QVariantMap SetCalculation(const QString& variable, const QString& calculation, bool useFormat = false)
@@ -23,9 +24,10 @@ class VariableActions : public VariableActionFixture
 {
 };
 
-const QString kPlainFailure = QStringLiteral("Set Variable to Text failed to set variable “(null)” (from “%1”)");
-const QString kRangeFailure =
-    QStringLiteral("Set Variable to Text failed to set variable “List” (from “%1”) because the index was out of range");
+const QString kPlainFailure =
+    QStringLiteral("Set Variable to Text failed to set variable “(null)” (from “%1”)");
+const QString kRangeFailure = QStringLiteral(
+    "Set Variable to Text failed to set variable “List” (from “%1”) because the index was out of range");
 } // namespace
 
 TEST_F(VariableActions, SetVariableToTextWritesWholeVariablesAndListElements)
@@ -89,7 +91,8 @@ TEST_F(VariableActions, NamesMadeByTokensAreExpandedBeforeTheyAreChecked)
     // A token that makes no valid name fails with both names.
     Put(QStringLiteral("Which"), QStringLiteral("2 bad"));
     EXPECT_EQ(RunAction(SetCalculation("%Variable%Which%", "1")).value_or(QString()),
-              QStringLiteral("Set Variable to Calculation failed to set variable “2 bad” (from “%Variable%Which%”)"));
+              QStringLiteral(
+                  "Set Variable to Calculation failed to set variable “2 bad” (from “%Variable%Which%”)"));
 }
 
 TEST_F(VariableActions, TheEditorSeesTheResultConcealedAndAMarkForNamesThatDoNotResolve)
@@ -135,7 +138,8 @@ TEST_F(VariableActions, SetVariableToCalculationStoresTheNumberOrFailsWithoutWri
     {
         SCOPED_TRACE(c.calculation);
         Put(QStringLiteral("Result"), QStringLiteral("kept"));
-        QVariantMap action = SetCalculation(QStringLiteral("Result"), QString::fromUtf8(c.calculation), c.useFormat);
+        QVariantMap action =
+            SetCalculation(QStringLiteral("Result"), QString::fromUtf8(c.calculation), c.useFormat);
         if (c.format)
             action.insert(QStringLiteral("Format"), QString::fromUtf8(c.format));
         const std::optional<QString> failure = RunAction(action);
