@@ -15,3 +15,6 @@ set(QV_OPENCV_LIBS QVOpenCV::imgproc QVOpenCV::core)
 # compiled from layout names without a server.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes xcb-xkb xcb-xtest xcb-xinput
                   xcb-screensaver xcb-res xkbcommon xkbcommon-x11)
+# Stored passwords go to the Secret Service through libsecret; only the platform layer's
+# Secret Service store sees its (GLib) headers.
+pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)

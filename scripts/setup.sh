@@ -25,6 +25,8 @@ PACKAGES=(
   xvfb openbox xclip
   # tests: wish runs windows of one interpreter with Tk, which names no process on them
   tk
+  # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests
+  libsecret-1-dev gnome-keyring libsecret-tools
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )

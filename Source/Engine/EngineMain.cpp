@@ -21,6 +21,7 @@
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
+#include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
     }
 
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
+    Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
 
     QVEngineAppDelegate delegate;
     Platform::InstallTerminationSignals([](int signal) {

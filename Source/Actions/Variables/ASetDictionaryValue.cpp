@@ -1,0 +1,85 @@
+#include "Actions/Variables/ASetDictionaryValue.h"
+
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVDisplayText.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Tokens/QVDictionary.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+const QString kDictionaryKey = QStringLiteral("Dictionary");
+const QString kKeyKey = QStringLiteral("Key");
+const QString kValueKey = QStringLiteral("Value");
+const QString kProcessingModeKey = QStringLiteral("ProcessingMode");
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(ASetDictionaryValue)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<ASetDictionaryValue>();
+}
+
+const PlistFields<ASetDictionaryValue>& ASetDictionaryValue::Fields()
+{
+    static const PlistFields<ASetDictionaryValue> fields{
+        PlistKey<&ASetDictionaryValue::mDictionary>(kDictionaryKey, QStringLiteral("DictionaryName"),
+                                                    PlistWrite::Always),
+        PlistKey<&ASetDictionaryValue::mKey>(kKeyKey, QStringLiteral("Key"), PlistWrite::Always),
+        PlistKey<&ASetDictionaryValue::mValue>(kValueKey, QStringLiteral("Value"), PlistWrite::Always),
+        PlistKey<&ASetDictionaryValue::mProcessingMode>(kProcessingModeKey, kTokenTextProcessingModes),
+    };
+    return fields;
+}
+
+ASetDictionaryValue::ASetDictionaryValue(const ASetDictionaryValue& other) : HBaseAction(other)
+{
+    Fields().Copy(other, *this);
+}
+
+void ASetDictionaryValue::SaveToDictionary(QVariantMap& dictionary) const
+{
+    Fields().Save(*this, dictionary);
+}
+
+void ASetDictionaryValue::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    Fields().Load(*this, dictionary);
+}
+
+std::unique_ptr<HBaseAction> ASetDictionaryValue::Clone() const
+{
+    return std::make_unique<ASetDictionaryValue>(*this);
+}
+
+QString ASetDictionaryValue::InternalGetActionDescriptionString() const
+{
+    return QVFormat(
+        qvr::localized(QStringLiteral("aSetDictionaryValue_DescriptionFormat")).toUtf8().constData(),
+        mDictionary, mKey, qvr::qvr_summaryText(mValue, 50));
+}
+
+void ASetDictionaryValue::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    searchee.Add(mDictionary);
+    searchee.Add(mKey);
+    searchee.Add(mValue);
+}
+
+float ASetDictionaryValue::DoAction()
+{
+    const QString expanded = TokenText::GetResult(mDictionary, nullptr, true, kNo);
+    const std::optional<QString> name = QVDictionary::ValidDictionaryName(expanded);
+    if (!name)
+    {
+        ThisActionFailed(QVFormat("Set Dictionary Value failed to set dictionary “%@” (from “%@”)", expanded,
+                                  mDictionary));
+        return 1;
+    }
+    const QString key = TokenText::GetResult(mKey, nullptr, true, kNo);
+    float credit = 0;
+    const QString value = TokenText::GetResult(mValue, &credit, mProcessingMode, kNo);
+    QVDictionary::SetValue(*name, key, value);
+    return credit + 1;
+}

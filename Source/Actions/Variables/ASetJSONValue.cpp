@@ -1,0 +1,94 @@
+#include "Actions/Variables/ASetJSONValue.h"
+
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVDisplayText.h"
+#include "Utility/Text/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+const QString kTargetKey = QStringLiteral("Target");
+const QString kTextKey = QStringLiteral("Text");
+const QString kProcessingModeKey = QStringLiteral("ProcessingMode");
+const QString kOutputFormatKey = QStringLiteral("OutputFormat");
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(ASetJSONValue)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<ASetJSONValue>();
+}
+
+const PlistFields<ASetJSONValue>& ASetJSONValue::Fields()
+{
+    static const PlistFields<ASetJSONValue> fields{
+        PlistKey<&ASetJSONValue::mTarget>(kTargetKey, QStringLiteral("VariableName.field{field}[1]"),
+                                          PlistWrite::Always),
+        PlistKey<&ASetJSONValue::mText>(kTextKey, QString(), PlistWrite::Always),
+        PlistKey<&ASetJSONValue::mProcessingMode>(kProcessingModeKey, kTokenTextProcessingModes),
+        PlistKey<&ASetJSONValue::mOutputFormat>(kOutputFormatKey, kQVJSONOutputFormatTypeNames),
+    };
+    return fields;
+}
+
+ASetJSONValue::ASetJSONValue(const ASetJSONValue& other) : HBaseAction(other), VariableTransformationAction()
+{
+    Fields().Copy(other, *this);
+}
+
+void ASetJSONValue::SaveToDictionary(QVariantMap& dictionary) const
+{
+    Fields().Save(*this, dictionary);
+}
+
+void ASetJSONValue::InitializeFromDictionary(const QVariantMap& dictionary)
+{
+    Fields().Load(*this, dictionary);
+}
+
+std::unique_ptr<HBaseAction> ASetJSONValue::Clone() const
+{
+    return std::make_unique<ASetJSONValue>(*this);
+}
+
+QString ASetJSONValue::InternalGetActionDescriptionString() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("aSetJSONValue_DescriptionFormat")).toUtf8().constData(),
+                    mTarget, qvr::qvr_summaryText(mText, 50));
+}
+
+void ASetJSONValue::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    searchee.Add(mTarget);
+    searchee.Add(mText);
+}
+
+void ASetJSONValue::SetTarget(const QString& target)
+{
+    QVAssertText(!target.isNull(), "inTarget");
+    mTarget = target.isNull() ? QString("") : target;
+}
+
+QString ASetJSONValue::GetTransformationResult(float* credit, QString* message) const
+{
+    if (message)
+        message->clear();
+    return TokenText::GetResult(mText, credit, mProcessingMode, kYes);
+}
+
+float ASetJSONValue::DoAction()
+{
+    float credit = 0;
+    const QString value = TokenText::GetResult(mText, &credit, mProcessingMode, kNo);
+    const QString target = TokenText::GetResult(mTarget, nullptr, true, kNo);
+    if (!QVJSON::SetValue(target, VariableInstanceInformation::FromCurrent(), mOutputFormat, value,
+                          QVVariables::kFromEngineAction))
+        // Shown with password variables concealed: the message reaches the log and the user.
+        ThisActionFailed(QVFormat("Set JSON Value “%@” to JSON “%@”",
+                                  TokenText::GetResult(mTarget, nullptr, true, kYes),
+                                  TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));
+    return credit + 0.02f;
+}
