@@ -120,12 +120,13 @@ bool PrivateBus()
         process->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
                                QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
         process->start();
-        if (!process->waitForStarted(5000))
+        // Generous: on a loaded machine the daemon can take seconds to print its address.
+        if (!process->waitForStarted(30000))
             return;
         QByteArray output;
         QElapsedTimer timer;
         timer.start();
-        while (output.count('\n') < 2 && timer.elapsed() < 5000)
+        while (output.count('\n') < 2 && timer.elapsed() < 30000)
         {
             process->waitForReadyRead(100);
             output += process->readAllStandardOutput();
