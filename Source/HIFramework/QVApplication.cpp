@@ -58,6 +58,8 @@ std::unique_ptr<QCoreApplication> QVApplication::CreateGuiApplication(int& argc,
     static int count;
     count = int(arguments.size()) - 1;
     auto application = std::make_unique<QApplication>(count, arguments.data());
+    // The programs run in the background; closing their last window does not end them.
+    QApplication::setQuitOnLastWindowClosed(false);
     // Qt took out the arguments it understood; the caller's view follows when it fits.
     if (count <= argc)
     {

@@ -272,6 +272,19 @@ TEST_F(EngineProcessTest, LoginItemStartIsRecordedAndBrokenPipesDoNotEndTheEngin
     EXPECT_TRUE(details) << details.error().toStdString();
 }
 
+TEST_F(EngineProcessTest, WithoutADisplayItsInterfaceRunsOffscreen)
+{
+    const qsizetype before = TestSupport::LogLines().size();
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitUntilServing());
+    engine.Process().terminate();
+    ASSERT_TRUE(engine.Process().waitForFinished(10000));
+    EXPECT_EQ(engine.Process().exitCode(), 0);
+    const QStringList lines = TestSupport::LogLines().mid(before);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Desktop: simulated"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Interface platform: offscreen"))) << lines.join(u'\n').toStdString();
+}
+
 TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
 {
     // A bus of this test's own, stopped under the engine.
