@@ -15,8 +15,9 @@
 
 namespace
 {
-// Who received what, in order.
+// Who received what, in order; and who became or resigned first responder.
 QStringList gReceived;
+QStringList gFocus;
 
 class CopyingView : public QVView
 {
@@ -32,6 +33,16 @@ class PlainView : public QVView
 public:
     PlainView(const QString& name, const QRectF& frame) : QVView(frame) { setObjectName(name); }
     bool acceptsFirstResponder() const override { return true; }
+    bool becomeFirstResponder() override
+    {
+        gFocus << objectName() + QStringLiteral(" becomes first responder");
+        return true;
+    }
+    bool resignFirstResponder() override
+    {
+        gFocus << objectName() + QStringLiteral(" resigns");
+        return true;
+    }
 };
 
 class Controller : public QVWindowController
@@ -110,6 +121,7 @@ protected:
     void SetUp() override
     {
         gReceived.clear();
+        gFocus.clear();
         QVApplication::shared()->setDelegate(&mDelegate);
     }
     void TearDown() override { QVApplication::shared()->setDelegate(nullptr); }
@@ -175,9 +187,17 @@ TEST_F(ResponderChain, FocusByQtMakesTheWidgetFirstResponder)
     field->setGeometry(60, 40, 100, 24);
     field->show();
     ASSERT_TRUE(TestSupport::ActivateForTest(scene.window));
+    ASSERT_TRUE(scene.window->makeFirstResponder(scene.leaf));
     QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_EQ(scene.window->firstResponder(), field);
+    // Focus given back to a view by Qt makes it become first responder again.
+    scene.leaf->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(scene.window->firstResponder(), scene.leaf);
+    EXPECT_EQ(gFocus, (QStringList{QStringLiteral("leaf becomes first responder"), QStringLiteral("leaf resigns"),
+                                   QStringLiteral("leaf becomes first responder")}));
     // Plain widgets answer nil-targeted actions from their place in the chain.
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(gFocus.last(), QStringLiteral("leaf resigns"));
     EXPECT_TRUE(SendAction("copy:", nullptr, &scene.sender));
     EXPECT_EQ(gReceived, QStringList{QStringLiteral("outer copy from sender")});
 }
@@ -191,10 +211,14 @@ TEST_F(ResponderChain, MouseEventsCountClicksAndGiveBottomUpWindowLocations)
     // Through the window system's path, as a pointer's clicks come.
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 125));
     QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(30, 125));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 125));
+    QTest::mouseMove(window.windowHandle(), QPoint(40, 120));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 120));
     // Window location: x 20 + 10, y 200 - (120 + 5).
     EXPECT_EQ(gReceived, (QStringList{QStringLiteral("down 1 at 30,75"), QStringLiteral("up 1 at 30,75"),
                                       QStringLiteral("down 2 at 30,75"), QStringLiteral("up 2 at 30,75"),
-                                      QStringLiteral("right down 1 at 30,75")}));
+                                      QStringLiteral("right down 1 at 30,75"), QStringLiteral("down 1 at 30,75"),
+                                      QStringLiteral("dragged 1 at 40,80"), QStringLiteral("up 1 at 40,80")}));
 }
 
 TEST_F(ResponderChain, AResponderThatWillNotResignKeepsTheFirstResponder)
