@@ -139,3 +139,16 @@ TEST(ViewFrame, VisibleRectIsClippedBySuperviewsAndEmptyWhenHidden)
     middle->hide();
     EXPECT_TRUE(leaf->visibleRect().isEmpty());
 }
+
+TEST(WindowFrame, FramesCountFromTheBottomOfThePrimaryScreen)
+{
+    const double screenHeight = QVWindow::ScreenRectFromQt(QRect(0, 0, 10, 0)).y();
+    ASSERT_GT(screenHeight, 300);
+    QVWindow window(QRectF(100, 50, 300, 200));
+    // The window's bottom edge is 50 above the screen's bottom, so Qt's top is 250 below its top.
+    EXPECT_EQ(window.geometry(), QRect(100, int(screenHeight) - 250, 300, 200));
+    EXPECT_EQ(window.frame(), QRectF(100, 50, 300, 200));
+    window.setFrame(QRectF(120, 0, 320, 240));
+    EXPECT_EQ(window.geometry(), QRect(120, int(screenHeight) - 240, 320, 240));
+    EXPECT_EQ(window.contentView()->frame(), QRectF(0, 0, 320, 240));
+}
