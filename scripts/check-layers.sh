@@ -6,8 +6,17 @@
 # split: its files belong to their subfolder, and "Actions/*" places every subfolder the order
 # does not name (the action families), so a new family needs no edit here. Needs only bash,
 # grep and awk.
+#
+# It also keeps Qt Widgets inside the interface layer (QVInterface): no other folder includes a
+# Widgets header, and inside it nothing runs its own timers, animations or nested event loops
+# (time goes through Platform::Clock; menus and dialogs open without exec()), except where
+# WIDGET_LOOPS_ALLOWED names the file and the reason.
+#
+#   check-layers.sh [ROOT]    ROOT: the tree to check (default: this checkout)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
+# Exceptions that nothing uses any more are findings only in this checkout's own tree.
+check_stale=$([ $# -eq 0 ] && echo 1 || echo 0)
 
 # Folders of Source/ by layer, lowest first.
 LAYERS='
@@ -38,6 +47,10 @@ Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site 
 Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the variable store in the scope of the running macro
 '
 
+# Tokens the interface layer must not use: a file, the token, the reason.
+WIDGET_LOOPS_ALLOWED='
+'
+
 for folder in Source/*/; do
   name=$(basename "$folder")
   if ! grep -qw -- "$name" <<<"$LAYERS"; then
@@ -53,9 +66,9 @@ for split in $(grep -oE '[A-Za-z]+/' <<<"$ORDERS" | sort -u); do
   fi
 done
 
-grep -rnE --include='*.h' --include='*.cpp' --include='*.def' \
-  '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Source |
-awk -v layers="$LAYERS" -v orders="$ORDERS" -v allowed="$ALLOWED" '
+{ grep -rnE --include='*.h' --include='*.cpp' --include='*.def' \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Source || true; } |
+awk -v layers="$LAYERS" -v orders="$ORDERS" -v allowed="$ALLOWED" -v checkStale="$check_stale" '
 function topOf(folder) { return index(folder, "/") ? substr(folder, 1, index(folder, "/") - 1) : folder }
 # The folder of a path below Source/: its first part, or its first two where the first is split.
 function folderOf(path,    p, n) {
@@ -124,7 +137,7 @@ BEGIN {
 }
 END {
   for (key in used)
-    if (!used[key]) {
+    if (checkStale && !used[key]) {
       printf "%s: allowed exception no longer needed; remove it from scripts/check-layers.sh\n", key
       bad++
     }
@@ -133,4 +146,48 @@ END {
     exit 1
   }
 }' >&2
+
+# Qt Widgets headers: the class headers of the QtWidgets folder (those Qt Gui has too, such as
+# QAction, are Gui's). Where Qt's headers are not installed, <QtWidgets/...> includes are caught.
+widgets_dir=$(ls -d /usr/include/*/qt6/QtWidgets /usr/include/qt6/QtWidgets 2>/dev/null | head -n 1 || true)
+widget_headers="QtWidgets"
+if [ -n "$widgets_dir" ]; then
+  gui_dir="$(dirname "$widgets_dir")/QtGui"
+  widget_headers=$(ls "$widgets_dir" | grep -E '^Q[A-Za-z0-9]+$' | grep -vxF -f <(ls "$gui_dir" 2>/dev/null || true) | tr '\n' ' ')
+fi
+interface_folders=$(awk '$1 == "QVInterface" { $1 = ""; print }' <<<"$LAYERS")
+bad=0
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  folder=${file#Source/}; folder=${folder%%/*}
+  grep -qw -- "$folder" <<<"$interface_folders" && continue
+  echo "$hit: Qt Widgets outside QVInterface (only its folders may include Widgets headers)" >&2
+  bad=$((bad + 1))
+done < <(grep -rnE --include='*.h' --include='*.cpp' \
+           '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets/[A-Za-z0-9_.]+|Q[A-Za-z0-9]+)>' Source 2>/dev/null |
+         awk -v names="$widget_headers" 'BEGIN { n = split(names, list, " "); for (i = 1; i <= n; i++) widget[list[i]] = 1 }
+           { header = $0; sub(/^[^<]*</, "", header); sub(/>.*$/, "", header)
+             if (header ~ /^QtWidgets\// || (header in widget)) print }')
+
+for folder in $interface_folders; do
+  [ -d "Source/$folder" ] || continue
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    rest=${hit#*:}; text=${rest#*:}
+    # Comments may name what the code must not do.
+    [[ "$text" =~ ^[[:space:]]*// ]] && continue
+    allowed=0
+    while read -r allowedFile allowedToken _reason; do
+      [ -n "$allowedFile" ] || continue
+      if [ "$allowedFile" = "$file" ] && grep -qF -- "$allowedToken" <<<"$text"; then allowed=1; fi
+    done <<<"$WIDGET_LOOPS_ALLOWED"
+    [ "$allowed" = 1 ] && continue
+    echo "$hit: the interface layer keeps time through Platform::Clock and opens menus and dialogs without a nested loop" >&2
+    bad=$((bad + 1))
+  done < <(grep -rnE --include='*.h' --include='*.cpp' 'QTimer|QPropertyAnimation|QTest::qWait|QEventLoop|exec\(' "Source/$folder" || true)
+done
+if [ "$bad" -gt 0 ]; then
+  echo "check-layers: $bad finding(s) above" >&2
+  exit 1
+fi
 echo "check-layers: includes follow the layers"

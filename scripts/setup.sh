@@ -27,6 +27,8 @@ PACKAGES=(
   tk
   # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests
   libsecret-1-dev gnome-keyring libsecret-tools
+  # the interface tests draw in one pinned font
+  fonts-dejavu-core
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )

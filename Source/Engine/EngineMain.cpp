@@ -17,6 +17,7 @@
 #include "Engine/QVEngineScripting.h"
 #include "Engine/QVEngineURLScheme.h"
 #include "Engine/QVInstallHooks.h"
+#include "HIFramework/QVApplication.h"
 #include "MFramework/ApplicationURLs.h"
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Desktop.h"
@@ -104,7 +105,11 @@ int main(int argc, char** argv)
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
     Platform::PrepareProcessEnvironment();
 
-    QCoreApplication app(argc, argv);
+    // The interface runs where the desktop is: on the X display for x11, offscreen otherwise.
+    QStringList commandLine;
+    for (int i = 0; i < argc; ++i)
+        commandLine << QString::fromLocal8Bit(argv[i]);
+    const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallQuavrelHooks();
@@ -142,6 +147,7 @@ int main(int argc, char** argv)
 
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
     Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
+    QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
 
     QVEngineAppDelegate delegate;
     Platform::InstallTerminationSignals([](int signal) {
@@ -159,7 +165,7 @@ int main(int argc, char** argv)
         QVLog("always", "Quavrel Engine started (pid %lld)", static_cast<long long>(QCoreApplication::applicationPid()));
     });
 
-    const int result = app.exec();
+    const int result = QCoreApplication::exec();
     QVEngineBusService::Stop();
     delegate.applicationWillTerminate();
     return result;

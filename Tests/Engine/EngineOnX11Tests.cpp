@@ -1,5 +1,6 @@
 // The engine started as a user starts it on an X desktop: it takes the display it is given
-// (the test process itself has none), finishes launching and quits when the session ends it.
+// (the test process itself has none) for its desktop and its own windows, finishes launching and
+// quits when the session ends it.
 #include <gtest/gtest.h>
 
 #include "EngineMacroFile.h"
@@ -20,6 +21,8 @@ TEST(EngineOnX11, LaunchesOnThePrivateDisplayAndQuitsWhenAsked)
     ASSERT_TRUE(engine.Quit());
     const QStringList lines = TestSupport::LogLines().mid(before);
     EXPECT_TRUE(lines.contains(QStringLiteral("Desktop: x11"))) << lines.join(u'\n').toStdString();
+    // Its own windows go to the same display, through Qt's X11 platform.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Interface platform: xcb"))) << lines.join(u'\n').toStdString();
     EXPECT_EQ(engine.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(engine.Process().exitCode(), 0);
 }

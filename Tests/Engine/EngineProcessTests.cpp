@@ -272,6 +272,32 @@ TEST_F(EngineProcessTest, LoginItemStartIsRecordedAndBrokenPipesDoNotEndTheEngin
     EXPECT_TRUE(details) << details.error().toStdString();
 }
 
+TEST_F(EngineProcessTest, WithoutADisplayItsInterfaceRunsOffscreen)
+{
+    // Asked for the X11 desktop where no display opens, the engine still starts: a GUI
+    // application on a missing display would abort it.
+    for (const QString& desktop : {QStringLiteral("--desktop=simulated"), QStringLiteral("--desktop=x11")})
+    {
+        SCOPED_TRACE(desktop.toStdString());
+        const qsizetype before = TestSupport::LogLines().size();
+        QProcess engine;
+        engine.setProcessEnvironment(TestSupport::EngineStartEnvironment());
+        engine.setProcessChannelMode(QProcess::ForwardedChannels);
+        engine.start(TestSupport::EngineProgram(), {desktop});
+        ASSERT_TRUE(engine.waitForStarted(10000));
+        const QString started = QStringLiteral("Quavrel Engine started (pid %1)").arg(engine.processId());
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return engine.state() != QProcess::Running || TestSupport::LogLines().contains(started); }, 20));
+        ASSERT_EQ(engine.state(), QProcess::Running) << "exit code " << engine.exitCode();
+        engine.terminate();
+        ASSERT_TRUE(engine.waitForFinished(10000));
+        EXPECT_EQ(engine.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(engine.exitCode(), 0);
+        const QStringList lines = TestSupport::LogLines().mid(before);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Interface platform: offscreen"))) << lines.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
 {
     // A bus of this test's own, stopped under the engine.

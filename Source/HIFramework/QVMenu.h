@@ -1,0 +1,60 @@
+// A menu: a QMenu of QVMenuItems that brings itself up to date each time it opens, from
+// aboutToShow: its delegate's menuNeedsUpdate first (with the modifiers held as it opened), then,
+// when it enables items itself, each item's enabling through validation. Menus are shown with
+// popup(), never run in a nested loop. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include <QMenu>
+
+class QVMenu;
+class QVMenuItem;
+
+class QVMenuDelegate
+{
+public:
+    virtual ~QVMenuDelegate() = default;
+    // The menu is about to open: a chance to fill or change it.
+    virtual void menuNeedsUpdate(QVMenu* menu) = 0;
+};
+
+class QVMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    explicit QVMenu(const QString& title = QString(), QWidget* parent = nullptr);
+
+    QVMenuDelegate* delegate() const { return mDelegate; }
+    void setDelegate(QVMenuDelegate* delegate) { mDelegate = delegate; }
+
+    // On (the default): items are enabled by validation each time the menu opens.
+    bool autoenablesItems() const { return mAutoenables; }
+    void setAutoenablesItems(bool autoenables) { mAutoenables = autoenables; }
+
+    QList<QVMenuItem*> items() const;
+    QVMenuItem* addItem(QVMenuItem* item);
+    QVMenuItem* addItemWithTitle(const QString& title, const QByteArray& action, const QString& keyEquivalent = QString());
+    void removeItem(QVMenuItem* item);
+    QVMenuItem* itemWithTag(int64_t tag) const;
+    QVMenuItem* itemWithTitle(const QString& title) const;
+
+    // The modifier flags held when the menu last began to open (Cocoa layout).
+    uint64_t modifierFlagsAtOpening() const { return mModifiersAtOpening; }
+
+    // Enables each item as the responders say: an item with a submenu is enabled; one without
+    // an action is disabled; otherwise the receiver (its target, or the first responder on the
+    // chain implementing the action) must exist and, when it implements validateMenuItem:,
+    // agree. What autoenablesItems does on opening.
+    void update();
+
+    // Whether `item` would be enabled now.
+    static bool ValidateItem(QVMenuItem* item);
+
+private:
+    void AboutToShow();
+
+    QVMenuDelegate* mDelegate = nullptr;
+    bool mAutoenables = true;
+    uint64_t mModifiersAtOpening = 0;
+};

@@ -1,0 +1,127 @@
+#include "HIFramework/QVMenuItem.h"
+
+#include <QKeySequence>
+
+#include "HIFramework/QVApplication.h"
+#include "HIFramework/QVEvent.h"
+#include "HIFramework/QVMenu.h"
+#include "Utility/Keyboard/Modifiers.h"
+
+namespace
+{
+// The Qt key of a key-equivalent character; 0 for none.
+int QtKeyOf(QChar character)
+{
+    const char16_t c = character.unicode();
+    if (c >= 0xF704 && c <= 0xF726)
+        return Qt::Key_F1 + (c - 0xF704);
+    switch (c)
+    {
+    case 0xF700:
+        return Qt::Key_Up;
+    case 0xF701:
+        return Qt::Key_Down;
+    case 0xF702:
+        return Qt::Key_Left;
+    case 0xF703:
+        return Qt::Key_Right;
+    case 0xF728:
+        return Qt::Key_Delete;
+    case 0xF729:
+        return Qt::Key_Home;
+    case 0xF72B:
+        return Qt::Key_End;
+    case 0xF72C:
+        return Qt::Key_PageUp;
+    case 0xF72D:
+        return Qt::Key_PageDown;
+    case 0x7F:
+    case 0x08:
+        return Qt::Key_Backspace;
+    case 0x0D:
+        return Qt::Key_Return;
+    case 0x03:
+        return Qt::Key_Enter;
+    case 0x09:
+        return Qt::Key_Tab;
+    case 0x1B:
+        return Qt::Key_Escape;
+    default:
+        break;
+    }
+    if (c < 32)
+        return 0;
+    return character.toUpper().unicode();
+}
+} // namespace
+
+QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QString& keyEquivalent, QObject* parent)
+    : QAction(title, parent), mAction(action), mKeyModifiers(kCocoaCommand)
+{
+    connect(this, &QAction::triggered, this, &QVMenuItem::Choose);
+    setKeyEquivalent(keyEquivalent);
+}
+
+QVMenuItem* QVMenuItem::separatorItem(QObject* parent)
+{
+    auto* item = new QVMenuItem(QString(), QByteArray(), QString(), parent);
+    item->setSeparator(true);
+    return item;
+}
+
+void QVMenuItem::setState(int state)
+{
+    mState = state < 0 ? MixedState : state > 0 ? OnState : OffState;
+    setCheckable(mState != OffState);
+    setChecked(mState == OnState);
+}
+
+void QVMenuItem::setKeyEquivalent(const QString& key)
+{
+    mKeyEquivalent = key;
+    UpdateShortcut();
+}
+
+void QVMenuItem::setKeyEquivalentModifierMask(uint64_t flags)
+{
+    mKeyModifiers = flags;
+    UpdateShortcut();
+}
+
+void QVMenuItem::UpdateShortcut()
+{
+    const int key = mKeyEquivalent.size() == 1 ? QtKeyOf(mKeyEquivalent.at(0)) : 0;
+    if (!key)
+    {
+        setShortcut(QKeySequence());
+        return;
+    }
+    uint64_t flags = mKeyModifiers;
+    if (mKeyEquivalent.at(0).isUpper())
+        flags |= kCocoaShift;
+    setShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(flags)), Qt::Key(key))));
+}
+
+QVMenu* QVMenuItem::submenu() const
+{
+    return qobject_cast<QVMenu*>(QAction::menu<QMenu*>());
+}
+
+void QVMenuItem::setSubmenu(QVMenu* menu)
+{
+    QAction::setMenu(menu);
+}
+
+QVMenu* QVMenuItem::menu() const
+{
+    for (QObject* widget : associatedObjects())
+        if (auto* menu = qobject_cast<QVMenu*>(widget))
+            return menu;
+    return nullptr;
+}
+
+void QVMenuItem::Choose()
+{
+    if (!mAction.isEmpty())
+        SendAction(mAction, mTarget, this);
+}

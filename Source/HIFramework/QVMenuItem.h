@@ -1,0 +1,70 @@
+// A menu item: a QAction with the action selector, a weak target (null: the responder chain),
+// a tag, a represented object, an on/off/mixed state, a key equivalent and a submenu. Choosing
+// it sends its action through SendAction. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include <QAction>
+#include <QByteArray>
+#include <QPointer>
+#include <QVariant>
+
+class QVMenu;
+
+class QVMenuItem : public QAction
+{
+    Q_OBJECT
+public:
+    enum State : int
+    {
+        MixedState = -1,
+        OffState = 0,
+        OnState = 1,
+    };
+
+    explicit QVMenuItem(const QString& title = QString(), const QByteArray& action = QByteArray(),
+                        const QString& keyEquivalent = QString(), QObject* parent = nullptr);
+    static QVMenuItem* separatorItem(QObject* parent = nullptr);
+
+    QString title() const { return text(); }
+    void setTitle(const QString& title) { setText(title); }
+
+    QByteArray action() const { return mAction; }
+    void setAction(const QByteArray& selector) { mAction = selector; }
+    QObject* target() const { return mTarget; }
+    void setTarget(QObject* target) { mTarget = target; }
+    int64_t tag() const { return mTag; }
+    void setTag(int64_t tag) { mTag = tag; }
+    QVariant representedObject() const { return mRepresentedObject; }
+    void setRepresentedObject(const QVariant& object) { mRepresentedObject = object; }
+
+    int state() const { return mState; }
+    void setState(int state);
+
+    // The character that chooses the item with its modifiers (Cocoa flags; command by default).
+    // An upper-case letter implies shift.
+    QString keyEquivalent() const { return mKeyEquivalent; }
+    void setKeyEquivalent(const QString& key);
+    uint64_t keyEquivalentModifierMask() const { return mKeyModifiers; }
+    void setKeyEquivalentModifierMask(uint64_t flags);
+
+    QVMenu* submenu() const;
+    void setSubmenu(QVMenu* menu);
+    bool hasSubmenu() const { return submenu() != nullptr; }
+
+    // The menu the item is in, if any.
+    QVMenu* menu() const;
+
+private:
+    void UpdateShortcut();
+    void Choose();
+
+    QByteArray mAction;
+    QPointer<QObject> mTarget;
+    int64_t mTag = 0;
+    QVariant mRepresentedObject;
+    int mState = OffState;
+    QString mKeyEquivalent;
+    uint64_t mKeyModifiers;
+};

@@ -1,0 +1,352 @@
+#include "HIFramework/QVView.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "HIFramework/QVEvent.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVScrollView.h"
+
+namespace
+{
+// Consecutive presses of one button close in time and place count as one multiple click.
+struct ClickState
+{
+    quint64 timestamp = 0;
+    QPointF globalPosition;
+    Qt::MouseButton button = Qt::NoButton;
+    int count = 0;
+    bool pressed = false; // a press was delivered and its release has not come yet
+};
+ClickState gClicks;
+
+int CountClick(const QMouseEvent& event)
+{
+    const QPointF delta = event.globalPosition() - gClicks.globalPosition;
+    const bool again = event.button() == gClicks.button && gClicks.count > 0 &&
+                       event.timestamp() - gClicks.timestamp <= quint64(QApplication::doubleClickInterval()) &&
+                       delta.manhattanLength() <= QApplication::startDragDistance();
+    gClicks = {event.timestamp(), event.globalPosition(), event.button(), again ? gClicks.count + 1 : 1, true};
+    return gClicks.count;
+}
+
+// Shares a size change among the flexible parts of one axis (leading margin, size, trailing
+// margin) in proportion to their current lengths, or evenly when those are all zero.
+void Distribute(double change, bool flexLead, double& lead, bool flexSize, double& size, bool flexTrail, double trail)
+{
+    const int count = int(flexLead) + int(flexSize) + int(flexTrail);
+    if (count == 0 || change == 0)
+        return;
+    const double total = (flexLead ? std::max(lead, 0.0) : 0) + (flexSize ? std::max(size, 0.0) : 0) +
+                         (flexTrail ? std::max(trail, 0.0) : 0);
+    const auto share = [&](double part) { return total > 0 ? change * std::max(part, 0.0) / total : change / count; };
+    const double leadShare = flexLead ? share(lead) : 0;
+    const double sizeShare = flexSize ? share(size) : 0;
+    lead += leadShare;
+    size = std::max(0.0, size + sizeShare);
+}
+
+double HeightOf(const QWidget* widget)
+{
+    if (const auto* view = qobject_cast<const QVView*>(widget))
+        return view->frame().height();
+    return widget->height();
+}
+} // namespace
+
+namespace qvr
+{
+bool isFlipped(const QWidget* widget)
+{
+    const auto* view = qobject_cast<const QVView*>(widget);
+    return !view || view->isFlipped();
+}
+} // namespace qvr
+
+QVView::QVView(const QRectF& frame, QWidget* parent) : QWidget(parent), QVResponder(this)
+{
+    setFrame(frame);
+}
+
+QVView::~QVView() = default;
+
+QRect QVView::QtGeometryFor(const QRectF& frame) const
+{
+    double y = frame.y();
+    if (const QWidget* parent = parentWidget(); parent && !qvr::isFlipped(parent))
+        y = HeightOf(parent) - (frame.y() + frame.height());
+    const int left = int(std::lround(frame.x()));
+    const int top = int(std::lround(y));
+    return QRect(left, top, int(std::lround(frame.x() + frame.width())) - left,
+                 int(std::lround(y + frame.height())) - top);
+}
+
+void QVView::PlaceInSuperview()
+{
+    mPlacing = true;
+    setGeometry(QtGeometryFor(mFrame));
+    mPlacing = false;
+}
+
+void QVView::setFrame(const QRectF& frame)
+{
+    const QSizeF oldSize = mFrame.size();
+    mFrame = frame;
+    PlaceInSuperview();
+    if (oldSize != frame.size())
+        AfterSizeChange(oldSize);
+}
+
+void QVView::AfterSizeChange(const QSizeF& oldSize)
+{
+    if (mAutoresizesSubviews)
+        resizeSubviewsWithOldSize(oldSize);
+    else if (!isFlipped())
+        for (QVView* subview : subviews())
+            subview->PlaceInSuperview(); // they keep their distance to the bottom
+}
+
+void QVView::resizeSubviewsWithOldSize(const QSizeF& oldSize)
+{
+    for (QVView* subview : subviews())
+        subview->resizeWithOldSuperviewSize(oldSize);
+}
+
+void QVView::resizeWithOldSuperviewSize(const QSizeF& oldSize)
+{
+    const QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    const auto* superview = qobject_cast<const QVView*>(parent);
+    const QSizeF newSize = superview ? superview->mFrame.size() : QSizeF(parent->size());
+    double x = mFrame.x(), width = mFrame.width(), y = mFrame.y(), height = mFrame.height();
+    Distribute(newSize.width() - oldSize.width(), mAutoresizingMask & MinXMargin, x, mAutoresizingMask & WidthSizable,
+               width, mAutoresizingMask & MaxXMargin, oldSize.width() - (x + width));
+    Distribute(newSize.height() - oldSize.height(), mAutoresizingMask & MinYMargin, y,
+               mAutoresizingMask & HeightSizable, height, mAutoresizingMask & MaxYMargin,
+               oldSize.height() - (y + height));
+    // Placed again even when unchanged: in a bottom-up superview the Qt position follows its height.
+    setFrame(QRectF(x, y, width, height));
+}
+
+QRectF QVView::FrameForQtGeometry(const QRect& geometry) const
+{
+    if (mKeepsFrameWhenMoved)
+        return QRectF(mFrame.topLeft(), QSizeF(geometry.size()));
+    double y = geometry.y();
+    if (const QWidget* parent = parentWidget(); parent && !qvr::isFlipped(parent))
+        y = HeightOf(parent) - (geometry.y() + geometry.height());
+    return QRectF(geometry.x(), y, geometry.width(), geometry.height());
+}
+
+QRectF QVView::frame() const
+{
+    // Qt may have moved the widget (a layout, a hidden widget resized) without an event yet.
+    const QRect geometry = this->geometry();
+    const QRect placed = QtGeometryFor(mFrame);
+    if (geometry == placed || (mKeepsFrameWhenMoved && geometry.size() == placed.size()))
+        return mFrame;
+    return FrameForQtGeometry(geometry);
+}
+
+void QVView::AdoptQtGeometry()
+{
+    const QRectF adopted = frame();
+    if (adopted == mFrame)
+        return;
+    const QSizeF oldSize = mFrame.size();
+    mFrame = adopted;
+    if (oldSize != mFrame.size())
+        AfterSizeChange(oldSize);
+}
+
+void QVView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!mPlacing)
+        AdoptQtGeometry();
+}
+
+void QVView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!mPlacing)
+        AdoptQtGeometry();
+}
+
+QVView* QVView::superview() const
+{
+    return qobject_cast<QVView*>(parentWidget());
+}
+
+QList<QVView*> QVView::subviews() const
+{
+    return findChildren<QVView*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void QVView::addSubview(QVView* view)
+{
+    if (!view || view == this)
+        return;
+    const bool hidden = view->isHidden();
+    view->setParent(this);
+    view->PlaceInSuperview();
+    if (!hidden)
+        view->show();
+}
+
+void QVView::removeFromSuperview()
+{
+    if (QVWindow* window = qvWindow(); window && window->firstResponder() == this)
+        window->makeFirstResponder(nullptr);
+    setParent(nullptr);
+}
+
+QVWindow* QVView::qvWindow() const
+{
+    return qobject_cast<QVWindow*>(window());
+}
+
+QVScrollView* QVView::enclosingScrollView() const
+{
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (auto* scrollView = qobject_cast<QVScrollView*>(ancestor))
+            return scrollView;
+    return nullptr;
+}
+
+QRectF QVView::visibleRect() const
+{
+    // A window not shown yet counts as hidden to Qt; only the views inside it decide.
+    for (const QWidget* widget = this; widget && !widget->isWindow(); widget = widget->parentWidget())
+        if (widget->isHidden())
+            return QRectF();
+    QRectF visible(rect());
+    for (const QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+    {
+        visible &= QRectF(ancestor->rect()).translated(mapFrom(ancestor, QPointF(0, 0)));
+        if (ancestor->isWindow())
+            break;
+    }
+    return visible.isEmpty() ? QRectF() : rectFromQt(visible);
+}
+
+QPointF QVView::pointFromQt(const QPointF& point) const
+{
+    return isFlipped() ? point : QPointF(point.x(), mFrame.height() - point.y());
+}
+
+QPointF QVView::pointToQt(const QPointF& point) const
+{
+    return pointFromQt(point); // the flip is its own inverse
+}
+
+QRectF QVView::rectFromQt(const QRectF& rect) const
+{
+    if (isFlipped())
+        return rect;
+    return QRectF(rect.x(), mFrame.height() - (rect.y() + rect.height()), rect.width(), rect.height());
+}
+
+QPointF QVView::convertPointFromWindow(const QPointF& point) const
+{
+    const QWidget* top = window();
+    return pointFromQt(mapFrom(top, QPointF(point.x(), top->height() - point.y())));
+}
+
+QPointF QVView::convertPointToWindow(const QPointF& point) const
+{
+    const QWidget* top = window();
+    const QPointF inTop = mapTo(top, pointToQt(point));
+    return QPointF(inTop.x(), top->height() - inTop.y());
+}
+
+void QVView::keyPressEvent(QKeyEvent* event)
+{
+    if (const auto translated = QVKeyEvent::FromQt(*event, qvWindow()))
+        QVResponderChain::Dispatch(this, *translated);
+    // The chain has climbed already; Qt must not hand the key to the parents again.
+    event->accept();
+}
+
+void QVView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (const auto translated = QVKeyEvent::FromQt(*event, qvWindow()))
+        QVResponderChain::Dispatch(this, *translated);
+    event->accept();
+}
+
+namespace
+{
+QVEventType MouseType(Qt::MouseButton button, int phase) // phase 0 down, 1 dragged, 2 up
+{
+    static constexpr QVEventType kTypes[3][3] = {
+        {QVEventType::LeftMouseDown, QVEventType::LeftMouseDragged, QVEventType::LeftMouseUp},
+        {QVEventType::RightMouseDown, QVEventType::RightMouseDragged, QVEventType::RightMouseUp},
+        {QVEventType::OtherMouseDown, QVEventType::OtherMouseDragged, QVEventType::OtherMouseUp},
+    };
+    const int row = button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : 2;
+    return kTypes[row][phase];
+}
+
+int ButtonNumber(Qt::MouseButton button)
+{
+    switch (button)
+    {
+    case Qt::LeftButton:
+        return 0;
+    case Qt::RightButton:
+        return 1;
+    case Qt::MiddleButton:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+QVMouseEvent Translate(QVView* view, const QMouseEvent& event, Qt::MouseButton button, int phase, int clickCount)
+{
+    const QWidget* top = view->window();
+    const QPointF inTop = view->mapTo(top, event.position());
+    return QVMouseEvent(MouseType(button, phase), QPointF(inTop.x(), top->height() - inTop.y()), clickCount,
+                        ButtonNumber(button), QVEvent::ModifierFlagsFromQt(int(event.modifiers())), view->qvWindow());
+}
+} // namespace
+
+void QVView::mousePressEvent(QMouseEvent* event)
+{
+    const int count = CountClick(*event);
+    QVResponderChain::Dispatch(this, Translate(this, *event, event->button(), 0, count));
+    event->accept();
+}
+
+void QVView::mouseMoveEvent(QMouseEvent* event)
+{
+    const Qt::MouseButton button = (event->buttons() & Qt::LeftButton)    ? Qt::LeftButton
+                                   : (event->buttons() & Qt::RightButton) ? Qt::RightButton
+                                   : (event->buttons() & Qt::MiddleButton) ? Qt::MiddleButton
+                                                                           : Qt::NoButton;
+    if (button != Qt::NoButton)
+        QVResponderChain::Dispatch(this, Translate(this, *event, button, 1, gClicks.count));
+    event->accept();
+}
+
+void QVView::mouseReleaseEvent(QMouseEvent* event)
+{
+    gClicks.pressed = false;
+    QVResponderChain::Dispatch(this, Translate(this, *event, event->button(), 2, gClicks.count));
+    event->accept();
+}
+
+void QVView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt delivers the second press of a double click as this event alone, or after the press
+    // itself; either way it is one press.
+    if (gClicks.pressed && event->button() == gClicks.button)
+        event->accept();
+    else
+        mousePressEvent(event);
+}

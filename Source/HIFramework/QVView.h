@@ -1,0 +1,109 @@
+// A view: a QWidget whose frame is kept in points in its superview's coordinates, which are
+// bottom-up unless the superview is flipped, so layout numbers read as they were designed.
+// The conversion between those coordinates and Qt's top-down geometry happens in one place
+// (PlaceInSuperview). The autoresizing mask applies when the superview changes size. Qt key,
+// mouse and focus events become responder events (QVResponder).
+#pragma once
+
+#include <cstdint>
+
+#include <QRectF>
+#include <QWidget>
+
+#include "HIFramework/QVResponder.h"
+
+class QVScrollView;
+class QVWindow;
+
+class QVView : public QWidget, public QVResponder
+{
+    Q_OBJECT
+public:
+    // Autoresizing-mask bits.
+    enum : uint32_t
+    {
+        NotSizable = 0,
+        MinXMargin = 1,
+        WidthSizable = 2,
+        MaxXMargin = 4,
+        MinYMargin = 8,
+        HeightSizable = 16,
+        MaxYMargin = 32,
+    };
+
+    explicit QVView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    ~QVView() override;
+
+    // Whether y grows downwards in this view (its subviews' frames count from its top).
+    virtual bool isFlipped() const { return false; }
+
+    QRectF frame() const;
+    void setFrame(const QRectF& frame);
+    void setFrameOrigin(const QPointF& origin) { setFrame(QRectF(origin, mFrame.size())); }
+    void setFrameSize(const QSizeF& size) { setFrame(QRectF(mFrame.topLeft(), size)); }
+    // The view's own coordinates: origin zero, the frame's size.
+    QRectF bounds() const { return QRectF(QPointF(), mFrame.size()); }
+
+    uint32_t autoresizingMask() const { return mAutoresizingMask; }
+    void setAutoresizingMask(uint32_t mask) { mAutoresizingMask = mask; }
+    bool autoresizesSubviews() const { return mAutoresizesSubviews; }
+    void setAutoresizesSubviews(bool autoresizes) { mAutoresizesSubviews = autoresizes; }
+    // Applies each subview's mask after this view changed from `oldSize`.
+    virtual void resizeSubviewsWithOldSize(const QSizeF& oldSize);
+    // Applies this view's mask after its superview changed from `oldSize`.
+    virtual void resizeWithOldSuperviewSize(const QSizeF& oldSize);
+
+    // The superview when it is a view of ours.
+    QVView* superview() const;
+    QList<QVView*> subviews() const;
+    void addSubview(QVView* view);
+    void removeFromSuperview();
+    // The window of ours that shows the view, if any.
+    QVWindow* qvWindow() const;
+    QVScrollView* enclosingScrollView() const;
+
+    // The part of the bounds that the superviews' bounds do not clip, in this view's
+    // coordinates; empty when the view is hidden.
+    QRectF visibleRect() const;
+
+    // Between Qt's top-down widget coordinates and this view's own.
+    QPointF pointFromQt(const QPointF& point) const;
+    QPointF pointToQt(const QPointF& point) const;
+    QRectF rectFromQt(const QRectF& rect) const;
+    // From and to the window's content coordinates (origin bottom-left).
+    QPointF convertPointFromWindow(const QPointF& point) const;
+    QPointF convertPointToWindow(const QPointF& point) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class QVScrollView;
+    // The Qt geometry of `frame` in the current superview: the one flip conversion.
+    QRect QtGeometryFor(const QRectF& frame) const;
+    // The frame for a Qt geometry that did not come from setFrame.
+    QRectF FrameForQtGeometry(const QRect& geometry) const;
+    void PlaceInSuperview();
+    void AdoptQtGeometry();
+    void AfterSizeChange(const QSizeF& oldSize);
+
+    QRectF mFrame;
+    uint32_t mAutoresizingMask = NotSizable;
+    bool mAutoresizesSubviews = true;
+    bool mPlacing = false;
+    // A document view keeps its frame while its scroll view moves it.
+    bool mKeepsFrameWhenMoved = false;
+};
+
+namespace qvr
+{
+// Whether a widget counts as flipped: views say so, every other widget is top-down.
+bool isFlipped(const QWidget* widget);
+} // namespace qvr

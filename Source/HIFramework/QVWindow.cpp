@@ -1,0 +1,197 @@
+#include "HIFramework/QVWindow.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "HIFramework/QVApplication.h"
+#include "HIFramework/QVEvent.h"
+#include "HIFramework/QVView.h"
+#include "HIFramework/QVWindowController.h"
+
+namespace
+{
+double PrimaryScreenHeight()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+} // namespace
+
+QVWindow::QVWindow(const QRectF& frame, QWidget* parent) : QWidget(parent, Qt::Window), QVResponder(this)
+{
+    setGeometry(QtRectFromScreen(frame));
+    setContentView(new QVView(QRectF(0, 0, frame.width(), frame.height())));
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(application, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+QVWindow::~QVWindow()
+{
+    QVApplication::shared()->noteResignedKey(this);
+}
+
+QRectF QVWindow::ScreenRectFromQt(const QRect& rect)
+{
+    return QRectF(rect.x(), PrimaryScreenHeight() - (rect.y() + rect.height()), rect.width(), rect.height());
+}
+
+QRect QVWindow::QtRectFromScreen(const QRectF& rect)
+{
+    const double top = PrimaryScreenHeight() - (rect.y() + rect.height());
+    return QRect(int(std::lround(rect.x())), int(std::lround(top)), int(std::lround(rect.width())),
+                 int(std::lround(rect.height())));
+}
+
+QRectF QVWindow::frame() const
+{
+    return ScreenRectFromQt(geometry());
+}
+
+void QVWindow::setFrame(const QRectF& frame)
+{
+    setGeometry(QtRectFromScreen(frame));
+    // A hidden window gets its resize event only when shown; the views follow now.
+    if (mContentView && mContentView->frame().size() != QSizeF(size()))
+        mContentView->setFrame(QRectF(0, 0, width(), height()));
+}
+
+void QVWindow::setContentView(QVView* view)
+{
+    if (!view || view == mContentView)
+        return;
+    if (mContentView)
+    {
+        if (mFirstResponder && (mFirstResponder == mContentView || mContentView->isAncestorOf(qobject_cast<QWidget*>(mFirstResponder.data()))))
+            makeFirstResponder(nullptr);
+        mContentView->deleteLater();
+        mContentView->hide();
+    }
+    mContentView = view;
+    view->setParent(this);
+    view->setFrame(QRectF(0, 0, width(), height()));
+    view->show();
+}
+
+QVWindowController* QVWindow::windowController() const
+{
+    return mController;
+}
+
+QObject* QVWindow::firstResponder() const
+{
+    return mFirstResponder ? mFirstResponder.data() : const_cast<QVWindow*>(this);
+}
+
+bool QVWindow::makeFirstResponder(QObject* responder)
+{
+    QObject* current = firstResponder();
+    QObject* wanted = responder ? responder : this;
+    if (wanted == current)
+        return true;
+    if (QVResponder* old = QVResponderChain::AsResponder(current); old && current != this && !old->resignFirstResponder())
+        return false;
+    if (wanted != this)
+    {
+        QVResponder* next = QVResponderChain::AsResponder(wanted);
+        if (next && (!next->acceptsFirstResponder() || !next->becomeFirstResponder()))
+        {
+            mFirstResponder = nullptr; // the old one resigned already
+            return false;
+        }
+    }
+    mFirstResponder = wanted == this ? nullptr : wanted;
+    mChangingFirstResponder = true;
+    if (auto* widget = qobject_cast<QWidget*>(wanted); widget && widget != this)
+        widget->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* focus = focusWidget())
+        focus->clearFocus();
+    mChangingFirstResponder = false;
+    return true;
+}
+
+void QVWindow::FocusChanged(QWidget* now)
+{
+    // Focus moved by the user (a click, Tab): the widget becomes first responder. A window
+    // losing activation keeps its first responder.
+    if (mChangingFirstResponder || !now || now->window() != this || now == mFirstResponder)
+        return;
+    if (!makeFirstResponder(now))
+        if (auto* widget = qobject_cast<QWidget*>(mFirstResponder.data()))
+            widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool QVWindow::isKeyWindow() const
+{
+    return QVApplication::shared()->keyWindow() == this;
+}
+
+void QVWindow::makeKeyWindow()
+{
+    QVApplication::shared()->noteKeyWindow(this);
+    activateWindow();
+}
+
+void QVWindow::makeKeyAndOrderFront(QObject*)
+{
+    show();
+    raise();
+    makeKeyWindow();
+}
+
+void QVWindow::orderOut(QObject*)
+{
+    QVApplication::shared()->noteResignedKey(this);
+    hide();
+}
+
+void QVWindow::performClose(QObject*)
+{
+    close();
+}
+
+bool QVWindow::event(QEvent* event)
+{
+    switch (event->type())
+    {
+    case QEvent::WindowActivate:
+        QVApplication::shared()->noteKeyWindow(this);
+        break;
+    case QEvent::WindowDeactivate:
+        // Another of our windows taking the keys has recorded itself already.
+        if (QApplication::activeWindow() != this)
+            QVApplication::shared()->noteResignedKey(this);
+        break;
+    case QEvent::Hide:
+        QVApplication::shared()->noteResignedKey(this);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void QVWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Keys reach the window itself when no widget has Qt's focus; they start at the recorded
+    // first responder.
+    if (const auto translated = QVKeyEvent::FromQt(*event, this))
+        QVResponderChain::Dispatch(firstResponder(), *translated);
+    event->accept();
+}
+
+void QVWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (const auto translated = QVKeyEvent::FromQt(*event, this))
+        QVResponderChain::Dispatch(firstResponder(), *translated);
+    event->accept();
+}
+
+void QVWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (mContentView)
+        mContentView->setFrame(QRectF(0, 0, width(), height()));
+}

@@ -1,0 +1,62 @@
+// A window of ours: a top-level QWidget with a content view, a first responder it records
+// itself, and a frame in bottom-up screen coordinates (origin at the bottom-left of the primary
+// screen), converted to Qt's top-down ones in one place. The frame is the client area; what a
+// window manager draws around it is not counted. Main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include "HIFramework/QVResponder.h"
+
+class QVView;
+class QVWindowController;
+
+class QVWindow : public QWidget, public QVResponder
+{
+    Q_OBJECT
+public:
+    explicit QVWindow(const QRectF& frame = QRectF(100, 100, 400, 300), QWidget* parent = nullptr);
+    ~QVWindow() override;
+
+    QRectF frame() const;
+    void setFrame(const QRectF& frame);
+    // Between bottom-up screen rectangles and Qt's top-down global ones.
+    static QRectF ScreenRectFromQt(const QRect& rect);
+    static QRect QtRectFromScreen(const QRectF& rect);
+
+    // The view that fills the window; it is unflipped unless replaced by a flipped one.
+    QVView* contentView() const { return mContentView; }
+    void setContentView(QVView* view);
+
+    QVWindowController* windowController() const;
+
+    // The recorded first responder; the window itself when none.
+    QObject* firstResponder() const;
+    // Asks the current first responder to resign and `responder` (null: the window) to
+    // become first responder, and records it at once, before Qt's focus follows. False when
+    // either refuses; the old one stays.
+    bool makeFirstResponder(QObject* responder);
+
+    bool isKeyWindow() const;
+    void makeKeyWindow();
+    Q_INVOKABLE void makeKeyAndOrderFront(QObject* sender);
+    Q_INVOKABLE void orderOut(QObject* sender);
+    Q_INVOKABLE void performClose(QObject* sender);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class QVWindowController;
+    void FocusChanged(QWidget* now);
+
+    QVView* mContentView = nullptr;
+    QPointer<QVWindowController> mController;
+    QPointer<QObject> mFirstResponder;
+    bool mChangingFirstResponder = false;
+};

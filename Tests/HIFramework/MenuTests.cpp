@@ -1,0 +1,218 @@
+// Menus bring themselves up to date as they open (the delegate, then validation through the
+// responders) and send the chosen item's action through SendAction.
+#include <gtest/gtest.h>
+
+#include "HIFramework/QVApplication.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVView.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowController.h"
+#include "UITestSupport.h"
+#include "Utility/Keyboard/Modifiers.h"
+
+namespace
+{
+QStringList gReceived;
+
+class Validator : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Validator(bool valid) : mValid(valid) {}
+    Q_INVOKABLE void doIt(QObject*) { gReceived << QStringLiteral("validator doIt"); }
+    Q_INVOKABLE bool validateMenuItem(QVMenuItem*) { return mValid; }
+
+private:
+    bool mValid;
+};
+
+class DoesIt : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void doIt(QObject*) {}
+};
+
+// The first responder: cuts, but says no to cut: menu items; copies.
+class EditingView : public QVView
+{
+    Q_OBJECT
+public:
+    using QVView::QVView;
+    bool acceptsFirstResponder() const override { return true; }
+    Q_INVOKABLE void cut(QObject*) {}
+    Q_INVOKABLE void copy(QObject*) {}
+    Q_INVOKABLE bool validateMenuItem(QVMenuItem* item) { return item->action() != "cut:"; }
+};
+
+class PastingView : public QVView
+{
+    Q_OBJECT
+public:
+    using QVView::QVView;
+    Q_INVOKABLE void paste(QObject* sender)
+    {
+        auto* item = qobject_cast<QVMenuItem*>(sender);
+        gReceived << QStringLiteral("paste from ") + (item ? item->title() : QStringLiteral("?"));
+    }
+};
+
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void orderFrontAbout(QObject*) {}
+};
+
+class Updater : public QVMenuDelegate
+{
+public:
+    void menuNeedsUpdate(QVMenu* menu) override
+    {
+        modifiers = menu->modifierFlagsAtOpening();
+        if (!menu->itemWithTag(77))
+            menu->addItemWithTitle(QStringLiteral("Added on opening"), "paste:")->setTag(77);
+        ++calls;
+    }
+    uint64_t modifiers = 0;
+    int calls = 0;
+};
+
+// A key window whose first responder is an editing view inside a pasting view.
+class MenuScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gReceived.clear();
+        QVApplication::shared()->setDelegate(&mAppDelegate);
+        mWindow = new QVWindow(QRectF(100, 100, 300, 200));
+        mController = std::make_unique<QVWindowController>(mWindow);
+        auto* pasting = new PastingView(QRectF(0, 0, 300, 200));
+        mWindow->contentView()->addSubview(pasting);
+        mEditing = new EditingView(QRectF(10, 10, 100, 30));
+        pasting->addSubview(mEditing);
+        ASSERT_TRUE(TestSupport::ActivateForTest(mWindow));
+        ASSERT_TRUE(mWindow->makeFirstResponder(mEditing));
+    }
+    void TearDown() override { QVApplication::shared()->setDelegate(nullptr); }
+
+    AppDelegate mAppDelegate;
+    QVWindow* mWindow = nullptr;
+    std::unique_ptr<QVWindowController> mController;
+    EditingView* mEditing = nullptr;
+};
+
+QVMenuItem* Add(QVMenu& menu, const char* title, const QByteArray& action, QObject* target = nullptr)
+{
+    QVMenuItem* item = menu.addItemWithTitle(QString::fromUtf8(title), action);
+    item->setTarget(target);
+    // Validation must decide, whatever the item was before.
+    item->setEnabled(!item->isEnabled());
+    return item;
+}
+} // namespace
+
+TEST_F(MenuScene, ItemsAreEnabledByTheirTargetOrTheResponderChainAsTheMenuOpens)
+{
+    Validator yes(true), no(false);
+    DoesIt doesIt;
+    QObject nothing;
+    QVMenu menu;
+    QVMenu submenu;
+    Add(menu, "target validates yes", "doIt:", &yes);
+    Add(menu, "target validates no", "doIt:", &no);
+    Add(menu, "target implements, no validation", "doIt:", &doesIt);
+    Add(menu, "target lacks the action", "doIt:", &nothing);
+    Add(menu, "chain: superview implements", "paste:");
+    Add(menu, "chain: first responder says no", "cut:");
+    Add(menu, "chain: first responder says yes", "copy:");
+    Add(menu, "chain: delegate implements", "orderFrontAbout:");
+    Add(menu, "chain: nobody implements", "frobnicate:");
+    Add(menu, "no action", QByteArray());
+    Add(menu, "with submenu", QByteArray())->setSubmenu(&submenu);
+
+    const std::pair<const char*, bool> expected[] = {
+        {"target validates yes", true},
+        {"target validates no", false},
+        {"target implements, no validation", true},
+        {"target lacks the action", false},
+        {"chain: superview implements", true},
+        {"chain: first responder says no", false},
+        {"chain: first responder says yes", true},
+        {"chain: delegate implements", true},
+        {"chain: nobody implements", false},
+        {"no action", false},
+        {"with submenu", true},
+    };
+    TestSupport::MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    for (const auto& [title, enabled] : expected)
+    {
+        const auto item = driver.ItemTitled(QString::fromUtf8(title));
+        ASSERT_TRUE(item) << title;
+        EXPECT_EQ(item->enabled, enabled) << title;
+    }
+    driver.Close();
+
+    // Without autoenabling the items keep what the program set.
+    menu.setAutoenablesItems(false);
+    menu.itemWithTitle(QStringLiteral("target validates no"))->setEnabled(true);
+    ASSERT_TRUE(driver.Open());
+    EXPECT_TRUE(driver.ItemTitled(QStringLiteral("target validates no"))->enabled);
+}
+
+TEST_F(MenuScene, ChoosingAnItemSendsItsActionAlongTheChain)
+{
+    QVMenu menu;
+    menu.addItemWithTitle(QStringLiteral("Paste"), "paste:", QStringLiteral("v"));
+    Validator validator(true);
+    menu.addItemWithTitle(QStringLiteral("Targeted"), "doIt:")->setTarget(&validator);
+    TestSupport::MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(driver.Choose(QStringLiteral("Paste")));
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(driver.Choose(QStringLiteral("Targeted")));
+    EXPECT_EQ(gReceived, (QStringList{QStringLiteral("paste from Paste"), QStringLiteral("validator doIt")}));
+    // The key equivalent is command-v, that is Ctrl+V.
+    EXPECT_EQ(menu.itemWithTitle(QStringLiteral("Paste"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+}
+
+TEST_F(MenuScene, TheDelegateUpdatesTheMenuWithTheModifiersHeldAsItOpens)
+{
+    QVMenu menu;
+    Updater updater;
+    menu.setDelegate(&updater);
+    TestSupport::MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open(kCocoaShift | kCocoaOption));
+    EXPECT_EQ(updater.calls, 1);
+    EXPECT_EQ(updater.modifiers & (kCocoaShift | kCocoaOption | kCocoaCommand | kCocoaControl),
+              kCocoaShift | kCocoaOption);
+    // The item the delegate added is validated like the others.
+    const auto added = driver.ItemTitled(QStringLiteral("Added on opening"));
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(added->enabled);
+    driver.Close();
+
+    ASSERT_TRUE(driver.Open());
+    EXPECT_EQ(updater.calls, 2);
+    EXPECT_EQ(updater.modifiers & (kCocoaShift | kCocoaOption), 0u);
+}
+
+TEST(MenuItem, StateAndKeyEquivalentFollowTheSystemsConventions)
+{
+    QVMenuItem item(QStringLiteral("Item"), "copy:", QStringLiteral("C"));
+    // An upper-case key equivalent implies shift.
+    EXPECT_EQ(item.shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    item.setKeyEquivalentModifierMask(kCocoaOption | kCocoaControl);
+    item.setKeyEquivalent(QString(QChar(0xF703)));
+    EXPECT_EQ(item.shortcut(), QKeySequence(QStringLiteral("Alt+Meta+Right")));
+    item.setState(QVMenuItem::OnState);
+    EXPECT_TRUE(item.isChecked());
+    item.setState(QVMenuItem::MixedState);
+    EXPECT_EQ(item.state(), QVMenuItem::MixedState);
+    EXPECT_FALSE(item.isChecked());
+}
+
+#include "MenuTests.moc"
