@@ -263,3 +263,25 @@ TEST_F(EngineScriptProcess, AScriptPrintingAGigabyteLeavesTheEngineSmall)
     const QStringList dropped = TestSupport::LogLines().filter(QStringLiteral("bytes of output: the rest is dropped"));
     EXPECT_EQ(dropped.size(), 1) << dropped.join(u'\n').toStdString();
 }
+
+TEST_F(EngineScriptProcess, DebuggerStartWithoutADebuggerWindowHoldsNothing)
+{
+    const QVariant file = MacroFile({
+        Macro(QStringLiteral("Debug"),
+              {QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("DebuggerAction")},
+                           {QStringLiteral("DebuggerAction"), QStringLiteral("Start")}},
+               Log(QStringLiteral("debug goes on")),
+               QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Pause")},
+                           {QStringLiteral("Time"), QStringLiteral("300")}}}),
+        Macro(QStringLiteral("Later"), {Log(QStringLiteral("later ran"))}),
+        Macro(QStringLiteral("Cancel Everything"), {CancelAllMacros()}),
+    });
+    ASSERT_TRUE(TestSupport::StartEngineOnFixture(mEngine, {.root = file}, Link(QStringLiteral("Debug"))));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return Logged(QStringLiteral("Log: debug goes on")); }, 20));
+    EXPECT_TRUE(Logged(QStringLiteral("The macro debugger window is not available on this system")));
+
+    OpenLink(QStringLiteral("Later"));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return Logged(QStringLiteral("Log: later ran")); }, 20));
+    OpenLink(QStringLiteral("Cancel Everything"));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return EngineExecuting() == std::optional<bool>(false); }, 20));
+}

@@ -122,6 +122,9 @@ public:
     virtual void ExecuteCatchActions() {}
     // A call of a subroutine takes the value its Return action hands back.
     virtual bool IsSubroutineCall() const { return false; }
+    // Whether a paused execution still runs this action when it comes next: the debugger's own
+    // actions, and cancelling every macro, so that paused macros can always be ended.
+    virtual bool RunsWhileDebuggerPaused() const { return GetActionType() == HActionType::DebuggerAction; }
     virtual void SetExecutionResult(const QString& result) {}
     // The base keys (each only when it differs from what loading assumes), then the class's.
     virtual QVariantMap CopyToPropertyList(bool includeRecordedDetails = false) const;
