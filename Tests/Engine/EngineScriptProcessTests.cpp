@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QUuid>
 
+#include "Actions/Framework/HBaseAction.h"
 #include "Engine/QVEngineBusService.h"
 #include "EngineMacroFile.h"
 #include "LogTestSupport.h"
@@ -284,4 +285,35 @@ TEST_F(EngineScriptProcess, DebuggerStartWithoutADebuggerWindowHoldsNothing)
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return Logged(QStringLiteral("Log: later ran")); }, 20));
     OpenLink(QStringLiteral("Cancel Everything"));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return EngineExecuting() == std::optional<bool>(false); }, 20));
+}
+
+TEST_F(EngineScriptProcess, AMacroNestedTooDeeplyIsReportedAndTheOthersLoad)
+{
+    const auto nested = [](int depth, const QString& text)
+    {
+        QVariantMap action = Log(text);
+        for (int level = 1; level < depth; ++level)
+            action = QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Group")},
+                                 {QStringLiteral("Actions"), QVariantList{action}}};
+        return action;
+    };
+    QVariantMap tooDeep = Macro(QStringLiteral("Too Deep"), {nested(500, QStringLiteral("too deep ran"))});
+    const QVariant file = MacroFile({
+        tooDeep,
+        Macro(QStringLiteral("Nested"), {nested(3, QStringLiteral("nested ran"))}),
+    });
+    ASSERT_TRUE(TestSupport::StartEngineOnFixture(mEngine, {.root = file}, Link(QStringLiteral("Nested"))));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return Logged(QStringLiteral("Log: nested ran")); }, 20));
+    const QString report = QStringLiteral("Macro “Too Deep” (%1) was not loaded: Actions are nested more than %2 deep")
+                               .arg(tooDeep.value(QStringLiteral("UID")).toString())
+                               .arg(HBaseAction::kMaximumNesting);
+    EXPECT_TRUE(Logged(report)) << TestSupport::LogLines().filter(QStringLiteral("Too Deep")).join(u'\n').toStdString();
+
+    // The macro that did not load cannot run; the engine goes on.
+    OpenLink(QStringLiteral("Too Deep"));
+    OpenLink(QStringLiteral("Nested"));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [] { return TestSupport::LogLines().count(QStringLiteral("Log: nested ran")) == 2; }, 20));
+    EXPECT_FALSE(Logged(QStringLiteral("Log: too deep ran")));
+    EXPECT_EQ(mEngine.state(), QProcess::Running);
 }
