@@ -127,5 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > kMaxInput)
         return 0;
     QVFuzzTexts(data, size, Check);
+    // A run that ends holding more memory than it started with makes libFuzzer scan the whole
+    // heap for leaks, and the pattern cache kept nearly every run doing that (a few hundred runs
+    // a second). So each run ends as the last one did: the cache emptied, and the thread's few
+    // recent lookups (which hold their patterns too) taken by the same fixed patterns.
+    NSStringRegularExpressions::EmptyCachesForTesting();
+    for (const char* filler : {"fill-1", "fill-2", "fill-3", "fill-4"})
+        NSStringRegularExpressions::RegularExpressionWithPattern(QString::fromLatin1(filler), kQVRegexNoOptions);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "Actions/ControlFlow/APause.h"
 #include "Actions/Framework/ActionPlists.h"
 #include "Actions/Framework/HActionList.h"
+#include "Actions/Sources/AsyncNSTask.h"
+#include "Actions/Sources/TempScriptHolder.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
@@ -99,6 +101,8 @@ QString NonNull(const std::optional<QString>& text)
 }
 
 const QString kEngineDisplayName = QStringLiteral("Quavrel Engine");
+// How long the processes of running macros have, after SIGTERM, before quitting kills them.
+constexpr double kQuitProcessGrace = 1.0;
 
 // SQLite's own messages go to the log; SQLite may call this from any thread.
 void SQLiteLog(void*, int, const char* message)
@@ -186,6 +190,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     QVEngineServiceStandIn("registry icons", "Start");
     Step("QVPreferences::RemoveBogusDotDatFiles", "Start");
     QVPreferences::RemoveBogusDotDatFiles();
+    Step("TempScriptHolder::RemoveAbandonedFolders", "Start");
+    TempScriptHolder::RemoveAbandonedFolders();
     Step("QVVariables", "Start");
     QVVariables::Start();
     QVEngineServiceStandIn("HMacroStats", "Start");
@@ -272,6 +278,11 @@ void QVEngineAppDelegate::applicationWillTerminate()
     QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Quitting", kEngineDisplayName));
     Step("SystemClockWatcher", "Stop");
     Platform::SystemClockWatcher::Stop();
+    // Running macros end with the engine, and so do the processes they started.
+    Step("HExecuteActionListManager::AbortAllExecution", "Stop");
+    HExecuteActionListManager::AbortAllExecution();
+    Step("AsyncNSTask::TerminateAll", "Stop");
+    AsyncNSTask::TerminateAll(kQuitProcessGrace);
     Step("MMacroDomain::Terminate", "Stop");
     MMacroDomain::Terminate();
     Step("UCGRemoteControl::AbandonAll", "Stop");

@@ -188,7 +188,17 @@ void MMacro::LoadFromPropertyList(const QVariant& entry)
     if (actions == dictionary->constEnd())
         QVThrow(QStringLiteral("actions"));
     mActionList->Clear();
-    mActionList->LoadActionsFromPropertyList(*actions);
+    try
+    {
+        mActionList->LoadActionsFromPropertyList(*actions);
+    }
+    catch (const HActionNestingTooDeep& exception)
+    {
+        // The one load failure that costs a whole macro: say which.
+        QVLog("always", "Macro “%@” (%@) was not loaded: %@", GetName(), GetUID(), exception.Message());
+        mActionList->Clear();
+        throw;
+    }
 
     mModificationTime = PlistReal(dictionary->value(kModificationDate)).value_or(0);
     mCachedSize = 0;

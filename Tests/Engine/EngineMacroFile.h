@@ -51,15 +51,21 @@ inline bool SaveEngineMacroFile(const QString& saveUUID, const QString& sayHello
     return PlistWriteFile(EngineMacroFileRoot(saveUUID, sayHelloName), MMacroPreferenceFile::MacroFilePath())
         .ok();
 }
-// Starts the engine on the simulated desktop with the fixture file `fixture` as its macro file,
-// logging each macro it runs, and has it open `url`; false when the fixture cannot be copied.
-inline bool StartEngineOnFixture(QProcess& engine, const QString& fixture, const QString& url)
+// Starts the engine on the simulated desktop with `file` as its macro file, logging each macro
+// it runs, and has it open `url`; false when the file cannot be put in place.
+inline bool StartEngineOnFixture(QProcess& engine, const TestMacroFile& file, const QString& url)
 {
-    if (!PrepareEngineStart({.fixture = fixture}))
+    if (!PrepareEngineStart(file))
         return false;
     engine.setProcessEnvironment(EngineStartEnvironment());
     engine.start(TestSupport::EngineProgram(),
                  {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"), url});
     return true;
+}
+
+// The same with the fixture file `fixture` under Tests/Fixtures.
+inline bool StartEngineOnFixture(QProcess& engine, const QString& fixture, const QString& url)
+{
+    return StartEngineOnFixture(engine, TestMacroFile{.fixture = fixture}, url);
 }
 } // namespace TestSupport

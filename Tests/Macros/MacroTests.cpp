@@ -70,6 +70,45 @@ TEST_F(MacroTest, BrokenEntriesRaiseWithTheirMessages)
     EXPECT_EQ(log, (QStringList{"insert", "remove"}));
 }
 
+TEST_F(MacroTest, ActionsNestedBeyondTheLimitFailTheWholeMacro)
+{
+    // `depth` actions, each inside the one before: groups, with a switch case every seventh level.
+    const auto nested = [](int depth)
+    {
+        const QVariantMap comment{{QStringLiteral("Title"), QStringLiteral("Note")}, {QStringLiteral("Text"), QString()}};
+        QVariantMap action = Action(QStringLiteral("Comment"), comment);
+        for (int level = 1; level < depth; ++level)
+            action = level % 7 == 0
+                         ? Action(QStringLiteral("Switch"),
+                                  {{QStringLiteral("Source"), QStringLiteral("Text")},
+                                   {QStringLiteral("Text"), QStringLiteral("x")},
+                                   {QStringLiteral("CaseEntries"),
+                                    QVariantList{QVariantMap{{QStringLiteral("ConditionType"), QStringLiteral("Otherwise")},
+                                                             {QStringLiteral("TestValue"), QString()},
+                                                             {QStringLiteral("Actions"), QVariantList{action}}}}}})
+                         : Action(QStringLiteral("Group"), {{QStringLiteral("Actions"), QVariantList{action}}});
+        return Entry({{QStringLiteral("Actions"), QVariantList{Action(QStringLiteral("Comment"), comment), action}}});
+    };
+    // Too deep first: the failed load must leave nothing behind that a later load would count.
+    for (const int depth : {HBaseAction::kMaximumNesting + 1, 400, HBaseAction::kMaximumNesting})
+    {
+        SCOPED_TRACE(depth);
+        try
+        {
+            MMacro macro(nested(depth));
+            EXPECT_LE(depth, HBaseAction::kMaximumNesting);
+            int actions = 0;
+            macro.GetActionList()->DoForEveryActionAndSubAction([&](HBaseAction&) { ++actions; });
+            EXPECT_EQ(actions, depth + 1);
+        }
+        catch (const HActionNestingTooDeep& e)
+        {
+            EXPECT_GT(depth, HBaseAction::kMaximumNesting);
+            EXPECT_EQ(e.Message(), QStringLiteral("Actions are nested more than %1 deep").arg(HBaseAction::kMaximumNesting));
+        }
+    }
+}
+
 TEST_F(MacroTest, TriggersLoadPerElementAndRegisterOnlyWhenEnabled)
 {
     QStringList log;

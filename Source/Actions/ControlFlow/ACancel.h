@@ -52,6 +52,8 @@ public:
     bool MustBeLastOfList() const;
 
     float DoAction() override;
+    // Cancelling every macro ends paused ones too, even from a macro that started paused.
+    bool RunsWhileDebuggerPaused() const override { return mKind == kCancelAllMacros; }
 
     CancelActionType GetKind() const { return mKind; }
     void SetKind(CancelActionType kind) { mKind = kind; }

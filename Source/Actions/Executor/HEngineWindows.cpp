@@ -86,10 +86,9 @@ bool HEngineWindows::IsDebugging()
 
 void HEngineWindows::StartDebugging()
 {
-    if (mDebugging)
+    if (mDebugging || !OpenDebugger())
         return;
     HExecuteActionListManager::SetExecutionPausedAll(true, QUuid());
-    OpenDebuggerWindow();
 }
 
 void HEngineWindows::StopDebugging()
@@ -116,32 +115,41 @@ bool HEngineWindows::PauseNewMacros()
 
 void HEngineWindows::StartDebuggingThis(const QUuid& group)
 {
+    if (!OpenDebugger())
+        return;
     // Only listed executions have a debug state.
     if (!group.isNull() && HExecuteActionListManager::ValidExecutionGroupInstance(group))
         HExecuteActionListManager::SetExecutionDebugState(group, kDebugStatePaused);
-    OpenDebuggerWindow();
 }
 
 void HEngineWindows::StartDebuggingOthers(const QUuid& group)
 {
-    HExecuteActionListManager::SetExecutionPausedAll(true, group);
-    OpenDebuggerWindow();
+    if (OpenDebugger())
+        HExecuteActionListManager::SetExecutionPausedAll(true, group);
 }
 
 void HEngineWindows::StartDebuggingEvery()
 {
-    HExecuteActionListManager::SetExecutionPausedAll(true, QUuid());
-    OpenDebuggerWindow();
+    if (OpenDebugger())
+        HExecuteActionListManager::SetExecutionPausedAll(true, QUuid());
 }
 
-void HEngineWindows::OpenDebuggerWindow()
+bool HEngineWindows::OpenDebugger()
 {
     if (mDebugging)
-        return;
+        return true;
+    if (!OpenDebuggerWindow())
+        return false;
     mDebugging = true;
     // The window starts with the stored choice for macros that start while it is open.
     mNewMacrosPaused = QVPreferences::Get(QVPreferences::kNewMacrosPausedID);
+    return true;
+}
+
+bool HEngineWindows::OpenDebuggerWindow()
+{
     NotAvailable("macro debugger window");
+    return false;
 }
 
 HEngineWindows& HEngineWindows::Get()

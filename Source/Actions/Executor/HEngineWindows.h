@@ -6,7 +6,9 @@
 // Stand-in: no program installs these windows yet. The default refuses every window, saying so
 // once per kind in the log, so the action that asked fails with the same message. The debugger
 // is the exception: pausing, stepping and continuing executions is the executor's work, which
-// the default does itself; only its window is missing.
+// the default does itself, but only once a debugger window has opened: without one nothing
+// could ever continue what it paused, so where there is none, asking to debug logs that and
+// pauses nothing.
 #pragma once
 
 #include <cstdint>
@@ -92,11 +94,15 @@ public:
     static void Install(std::shared_ptr<HEngineWindows> windows);
 
 protected:
-    // Opens the debugger's window; the default has none and logs that once.
-    virtual void OpenDebuggerWindow();
+    // Opens the debugger's window and says whether it is open; the default has none, logs that
+    // once and answers false.
+    virtual bool OpenDebuggerWindow();
     virtual void CloseDebuggerWindow() {}
 
 private:
+    // Whether the debugger is open, opening it when it is not.
+    bool OpenDebugger();
+
     bool mDebugging = false;
     bool mNewMacrosPaused = false;
 };

@@ -258,7 +258,7 @@ bool HExecuteActionListEntry::Step()
     if (state == kDebugStatePaused)
     {
         GetExecutionActionDescription();
-        if (!mCurrentAction || mCurrentAction->GetActionType() != HActionType::DebuggerAction)
+        if (!mCurrentAction || !mCurrentAction->RunsWhileDebuggerPaused())
             return true;
         state = kDebugStateStepInto;
     }

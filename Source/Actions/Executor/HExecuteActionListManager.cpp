@@ -202,6 +202,17 @@ void HExecuteActionListManager::CancelAllExecution()
         entry->mCancelled = true;
 }
 
+void HExecuteActionListManager::AbortAllExecution()
+{
+    // An aborted action may start nothing, but a pass that drops entries can leave others that
+    // it cancelled on the way; a few passes end them all.
+    for (int pass = 0; pass < 8 && Executor(); ++pass)
+    {
+        CancelAllExecution();
+        HExecutorState::Get().Tick();
+    }
+}
+
 void HExecuteActionListManager::CancelAllOtherExecutionGroups()
 {
     HExecuteActionListEntry* current = RequireCurrent();

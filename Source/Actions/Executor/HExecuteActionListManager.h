@@ -76,6 +76,9 @@ public:
     static std::optional<QString> GetExecutionResult(const QUuid& trackingID);
     static void CancelExecution(const QUuid& trackingID);
     static void CancelAllExecution();
+    // Quitting: cancels every execution and aborts and drops its entries at once, rather than
+    // on the next tick, which will not come.
+    static void AbortAllExecution();
     static void CancelAllOtherExecutionGroups();
     // Cancels the current group, unless a try block inside it takes the failure.
     static void CancelThisExecutionGroup(int64_t actionUID, const QString& message);

@@ -60,6 +60,10 @@ void HActionList::LoadActionsFromPropertyList(const QVariant& actions)
         {
             AppendAction(HBaseAction::CreateFromPropertyList(element));
         }
+        catch (const HActionNestingTooDeep&)
+        {
+            throw;
+        }
         catch (const XException& exception)
         {
             QVLog("always", "Failed to understand action with error %@ at %@", exception.Message(),

@@ -472,6 +472,17 @@ std::unique_ptr<HBaseAction> HBaseAction::CreateFromPropertyList(const QVariant&
     if (!dictionary)
         QVThrow(QStringLiteral("actionDictionary && actionDictionary->IsCorrectTypeID()"));
 
+    // Loading may run on more than one thread (the editor's import, the engine's file).
+    static thread_local int depth = 0;
+    if (depth >= kMaximumNesting)
+        throw HActionNestingTooDeep(QVFormat("Actions are nested more than %d deep", kMaximumNesting), __FILE__,
+                                    __LINE__);
+    struct Nesting
+    {
+        Nesting() { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting;
+
     const PlistFields<HBaseAction>& fields = Fields();
     PlistFields<HBaseAction>::Found found;
     fields.Find(*dictionary, found);

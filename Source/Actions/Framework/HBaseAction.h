@@ -15,6 +15,7 @@
 #include "Actions/Framework/HActionType.h"
 #include "Actions/Framework/HBaseExecutionInfo.h"
 #include "MFramework/XIcon.h"
+#include "XCAF/XErrorHandler.h"
 #include "XCAF/XPlistFields.h"
 
 class MMacro;
@@ -52,6 +53,14 @@ enum HStopOnFailure : int32_t
 // The macros already visited while finding an icon, so that an action showing another
 // macro's icon cannot loop.
 using HMacroSeenSet = QSet<const MMacro*>;
+
+// Loading failed because actions nest too deeply. Unlike other load failures it does not cost
+// only the innermost action: lists pass it on, so the macro (or script) holding it fails whole.
+class HActionNestingTooDeep : public XException
+{
+public:
+    using XException::XException;
+};
 
 class HBaseAction
 {
@@ -122,6 +131,9 @@ public:
     virtual void ExecuteCatchActions() {}
     // A call of a subroutine takes the value its Return action hands back.
     virtual bool IsSubroutineCall() const { return false; }
+    // Whether a paused execution still runs this action when it comes next: the debugger's own
+    // actions, and cancelling every macro, so that paused macros can always be ended.
+    virtual bool RunsWhileDebuggerPaused() const { return GetActionType() == HActionType::DebuggerAction; }
     virtual void SetExecutionResult(const QString& result) {}
     // The base keys (each only when it differs from what loading assumes), then the class's.
     virtual QVariantMap CopyToPropertyList(bool includeRecordedDetails = false) const;
@@ -165,8 +177,13 @@ public:
     // group's own activation kind decide (a mode no saved action holds). Defined with the
     // Macro Group Toggle action.
     static std::unique_ptr<HBaseAction> CreateGroupToggleAction(const QString& groupUID, bool displayToggle);
-    // A fully loaded action; throws XException when `object` cannot be understood.
+    // A fully loaded action; throws XException when `object` cannot be understood, and
+    // HActionNestingTooDeep when actions inside it nest deeper than kMaximumNesting.
     static std::unique_ptr<HBaseAction> CreateFromPropertyList(const QVariant& object);
+    // Actions within actions, counted from the outermost list. Loading, copying, saving and
+    // searching all walk the nesting by recursion, so it is bounded where it enters: far above
+    // what anyone builds by hand, far below what exhausts a thread's stack.
+    static constexpr int kMaximumNesting = 100;
     static QString GetActionTypeTitle(HActionType type);
     static XIcon GetActionTypeXIcon(HActionType type);
 

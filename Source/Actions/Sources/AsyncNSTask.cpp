@@ -1,13 +1,21 @@
 #include "Actions/Sources/AsyncNSTask.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QProcess>
+#include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Defines/QVVariables.h"
@@ -20,7 +28,6 @@ namespace
 {
 constexpr qsizetype kEnvironmentBudget = 102400;
 const QString kTooLarge = QStringLiteral("Too Large For Environment");
-constexpr double kKillDelay = 2.0;
 
 bool InheritedNameToDrop(const QString& name)
 {
@@ -28,31 +35,580 @@ bool InheritedNameToDrop(const QString& name)
            name.startsWith(QLatin1String("QVINFO_")) || name.startsWith(QLatin1String("QVPARAM_"));
 }
 
-// A process that was told to stop: its group gets SIGTERM now and SIGKILL later unless it has
-// ended by then. The QProcess stays alive (unreaped) until it ends, so its group id cannot be
-// taken by another process in the meantime.
-void StopAndReap(std::unique_ptr<QProcess> owned)
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The child process
+
+namespace
 {
-    QProcess* process = owned.release();
-    process->disconnect();
-    if (process->state() == QProcess::NotRunning)
+constexpr qsizetype kReadChunk = 64 * 1024;
+// Read per wake-up of the loop, so that a script printing without end cannot hold the main
+// thread; the rest waits for the next turn.
+constexpr qsizetype kReadPerWake = 1024 * 1024;
+// Where the kernel has no process descriptors, the end of a process is looked for this often.
+constexpr double kExitPollInterval = 0.05;
+
+// Everything the child needs after fork, made beforehand: between fork and exec only
+// async-signal-safe calls are allowed (other threads may hold the allocator's locks).
+struct ChildPlan
+{
+    const char* path = nullptr;
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    const char* directory = nullptr;
+    int input = -1;
+    int output = -1;
+    int error = -1;
+    int report = -1; // gets errno when the child cannot exec
+    pid_t parent = 0;
+    sigset_t emptyMask{};
+};
+
+[[noreturn]] void ChildFail(int report)
+{
+    const int error = errno;
+    ssize_t ignored = ::write(report, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
+[[noreturn]] void RunChild(const ChildPlan& plan)
+{
+    ::setpgid(0, 0);
+    // Dies with the engine, however the engine ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != plan.parent)
+        ::_exit(127);
+    // Ignored signals stay ignored across exec (the engine ignores SIGPIPE), and the mask is
+    // inherited: the script starts with the defaults.
+    struct sigaction defaults
     {
-        process->deleteLater();
+    };
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &defaults, nullptr);
+    ::sigprocmask(SIG_SETMASK, &plan.emptyMask, nullptr);
+    if (::dup2(plan.input, 0) < 0 || ::dup2(plan.output, 1) < 0 || ::dup2(plan.error, 2) < 0)
+        ChildFail(plan.report);
+    if (::chdir(plan.directory) != 0)
+        ChildFail(plan.report);
+    ::execve(plan.path, plan.argv, plan.envp);
+    ChildFail(plan.report);
+}
+
+// Moves a descriptor above the standard three, so that redirecting one of them in the child
+// cannot overwrite another that is still to be used.
+int AboveStandard(int fd)
+{
+    if (fd < 0 || fd > 2)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// A notifier may be the one whose signal is running: it goes on a later turn.
+void DropNotifier(std::unique_ptr<QSocketNotifier>& notifier)
+{
+    if (!notifier)
         return;
-    }
-    const qint64 pid = process->processId();
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    if (pid > 0)
-        ::kill(-pid_t(pid), SIGTERM);
-    QPointer<QProcess> watched(process);
-    Platform::Clock::Get().After(kKillDelay,
-                                 [watched, pid]
-                                 {
-                                     if (watched && watched->state() != QProcess::NotRunning && pid > 0)
-                                         ::kill(-pid_t(pid), SIGKILL);
-                                 });
+    notifier->setEnabled(false);
+    notifier->disconnect();
+    notifier.release()->deleteLater();
+}
+
+QString ErrnoText(int error)
+{
+    return QString::fromLocal8Bit(::strerror(error));
 }
 } // namespace
+
+class AsyncNSTask::Process
+{
+public:
+    using Ended = std::function<void(int status, QByteArray output, QByteArray error)>;
+
+    // Null, with the reason in `failure`, when the program cannot be started.
+    static std::unique_ptr<Process> Start(const QString& program, const QStringList& arguments,
+                                          const QProcessEnvironment& environment, const QString& directory,
+                                          bool mergeError, QString& failure);
+    Process(pid_t pid, int output, int error, Ended ended);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t Pid() const { return mReaped ? 0 : mPid; }
+    void SetEnded(Ended ended) { mEnded = std::move(ended); }
+
+    // SIGTERM to the group now and SIGKILL later; the object then looks after itself.
+    static void Stop(std::unique_ptr<Process> process);
+    static void TerminateAll(double grace);
+
+private:
+    struct Stream
+    {
+        int fd = -1;
+        std::unique_ptr<QSocketNotifier> notifier;
+        QByteArray data;
+        qint64 dropped = 0;
+    };
+
+    // Every process whose leader is not reaped yet; the ones being stopped are owned here.
+    static std::vector<Process*>& Live();
+    static std::vector<std::unique_ptr<Process>>& Stopping();
+
+    void WatchStream(Stream& stream, int fd);
+    void ReadSome(Stream& stream, qsizetype budget);
+    void Keep(Stream& stream, const char* bytes, qsizetype length);
+    void CloseStream(Stream& stream);
+    void WatchExit();
+    void StopWatchingExit();
+    // Whether the leader has ended; it is not reaped by asking.
+    bool LeaderEnded(siginfo_t* info = nullptr) const;
+    bool TryReap();
+    void LeaderMayHaveEnded();
+    void KillGroup();
+    void Discard();
+
+    pid_t mPid;
+    int mPidfd = -1;
+    std::unique_ptr<QSocketNotifier> mExitNotifier;
+    uint64_t mExitPoll = 0;
+    uint64_t mKillTimer = 0;
+    std::weak_ptr<Platform::Clock> mClock;
+    Stream mOutput;
+    Stream mError;
+    Ended mEnded;
+    bool mReaped = false;
+    bool mStopping = false;
+    bool mKillSent = false;
+};
+
+std::vector<AsyncNSTask::Process*>& AsyncNSTask::Process::Live()
+{
+    static auto* live = new std::vector<Process*>();
+    return *live;
+}
+
+std::vector<std::unique_ptr<AsyncNSTask::Process>>& AsyncNSTask::Process::Stopping()
+{
+    // Never destroyed: a process still being stopped at exit is left to the kernel.
+    static auto* stopping = new std::vector<std::unique_ptr<Process>>();
+    return *stopping;
+}
+
+std::unique_ptr<AsyncNSTask::Process> AsyncNSTask::Process::Start(const QString& program,
+                                                                  const QStringList& arguments,
+                                                                  const QProcessEnvironment& environment,
+                                                                  const QString& directory, bool mergeError,
+                                                                  QString& failure)
+{
+    QString path = program;
+    if (!program.contains(QLatin1Char('/')))
+        path = QStandardPaths::findExecutable(
+            program, environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    if (path.isEmpty())
+    {
+        failure = ErrnoText(ENOENT);
+        return nullptr;
+    }
+
+    std::vector<QByteArray> argumentBytes{QFile::encodeName(path)};
+    for (const QString& argument : arguments)
+        argumentBytes.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& bytes : argumentBytes)
+        argv.push_back(bytes.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> environmentBytes;
+    for (const QString& entry : environment.toStringList())
+        environmentBytes.push_back(entry.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& bytes : environmentBytes)
+        envp.push_back(bytes.data());
+    envp.push_back(nullptr);
+    const QByteArray folder = QFile::encodeName(directory);
+
+    int input = AboveStandard(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    int output[2] = {-1, -1};
+    int error[2] = {-1, -1};
+    int report[2] = {-1, -1};
+    const auto closeAll = [&]
+    {
+        for (int* fd : {&input, &output[0], &output[1], &error[0], &error[1], &report[0], &report[1]})
+            CloseFd(*fd);
+    };
+    if (input < 0 || ::pipe2(output, O_CLOEXEC) != 0 || (!mergeError && ::pipe2(error, O_CLOEXEC) != 0) ||
+        ::pipe2(report, O_CLOEXEC) != 0)
+    {
+        failure = ErrnoText(errno);
+        closeAll();
+        return nullptr;
+    }
+    output[1] = AboveStandard(output[1]);
+    error[1] = AboveStandard(error[1]);
+    report[1] = AboveStandard(report[1]);
+
+    ChildPlan plan;
+    plan.path = argumentBytes.front().constData();
+    plan.argv = argv.data();
+    plan.envp = envp.data();
+    plan.directory = folder.constData();
+    plan.input = input;
+    plan.output = output[1];
+    plan.error = mergeError ? output[1] : error[1];
+    plan.report = report[1];
+    plan.parent = ::getpid();
+    sigemptyset(&plan.emptyMask);
+
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        RunChild(plan);
+    const int forkError = errno;
+    CloseFd(input);
+    CloseFd(output[1]);
+    CloseFd(error[1]);
+    CloseFd(report[1]);
+    if (pid < 0)
+    {
+        failure = ErrnoText(forkError);
+        closeAll();
+        return nullptr;
+    }
+
+    // The report pipe closes at exec; anything read from it is the reason the exec failed.
+    int childError = 0;
+    ssize_t got;
+    do
+        got = ::read(report[0], &childError, sizeof childError);
+    while (got < 0 && errno == EINTR);
+    CloseFd(report[0]);
+    if (got == ssize_t(sizeof childError))
+    {
+        siginfo_t info{};
+        ::waitid(P_PID, id_t(pid), &info, WEXITED);
+        failure = ErrnoText(childError);
+        closeAll();
+        return nullptr;
+    }
+    return std::make_unique<Process>(pid, output[0], error[0], Ended());
+}
+
+AsyncNSTask::Process::Process(pid_t pid, int output, int error, Ended ended)
+    : mPid(pid), mClock(Platform::Clock::Current()), mEnded(std::move(ended))
+{
+    Live().push_back(this);
+    WatchStream(mOutput, output);
+    WatchStream(mError, error);
+    WatchExit();
+}
+
+AsyncNSTask::Process::~Process()
+{
+    if (const auto clock = mClock.lock())
+    {
+        if (mKillTimer)
+            clock->Cancel(mKillTimer);
+        if (mExitPoll)
+            clock->Cancel(mExitPoll);
+    }
+    StopWatchingExit();
+    CloseStream(mOutput);
+    CloseStream(mError);
+    std::erase(Live(), this);
+}
+
+void AsyncNSTask::Process::WatchStream(Stream& stream, int fd)
+{
+    stream.fd = fd;
+    if (fd < 0)
+        return;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    stream.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(stream.notifier.get(), &QSocketNotifier::activated,
+                     [this, &stream] { ReadSome(stream, kReadPerWake); });
+}
+
+void AsyncNSTask::Process::ReadSome(Stream& stream, qsizetype budget)
+{
+    char buffer[kReadChunk];
+    while (stream.fd >= 0 && budget > 0)
+    {
+        const ssize_t got = ::read(stream.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (got <= 0)
+        {
+            CloseStream(stream);
+            return;
+        }
+        budget -= got;
+        Keep(stream, buffer, got);
+    }
+}
+
+void AsyncNSTask::Process::Keep(Stream& stream, const char* bytes, qsizetype length)
+{
+    const qsizetype room = std::max<qsizetype>(kMaximumOutput - stream.data.size(), 0);
+    const qsizetype kept = std::min(room, length);
+    if (kept > 0)
+        stream.data.append(bytes, kept);
+    if (kept == length)
+        return;
+    if (stream.dropped == 0)
+        QVLog("always", "Process %d wrote more than %lld bytes of output: the rest is dropped", int(mPid),
+              (long long)kMaximumOutput);
+    stream.dropped += length - kept;
+}
+
+void AsyncNSTask::Process::CloseStream(Stream& stream)
+{
+    DropNotifier(stream.notifier);
+    CloseFd(stream.fd);
+}
+
+void AsyncNSTask::Process::WatchExit()
+{
+    mPidfd = int(::syscall(SYS_pidfd_open, mPid, 0));
+    if (mPidfd >= 0)
+    {
+        ::fcntl(mPidfd, F_SETFD, FD_CLOEXEC);
+        mExitNotifier = std::make_unique<QSocketNotifier>(mPidfd, QSocketNotifier::Read);
+        QObject::connect(mExitNotifier.get(), &QSocketNotifier::activated, [this] { LeaderMayHaveEnded(); });
+        // A leader that has already ended makes the descriptor readable at once.
+        return;
+    }
+    const auto clock = mClock.lock();
+    if (!clock)
+        return;
+    mExitPoll = clock->After(kExitPollInterval,
+                             [this]
+                             {
+                                 mExitPoll = 0;
+                                 if (LeaderEnded())
+                                     LeaderMayHaveEnded();
+                                 else
+                                     WatchExit();
+                             });
+}
+
+void AsyncNSTask::Process::StopWatchingExit()
+{
+    DropNotifier(mExitNotifier);
+    CloseFd(mPidfd);
+    if (mExitPoll)
+    {
+        if (const auto clock = mClock.lock())
+            clock->Cancel(mExitPoll);
+        mExitPoll = 0;
+    }
+}
+
+bool AsyncNSTask::Process::LeaderEnded(siginfo_t* info) const
+{
+    if (mReaped)
+        return true;
+    siginfo_t local{};
+    siginfo_t* out = info ? info : &local;
+    *out = siginfo_t{};
+    // WNOWAIT: the leader stays a zombie, and its group id stays ours.
+    if (::waitid(P_PID, id_t(mPid), out, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno == ECHILD; // reaped by someone else: gone all the same
+    return out->si_pid != 0;
+}
+
+bool AsyncNSTask::Process::TryReap()
+{
+    if (mReaped)
+        return true;
+    siginfo_t info{};
+    if (::waitid(P_PID, id_t(mPid), &info, WEXITED | WNOHANG) != 0)
+        mReaped = errno == ECHILD;
+    else
+        mReaped = info.si_pid != 0;
+    if (mReaped)
+        std::erase(Live(), this);
+    return mReaped;
+}
+
+void AsyncNSTask::Process::LeaderMayHaveEnded()
+{
+    siginfo_t info{};
+    if (!LeaderEnded(&info))
+        return;
+    StopWatchingExit();
+    if (mStopping)
+    {
+        // Kept unreaped until the group has had its SIGKILL.
+        if (mKillSent && TryReap())
+            Discard();
+        return;
+    }
+    int status = -1;
+    if (info.si_pid != 0)
+        status = info.si_status; // the exit status, or the signal that ended it
+    TryReap();
+    // What the process wrote before it ended is in the pipes by now; what others of its group
+    // write later is not waited for.
+    ReadSome(mOutput, kMaximumOutput);
+    ReadSome(mError, kMaximumOutput);
+    CloseStream(mOutput);
+    CloseStream(mError);
+    Ended ended = std::move(mEnded);
+    mEnded = nullptr;
+    if (ended)
+        ended(status, std::move(mOutput.data), std::move(mError.data)); // may destroy this
+}
+
+void AsyncNSTask::Process::Stop(std::unique_ptr<Process> owned)
+{
+    Process* process = owned.get();
+    process->mEnded = nullptr;
+    process->mClock = Platform::Clock::Current();
+    process->CloseStream(process->mOutput);
+    process->CloseStream(process->mError);
+    if (process->mReaped)
+        return;
+    process->mStopping = true;
+    ::kill(-process->mPid, SIGTERM);
+    Stopping().push_back(std::move(owned));
+    if (const auto clock = process->mClock.lock())
+        process->mKillTimer = clock->After(kKillDelay,
+                                           [process]
+                                           {
+                                               process->mKillTimer = 0;
+                                               process->KillGroup();
+                                           });
+}
+
+void AsyncNSTask::Process::KillGroup()
+{
+    mKillSent = true;
+    // The leader is not reaped yet, so the group id cannot belong to anyone else.
+    ::kill(-mPid, SIGKILL);
+    if (TryReap())
+    {
+        Discard();
+        return;
+    }
+    // Reaped once the signal has done its work.
+    if (!mExitNotifier && mExitPoll == 0)
+        WatchExit();
+}
+
+void AsyncNSTask::Process::Discard()
+{
+    auto& stopping = Stopping();
+    const auto it = std::find_if(stopping.begin(), stopping.end(),
+                                 [this](const std::unique_ptr<Process>& p) { return p.get() == this; });
+    if (it == stopping.end())
+        return;
+    std::unique_ptr<Process> self = std::move(*it);
+    stopping.erase(it);
+    // `self` goes here, and this with it.
+}
+
+void AsyncNSTask::Process::TerminateAll(double grace)
+{
+    const std::vector<Process*> live = Live();
+    if (live.empty())
+        return;
+    for (Process* process : live)
+    {
+        process->mEnded = nullptr;
+        ::kill(-process->mPid, SIGTERM);
+    }
+    Platform::Clock& clock = Platform::Clock::Get();
+    const double deadline = clock.EventTime() + grace;
+    const auto anyRunning = [&]
+    { return std::any_of(live.begin(), live.end(), [](Process* p) { return !p->LeaderEnded(); }); };
+    while (anyRunning() && clock.EventTime() < deadline)
+        clock.Sleep(0.01);
+    for (Process* process : live)
+        ::kill(-process->mPid, SIGKILL);
+    // After SIGKILL a leader ends at once, short of a stuck device; a second is plenty.
+    const double reapDeadline = clock.EventTime() + 1.0;
+    for (Process* process : live)
+    {
+        while (!process->TryReap() && clock.EventTime() < reapDeadline)
+            clock.Sleep(0.005);
+        process->StopWatchingExit();
+        process->CloseStream(process->mOutput);
+        process->CloseStream(process->mError);
+        process->mReaped = true;
+        std::erase(Live(), process);
+    }
+    Stopping().clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The task
+
+void AsyncNSTask::Launch(const QString& program, const QStringList& arguments)
+{
+    QVAssertMainThread();
+    QVAssertText(!mProcess, "!i_task");
+    if (mProcess)
+        return;
+    const VariableInstanceInformation scope = VariableInstanceInformation::FromCurrent();
+    QVLog("XTask", "%@", QStringLiteral("AsyncNSTask launch"));
+    QVLog("XTask", "AsyncNSTask command %@ %@", program, arguments.join(QLatin1Char(' ')));
+
+    QString failure;
+    mProcess = Process::Start(program, arguments, EnvironmentFor(scope, mIncludedVariables),
+                              WorkingDirectoryFor(scope), mMergeStdErr, failure);
+    if (!mProcess)
+    {
+        QVLog("display", "Launch Task %@ %@ failed with exception %@", program, arguments.join(QLatin1Char(' ')),
+              failure);
+        // Reported on a later turn, never from inside the caller's Launch.
+        Platform::RunOnMainThread(
+            [this, alive = std::weak_ptr<bool>(mAlive)]
+            {
+                if (const auto live = alive.lock(); live && *live)
+                    Finish(-1, QByteArray(), QByteArray());
+            });
+        return;
+    }
+    mProcess->SetEnded([this](int status, QByteArray output, QByteArray error)
+                       { Finish(status, std::move(output), std::move(error)); });
+}
+
+void AsyncNSTask::Finish(int status, QByteArray output, QByteArray error)
+{
+    mTerminationStatus = status;
+    if (mProcess)
+        QVLog("XTask", "AsyncNSTask terminated with status %d", status);
+    mProcess.reset();
+    mHolder.reset();
+    AsyncNSTaskInterface* receiver = std::exchange(mReceiver, nullptr);
+    if (receiver)
+        receiver->FinishedWithData(*this, output, error); // may destroy this
+}
+
+void AsyncNSTask::Terminate()
+{
+    mReceiver = nullptr;
+    if (mProcess)
+        Process::Stop(std::move(mProcess));
+    mHolder.reset();
+}
+
+void AsyncNSTask::TerminateAll(double grace)
+{
+    QVAssertMainThread();
+    Process::TerminateAll(grace);
+}
 
 const QStringList& AsyncNSTask::IncludeAllVariables()
 {
@@ -75,7 +631,7 @@ void AsyncNSTask::SetTempScriptHolder(std::unique_ptr<TempScriptHolder> holder)
 
 qint64 AsyncNSTask::ProcessIdentifier() const
 {
-    return mProcess ? mProcess->processId() : 0;
+    return mProcess ? qint64(mProcess->Pid()) : 0;
 }
 
 QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformation& scope,
@@ -163,74 +719,3 @@ QString AsyncNSTask::WorkingDirectoryFor(const VariableInstanceInformation& scop
     return QStringLiteral("/");
 }
 
-void AsyncNSTask::Launch(const QString& program, const QStringList& arguments)
-{
-    QVAssertMainThread();
-    QVAssertText(!mProcess, "!i_task");
-    if (mProcess)
-        return;
-    const VariableInstanceInformation scope = VariableInstanceInformation::FromCurrent();
-    QVLog("XTask", "%@", QStringLiteral("AsyncNSTask launch"));
-    QVLog("XTask", "AsyncNSTask command %@ %@", program, arguments.join(QLatin1Char(' ')));
-
-    mProcess = std::make_unique<QProcess>();
-    QProcess& process = *mProcess;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessEnvironment(EnvironmentFor(scope, mIncludedVariables));
-    process.setWorkingDirectory(WorkingDirectoryFor(scope));
-    process.setProcessChannelMode(mMergeStdErr ? QProcess::MergedChannels : QProcess::SeparateChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    // A group of its own, so that stopping the script stops what it started too.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-
-    QObject::connect(&process, &QProcess::finished,
-                     [this](int exitCode, QProcess::ExitStatus)
-                     {
-                         mTerminationStatus = exitCode;
-                         QVLog("XTask", "AsyncNSTask terminated with status %d", exitCode);
-                         Finish();
-                     });
-    QObject::connect(&process, &QProcess::errorOccurred,
-                     [this, program, arguments](QProcess::ProcessError error)
-                     {
-                         if (error != QProcess::FailedToStart)
-                             return;
-                         QVLog("display", "Launch Task %@ %@ failed with exception %@", program,
-                               arguments.join(QLatin1Char(' ')),
-                               mProcess ? mProcess->errorString() : QString());
-                         mTerminationStatus = -1;
-                         // Reported on a later turn, never from inside the caller's Launch.
-                         Platform::RunOnMainThread(
-                             [this, alive = std::weak_ptr<bool>(mAlive)]
-                             {
-                                 if (const auto live = alive.lock(); live && *live)
-                                     Finish();
-                             });
-                     });
-    process.start();
-}
-
-void AsyncNSTask::Finish()
-{
-    if (!mProcess)
-        return;
-    QByteArray output = mProcess->readAllStandardOutput();
-    QByteArray error = mMergeStdErr ? QByteArray() : mProcess->readAllStandardError();
-    // The signal that called us is still running in the QProcess: hand it over to the loop.
-    QProcess* process = mProcess.release();
-    process->disconnect();
-    process->deleteLater();
-    mHolder.reset();
-    AsyncNSTaskInterface* receiver = std::exchange(mReceiver, nullptr);
-    if (receiver)
-        receiver->FinishedWithData(*this, output, error); // may destroy this
-}
-
-void AsyncNSTask::Terminate()
-{
-    mReceiver = nullptr;
-    if (mProcess)
-        StopAndReap(std::move(mProcess));
-    mHolder.reset();
-}

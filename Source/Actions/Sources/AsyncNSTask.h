@@ -6,8 +6,13 @@
 // argument vector (never through shell text of ours), in a process group of its own, with the
 // engine's environment plus the macro's variables. When the process has ended and its output
 // is read, the receiver's FinishedWithData is called once, on the main thread. Terminate (and
-// destruction) sends the whole group SIGTERM, then SIGKILL two seconds later if it still runs;
-// nothing is reported after that.
+// destruction) sends the whole group SIGTERM, then SIGKILL two seconds later; nothing is
+// reported after that. The group's leader is left unreaped until that second signal, so the
+// group id cannot pass to an unrelated process while members of the group may still live.
+//
+// A process is told to die with the engine (SIGKILL when the engine goes), and the engine ends
+// every group still running when it quits (TerminateAll). Output beyond kMaximumOutput bytes
+// per stream is read and dropped, so a script that prints without end costs no memory.
 #pragma once
 
 #include <memory>
@@ -19,7 +24,6 @@
 #include "Defines/VariableInstanceInformation.h"
 
 class AsyncNSTask;
-class QProcess;
 class TempScriptHolder;
 
 class AsyncNSTaskInterface
@@ -33,6 +37,11 @@ public:
 class AsyncNSTask
 {
 public:
+    // What is kept of each output stream.
+    static constexpr qsizetype kMaximumOutput = 16 * 1024 * 1024;
+    // How long a stopped group has between SIGTERM and SIGKILL.
+    static constexpr double kKillDelay = 2.0;
+
     // The list that stands for every variable.
     static const QStringList& IncludeAllVariables();
 
@@ -47,8 +56,9 @@ public:
     void SetTempScriptHolder(std::unique_ptr<TempScriptHolder> holder);
     void SetReceiver(AsyncNSTaskInterface* receiver) { mReceiver = receiver; }
 
-    // Main thread. Captures the current variable scope and starts `program`. A program that
-    // cannot start is reported (empty output, status -1) on a later turn of the loop.
+    // Main thread. Captures the current variable scope and starts `program` (a name without a
+    // slash is looked up in the PATH the process gets). A program that cannot start is reported
+    // (empty output, status -1) on a later turn of the loop.
     void Launch(const QString& program, const QStringList& arguments);
     void Terminate();
 
@@ -56,6 +66,11 @@ public:
     int TerminationStatus() const { return mTerminationStatus; }
     // 0 before the launch and after the end.
     qint64 ProcessIdentifier() const;
+
+    // Quitting: every group still running or being stopped gets SIGTERM, its leader up to
+    // `grace` seconds to end, then SIGKILL; every leader is reaped before this returns.
+    // Main thread.
+    static void TerminateAll(double grace);
 
     // The environment a process gets in `scope`: the engine's own without inherited QVVAR_,
     // QVINFO_, QVPARAM_ and DYLD_ names, QVINSTANCE, and the included variables (never a
@@ -66,14 +81,16 @@ public:
     // ENV_PWD as `scope` sees it (a leading "~" expanded) when it names a folder, else "/".
     static QString WorkingDirectoryFor(const VariableInstanceInformation& scope);
 
+    class Process;
+
 private:
-    void Finish();
+    void Finish(int status, QByteArray output, QByteArray error);
 
     AsyncNSTaskInterface* mReceiver;
     bool mMergeStdErr = false;
     QStringList mIncludedVariables;
     std::unique_ptr<TempScriptHolder> mHolder;
-    std::unique_ptr<QProcess> mProcess;
+    std::unique_ptr<Process> mProcess;
     int mTerminationStatus = -1;
     // Cleared when the object goes, so that a queued report finds nothing to report to.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);

@@ -1,12 +1,17 @@
 #include "Actions/Sources/TempScriptHolder.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include "Platform/Folders.h"
@@ -27,7 +32,75 @@ bool WriteAll(int fd, const QByteArray& bytes)
     }
     return true;
 }
+// Empties and removes the folder `name` inside the folder open as `parent`, through descriptors
+// only, so that a link put in place of anything is removed rather than followed.
+bool RemoveFolderIn(int parent, const char* name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* folder = ::fdopendir(fd);
+    if (!folder)
+    {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(folder))
+    {
+        const char* child = entry->d_name;
+        if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0)
+            continue;
+        // Only files were ever written here; anything else is left, and so is the folder.
+        ::unlinkat(fd, child, 0);
+    }
+    ::closedir(folder);
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
 } // namespace
+
+int TempScriptHolder::RemoveAbandonedFolders()
+{
+    static const QRegularExpression pattern(QStringLiteral("^Quavrel-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+    const QByteArray base = Platform::TemporaryFolder().toLocal8Bit();
+    const int parent = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return 0;
+    DIR* listing = ::fdopendir(::dup(parent));
+    if (!listing)
+    {
+        ::close(parent);
+        return 0;
+    }
+    QList<QByteArray> abandoned;
+    while (const dirent* entry = ::readdir(listing))
+    {
+        const QRegularExpressionMatch match = pattern.match(QString::fromLocal8Bit(entry->d_name));
+        if (!match.hasMatch())
+            continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        // A process that exists (ours, another user's, or a stranger with a reused id) keeps
+        // its folder; only a process that is gone for certain has left one behind.
+        if (pid <= 0 || pid == ::getpid() || pid > std::numeric_limits<pid_t>::max() ||
+            ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info
+        {
+        };
+        if (::fstatat(parent, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::getuid())
+            continue;
+        abandoned.append(QByteArray(entry->d_name));
+    }
+    ::closedir(listing);
+    int removed = 0;
+    for (const QByteArray& name : std::as_const(abandoned))
+        if (RemoveFolderIn(parent, name.constData()))
+            ++removed;
+    ::close(parent);
+    if (removed > 0)
+        QVLog("always", "Removed %d temporary folders left by processes that no longer run", removed);
+    return removed;
+}
 
 TempScriptHolder::~TempScriptHolder()
 {
@@ -66,7 +139,8 @@ std::unique_ptr<TempScriptHolder> TempScriptHolder::Write(const QByteArray& byte
     std::unique_ptr<TempScriptHolder> holder(new TempScriptHolder());
 
     // mkdtemp makes the folder 0700 under a name nobody could have taken before.
-    QByteArray folder = (Platform::TemporaryFolder() + QStringLiteral("/Quavrel-XXXXXX")).toLocal8Bit();
+    QByteArray folder =
+        (Platform::TemporaryFolder() + QStringLiteral("/Quavrel-%1-XXXXXX").arg(qint64(::getpid()))).toLocal8Bit();
     if (!::mkdtemp(folder.data()))
     {
         QVLog("always", "Could not make a folder for a temporary file: %@",

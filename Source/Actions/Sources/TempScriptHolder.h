@@ -1,7 +1,9 @@
 // A script file to run: either a temporary file written from a script's text, or the user's own
 // file. A temporary file lives in a folder of its own that only this user can open (made fresh
 // for each script, so no other process can plant or swap the file), and the file and folder are
-// removed when the holder goes. The user's own file is never removed.
+// removed when the holder goes. The user's own file is never removed. The folder's name carries
+// the process id of its maker ("Quavrel-<pid>-XXXXXX"), so that folders left by a process that
+// was killed can be told from those of one still running.
 #pragma once
 
 #include <memory>
@@ -30,6 +32,10 @@ public:
                                                           const QString& extension = QString());
     // The user's file at `path` (or none).
     static std::unique_ptr<TempScriptHolder> WithPath(const std::optional<QString>& path);
+
+    // Removes the temporary folders, and the files in them, that processes of this user which no
+    // longer exist left in the temporary folder. Returns how many it removed.
+    static int RemoveAbandonedFolders();
 
     const std::optional<QString>& Path() const { return mPath; }
     bool IsUserFile() const { return mIsUserFile; }

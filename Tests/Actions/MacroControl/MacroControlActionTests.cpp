@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "Actions/ActionTestSupport.h"
+#include "Actions/ControlFlow/ACancel.h"
 #include "Actions/EngineControl/AApplicationsPaletteToggle.h"
 #include "Actions/EngineControl/AConcealMacroPalettes.h"
 #include "Actions/EngineControl/ADebuggerAction.h"
@@ -88,6 +89,7 @@ public:
         concealed = untilSwitch = true;
         return {};
     }
+    bool OpenDebuggerWindow() override { return true; }
 
     // What a pick-by-name window reports, shared with the test.
     struct WindowState
@@ -696,6 +698,7 @@ TEST_F(MacroControl, ActionDelayForTheGroupOrForGood)
 TEST_F(MacroControl, DebuggerCommandsPauseStepAndContinue)
 {
     using M = HExecuteActionListManager;
+    InstallFakeWindows();
     auto stepped = NewProbe(), last = NewProbe();
     RunActions(
         Acts(std::make_unique<ADebuggerAction>(kDebuggerActionBreakpoint), Probed(stepped), Probed(last)),
@@ -734,6 +737,48 @@ TEST_F(MacroControl, DebuggerCommandsPauseStepAndContinue)
     ADebuggerAction(kDebuggerActionFinish).DoAction();
     ASSERT_TRUE(Finished());
     EXPECT_EQ(waiting->started, 1);
+}
+
+TEST_F(MacroControl, WithoutADebuggerWindowDebuggerActionsPauseNothing)
+{
+    ScopedLogPreferences log({});
+    QVPreferences::SetBoolean(QVPreferences::kNewMacrosPausedID, true);
+    for (DebuggerActionType kind : {kDebuggerActionStart, kDebuggerActionToggle, kDebuggerActionBreakpoint,
+                                    kDebuggerActionBreakpointOthers, kDebuggerActionBreakpointEvery})
+    {
+        SCOPED_TRACE(kDebuggerActions.StoredName(kind).toStdString());
+        auto after = NewProbe(), other = NewProbe();
+        RunActions(Acts(Probed(other)), QStringLiteral("Other"));
+        RunActions(Acts(std::make_unique<ADebuggerAction>(kind), Probed(after)), QStringLiteral("Debugged"));
+        ASSERT_TRUE(Finished());
+        EXPECT_EQ(after->started, 1);
+        EXPECT_EQ(other->started, 1);
+        EXPECT_FALSE(HEngineWindows::Get().IsDebugging());
+    }
+    EXPECT_EQ(log.Lines().count(QStringLiteral("The macro debugger window is not available on this system")), 1);
+}
+
+TEST_F(MacroControl, CancelAllMacrosRunsWhilePausedAndEndsEveryPausedMacro)
+{
+    InstallFakeWindows();
+    QVPreferences::SetBoolean(QVPreferences::kNewMacrosPausedID, true);
+    auto held = NewProbe();
+    RunActions(Acts(std::make_unique<ADebuggerAction>(kDebuggerActionStart), Probed(held)), QStringLiteral("Held"));
+    Ticks(20);
+    ASSERT_TRUE(HEngineWindows::Get().IsDebugging());
+    EXPECT_EQ(held->started, 0);
+    // Started paused, like every macro while the debugger is open; its one action still runs.
+    auto never = NewProbe();
+    RunActions(Acts(std::make_unique<ACancel>(kCancelAllMacros), Probed(never)), QStringLiteral("Canceller"));
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(held->started, 0);
+    EXPECT_EQ(never->started, 0);
+    // Other ways out still wait for the debugger.
+    RunActions(Acts(std::make_unique<ACancel>(kCancelThisMacro)), QStringLiteral("Paused"));
+    Ticks(20);
+    EXPECT_TRUE(HExecuteActionListManager::IsExecuting());
+    HEngineWindows::Get().StopDebugging();
+    ASSERT_TRUE(Finished());
 }
 
 TEST_F(MacroControl, LogWritesTheExpandedTextWithPasswordsConcealed)
