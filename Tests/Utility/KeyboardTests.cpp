@@ -298,6 +298,10 @@ TEST_F(KeyTables, WithoutLayoutOnlyFixedKeysTranslate)
     EXPECT_EQ(SystemDefinedKeys::GetKeyText(0, KeyTextFormatLong), QStringLiteral("?"));
     uint32_t dead = 0;
     EXPECT_EQ(SystemDefinedKeys::CharactersForKeyEvent(0, 0, dead), std::nullopt);
+
+    // The tables without a layout are kept, yet a layout installed later counts at once.
+    Platform::KeyboardLayout::Install(mLayout);
+    EXPECT_EQ(For('a').keyCode, 0u);
 }
 
 } // namespace

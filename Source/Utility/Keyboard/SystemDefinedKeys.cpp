@@ -41,6 +41,7 @@ std::array<bool, 256> gVisibleKeys{};
 QString gLastIdentifier;
 bool gHaveIdentifier = false;
 bool gInitialised = false;
+bool gHaveKeymap = false;
 double gLastCheckTime = 0;
 
 constexpr uint16_t kFunctionKeyCodes[20] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
@@ -441,7 +442,9 @@ void BuildTables(Translator& translator)
 void RefreshTables()
 {
     const double now = Platform::Clock::Get().AbsoluteTime();
-    if (gInitialised && (now - gLastCheckTime < kRecheckSeconds || !Platform::IsMainThread()))
+    // Without a layout the tables are built once too (a search reads a key name for every hot
+    // key), and the layout is asked on every call, so that one installed later counts at once.
+    if (gInitialised && (!Platform::IsMainThread() || (gHaveKeymap && now - gLastCheckTime < kRecheckSeconds)))
         return;
     Platform::KeyboardLayout& layout = Platform::KeyboardLayout::Current();
     const QString identifier = layout.Identifier();
@@ -462,11 +465,10 @@ void RefreshTables()
     if (!keymap)
         QVLog("Keycode", "Got no data");
     else
-    {
-        gInitialised = true;
-        gLastCheckTime = now;
         QVLog("Keycode", "Got uchrData");
-    }
+    gInitialised = true;
+    gHaveKeymap = keymap != nullptr;
+    gLastCheckTime = now;
     Translator translator(keymap, layout.Group());
     BuildTables(translator);
 }
@@ -782,6 +784,7 @@ const QString& SystemDefinedKeys::GetNSEllipsis()
 void SystemDefinedKeys::ResetForTesting()
 {
     gInitialised = false;
+    gHaveKeymap = false;
     gHaveIdentifier = false;
     gLastIdentifier.clear();
 }
