@@ -284,7 +284,7 @@ bool MMacro::SetTimesIfNotSet(double time)
     if (mModificationTime < 1)
     {
         mModificationTime = time;
-        SearchRecordsChanged();
+        ForgetSearchRecords();
         changed = true;
     }
     return changed;
@@ -302,14 +302,14 @@ void MMacro::SetOwningGroup(MMacroGroup* group)
     if (mOwningGroup && mOwningGroup != group)
         mOwningGroup->RemoveMacro(this);
     mOwningGroup = group;
-    SearchRecordsChanged();
+    ForgetSearchRecords();
 }
 
 void MMacro::AppendAction(std::unique_ptr<HBaseAction> action)
 {
     mActionList->AppendAction(std::move(action));
     mCachedSize = 0;
-    SearchRecordsChanged();
+    ActionsChanged();
 }
 
 void MMacro::SetActionListDisclosed(bool)
@@ -321,7 +321,7 @@ void MMacro::SetActionListDisclosed(bool)
 
 void MMacro::SetTriggerList(TTriggerList triggers)
 {
-    SearchRecordsChanged();
+    ForgetSearchRecords();
     RemoveAllTriggers();
     mTriggers = std::move(triggers);
     const bool insertIntoManagers = !Platform::IsEditorBuild();
@@ -600,6 +600,20 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
     if (searcher.Uses(StringSearchee::kEnabled))
         AddEnabledMatchString(changing);
     return searcher.Matches(mSearchRecord->kept, changing);
+}
+
+void MMacro::ForgetSearchRecords()
+{
+    if (mSearchRecord)
+        mSearchRecord->generation = 0;
+}
+
+void MMacro::ActionsChanged()
+{
+    if (mName && !mName->isEmpty())
+        ForgetSearchRecords();
+    else
+        SearchRecordsChanged();
 }
 
 int64_t MMacro::GetSize() const
