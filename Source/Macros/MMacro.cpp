@@ -71,7 +71,10 @@ std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
     static uint64_t textsGeneration = 0;
     if (!texts || textsGeneration != generation)
     {
+        // The next fill holds about as many texts as the last: grown once, not step by step.
+        const size_t expected = texts ? texts->Count() : 0;
         texts = std::make_shared<StringSearchTexts>();
+        texts->Reserve(expected);
         textsGeneration = generation;
     }
     return texts;
