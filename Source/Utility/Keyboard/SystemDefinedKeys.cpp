@@ -8,6 +8,8 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <QHash>
+
 #include "Platform/Clock.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/Platform.h"
@@ -42,6 +44,8 @@ QString gLastIdentifier;
 bool gHaveIdentifier = false;
 bool gInitialised = false;
 bool gHaveKeymap = false;
+// Key names already made from the current tables, by key code and format.
+QHash<quint64, QString> gKeyTexts;
 double gLastCheckTime = 0;
 
 constexpr uint16_t kFunctionKeyCodes[20] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
@@ -411,6 +415,7 @@ void BuildDisplayTable()
 
 void BuildTables(Translator& translator)
 {
+    gKeyTexts.clear();
     gDisplayUniCharToKeyCodeTransTable.fill(kNone);
     gUniCharToKeyCodeTransTable.fill({0, kNone, 0, kNone});
     for (uint32_t keyCode = 0; keyCode < 256; ++keyCode)
@@ -598,12 +603,30 @@ QString SystemDefinedKeys::GetModifierText(uint32_t modifiers)
     return text;
 }
 
+namespace
+{
+QString KeyTextFromTables(uint32_t keyCode, KeyTextFormat format);
+} // namespace
+
 QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
 {
     if (keyCode == kNone)
         return QString();
     QVAssertMainThread();
     RefreshTables();
+    // A search describes every hot key of every macro; the texts change only with the tables.
+    const quint64 cacheKey = (quint64(keyCode) << 8) | quint64(uint8_t(format));
+    if (const auto kept = gKeyTexts.constFind(cacheKey); kept != gKeyTexts.constEnd())
+        return *kept;
+    QString text = KeyTextFromTables(keyCode, format);
+    gKeyTexts.insert(cacheKey, text);
+    return text;
+}
+
+namespace
+{
+QString KeyTextFromTables(uint32_t keyCode, KeyTextFormat format)
+{
     const uint32_t low = keyCode & 0xFF;
     for (int n = 1; n <= 20; ++n)
         if (kFunctionKeyCodes[n - 1] == low)
@@ -618,7 +641,7 @@ QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
     }
     else
     {
-        c = GetCommandUniCharFromKeyCode(keyCode, '?');
+        c = SystemDefinedKeys::GetCommandUniCharFromKeyCode(keyCode, '?');
         if (const char* characterName = CharacterKeyName(c, keyCode))
             text = LocalizedKeyText(QLatin1String(characterName), format);
         else
@@ -628,6 +651,7 @@ QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
         return QVFormat(LocalizedKeyText(QStringLiteral("NumberPadFormat"), format), text);
     return QVFormat(LocalizedKeyText(QStringLiteral("NormalKeyFormat"), format), text);
 }
+} // namespace
 
 uint32_t SystemDefinedKeys::FnKeyCode(int n)
 {
