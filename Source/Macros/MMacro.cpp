@@ -607,6 +607,8 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
 
 void MMacro::ForgetSearchRecords()
 {
+    // The size is the macro's text, which any of these changes may lengthen.
+    mCachedSize = 0;
     if (mSearchRecord)
         mSearchRecord->generation = 0;
 }

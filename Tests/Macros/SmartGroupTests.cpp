@@ -118,11 +118,15 @@ TEST_F(SmartGroupTest, KeptSearchRecordsFollowChanges)
         QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("ExecuteMacro")},
                     {QStringLiteral("MacroUID"), archive->GetUID()}}));
     EXPECT_EQ(search("archive"), (QStringList{"Send Report", "Archive Reports"}));
+    const auto larger = QStringLiteral("n:archive size:%1").arg(archive->GetSize());
+    EXPECT_TRUE(search(larger.toUtf8().constData()).isEmpty());
     archive->GetActionList()->AppendAction(HBaseAction::CreateFromPropertyList(
         QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
                     {QStringLiteral("Title"), QStringLiteral("zebra crossing")},
                     {QStringLiteral("Text"), QStringLiteral("")}}));
     EXPECT_EQ(search("zebra"), QStringList{"Archive Reports"});
+    // The new action makes the macro larger than it was.
+    EXPECT_EQ(search(larger.toUtf8().constData()), QStringList{"Archive Reports"});
     archive->SetName(QStringLiteral("Old Letters"));
     EXPECT_EQ(search("letters"), (QStringList{"Send Report", "Old Letters"}));
 
