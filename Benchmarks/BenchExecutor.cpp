@@ -1,4 +1,4 @@
-// Cost of one executor tick with 1, 100 and 1,000 running lists of instant actions: every
+// Cost of one executor tick with 1 to 10,000 running lists of instant actions: every
 // entry sees its action complete and starts the next one in each tick. The figure that
 // matters is the time per entry per tick.
 #include <benchmark/benchmark.h>
@@ -75,7 +75,7 @@ void BM_ExecutorTick(benchmark::State& state)
     state.counters["per_entry_ns"] =
         benchmark::Counter(double(ticks) * entries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ExecutorTick)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExecutorTick)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,13 +1,22 @@
 // Loading a generated macro file of 10,000 macros (10 actions each) through the macro domain's
 // reload, against bare libplist parsing of the same bytes; and writing it back, against libplist
-// writing the same tree. Goals: our parse at most 0.6 of libplist's, the whole reload at most
-// libplist's parse alone, our write at most half of libplist's. A file this large is parsed by
-// several threads, so the reload is also measured with the CPU time of all of them. The file is written into a temporary
-// folder when the program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the
-// shared tools folder beside the source tree).
+// writing the same tree. Goals: our parse at most 0.6 of libplist's, the whole reload at most a
+// warm libplist parse of the same file in a default process, our write at most half of
+// libplist's. The peer runs in a child process of its own with the default allocator
+// ("LibplistPeer": its first parse, cold, and its second, warm, each wall and CPU time), since
+// this program tunes the allocator as the engine does and that slows libplist down several
+// times. With --default-allocator this program leaves the allocator as it is, to see whether
+// tuning it still pays. The reload is also measured with the CPU time of all threads. The file
+// is written into a temporary folder when the program starts (QV_MAKE_MACRO_FILE names the
+// generator when it is not in the shared tools folder beside the source tree).
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include <plist/plist.h>
+
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QProcess>
@@ -51,9 +60,12 @@ const QByteArray& MacroFileBytes()
     return bytes;
 }
 
+// range(0): the parse's threads (0: as the program chooses).
 void DomainReload(benchmark::State& state)
 {
     const QByteArray& bytes = MacroFileBytes();
+    if (state.range(0) > 0)
+        XBinaryPropertyList::SetParallelReadForTesting(65536, unsigned(state.range(0)));
     TTriggerManagerDomain::CreateTriggerManagers();
     MMacroGroup::ResetActivationStateForTesting();
     {
@@ -65,6 +77,7 @@ void DomainReload(benchmark::State& state)
         state.counters["macros"] = double(macros);
     }
     TTriggerManagerDomain::Terminate();
+    XBinaryPropertyList::ResetParallelReadForTesting();
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
@@ -104,6 +117,72 @@ void DomainLoadParsed(benchmark::State& state)
     TTriggerManagerDomain::Terminate();
 }
 
+// Wall and CPU time of one libplist parse (and free) of `bytes`, in milliseconds.
+std::pair<double, double> TimedLibplistParse(const QByteArray& bytes)
+{
+    timespec wall0, cpu0, wall1, cpu1;
+    clock_gettime(CLOCK_MONOTONIC, &wall0);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    plist_free(root);
+    clock_gettime(CLOCK_MONOTONIC, &wall1);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+    const auto ms = [](const timespec& a, const timespec& b)
+    { return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6; };
+    return {ms(wall0, wall1), ms(cpu0, cpu1)};
+}
+
+// The child's part: parse the file twice in this fresh, untuned process and print both times.
+int RunLibplistPeer(const char* path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = file.readAll();
+    const auto cold = TimedLibplistParse(bytes);
+    const auto warm = TimedLibplistParse(bytes);
+    std::printf("%f %f %f %f\n", cold.first, cold.second, warm.first, warm.second);
+    return 0;
+}
+
+// The bare peer as it should be measured: in a process of its own with default settings. The
+// time is the child's warm parse; its cold parse and both CPU times are counters.
+void LibplistPeer(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("peer.plist"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(MacroFileBytes()) != MacroFileBytes().size())
+    {
+        state.SkipWithError("cannot write the file for the peer");
+        return;
+    }
+    file.close();
+    double cold = 0, coldCPU = 0, warmCPU = 0;
+    for (auto _ : state)
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--libplist-peer"), path});
+        double values[4] = {};
+        if (!child.waitForFinished(120000) || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf", &values[0], &values[1],
+                        &values[2], &values[3]) != 4)
+        {
+            state.SkipWithError("the peer process failed");
+            return;
+        }
+        state.SetIterationTime(values[2] / 1e3);
+        cold += values[0];
+        coldCPU += values[1];
+        warmCPU += values[3];
+    }
+    const double n = double(state.iterations());
+    state.counters["cold_ms"] = cold / n;
+    state.counters["cold_cpu_ms"] = coldCPU / n;
+    state.counters["warm_cpu_ms"] = warmCPU / n;
+}
+
 void LibplistParse(benchmark::State& state)
 {
     const QByteArray& bytes = MacroFileBytes();
@@ -132,17 +211,33 @@ void LibplistWrite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(DomainReload)->Unit(benchmark::kMillisecond);
-// The same, its CPU time counted over every thread: the parse's, and the free of the parsed tree.
-BENCHMARK(DomainReload)->Name("DomainReloadAllThreads")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DomainReload)->Arg(0)->Unit(benchmark::kMillisecond);
+// The same, its CPU time counted over every thread: the parse's, and the free of the parsed tree;
+// as the program chooses, then with the parse on one thread and on eight.
+BENCHMARK(DomainReload)
+    ->Name("DomainReloadAllThreads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(8)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleParseOnly)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(DomainLoadParsed)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibplistPeer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModuleWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistWrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--libplist-peer") == 0)
+        return RunLibplistPeer(argv[2]);
+    if (argc > 1 && std::strcmp(argv[1], "--default-allocator") == 0)
+    {
+        argv[1] = argv[0];
+        return QVBenchmarkMain(argc - 1, argv + 1, false);
+    }
     return QVBenchmarkMain(argc, argv);
 }

@@ -2,10 +2,11 @@
 // query: a phrase, a field and an exclusion. Goal: a whole search under 10 ms, so that the
 // editor can search as the user types. "Search/AsYouType" is a search as the user types (every
 // macro keeps its record); "Search/FirstSearch" is one after the model changed (every macro
-// describes itself afresh); "NewTerm" is as the user types, with one term new each time;
-// "MatchOnly" and "FillOnly" are the two parts of a search without kept records. The file is written into a
-// temporary folder when the program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the
-// shared tools folder).
+// describes itself afresh); "OneMacroEdited" is one after a single macro changed; "NewTerm" is
+// as the user types, with one term new each time; "MatchOnly" and "FillOnly" are the two parts
+// of a search without kept records. The file is written into a temporary folder when the
+// program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the shared tools
+// folder).
 #include <chrono>
 #include <cstdlib>
 
@@ -103,6 +104,30 @@ void Search(benchmark::State& state, bool afterChange)
         });
 }
 
+// The user edits one macro (an action of it), then searches: only that macro describes itself
+// afresh.
+void OneMacroEdited(benchmark::State& state)
+{
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
+        {
+            size_t found = 0;
+            StringSearcher first(kQuery);
+            for (MMacro* macro : macros)
+                found += macro->MatchesTextSearch(first);
+            size_t edited = 0;
+            for (auto _ : state)
+            {
+                macros[edited++ % macros.size()]->GetActionList();
+                StringSearcher searcher(kQuery);
+                found = 0;
+                for (MMacro* macro : macros)
+                    found += macro->MatchesTextSearch(searcher);
+            }
+            Report(state, macros.size(), found);
+        });
+}
+
 // As the user types, the term being typed is new on every keystroke while the others are not:
 // the phrase here is written in a different mix of cases each time (the same results).
 void NewTerm(benchmark::State& state)
@@ -187,6 +212,7 @@ void FillOnly(benchmark::State& state)
 
 BENCHMARK_CAPTURE(Search, AsYouType, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, FirstSearch, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneMacroEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewTerm)->Unit(benchmark::kMillisecond);
 BENCHMARK(MatchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillOnly)->Unit(benchmark::kMillisecond);

@@ -11,11 +11,13 @@
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
 
-// The usual benchmark program: main thread recorded, a Qt application, the hooks installed,
-// then every benchmark of the program.
-inline int QVBenchmarkMain(int argc, char** argv)
+// The usual benchmark program: the allocator tuned as the engine tunes it (unless
+// `tuneAllocator` is false), main thread recorded, a Qt application, the hooks installed, then
+// every benchmark of the program.
+inline int QVBenchmarkMain(int argc, char** argv, bool tuneAllocator = true)
 {
-    Platform::TuneAllocator();
+    if (tuneAllocator)
+        Platform::TuneAllocator();
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
     InstallQuavrelHooks();

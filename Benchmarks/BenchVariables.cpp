@@ -61,6 +61,17 @@ void BM_QVVariablesGet(benchmark::State& state)
 }
 BENCHMARK(BM_QVVariablesGet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
+// One variable read again and again while nothing changes it: what a calculation in a loop
+// does. Its peer is the same read as one bare sqlite3 statement (BM_BareSQLiteGetOne).
+void BM_QVVariablesGetOne(benchmark::State& state)
+{
+    const VariableInstanceInformation scope;
+    const QString& name = Names()[42];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QVVariables::GetWithPassword(scope, name, QVVariables::AllowNil::Yes));
+}
+BENCHMARK(BM_QVVariablesGetOne)->Unit(benchmark::kNanosecond);
+
 struct Bare
 {
     sqlite3* db = nullptr;
@@ -165,6 +176,21 @@ void BM_BareSQLiteGet(benchmark::State& state)
         }
 }
 BENCHMARK(BM_BareSQLiteGet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_BareSQLiteGetOne(benchmark::State& state)
+{
+    Bare& bare = TheBare();
+    const QByteArray utf8 = Names()[42].toUtf8();
+    for (auto _ : state)
+    {
+        sqlite3_bind_text(bare.select, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        if (sqlite3_step(bare.select) == SQLITE_ROW)
+            benchmark::DoNotOptimize(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(bare.select, 0)), sqlite3_column_bytes(bare.select, 0)));
+        sqlite3_reset(bare.select);
+    }
+}
+BENCHMARK(BM_BareSQLiteGetOne)->Unit(benchmark::kNanosecond);
 
 // Calls through the session bus as a client sees them: 5,000 calls with 64 in flight, each
 // counted when its reply arrives. SetVariable replies once the value is on disk; Executing does

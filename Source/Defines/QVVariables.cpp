@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,9 +110,9 @@ char16_t FoldUnit(char16_t c)
     return char16_t(u_foldCase(c, U_FOLD_CASE_DEFAULT));
 }
 
-bool HasFoldedPrefix(QStringView name, const char* word)
+template <size_t N> bool HasFoldedPrefix(QStringView name, const char (&word)[N])
 {
-    const qsizetype length = qsizetype(std::strlen(word));
+    constexpr qsizetype length = qsizetype(N - 1);
     if (name.size() < length)
         return false;
     for (qsizetype i = 0; i < length; ++i)
@@ -118,9 +121,9 @@ bool HasFoldedPrefix(QStringView name, const char* word)
     return true;
 }
 
-bool HasFoldedSuffix(QStringView name, const char* word)
+template <size_t N> bool HasFoldedSuffix(QStringView name, const char (&word)[N])
 {
-    const qsizetype length = qsizetype(std::strlen(word));
+    constexpr qsizetype length = qsizetype(N - 1);
     if (name.size() < length)
         return false;
     const qsizetype offset = name.size() - length;
@@ -220,10 +223,31 @@ const char* const kSchema[] = {
     "CREATE UNIQUE INDEX IF NOT EXISTS changes_name ON changes(name)",
 };
 
+// Global values already read, so that a read while nothing changed costs no transaction (a
+// calculation in a loop reads its variables on every pass). Our own writes update it as they
+// commit. Another process (the editor) writing the file modifies it, which the inotify watch
+// reports at once, so the first read after any report asks SQLite whether another connection
+// committed ("PRAGMA data_version" ignores this connection's own commits) and forgets every
+// value when one did. Without a watch nothing is kept.
+struct GlobalValueCache
+{
+    // By the name as the reader spelled it (no folding on the way), the stored text or
+    // nullopt for no row; `spellings` finds every spelling of one name (by its folded form, the
+    // UNOCASE equality) when that name is written.
+    QHash<QString, std::optional<QString>> values;
+    QHash<QString, QStringList> spellings;
+    int watch = -1;
+    long long dataVersion = -1;
+};
+
+// Enough for every variable a large macro set reads; past it the values are read again.
+constexpr qsizetype kMostCachedGlobals = 16384;
+
 // Everything here is touched on the queue only (Start and Finish run while it is idle).
 struct Store
 {
     std::unique_ptr<XSQLiteDatabase> database;
+    GlobalValueCache globals;
     bool keepsMemoryTables = false;
     VariableTable passwords;
     QHash<QUuid, VariableTable> locals;
@@ -263,7 +287,7 @@ void Submit(std::function<void()> job)
     });
 }
 
-void RunOnStore(const std::function<void()>& job)
+template <typename Job> void RunOnStore(const Job& job)
 {
     if (gQueuedJobs.load() == 0 && !Queue().IsCurrent())
     {
@@ -432,6 +456,100 @@ void ForgetMacroInstanceAccess(const QUuid& macroInstance)
 // Records a read or write of a name already checked valid (and classified) by the caller.
 void RecordValidVariableAccess(const VariableInstanceInformation& scope, const QString& name, bool local);
 
+// MARK: - Global value cache (under the store's mutex)
+
+long long DataVersion(XSQLiteDatabase* database)
+{
+    XSQLiteResultSet rows = database->ExecuteQuery(QStringLiteral("PRAGMA data_version"));
+    return rows.IsValid() && rows.Next() ? rows.LongLongIntForColumn(0) : -1;
+}
+
+void StartWatchingGlobals(Store& store)
+{
+    GlobalValueCache& cache = store.globals;
+    cache.watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (cache.watch >= 0 &&
+        ::inotify_add_watch(cache.watch, QFile::encodeName(store.database->Path()).constData(), IN_MODIFY) < 0)
+    {
+        ::close(cache.watch);
+        cache.watch = -1;
+    }
+    if (cache.watch < 0)
+    {
+        QVLog("always", "Variables are read from the database each time: cannot watch it (%@)",
+              QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    cache.dataVersion = DataVersion(store.database.get());
+}
+
+void StopWatchingGlobals(Store& store)
+{
+    GlobalValueCache& cache = store.globals;
+    if (cache.watch >= 0)
+        ::close(cache.watch);
+    cache.watch = -1;
+    cache.values.clear();
+    cache.spellings.clear();
+}
+
+// Whether the kept values may be used: true unless there is no watch or SQLite cannot say.
+bool RefreshGlobals(Store& store)
+{
+    GlobalValueCache& cache = store.globals;
+    if (cache.watch < 0)
+        return false;
+    bool touched = false;
+    alignas(inotify_event) char events[4096];
+    while (::read(cache.watch, events, sizeof events) > 0)
+        touched = true;
+    if (!touched && cache.dataVersion >= 0)
+        return true;
+    const long long version = DataVersion(store.database.get());
+    if (version != cache.dataVersion || version < 0)
+    {
+        cache.values.clear();
+        cache.spellings.clear();
+    }
+    cache.dataVersion = version;
+    return version >= 0;
+}
+
+void RememberGlobal(Store& store, const QString& name, std::optional<QString> value)
+{
+    GlobalValueCache& cache = store.globals;
+    if (cache.watch < 0)
+        return;
+    if (cache.values.size() >= kMostCachedGlobals)
+    {
+        cache.values.clear();
+        cache.spellings.clear();
+    }
+    cache.values.insert(name, std::move(value));
+    QStringList& spellings = cache.spellings[QVCaseFold(name)];
+    if (!spellings.contains(name))
+        spellings.append(name);
+}
+
+void ForgetGlobal(Store& store, const QString& name)
+{
+    GlobalValueCache& cache = store.globals;
+    const auto found = cache.spellings.find(QVCaseFold(name));
+    if (found == cache.spellings.end())
+        return;
+    for (const QString& spelling : *found)
+        cache.values.remove(spelling);
+    cache.spellings.erase(found);
+}
+
+// After our own write of `name` has committed (or failed), the kept value follows the row.
+void NoteGlobalWrite(Store& store, const QString& name, const QString& value, bool stored)
+{
+    ForgetGlobal(store, name);
+    if (stored)
+        RememberGlobal(store, name, value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+}
+
 // MARK: - Queue work
 
 std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUuid& group, const QUuid& macroInstance,
@@ -469,10 +587,25 @@ std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUu
     {
         if (!store->database)
             return std::nullopt;
+        const bool cached = RefreshGlobals(*store);
+        if (cached)
+        {
+            const auto kept = store->globals.values.constFind(name);
+            if (kept != store->globals.values.cend())
+                return *kept;
+        }
         XSQLiteResultSet rows = store->database->ExecuteQuery(kSelectValue, {name});
-        if (rows.IsValid() && rows.Next() && !rows.ColumnIsNull(0))
-            return rows.StringForColumn(0);
-        return std::nullopt;
+        if (!rows.IsValid())
+            return std::nullopt;
+        std::optional<QString> value;
+        if (rows.Next() && !rows.ColumnIsNull(0))
+            value = rows.StringForColumn(0);
+        // A failed step is not a missing row.
+        else if (rows.Failed())
+            return std::nullopt;
+        if (cached)
+            RememberGlobal(*store, name, value);
+        return value;
     }
     }
     return found;
@@ -567,6 +700,9 @@ void CommitBatchOnQueue()
             std::fill(stored.begin(), stored.end(), 0);
         }
     }
+    if (store)
+        for (size_t i = 0; i < batch.size(); ++i)
+            NoteGlobalWrite(*store, batch[i].name, batch[i].value, stored[i] != 0);
     for (size_t i = 0; i < batch.size(); ++i)
         if (batch[i].finished)
             batch[i].finished(stored[i] != 0);
@@ -612,7 +748,11 @@ bool WriteOnQueue(NameKind kind, const QString& name, const QString& value, cons
         table = &store->instances[group];
         break;
     case NameKind::Global:
-        return WriteGlobalOnQueue(store->database.get(), name, value, writer);
+    {
+        const bool stored = WriteGlobalOnQueue(store->database.get(), name, value, writer);
+        NoteGlobalWrite(*store, name, value, stored);
+        return stored;
+    }
     }
     if (remove)
         table->removeObjectForKey(name);
@@ -650,6 +790,8 @@ void CleanOnQueue()
     const QString joined = rowids.join(QLatin1Char(','));
     QVLog("always", "Removing extraneous variables in rows %@", joined);
     RunStatement(database, QVFormat("DELETE FROM variables WHERE rowid IN (%@)", joined));
+    store->globals.values.clear();
+    store->globals.spellings.clear();
 }
 
 // MARK: - Opening
@@ -762,6 +904,8 @@ void QVVariables::Start()
     XDispatchQueue& queue = Queue();
     queue.Finish();
     QVAssertText(!gStore || !gStore->database, "!gDatabase");
+    if (gStore)
+        StopWatchingGlobals(*gStore);
 
     const bool editor = Platform::IsEditorBuild();
     gEditorBehaviour = editor;
@@ -803,6 +947,7 @@ void QVVariables::Start()
             if (!database->FileExistedBeforeOpen())
                 ImportLegacyVariables(database, folder);
         }
+        StartWatchingGlobals(*store);
     }
 
     gStore = store.release();
@@ -817,6 +962,7 @@ void QVVariables::Finish()
     RunOnStore([] {
         if (gStore && gStore->database)
         {
+            StopWatchingGlobals(*gStore);
             gStore->database->Close();
             gStore->database.reset();
         }

@@ -23,6 +23,8 @@ struct State
     std::deque<std::shared_ptr<XClipboardDataSet>> history;
     // The pasteboard and its change count as last seen.
     std::weak_ptr<Platform::XPasteboard> pasteboard;
+    // Its address while it lives, for the check the executor makes before every action.
+    const Platform::XPasteboard* pasteboardAddress = nullptr;
     qint64 seen = 0;
     // Every change seen or made, for those who only need to know that one happened.
     int64_t seed = 0;
@@ -152,6 +154,11 @@ void XClipboardHistory::Stop()
 void XClipboardHistory::Sync()
 {
     State& s = S();
+    // Nothing changed, found without touching the shared pointer's counts (the seen one is
+    // still alive, so an equal address is the same pasteboard).
+    Platform::XPasteboard& current = Platform::XPasteboard::Current();
+    if (&current == s.pasteboardAddress && current.ChangeCount() == s.seen && !s.pasteboard.expired())
+        return;
     const auto pasteboard = Platform::XPasteboard::CurrentShared();
     const qint64 count = pasteboard->ChangeCount();
     const bool same = SamePasteboard(s.pasteboard, pasteboard);
@@ -161,6 +168,7 @@ void XClipboardHistory::Sync()
     if (same && s.reading)
         return;
     s.pasteboard = pasteboard;
+    s.pasteboardAddress = pasteboard.get();
     s.seen = count;
     ++s.seed;
     StartRead(pasteboard, same);
@@ -229,6 +237,7 @@ void XClipboardHistory::PlaceInClipboard(const std::shared_ptr<XClipboardDataSet
     // Our own change is recorded as placed, not read back; a read on its way came before it.
     s.reading = 0;
     s.pasteboard = pasteboard;
+    s.pasteboardAddress = pasteboard.get();
     s.seen = pasteboard->ChangeCount();
     ++s.seed;
     Record(set);

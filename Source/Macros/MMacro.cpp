@@ -71,7 +71,10 @@ std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
     static uint64_t textsGeneration = 0;
     if (!texts || textsGeneration != generation)
     {
+        // The next fill holds about as many texts as the last: grown once, not step by step.
+        const size_t expected = texts ? texts->Count() : 0;
         texts = std::make_shared<StringSearchTexts>();
+        texts->Reserve(expected);
         textsGeneration = generation;
     }
     return texts;
@@ -294,7 +297,7 @@ bool MMacro::SetTimesIfNotSet(double time)
     if (mModificationTime < 1)
     {
         mModificationTime = time;
-        SearchRecordsChanged();
+        ForgetSearchRecords();
         changed = true;
     }
     return changed;
@@ -312,14 +315,14 @@ void MMacro::SetOwningGroup(MMacroGroup* group)
     if (mOwningGroup && mOwningGroup != group)
         mOwningGroup->RemoveMacro(this);
     mOwningGroup = group;
-    SearchRecordsChanged();
+    ForgetSearchRecords();
 }
 
 void MMacro::AppendAction(std::unique_ptr<HBaseAction> action)
 {
     mActionList->AppendAction(std::move(action));
     mCachedSize = 0;
-    SearchRecordsChanged();
+    ActionsChanged();
 }
 
 void MMacro::SetActionListDisclosed(bool)
@@ -331,7 +334,7 @@ void MMacro::SetActionListDisclosed(bool)
 
 void MMacro::SetTriggerList(TTriggerList triggers)
 {
-    SearchRecordsChanged();
+    ForgetSearchRecords();
     RemoveAllTriggers();
     mTriggers = std::move(triggers);
     const bool insertIntoManagers = !Platform::IsEditorBuild();
@@ -610,6 +613,22 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
     if (searcher.Uses(StringSearchee::kEnabled))
         AddEnabledMatchString(changing);
     return searcher.Matches(mSearchRecord->kept, changing);
+}
+
+void MMacro::ForgetSearchRecords()
+{
+    // The size is the macro's text, which any of these changes may lengthen.
+    mCachedSize = 0;
+    if (mSearchRecord)
+        mSearchRecord->generation = 0;
+}
+
+void MMacro::ActionsChanged()
+{
+    if (mName && !mName->isEmpty())
+        ForgetSearchRecords();
+    else
+        SearchRecordsChanged();
 }
 
 int64_t MMacro::GetSize() const

@@ -63,7 +63,7 @@ public:
     // The list may be changed through this, so the kept search records are refilled.
     virtual std::shared_ptr<HActionList> GetActionList()
     {
-        SearchRecordsChanged();
+        ActionsChanged();
         return mActionList;
     }
     virtual bool GetActionListDisclosed() const { return true; }
@@ -76,7 +76,7 @@ public:
     virtual void SetHideFromInspector(bool hide)
     {
         mHideFromInspector = hide;
-        SearchRecordsChanged();
+        ForgetSearchRecords();
     }
     virtual bool GetExcludeFromModificationTime() const { return mExcludeFromModificationTime; }
     virtual void SetExcludeFromModificationTime(bool exclude) { mExcludeFromModificationTime = exclude; }
@@ -88,7 +88,7 @@ public:
     void SetModificationTime(double time)
     {
         mModificationTime = time;
-        SearchRecordsChanged();
+        ForgetSearchRecords();
     }
 
     MMacroGroup* GetOwningGroup() const { return mOwningGroup; }
@@ -146,6 +146,7 @@ public:
     bool MatchesTextSearch(StringSearcher& searcher) const;
     // The length of the property list as XML text, computed once; 0 for hidden macros.
     int64_t GetSize() const;
+    void ForgetSearchRecords() override;
 
 private:
     friend class MMacroGroup;
@@ -157,6 +158,8 @@ private:
     void AddUsedMatchString(StringSearchee& searchee, double now) const;
     void AddEnabledMatchString(StringSearchee& searchee) const;
 
+    // An untitled macro is named after its first action, which other macros' actions show.
+    void ActionsChanged();
     void Reset();
     void RemoveAllTriggers();
     void InternalDoActionList(ExecuteActionListDisplay display, QString triggerBase, QString triggerName,
@@ -174,6 +177,7 @@ private:
     bool mHideFromInspector = false;
     bool mExcludeFromModificationTime = false;
     bool mRegistered = false;
-    // Filled on the first search, kept until the model changes (see SearchRecordsChanged).
+    // Filled on the first search, kept until the model changes (see SearchRecordsChanged and
+    // ForgetSearchRecords).
     mutable std::unique_ptr<SearchRecord> mSearchRecord;
 };

@@ -515,8 +515,15 @@ void MMacroGroup::ResetActivationStateForTesting()
 void MMacroGroup::InsertMacro(MMacro* macro)
 {
     macro->SetOwningGroup(this);
-    SearchRecordsChanged();
     mMacros.Insert(macro->SerialNumber(), macro);
+}
+
+void MMacroGroup::ForgetSearchRecords()
+{
+    std::vector<MMacro*> macros;
+    mMacros.GetValues(macros);
+    for (MMacro* macro : macros)
+        macro->ForgetSearchRecords();
 }
 
 void MMacroGroup::RemoveMacro(MMacro* macro)

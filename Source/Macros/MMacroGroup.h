@@ -142,20 +142,20 @@ public:
     // through these.
     MMacroAppTarget& GetAppTarget()
     {
-        SearchRecordsChanged();
+        ForgetSearchRecords();
         return mAppTarget;
     }
     const MMacroAppTarget& GetAppTarget() const { return mAppTarget; }
     // Shows in the macros' search records (as global), like the two settings above.
     MFrontWindowCondition& GetFrontWindowCondition()
     {
-        SearchRecordsChanged();
+        ForgetSearchRecords();
         return mWindowCondition;
     }
     const MFrontWindowCondition& GetFrontWindowCondition() const { return mWindowCondition; }
     MMacroDisplayInMenuBar& GetDisplayInMenuBar()
     {
-        SearchRecordsChanged();
+        ForgetSearchRecords();
         return mDisplayInMenuBar;
     }
     const MMacroDisplayInMenuBar& GetDisplayInMenuBar() const { return mDisplayInMenuBar; }
@@ -215,6 +215,8 @@ public:
     void RemoveMacro(MMacro* macro);
     void DeleteAllMacros();
     size_t MacroCount() const { return mMacros.Count(); }
+    // Its macros' records show the group's name, targeting and settings.
+    void ForgetSearchRecords() override;
 
     void DoForEveryMacro(const std::function<void(MMacro*)>& block) const;
     void GetEveryMacro(std::vector<MMacro*>& macros) const;

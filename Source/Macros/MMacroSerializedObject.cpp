@@ -106,7 +106,7 @@ bool MMacroSerializedObject::SetTimesIfNotSet(double time)
     if (mCreationTime >= 1)
         return false;
     mCreationTime = time;
-    SearchRecordsChanged();
+    ForgetSearchRecords();
     return true;
 }
 

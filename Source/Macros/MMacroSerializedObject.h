@@ -77,10 +77,14 @@ public:
     // A localised word for the kind ("SOKMacro", "SOKMacroGroup", "SOKSmartGroup").
     virtual QString SerializedObjectKindName() const = 0;
 
-    // Macros keep their search records between searches; anything that may change what a
-    // record holds (a name, an action, a trigger, a group setting, anything an action's
-    // description shows) calls this, and every record is filled afresh on its next search.
+    // Macros keep their search records between searches; anything that may change what
+    // other macros' records hold (a name or UID that actions elsewhere show, a macro going)
+    // calls this, and every record is filled afresh on its next search.
     static void SearchRecordsChanged() { ++sSearchRecordsGeneration; }
+    // A change that shows only in this object's own macros' records (an action, a trigger, a
+    // date, a group setting): only those are filled afresh, so a search after one edit stays
+    // as fast as one while typing.
+    virtual void ForgetSearchRecords() {}
     static uint64_t SearchRecordsGeneration() { return sSearchRecordsGeneration; }
 
     uint32_t SerialNumber() const { return mSerialNumber; }

@@ -107,11 +107,14 @@ bool HasHighBit(const uint8_t* p, size_t length)
 
 // ---- Reading ----
 
-// A large file is read by several threads: the items of its first large array (a macro file's
-// groups) are shared out among them in small runs, the calling thread being one of them, each
-// with walking state of its own. The threads share only the file's bytes, the texts decoded
+// A large file can be read by several threads: the items of its first large array (a macro
+// file's groups) are shared out among them in small runs, the calling thread being one of them,
+// each with walking state of its own. The threads share only the file's bytes, the texts decoded
 // before any container, and the count of values made, which bounds their work together as it
-// bounds one reader's.
+// bounds one reader's. Programs read with one thread: measured on a whole reload of 10,000
+// macros, eight threads took more wall time than one (948 against 741 ms on a busy machine) and
+// half as much CPU again (1,035 against 719 ms), faulting in the pages of every thread's
+// containers.
 struct ParallelReadSettings
 {
     // An array is shared out when its items reach over at least this many objects (files are
@@ -119,7 +122,7 @@ struct ParallelReadSettings
     // about the size of the array's contents).
     uint64_t minObjects = 65536;
     // Threads in all, the calling one included; 0 means one per processor, at most eight.
-    unsigned threads = 0;
+    unsigned threads = 1;
 };
 
 ParallelReadSettings& ParallelSettings()

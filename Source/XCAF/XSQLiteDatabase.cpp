@@ -51,7 +51,8 @@ const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 // MARK: - XSQLiteResultSet
 
 XSQLiteResultSet::XSQLiteResultSet(XSQLiteResultSet&& other) noexcept
-    : mDatabase(other.mDatabase), mStatement(other.mStatement), mSQL(std::move(other.mSQL)), mCached(other.mCached)
+    : mDatabase(other.mDatabase), mStatement(other.mStatement), mSQL(std::move(other.mSQL)), mCached(other.mCached),
+      mFailed(other.mFailed)
 {
     other.mStatement = nullptr;
     other.mDatabase = nullptr;
@@ -66,6 +67,7 @@ XSQLiteResultSet& XSQLiteResultSet::operator=(XSQLiteResultSet&& other) noexcept
         mStatement = other.mStatement;
         mSQL = std::move(other.mSQL);
         mCached = other.mCached;
+        mFailed = other.mFailed;
         other.mStatement = nullptr;
         other.mDatabase = nullptr;
     }
@@ -84,7 +86,8 @@ bool XSQLiteResultSet::Next()
     const int rc = sqlite3_step(mStatement);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE && mDatabase)
+    mFailed = rc != SQLITE_DONE;
+    if (mFailed && mDatabase)
         mDatabase->ReportError(mSQL);
     return false;
 }

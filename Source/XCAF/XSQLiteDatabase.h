@@ -69,6 +69,8 @@ public:
     bool Next();
     void Close();
     bool IsValid() const { return mStatement != nullptr; }
+    // Whether the last Next stopped on an error rather than at the end of the rows.
+    bool Failed() const { return mFailed; }
 
     // A NULL column reads as a null QString, 0, 0.0 or empty data.
     QString StringForColumn(int column) const;
@@ -88,6 +90,7 @@ private:
     sqlite3_stmt* mStatement = nullptr;
     QString mSQL;
     bool mCached = false;
+    bool mFailed = false;
 };
 
 class XSQLiteDatabase

@@ -142,6 +142,34 @@ TEST_F(VariableStore, OneRowPerCaseInsensitiveNameAndCountedChanges)
     EXPECT_EQ(ChangeCount(kTag), 1);
 }
 
+// Reads are served from memory while the file is unchanged; the other program writes the same
+// file, and its writes must show at the very next read, whatever was read before.
+TEST_F(VariableStore, NextReadSeesAnotherConnectionsWrite)
+{
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Shared"), QStringLiteral("ours")));
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Ärger"), QStringLiteral("case")));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_EQ(Get(kNull, QStringLiteral("Shared")), QStringLiteral("ours"));
+        EXPECT_EQ(Get(kNull, QStringLiteral("ÄRGER")), QStringLiteral("case"));
+        EXPECT_FALSE(QVVariables::GetWithPassword(kNull, QStringLiteral("Absent"), QVVariables::AllowNil::Yes));
+    }
+
+    auto raw = Raw();
+    ASSERT_TRUE(raw->ExecuteUpdate(QStringLiteral("UPDATE variables SET value = 'theirs' WHERE name = 'shared'")));
+    ASSERT_TRUE(raw->ExecuteUpdate(QStringLiteral("INSERT INTO variables VALUES( 'absent' , 'now here' )")));
+    ASSERT_TRUE(raw->ExecuteUpdate(QStringLiteral("DELETE FROM variables WHERE name = 'ärger'")));
+    EXPECT_EQ(Get(kNull, QStringLiteral("Shared")), QStringLiteral("theirs"));
+    EXPECT_EQ(Get(kNull, QStringLiteral("Absent")), QStringLiteral("now here"));
+    EXPECT_FALSE(QVVariables::GetWithPassword(kNull, QStringLiteral("Ärger"), QVVariables::AllowNil::Yes));
+
+    // Our own write after theirs wins, and theirs after ours again.
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Shared"), QStringLiteral("ours again")));
+    EXPECT_EQ(Get(kNull, QStringLiteral("Shared")), QStringLiteral("ours again"));
+    ASSERT_TRUE(raw->ExecuteUpdate(QStringLiteral("UPDATE variables SET value = 'last' WHERE name = 'Shared'")));
+    EXPECT_EQ(Get(kNull, QStringLiteral("Shared")), QStringLiteral("last"));
+}
+
 TEST_F(VariableStore, DeleteValueIsStoredButReadsAsNothing)
 {
     EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Gone"), QVVariables::kDeleteValue));
@@ -424,6 +452,8 @@ QV_TEST_CHILD(EditorSharesGlobals)
 TEST_F(VariableStore, EngineAndEditorShareGlobalsThroughTheFile)
 {
     EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("From Engine"), QStringLiteral("hello editor")));
+    // Read while missing, so that a remembered answer would hide the editor's write.
+    EXPECT_EQ(Get(kNull, QStringLiteral("From Editor")), QStringLiteral(""));
     EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Engine PW"), QStringLiteral("not shared")));
     auto child = TestSupport::StartChild(QStringLiteral("EditorSharesGlobals"), {QStringLiteral("hello editor")});
     ASSERT_TRUE(child);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MacroTestSupport.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
@@ -102,13 +104,39 @@ TEST_F(SmartGroupTest, KeptSearchRecordsFollowChanges)
     archive->GetOwningGroup()->GetFrontWindowCondition() = kFrontWindowExists;
     EXPECT_EQ(Names(*global), QStringList{"Open Report Page"});
 
+    // An edited action shows in its own macro's record, and a new name also in the records of
+    // macros whose actions show it.
+    MMacro* send = nullptr;
+    MMacroDomain::DoForEveryMacro(
+        [&](MMacroGroup*, MMacro* macro)
+        {
+            if (macro->GetName() == QStringLiteral("Send Report"))
+                send = macro;
+        });
+    ASSERT_NE(send, nullptr);
+    send->GetActionList()->AppendAction(HBaseAction::CreateFromPropertyList(
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("ExecuteMacro")},
+                    {QStringLiteral("MacroUID"), archive->GetUID()}}));
+    EXPECT_EQ(search("archive"), (QStringList{"Send Report", "Archive Reports"}));
+    const auto larger = QStringLiteral("n:archive size:%1").arg(archive->GetSize());
+    EXPECT_TRUE(search(larger.toUtf8().constData()).isEmpty());
+    archive->GetActionList()->AppendAction(HBaseAction::CreateFromPropertyList(
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
+                    {QStringLiteral("Title"), QStringLiteral("zebra crossing")},
+                    {QStringLiteral("Text"), QStringLiteral("")}}));
+    EXPECT_EQ(search("zebra"), QStringList{"Archive Reports"});
+    // The new action makes the macro larger than it was.
+    EXPECT_EQ(search(larger.toUtf8().constData()), QStringList{"Archive Reports"});
+    archive->SetName(QStringLiteral("Old Letters"));
+    EXPECT_EQ(search("letters"), (QStringList{"Send Report", "Old Letters"}));
+
     // Dates age with the clock without the record being filled again.
     archive->SetModificationTime(clock->AbsoluteTime() - 10);
     const auto recent = Smart(QString(), {QStringLiteral("mod:1m")});
-    EXPECT_EQ(Names(*recent), QStringList{"Archive Reports"});
+    EXPECT_EQ(Names(*recent), QStringList{"Old Letters"});
     clock.Advance(60);
     EXPECT_TRUE(Names(*recent).isEmpty());
-    EXPECT_EQ(search("mod:2m"), QStringList{"Archive Reports"});
+    EXPECT_EQ(search("mod:2m"), QStringList{"Old Letters"});
 }
 
 TEST_F(SmartGroupTest, AllMacrosByExactNameOnly)

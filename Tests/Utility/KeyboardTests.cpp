@@ -280,12 +280,16 @@ TEST_F(KeyTables, DeadKeyLayoutTypesAccentsWithTwoKeystrokes)
 TEST_F(KeyTables, LayoutSwitchNoticedAfterFiveSecondsOnly)
 {
     EXPECT_EQ(For('z').keyCode, 6u);
+    const QString usName = SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong);
     ASSERT_TRUE(mLayout->Select(QStringLiteral("de")));
     mClock.Advance(4);
     EXPECT_EQ(For('z').keyCode, 6u);
+    EXPECT_EQ(SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong), usName);
     mClock.Advance(1.5);
-    // On the German layout Z and Y change places.
+    // On the German layout Z and Y change places, names included.
     EXPECT_EQ(For('z').keyCode, 16u);
+    EXPECT_NE(SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong), usName);
+    EXPECT_TRUE(SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong).contains(QLatin1Char('Y')));
 }
 
 TEST_F(KeyTables, WithoutLayoutOnlyFixedKeysTranslate)
@@ -298,6 +302,10 @@ TEST_F(KeyTables, WithoutLayoutOnlyFixedKeysTranslate)
     EXPECT_EQ(SystemDefinedKeys::GetKeyText(0, KeyTextFormatLong), QStringLiteral("?"));
     uint32_t dead = 0;
     EXPECT_EQ(SystemDefinedKeys::CharactersForKeyEvent(0, 0, dead), std::nullopt);
+
+    // The tables without a layout are kept, yet a layout installed later counts at once.
+    Platform::KeyboardLayout::Install(mLayout);
+    EXPECT_EQ(For('a').keyCode, 0u);
 }
 
 } // namespace

@@ -376,7 +376,7 @@ bool HExecuteActionListEntry::Step()
     const double now = EventTime();
     mActionStartTime = now;
     HExecuteActionListManagerExecutor* executor = HExecutorState::Get().Executor();
-    mDelayUntil = now + (executor ? executor->InterActionDelay(mExecutionGroup)
+    mDelayUntil = now + (executor ? executor->InterActionDelay(mExecutionGroup, now)
                                   : HDelayPreference::Get(HDelayPreference::InterAction, mExecutionGroup));
     mDelayingBetweenActions = !mFirstAction && mDelayUntil > mActionStartTime;
     if (advanced && ((state == kDebugStateStepOver && stepOrder == mOrder) || state == kDebugStateStepInto))

@@ -60,6 +60,30 @@ public:
 
     qsizetype ActionCount() const { return qsizetype(mActions.size()); }
 
+    // Asks for the memory that this entry's next step reads, in three stages (its own fields,
+    // its list's slots, the actions), each issued some entries ahead of the step: with
+    // thousands of running lists every step otherwise waits on memory three times in turn.
+    void PrefetchForStep(int stage) const
+    {
+        switch (stage)
+        {
+        case 0:
+            __builtin_prefetch(&mStartVariables);
+            __builtin_prefetch(&mCurActionIndex);
+            __builtin_prefetch(&mCancelled);
+            break;
+        case 1:
+            if (mCurActionIndex >= 0 && size_t(mCurActionIndex) < mActions.size())
+                __builtin_prefetch(mActions.data() + mCurActionIndex);
+            break;
+        default:
+            for (int64_t index = mCurActionIndex; index <= mCurActionIndex + 1; ++index)
+                if (index >= 0 && size_t(index) < mActions.size())
+                    __builtin_prefetch(mActions[size_t(index)]);
+            break;
+        }
+    }
+
     // Per-instance delay overrides.
     bool GetDelayTimeForPreference(const QString& key, double& seconds) const;
     void SetDelayTimeForPreference(const QString& key, double seconds);

@@ -201,8 +201,12 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
 {
     // Pass 1: entries appended while this pass runs are stepped in it too.
     bool synced = false;
+    constexpr size_t kPrefetchDistance = 4;
     for (size_t index = 0; index < mEntries.size(); ++index)
     {
+        for (int stage = 0; stage < 3; ++stage)
+            if (const size_t ahead = index + kPrefetchDistance * size_t(3 - stage); ahead < mEntries.size())
+                mEntries[ahead]->PrefetchForStep(stage);
         HExecuteActionListEntry* entry = mEntries[index].get();
         if (entry->mCancelled)
             continue;
@@ -245,7 +249,7 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
     return !removed.empty();
 }
 
-double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group)
+double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group, double now)
 {
     double seconds = 0;
     if (HExecutorState::Get().mEntriesWithDelayOverrides > 0 &&
@@ -254,7 +258,6 @@ double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group)
         return seconds;
     // Another process's write is seen within this much event time.
     constexpr double kRereadAfter = 0.05;
-    const double now = Platform::Clock::Get().EventTime();
     // A clock that went back (a fresh test clock) makes the kept value's age meaningless.
     if (!mInterActionDelay || now < mInterActionDelayReadAt || now >= mInterActionDelayReadAt + kRereadAfter)
     {

@@ -52,7 +52,8 @@ public:
     // the preference stats its file, which at one read per tick cost more than a short action
     // itself, so the value is kept for a short stretch of event time and then read again (the
     // editor writes it from another process, which sends no change notice).
-    double InterActionDelay(const QUuid& group);
+    // `now`: the event time the caller has just read.
+    double InterActionDelay(const QUuid& group, double now);
     // Forgets the kept value (the preference was just changed here).
     static void InterActionPreferenceChanged();
 

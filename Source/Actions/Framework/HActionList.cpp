@@ -100,6 +100,7 @@ void HActionList::LoadActionsFromDictionary(const QVariantMap& dictionary, bool&
 std::unique_ptr<HActionList> HActionList::Clone() const
 {
     auto copy = std::make_unique<HActionList>();
+    copy->mActionList.reserve(mActionList.size());
     for (const auto& action : mActionList)
         copy->AppendAction(action->Clone());
     return copy;
@@ -147,17 +148,14 @@ HBaseAction* HActionList::GetAction(qsizetype index) const
 
 HActionList::iterator HActionList::IteratorForIndex(qsizetype index)
 {
-    auto it = mActionList.begin();
-    for (qsizetype i = 0; i < index; ++i)
+    if (index <= 0)
+        return mActionList.begin();
+    if (size_t(index) > mActionList.size())
     {
-        if (it == mActionList.end())
-        {
-            QVAssertMessage(false, "it != mActionList.end()");
-            return it;
-        }
-        ++it;
+        QVAssertMessage(false, "it != mActionList.end()");
+        return mActionList.end();
     }
-    return it;
+    return mActionList.begin() + index;
 }
 
 HActionList::const_iterator HActionList::IteratorForIndex(qsizetype index) const
@@ -170,7 +168,7 @@ void HActionList::ReplaceWithActionsTakenFrom(HActionList& other)
     if (&other == this)
         return;
     mActionList.clear();
-    mActionList.splice(mActionList.end(), other.mActionList);
+    mActionList.swap(other.mActionList);
     mCount = other.mCount;
     other.mCount = 0;
 }

@@ -3,8 +3,8 @@
 // only that element.
 #pragma once
 
-#include <list>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QVariant>
@@ -31,7 +31,10 @@ struct HActionListKeys
 class HActionList
 {
 public:
-    using Storage = std::list<std::unique_ptr<HBaseAction>>;
+    // A vector: every execution clones its list and drops the clone when it ends, so one block
+    // for the list (rather than one per action) halves that work, and reaching an action by
+    // index takes no walk.
+    using Storage = std::vector<std::unique_ptr<HBaseAction>>;
     using iterator = Storage::iterator;
     using const_iterator = Storage::const_iterator;
 

@@ -347,9 +347,11 @@ QString HBaseAction::GetToolTip() const
 
 void HBaseAction::AddMatchStrings(StringSearchee& searchee) const
 {
+    // The description is made once: it is the dearest part of describing an action.
+    const QString description = InternalGetActionDescriptionString();
     searchee.Add(GetActionTitle());
-    searchee.Add(GetActionDescriptionString());
-    searchee.Add(InternalGetActionDescriptionString());
+    searchee.Add(mActionName.isEmpty() ? description : mActionName);
+    searchee.Add(description);
     if (mActionUID != 0)
         searchee.AddAction(QString::number(mActionUID));
     for (const QString& extra : GetAddActionByNameExtraSearchString())
@@ -511,11 +513,23 @@ QString HBaseAction::GetActionTypeTitle(HActionType type)
         QVAssertMessage(false, "theKey");
         return QStringLiteral("Unknown Action");
     }
-    const QString key = QString::fromLatin1(kHActionTypeTitleKeys[static_cast<int32_t>(type)]);
-    if (type == HActionType::iTunesControl)
-        // The music player has been called Music for years; the format takes its name.
-        return QVFormat(qvr::localized(key).toUtf8().constData(), QStringLiteral("Music"));
-    return qvr::localized(key);
+    // The localisation tables never change while the process runs, and every search of the
+    // macros asks for the title of every action.
+    static const std::vector<QString> titles = []
+    {
+        std::vector<QString> all;
+        for (size_t index = 0; index < size_t(kHActionTypeCount); ++index)
+        {
+            const QString key = QString::fromLatin1(kHActionTypeTitleKeys[index]);
+            if (static_cast<HActionType>(index) == HActionType::iTunesControl)
+                // The music player has been called Music for years; the format takes its name.
+                all.push_back(QVFormat(qvr::localized(key).toUtf8().constData(), QStringLiteral("Music")));
+            else
+                all.push_back(qvr::localized(key));
+        }
+        return all;
+    }();
+    return titles[size_t(static_cast<int32_t>(type))];
 }
 
 XIcon HBaseAction::GetActionTypeXIcon(HActionType type)

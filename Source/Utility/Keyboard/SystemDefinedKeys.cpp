@@ -8,6 +8,8 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <QHash>
+
 #include "Platform/Clock.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/Platform.h"
@@ -41,6 +43,9 @@ std::array<bool, 256> gVisibleKeys{};
 QString gLastIdentifier;
 bool gHaveIdentifier = false;
 bool gInitialised = false;
+bool gHaveKeymap = false;
+// Key names already made from the current tables, by key code and format.
+QHash<quint64, QString> gKeyTexts;
 double gLastCheckTime = 0;
 
 constexpr uint16_t kFunctionKeyCodes[20] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
@@ -410,6 +415,7 @@ void BuildDisplayTable()
 
 void BuildTables(Translator& translator)
 {
+    gKeyTexts.clear();
     gDisplayUniCharToKeyCodeTransTable.fill(kNone);
     gUniCharToKeyCodeTransTable.fill({0, kNone, 0, kNone});
     for (uint32_t keyCode = 0; keyCode < 256; ++keyCode)
@@ -441,7 +447,9 @@ void BuildTables(Translator& translator)
 void RefreshTables()
 {
     const double now = Platform::Clock::Get().AbsoluteTime();
-    if (gInitialised && (now - gLastCheckTime < kRecheckSeconds || !Platform::IsMainThread()))
+    // Without a layout the tables are built once too (a search reads a key name for every hot
+    // key), and the layout is asked on every call, so that one installed later counts at once.
+    if (gInitialised && (!Platform::IsMainThread() || (gHaveKeymap && now - gLastCheckTime < kRecheckSeconds)))
         return;
     Platform::KeyboardLayout& layout = Platform::KeyboardLayout::Current();
     const QString identifier = layout.Identifier();
@@ -462,11 +470,10 @@ void RefreshTables()
     if (!keymap)
         QVLog("Keycode", "Got no data");
     else
-    {
-        gInitialised = true;
-        gLastCheckTime = now;
         QVLog("Keycode", "Got uchrData");
-    }
+    gInitialised = true;
+    gHaveKeymap = keymap != nullptr;
+    gLastCheckTime = now;
     Translator translator(keymap, layout.Group());
     BuildTables(translator);
 }
@@ -596,12 +603,30 @@ QString SystemDefinedKeys::GetModifierText(uint32_t modifiers)
     return text;
 }
 
+namespace
+{
+QString KeyTextFromTables(uint32_t keyCode, KeyTextFormat format);
+} // namespace
+
 QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
 {
     if (keyCode == kNone)
         return QString();
     QVAssertMainThread();
     RefreshTables();
+    // A search describes every hot key of every macro; the texts change only with the tables.
+    const quint64 cacheKey = (quint64(keyCode) << 8) | quint64(uint8_t(format));
+    if (const auto kept = gKeyTexts.constFind(cacheKey); kept != gKeyTexts.constEnd())
+        return *kept;
+    QString text = KeyTextFromTables(keyCode, format);
+    gKeyTexts.insert(cacheKey, text);
+    return text;
+}
+
+namespace
+{
+QString KeyTextFromTables(uint32_t keyCode, KeyTextFormat format)
+{
     const uint32_t low = keyCode & 0xFF;
     for (int n = 1; n <= 20; ++n)
         if (kFunctionKeyCodes[n - 1] == low)
@@ -616,7 +641,7 @@ QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
     }
     else
     {
-        c = GetCommandUniCharFromKeyCode(keyCode, '?');
+        c = SystemDefinedKeys::GetCommandUniCharFromKeyCode(keyCode, '?');
         if (const char* characterName = CharacterKeyName(c, keyCode))
             text = LocalizedKeyText(QLatin1String(characterName), format);
         else
@@ -626,6 +651,7 @@ QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
         return QVFormat(LocalizedKeyText(QStringLiteral("NumberPadFormat"), format), text);
     return QVFormat(LocalizedKeyText(QStringLiteral("NormalKeyFormat"), format), text);
 }
+} // namespace
 
 uint32_t SystemDefinedKeys::FnKeyCode(int n)
 {
@@ -782,6 +808,7 @@ const QString& SystemDefinedKeys::GetNSEllipsis()
 void SystemDefinedKeys::ResetForTesting()
 {
     gInitialised = false;
+    gHaveKeymap = false;
     gHaveIdentifier = false;
     gLastIdentifier.clear();
 }

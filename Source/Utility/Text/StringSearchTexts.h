@@ -21,6 +21,11 @@ public:
     uint32_t Intern(const QString& text);
     const QString& Text(uint32_t number) const { return mTexts[number]; }
     size_t Count() const { return mTexts.size(); }
+    void Reserve(size_t count)
+    {
+        mNumbers.reserve(qsizetype(count));
+        mTexts.reserve(count);
+    }
 
     // For every text by number, whether the pattern (between word boundaries for `asWord`) is
     // found in it.
