@@ -33,10 +33,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     const QString& GetMacroUID() const { return mMacroUID; }
     void SetMacroUID(const QString& uid) { mMacroUID = uid; }

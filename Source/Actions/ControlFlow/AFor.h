@@ -40,8 +40,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void AddMatchStrings(StringSearchee& searchee) const override;
     void DoForEverySubAction(const Block& block) const override;

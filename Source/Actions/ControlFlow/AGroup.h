@@ -26,8 +26,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void DoForEverySubAction(const Block& block) const override;
     void AddMatchStringsForSubActions(StringSearchee& searchee) const override;

@@ -45,11 +45,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
 
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return false; }
-
     QString GetPauseTime() const { return mTime; }
     void SetPauseTime(const QString& time) { mTime = time; }
     PauseUnitType GetPauseUnit() const { return mUnit; }

@@ -44,8 +44,6 @@ public:
 
     float DoAction() override;
     bool IsActionCompleted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     PauseUntilChangeActionType GetChangeActionType() const { return mChangeActionType; }
     void SetChangeActionType(PauseUntilChangeActionType kind) { mChangeActionType = kind; }

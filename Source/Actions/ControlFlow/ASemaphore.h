@@ -39,17 +39,16 @@ public:
 
     float DoAction() override;
     bool IsActionCompleted() override;
-    // Only a Lock waits, for an hour by default.
-    bool HasTimeOut() const override { return mKind == kSemaphoreLock; }
-    double DefaultTimeOutPeriod() const override { return 3600; }
-    // Only an Unlock of a semaphore the group does not hold fails.
-    bool ActionCanFail() const override { return mKind == kSemaphoreUnlock; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     SemaphoreAction GetKind() const { return mKind; }
     void SetKind(SemaphoreAction kind) { mKind = kind; }
     QString GetSemaphoreName() const { return mName; }
     void SetSemaphoreName(const QString& name) { mName = name; }
+
+protected:
+    // Only a Lock waits; only an Unlock (of a semaphore the group does not hold) fails.
+    bool HasTimeOutWithSettings() const override { return mKind == kSemaphoreLock; }
+    bool CanFailWithSettings() const override { return mKind == kSemaphoreUnlock; }
 
 private:
     SemaphoreAction mKind = kSemaphoreLock;

@@ -26,8 +26,6 @@ public:
     // Fails with the expanded text. Password variables are concealed in it: the text is
     // logged and may be shown in a notification.
     float DoAction() override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     const QString& GetText() const { return mText; }
     void SetText(const QString& text) { mText = text; }

@@ -61,8 +61,6 @@ public:
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
     bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info) override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 60; }
 
     DisplayResultsKind GetDisplayKind() const { return mDisplayKind; }
     void SetDisplayKind(DisplayResultsKind kind) { mDisplayKind = kind; }

@@ -59,8 +59,6 @@ public:
     QString GetNewActionTitle() const override;
     QString GetWikiActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return false; }
 
     // Fails, leaving no placement, when a calculation does not evaluate.
     float DoAction() override;

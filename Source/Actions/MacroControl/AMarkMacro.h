@@ -34,8 +34,6 @@ public:
     QString InternalGetActionDescriptionString() const override;
     XIcon GetActionDescriptionXIconSeenMacros(HMacroSeenSet& seen) const override;
     XIcon GetActionDescriptionXIcon() const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return false; }
 
     // Fails for an empty UID; the UID need not name a macro.
     float DoAction() override;

@@ -26,8 +26,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 180; }
 
     const QString& GetInitialSearch() const { return mInitialSearch; }
     void SetInitialSearch(const QString& search) { mInitialSearch = search; }

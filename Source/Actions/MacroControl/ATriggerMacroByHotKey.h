@@ -20,8 +20,6 @@ public:
     std::unique_ptr<HBaseAction> Clone() const override;
     HActionType GetActionType() const override { return HActionType::TriggerMacroByHotKey; }
     QString InternalGetActionDescriptionString() const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     // Fails when no active macro has the keystroke.
     float DoAction() override;
