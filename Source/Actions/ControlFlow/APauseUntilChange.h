@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum PauseUntilChangeActionType : int32_t
@@ -29,17 +29,11 @@ inline constexpr PlistEnumName<PauseUntilChangeActionType> kPauseUntilChangeActi
 inline constexpr PlistEnum<PauseUntilChangeActionType> kPauseUntilChangeActionTypes{
     kPauseUntilChangeActionTypeNames, kPauseUntilChangeClipboard};
 
-class APauseUntilChange : public HBaseAction
+class APauseUntilChange : public HActionOf<APauseUntilChange, HActionType::PauseUntilChange>
 {
 public:
     APauseUntilChange();
-    APauseUntilChange(const APauseUntilChange& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::PauseUntilChange; }
     QString InternalGetActionDescriptionString() const override;
 
     float DoAction() override;
@@ -52,6 +46,7 @@ public:
     static std::optional<QString> CurrentState(PauseUntilChangeActionType kind);
 
 private:
+    friend HActionOf;
     static const PlistFields<APauseUntilChange>& Fields();
 
     PauseUntilChangeActionType mChangeActionType = kPauseUntilChangeClipboard;
