@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum SemaphoreAction : int32_t
@@ -23,17 +23,11 @@ inline constexpr PlistEnumName<SemaphoreAction> kSemaphoreActionNames[] = {
 };
 inline constexpr PlistEnum<SemaphoreAction> kSemaphoreActions{kSemaphoreActionNames, kSemaphoreLock};
 
-class ASemaphore : public HBaseAction
+class ASemaphore : public HActionOf<ASemaphore, HActionType::Semaphore>
 {
 public:
     ASemaphore() = default;
-    ASemaphore(const ASemaphore& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Semaphore; }
     QString GetActionTitle() const override;
     QString InternalGetActionDescriptionString() const override;
 
@@ -51,6 +45,9 @@ protected:
     bool CanFailWithSettings() const override { return mKind == kSemaphoreUnlock; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<ASemaphore>& Fields();
+
     SemaphoreAction mKind = kSemaphoreLock;
     QString mName = QStringLiteral("Semaphore Name");
     QString mExpandedName;

@@ -6,20 +6,14 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
 
-class AThrow : public HBaseAction
+class AThrow : public HActionOf<AThrow, HActionType::Throw>
 {
 public:
     AThrow() = default;
-    AThrow(const AThrow& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when the text is missing.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Throw; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -31,5 +25,10 @@ public:
     void SetText(const QString& text) { mText = text; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AThrow>& Fields();
+    // Throws XException when the text is missing.
+    void LoadOtherKeys(const QVariantMap& dictionary);
+
     QString mText = QStringLiteral("%ActionResult%");
 };
