@@ -19,6 +19,7 @@ public:
     AExecuteSubroutine() = default;
     AExecuteSubroutine(const AExecuteSubroutine& other);
 
+    // Hand-written: parameters and result variable are sub-objects, and tests extend it by copying.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     // Throws XException when the macro UID is missing.

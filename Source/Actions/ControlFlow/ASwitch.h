@@ -15,6 +15,7 @@ public:
     ASwitch();
     ASwitch(const ASwitch& other);
 
+    // Hand-written: its keys are the text source's and the cases, both whole sub-objects.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     void InitializeFromDictionary(const QVariantMap& dictionary) override;

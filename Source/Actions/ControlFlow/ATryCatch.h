@@ -23,6 +23,7 @@ public:
     ATryCatch() = default;
     ATryCatch(const ATryCatch& other);
 
+    // Hand-written: its only keys are the two action lists, and tests extend it by copying.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     void InitializeFromDictionary(const QVariantMap& dictionary) override;

@@ -16,6 +16,7 @@ public:
     AWhile() = default;
     AWhile(const AWhile& other);
 
+    // Hand-written: Until extends it, so it cannot take the type and clone of HActionOf.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     // Throws XException when the dictionary has no conditions.

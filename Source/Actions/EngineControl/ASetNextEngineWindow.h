@@ -49,6 +49,7 @@ public:
     ASetNextEngineWindow() = default;
     ASetNextEngineWindow(const ASetNextEngineWindow& other) = default;
 
+    // Hand-written: its keys live in the shared SetNextEngineWindowInfo, which a field list cannot name.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     // Throws XException "good" without a known Action.
