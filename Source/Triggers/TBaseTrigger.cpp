@@ -9,6 +9,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Triggers/TTriggerOwner.h"
 #include "Triggers/TTriggerTypeRows.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -151,7 +152,8 @@ bool TBaseTrigger::MatchesHotKey(uint32_t, uint32_t) const
 
 QString TBaseTrigger::GetTriggerTypeDescription() const
 {
-    return TTriggerFactory::GetTriggerTypeDescription(GetTriggerType());
+    // The type's own title key, from its row in the type table.
+    return qvr::localized(TTriggerFactory::GetTriggerTitleKey(GetTriggerType()));
 }
 
 QString TBaseTrigger::GetShortDescription() const

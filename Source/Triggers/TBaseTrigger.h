@@ -123,6 +123,7 @@ public:
 
     // ---- Descriptions
 
+    // The title of the type, by the title key of its row in the type table.
     virtual QString GetTriggerTypeDescription() const;
     virtual QString GetDescription() const = 0;
     virtual QString GetShortDescription() const;

@@ -13,11 +13,6 @@ std::unique_ptr<TBaseTrigger> TClipboardFilterTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TClipboardFilterTrigger(*this));
 }
 
-QString TClipboardFilterTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tClipboardFilterTriggerTitle"));
-}
-
 QString TClipboardFilterTrigger::GetDescription() const
 {
     return qvr::localized(QStringLiteral("tClipboardFilterTrigger_LongDescription"));

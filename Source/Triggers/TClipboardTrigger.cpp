@@ -13,11 +13,6 @@ std::unique_ptr<TBaseTrigger> TClipboardTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TClipboardTrigger(*this));
 }
 
-QString TClipboardTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tClipboardTriggerTitle"));
-}
-
 QString TClipboardTrigger::GetDescription() const
 {
     return qvr::localized(QStringLiteral("tClipboardTrigger_LongDescription"));

@@ -70,11 +70,6 @@ long TCronTrigger::CompareWithSame(const TBaseTrigger& other) const
     return QVLocalizedStandardCompare(mCronText, that->mCronText);
 }
 
-QString TCronTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tCronTriggerTitle"));
-}
-
 QString TCronTrigger::GetDescription() const
 {
     return QVFormat(qvr::localized(QStringLiteral("tCronTriggerFormat")), mCronText);

@@ -13,11 +13,6 @@ std::unique_ptr<TBaseTrigger> TDraggedFileTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TDraggedFileTrigger(*this));
 }
 
-QString TDraggedFileTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tDraggedFileTriggerTitle"));
-}
-
 QString TDraggedFileTrigger::GetDescription() const
 {
     return qvr::localized(QStringLiteral("tDraggedFileTrigger_LongDescription"));

@@ -16,7 +16,6 @@ public:
     std::unique_ptr<TBaseTrigger> Clone() const override;
     TDraggedFileTrigger* GetAsDraggedFileTrigger() override { return this; }
 
-    QString GetTriggerTypeDescription() const override;
     QString GetDescription() const override;
     QString GetShortDescription() const override;
 };

@@ -45,11 +45,6 @@ std::unique_ptr<TBaseTrigger> TFolderTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TFolderTrigger(*this));
 }
 
-QString TFolderTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tFolderTriggerTitle"));
-}
-
 QString TFolderTrigger::GetDescription() const
 {
     const QString key =

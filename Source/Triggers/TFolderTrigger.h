@@ -19,7 +19,6 @@ public:
     // Keeps the interest's UID.
     std::unique_ptr<TBaseTrigger> Clone() const override;
 
-    QString GetTriggerTypeDescription() const override;
     QString GetDescription() const override;
     QString GetShortDescription() const override;
 

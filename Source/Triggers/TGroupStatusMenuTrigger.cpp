@@ -46,11 +46,6 @@ long TGroupStatusMenuTrigger::CompareWithSame(const TBaseTrigger& other) const
     return byDisplay < 0 ? -1 : byDisplay > 0 ? 1 : 0;
 }
 
-QString TGroupStatusMenuTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(TTriggerFactory::GetTriggerTitleKey(kTriggerTypeGroupStatusMenu));
-}
-
 QString TGroupStatusMenuTrigger::GetShortDescription() const
 {
     return qvr::localized(QStringLiteral("tGroupStatusMenuTrigger_ShortDescription"));

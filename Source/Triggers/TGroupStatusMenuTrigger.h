@@ -18,7 +18,6 @@ public:
     long CompareWithSame(const TBaseTrigger& other) const override;
     std::unique_ptr<TBaseTrigger> Clone() const override;
 
-    QString GetTriggerTypeDescription() const override;
     // Chosen by whether the macro's group shows a status menu and by auto run.
     QString GetDescription() const override;
     QString GetShortDescription() const override;

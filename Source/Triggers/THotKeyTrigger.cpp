@@ -178,11 +178,6 @@ QString THotKeyTrigger::GetKeystrokeText(KeyTextFormat format) const
     return SystemDefinedKeys::GetKeystrokeText(mModifiers, mKeyCode, format);
 }
 
-QString THotKeyTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tHotKeyTriggerTitle"));
-}
-
 QString THotKeyTrigger::GetShortDescription() const
 {
     return GetKeystrokeText(KeyTextFormatShort);

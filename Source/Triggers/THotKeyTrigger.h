@@ -39,7 +39,6 @@ public:
     void TriggerReleased() override { mReenableKey = 0; }
     void UnRegister() override;
 
-    QString GetTriggerTypeDescription() const override;
     QString GetDescription() const override;
     QString GetShortDescription() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;

@@ -13,11 +13,6 @@ std::unique_ptr<TBaseTrigger> TMacroPaletteTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TMacroPaletteTrigger(*this));
 }
 
-QString TMacroPaletteTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(TTriggerFactory::GetTriggerTitleKey(kTriggerTypeMacroPalette));
-}
-
 QString TMacroPaletteTrigger::GetDescription() const
 {
     return qvr::localized(QStringLiteral("tMacroPaletteTrigger_LongDescription"));

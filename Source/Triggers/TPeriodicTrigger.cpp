@@ -67,11 +67,6 @@ long TPeriodicTrigger::CompareWithSame(const TBaseTrigger& other) const
     return 0;
 }
 
-QString TPeriodicTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tPeriodicTriggerTitle"));
-}
-
 QString TPeriodicTrigger::GetDescription() const
 {
     const QString window = QVFormat(qvr::localized(QStringLiteral("tPeriodicTrigger_TimeBetweenFormat")),

@@ -20,7 +20,6 @@ public:
     long CompareWithSame(const TBaseTrigger& other) const override;
     std::unique_ptr<TBaseTrigger> Clone() const override;
     TriggerType GetTriggerType() const override { return kTriggerTypePeriodic; }
-    QString GetTriggerTypeDescription() const override;
     QString GetDescription() const override;
     QString GetShortDescription() const override;
 

@@ -13,11 +13,6 @@ std::unique_ptr<TBaseTrigger> TPublicWebTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TPublicWebTrigger(*this));
 }
 
-QString TPublicWebTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tPublicWebTriggerTitle"));
-}
-
 QString TPublicWebTrigger::GetDescription() const
 {
     return qvr::localized(QStringLiteral("tPublicWebTrigger_LongDescription"));

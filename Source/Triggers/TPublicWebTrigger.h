@@ -16,7 +16,6 @@ public:
     long CompareWithSame(const TBaseTrigger&) const override { return 0; }
     std::unique_ptr<TBaseTrigger> Clone() const override;
 
-    QString GetTriggerTypeDescription() const override;
     QString GetDescription() const override;
     QString GetShortDescription() const override;
 };

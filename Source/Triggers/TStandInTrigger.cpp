@@ -56,11 +56,6 @@ std::unique_ptr<TBaseTrigger> TStandInTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TStandInTrigger(*this));
 }
 
-QString TStandInTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(TTriggerFactory::GetTriggerTitleKey(GetTriggerType()));
-}
-
 QVariant TStandInTrigger::DictionaryValue(QStringView key) const
 {
     return mDictionary.IsNull() ? mUnpackedDictionary.value(key.toString()) : mDictionary.Value(key);

@@ -13,11 +13,6 @@ std::unique_ptr<TBaseTrigger> TStatusMenuTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TStatusMenuTrigger(*this));
 }
 
-QString TStatusMenuTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(TTriggerFactory::GetTriggerTitleKey(kTriggerTypeStatusMenu));
-}
-
 QString TStatusMenuTrigger::GetDescription() const
 {
     return qvr::localized(QStringLiteral("tStatusMenuTrigger_LongDescription"));

@@ -67,11 +67,6 @@ void TSubroutineTrigger::SetParameters(const QStringList& parameters)
     mParameters.swap(containers);
 }
 
-QString TSubroutineTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tSubroutineTriggerTitle"));
-}
-
 QString TSubroutineTrigger::GetDescription() const
 {
     return qvr::localized(QStringLiteral("tSubroutineTrigger_LongDescription"));

@@ -22,7 +22,6 @@ public:
     std::unique_ptr<TBaseTrigger> Clone() const override;
     TSubroutineTrigger* GetSubroutineTrigger() override { return this; }
 
-    QString GetTriggerTypeDescription() const override;
     QString GetDescription() const override;
     QString GetShortDescription() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;

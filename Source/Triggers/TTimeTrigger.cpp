@@ -80,11 +80,6 @@ long TTimeTrigger::CompareWithSame(const TBaseTrigger& other) const
     return 0;
 }
 
-QString TTimeTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tTimeTriggerTitle"));
-}
-
 QString TTimeTrigger::GetDescription() const
 {
     return QVFormat(qvr::localized(QStringLiteral("tTimeTrigger_ExecuteAtDescFormat")),

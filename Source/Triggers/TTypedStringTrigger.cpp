@@ -97,11 +97,6 @@ std::unique_ptr<TBaseTrigger> TTypedStringTrigger::Clone() const
     return std::unique_ptr<TBaseTrigger>(new TTypedStringTrigger(*this));
 }
 
-QString TTypedStringTrigger::GetTriggerTypeDescription() const
-{
-    return qvr::localized(QStringLiteral("tTypedStringTriggerTitle"));
-}
-
 QString TTypedStringTrigger::GetShortDescription() const
 {
     return TTypedStringTriggerManager::GetTypedStringForDisplay(mTypedString, false);

@@ -38,7 +38,6 @@ public:
     bool TriggerIsUseless() const override { return mTypedString.isEmpty(); }
     int SimulateDeletes() const override { return mSimulateDeletes ? int(mDeletes) : 0; }
 
-    QString GetTriggerTypeDescription() const override;
     QString GetDescription() const override;
     QString GetShortDescription() const override;
 

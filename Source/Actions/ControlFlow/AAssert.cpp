@@ -14,22 +14,24 @@ QV_DEFINE_ACTION_MAKER(AAssert)
     return std::make_unique<AAssert>();
 }
 
-void AAssert::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<AAssert>& AAssert::Fields()
+{
+    // Its one key, the conditions, is read by the hooks.
+    static const PlistFields<AAssert> fields{};
+    return fields;
+}
+
+void AAssert::SaveOtherKeys(QVariantMap& dictionary) const
 {
     dictionary.insert(kConditionsKey, mConditions.CopyToPropertyList());
 }
 
-void AAssert::InitializeFromDictionary(const QVariantMap& dictionary)
+void AAssert::LoadOtherKeys(const QVariantMap& dictionary)
 {
     const QVariant conditions = dictionary.value(kConditionsKey);
     if (conditions.typeId() != QMetaType::QVariantMap)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Conditions\"), conditions )"));
     mConditions.LoadFromPropertyList(conditions);
-}
-
-std::unique_ptr<HBaseAction> AAssert::Clone() const
-{
-    return std::make_unique<AAssert>(*this);
 }
 
 QString AAssert::InternalGetActionDescriptionString() const

@@ -3,21 +3,15 @@
 
 #include <memory>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Conditions/CConditionList.h"
+#include "XCAF/XPlistFields.h"
 
-class AAssert : public HBaseAction
+class AAssert : public HActionOf<AAssert, HActionType::Assert>
 {
 public:
     AAssert() = default;
-    AAssert(const AAssert& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when the dictionary has no conditions.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Assert; }
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -26,11 +20,15 @@ public:
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
     bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info) override;
     void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info) override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     CConditionList& GetConditions() { return mConditions; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AAssert>& Fields();
+    // The conditions are a whole sub-object, without which the action drops (XException).
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const AAssert& from) { mConditions = from.mConditions; }
     CConditionList mConditions;
 };

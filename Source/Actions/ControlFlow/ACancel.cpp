@@ -30,26 +30,6 @@ const PlistFields<ACancel>& ACancel::Fields()
     return fields;
 }
 
-ACancel::ACancel(const ACancel& other) : HBaseAction(other)
-{
-    Fields().Copy(other, *this);
-}
-
-void ACancel::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void ACancel::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ACancel::Clone() const
-{
-    return std::make_unique<ACancel>(*this);
-}
-
 QString ACancel::GetActionTitle() const
 {
     return qvr::localized(QVFormat("Cancel%@Title", kCancelActionTypes.StoredName(mKind)));

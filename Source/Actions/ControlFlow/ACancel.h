@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum CancelActionType : int32_t
@@ -34,17 +34,11 @@ inline constexpr PlistEnumName<CancelActionType> kCancelActionTypeTypeNames[] = 
 // running macro.
 inline constexpr PlistEnum<CancelActionType> kCancelActionTypes{kCancelActionTypeTypeNames, kCancelThisMacro};
 
-class ACancel : public HBaseAction
+class ACancel : public HActionOf<ACancel, HActionType::Cancel>
 {
 public:
     explicit ACancel(CancelActionType kind = kCancelThisMacro) : mKind(kind) {}
-    ACancel(const ACancel& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Cancel; }
     QString GetActionTitle() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -61,6 +55,7 @@ public:
     void SetInstance(const QString& instance) { mInstance = instance; }
 
 private:
+    friend HActionOf;
     static const PlistFields<ACancel>& Fields();
 
     CancelActionType mKind;

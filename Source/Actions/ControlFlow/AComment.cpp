@@ -33,15 +33,21 @@ QV_DEFINE_ACTION_MAKER(AComment)
 
 AComment::AComment() : mTitle(DefaultTitle()), mStyledText(DefaultText()) {}
 
-void AComment::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<AComment>& AComment::Fields()
 {
-    dictionary.insert(kTitleKey, mTitle);
+    static const PlistFields<AComment> fields{
+        PlistKey<&AComment::mTitle>(kTitleKey, DefaultTitle(), PlistWrite::Always),
+    };
+    return fields;
+}
+
+void AComment::SaveOtherKeys(QVariantMap& dictionary) const
+{
     dictionary.insert(kStyledTextKey, mStyledText.qvr_savedData());
 }
 
-void AComment::InitializeFromDictionary(const QVariantMap& dictionary)
+void AComment::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTitle = PlistString(dictionary.value(kTitleKey)).value_or(DefaultTitle());
     std::optional<QVStyledText> text;
     const QVariant styled = dictionary.value(kStyledTextKey);
     if (styled.typeId() == QMetaType::QByteArray)
@@ -55,11 +61,6 @@ void AComment::InitializeFromDictionary(const QVariantMap& dictionary)
         text->setWasPlainText(true);
     }
     mStyledText = text ? *text : DefaultText();
-}
-
-std::unique_ptr<HBaseAction> AComment::Clone() const
-{
-    return std::make_unique<AComment>(*this);
 }
 
 QString AComment::InternalGetActionDescriptionString() const

@@ -5,21 +5,15 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Utility/Text/QVStyledText.h"
+#include "XCAF/XPlistFields.h"
 
-class AComment : public HBaseAction
+class AComment : public HActionOf<AComment, HActionType::Comment>
 {
 public:
     AComment();
-    AComment(const AComment& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when neither the styled text nor a legacy plain text can be read.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Comment; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -31,6 +25,13 @@ public:
     void SetStyledText(const QVStyledText& text) { mStyledText = text; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AComment>& Fields();
+    // The styled text is a whole sub-object; files of old versions held plain text instead,
+    // and a comment with neither drops (XException).
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const AComment& from) { mStyledText = from.mStyledText; }
     QString mTitle;
     QVStyledText mStyledText;
 };

@@ -38,26 +38,10 @@ const PlistFields<AExecuteMacro>& AExecuteMacro::Fields()
     return fields;
 }
 
-AExecuteMacro::AExecuteMacro(const AExecuteMacro& other) : HBaseAction(other)
-{
-    Fields().Copy(other, *this);
-}
-
-void AExecuteMacro::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void AExecuteMacro::InitializeFromDictionary(const QVariantMap& dictionary)
+void AExecuteMacro::LoadOtherKeys(const QVariantMap& dictionary)
 {
     if (!PlistIsString(dictionary.value(kMacroUIDKey)))
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"MacroUID\"), macroUID )"));
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> AExecuteMacro::Clone() const
-{
-    return std::make_unique<AExecuteMacro>(*this);
 }
 
 QString AExecuteMacro::InternalGetActionDescriptionString() const

@@ -7,23 +7,16 @@
 #include <QString>
 
 #include "Actions/Framework/ActionTrackingIDContainer.h"
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 
 // The deepest that synchronous macro and subroutine calls nest; the next call fails.
 inline constexpr int kMaximumMacroCallDepth = 100;
 
-class AExecuteMacro : public HBaseAction
+class AExecuteMacro : public HActionOf<AExecuteMacro, HActionType::ExecuteMacro>
 {
 public:
     AExecuteMacro() = default;
-    AExecuteMacro(const AExecuteMacro& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when the macro UID is missing.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::ExecuteMacro; }
     QString InternalGetActionDescriptionString() const override;
     XIcon GetActionDescriptionXIconSeenMacros(HMacroSeenSet& seen) const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
@@ -33,10 +26,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     const QString& GetMacroUID() const { return mMacroUID; }
     void SetMacroUID(const QString& uid) { mMacroUID = uid; }
@@ -48,7 +37,10 @@ public:
     void SetParameter(const QString& parameter) { mParameter = parameter; }
 
 private:
+    friend HActionOf;
     static const PlistFields<AExecuteMacro>& Fields();
+    // Throws XException when the macro UID is missing.
+    void LoadOtherKeys(const QVariantMap& dictionary);
 
     ActionTrackingIDContainer mTracking;
     QString mMacroUID = QStringLiteral("");

@@ -19,6 +19,7 @@ public:
     AExecuteSubroutine() = default;
     AExecuteSubroutine(const AExecuteSubroutine& other);
 
+    // Hand-written: parameters and result variable are sub-objects, and tests extend it by copying.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     // Throws XException when the macro UID is missing.
@@ -34,10 +35,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     // The value of the Return action that ended the subroutine this action waits for.
     bool IsSubroutineCall() const override { return true; }

@@ -23,25 +23,24 @@ QV_DEFINE_ACTION_MAKER(AFor)
     return std::make_unique<AFor>();
 }
 
-AFor::AFor(const AFor& other)
-    : HBaseAction(other), HAppleScriptActionList(other), mVariable(other.mVariable),
-      mCollections(other.mCollections), mActions(other.mActions), mDisplayProgress(other.mDisplayProgress)
+const PlistFields<AFor>& AFor::Fields()
 {
+    static const PlistFields<AFor> fields{
+        PlistKey<&AFor::mDisplayProgress>(kDisplayProgressKey, false),
+    };
+    return fields;
 }
 
-void AFor::SaveToDictionary(QVariantMap& dictionary) const
+void AFor::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mVariable.SaveToDictionary(dictionary, kVariableKey);
-    if (mDisplayProgress)
-        dictionary.insert(kDisplayProgressKey, true);
     dictionary.insert(kCollectionsKey, mCollections.CopyToPropertyList());
     mActions.Save(dictionary, HActionListKeys::Actions());
 }
 
-void AFor::InitializeFromDictionary(const QVariantMap& dictionary)
+void AFor::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
-    mDisplayProgress = PlistBool(dictionary.value(kDisplayProgressKey)).value_or(false);
     const QVariant collections = dictionary.value(kCollectionsKey);
     if (collections.typeId() != QMetaType::QVariantMap)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Collections\"), collections )"));
@@ -49,11 +48,12 @@ void AFor::InitializeFromDictionary(const QVariantMap& dictionary)
     mActions.Load(dictionary, HActionListKeys::Actions());
 }
 
-std::unique_ptr<HBaseAction> AFor::Clone() const
+void AFor::CopyOtherMembers(const AFor& from)
 {
-    auto copy = std::make_unique<AFor>(*this);
-    copy->mActions.Detach();
-    return copy;
+    mVariable = from.mVariable;
+    mCollections = from.mCollections;
+    mActions = from.mActions;
+    mActions.Detach();
 }
 
 QString AFor::InternalGetActionDescriptionString() const

@@ -11,13 +11,14 @@
 #include <QStringList>
 
 #include "Actions/Framework/ActionTrackingIDContainer.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/HAppleScriptActionList.h"
-#include "Actions/Framework/HBaseAction.h"
 #include "Actions/Framework/HNestedActionList.h"
 #include "Actions/Sources/VariableContainer.h"
 #include "Collections/CCollectionList.h"
+#include "XCAF/XPlistFields.h"
 
-class AFor : public HBaseAction, public HAppleScriptActionList
+class AFor : public HActionOf<AFor, HActionType::For>, public HAppleScriptActionList
 {
 public:
     // The most items gathered in one poll, so that a long collection never holds up the other
@@ -25,14 +26,7 @@ public:
     static constexpr int kGatherPerPoll = 21;
 
     AFor() = default;
-    AFor(const AFor& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when the dictionary has no collections.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::For; }
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     bool IsLoop() const override { return true; }
@@ -40,8 +34,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void AddMatchStrings(StringSearchee& searchee) const override;
     void DoForEverySubAction(const Block& block) const override;
@@ -61,6 +53,13 @@ public:
     QString ProgressTitle() const;
 
 private:
+    friend HActionOf;
+    static const PlistFields<AFor>& Fields();
+    // The variable, the collections (without which the action drops, XException) and the
+    // action list are whole sub-objects.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const AFor& from);
     // Sets the variable to `item` and starts a pass.
     void RunPass(const QString& item);
     void ShowProgress(double progress);

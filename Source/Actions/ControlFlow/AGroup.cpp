@@ -17,31 +17,28 @@ QV_DEFINE_ACTION_MAKER(AGroup)
     return std::make_unique<AGroup>();
 }
 
-AGroup::AGroup(const AGroup& other)
-    : HBaseAction(other), HAppleScriptActionList(other), mActions(other.mActions),
-      mDisplayProgress(other.mDisplayProgress)
+const PlistFields<AGroup>& AGroup::Fields()
 {
+    static const PlistFields<AGroup> fields{
+        PlistKey<&AGroup::mDisplayProgress>(kDisplayProgressKey, false),
+    };
+    return fields;
 }
 
-void AGroup::SaveToDictionary(QVariantMap& dictionary) const
+void AGroup::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mActions.Save(dictionary, HActionListKeys::Actions());
-    if (mDisplayProgress)
-        dictionary.insert(kDisplayProgressKey, true);
 }
 
-void AGroup::InitializeFromDictionary(const QVariantMap& dictionary)
+void AGroup::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mActions.Load(dictionary, HActionListKeys::Actions());
-    if (const std::optional<bool> display = PlistBool(dictionary.value(kDisplayProgressKey)))
-        mDisplayProgress = *display;
 }
 
-std::unique_ptr<HBaseAction> AGroup::Clone() const
+void AGroup::CopyOtherMembers(const AGroup& from)
 {
-    auto copy = std::make_unique<AGroup>(*this);
-    copy->mActions.Detach();
-    return copy;
+    mActions = from.mActions;
+    mActions.Detach();
 }
 
 QString AGroup::ProgressTitle() const

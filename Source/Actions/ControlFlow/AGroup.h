@@ -7,27 +7,19 @@
 #include <QString>
 
 #include "Actions/Framework/ActionTrackingIDContainer.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/HAppleScriptActionList.h"
-#include "Actions/Framework/HBaseAction.h"
 #include "Actions/Framework/HNestedActionList.h"
+#include "XCAF/XPlistFields.h"
 
-class AGroup : public HBaseAction, public HAppleScriptActionList
+class AGroup : public HActionOf<AGroup, HActionType::Group>, public HAppleScriptActionList
 {
 public:
     AGroup() = default;
-    AGroup(const AGroup& other);
-
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Group; }
 
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void DoForEverySubAction(const Block& block) const override;
     void AddMatchStringsForSubActions(StringSearchee& searchee) const override;
@@ -43,6 +35,12 @@ public:
     QString ProgressTitle() const;
 
 private:
+    friend HActionOf;
+    static const PlistFields<AGroup>& Fields();
+    // The nested action list is a whole sub-object.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const AGroup& from);
     void CloseProgress();
 
     ActionTrackingIDContainer mTracking;

@@ -14,19 +14,20 @@ QV_DEFINE_ACTION_MAKER(AIfThenElse)
     return std::make_unique<AIfThenElse>();
 }
 
-AIfThenElse::AIfThenElse(const AIfThenElse& other)
-    : HBaseAction(other), mConditions(other.mConditions), mThen(other.mThen), mElse(other.mElse)
+const PlistFields<AIfThenElse>& AIfThenElse::Fields()
 {
+    static const PlistFields<AIfThenElse> fields{};
+    return fields;
 }
 
-void AIfThenElse::SaveToDictionary(QVariantMap& dictionary) const
+void AIfThenElse::SaveOtherKeys(QVariantMap& dictionary) const
 {
     dictionary.insert(kConditionsKey, mConditions.CopyToPropertyList());
     mThen.Save(dictionary, HActionListKeys::ThenActions());
     mElse.Save(dictionary, HActionListKeys::ElseActions());
 }
 
-void AIfThenElse::InitializeFromDictionary(const QVariantMap& dictionary)
+void AIfThenElse::LoadOtherKeys(const QVariantMap& dictionary)
 {
     const QVariant conditions = dictionary.value(kConditionsKey);
     if (conditions.typeId() != QMetaType::QVariantMap)
@@ -36,12 +37,13 @@ void AIfThenElse::InitializeFromDictionary(const QVariantMap& dictionary)
     mElse.Load(dictionary, HActionListKeys::ElseActions());
 }
 
-std::unique_ptr<HBaseAction> AIfThenElse::Clone() const
+void AIfThenElse::CopyOtherMembers(const AIfThenElse& from)
 {
-    auto copy = std::make_unique<AIfThenElse>(*this);
-    copy->mThen.Detach();
-    copy->mElse.Detach();
-    return copy;
+    mConditions = from.mConditions;
+    mThen = from.mThen;
+    mThen.Detach();
+    mElse = from.mElse;
+    mElse.Detach();
 }
 
 QString AIfThenElse::InternalGetActionDescriptionString() const

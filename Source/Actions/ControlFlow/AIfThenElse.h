@@ -4,30 +4,22 @@
 #include <memory>
 
 #include "Actions/Framework/ActionTrackingIDContainer.h"
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/HNestedActionList.h"
 #include "Conditions/CConditionList.h"
+#include "XCAF/XPlistFields.h"
 
-class AIfThenElse : public HBaseAction
+class AIfThenElse : public HActionOf<AIfThenElse, HActionType::IfThenElse>
 {
 public:
     AIfThenElse() = default;
-    AIfThenElse(const AIfThenElse& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when the dictionary has no conditions.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::IfThenElse; }
     QString InternalGetActionDescriptionString() const override;
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
     bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info) override;
     void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info) override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void AddMatchStrings(StringSearchee& searchee) const override;
     void DoForEverySubAction(const Block& block) const override;
@@ -39,6 +31,14 @@ public:
     virtual std::shared_ptr<HActionList> GetElseActionList() const { return mElse.List(); }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AIfThenElse>& Fields();
+    // The conditions, without which the action drops (XException), and the two action lists are whole
+    // sub-objects.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const AIfThenElse& from);
+
     ActionTrackingIDContainer mTracking;
     bool mExecuting = false;
     CConditionList mConditions;

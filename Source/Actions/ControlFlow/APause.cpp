@@ -36,8 +36,6 @@ QV_DEFINE_ACTION_MAKER(APause)
     return std::make_unique<APause>();
 }
 
-APause::APause() = default;
-
 const PlistFields<APause>& APause::Fields()
 {
     static const PlistFields<APause> fields{
@@ -47,27 +45,11 @@ const PlistFields<APause>& APause::Fields()
     return fields;
 }
 
-APause::APause(const APause& other) : HBaseAction(other)
+void APause::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    Fields().Copy(other, *this);
-}
-
-void APause::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void APause::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    Fields().Load(*this, dictionary);
     if (!PlistIsString(dictionary.value(kTimeKey)))
         if (const std::optional<double> seconds = PlistReal(dictionary.value(kLegacySecondsKey)))
             mTime = Calculate::DoubleValue(*seconds);
-}
-
-std::unique_ptr<HBaseAction> APause::Clone() const
-{
-    return std::make_unique<APause>(*this);
 }
 
 QStringList APause::GetAddActionByNameExtraSearchString() const

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum PauseUnitType : int32_t
@@ -24,17 +24,9 @@ inline constexpr PlistEnumName<PauseUnitType> kPauseUnitTypeNames[] = {
 };
 inline constexpr PlistEnum<PauseUnitType> kPauseUnits{kPauseUnitTypeNames, kPauseUnitSeconds};
 
-class APause : public HBaseAction
+class APause : public HActionOf<APause, HActionType::Pause>
 {
 public:
-    APause();
-    APause(const APause& other);
-
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Pause; }
     QStringList GetAddActionByNameExtraSearchString() const override;
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -45,18 +37,16 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
 
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return false; }
-
     QString GetPauseTime() const { return mTime; }
     void SetPauseTime(const QString& time) { mTime = time; }
     PauseUnitType GetPauseUnit() const { return mUnit; }
     void SetPauseUnit(PauseUnitType unit) { mUnit = unit; }
 
 private:
+    friend HActionOf;
     static const PlistFields<APause>& Fields();
+    // Files of old versions stored a number of seconds, read only without a time.
+    void LoadOtherKeys(const QVariantMap& dictionary);
 
     double mEndTime = 0;
     QString mTime = QStringLiteral("1.5");

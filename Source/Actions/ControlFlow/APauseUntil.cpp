@@ -28,30 +28,25 @@ QV_DEFINE_ACTION_MAKER(APauseUntil)
     return std::make_unique<APauseUntil>();
 }
 
-APauseUntil::APauseUntil(const APauseUntil& other)
-    : HBaseAction(other), mReduceCPUUsage(other.mReduceCPUUsage), mConditions(other.mConditions)
+const PlistFields<APauseUntil>& APauseUntil::Fields()
 {
+    static const PlistFields<APauseUntil> fields{
+        PlistKey<&APauseUntil::mReduceCPUUsage>(kReduceCPUUsageKey, true),
+    };
+    return fields;
 }
 
-void APauseUntil::SaveToDictionary(QVariantMap& dictionary) const
+void APauseUntil::SaveOtherKeys(QVariantMap& dictionary) const
 {
     dictionary.insert(kConditionsKey, mConditions.CopyToPropertyList());
-    if (!mReduceCPUUsage)
-        dictionary.insert(kReduceCPUUsageKey, false);
 }
 
-void APauseUntil::InitializeFromDictionary(const QVariantMap& dictionary)
+void APauseUntil::LoadOtherKeys(const QVariantMap& dictionary)
 {
     const QVariant conditions = dictionary.value(kConditionsKey);
     if (conditions.typeId() != QMetaType::QVariantMap)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Conditions\"), conditions )"));
     mConditions.LoadFromPropertyList(conditions);
-    mReduceCPUUsage = PlistBool(dictionary.value(kReduceCPUUsageKey)).value_or(true);
-}
-
-std::unique_ptr<HBaseAction> APauseUntil::Clone() const
-{
-    return std::make_unique<APauseUntil>(*this);
 }
 
 QString APauseUntil::InternalGetActionDescriptionString() const

@@ -4,21 +4,15 @@
 
 #include <memory>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Conditions/CConditionList.h"
+#include "XCAF/XPlistFields.h"
 
-class APauseUntil : public HBaseAction
+class APauseUntil : public HActionOf<APauseUntil, HActionType::PauseUntil>
 {
 public:
     APauseUntil() = default;
-    APauseUntil(const APauseUntil& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when the dictionary has no conditions.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::PauseUntil; }
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
 
@@ -26,8 +20,6 @@ public:
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
     bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info) override;
     void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info) override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -39,6 +31,12 @@ public:
     static double NextTestTime(double now, double elapsed, bool decided, bool reduceCPUUsage);
 
 private:
+    friend HActionOf;
+    static const PlistFields<APauseUntil>& Fields();
+    // The conditions are a whole sub-object, without which the action drops (XException).
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const APauseUntil& from) { mConditions = from.mConditions; }
     bool mReduceCPUUsage = true;
     CConditionList mConditions;
     double mStartTime = 0;

@@ -75,26 +75,6 @@ const PlistFields<APauseUntilChange>& APauseUntilChange::Fields()
     return fields;
 }
 
-APauseUntilChange::APauseUntilChange(const APauseUntilChange& other) : HBaseAction(other)
-{
-    Fields().Copy(other, *this);
-}
-
-void APauseUntilChange::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void APauseUntilChange::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> APauseUntilChange::Clone() const
-{
-    return std::make_unique<APauseUntilChange>(*this);
-}
-
 QString APauseUntilChange::InternalGetActionDescriptionString() const
 {
     return qvr::localized(

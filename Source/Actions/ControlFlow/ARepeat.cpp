@@ -36,38 +36,33 @@ QV_DEFINE_ACTION_MAKER(ARepeat)
     return std::make_unique<ARepeat>();
 }
 
-ARepeat::ARepeat(const ARepeat& other)
-    : HBaseAction(other), HAppleScriptActionList(other), mActions(other.mActions),
-      mDisplayProgress(other.mDisplayProgress), mCountExpression(other.mCountExpression)
+const PlistFields<ARepeat>& ARepeat::Fields()
 {
+    static const PlistFields<ARepeat> fields{
+        PlistKey<&ARepeat::mCountExpression>(kCountExpressionKey, QStringLiteral("1"), PlistWrite::Always),
+        PlistKey<&ARepeat::mDisplayProgress>(kDisplayProgressKey, false),
+    };
+    return fields;
 }
 
-void ARepeat::SaveToDictionary(QVariantMap& dictionary) const
+void ARepeat::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    dictionary.insert(kCountExpressionKey, mCountExpression);
-    if (mDisplayProgress)
-        dictionary.insert(kDisplayProgressKey, true);
     mActions.Save(dictionary, HActionListKeys::Actions());
 }
 
-void ARepeat::InitializeFromDictionary(const QVariantMap& dictionary)
+void ARepeat::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    if (const std::optional<QString> expression = PlistString(dictionary.value(kCountExpressionKey)))
-        mCountExpression = *expression;
-    else if (const std::optional<double> count = PlistReal(dictionary.value(kLegacyCountKey)))
-        mCountExpression = Calculate::DoubleValue(ClampToInt32(CheckedInteger::FromDouble(*count)));
-    else
-        mCountExpression = QStringLiteral("1");
-    const std::optional<bool> display = PlistBool(dictionary.value(kDisplayProgressKey));
-    mDisplayProgress = display.value_or(false);
     mActions.Load(dictionary, HActionListKeys::Actions());
+    // Files of old versions stored a number, read only without an expression.
+    if (!PlistIsString(dictionary.value(kCountExpressionKey)))
+        if (const std::optional<double> count = PlistReal(dictionary.value(kLegacyCountKey)))
+            mCountExpression = Calculate::DoubleValue(ClampToInt32(CheckedInteger::FromDouble(*count)));
 }
 
-std::unique_ptr<HBaseAction> ARepeat::Clone() const
+void ARepeat::CopyOtherMembers(const ARepeat& from)
 {
-    auto copy = std::make_unique<ARepeat>(*this);
-    copy->mActions.Detach();
-    return copy;
+    mActions = from.mActions;
+    mActions.Detach();
 }
 
 QString ARepeat::InternalGetActionDescriptionString() const

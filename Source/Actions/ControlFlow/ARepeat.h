@@ -7,21 +7,16 @@
 #include <QString>
 
 #include "Actions/Framework/ActionTrackingIDContainer.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/HAppleScriptActionList.h"
-#include "Actions/Framework/HBaseAction.h"
 #include "Actions/Framework/HNestedActionList.h"
+#include "XCAF/XPlistFields.h"
 
-class ARepeat : public HBaseAction, public HAppleScriptActionList
+class ARepeat : public HActionOf<ARepeat, HActionType::Repeat>, public HAppleScriptActionList
 {
 public:
     ARepeat() = default;
-    ARepeat(const ARepeat& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Repeat; }
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     bool IsLoop() const override { return true; }
@@ -29,10 +24,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return false; }
 
     void AddMatchStrings(StringSearchee& searchee) const override;
     void DoForEverySubAction(const Block& block) const override;
@@ -53,6 +44,12 @@ public:
     static int32_t PassCount(double value);
 
 private:
+    friend HActionOf;
+    static const PlistFields<ARepeat>& Fields();
+    // The nested action list is a whole sub-object, and an old count is read only without an expression.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const ARepeat& from);
     void CloseProgress();
 
     ActionTrackingIDContainer mTracking;

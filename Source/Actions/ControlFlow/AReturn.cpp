@@ -18,22 +18,18 @@ QV_DEFINE_ACTION_MAKER(AReturn)
     return std::make_unique<AReturn>();
 }
 
-void AReturn::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<AReturn>& AReturn::Fields()
 {
-    dictionary.insert(kTextKey, mText);
+    static const PlistFields<AReturn> fields{
+        PlistKey<&AReturn::mText>(kTextKey, QStringLiteral("Result"), PlistWrite::Always),
+    };
+    return fields;
 }
 
-void AReturn::InitializeFromDictionary(const QVariantMap& dictionary)
+void AReturn::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    const std::optional<QString> text = PlistString(dictionary.value(kTextKey));
-    if (!text)
+    if (!PlistIsString(dictionary.value(kTextKey)))
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Text\"), newText )"));
-    mText = *text;
-}
-
-std::unique_ptr<HBaseAction> AReturn::Clone() const
-{
-    return std::make_unique<AReturn>(*this);
 }
 
 QString AReturn::InternalGetActionDescriptionString() const

@@ -6,20 +6,14 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
 
-class AReturn : public HBaseAction
+class AReturn : public HActionOf<AReturn, HActionType::Return>
 {
 public:
     AReturn() = default;
-    AReturn(const AReturn& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when the text is missing.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Return; }
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -30,5 +24,10 @@ public:
     void SetText(const QString& text) { mText = text; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AReturn>& Fields();
+    // Throws XException when the text is missing.
+    void LoadOtherKeys(const QVariantMap& dictionary);
+
     QString mText = QStringLiteral("Result");
 };

@@ -18,26 +18,14 @@ QV_DEFINE_ACTION_MAKER(ASemaphore)
     return std::make_unique<ASemaphore>();
 }
 
-ASemaphore::ASemaphore(const ASemaphore& other) : HBaseAction(other), mKind(other.mKind), mName(other.mName)
+const PlistFields<ASemaphore>& ASemaphore::Fields()
 {
-}
-
-void ASemaphore::SaveToDictionary(QVariantMap& dictionary) const
-{
-    dictionary.insert(kSemaphoreActionKey, kSemaphoreActions.StoredName(mKind));
-    dictionary.insert(kSemaphoreNameKey, mName);
-}
-
-void ASemaphore::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    mKind = kSemaphoreActions.Read(dictionary.value(kSemaphoreActionKey));
-    // A stored action without a name has the empty one, unlike a new action.
-    mName = PlistString(dictionary.value(kSemaphoreNameKey)).value_or(QStringLiteral(""));
-}
-
-std::unique_ptr<HBaseAction> ASemaphore::Clone() const
-{
-    return std::make_unique<ASemaphore>(*this);
+    static const PlistFields<ASemaphore> fields{
+        PlistKey<&ASemaphore::mKind>(kSemaphoreActionKey, kSemaphoreActions, PlistWrite::Always),
+        // A stored action without a name has the empty one, unlike a new action.
+        PlistKey<&ASemaphore::mName>(kSemaphoreNameKey, QStringLiteral(""), PlistWrite::Always),
+    };
+    return fields;
 }
 
 QString ASemaphore::GetActionTitle() const

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum SemaphoreAction : int32_t
@@ -23,35 +23,31 @@ inline constexpr PlistEnumName<SemaphoreAction> kSemaphoreActionNames[] = {
 };
 inline constexpr PlistEnum<SemaphoreAction> kSemaphoreActions{kSemaphoreActionNames, kSemaphoreLock};
 
-class ASemaphore : public HBaseAction
+class ASemaphore : public HActionOf<ASemaphore, HActionType::Semaphore>
 {
 public:
     ASemaphore() = default;
-    ASemaphore(const ASemaphore& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Semaphore; }
     QString GetActionTitle() const override;
     QString InternalGetActionDescriptionString() const override;
 
     float DoAction() override;
     bool IsActionCompleted() override;
-    // Only a Lock waits, for an hour by default.
-    bool HasTimeOut() const override { return mKind == kSemaphoreLock; }
-    double DefaultTimeOutPeriod() const override { return 3600; }
-    // Only an Unlock of a semaphore the group does not hold fails.
-    bool ActionCanFail() const override { return mKind == kSemaphoreUnlock; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     SemaphoreAction GetKind() const { return mKind; }
     void SetKind(SemaphoreAction kind) { mKind = kind; }
     QString GetSemaphoreName() const { return mName; }
     void SetSemaphoreName(const QString& name) { mName = name; }
 
+protected:
+    // Only a Lock waits; only an Unlock (of a semaphore the group does not hold) fails.
+    bool HasTimeOutWithSettings() const override { return mKind == kSemaphoreLock; }
+    bool CanFailWithSettings() const override { return mKind == kSemaphoreUnlock; }
+
 private:
+    friend HActionOf;
+    static const PlistFields<ASemaphore>& Fields();
+
     SemaphoreAction mKind = kSemaphoreLock;
     QString mName = QStringLiteral("Semaphore Name");
     QString mExpandedName;

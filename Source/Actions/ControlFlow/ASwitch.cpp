@@ -30,15 +30,20 @@ ASwitch::ASwitch() : mCases(std::make_shared<HCaseEntryList>())
     AddDefaultCaseInEditor(*mCases);
 }
 
-ASwitch::ASwitch(const ASwitch& other) : HBaseAction(other), mSource(other.mSource), mCases(other.mCases) {}
+const PlistFields<ASwitch>& ASwitch::Fields()
+{
+    // Its keys are the text source's and the cases, which the hooks read.
+    static const PlistFields<ASwitch> fields{};
+    return fields;
+}
 
-void ASwitch::SaveToDictionary(QVariantMap& dictionary) const
+void ASwitch::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mSource.SaveToDictionary(dictionary, false);
     dictionary.insert(kCaseEntriesKey, mCases->CopyToPropertyList());
 }
 
-void ASwitch::InitializeFromDictionary(const QVariantMap& dictionary)
+void ASwitch::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mSource.InitializeFromDictionary(dictionary, false);
     auto cases = std::make_shared<HCaseEntryList>();
@@ -47,11 +52,10 @@ void ASwitch::InitializeFromDictionary(const QVariantMap& dictionary)
     mCases = std::move(cases);
 }
 
-std::unique_ptr<HBaseAction> ASwitch::Clone() const
+void ASwitch::CopyOtherMembers(const ASwitch& from)
 {
-    auto copy = std::make_unique<ASwitch>(*this);
-    copy->mCases = std::shared_ptr<HCaseEntryList>(mCases->Clone());
-    return copy;
+    mSource = from.mSource;
+    mCases = std::shared_ptr<HCaseEntryList>(from.mCases->Clone());
 }
 
 QString ASwitch::InternalGetActionDescriptionString() const

@@ -3,23 +3,18 @@
 
 #include <memory>
 
-#include "Actions/Sources/ActionTextSource.h"
-#include "Actions/Framework/ActionTrackingIDContainer.h"
-#include "Actions/Framework/HBaseAction.h"
 #include "Actions/ControlFlow/HCaseEntryList.h"
+#include "Actions/Framework/ActionTrackingIDContainer.h"
+#include "Actions/Framework/HActionOf.h"
+#include "Actions/Sources/ActionTextSource.h"
+#include "XCAF/XPlistFields.h"
 
-class ASwitch : public HBaseAction
+class ASwitch : public HActionOf<ASwitch, HActionType::Switch>
 {
 public:
     // No case in the engine; the editor starts with one default case.
     ASwitch();
-    ASwitch(const ASwitch& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Switch; }
     QString InternalGetActionDescriptionString() const override;
 
     float DoAction() override;
@@ -35,6 +30,13 @@ public:
     const std::shared_ptr<HCaseEntryList>& GetCaseEntries() const { return mCases; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<ASwitch>& Fields();
+    // The text source and the cases are whole sub-objects.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const ASwitch& from);
+
     ActionTrackingIDContainer mTracking;
     ActionTextSource mSource;
     std::shared_ptr<HCaseEntryList> mCases;

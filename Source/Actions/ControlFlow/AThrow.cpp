@@ -17,22 +17,18 @@ QV_DEFINE_ACTION_MAKER(AThrow)
     return std::make_unique<AThrow>();
 }
 
-void AThrow::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<AThrow>& AThrow::Fields()
 {
-    dictionary.insert(kTextKey, mText);
+    static const PlistFields<AThrow> fields{
+        PlistKey<&AThrow::mText>(kTextKey, QStringLiteral("%ActionResult%"), PlistWrite::Always),
+    };
+    return fields;
 }
 
-void AThrow::InitializeFromDictionary(const QVariantMap& dictionary)
+void AThrow::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    const std::optional<QString> text = PlistString(dictionary.value(kTextKey));
-    if (!text)
+    if (!PlistIsString(dictionary.value(kTextKey)))
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Text\"), newText )"));
-    mText = *text;
-}
-
-std::unique_ptr<HBaseAction> AThrow::Clone() const
-{
-    return std::make_unique<AThrow>(*this);
 }
 
 QString AThrow::InternalGetActionDescriptionString() const

@@ -6,32 +6,29 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
 
-class AThrow : public HBaseAction
+class AThrow : public HActionOf<AThrow, HActionType::Throw>
 {
 public:
     AThrow() = default;
-    AThrow(const AThrow& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException when the text is missing.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Throw; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
     // Fails with the expanded text. Password variables are concealed in it: the text is
     // logged and may be shown in a notification.
     float DoAction() override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     const QString& GetText() const { return mText; }
     void SetText(const QString& text) { mText = text; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AThrow>& Fields();
+    // Throws XException when the text is missing.
+    void LoadOtherKeys(const QVariantMap& dictionary);
+
     QString mText = QStringLiteral("%ActionResult%");
 };

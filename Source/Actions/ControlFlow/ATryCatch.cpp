@@ -10,28 +10,35 @@ QV_DEFINE_ACTION_MAKER(ATryCatch)
 }
 
 ATryCatch::ATryCatch(const ATryCatch& other)
-    : HBaseAction(other), mExecutingState(other.mExecutingState), mTry(other.mTry), mCatch(other.mCatch)
+    : HActionOf(other), mExecutingState(other.mExecutingState), mTry(other.mTry), mCatch(other.mCatch)
 {
 }
 
-void ATryCatch::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<ATryCatch>& ATryCatch::Fields()
+{
+    // Its keys are the two action lists, which the hooks read.
+    static const PlistFields<ATryCatch> fields{};
+    return fields;
+}
+
+void ATryCatch::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mTry.Save(dictionary, HActionListKeys::TryActions());
     mCatch.Save(dictionary, HActionListKeys::CatchActions());
 }
 
-void ATryCatch::InitializeFromDictionary(const QVariantMap& dictionary)
+void ATryCatch::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mTry.Load(dictionary, HActionListKeys::TryActions());
     mCatch.Load(dictionary, HActionListKeys::CatchActions());
 }
 
-std::unique_ptr<HBaseAction> ATryCatch::Clone() const
+void ATryCatch::CopyOtherMembers(const ATryCatch& from)
 {
-    auto copy = std::make_unique<ATryCatch>(*this);
-    copy->mTry.Detach();
-    copy->mCatch.Detach();
-    return copy;
+    mTry = from.mTry;
+    mTry.Detach();
+    mCatch = from.mCatch;
+    mCatch.Detach();
 }
 
 QString ATryCatch::InternalGetActionDescriptionString() const

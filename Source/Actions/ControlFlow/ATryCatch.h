@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "Actions/Framework/ActionTrackingIDContainer.h"
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/HNestedActionList.h"
+#include "XCAF/XPlistFields.h"
 
 enum class TryCatchExecutingState : int32_t
 {
@@ -17,25 +18,19 @@ enum class TryCatchExecutingState : int32_t
     kCatch = 3,
 };
 
-class ATryCatch : public HBaseAction
+class ATryCatch : public HActionOf<ATryCatch, HActionType::TryCatch>
 {
 public:
     ATryCatch() = default;
+    // For the actions that tests script on top of it; Clone copies through the field list.
     ATryCatch(const ATryCatch& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::TryCatch; }
     QString InternalGetActionDescriptionString() const override;
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
     bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info) override;
     void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info) override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void DoForEverySubAction(const Block& block) const override;
     void AddMatchStringsForSubActions(StringSearchee& searchee) const override;
@@ -51,6 +46,13 @@ public:
     TryCatchExecutingState GetExecutingState() const { return mExecutingState; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<ATryCatch>& Fields();
+    // The two action lists are whole sub-objects.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const ATryCatch& from);
+
     ActionTrackingIDContainer mTracking;
     TryCatchExecutingState mExecutingState = TryCatchExecutingState::kNotStarted;
     HNestedActionList mTry;

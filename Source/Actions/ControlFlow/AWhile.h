@@ -16,6 +16,7 @@ public:
     AWhile() = default;
     AWhile(const AWhile& other);
 
+    // Hand-written: Until extends it, so it cannot take the type and clone of HActionOf.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     // Throws XException when the dictionary has no conditions.
@@ -30,8 +31,6 @@ public:
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
     bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info) override;
     void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info) override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void AddMatchStrings(StringSearchee& searchee) const override;
     void DoForEverySubAction(const Block& block) const override;

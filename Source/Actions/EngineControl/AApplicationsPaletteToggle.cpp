@@ -16,19 +16,13 @@ QV_DEFINE_ACTION_MAKER(AApplicationsPaletteToggle)
     return std::make_unique<AApplicationsPaletteToggle>();
 }
 
-void AApplicationsPaletteToggle::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<AApplicationsPaletteToggle>& AApplicationsPaletteToggle::Fields()
 {
-    dictionary.insert(kActionKey, kApplicationsPaletteActionTypes.StoredName(mAction));
-}
-
-void AApplicationsPaletteToggle::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    mAction = kApplicationsPaletteActionTypes.Read(dictionary.value(kActionKey));
-}
-
-std::unique_ptr<HBaseAction> AApplicationsPaletteToggle::Clone() const
-{
-    return std::make_unique<AApplicationsPaletteToggle>(*this);
+    static const PlistFields<AApplicationsPaletteToggle> fields{
+        PlistKey<&AApplicationsPaletteToggle::mAction>(kActionKey, kApplicationsPaletteActionTypes,
+                                                       PlistWrite::Always),
+    };
+    return fields;
 }
 
 QString AApplicationsPaletteToggle::GetActionTitle() const

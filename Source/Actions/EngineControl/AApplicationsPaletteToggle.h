@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum ApplicationsPaletteActionType : int32_t
@@ -17,20 +17,15 @@ inline constexpr const char* kApplicationsPaletteActionTypeNames[] = {"Show", "H
 inline constexpr PlistEnum<ApplicationsPaletteActionType> kApplicationsPaletteActionTypes{
     kApplicationsPaletteActionTypeNames, kApplicationsPaletteShow};
 
-class AApplicationsPaletteToggle : public HBaseAction
+class AApplicationsPaletteToggle
+    : public HActionOf<AApplicationsPaletteToggle, HActionType::ApplicationsPaletteToggle>
 {
 public:
     explicit AApplicationsPaletteToggle(ApplicationsPaletteActionType action = kApplicationsPaletteShow)
         : mAction(action)
     {
     }
-    AApplicationsPaletteToggle(const AApplicationsPaletteToggle& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::ApplicationsPaletteToggle; }
     QString GetActionTitle() const override;
 
     float DoAction() override;
@@ -38,5 +33,8 @@ public:
     ApplicationsPaletteActionType GetPaletteAction() const { return mAction; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AApplicationsPaletteToggle>& Fields();
+
     ApplicationsPaletteActionType mAction;
 };

@@ -14,19 +14,12 @@ QV_DEFINE_ACTION_MAKER(AConcealMacroPalettes)
     return std::make_unique<AConcealMacroPalettes>();
 }
 
-void AConcealMacroPalettes::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<AConcealMacroPalettes>& AConcealMacroPalettes::Fields()
 {
-    dictionary.insert(kActionKey, kConcealActionTypes.StoredName(mAction));
-}
-
-void AConcealMacroPalettes::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    mAction = kConcealActionTypes.Read(dictionary.value(kActionKey));
-}
-
-std::unique_ptr<HBaseAction> AConcealMacroPalettes::Clone() const
-{
-    return std::make_unique<AConcealMacroPalettes>(*this);
+    static const PlistFields<AConcealMacroPalettes> fields{
+        PlistKey<&AConcealMacroPalettes::mAction>(kActionKey, kConcealActionTypes, PlistWrite::Always),
+    };
+    return fields;
 }
 
 QString AConcealMacroPalettes::GetActionTitle() const

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum ConcealActionType : int32_t
@@ -20,17 +20,11 @@ inline constexpr const char* kConcealActionTypeTypeNames[] = {
 inline constexpr PlistEnum<ConcealActionType> kConcealActionTypes{kConcealActionTypeTypeNames,
                                                                   kConcealActionConceal};
 
-class AConcealMacroPalettes : public HBaseAction
+class AConcealMacroPalettes : public HActionOf<AConcealMacroPalettes, HActionType::ConcealMacroPalettes>
 {
 public:
     explicit AConcealMacroPalettes(ConcealActionType action = kConcealActionConceal) : mAction(action) {}
-    AConcealMacroPalettes(const AConcealMacroPalettes& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::ConcealMacroPalettes; }
     QString GetActionTitle() const override;
 
     float DoAction() override;
@@ -38,5 +32,8 @@ public:
     ConcealActionType GetConcealAction() const { return mAction; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AConcealMacroPalettes>& Fields();
+
     ConcealActionType mAction;
 };

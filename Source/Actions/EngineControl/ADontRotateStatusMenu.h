@@ -4,26 +4,20 @@
 
 #include <memory>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
 
-class ADontRotateStatusMenu : public HBaseAction
+class ADontRotateStatusMenu : public HActionOf<ADontRotateStatusMenu, HActionType::DontRotateStatusMenu>
 {
 public:
-    ADontRotateStatusMenu() = default;
-    ADontRotateStatusMenu(const ADontRotateStatusMenu& other) = default;
-
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap&) const override {}
-    void InitializeFromDictionary(const QVariantMap&) override {}
-    std::unique_ptr<HBaseAction> Clone() const override
-    {
-        return std::make_unique<ADontRotateStatusMenu>(*this);
-    }
-    HActionType GetActionType() const override { return HActionType::DontRotateStatusMenu; }
     QString InternalGetActionDescriptionString() const override
     {
         return QStringLiteral("Dont Rotate Status Menu");
     }
 
     float DoAction() override { return 0; }
+
+private:
+    friend HActionOf;
+    static const PlistFields<ADontRotateStatusMenu>& Fields();
 };

@@ -33,28 +33,19 @@ AGetTouchBarSelectionInfo::~AGetTouchBarSelectionInfo()
         mWindow->Close();
 }
 
-void AGetTouchBarSelection::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<AGetTouchBarSelection>& AGetTouchBarSelection::Fields()
 {
-    dictionary.insert(kButtonsKey, mButtons);
-    TokenText::SaveProcessingModeToDictionary(dictionary, mProcessingMode);
-    dictionary.insert(kDisplayKindKey, kDisplayResultsKinds.StoredName(mDisplayKind));
-    dictionary.insert(kVarNameKey, mVariable);
-    dictionary.insert(kSaveToPathKey, mSaveToPath);
-}
-
-void AGetTouchBarSelection::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    mButtons = PlistString(dictionary.value(kButtonsKey)).value_or(QStringLiteral("none"));
-    mProcessingMode = TokenText::GetProcessingModeFromDictionary(dictionary);
-    mDisplayKind =
-        kDisplayResultsKinds.Find(dictionary.value(kDisplayKindKey)).value_or(kDisplayResultsVariable);
-    mVariable = PlistString(dictionary.value(kVarNameKey)).value_or(QStringLiteral("VarName"));
-    mSaveToPath = PlistString(dictionary.value(kSaveToPathKey)).value_or(QStringLiteral(""));
-}
-
-std::unique_ptr<HBaseAction> AGetTouchBarSelection::Clone() const
-{
-    return std::make_unique<AGetTouchBarSelection>(*this);
+    static const PlistFields<AGetTouchBarSelection> fields{
+        PlistKey<&AGetTouchBarSelection::mButtons>(kButtonsKey, QStringLiteral("none"), PlistWrite::Always),
+        PlistKey<&AGetTouchBarSelection::mProcessingMode>(QStringLiteral("ProcessingMode"),
+                                                          kTokenTextProcessingModes),
+        PlistKey<&AGetTouchBarSelection::mDisplayKind>(kDisplayKindKey, kDisplayResultsKinds,
+                                                       PlistWrite::Always, kDisplayResultsVariable),
+        PlistKey<&AGetTouchBarSelection::mVariable>(kVarNameKey, QStringLiteral("VarName"),
+                                                    PlistWrite::Always),
+        PlistKey<&AGetTouchBarSelection::mSaveToPath>(kSaveToPathKey, QStringLiteral(""), PlistWrite::Always),
+    };
+    return fields;
 }
 
 QString AGetTouchBarSelection::InternalGetActionDescriptionString() const

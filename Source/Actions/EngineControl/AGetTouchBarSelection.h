@@ -6,10 +6,11 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
-#include "Actions/Framework/HBaseExecutionInfo.h"
 #include "Actions/Executor/HEngineWindows.h"
+#include "Actions/Framework/HActionOf.h"
+#include "Actions/Framework/HBaseExecutionInfo.h"
 #include "Utility/Tokens/TokenText.h"
+#include "XCAF/XPlistFields.h"
 
 // The stand-in of the result disposition until the display-results service exists: its keys,
 // and storing into a variable.
@@ -44,25 +45,17 @@ public:
     bool mNotAvailable = false;
 };
 
-class AGetTouchBarSelection : public HBaseAction
+class AGetTouchBarSelection : public HActionOf<AGetTouchBarSelection, HActionType::GetTouchBarSelection>
 {
 public:
     AGetTouchBarSelection() = default;
-    AGetTouchBarSelection(const AGetTouchBarSelection& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::GetTouchBarSelection; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
     bool IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info) override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 60; }
 
     DisplayResultsKind GetDisplayKind() const { return mDisplayKind; }
     void SetDisplayKind(DisplayResultsKind kind) { mDisplayKind = kind; }
@@ -74,6 +67,8 @@ public:
     void SetButtons(const QString& buttons) { mButtons = buttons; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AGetTouchBarSelection>& Fields();
     void DisposeOfResult(const QString& result);
 
     QString mButtons = QStringLiteral("One|Two|Three");

@@ -17,22 +17,18 @@ QV_DEFINE_ACTION_MAKER(ALog)
     return std::make_unique<ALog>();
 }
 
-void ALog::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<ALog>& ALog::Fields()
 {
-    dictionary.insert(kTextKey, mText);
+    static const PlistFields<ALog> fields{
+        PlistKey<&ALog::mText>(kTextKey, QStringLiteral("Message"), PlistWrite::Always),
+    };
+    return fields;
 }
 
-void ALog::InitializeFromDictionary(const QVariantMap& dictionary)
+void ALog::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    const std::optional<QString> text = PlistString(dictionary.value(kTextKey));
-    if (!text)
+    if (!PlistIsString(dictionary.value(kTextKey)))
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Text\"), newText )"));
-    mText = *text;
-}
-
-std::unique_ptr<HBaseAction> ALog::Clone() const
-{
-    return std::make_unique<ALog>(*this);
 }
 
 QString ALog::InternalGetActionDescriptionString() const

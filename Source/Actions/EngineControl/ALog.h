@@ -5,20 +5,14 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
 
-class ALog : public HBaseAction
+class ALog : public HActionOf<ALog, HActionType::Log>
 {
 public:
     ALog() = default;
-    ALog(const ALog& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException without a string Text.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Log; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -28,5 +22,10 @@ public:
     void SetText(const QString& text) { mText = text; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<ALog>& Fields();
+    // Throws XException when the text is missing.
+    void LoadOtherKeys(const QVariantMap& dictionary);
+
     QString mText = QStringLiteral("Message");
 };

@@ -31,29 +31,14 @@ QV_DEFINE_ACTION_MAKER(ASearch)
 
 ASearch::ASearch() : mTitle(DefaultTitle()), mURL(DefaultURL()), mDefault(QStringLiteral("")) {}
 
-ASearch::ASearch(const ASearch& other)
-    : HBaseAction(other), mTitle(other.mTitle), mURL(other.mURL), mDefault(other.mDefault),
-      mWindow(other.mWindow)
+const PlistFields<ASearch>& ASearch::Fields()
 {
-}
-
-void ASearch::SaveToDictionary(QVariantMap& dictionary) const
-{
-    dictionary.insert(kTitleKey, mTitle);
-    dictionary.insert(kURLKey, mURL);
-    dictionary.insert(kDefaultKey, mDefault);
-}
-
-void ASearch::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    mTitle = PlistString(dictionary.value(kTitleKey)).value_or(DefaultTitle());
-    mURL = PlistString(dictionary.value(kURLKey)).value_or(DefaultURL());
-    mDefault = PlistString(dictionary.value(kDefaultKey)).value_or(QStringLiteral(""));
-}
-
-std::unique_ptr<HBaseAction> ASearch::Clone() const
-{
-    return std::make_unique<ASearch>(*this);
+    static const PlistFields<ASearch> fields{
+        PlistKey<&ASearch::mTitle>(kTitleKey, DefaultTitle(), PlistWrite::Always),
+        PlistKey<&ASearch::mURL>(kURLKey, DefaultURL(), PlistWrite::Always),
+        PlistKey<&ASearch::mDefault>(kDefaultKey, QStringLiteral(""), PlistWrite::Always),
+    };
+    return fields;
 }
 
 void ASearch::AddMatchStrings(StringSearchee& searchee) const

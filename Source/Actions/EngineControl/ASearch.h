@@ -7,27 +7,20 @@
 #include <QString>
 
 #include "Actions/Framework/ActionObjectContainer.h"
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
 
-class ASearch : public HBaseAction
+class ASearch : public HActionOf<ASearch, HActionType::Search>
 {
 public:
     ASearch();
-    ASearch(const ASearch& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::Search; }
     void AddMatchStrings(StringSearchee& searchee) const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
 
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 180; }
 
     void SetSearch(const QString& title, const QString& url, const QString& defaultSearch)
     {
@@ -37,6 +30,9 @@ public:
     }
 
 private:
+    friend HActionOf;
+    static const PlistFields<ASearch>& Fields();
+
     QString mTitle;
     QString mURL;
     QString mDefault;

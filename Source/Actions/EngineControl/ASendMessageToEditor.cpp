@@ -18,21 +18,14 @@ QV_DEFINE_ACTION_MAKER(ASendMessageToEditor)
     return std::make_unique<ASendMessageToEditor>();
 }
 
-void ASendMessageToEditor::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<ASendMessageToEditor>& ASendMessageToEditor::Fields()
 {
-    dictionary.insert(kMessageUIDKey, mMessageUID);
-    dictionary.insert(kMessageResultKey, mMessageResult);
-}
-
-void ASendMessageToEditor::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    mMessageUID = PlistString(dictionary.value(kMessageUIDKey)).value_or(QStringLiteral(""));
-    mMessageResult = PlistString(dictionary.value(kMessageResultKey)).value_or(QStringLiteral(""));
-}
-
-std::unique_ptr<HBaseAction> ASendMessageToEditor::Clone() const
-{
-    return std::make_unique<ASendMessageToEditor>(*this);
+    static const PlistFields<ASendMessageToEditor> fields{
+        PlistKey<&ASendMessageToEditor::mMessageUID>(kMessageUIDKey, QStringLiteral(""), PlistWrite::Always),
+        PlistKey<&ASendMessageToEditor::mMessageResult>(kMessageResultKey, QStringLiteral(""),
+                                                        PlistWrite::Always),
+    };
+    return fields;
 }
 
 QString ASendMessageToEditor::InternalGetActionDescriptionString() const

@@ -6,19 +6,14 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
 
-class ASendMessageToEditor : public HBaseAction
+class ASendMessageToEditor : public HActionOf<ASendMessageToEditor, HActionType::SendMessageToEditor>
 {
 public:
     ASendMessageToEditor() = default;
-    ASendMessageToEditor(const ASendMessageToEditor& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SendMessageToEditor; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -32,6 +27,9 @@ public:
     }
 
 private:
+    friend HActionOf;
+    static const PlistFields<ASendMessageToEditor>& Fields();
+
     QString mMessageUID = QStringLiteral("");
     QString mMessageResult = QStringLiteral("");
 };

@@ -31,27 +31,10 @@ const PlistFields<ASetActionDelay>& ASetActionDelay::Fields()
     return fields;
 }
 
-ASetActionDelay::ASetActionDelay(const ASetActionDelay& other)
-    : HBaseAction(other), VariableTransformationAction()
-{
-    Fields().Copy(other, *this);
-}
-
-void ASetActionDelay::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void ASetActionDelay::InitializeFromDictionary(const QVariantMap& dictionary)
+void ASetActionDelay::LoadOtherKeys(const QVariantMap& dictionary)
 {
     if (!kHDelayPreferences.Find(dictionary.value(kPreferenceKey)))
         QVThrow(QStringLiteral("good"));
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetActionDelay::Clone() const
-{
-    return std::make_unique<ASetActionDelay>(*this);
 }
 
 QString ASetActionDelay::InternalGetActionDescriptionString() const

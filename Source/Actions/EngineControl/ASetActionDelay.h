@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
 #include "Actions/Executor/HDelayPreference.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/VariableTransformationAction.h"
 #include "XCAF/XPlistFields.h"
 
@@ -23,18 +23,12 @@ inline constexpr const char* kHDelayPreferenceNames[] = {"Clipboard",
 inline constexpr PlistEnum<HDelayPreference::Delay> kHDelayPreferences{
     kHDelayPreferenceNames, HDelayPreference::SimulateKeystrokeNormalKey};
 
-class ASetActionDelay : public HBaseAction, public VariableTransformationAction
+class ASetActionDelay : public HActionOf<ASetActionDelay, HActionType::SetActionDelay>,
+                        public VariableTransformationAction
 {
 public:
     ASetActionDelay() = default;
-    ASetActionDelay(const ASetActionDelay& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException "good" without a known Preference.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetActionDelay; }
     QString InternalGetActionDescriptionString() const override;
 
     // Fails, changing nothing, when the value does not calculate.
@@ -53,7 +47,10 @@ public:
     void SetPermanent(bool permanent) { mPermanent = permanent; }
 
 private:
+    friend HActionOf;
     static const PlistFields<ASetActionDelay>& Fields();
+    // Throws XException "good" without a known Preference.
+    void LoadOtherKeys(const QVariantMap& dictionary);
 
     HDelayPreference::Delay mDelay = HDelayPreference::SimulateKeystrokeNormalKey;
     QString mValue = QStringLiteral("0.02");

@@ -49,6 +49,7 @@ public:
     ASetNextEngineWindow() = default;
     ASetNextEngineWindow(const ASetNextEngineWindow& other) = default;
 
+    // Hand-written: its keys live in the shared SetNextEngineWindowInfo, which a field list cannot name.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     // Throws XException "good" without a known Action.
@@ -59,8 +60,6 @@ public:
     QString GetNewActionTitle() const override;
     QString GetWikiActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return false; }
 
     // Fails, leaving no placement, when a calculation does not evaluate.
     float DoAction() override;

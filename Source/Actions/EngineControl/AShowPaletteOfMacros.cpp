@@ -20,32 +20,32 @@ QV_DEFINE_ACTION_MAKER(AShowPaletteOfMacros)
 }
 
 // The palette number belongs to the run that showed it.
-AShowPaletteOfMacros::AShowPaletteOfMacros(const AShowPaletteOfMacros& other)
-    : HBaseAction(other), mMacrosAllowed(other.mMacrosAllowed), mIncludeInTouchBar(other.mIncludeInTouchBar),
-      mTheme(other.mTheme)
+const PlistFields<AShowPaletteOfMacros>& AShowPaletteOfMacros::Fields()
 {
+    static const PlistFields<AShowPaletteOfMacros> fields{
+        PlistKey<&AShowPaletteOfMacros::mIncludeInTouchBar>(kIncludeInTouchBarKey, false),
+    };
+    return fields;
 }
 
-void AShowPaletteOfMacros::SaveToDictionary(QVariantMap& dictionary) const
+void AShowPaletteOfMacros::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mMacrosAllowed.SaveToDictionary(dictionary, kMacrosKey, kAllowedKey);
-    if (mIncludeInTouchBar)
-        dictionary.insert(kIncludeInTouchBarKey, true);
     if (!mTheme.isEmpty())
         dictionary.insert(kThemeKey, mTheme);
 }
 
-void AShowPaletteOfMacros::InitializeFromDictionary(const QVariantMap& dictionary)
+void AShowPaletteOfMacros::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mMacrosAllowed.LoadFromDictionary(dictionary, kMacrosKey, kAllowedKey);
-    mIncludeInTouchBar = PlistBool(dictionary.value(kIncludeInTouchBarKey)).value_or(false);
     if (const std::optional<QVariantMap> theme = PlistDictionary(dictionary.value(kThemeKey)))
         mTheme = *theme;
 }
 
-std::unique_ptr<HBaseAction> AShowPaletteOfMacros::Clone() const
+void AShowPaletteOfMacros::CopyOtherMembers(const AShowPaletteOfMacros& from)
 {
-    return std::make_unique<AShowPaletteOfMacros>(*this);
+    mMacrosAllowed = from.mMacrosAllowed;
+    mTheme = from.mTheme;
 }
 
 QString AShowPaletteOfMacros::GetActionTitle() const

@@ -7,20 +7,15 @@
 
 #include <QVariantMap>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Macros/MacrosAllowed.h"
+#include "XCAF/XPlistFields.h"
 
-class AShowPaletteOfMacros : public HBaseAction
+class AShowPaletteOfMacros : public HActionOf<AShowPaletteOfMacros, HActionType::ShowPaletteOfMacros>
 {
 public:
     AShowPaletteOfMacros() = default;
-    AShowPaletteOfMacros(const AShowPaletteOfMacros& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::ShowPaletteOfMacros; }
     QString GetActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -28,14 +23,19 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     MacrosAllowed& GetMacrosAllowed() { return mMacrosAllowed; }
     bool GetIncludeInTouchBar() const { return mIncludeInTouchBar; }
     void SetIncludeInTouchBar(bool include) { mIncludeInTouchBar = include; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<AShowPaletteOfMacros>& Fields();
+    // The allowed macros and the theme are whole sub-objects.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const AShowPaletteOfMacros& from);
+
     MacrosAllowed mMacrosAllowed;
     bool mIncludeInTouchBar = false;
     // The palette's saved appearance; empty: the default palette settings.

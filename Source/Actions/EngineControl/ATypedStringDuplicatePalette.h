@@ -18,6 +18,7 @@ public:
     ATypedStringDuplicatePalette(const ATypedStringDuplicatePalette& other) = default;
 
     // Never saved or loaded: asking is a mistake, reported and ignored.
+    // Hand-written: the engine makes it at run time; it is never saved or loaded.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     void InitializeFromDictionary(const QVariantMap& dictionary) override;

@@ -8,7 +8,7 @@ enum class HCanFailPolicy : uint8_t
 {
     No,
     Yes,
-    // Only while the action's variable name is not a valid variable name.
+    // The action's own settings decide (HBaseAction::CanFailWithSettings).
     Settings,
 };
 
@@ -16,7 +16,7 @@ enum class HTimeOutPolicy : uint8_t
 {
     None,
     Fixed,
-    // Only while the action's own settings ask to wait.
+    // Only while the action's own settings ask to wait (HBaseAction::HasTimeOutWithSettings).
     Settings,
 };
 

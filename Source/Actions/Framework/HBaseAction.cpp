@@ -85,6 +85,11 @@ HBaseAction::HBaseAction(const HBaseAction& other)
     Fields().Copy(other, *this);
 }
 
+void HBaseAction::CopyBaseSettings(const HBaseAction& other)
+{
+    Fields().Copy(other, *this);
+}
+
 HBaseAction::~HBaseAction()
 {
     mActionUID = 0;
@@ -227,20 +232,48 @@ void HBaseAction::UseActionUID(int64_t identity)
 
 bool HBaseAction::HasTimeOut() const
 {
-    return false;
+    switch (GetHActionTypeInfo(GetActionType()).timeOut)
+    {
+    case HTimeOutPolicy::None:
+        return false;
+    case HTimeOutPolicy::Fixed:
+        return true;
+    case HTimeOutPolicy::Settings:
+        break;
+    }
+    return HasTimeOutWithSettings();
 }
 
 double HBaseAction::DefaultTimeOutPeriod() const
 {
-    return 0;
+    return GetHActionTypeInfo(GetActionType()).defaultTimeOutPeriod;
 }
 
 bool HBaseAction::ActionCanFail() const
 {
-    return false;
+    switch (GetHActionTypeInfo(GetActionType()).canFail)
+    {
+    case HCanFailPolicy::No:
+        return false;
+    case HCanFailPolicy::Yes:
+        return true;
+    case HCanFailPolicy::Settings:
+        break;
+    }
+    return CanFailWithSettings();
 }
 
 bool HBaseAction::DefaultStopOnFailure() const
+{
+    return GetHActionTypeInfo(GetActionType()).stopsByDefault;
+}
+
+bool HBaseAction::CanFailWithSettings() const
+{
+    return false;
+}
+
+bool HBaseAction::HasTimeOutWithSettings() const
 {
     return false;
 }

@@ -116,6 +116,9 @@ public:
     // tells the user as NotifyOnFailure says. Called while the action is the running one.
     virtual void ThisActionFailed(const QString& message);
     virtual bool ThisActionHasFailed() const;
+    // The failure and time-out policy is the type's row in HActionTypes.def; a written class
+    // does not restate it. A row whose answer depends on the action's settings asks the hooks
+    // below. Virtual only for stand-ins that the tests script.
     virtual bool HasTimeOut() const;
     virtual double DefaultTimeOutPeriod() const;
     virtual bool ActionCanFail() const;
@@ -191,6 +194,13 @@ protected:
     HBaseAction();
     // Copies every setting and the identity; the copy is not marked failed.
     HBaseAction(const HBaseAction& other);
+    // What the copy constructor copies, for a copy made after construction.
+    void CopyBaseSettings(const HBaseAction& other);
+
+    // Asked only for a type whose row's can-fail policy is Settings; false by default.
+    virtual bool CanFailWithSettings() const;
+    // Asked only for a type whose row's time-out policy is Settings; false by default.
+    virtual bool HasTimeOutWithSettings() const;
 
 private:
     // The base keys.

@@ -38,32 +38,20 @@ const PlistFields<AMacroGroupToggle>& AMacroGroupToggle::Fields()
     return fields;
 }
 
-AMacroGroupToggle::AMacroGroupToggle(const AMacroGroupToggle& other) : HBaseAction(other)
-{
-    Fields().Copy(other, *this);
-}
-
-void AMacroGroupToggle::SaveToDictionary(QVariantMap& dictionary) const
+void AMacroGroupToggle::SaveOtherKeys(QVariantMap& dictionary) const
 {
     // The automatic mode belongs to the engine's own toggle macros, which are never saved.
     QVAssertMessage(mToggleMode != kMacroGroupToggleInternalAutomatic,
                     "mToggleMode != MacroGroupToggleMode::kInternalAutomatic");
-    Fields().Save(*this, dictionary);
 }
 
-void AMacroGroupToggle::InitializeFromDictionary(const QVariantMap& dictionary)
+void AMacroGroupToggle::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    Fields().Load(*this, dictionary);
     if (mToggleMode == kMacroGroupToggleInternalAutomatic)
     {
         QVAssertMessage(false, "mToggleMode != MacroGroupToggleMode::kInternalAutomatic");
         mToggleMode = kMacroGroupToggleOnceWithPalette;
     }
-}
-
-std::unique_ptr<HBaseAction> AMacroGroupToggle::Clone() const
-{
-    return std::make_unique<AMacroGroupToggle>(*this);
 }
 
 QString AMacroGroupToggle::InternalGetActionDescriptionString() const

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Macros/MMacroGroup.h"
 #include "XCAF/XPlistFields.h"
 
@@ -25,17 +25,11 @@ inline constexpr PlistEnumName<MacroGroupToggleMode> kMacroGroupToggleModeNames[
 inline constexpr PlistEnum<MacroGroupToggleMode> kMacroGroupToggleModes{kMacroGroupToggleModeNames,
                                                                         kMacroGroupToggleOnceWithPalette};
 
-class AMacroGroupToggle : public HBaseAction
+class AMacroGroupToggle : public HActionOf<AMacroGroupToggle, HActionType::MacroGroupToggle>
 {
 public:
     explicit AMacroGroupToggle(MacroGroupToggleMode mode = kMacroGroupToggleOnceWithPalette);
-    AMacroGroupToggle(const AMacroGroupToggle& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::MacroGroupToggle; }
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
 
@@ -49,7 +43,11 @@ public:
     void SetDisplayToggle(bool display) { mDisplayToggle = display; }
 
 private:
+    friend HActionOf;
     static const PlistFields<AMacroGroupToggle>& Fields();
+    // The automatic mode is never saved, and a file that holds it loads the default mode.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
 
     QString mMacroGroupUID;
     MacroGroupToggleMode mToggleMode;

@@ -28,28 +28,12 @@ const PlistFields<AMarkMacro>& AMarkMacro::Fields()
     return fields;
 }
 
-AMarkMacro::AMarkMacro(const AMarkMacro& other) : HBaseAction(other)
-{
-    Fields().Copy(other, *this);
-}
-
-void AMarkMacro::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void AMarkMacro::InitializeFromDictionary(const QVariantMap& dictionary)
+void AMarkMacro::LoadOtherKeys(const QVariantMap& dictionary)
 {
     if (!PlistIsString(dictionary.value(kMacroUIDKey)))
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"MacroUID\"), macroUID )"));
     if (!kMarkMacroActionTypes.Find(dictionary.value(kMacroActionKey)))
         QVThrow(QStringLiteral("good"));
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> AMarkMacro::Clone() const
-{
-    return std::make_unique<AMarkMacro>(*this);
 }
 
 QString AMarkMacro::InternalGetActionDescriptionString() const

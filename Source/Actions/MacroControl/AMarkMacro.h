@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum MarkMacroActionType : int32_t
@@ -19,23 +19,14 @@ inline constexpr const char* kMarkMacroActionTypeNames[] = {"Mark", "Unmark", "T
 inline constexpr PlistEnum<MarkMacroActionType> kMarkMacroActionTypes{kMarkMacroActionTypeNames,
                                                                       kMarkMacroMark};
 
-class AMarkMacro : public HBaseAction
+class AMarkMacro : public HActionOf<AMarkMacro, HActionType::MarkMacro>
 {
 public:
     AMarkMacro() = default;
-    AMarkMacro(const AMarkMacro& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException without a string MacroUID or a known MacroAction.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::MarkMacro; }
     QString InternalGetActionDescriptionString() const override;
     XIcon GetActionDescriptionXIconSeenMacros(HMacroSeenSet& seen) const override;
     XIcon GetActionDescriptionXIcon() const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return false; }
 
     // Fails for an empty UID; the UID need not name a macro.
     float DoAction() override;
@@ -46,7 +37,10 @@ public:
     void SetMarkAction(MarkMacroActionType action) { mMarkAction = action; }
 
 private:
+    friend HActionOf;
     static const PlistFields<AMarkMacro>& Fields();
+    // Throws XException without a string MacroUID or a known MacroAction.
+    void LoadOtherKeys(const QVariantMap& dictionary);
 
     QString mMacroUID;
     MarkMacroActionType mMarkAction = kMarkMacroMark;

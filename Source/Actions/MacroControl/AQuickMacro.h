@@ -17,6 +17,7 @@ public:
     AQuickMacro(const AQuickMacro& other) = default;
     ~AQuickMacro() override;
 
+    // Hand-written: loading decides whether the stored UID is free to take.
     using HBaseAction::SaveToDictionary;
     void SaveToDictionary(QVariantMap& dictionary) const override;
     // Throws XException unless KeyCode and then Modifiers are numbers in range.

@@ -31,26 +31,10 @@ const PlistFields<ASetMacroEnable>& ASetMacroEnable::Fields()
     return fields;
 }
 
-ASetMacroEnable::ASetMacroEnable(const ASetMacroEnable& other) : HBaseAction(other)
-{
-    Fields().Copy(other, *this);
-}
-
-void ASetMacroEnable::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void ASetMacroEnable::InitializeFromDictionary(const QVariantMap& dictionary)
+void ASetMacroEnable::LoadOtherKeys(const QVariantMap& dictionary)
 {
     if (!PlistIsString(dictionary.value(kMacroUIDKey)))
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"MacroUID\"), macroUID )"));
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetMacroEnable::Clone() const
-{
-    return std::make_unique<ASetMacroEnable>(*this);
 }
 
 QString ASetMacroEnable::InternalGetActionDescriptionString() const

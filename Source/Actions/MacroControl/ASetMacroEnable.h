@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "XCAF/XPlistFields.h"
 
 enum SetMacroEnableTargetType : int32_t
@@ -19,18 +19,11 @@ inline constexpr const char* kSetMacroEnableTargetTypeNames[] = {"Enable", "Disa
 inline constexpr PlistEnum<SetMacroEnableTargetType> kSetMacroEnableTargetTypes{
     kSetMacroEnableTargetTypeNames, kSetMacroEnableEnable};
 
-class ASetMacroEnable : public HBaseAction
+class ASetMacroEnable : public HActionOf<ASetMacroEnable, HActionType::SetMacroEnable>
 {
 public:
     ASetMacroEnable() = default;
-    ASetMacroEnable(const ASetMacroEnable& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException without a string MacroUID.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetMacroEnable; }
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
 
@@ -43,7 +36,10 @@ public:
     void SetMacroUID(const QString& uid) { mMacroUID = uid; }
 
 private:
+    friend HActionOf;
     static const PlistFields<ASetMacroEnable>& Fields();
+    // Throws XException without a string MacroUID.
+    void LoadOtherKeys(const QVariantMap& dictionary);
 
     SetMacroEnableTargetType mAction = kSetMacroEnableEnable;
     QString mMacroUID;

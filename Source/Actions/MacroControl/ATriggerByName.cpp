@@ -18,28 +18,23 @@ QV_DEFINE_ACTION_MAKER(ATriggerByName)
     return std::make_unique<ATriggerByName>();
 }
 
-ATriggerByName::ATriggerByName(const ATriggerByName& other)
-    : HBaseAction(other), mInitialSearch(other.mInitialSearch), mMacrosAllowed(other.mMacrosAllowed),
-      mWindow(other.mWindow)
+const PlistFields<ATriggerByName>& ATriggerByName::Fields()
 {
+    static const PlistFields<ATriggerByName> fields{
+        PlistKey<&ATriggerByName::mInitialSearch>(kInitialSearchKey, QStringLiteral(""),
+                                                  PlistWrite::IfNotEmpty),
+    };
+    return fields;
 }
 
-void ATriggerByName::SaveToDictionary(QVariantMap& dictionary) const
+void ATriggerByName::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    if (!mInitialSearch.isEmpty())
-        dictionary.insert(kInitialSearchKey, mInitialSearch);
     mMacrosAllowed.SaveToDictionary(dictionary, kMacrosKey, kAllowedKey);
 }
 
-void ATriggerByName::InitializeFromDictionary(const QVariantMap& dictionary)
+void ATriggerByName::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mInitialSearch = PlistString(dictionary.value(kInitialSearchKey)).value_or(QStringLiteral(""));
     mMacrosAllowed.LoadFromDictionary(dictionary, kMacrosKey, kAllowedKey);
-}
-
-std::unique_ptr<HBaseAction> ATriggerByName::Clone() const
-{
-    return std::make_unique<ATriggerByName>(*this);
 }
 
 void ATriggerByName::AddMatchStrings(StringSearchee& searchee) const

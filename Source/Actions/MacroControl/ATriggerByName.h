@@ -7,33 +7,32 @@
 #include <QString>
 
 #include "Actions/Framework/ActionObjectContainer.h"
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Macros/MacrosAllowed.h"
+#include "XCAF/XPlistFields.h"
 
-class ATriggerByName : public HBaseAction
+class ATriggerByName : public HActionOf<ATriggerByName, HActionType::TriggerByName>
 {
 public:
     ATriggerByName() = default;
-    ATriggerByName(const ATriggerByName& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::TriggerByName; }
     void AddMatchStrings(StringSearchee& searchee) const override;
 
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 180; }
 
     const QString& GetInitialSearch() const { return mInitialSearch; }
     void SetInitialSearch(const QString& search) { mInitialSearch = search; }
     MacrosAllowed& GetMacrosAllowed() { return mMacrosAllowed; }
 
 private:
+    friend HActionOf;
+    static const PlistFields<ATriggerByName>& Fields();
+    // The allowed macros are a whole sub-object.
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const ATriggerByName& from) { mMacrosAllowed = from.mMacrosAllowed; }
     QString mInitialSearch;
     MacrosAllowed mMacrosAllowed;
     ActionObjectContainer mWindow;

@@ -18,14 +18,18 @@ QV_DEFINE_ACTION_MAKER(ATriggerMacroByHotKey)
     return std::make_unique<ATriggerMacroByHotKey>();
 }
 
-void ATriggerMacroByHotKey::SaveToDictionary(QVariantMap& dictionary) const
+const PlistFields<ATriggerMacroByHotKey>& ATriggerMacroByHotKey::Fields()
 {
-    dictionary.insert(kKeyCodeKey, qint64(mKeyCode));
-    dictionary.insert(kModifiersKey, qint64(mModifiers));
+    static const PlistFields<ATriggerMacroByHotKey> fields{
+        PlistKey<&ATriggerMacroByHotKey::mKeyCode>(kKeyCodeKey, 36, PlistWrite::Always),
+        PlistKey<&ATriggerMacroByHotKey::mModifiers>(kModifiersKey, 0, PlistWrite::Always),
+    };
+    return fields;
 }
 
-void ATriggerMacroByHotKey::InitializeFromDictionary(const QVariantMap& dictionary)
+void ATriggerMacroByHotKey::LoadOtherKeys(const QVariantMap& dictionary)
 {
+    // Read here, not by the fields: a value out of range drops the action.
     const std::optional<qint64> modifiers = PlistIntegerIn(dictionary.value(kModifiersKey), 0, UINT32_MAX);
     if (!modifiers)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Modifiers\"), mModifiers )"));
@@ -34,11 +38,6 @@ void ATriggerMacroByHotKey::InitializeFromDictionary(const QVariantMap& dictiona
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"KeyCode\"), mKeyCode )"));
     mModifiers = uint32_t(*modifiers);
     mKeyCode = uint16_t(*keyCode);
-}
-
-std::unique_ptr<HBaseAction> ATriggerMacroByHotKey::Clone() const
-{
-    return std::make_unique<ATriggerMacroByHotKey>(*this);
 }
 
 QString ATriggerMacroByHotKey::InternalGetActionDescriptionString() const

@@ -5,23 +5,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
 
-class ATriggerMacroByHotKey : public HBaseAction
+class ATriggerMacroByHotKey : public HActionOf<ATriggerMacroByHotKey, HActionType::TriggerMacroByHotKey>
 {
 public:
     ATriggerMacroByHotKey() = default;
-    ATriggerMacroByHotKey(const ATriggerMacroByHotKey& other) = default;
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    // Throws XException unless Modifiers and then KeyCode are numbers in range.
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::TriggerMacroByHotKey; }
     QString InternalGetActionDescriptionString() const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     // Fails when no active macro has the keystroke.
     float DoAction() override;
@@ -35,6 +27,11 @@ public:
     }
 
 private:
+    friend HActionOf;
+    static const PlistFields<ATriggerMacroByHotKey>& Fields();
+    // Throws XException unless Modifiers and then KeyCode are numbers in range.
+    void LoadOtherKeys(const QVariantMap& dictionary);
+
     uint16_t mKeyCode = 36; // Return
     uint32_t mModifiers = 0;
 };

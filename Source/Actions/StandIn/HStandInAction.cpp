@@ -193,18 +193,8 @@ float HStandInAction::DoAction()
     return 0;
 }
 
-bool HStandInAction::HasTimeOut() const
+bool HStandInAction::HasTimeOutWithSettings() const
 {
-    const HActionTypeInfo& info = GetHActionTypeInfo(mType);
-    switch (info.timeOut)
-    {
-    case HTimeOutPolicy::None:
-        return false;
-    case HTimeOutPolicy::Fixed:
-        return true;
-    case HTimeOutPolicy::Settings:
-        break;
-    }
     switch (mType)
     {
     case HActionType::MouseMoveAndClick:
@@ -227,29 +217,11 @@ bool HStandInAction::HasTimeOut() const
     }
 }
 
-double HStandInAction::DefaultTimeOutPeriod() const
+bool HStandInAction::CanFailWithSettings() const
 {
-    return GetHActionTypeInfo(mType).defaultTimeOutPeriod;
-}
-
-bool HStandInAction::ActionCanFail() const
-{
-    switch (GetHActionTypeInfo(mType).canFail)
-    {
-    case HCanFailPolicy::No:
-        return false;
-    case HCanFailPolicy::Yes:
-        return true;
-    case HCanFailPolicy::Settings:
-        break;
-    }
+    // The variable actions: only while the name is not a valid variable name.
     const QVariant name = KeptKey(kVariableKey);
     return !IsValidVariableName(PlistString(name).value_or(QStringLiteral("VarName")));
-}
-
-bool HStandInAction::DefaultStopOnFailure() const
-{
-    return GetHActionTypeInfo(mType).stopsByDefault;
 }
 
 void HStandInAction::DoForEverySubAction(const Block& block) const

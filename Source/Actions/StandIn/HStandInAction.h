@@ -34,11 +34,6 @@ public:
     HActionType GetActionType() const override { return mType; }
     float DoAction() override;
 
-    bool HasTimeOut() const override;
-    double DefaultTimeOutPeriod() const override;
-    bool ActionCanFail() const override;
-    bool DefaultStopOnFailure() const override;
-
     void DoForEverySubAction(const Block& block) const override;
     void AddMatchStringsForSubActions(StringSearchee& searchee) const override;
     bool HasSubActions() const override;
@@ -52,6 +47,10 @@ public:
     bool NestedListDisclosed(qsizetype index) const;
     // The cases of a Switch; null for other types.
     HCaseEntryList* CaseEntries() const { return mCases.get(); }
+
+protected:
+    bool CanFailWithSettings() const override;
+    bool HasTimeOutWithSettings() const override;
 
 private:
     struct Nested
