@@ -92,6 +92,10 @@ QVResult<std::shared_ptr<X11InputEventSink>> X11InputEventSink::Open(const QStri
     const xcb_setup_t* setup = xcb_get_setup(raw);
     sink->mMinKeyCode = setup->min_keycode;
     sink->mMaxKeyCode = setup->max_keycode;
+    // From here on the state events keep it.
+    if (auto state = sink->mConnection->Reply(xcb_xkb_get_state_reply,
+                                              xcb_xkb_get_state(raw, uint16_t(sink->mDeviceID)), "XkbGetState"))
+        sink->mServerMods = state->baseMods;
     sink->mConnection->Flush();
     std::weak_ptr<X11InputEventSink> weak = sink;
     sink->mHandlerToken = sink->mConnection->AddEventHandler(
@@ -142,6 +146,7 @@ void X11InputEventSink::HandleEvent(const xcb_generic_event_t& event)
     else if (xkbType == XCB_XKB_STATE_NOTIFY)
     {
         const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
+        mServerMods = state.baseMods;
         if (state.changed & XCB_XKB_STATE_PART_GROUP_STATE)
             mStale = true;
     }
@@ -264,6 +269,9 @@ void X11InputEventSink::ReloadIfStale()
     mModifierRows[kOption] = rowOf(mModifierKey[kOption]);
     mModifierRows[kCommand] = 1u << 2;
     mModifierRows[kLevel3] = rowOf(mModifierKey[kLevel3]);
+    mWatchedRows = 0;
+    for (uint8_t rows : mModifierRows)
+        mWatchedRows |= rows;
 
     if (auto mapping = mConnection->Reply(
             xcb_get_keyboard_mapping_reply,
@@ -274,9 +282,14 @@ void X11InputEventSink::ReloadIfStale()
 
 void X11InputEventSink::FakeKey(uint8_t keyCode, bool press)
 {
-    if (keyCode)
-        xcb_test_fake_input(mConnection->Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode,
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (!keyCode)
+        return;
+    xcb_test_fake_input(mConnection->Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode, XCB_CURRENT_TIME,
+                        XCB_NONE, 0, 0, 0);
+    if (press)
+        mOwnDown[keyCode / 8] |= uint8_t(1u << (keyCode % 8));
+    else
+        mOwnDown[keyCode / 8] &= uint8_t(~(1u << (keyCode % 8)));
 }
 
 void X11InputEventSink::FakeButton(uint8_t button, bool press)
@@ -302,6 +315,22 @@ std::array<uint8_t, 32> X11InputEventSink::ServerKeysDown()
     return keys;
 }
 
+std::array<uint8_t, 32> X11InputEventSink::ModifierKeysDown()
+{
+    // The state events lag behind our own requests, so a modifier they show may be one we have
+    // released since: asking then is only slower. One they do not show yet, pressed by another
+    // client just now, is missed as the server's answer could have missed it a moment earlier.
+    if (mServerMods & mWatchedRows)
+    {
+        const auto keys = ServerKeysDown();
+        // The state events that came before the answer are read with it: the last of them is the
+        // state the answer saw, so the next key need not ask again when nobody holds a modifier.
+        mConnection->Drain(false);
+        return keys;
+    }
+    return mOwnDown;
+}
+
 bool X11InputEventSink::RowHeld(const std::array<uint8_t, 32>& keys, Modifier modifier) const
 {
     for (int row = 0; row < 8; ++row)
@@ -315,7 +344,7 @@ bool X11InputEventSink::RowHeld(const std::array<uint8_t, 32>& keys, Modifier mo
 std::vector<std::pair<uint8_t, bool>> X11InputEventSink::ArrangeModifiers(uint32_t wanted)
 {
     std::vector<std::pair<uint8_t, bool>> changes;
-    const auto keys = ServerKeysDown();
+    const auto keys = ModifierKeysDown();
     for (int modifier = 0; modifier < kModifierCount; ++modifier)
     {
         const bool want = wanted & (1u << modifier);
@@ -367,7 +396,7 @@ void X11InputEventSink::PostKey(const InputEvent& event)
         else
         {
             // Letting go of a modifier lets go of every key that holds it.
-            const auto keys = ServerKeysDown();
+            const auto keys = ModifierKeysDown();
             FakeKey(keyCode, false);
             for (int row = 0; row < 8; ++row)
                 if (mModifierRows[modifier] & (1u << row))
@@ -524,6 +553,22 @@ void X11InputEventSink::Post(const InputEvent& event, qint64)
     if (mConnection->IsLost())
         return;
     ReloadIfStale();
+    PostOne(event);
+    mConnection->Flush();
+}
+
+void X11InputEventSink::PostAll(std::span<const InputEvent> events, qint64)
+{
+    if (mConnection->IsLost())
+        return;
+    ReloadIfStale();
+    for (const InputEvent& event : events)
+        PostOne(event);
+    mConnection->Flush();
+}
+
+void X11InputEventSink::PostOne(const InputEvent& event)
+{
     switch (event.type)
     {
     case InputEvent::KeyDown:
@@ -582,7 +627,6 @@ void X11InputEventSink::Post(const InputEvent& event, qint64)
         PostSystemDefined(event);
         break;
     }
-    mConnection->Flush();
 }
 
 bool X11InputEventSink::IsKeyDown(uint16_t keyCode)
@@ -612,7 +656,7 @@ uint64_t X11InputEventSink::ModifierFlags()
     if (mConnection->IsLost())
         return 0;
     ReloadIfStale();
-    const auto keys = ServerKeysDown();
+    const auto keys = ModifierKeysDown();
     uint64_t flags = 0;
     for (int modifier = 0; modifier < kFlaggedModifierCount; ++modifier)
         if (RowHeld(keys, Modifier(modifier)))

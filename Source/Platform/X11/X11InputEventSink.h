@@ -9,7 +9,10 @@
 //
 // X11 has no modifier flags on key events: the server's keyboard state decides. So before a key
 // goes down, held modifiers that the event's flags do not ask for are lifted and the ones they
-// ask for are pressed, and both are put back afterwards. The modifiers follow the one mapping:
+// ask for are pressed, and both are put back afterwards. Which modifiers are held is known
+// without asking the server while its XKB state events say that nobody else holds one: then
+// only the keys this sink pressed itself count. Asking (QueryKeymap) is a round trip per
+// character, which would bound typing to a few tens of thousands of characters per second. The modifiers follow the one mapping:
 // Command is the Control key, Control the Super key, Option Alt. A character on the keymap's
 // third level is typed with its own shift (AltGr), which no modifier flag stands for.
 //
@@ -19,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +49,8 @@ public:
     ~X11InputEventSink() override;
 
     void Post(const InputEvent& event, qint64 process) override;
+    // Sent together, with one flush.
+    void PostAll(std::span<const InputEvent> events, qint64 process) override;
     bool IsKeyDown(uint16_t keyCode) override;
     std::bitset<256> KeysDown() override;
     uint64_t ModifierFlags() override;
@@ -87,7 +93,11 @@ private:
     void FakeKey(uint8_t keyCode, bool press);
     void FakeButton(uint8_t button, bool press);
     void MoveTo(const QPointF& point);
+    void PostOne(const InputEvent& event);
     std::array<uint8_t, 32> ServerKeysDown();
+    // The keys down, as far as the modifier rows go: those we pressed ourselves while the server
+    // says nobody holds a modifier, else the server's own answer.
+    std::array<uint8_t, 32> ModifierKeysDown();
     bool RowHeld(const std::array<uint8_t, 32>& keys, Modifier modifier) const;
     // Lifts the held modifiers not in `wanted`, presses the wanted ones not held; returns what
     // to undo.
@@ -115,6 +125,12 @@ private:
     // Modifier-map rows (bit n: row n) whose keys count as each modifier.
     std::array<uint8_t, kModifierCount> mModifierRows{};
     std::array<std::vector<uint8_t>, 8> mRows;
+    // The modifier-map rows (bit n: row n) that any of our modifiers uses.
+    uint8_t mWatchedRows = 0;
+    // The base modifiers the server's last XKB state event gave: held by someone, us included.
+    uint8_t mServerMods = 0;
+    // The keys we pressed and have not released.
+    std::array<uint8_t, 32> mOwnDown{};
     std::vector<Spare> mSpares;
     bool mSparesFound = false;
     uint64_t mRestoreID = 0;
