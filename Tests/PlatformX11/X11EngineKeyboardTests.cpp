@@ -283,4 +283,7 @@ TEST(X11EngineKeyboard, AMacroTypesALongTextWithoutDelays)
         << FirstDifference(expected, window.Text());
     EXPECT_EQ(window.Text(), expected);
     EXPECT_TRUE(engine.Quit());
+    // The test process shares these preferences.
+    for (const char* key : {"SimulateKeystrokeDelay", "SimulateKeystrokeDeadKeyDelay"})
+        QVPreferences::Remove({QString::fromLatin1(QVPreferences::kEngineDomain), QString::fromLatin1(key)});
 }

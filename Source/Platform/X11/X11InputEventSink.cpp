@@ -6,6 +6,7 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -429,6 +430,15 @@ X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
             chosen = &spare;
             break;
         }
+    // A free key code that had this character before gets it again: a client still reading
+    // that key's earlier presses then reads them right.
+    if (!chosen)
+        for (Spare& spare : mSpares)
+            if (!spare.keysym && spare.lastKeysym == keysym)
+            {
+                chosen = &spare;
+                break;
+            }
     if (!chosen)
     {
         for (Spare& spare : mSpares)
@@ -437,7 +447,8 @@ X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
     }
     if (!chosen)
     {
-        // Every spare is lent: take back the one used longest ago.
+        // Every spare is lent: take back the one used longest ago (PostAll has waited until a
+        // client still reading its last key could have read it).
         for (Spare& spare : mSpares)
             if (!chosen || spare.use < chosen->use)
                 chosen = &spare;
@@ -449,6 +460,7 @@ X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
         std::vector<xcb_keysym_t> syms(mKeysymsPerKeyCode, keysym);
         xcb_change_keyboard_mapping(mConnection->Raw(), 1, chosen->keyCode, mKeysymsPerKeyCode, syms.data());
         chosen->keysym = keysym;
+        chosen->lastKeysym = keysym;
     }
     chosen->use = ++mUses;
     chosen->lastUse = Clock::Get().EventTime();
@@ -458,6 +470,11 @@ X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
 
 void X11InputEventSink::ScheduleRestore()
 {
+    if (mRestoreSync)
+    {
+        xcb_discard_reply(mConnection->Raw(), mRestoreSync);
+        mRestoreSync = 0;
+    }
     // One restore for all lent key codes, once typing has paused: while characters keep coming
     // their keys stay bound, so clients are not made to fetch the keymap again for each one.
     if (mRestoreID)
@@ -474,10 +491,51 @@ void X11InputEventSink::ScheduleRestore()
                                     });
 }
 
+void X11InputEventSink::ScheduleRestoreCheck()
+{
+    std::weak_ptr<X11InputEventSink> weak = weak_from_this();
+    mRestoreID = Clock::Get().After(kSpareRestoreDelay,
+                                    [weak]
+                                    {
+                                        if (auto self = weak.lock())
+                                        {
+                                            self->mRestoreID = 0;
+                                            self->RestoreSpares();
+                                        }
+                                    });
+}
+
 void X11InputEventSink::RestoreSpares()
 {
     if (mConnection->IsLost())
         return;
+    // A run's events may still wait for the server, and its clients read them later still: the
+    // key codes go back once the server has handled everything sent before and the delay has
+    // passed once more, which a round trip asked for now and looked at later tells without
+    // waiting for it here.
+    xcb_connection_t* raw = mConnection->Raw();
+    if (!mWaiting.empty())
+    {
+        ScheduleRestore();
+        return;
+    }
+    if (!mRestoreSync)
+    {
+        mRestoreSync = xcb_get_input_focus(raw).sequence;
+        mConnection->Flush();
+        ScheduleRestoreCheck();
+        return;
+    }
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(raw, mRestoreSync, &reply, &error))
+    {
+        ScheduleRestoreCheck();
+        return;
+    }
+    std::free(reply);
+    std::free(error);
+    mRestoreSync = 0;
     std::vector<xcb_keysym_t> none(mKeysymsPerKeyCode, 0);
     for (Spare& spare : mSpares)
     {
@@ -548,23 +606,85 @@ void X11InputEventSink::PostSystemDefined(const InputEvent& event)
         }
 }
 
-void X11InputEventSink::Post(const InputEvent& event, qint64)
+void X11InputEventSink::Post(const InputEvent& event, qint64 process)
 {
-    if (mConnection->IsLost())
-        return;
-    ReloadIfStale();
-    PostOne(event);
-    mConnection->Flush();
+    PostAll(std::span<const InputEvent>(&event, 1), process);
 }
 
 void X11InputEventSink::PostAll(std::span<const InputEvent> events, qint64)
 {
     if (mConnection->IsLost())
         return;
+    // Events wait behind those already waiting, so they all keep their order.
+    if (!mWaiting.empty())
+    {
+        mWaiting.insert(mWaiting.end(), events.begin(), events.end());
+        return;
+    }
     ReloadIfStale();
-    for (const InputEvent& event : events)
-        PostOne(event);
+    SendInOrder(events);
+}
+
+void X11InputEventSink::SendInOrder(std::span<const InputEvent> events)
+{
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        if (const double wait = WaitBeforeLending(events[i]); wait > 0)
+        {
+            mWaiting.assign(events.begin() + qsizetype(i), events.end());
+            std::weak_ptr<X11InputEventSink> weak = weak_from_this();
+            Clock::Get().After(wait,
+                               [weak]
+                               {
+                                   if (auto self = weak.lock())
+                                       self->SendWaiting();
+                               });
+            break;
+        }
+        PostOne(events[i]);
+    }
     mConnection->Flush();
+}
+
+void X11InputEventSink::SendWaiting()
+{
+    if (mConnection->IsLost())
+    {
+        mWaiting.clear();
+        return;
+    }
+    ReloadIfStale();
+    const std::vector<InputEvent> waiting = std::move(mWaiting);
+    mWaiting.clear();
+    SendInOrder(waiting);
+}
+
+double X11InputEventSink::WaitBeforeLending(const InputEvent& event) const
+{
+    // Only a character the keymap lacks, when every spare key code is lent, takes one back; a
+    // client still reading that key's last press would read it with the new character. Typed one
+    // by one, characters leave time between them; a run sends its events at once.
+    if (event.type != InputEvent::KeyDown || !event.character || QChar::isHighSurrogate(event.character))
+        return 0;
+    const uint32_t codePoint = QChar::isLowSurrogate(event.character)
+                                   ? (mPendingHighSurrogate
+                                          ? QChar::surrogateToUcs4(mPendingHighSurrogate, event.character)
+                                          : 0)
+                                   : event.character;
+    const xkb_keysym_t keysym =
+        codePoint == '\n' || codePoint == '\r' ? XKB_KEY_Return : xkb_utf32_to_keysym(codePoint);
+    if (keysym == XKB_KEY_NoSymbol || mKeysyms.count(keysym) ||
+        (codePoint >= 0x100 && mKeysyms.count(0x1000000 | codePoint)))
+        return 0;
+    const Spare* oldest = nullptr;
+    for (const Spare& spare : mSpares)
+    {
+        if (spare.keysym == keysym || !spare.keysym)
+            return 0;
+        if (!oldest || spare.use < oldest->use)
+            oldest = &spare;
+    }
+    return oldest ? oldest->lastUse + kSpareRestoreDelay - Clock::Get().EventTime() : 0;
 }
 
 void X11InputEventSink::PostOne(const InputEvent& event)

@@ -5,7 +5,9 @@
 // character the keymap cannot type is bound to a spare key code (one with no symbols) and typed;
 // the lent key codes are given back 50 ms (on the clock) after the last of them was used. Each
 // character gets a key code of its own, the one used longest ago being taken back when none is
-// free, so a client still reading an earlier key sees the symbol that key had.
+// free, and no sooner than 50 ms after its last use (the events from there on wait, in order, on
+// the clock), so a client still reading an earlier key sees the symbol that key had. Lent key
+// codes go back once the server has handled what came before and 50 ms have passed again.
 //
 // X11 has no modifier flags on key events: the server's keyboard state decides. So before a key
 // goes down, held modifiers that the event's flags do not ask for are lifted and the ones they
@@ -84,6 +86,7 @@ private:
     {
         uint8_t keyCode = 0;
         uint32_t keysym = 0; // 0: free
+        uint32_t lastKeysym = 0;
         uint64_t use = 0;    // bumped at each use; the restore checks it
         double lastUse = 0;
     };
@@ -94,6 +97,11 @@ private:
     void FakeButton(uint8_t button, bool press);
     void MoveTo(const QPointF& point);
     void PostOne(const InputEvent& event);
+    // Sends `events` up to one that must wait before it takes back a lent key code; that one and
+    // the rest wait in mWaiting.
+    void SendInOrder(std::span<const InputEvent> events);
+    void SendWaiting();
+    double WaitBeforeLending(const InputEvent& event) const;
     std::array<uint8_t, 32> ServerKeysDown();
     // The keys down, as far as the modifier rows go: those we pressed ourselves while the server
     // says nobody holds a modifier, else the server's own answer.
@@ -108,6 +116,7 @@ private:
     uint8_t KeyCodeForVirtual(uint16_t keyCode) const;
     Binding BindSpare(uint32_t keysym);
     void ScheduleRestore();
+    void ScheduleRestoreCheck();
     void RestoreSpares();
     void PostSystemDefined(const InputEvent& event);
 
@@ -134,11 +143,15 @@ private:
     std::vector<Spare> mSpares;
     bool mSparesFound = false;
     uint64_t mRestoreID = 0;
+    // The round trip that tells when the server has handled what was sent before the restore.
+    unsigned int mRestoreSync = 0;
     uint64_t mUses = 0;
     char16_t mPendingHighSurrogate = 0;
     uint32_t mCharacterDown = 0;
     uint8_t mCharacterKeyDown = 0;
     std::vector<std::pair<uint8_t, bool>> mCharacterUndo;
+    // Events that wait, in order, for a lent key code to be free to take back.
+    std::vector<InputEvent> mWaiting;
 };
 
 } // namespace Platform
