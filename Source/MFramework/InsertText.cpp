@@ -110,6 +110,7 @@ void InsertText::DoAction()
     if (mMode == 0)
     {
         mIndex = 0;
+        mRunsSent = 0;
         // Runs only where no keystroke would wait: a dead-key pair waits the dead-key delay
         // between its keys, every other typed keystroke the normal one (typing never holds
         // Command).
@@ -166,6 +167,7 @@ bool InsertText::TypeRun()
         return false;
     std::vector<SimulatedKeystroke> run;
     const bool forceUnicode = ForceUnicode();
+    const bool continuing = mRunsSent > 0;
     while (run.size() < kMaxRun)
     {
         if (mLeftArrows > 0)
@@ -188,7 +190,8 @@ bool InsertText::TypeRun()
         return true;
     }
     mToken.Start();
-    UCGRemoteControl::SimulateKeystrokes(mTarget, mExecutionGroup, std::move(run), mToken.Token());
+    UCGRemoteControl::SimulateKeystrokes(mTarget, mExecutionGroup, std::move(run), mToken.Token(), continuing);
+    ++mRunsSent;
     mState = kKeystrokeInFlight;
     return true;
 }

@@ -58,4 +58,5 @@ private:
     uint16_t mPendingKeyCode = 0;
     double mPasteDelay = 0;
     bool mTypeInRuns = false;
+    int mRunsSent = 0;
 };

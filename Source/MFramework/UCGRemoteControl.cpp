@@ -73,6 +73,8 @@ public:
     }
     virtual ~SimulateAction() { ThreadFinished::Finished(mToken); }
     virtual bool IsActionComplete() = 0;
+    // Whether it types a run of keystrokes, which the next run of its caller may continue.
+    virtual bool IsKeystrokeRun() const { return false; }
     void FinishAfter(double seconds);
 
 protected:
@@ -144,12 +146,24 @@ void PostAction(std::unique_ptr<SimulateAction> action)
         gExecuteActionHandler.Start(kStepInterval, [] { ProcessAction(); });
 }
 
+// What the last run of keystrokes found when it began, for the run that continues it; anything
+// else posted in between ends it.
+struct RunContinuation
+{
+    bool valid = false;
+    QUuid group;
+    uint64_t previousFlags = 0;
+};
+RunContinuation gRunContinuation;
+
 void ProcessAction()
 {
     bool completed = false;
     if (!gSimulateActions.empty() && gSimulateActions.front()->IsActionComplete())
     {
         completed = true;
+        if (!gSimulateActions.front()->IsKeystrokeRun())
+            gRunContinuation.valid = false;
         gSimulateActions.pop_front();
         if (gAbandonAll)
         {
@@ -544,10 +558,13 @@ class SimulateKeystrokesAction final : public SimulateAction
 {
 public:
     SimulateKeystrokesAction(const ApplicationTarget& target, UCGRemoteControl::Token token,
-                             std::vector<SimulatedKeystroke> keystrokes, const QUuid& group)
-        : SimulateAction(target, token), mKeystrokes(std::move(keystrokes)), mExecutionGroup(group)
+                             std::vector<SimulatedKeystroke> keystrokes, const QUuid& group, bool continuing)
+        : SimulateAction(target, token), mKeystrokes(std::move(keystrokes)), mExecutionGroup(group),
+          mContinuing(continuing)
     {
     }
+
+    bool IsKeystrokeRun() const override { return true; }
 
     bool IsActionComplete() override
     {
@@ -574,8 +591,12 @@ public:
         batch.process = TargetProcess(mTarget);
         batch.events.reserve(mKeystrokes.size() * 2 + 8);
         gBatch = &batch;
+        // A run that continues the one before it takes what that one found: asking the desktop
+        // again would wait for the server to work through all of that run's events first, and
+        // leave it idle while this run is made.
+        const bool continuing = mContinuing && gRunContinuation.valid && gRunContinuation.group == mExecutionGroup;
         // A key of the run that is held down is let go of first, as each keystroke would.
-        if (keyCodes.any())
+        if (keyCodes.any() && !continuing)
         {
             const std::bitset<256> down = Sink().KeysDown() & keyCodes;
             for (uint16_t k = 0; k < 255; ++k)
@@ -585,7 +606,8 @@ public:
                     RecordReleasedKey(mTarget, kPressedKeyKeyCode, k);
                 }
         }
-        const uint64_t previous = PreviousFlags(mTarget);
+        const uint64_t previous = continuing ? gRunContinuation.previousFlags : PreviousFlags(mTarget);
+        gRunContinuation = {true, mExecutionGroup, previous};
         double delay = 0;
         for (const SimulatedKeystroke& keystroke : mKeystrokes)
         {
@@ -629,6 +651,7 @@ public:
 private:
     std::vector<SimulatedKeystroke> mKeystrokes;
     QUuid mExecutionGroup;
+    bool mContinuing;
 };
 
 class PostMouseAction final : public SimulateAction
@@ -879,9 +902,11 @@ void UCGRemoteControl::SimulateUnicodeCharacter(const ApplicationTarget& target,
 }
 
 void UCGRemoteControl::SimulateKeystrokes(const ApplicationTarget& target, const QUuid& group,
-                                          std::vector<SimulatedKeystroke> keystrokes, Token token)
+                                          std::vector<SimulatedKeystroke> keystrokes, Token token,
+                                          bool continuing)
 {
-    PostAction(std::make_unique<SimulateKeystrokesAction>(target, token, std::move(keystrokes), group));
+    PostAction(
+        std::make_unique<SimulateKeystrokesAction>(target, token, std::move(keystrokes), group, continuing));
 }
 
 void UCGRemoteControl::SimulateCommandKey(const ApplicationTarget& target, const QUuid& group,
@@ -1040,6 +1065,7 @@ void UCGRemoteControl::ResetForTesting()
     gPressedKeys.clear();
     gRepeatingKeyCodes.clear();
     gAbandonAll = false;
+    gRunContinuation = {};
     gExecuteActionHandler = {};
     gRepeatKeyPressHandler = {};
 }

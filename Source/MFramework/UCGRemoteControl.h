@@ -85,9 +85,13 @@ public:
                                          char16_t character, Token token);
     // Types `keystrokes` in order in one step, each pressed and released as SimulateKeystroke
     // (no release-all) or SimulateUnicodeCharacter would, and sends them together. For runs whose
-    // keystroke delays are all 0: one step per keystroke would wait a tick for each.
+    // keystroke delays are all 0: one step per keystroke would wait a tick for each. With
+    // `continuing`, the run goes on from the group's run just before it, when nothing else was
+    // posted in between: the held keys that one let go of and the modifiers it found are not
+    // asked for again.
     static void SimulateKeystrokes(const ApplicationTarget& target, const QUuid& group,
-                                   std::vector<SimulatedKeystroke> keystrokes, Token token);
+                                   std::vector<SimulatedKeystroke> keystrokes, Token token,
+                                   bool continuing = false);
     // Command with the key whose displayed character is `character` ('c', 'x', 'v').
     static void SimulateCommandKey(const ApplicationTarget& target, const QUuid& group, char16_t character,
                                    Token token);
