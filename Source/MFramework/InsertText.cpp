@@ -26,9 +26,11 @@ enum State
 constexpr char16_t kOptionReturnPlaceholder = 0x4DD7;
 constexpr uint16_t kReturnKeyCode = 36;
 constexpr uint16_t kLeftArrowKeyCode = 123;
-// Keystrokes sent in one step at most: a long text leaves the main thread to others between its
-// runs.
-constexpr size_t kMaxRun = 2000;
+// Keystrokes sent in one step at most. Longer runs are slower, not faster: once the server's
+// socket is full the main thread waits in the write, and neither it nor the server works on the
+// next run meanwhile; 500 kept pace with bare XTest for 10,000 characters, 2,000 and 5,000 did
+// not. A long text also leaves the main thread to others between its runs.
+constexpr size_t kMaxRun = 500;
 
 std::optional<bool> gForceUnicode;
 

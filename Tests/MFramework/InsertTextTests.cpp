@@ -153,7 +153,8 @@ TEST_F(InsertTextTest, ZeroDelaysTypeInRunsWithTheSameEvents)
             ++ticks;
             return job.IsActionCompleted();
         }));
-    EXPECT_LT(ticks, 20);
+    // A few ticks per run of hundreds of keystrokes, not one per keystroke.
+    EXPECT_LT(ticks, int(longText.size()) / 50);
     EXPECT_EQ(mSink->Events().size(), size_t(2 * longText.size()));
 }
 
