@@ -23,6 +23,7 @@
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "Platform/InputEventSink.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemClockWatcher.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -287,6 +288,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     MMacroDomain::Terminate();
     Step("UCGRemoteControl::AbandonAll", "Stop");
     UCGRemoteControl::AbandonAll();
+    // Key codes lent to characters go back to the display's keymap before the engine leaves it.
+    Platform::InputEventSink::Install(nullptr);
     QVEngineServiceStandIn("USBMonitor", "Stop");
     Step("MMacroSharing", "Stop");
     MMacroSharing::StopMonitoring();

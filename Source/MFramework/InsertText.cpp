@@ -1,5 +1,7 @@
 #include "MFramework/InsertText.h"
 
+#include <vector>
+
 #include "Defines/QVPreferences.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -24,6 +26,11 @@ enum State
 constexpr char16_t kOptionReturnPlaceholder = 0x4DD7;
 constexpr uint16_t kReturnKeyCode = 36;
 constexpr uint16_t kLeftArrowKeyCode = 123;
+// Keystrokes sent in one step at most. Longer runs are slower, not faster: once the server's
+// socket is full the main thread waits in the write, and neither it nor the server works on the
+// next run meanwhile; 500 kept pace with bare XTest for 10,000 characters, 2,000 and 5,000 did
+// not. A long text also leaves the main thread to others between its runs.
+constexpr size_t kMaxRun = 500;
 
 std::optional<bool> gForceUnicode;
 
@@ -32,6 +39,45 @@ bool ForceUnicode()
     if (!gForceUnicode)
         gForceUnicode = QVPreferences::Get(QVPreferences::kForceInsertTextByTypingToUseUnicodeID);
     return *gForceUnicode;
+}
+
+struct Keystrokes
+{
+    SimulatedKeystroke first;
+    // The key after a dead-key lead.
+    std::optional<SimulatedKeystroke> second;
+};
+
+// How `unit` is typed on the current layout, logged as each character is typed.
+Keystrokes KeystrokesFor(char16_t unit, bool forceUnicode)
+{
+    uint32_t modifiers = 0;
+    uint32_t keyCode = kNoKeyCode;
+    uint32_t secondModifiers = 0;
+    uint32_t secondKeyCode = kNoKeyCode;
+    bool found = false;
+    if (unit == kOptionReturnPlaceholder)
+    {
+        modifiers = kCarbonOption;
+        keyCode = kReturnKeyCode;
+        found = true;
+    }
+    else
+        found = SystemDefinedKeys::GetModifiersAndKeyCodeFromUniChar(unit, modifiers, keyCode, secondModifiers,
+                                                                     secondKeyCode);
+    if (!forceUnicode && found && keyCode != kNoKeyCode)
+    {
+        QVLog("InsertText", "%@",
+              QString::asprintf("InsertText %08X %d %08X %d %04X ", modifiers, int(keyCode), secondModifiers,
+                                int(secondKeyCode), unsigned(unit)) +
+                  QChar(unit));
+        Keystrokes keys{{modifiers, uint16_t(keyCode), 0}, std::nullopt};
+        if (secondKeyCode != kNoKeyCode)
+            keys.second = SimulatedKeystroke{secondModifiers, uint16_t(secondKeyCode), 0};
+        return keys;
+    }
+    QVLog("InsertText", "%@", QString::asprintf("InsertText as Unicode %04X", unsigned(unit)));
+    return {{0, 0, unit}, std::nullopt};
 }
 
 } // namespace
@@ -66,6 +112,12 @@ void InsertText::DoAction()
     if (mMode == 0)
     {
         mIndex = 0;
+        mRunsSent = 0;
+        // Runs only where no keystroke would wait: a dead-key pair waits the dead-key delay
+        // between its keys, every other typed keystroke the normal one (typing never holds
+        // Command).
+        mTypeInRuns = UCGRemoteControl::Delay(UCGRemoteControl::kDelayNormalKey, mExecutionGroup) == 0 &&
+                      UCGRemoteControl::Delay(UCGRemoteControl::kDelayDeadKey, mExecutionGroup) == 0;
         TypeNextCharacter();
         return;
     }
@@ -111,8 +163,45 @@ bool InsertText::IsActionCompleted()
     return mState == kDone;
 }
 
+bool InsertText::TypeRun()
+{
+    if (!mTypeInRuns)
+        return false;
+    std::vector<SimulatedKeystroke> run;
+    const bool forceUnicode = ForceUnicode();
+    const bool continuing = mRunsSent > 0;
+    while (run.size() < kMaxRun)
+    {
+        if (mLeftArrows > 0)
+        {
+            --mLeftArrows;
+            run.push_back({SystemDefinedKeys::ExtraModifiersForKeyCode(kLeftArrowKeyCode), kLeftArrowKeyCode, 0});
+            continue;
+        }
+        if (mIndex >= mText.size())
+            break;
+        const char16_t unit = mText.at(mIndex++).unicode();
+        const Keystrokes keys = KeystrokesFor(unit, forceUnicode);
+        run.push_back(keys.first);
+        if (keys.second)
+            run.push_back(*keys.second);
+    }
+    if (run.empty())
+    {
+        mState = kDone;
+        return true;
+    }
+    mToken.Start();
+    UCGRemoteControl::SimulateKeystrokes(mTarget, mExecutionGroup, std::move(run), mToken.Token(), continuing);
+    ++mRunsSent;
+    mState = kKeystrokeInFlight;
+    return true;
+}
+
 void InsertText::TypeNextCharacter()
 {
+    if (TypeRun())
+        return;
     if (mLeftArrows > 0)
     {
         --mLeftArrows;
@@ -129,42 +218,22 @@ void InsertText::TypeNextCharacter()
         return;
     }
     const char16_t unit = mText.at(mIndex++).unicode();
-    uint32_t modifiers = 0;
-    uint32_t keyCode = kNoKeyCode;
-    uint32_t secondModifiers = 0;
-    uint32_t secondKeyCode = kNoKeyCode;
-    bool found = false;
-    if (unit == kOptionReturnPlaceholder)
+    const Keystrokes keys = KeystrokesFor(unit, ForceUnicode());
+    mToken.Start();
+    if (keys.first.character)
     {
-        modifiers = kCarbonOption;
-        keyCode = kReturnKeyCode;
-        found = true;
-    }
-    else
-        found = SystemDefinedKeys::GetModifiersAndKeyCodeFromUniChar(unit, modifiers, keyCode,
-                                                                     secondModifiers, secondKeyCode);
-    if (!ForceUnicode() && found && keyCode != kNoKeyCode)
-    {
-        const bool deadKeyLead = secondKeyCode != kNoKeyCode;
-        QVLog("InsertText", "%@",
-              QString::asprintf("InsertText %08X %d %08X %d %04X ", modifiers, int(keyCode), secondModifiers,
-                                int(secondKeyCode), unsigned(unit)) +
-                  QChar(unit));
-        mToken.Start();
-        UCGRemoteControl::SimulateKeystroke(mTarget, mExecutionGroup, deadKeyLead, modifiers,
-                                            uint16_t(keyCode), PressAndRelease, false, mToken.Token());
-        if (deadKeyLead)
-        {
-            mPendingModifiers = secondModifiers;
-            mPendingKeyCode = uint16_t(secondKeyCode);
-            mState = kDeadKeyLeadInFlight;
-        }
-        else
-            mState = kKeystrokeInFlight;
+        UCGRemoteControl::SimulateUnicodeCharacter(mTarget, mExecutionGroup, unit, mToken.Token());
+        mState = kKeystrokeInFlight;
         return;
     }
-    QVLog("InsertText", "%@", QString::asprintf("InsertText as Unicode %04X", unsigned(unit)));
-    mToken.Start();
-    UCGRemoteControl::SimulateUnicodeCharacter(mTarget, mExecutionGroup, unit, mToken.Token());
-    mState = kKeystrokeInFlight;
+    UCGRemoteControl::SimulateKeystroke(mTarget, mExecutionGroup, keys.second.has_value(), keys.first.modifiers,
+                                        keys.first.keyCode, PressAndRelease, false, mToken.Token());
+    if (keys.second)
+    {
+        mPendingModifiers = keys.second->modifiers;
+        mPendingKeyCode = keys.second->keyCode;
+        mState = kDeadKeyLeadInFlight;
+    }
+    else
+        mState = kKeystrokeInFlight;
 }

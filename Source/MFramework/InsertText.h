@@ -1,7 +1,8 @@
 // Puts a text into the front (or a chosen) application: by pasting it through the system
 // clipboard, or by typing it one UTF-16 unit at a time as simulated keystrokes. Owned by an
 // action that polls it each executor tick; every keystroke waits for the one before it and its
-// delay, so the keystroke delay preferences set the typing speed.
+// delay, so the keystroke delay preferences set the typing speed. With those delays at 0 nothing
+// would wait between keystrokes, so runs of them go to the input queue as one step.
 //
 // Pasting always goes to the front application, with the desktop's paste keystroke.
 #pragma once
@@ -39,6 +40,9 @@ public:
 
 private:
     void TypeNextCharacter();
+    // With no keystroke delays, types the next run of keystrokes as one step; false when the
+    // delays were not all 0 at the start.
+    bool TypeRun();
 
     ApplicationTarget mTarget;
     QUuid mExecutionGroup;
@@ -53,4 +57,6 @@ private:
     uint32_t mPendingModifiers = 0;
     uint16_t mPendingKeyCode = 0;
     double mPasteDelay = 0;
+    bool mTypeInRuns = false;
+    int mRunsSent = 0;
 };

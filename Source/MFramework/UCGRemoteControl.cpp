@@ -73,6 +73,8 @@ public:
     }
     virtual ~SimulateAction() { ThreadFinished::Finished(mToken); }
     virtual bool IsActionComplete() = 0;
+    // Whether it types a run of keystrokes, which the next run of its caller may continue.
+    virtual bool IsKeystrokeRun() const { return false; }
     void FinishAfter(double seconds);
 
 protected:
@@ -144,12 +146,24 @@ void PostAction(std::unique_ptr<SimulateAction> action)
         gExecuteActionHandler.Start(kStepInterval, [] { ProcessAction(); });
 }
 
+// What the last run of keystrokes found when it began, for the run that continues it; anything
+// else posted in between ends it.
+struct RunContinuation
+{
+    bool valid = false;
+    QUuid group;
+    uint64_t previousFlags = 0;
+};
+RunContinuation gRunContinuation;
+
 void ProcessAction()
 {
     bool completed = false;
     if (!gSimulateActions.empty() && gSimulateActions.front()->IsActionComplete())
     {
         completed = true;
+        if (!gSimulateActions.front()->IsKeystrokeRun())
+            gRunContinuation.valid = false;
         gSimulateActions.pop_front();
         if (gAbandonAll)
         {
@@ -174,14 +188,25 @@ qint64 TargetProcess(const ApplicationTarget& target)
     return 0;
 }
 
+// While a run of keystrokes is being made, its events gather here and go to the sink together.
+struct EventBatch
+{
+    qint64 process = 0;
+    std::vector<InputEvent> events;
+};
+EventBatch* gBatch = nullptr;
+
 void MyCGEventPost(const ApplicationTarget& target, const InputEvent& event)
 {
-    const qint64 process = TargetProcess(target);
+    const qint64 process = gBatch ? gBatch->process : TargetProcess(target);
     if (process)
         QVLog("MyCGEventPost", "Post to target app %@", event.Describe());
     else
         QVLog("MyCGEventPost", "Post normal %@", event.Describe());
-    Sink().Post(event, process);
+    if (gBatch)
+        gBatch->events.push_back(event);
+    else
+        Sink().Post(event, process);
 }
 
 InputEvent KeyEvent(bool down, uint16_t keyCode, uint64_t flags)
@@ -529,6 +554,106 @@ private:
     QUuid mExecutionGroup;
 };
 
+class SimulateKeystrokesAction final : public SimulateAction
+{
+public:
+    SimulateKeystrokesAction(const ApplicationTarget& target, UCGRemoteControl::Token token,
+                             std::vector<SimulatedKeystroke> keystrokes, const QUuid& group, bool continuing)
+        : SimulateAction(target, token), mKeystrokes(std::move(keystrokes)), mExecutionGroup(group),
+          mContinuing(continuing)
+    {
+    }
+
+    bool IsKeystrokeRun() const override { return true; }
+
+    bool IsActionComplete() override
+    {
+        if (gTypedStringZapHook)
+            gTypedStringZapHook(QStringLiteral("Simulated Keystroke"));
+        std::bitset<256> keyCodes;
+        std::vector<std::pair<uint32_t, uint16_t>> disabled;
+        for (const SimulatedKeystroke& keystroke : mKeystrokes)
+        {
+            if (keystroke.character || keystroke.keyCode > 255 || keyCodes[keystroke.keyCode])
+                continue;
+            keyCodes[keystroke.keyCode] = true;
+            disabled.emplace_back(keystroke.modifiers, keystroke.keyCode);
+        }
+        // Hot keys are disabled per key code and modifiers; a run repeats few of them.
+        std::sort(disabled.begin(), disabled.end());
+        disabled.erase(std::unique(disabled.begin(), disabled.end()), disabled.end());
+        std::vector<int64_t> reenableKeys;
+        if (gDisableHotKeysHook)
+            for (const auto& [modifiers, keyCode] : disabled)
+                reenableKeys.push_back(gDisableHotKeysHook(modifiers, keyCode));
+
+        EventBatch batch;
+        batch.process = TargetProcess(mTarget);
+        batch.events.reserve(mKeystrokes.size() * 2 + 8);
+        gBatch = &batch;
+        // A run that continues the one before it takes what that one found: asking the desktop
+        // again would wait for the server to work through all of that run's events first, and
+        // leave it idle while this run is made.
+        const bool continuing = mContinuing && gRunContinuation.valid && gRunContinuation.group == mExecutionGroup;
+        // A key of the run that is held down is let go of first, as each keystroke would.
+        if (keyCodes.any() && !continuing)
+        {
+            const std::bitset<256> down = Sink().KeysDown() & keyCodes;
+            for (uint16_t k = 0; k < 255; ++k)
+                if (down[k])
+                {
+                    MyCGEventPost(mTarget, KeyEvent(false, k, 0));
+                    RecordReleasedKey(mTarget, kPressedKeyKeyCode, k);
+                }
+        }
+        const uint64_t previous = continuing ? gRunContinuation.previousFlags : PreviousFlags(mTarget);
+        gRunContinuation = {true, mExecutionGroup, previous};
+        double delay = 0;
+        for (const SimulatedKeystroke& keystroke : mKeystrokes)
+        {
+            if (keystroke.character)
+            {
+                InputEvent event = KeyEvent(true, 0, 0);
+                event.character = keystroke.character;
+                MyCGEventPost(mTarget, event);
+                event.type = InputEvent::KeyUp;
+                MyCGEventPost(mTarget, event);
+                delay += UCGRemoteControl::Delay(UCGRemoteControl::kDelayNormalKey, mExecutionGroup);
+                continue;
+            }
+            QVLog("SimulateKeystroke", "SimulateKeystroke %d with modifiers %08X %@ release all %d",
+                  int(keystroke.keyCode), keystroke.modifiers, RemoteControlPressName(PressAndRelease), 0);
+            const uint64_t desired = DesiredFlags(keystroke.modifiers);
+            const uint64_t keyFlags =
+                Modifiers::CarbonToCGEvent(keystroke.modifiers, ModifiersWithoutAlpha, ModifiersWithExtras);
+            PostModifierKeysModern(mTarget, previous, desired, mExecutionGroup);
+            MyCGEventPost(mTarget, KeyEvent(true, keystroke.keyCode, keyFlags));
+            MyCGEventPost(mTarget, KeyEvent(false, keystroke.keyCode, keyFlags));
+            // Recording the press and then its release leaves no record of the key, whoever held it.
+            if (!gPressedKeys.empty())
+                std::erase_if(gPressedKeys, [&](const PressedKey& key)
+                              { return key.kind == kPressedKeyKeyCode && key.value == keystroke.keyCode; });
+            PostModifierKeysModern(mTarget, desired, previous, mExecutionGroup);
+            delay += UCGRemoteControl::KeystrokeDelay(mExecutionGroup, false, keystroke.modifiers, keystroke.keyCode);
+        }
+        gBatch = nullptr;
+        Sink().PostAll(batch.events, batch.process);
+
+        if (gReenableHotKeysHook)
+            for (int64_t key : reenableKeys)
+                gReenableHotKeysHook(key, kHotKeyReenableNanoseconds);
+        // Without a delay the token finishes as the step goes, a tick sooner than a wait would.
+        if (delay > 0)
+            FinishAfter(delay);
+        return true;
+    }
+
+private:
+    std::vector<SimulatedKeystroke> mKeystrokes;
+    QUuid mExecutionGroup;
+    bool mContinuing;
+};
+
 class PostMouseAction final : public SimulateAction
 {
 public:
@@ -776,6 +901,14 @@ void UCGRemoteControl::SimulateUnicodeCharacter(const ApplicationTarget& target,
     PostAction(std::make_unique<SimulateUnicodeCharacterAction>(target, token, character, group));
 }
 
+void UCGRemoteControl::SimulateKeystrokes(const ApplicationTarget& target, const QUuid& group,
+                                          std::vector<SimulatedKeystroke> keystrokes, Token token,
+                                          bool continuing)
+{
+    PostAction(
+        std::make_unique<SimulateKeystrokesAction>(target, token, std::move(keystrokes), group, continuing));
+}
+
 void UCGRemoteControl::SimulateCommandKey(const ApplicationTarget& target, const QUuid& group,
                                           char16_t character, Token token)
 {
@@ -932,6 +1065,7 @@ void UCGRemoteControl::ResetForTesting()
     gPressedKeys.clear();
     gRepeatingKeyCodes.clear();
     gAbandonAll = false;
+    gRunContinuation = {};
     gExecuteActionHandler = {};
     gRepeatKeyPressHandler = {};
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QPointF>
 #include <QString>
@@ -50,6 +51,15 @@ enum HardwareKeyType : int32_t
     kHardwareKeyBrightnessDown = 4,
 };
 
+// One keystroke of a run typed as a single step: a key code with its Carbon modifiers, or, when
+// `character` is set, one UTF-16 unit typed whatever the layout.
+struct SimulatedKeystroke
+{
+    uint32_t modifiers = 0;
+    uint16_t keyCode = 0;
+    char16_t character = 0;
+};
+
 class UCGRemoteControl
 {
 public:
@@ -73,6 +83,15 @@ public:
                                   RemoteControlPress press, Token token);
     static void SimulateUnicodeCharacter(const ApplicationTarget& target, const QUuid& group,
                                          char16_t character, Token token);
+    // Types `keystrokes` in order in one step, each pressed and released as SimulateKeystroke
+    // (no release-all) or SimulateUnicodeCharacter would, and sends them together. For runs whose
+    // keystroke delays are all 0: one step per keystroke would wait a tick for each. With
+    // `continuing`, the run goes on from the group's run just before it, when nothing else was
+    // posted in between: the held keys that one let go of and the modifiers it found are not
+    // asked for again.
+    static void SimulateKeystrokes(const ApplicationTarget& target, const QUuid& group,
+                                   std::vector<SimulatedKeystroke> keystrokes, Token token,
+                                   bool continuing = false);
     // Command with the key whose displayed character is `character` ('c', 'x', 'v').
     static void SimulateCommandKey(const ApplicationTarget& target, const QUuid& group, char16_t character,
                                    Token token);

@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "MFramework/XClipboardDataSet.h"
-#include "Platform/Clock.h"
+#include "Platform/Platform.h"
 #include "Platform/Pasteboard.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -13,7 +13,6 @@ namespace
 
 // Bounded so that a macro filling the clipboard in a loop does not grow the engine.
 constexpr size_t kHistoryLength = 200;
-constexpr double kPollSeconds = 0.075;
 
 const QString kPngType = QStringLiteral("image/png");
 const QString kTiffType = QStringLiteral("image/tiff");
@@ -28,7 +27,8 @@ struct State
     qint64 seen = 0;
     // Every change seen or made, for those who only need to know that one happened.
     int64_t seed = 0;
-    std::unique_ptr<Platform::ClockTimer> timer;
+    bool watching = false;
+    bool syncScheduled = false;
     // The read on its way (0: none). A read whose number is no longer this one has been overtaken
     // (by our own placing, or another pasteboard) and is dropped when it ends.
     uint64_t reading = 0;
@@ -142,13 +142,30 @@ void XClipboardHistory::Start()
 {
     QVAssertMainThread();
     Sync();
-    S().timer = Platform::Clock::Get().CreateMainTimer([] { Sync(); });
-    S().timer->Arm(kPollSeconds, kPollSeconds);
+    // The pasteboard says when it changes, so an idle engine is not woken to look. The sync runs
+    // from the event loop: the pasteboard tells from inside its own event handling.
+    S().watching = true;
+    Platform::XPasteboard::SetChangeObserver(
+        []
+        {
+            State& s = S();
+            if (s.syncScheduled)
+                return;
+            s.syncScheduled = true;
+            Platform::RunOnMainThread(
+                []
+                {
+                    S().syncScheduled = false;
+                    if (S().watching)
+                        Sync();
+                });
+        });
 }
 
 void XClipboardHistory::Stop()
 {
-    S().timer.reset();
+    S().watching = false;
+    Platform::XPasteboard::SetChangeObserver(nullptr);
 }
 
 void XClipboardHistory::Sync()

@@ -1,7 +1,8 @@
 // Stand-in: the clipboard history comes with the clipboard actions. Until then it watches the
 // installed pasteboard (the display's clipboard under X11, else one in memory) by its change
 // count, reads each change as plain text or an image, announces it, and keeps what it saw and
-// what the engine placed on the clipboard during this run, newest first.
+// what the engine placed on the clipboard during this run, newest first. It looks when the
+// pasteboard says it changed (XFixes events under X11), so it needs no timer.
 //
 // Another program's clipboard is read off the main thread: a change is in the history, and
 // announced, once its read has ended (at once for a clipboard in memory), and until then the
@@ -18,8 +19,8 @@ class XClipboardDataSet;
 class XClipboardHistory
 {
 public:
-    // Takes the clipboard as it is now without announcing it, then looks for changes every
-    // 0.075 seconds. Main thread.
+    // Takes the clipboard as it is now without announcing it, then looks again whenever the
+    // pasteboard says it changed. Main thread.
     static void Start();
     static void Stop();
     // Reads the system clipboard into the history when it changed since the last sync, and

@@ -74,6 +74,12 @@ std::bitset<256> InputEventSink::KeysDown()
     return down;
 }
 
+void InputEventSink::PostAll(std::span<const InputEvent> events, qint64 process)
+{
+    for (const InputEvent& event : events)
+        Post(event, process);
+}
+
 InputEventSink& InputEventSink::Current()
 {
     return *Installed();

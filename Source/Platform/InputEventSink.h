@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include <QPoint>
 #include <QPointF>
@@ -71,6 +72,9 @@ public:
     // `process` 0 posts into the session's input stream; otherwise it names the process the
     // event is meant for, where the desktop can deliver to one process.
     virtual void Post(const InputEvent& event, qint64 process) = 0;
+    // Several events in order, as Post would send them one by one; a desktop that can sends
+    // them together, without waiting between them.
+    virtual void PostAll(std::span<const InputEvent> events, qint64 process);
     // Whether the key is down as the whole session sees it.
     virtual bool IsKeyDown(uint16_t keyCode) = 0;
     // Every key code 0-255 that is down, as IsKeyDown says, in one question.

@@ -7,6 +7,7 @@ QVResult<void> MemoryPasteboard::Write(PasteboardContents contents)
 {
     mContents = std::move(contents);
     ++mChangeCount;
+    Changed();
     return {};
 }
 

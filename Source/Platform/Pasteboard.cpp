@@ -17,6 +17,12 @@ std::shared_ptr<XPasteboard>& Installed()
     return pasteboard;
 }
 
+std::function<void()>& ChangeObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
 } // namespace
 
 const std::vector<PasteboardFlavour>& PasteboardFlavours()
@@ -95,6 +101,19 @@ std::shared_ptr<XPasteboard> XPasteboard::CurrentShared()
 void XPasteboard::Install(std::shared_ptr<XPasteboard> pasteboard)
 {
     Installed() = pasteboard ? std::move(pasteboard) : std::make_shared<MemoryPasteboard>();
+    if (ChangeObserver())
+        ChangeObserver()();
+}
+
+void XPasteboard::SetChangeObserver(std::function<void()> observer)
+{
+    ChangeObserver() = std::move(observer);
+}
+
+void XPasteboard::Changed()
+{
+    if (this == Installed().get() && ChangeObserver())
+        ChangeObserver()();
 }
 
 std::shared_ptr<XPasteboard> XPasteboard::CreateFor(XDesktop& desktop)

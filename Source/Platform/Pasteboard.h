@@ -69,6 +69,13 @@ public:
     // This one reads at once through Types and Read.
     virtual void ReadFirst(const QStringList& wanted, std::function<void(FirstEntry)> done);
 
+    // Whoever watches the clipboard (the clipboard history): told on the main thread, after the
+    // change count has risen, that the pasteboard in use changed, or that another was installed.
+    // The X11 clipboard learns of other clients' changes from XFixes events and the one in memory
+    // of its writes, so nobody needs to poll. Called from inside the pasteboard's own work:
+    // `observer` must not call back into it before returning.
+    static void SetChangeObserver(std::function<void()> observer);
+
     // The pasteboard in use; one in memory until another is installed.
     static XPasteboard& Current();
     static std::shared_ptr<XPasteboard> CurrentShared();
@@ -77,6 +84,10 @@ public:
     // The pasteboard for `desktop`: the display's clipboard for an x11 desktop (in memory, logged,
     // when it cannot be opened), else one in memory.
     static std::shared_ptr<XPasteboard> CreateFor(XDesktop& desktop);
+
+protected:
+    // Implementations call this whenever their change count has risen.
+    void Changed();
 };
 
 // The message of a clipboard without `mimeType`.

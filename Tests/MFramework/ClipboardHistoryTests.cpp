@@ -114,3 +114,28 @@ TEST_F(ClipboardHistoryTest, WhatTheEnginePlacesGoesOnTheSystemClipboard)
     ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(mPosted, 2);
 }
+
+// The history looks when the pasteboard says it changed, so it keeps no timer to wake the engine
+// while nothing happens: another application's copy is still read and announced, and so is the
+// clipboard of a pasteboard installed later.
+TEST_F(ClipboardHistoryTest, ChangesAreSeenWithoutPolling)
+{
+    TestSupport::ScopedTestClock clock;
+    XClipboardHistory::Start();
+    EXPECT_EQ(clock->ArmedTimerCount(), 0u);
+
+    ASSERT_TRUE(mPasteboard->Write({{Utf8TextMimeType(), "copied elsewhere"}}).ok());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mPosted == 1; }, 5));
+    EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("copied elsewhere"));
+
+    auto next = std::make_shared<MemoryPasteboard>();
+    ASSERT_TRUE(next->Write({{Utf8TextMimeType(), "on the next one"}}).ok());
+    XPasteboard::Install(next);
+    // Taken as it is, unannounced.
+    TestSupport::RunPendingEvents();
+    ASSERT_TRUE(next->Write({{Utf8TextMimeType(), "copied there"}}).ok());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mPosted == 2; }, 5));
+    EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("copied there"));
+    EXPECT_EQ(XClipboardHistory::Get(1)->PlainText(), QStringLiteral("on the next one"));
+    XClipboardHistory::Stop();
+}

@@ -39,18 +39,17 @@ protected:
     }
     bool Run(InsertText& job, double seconds = 5)
     {
+        mDelayKinds.clear();
         job.DoAction();
+        mReadAtStart = mDelayKinds.size();
         return Drive([&] { return job.IsActionCompleted(); }, seconds);
     }
-    // The delay kinds that the keystrokes waited for, without the clipboard delay read at start.
+    // The delay kinds that the keystrokes waited for, without the delays read at start.
     std::vector<int32_t> KeystrokeDelays() const
     {
-        std::vector<int32_t> kinds;
-        for (const int32_t kind : mDelayKinds)
-            if (kind != UCGRemoteControl::kDelayClipboard)
-                kinds.push_back(kind);
-        return kinds;
+        return std::vector<int32_t>(mDelayKinds.begin() + qsizetype(mReadAtStart), mDelayKinds.end());
     }
+    size_t mReadAtStart = 0;
 };
 
 TEST_F(InsertTextTest, TypesEachUnitWithItsKeystrokesAndDelays)
@@ -101,6 +100,62 @@ TEST_F(InsertTextTest, EmptyTextsAndLeftArrows)
         expected << "down 123 [a00000]"
                  << "up 123 [a00000]";
     EXPECT_EQ(Take(), expected);
+}
+
+// With the keystroke delays at 0 nothing waits between keystrokes, so the text goes to the input
+// queue in runs of one step each: the events are exactly those of typing one keystroke at a time
+// (a held key let go of first, Shift, dead keys, the placeholder, Unicode events, left arrows),
+// and a long text takes a few steps, not one per character.
+TEST_F(InsertTextTest, ZeroDelaysTypeInRunsWithTheSameEvents)
+{
+    UseLayout(QStringLiteral("de"));
+    const QString text = QString::fromUtf16(u"Aé\u4DD7漢😀 xZ");
+    // The user still holds the A key.
+    const auto typeBoth = [&](auto makeJob, bool holdA) -> std::pair<Strings, Strings>
+    {
+        mSink->SetKeyDown(0, holdA);
+        auto oneByOne = makeJob();
+        EXPECT_TRUE(Run(oneByOne));
+        const Strings expected = Take();
+        const auto delays = [](int32_t, const QUuid&) { return 0.0; };
+        UCGRemoteControl::SetDelayHook(delays);
+        mSink->SetKeyDown(0, holdA);
+        auto inRuns = makeJob();
+        inRuns.DoAction();
+        int ticks = 0;
+        EXPECT_TRUE(Drive(
+            [&]
+            {
+                ++ticks;
+                return inRuns.IsActionCompleted();
+            }));
+        EXPECT_LE(ticks, 3);
+        UCGRemoteControl::SetDelayHook([](int32_t kind, const QUuid&) { return DelayOf(kind); });
+        return {expected, Take()};
+    };
+    const auto [typed, typedInRuns] = typeBoth([&] { return InsertText(mFront, mGroup, 0, text); }, true);
+    ASSERT_FALSE(typed.isEmpty());
+    EXPECT_EQ(typed.first(), QStringLiteral("up 0 [0]"));
+    EXPECT_EQ(typedInRuns, typed);
+    const auto [arrows, arrowsInRuns] =
+        typeBoth([&] { return InsertText(mFront, mGroup, uint64_t(4)); }, false);
+    EXPECT_EQ(arrows.size(), 8);
+    EXPECT_EQ(arrowsInRuns, arrows);
+
+    UCGRemoteControl::SetDelayHook([](int32_t, const QUuid&) { return 0.0; });
+    const QString longText(5000, QLatin1Char('q'));
+    InsertText job(mFront, mGroup, 0, longText);
+    job.DoAction();
+    int ticks = 0;
+    ASSERT_TRUE(Drive(
+        [&]
+        {
+            ++ticks;
+            return job.IsActionCompleted();
+        }));
+    // A few ticks per run of hundreds of keystrokes, not one per keystroke.
+    EXPECT_LT(ticks, int(longText.size()) / 50);
+    EXPECT_EQ(mSink->Events().size(), size_t(2 * longText.size()));
 }
 
 TEST_F(InsertTextTest, PastingPlacesTheTextAndWaitsForThePasteAndTheClipboard)

@@ -8,6 +8,8 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include "Engine/EnginePreferences.h"
 #include "Engine/QVEngineBusService.h"
@@ -15,7 +17,9 @@
 #include "LogTestSupport.h"
 #include "Platform/X11/X11ClipboardReader.h"
 #include "PrivateXServer.h"
+#include "StartEngine.h"
 #include "TestSupport.h"
+#include "XCAF/XNotificationCenter.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -129,4 +133,47 @@ TEST(X11EngineClipboard, AHostileOwnerNeverStallsTheEngine)
     }
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(10000));
+}
+
+// The engine keeps no clipboard timer: another client's copy reaches its history through the
+// server's selection events alone, announced without anyone asking, and is then the clipboard
+// its tokens read.
+TEST(X11EngineClipboard, AnotherClientsCopyReachesTheHistory)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    QV_REQUIRE_PRIVATE_BUS();
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    {
+        if (TestSupport::PrivateXServer::Required())
+            FAIL() << "xclip is not installed";
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    int changes = 0;
+    XNotificationCenter::AddCocoaObserver(
+        &changes, [&changes](const XNotification&) { ++changes; }, QStringLiteral("QV_SystemClipboardChanged"));
+    TestSupport::EngineOnX11 engine;
+    const QVariantMap noMacros = {{QStringLiteral("MacroDefaultsVersion"), qint64(1)},
+                                  {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
+                                  {QStringLiteral("MacroGroups"), QVariantList()}};
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = noMacros}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    const QString copied = QStringLiteral("Copied by xclip — ✓");
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(copied.toUtf8());
+    file.flush();
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+                                          QStringLiteral("clipboard"), QStringLiteral("-quiet"),
+                                          QStringLiteral("-i"), file.fileName()});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return changes >= 1; }, 10));
+    const auto current =
+        CallEngine(QStringLiteral("ProcessTokens"), {{kBusDirectKey, QStringLiteral("%PastClipboard%0%")}});
+    ASSERT_TRUE(current);
+    EXPECT_EQ(*current, QVariant(copied));
+    XNotificationCenter::RemoveEveryCocoaObserver(&changes);
+    owner.kill();
+    owner.waitForFinished();
+    EXPECT_TRUE(engine.Quit());
 }

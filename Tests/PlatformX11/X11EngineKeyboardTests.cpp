@@ -7,12 +7,15 @@
 
 #include <linux/input-event-codes.h>
 
+#include "Engine/EnginePreferences.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
+#include "Utility/Tokens/TokenText.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
 #include "X11TestKeyboard.h"
+#include "X11TypingWindow.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
@@ -79,6 +82,33 @@ QVariantMap ExecuteMacro(int uid)
             {QStringLiteral("MacroUID"), UID(uid)},
             {QStringLiteral("Asynchronously"), false},
             {QStringLiteral("UseParameter"), false}};
+}
+
+// Printable ASCII with characters the U.S. keymap lacks mixed in.
+QString LongText(int length)
+{
+    const QString extras = QString::fromUtf16(u"éü€°漢Ωж☃");
+    QString text;
+    unsigned state = 17;
+    while (text.size() < length)
+    {
+        state = state * 1103515245u + 12345u;
+        text += (state >> 16) % 100 < 6 ? extras.at(int((state >> 8) % unsigned(extras.size())))
+                                        : QChar(char16_t(0x20 + (state >> 4) % 95));
+    }
+    return text;
+}
+
+// Where two texts part, with some of each from there, for failure messages.
+std::string FirstDifference(const QString& expected, const QString& actual)
+{
+    qsizetype at = 0;
+    while (at < expected.size() && at < actual.size() && expected.at(at) == actual.at(at))
+        ++at;
+    return QStringLiteral("differs at %1: expected \"%2\", got \"%3\"")
+        .arg(at)
+        .arg(expected.mid(at, 20), actual.mid(at, 20))
+        .toStdString();
 }
 
 // Runs the macro as the editor asks the engine to.
@@ -210,3 +240,50 @@ TEST(X11EngineKeyboard, KeyAndModifierConditionsReadControlFromTheSuperKey)
 }
 
 } // namespace
+
+// With the keystroke delays at 0, a macro types a long text into another client's window: it
+// arrives complete and in order, shifted characters and characters off the keymap included, and
+// the insertion point leaves the cursor before the text that follows it.
+TEST(X11EngineKeyboard, AMacroTypesALongTextWithoutDelays)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us")));
+    TestSupport::WriteEnginePreferences({{QStringLiteral("SimulateKeystrokeDelay"), 0.0},
+                                         {QStringLiteral("SimulateKeystrokeDeadKeyDelay"), 0.0}});
+    const QString text = LongText(6000);
+    const QString stored = TokenText::Quote(text, true);
+    const QVariantMap insert = {{QStringLiteral("MacroActionType"), QStringLiteral("InsertText")},
+                                {QStringLiteral("Action"), QStringLiteral("ByTyping")},
+                                {QStringLiteral("Text"), stored + QStringLiteral("%|%ab")},
+                                {QStringLiteral("TargetingType"), QStringLiteral("Front")},
+                                {QStringLiteral("TargetApplication"), QVariantMap()}};
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(
+        engine, {.root = MacroFile(UID(100), {Macro(QStringLiteral("Type Long"), 20, {}, {insert})})}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    X11TypingWindow window(display, QRect(40, 40, 400, 300));
+    ASSERT_TRUE(window.Ok());
+
+    Execute(20);
+    const QString expected = text + QStringLiteral("ab");
+    const auto leftArrows = [&]
+    {
+        return std::count_if(window.KeyPresses().begin(), window.KeyPresses().end(),
+                             [](const X11TypingWindow::KeyPress& press) { return press.keysym == XKB_KEY_Left; });
+    };
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            window.Poll();
+            return window.Text().size() >= expected.size() && leftArrows() == 2;
+        },
+        30))
+        << window.Text().size() << " of " << expected.size() << " characters arrived, "
+        << FirstDifference(expected, window.Text());
+    EXPECT_EQ(window.Text(), expected);
+    EXPECT_TRUE(engine.Quit());
+    // The test process shares these preferences.
+    for (const char* key : {"SimulateKeystrokeDelay", "SimulateKeystrokeDeadKeyDelay"})
+        QVPreferences::Remove({QString::fromLatin1(QVPreferences::kEngineDomain), QString::fromLatin1(key)});
+}

@@ -8,6 +8,7 @@
 #include <linux/input-event-codes.h>
 #include <xcb/xtest.h>
 
+#include "Engine/QVInstallHooks.h"
 #include "MFramework/InsertText.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "Platform/Desktop.h"
@@ -63,6 +64,7 @@ class X11TypingTest : public testing::Test
 protected:
     void TearDown() override
     {
+        InstallInputHooks();
         UCGRemoteControl::ExecutionGroupAllFinished();
         Platform::XDesktop::Install(nullptr);
         SystemDefinedKeys::ResetForTesting();
@@ -108,6 +110,15 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
     ASSERT_TRUE(Type(window, text)) << window.Text().size() << " of " << text.size()
                                     << " characters arrived, " << FirstDifference(text, window.Text());
     EXPECT_EQ(window.Text(), text);
+
+    // Without keystroke delays the text goes in runs, its events at once: more characters off
+    // the keymap than there are spare key codes still arrive as typed.
+    UCGRemoteControl::SetDelayHook([](int32_t, const QUuid&) { return 0.0; });
+    const QString runs = MixedText(3000, 13);
+    ASSERT_TRUE(Type(window, runs)) << window.Text().size() << " of " << runs.size()
+                                    << " characters arrived, " << FirstDifference(runs, window.Text());
+    EXPECT_EQ(window.Text(), runs);
+    InstallInputHooks();
 
     // The user still holds Shift from the hot key that started the macro: the text is typed as
     // it is, and Shift is down again afterwards.

@@ -158,9 +158,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::ExecuteMacro:
         k.Text("MacroUID").Flag("UseParameter", false).Text("Parameter").Flag("Asynchronously", false);
         break;
-    case HActionType::InsertText:
-        k.Text("Action", "ByPasting").Text("Text");
-        break;
     case HActionType::SetFindPasteboard:
         k.Text("Text");
         break;

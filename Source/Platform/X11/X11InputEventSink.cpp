@@ -6,6 +6,7 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -92,6 +93,10 @@ QVResult<std::shared_ptr<X11InputEventSink>> X11InputEventSink::Open(const QStri
     const xcb_setup_t* setup = xcb_get_setup(raw);
     sink->mMinKeyCode = setup->min_keycode;
     sink->mMaxKeyCode = setup->max_keycode;
+    // From here on the state events keep it.
+    if (auto state = sink->mConnection->Reply(xcb_xkb_get_state_reply,
+                                              xcb_xkb_get_state(raw, uint16_t(sink->mDeviceID)), "XkbGetState"))
+        sink->mServerMods = state->baseMods;
     sink->mConnection->Flush();
     std::weak_ptr<X11InputEventSink> weak = sink;
     sink->mHandlerToken = sink->mConnection->AddEventHandler(
@@ -142,6 +147,7 @@ void X11InputEventSink::HandleEvent(const xcb_generic_event_t& event)
     else if (xkbType == XCB_XKB_STATE_NOTIFY)
     {
         const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
+        mServerMods = state.baseMods;
         if (state.changed & XCB_XKB_STATE_PART_GROUP_STATE)
             mStale = true;
     }
@@ -264,6 +270,9 @@ void X11InputEventSink::ReloadIfStale()
     mModifierRows[kOption] = rowOf(mModifierKey[kOption]);
     mModifierRows[kCommand] = 1u << 2;
     mModifierRows[kLevel3] = rowOf(mModifierKey[kLevel3]);
+    mWatchedRows = 0;
+    for (uint8_t rows : mModifierRows)
+        mWatchedRows |= rows;
 
     if (auto mapping = mConnection->Reply(
             xcb_get_keyboard_mapping_reply,
@@ -274,9 +283,14 @@ void X11InputEventSink::ReloadIfStale()
 
 void X11InputEventSink::FakeKey(uint8_t keyCode, bool press)
 {
-    if (keyCode)
-        xcb_test_fake_input(mConnection->Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode,
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (!keyCode)
+        return;
+    xcb_test_fake_input(mConnection->Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode, XCB_CURRENT_TIME,
+                        XCB_NONE, 0, 0, 0);
+    if (press)
+        mOwnDown[keyCode / 8] |= uint8_t(1u << (keyCode % 8));
+    else
+        mOwnDown[keyCode / 8] &= uint8_t(~(1u << (keyCode % 8)));
 }
 
 void X11InputEventSink::FakeButton(uint8_t button, bool press)
@@ -301,6 +315,22 @@ std::array<uint8_t, 32> X11InputEventSink::ServerKeysDown()
     return keys;
 }
 
+std::array<uint8_t, 32> X11InputEventSink::ModifierKeysDown()
+{
+    // The state events lag behind our own requests, so a modifier they show may be one we have
+    // released since: asking then is only slower. One they do not show yet, pressed by another
+    // client just now, is missed as the server's answer could have missed it a moment earlier.
+    if (mServerMods & mWatchedRows)
+    {
+        const auto keys = ServerKeysDown();
+        // The state events that came before the answer are read with it: the last of them is the
+        // state the answer saw, so the next key need not ask again when nobody holds a modifier.
+        mConnection->Drain(false);
+        return keys;
+    }
+    return mOwnDown;
+}
+
 bool X11InputEventSink::RowHeld(const std::array<uint8_t, 32>& keys, Modifier modifier) const
 {
     for (int row = 0; row < 8; ++row)
@@ -314,7 +344,7 @@ bool X11InputEventSink::RowHeld(const std::array<uint8_t, 32>& keys, Modifier mo
 std::vector<std::pair<uint8_t, bool>> X11InputEventSink::ArrangeModifiers(uint32_t wanted)
 {
     std::vector<std::pair<uint8_t, bool>> changes;
-    const auto keys = ServerKeysDown();
+    const auto keys = ModifierKeysDown();
     for (int modifier = 0; modifier < kModifierCount; ++modifier)
     {
         const bool want = wanted & (1u << modifier);
@@ -366,7 +396,7 @@ void X11InputEventSink::PostKey(const InputEvent& event)
         else
         {
             // Letting go of a modifier lets go of every key that holds it.
-            const auto keys = ServerKeysDown();
+            const auto keys = ModifierKeysDown();
             FakeKey(keyCode, false);
             for (int row = 0; row < 8; ++row)
                 if (mModifierRows[modifier] & (1u << row))
@@ -399,6 +429,15 @@ X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
             chosen = &spare;
             break;
         }
+    // A free key code that had this character before gets it again: a client still reading
+    // that key's earlier presses then reads them right.
+    if (!chosen)
+        for (Spare& spare : mSpares)
+            if (!spare.keysym && spare.lastKeysym == keysym)
+            {
+                chosen = &spare;
+                break;
+            }
     if (!chosen)
     {
         for (Spare& spare : mSpares)
@@ -407,7 +446,8 @@ X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
     }
     if (!chosen)
     {
-        // Every spare is lent: take back the one used longest ago.
+        // Every spare is lent: take back the one used longest ago (PostAll has waited until a
+        // client still reading its last key could have read it).
         for (Spare& spare : mSpares)
             if (!chosen || spare.use < chosen->use)
                 chosen = &spare;
@@ -419,6 +459,7 @@ X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
         std::vector<xcb_keysym_t> syms(mKeysymsPerKeyCode, keysym);
         xcb_change_keyboard_mapping(mConnection->Raw(), 1, chosen->keyCode, mKeysymsPerKeyCode, syms.data());
         chosen->keysym = keysym;
+        chosen->lastKeysym = keysym;
     }
     chosen->use = ++mUses;
     chosen->lastUse = Clock::Get().EventTime();
@@ -428,6 +469,11 @@ X11InputEventSink::Binding X11InputEventSink::BindSpare(uint32_t keysym)
 
 void X11InputEventSink::ScheduleRestore()
 {
+    if (mRestoreSync)
+    {
+        xcb_discard_reply(mConnection->Raw(), mRestoreSync);
+        mRestoreSync = 0;
+    }
     // One restore for all lent key codes, once typing has paused: while characters keep coming
     // their keys stay bound, so clients are not made to fetch the keymap again for each one.
     if (mRestoreID)
@@ -444,10 +490,51 @@ void X11InputEventSink::ScheduleRestore()
                                     });
 }
 
+void X11InputEventSink::ScheduleRestoreCheck()
+{
+    std::weak_ptr<X11InputEventSink> weak = weak_from_this();
+    mRestoreID = Clock::Get().After(kSpareRestoreDelay,
+                                    [weak]
+                                    {
+                                        if (auto self = weak.lock())
+                                        {
+                                            self->mRestoreID = 0;
+                                            self->RestoreSpares();
+                                        }
+                                    });
+}
+
 void X11InputEventSink::RestoreSpares()
 {
     if (mConnection->IsLost())
         return;
+    // A run's events may still wait for the server, and its clients read them later still: the
+    // key codes go back once the server has handled everything sent before and the delay has
+    // passed once more, which a round trip asked for now and looked at later tells without
+    // waiting for it here.
+    xcb_connection_t* raw = mConnection->Raw();
+    if (!mWaiting.empty())
+    {
+        ScheduleRestore();
+        return;
+    }
+    if (!mRestoreSync)
+    {
+        mRestoreSync = xcb_get_input_focus(raw).sequence;
+        mConnection->Flush();
+        ScheduleRestoreCheck();
+        return;
+    }
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(raw, mRestoreSync, &reply, &error))
+    {
+        ScheduleRestoreCheck();
+        return;
+    }
+    std::free(reply);
+    std::free(error);
+    mRestoreSync = 0;
     std::vector<xcb_keysym_t> none(mKeysymsPerKeyCode, 0);
     for (Spare& spare : mSpares)
     {
@@ -518,11 +605,89 @@ void X11InputEventSink::PostSystemDefined(const InputEvent& event)
         }
 }
 
-void X11InputEventSink::Post(const InputEvent& event, qint64)
+void X11InputEventSink::Post(const InputEvent& event, qint64 process)
+{
+    PostAll(std::span<const InputEvent>(&event, 1), process);
+}
+
+void X11InputEventSink::PostAll(std::span<const InputEvent> events, qint64)
 {
     if (mConnection->IsLost())
         return;
+    // Events wait behind those already waiting, so they all keep their order.
+    if (!mWaiting.empty())
+    {
+        mWaiting.insert(mWaiting.end(), events.begin(), events.end());
+        return;
+    }
     ReloadIfStale();
+    SendInOrder(events);
+}
+
+void X11InputEventSink::SendInOrder(std::span<const InputEvent> events)
+{
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        if (const double wait = WaitBeforeLending(events[i]); wait > 0)
+        {
+            mWaiting.assign(events.begin() + qsizetype(i), events.end());
+            std::weak_ptr<X11InputEventSink> weak = weak_from_this();
+            Clock::Get().After(wait,
+                               [weak]
+                               {
+                                   if (auto self = weak.lock())
+                                       self->SendWaiting();
+                               });
+            break;
+        }
+        PostOne(events[i]);
+    }
+    mConnection->Flush();
+}
+
+void X11InputEventSink::SendWaiting()
+{
+    if (mConnection->IsLost())
+    {
+        mWaiting.clear();
+        return;
+    }
+    ReloadIfStale();
+    const std::vector<InputEvent> waiting = std::move(mWaiting);
+    mWaiting.clear();
+    SendInOrder(waiting);
+}
+
+double X11InputEventSink::WaitBeforeLending(const InputEvent& event) const
+{
+    // Only a character the keymap lacks, when every spare key code is lent, takes one back; a
+    // client still reading that key's last press would read it with the new character. Typed one
+    // by one, characters leave time between them; a run sends its events at once.
+    if (event.type != InputEvent::KeyDown || !event.character || QChar::isHighSurrogate(event.character))
+        return 0;
+    const uint32_t codePoint = QChar::isLowSurrogate(event.character)
+                                   ? (mPendingHighSurrogate
+                                          ? QChar::surrogateToUcs4(mPendingHighSurrogate, event.character)
+                                          : 0)
+                                   : event.character;
+    const xkb_keysym_t keysym =
+        codePoint == '\n' || codePoint == '\r' ? XKB_KEY_Return : xkb_utf32_to_keysym(codePoint);
+    if (keysym == XKB_KEY_NoSymbol || mKeysyms.count(keysym) ||
+        (codePoint >= 0x100 && mKeysyms.count(0x1000000 | codePoint)))
+        return 0;
+    const Spare* oldest = nullptr;
+    for (const Spare& spare : mSpares)
+    {
+        if (spare.keysym == keysym || !spare.keysym)
+            return 0;
+        if (!oldest || spare.use < oldest->use)
+            oldest = &spare;
+    }
+    return oldest ? oldest->lastUse + kSpareRestoreDelay - Clock::Get().EventTime() : 0;
+}
+
+void X11InputEventSink::PostOne(const InputEvent& event)
+{
     switch (event.type)
     {
     case InputEvent::KeyDown:
@@ -581,7 +746,6 @@ void X11InputEventSink::Post(const InputEvent& event, qint64)
         PostSystemDefined(event);
         break;
     }
-    mConnection->Flush();
 }
 
 bool X11InputEventSink::IsKeyDown(uint16_t keyCode)
@@ -611,7 +775,7 @@ uint64_t X11InputEventSink::ModifierFlags()
     if (mConnection->IsLost())
         return 0;
     ReloadIfStale();
-    const auto keys = ServerKeysDown();
+    const auto keys = ModifierKeysDown();
     uint64_t flags = 0;
     for (int modifier = 0; modifier < kFlaggedModifierCount; ++modifier)
         if (RowHeld(keys, Modifier(modifier)))

@@ -5,11 +5,16 @@
 // character the keymap cannot type is bound to a spare key code (one with no symbols) and typed;
 // the lent key codes are given back 50 ms (on the clock) after the last of them was used. Each
 // character gets a key code of its own, the one used longest ago being taken back when none is
-// free, so a client still reading an earlier key sees the symbol that key had.
+// free, and no sooner than 50 ms after its last use (the events from there on wait, in order, on
+// the clock), so a client still reading an earlier key sees the symbol that key had. Lent key
+// codes go back once the server has handled what came before and 50 ms have passed again.
 //
 // X11 has no modifier flags on key events: the server's keyboard state decides. So before a key
 // goes down, held modifiers that the event's flags do not ask for are lifted and the ones they
-// ask for are pressed, and both are put back afterwards. The modifiers follow the one mapping:
+// ask for are pressed, and both are put back afterwards. Which modifiers are held is known
+// without asking the server while its XKB state events say that nobody else holds one: then
+// only the keys this sink pressed itself count. Asking (QueryKeymap) is a round trip per
+// character, which would bound typing to a few tens of thousands of characters per second. The modifiers follow the one mapping:
 // Command is the Control key, Control the Super key, Option Alt. A character on the keymap's
 // third level is typed with its own shift (AltGr), which no modifier flag stands for.
 //
@@ -19,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +53,8 @@ public:
     ~X11InputEventSink() override;
 
     void Post(const InputEvent& event, qint64 process) override;
+    // Sent together, with one flush.
+    void PostAll(std::span<const InputEvent> events, qint64 process) override;
     bool IsKeyDown(uint16_t keyCode) override;
     std::bitset<256> KeysDown() override;
     uint64_t ModifierFlags() override;
@@ -80,6 +88,7 @@ private:
     {
         uint8_t keyCode = 0;
         uint32_t keysym = 0; // 0: free
+        uint32_t lastKeysym = 0;
         uint64_t use = 0;    // bumped at each use; the restore checks it
         double lastUse = 0;
     };
@@ -89,7 +98,16 @@ private:
     void FakeKey(uint8_t keyCode, bool press);
     void FakeButton(uint8_t button, bool press);
     void MoveTo(const QPointF& point);
+    void PostOne(const InputEvent& event);
+    // Sends `events` up to one that must wait before it takes back a lent key code; that one and
+    // the rest wait in mWaiting.
+    void SendInOrder(std::span<const InputEvent> events);
+    void SendWaiting();
+    double WaitBeforeLending(const InputEvent& event) const;
     std::array<uint8_t, 32> ServerKeysDown();
+    // The keys down, as far as the modifier rows go: those we pressed ourselves while the server
+    // says nobody holds a modifier, else the server's own answer.
+    std::array<uint8_t, 32> ModifierKeysDown();
     bool RowHeld(const std::array<uint8_t, 32>& keys, Modifier modifier) const;
     // Lifts the held modifiers not in `wanted`, presses the wanted ones not held; returns what
     // to undo.
@@ -100,6 +118,7 @@ private:
     uint8_t KeyCodeForVirtual(uint16_t keyCode) const;
     Binding BindSpare(uint32_t keysym);
     void ScheduleRestore();
+    void ScheduleRestoreCheck();
     void RestoreSpares();
     void PostSystemDefined(const InputEvent& event);
 
@@ -117,14 +136,24 @@ private:
     // Modifier-map rows (bit n: row n) whose keys count as each modifier.
     std::array<uint8_t, kModifierCount> mModifierRows{};
     std::array<std::vector<uint8_t>, 8> mRows;
+    // The modifier-map rows (bit n: row n) that any of our modifiers uses.
+    uint8_t mWatchedRows = 0;
+    // The base modifiers the server's last XKB state event gave: held by someone, us included.
+    uint8_t mServerMods = 0;
+    // The keys we pressed and have not released.
+    std::array<uint8_t, 32> mOwnDown{};
     std::vector<Spare> mSpares;
     bool mSparesFound = false;
     uint64_t mRestoreID = 0;
+    // The round trip that tells when the server has handled what was sent before the restore.
+    unsigned int mRestoreSync = 0;
     uint64_t mUses = 0;
     char16_t mPendingHighSurrogate = 0;
     uint32_t mCharacterDown = 0;
     uint8_t mCharacterKeyDown = 0;
     std::vector<std::pair<uint8_t, bool>> mCharacterUndo;
+    // Events that wait, in order, for a lent key code to be free to take back.
+    std::vector<InputEvent> mWaiting;
 };
 
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "Platform/KeyboardLayout.h"
 #include "Platform/X11/XcbConnection.h"
 
 namespace Platform
@@ -66,7 +67,20 @@ void X11KeyboardLayout::HandleEvent(const xcb_generic_event_t& event)
         }
         return;
     }
-    if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY)
+    if (xkbType == XCB_XKB_MAP_NOTIFY)
+    {
+        // Typing lends characters to keys that no virtual key code names, and gives them back:
+        // the key tables hold only named keys, so that changes nothing here, and rebuilding them
+        // for each lent character would cost a keymap fetch and compile every time.
+        const auto& map = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(event);
+        bool lentKeysOnly = map.nKeySyms > 0 && map.nTypes == 0 && map.nModMapKeys == 0;
+        for (int key = map.firstKeySym; lentKeysOnly && key < map.firstKeySym + map.nKeySyms; ++key)
+            lentKeysOnly = key < 8 || EvdevToVirtualKey(uint32_t(key - 8)) == 0x7FFF;
+        if (!lentKeysOnly)
+            mStale = true;
+        return;
+    }
+    if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY)
         mStale = true;
 }
 

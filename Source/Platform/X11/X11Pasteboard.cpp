@@ -130,7 +130,10 @@ void X11Pasteboard::HandleEvent(const xcb_generic_event_t& event)
         const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
         // Our own taking was counted when we wrote.
         if (!(notify.owner == mWindow && notify.selection_timestamp == mOwnedSince))
+        {
             ++mChangeCount;
+            Changed();
+        }
         return;
     }
     switch (type)
@@ -432,6 +435,7 @@ QVResult<void> X11Pasteboard::Write(PasteboardContents contents)
         return QVFailure(QStringLiteral("Could not take ownership of the clipboard"));
     }
     ++mChangeCount;
+    Changed();
     return {};
 }
 

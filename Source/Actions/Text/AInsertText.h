@@ -1,0 +1,81 @@
+// Insert Text: types its token-expanded text into the front or a chosen application, or pastes
+// it as plain or styled text into the front one, and then steps back over the characters after
+// an insertion point ("%|%") with Left Arrow. The typing and pasting are the insertion service's
+// (MFramework/InsertText); this action prepares the text, starts the service and waits for it.
+//
+// Stand-in: the three display kinds wait for the results windows, and merging a recorded
+// keystroke into the text waits for the simulate-keystroke action and recording. Until then a
+// display kind fails with a message that says so, and nothing merges.
+#pragma once
+
+#include <memory>
+
+#include <QUuid>
+
+#include "Actions/Framework/HBaseAction.h"
+#include "MFramework/ApplicationTarget.h"
+#include "Utility/Text/StyledTextSource.h"
+#include "Utility/Tokens/TokenText.h"
+#include "XCAF/XPlistFields.h"
+
+class InsertText;
+
+enum InsertTextActionType : int32_t
+{
+    kInsertTextByTyping = 0,
+    kInsertTextByPasting = 1,
+    kInsertTextByPastingStyles = 2,
+    kInsertTextDisplayWindow = 3,
+    kInsertTextDisplayBriefly = 4,
+    kInsertTextDisplayLarge = 5,
+};
+inline constexpr PlistEnumName<InsertTextActionType> kInsertTextActionNames[] = {
+    {kInsertTextByTyping, "ByTyping"},
+    {kInsertTextByPasting, "ByPasting"},
+    {kInsertTextByPastingStyles, "ByPastingStyles"},
+    {kInsertTextDisplayWindow, "DisplayWindow"},
+    {kInsertTextDisplayBriefly, "DisplayBriefly"},
+    {kInsertTextDisplayLarge, "DisplayLarge"},
+};
+inline constexpr PlistEnum<InsertTextActionType> kInsertTextActions{kInsertTextActionNames,
+                                                                    kInsertTextByPasting};
+
+class AInsertText : public HBaseAction
+{
+public:
+    AInsertText();
+    AInsertText(const AInsertText& other);
+    ~AInsertText() override;
+
+    using HBaseAction::SaveToDictionary;
+    void SaveToDictionary(QVariantMap& dictionary) const override;
+    void InitializeFromDictionary(const QVariantMap& dictionary) override;
+    std::unique_ptr<HBaseAction> Clone() const override;
+    HActionType GetActionType() const override { return HActionType::InsertText; }
+    QString GetActionTitle() const override;
+    QStringList GetAddActionByNameExtraSearchString() const override;
+    QString InternalGetActionDescriptionString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+
+    float DoAction() override;
+    bool IsActionCompleted() override;
+    void ActionAborted() override;
+
+    InsertTextActionType GetAction() const { return mAction; }
+    void SetAction(InsertTextActionType action) { mAction = action; }
+    const StyledTextSource& GetText() const { return mText; }
+    void SetPlainText(const QString& text) { mText.SetPlainText(text); }
+    TokenTextProcessingModeType GetProcessingMode() const { return mProcessingMode; }
+    const ApplicationTarget& GetTarget() const { return mTarget; }
+    void SetTarget(const ApplicationTarget& target) { mTarget = target; }
+
+private:
+    ApplicationTarget mTarget;
+    StyledTextSource mText;
+    InsertTextActionType mAction = kInsertTextByPasting;
+    TokenTextProcessingModeType mProcessingMode = kNormal;
+    ApplicationTarget mExecutingTarget;
+    QUuid mExecutionGroup;
+    std::unique_ptr<InsertText> mInsertion;
+    uint64_t mPendingLeftMoves = 0;
+};
