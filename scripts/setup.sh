@@ -27,6 +27,8 @@ PACKAGES=(
   tk
   # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests
   libsecret-1-dev gnome-keyring libsecret-tools
+  # MIDI input and the virtual MIDI source (the ALSA sequencer)
+  libasound2-dev
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )
