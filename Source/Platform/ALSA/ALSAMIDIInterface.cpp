@@ -33,6 +33,10 @@ QString ALSAError(const char* call, int error)
         .arg(QLatin1String(call), QString::fromLocal8Bit(snd_strerror(error)));
 }
 
+// libasound writes its own complaints to standard error (a machine without /dev/snd/seq gets one
+// at every start); our callers report failures themselves.
+void QuietALSAErrors(const char*, int, const char*, int, const char*, ...) {}
+
 } // namespace
 
 struct ALSAMIDIInterface::Sequencer
@@ -109,6 +113,7 @@ struct ALSAMIDIInterface::Sequencer
 
 std::shared_ptr<ALSAMIDIInterface> ALSAMIDIInterface::Open()
 {
+    snd_lib_error_set_handler(QuietALSAErrors);
     auto sequencer = std::make_unique<Sequencer>();
     if (snd_seq_open(&sequencer->seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0)
     {
