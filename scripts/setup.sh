@@ -29,6 +29,8 @@ PACKAGES=(
   libsecret-1-dev gnome-keyring libsecret-tools
   # the interface tests draw in one pinned font
   fonts-dejavu-core
+  # MIDI input and the virtual MIDI source (the ALSA sequencer)
+  libasound2-dev
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )

@@ -22,6 +22,7 @@
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
+#include "Platform/MIDIInterface.h"
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
     Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
+    Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());
 
     QVEngineAppDelegate delegate;
     Platform::InstallTerminationSignals([](int signal) {

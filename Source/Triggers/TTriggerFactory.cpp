@@ -22,6 +22,8 @@
 #include "Triggers/TPeriodicTriggerManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TMacroPaletteTriggerManager.h"
+#include "Triggers/TMIDITrigger.h"
+#include "Triggers/TMIDITriggerManager.h"
 #include "Triggers/TPublicWebTrigger.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggers.h"

@@ -17,6 +17,7 @@
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TStatusMenuTriggerManager.h"
+#include "Triggers/TMIDITriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
 #include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
@@ -70,6 +71,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return idle->GetRegisteredTriggers().Contains(serial);
     if (auto* application = dynamic_cast<TApplicationTriggerManager*>(manager))
         return application->IsRegistered(serial);
+    if (auto* midi = dynamic_cast<TMIDITriggerManager*>(manager))
+        return midi->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

@@ -25,7 +25,6 @@ UNAVAILABLE = [
     trigger("Time", ExecuteType="Login"),
     trigger("Wake"),
     trigger("Sleep"),
-    trigger("MIDI", MIDIType="Note", Channel=1, Note=60, FireType="Pressed"),
     trigger("Volume", VolumeName="Backup", FireType="Mounts"),
     trigger("USBDevice", DeviceName="Keyboard", FireType="Attached", VendorID=1452, ProductID=591),
     trigger("WirelessNetwork", WirelessNetworkName="Home", FireType="Connects"),
@@ -66,5 +65,5 @@ def main():
 
 
 if __name__ == "__main__":
-    assert len(UNAVAILABLE) == 17
+    assert len(UNAVAILABLE) == 16
     main()

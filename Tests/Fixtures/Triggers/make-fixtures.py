@@ -35,7 +35,7 @@ TRIGGERS = [
     trigger("PublicWeb"),
     trigger("TypedString", TypedString=";sig", Case="Remember", SimulateDeletes=False,
             OnlyAfterWordBreak=True, DiacriticalsMatter=False),
-    trigger("MIDI", MIDIType="Note", Channel=1, Note=60, FireType="Pressed"),
+    trigger("MIDI", Device="Any MIDI Device", Kind="Note", FireType="Pressed", Channel=1, Note=60),
     trigger("Volume", VolumeName="Backup", FireType="Mounts"),
     trigger("USBDevice", DeviceName="Keyboard", FireType="Attached",
             VendorID=1452, ProductID=591),

@@ -1,0 +1,46 @@
+// MIDI through the ALSA sequencer: one sequencer client "Quavrel" per process. Its input port
+// "Input Port" is connected to every readable port of the system, its own virtual source
+// included, and again whenever a client or port starts or exits (the announce port tells it);
+// a reader thread turns each event back into MIDI bytes, one event to one packet. The virtual
+// source is the port "Quavrel" of the same client, which other programs subscribe to.
+//
+// The sequencer has no unique identifiers, manufacturers or models for its ports: a source is
+// known by its port name only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Platform/MIDIInterface.h"
+
+namespace Platform
+{
+
+class ALSAMIDIInterface final : public MIDIInterface
+{
+public:
+    // nullptr when the sequencer does not open (no /dev/snd/seq).
+    static std::shared_ptr<ALSAMIDIInterface> Open();
+    ~ALSAMIDIInterface() override;
+
+    QString Name() const override { return QStringLiteral("alsa"); }
+    QStringList SourceNames() override;
+    QVResult<int> OpenInput(PacketHandler handler) override;
+    void CloseInput(int token) override;
+    QVResult<void> OpenVirtualSource() override;
+    QVResult<void> SendFromVirtualSource(const uint8_t* bytes, size_t length) override;
+
+    struct Sequencer;
+
+private:
+    explicit ALSAMIDIInterface(std::unique_ptr<Sequencer> sequencer);
+    void ReadEvents();
+
+    std::unique_ptr<Sequencer> mSequencer;
+    std::thread mReader;
+};
+
+} // namespace Platform

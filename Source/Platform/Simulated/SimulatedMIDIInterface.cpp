@@ -1,0 +1,96 @@
+#include "Platform/Simulated/SimulatedMIDIInterface.h"
+
+namespace Platform
+{
+
+QStringList SimulatedMIDIInterface::SourceNames()
+{
+    const std::lock_guard lock(mMutex);
+    QStringList names = mNames;
+    if (mVirtualSource)
+        names.append(QStringLiteral("Quavrel"));
+    return names;
+}
+
+void SimulatedMIDIInterface::SetSourceNames(QStringList names)
+{
+    const std::lock_guard lock(mMutex);
+    mNames = std::move(names);
+}
+
+QVResult<int> SimulatedMIDIInterface::OpenInput(PacketHandler handler)
+{
+    const std::lock_guard lock(mMutex);
+    const int token = mNextToken++;
+    mHandlers.emplace(token, std::move(handler));
+    return token;
+}
+
+void SimulatedMIDIInterface::CloseInput(int token)
+{
+    const std::lock_guard run(mHandlerRun);
+    const std::lock_guard lock(mMutex);
+    mHandlers.erase(token);
+}
+
+QVResult<void> SimulatedMIDIInterface::OpenVirtualSource()
+{
+    const std::lock_guard lock(mMutex);
+    mVirtualSource = true;
+    return {};
+}
+
+QVResult<void> SimulatedMIDIInterface::SendFromVirtualSource(const uint8_t* bytes, size_t length)
+{
+    const QByteArray packet(reinterpret_cast<const char*>(bytes), qsizetype(length));
+    {
+        const std::lock_guard lock(mMutex);
+        if (!mVirtualSource)
+            return QVFailure(QStringLiteral("The MIDI source is not open"));
+        mSent.push_back(packet);
+    }
+    Deliver(QStringLiteral("Quavrel"), packet);
+    return {};
+}
+
+void SimulatedMIDIInterface::Deliver(const QString& source, const QByteArray& packet)
+{
+    mReader.Async(
+        [this, source, packet]
+        {
+            const std::lock_guard run(mHandlerRun);
+            std::vector<PacketHandler> handlers;
+            {
+                const std::lock_guard lock(mMutex);
+                for (const auto& [token, handler] : mHandlers)
+                    handlers.push_back(handler);
+            }
+            for (const PacketHandler& handler : handlers)
+                handler(source, reinterpret_cast<const uint8_t*>(packet.constData()), size_t(packet.size()));
+        });
+}
+
+void SimulatedMIDIInterface::Flush()
+{
+    mReader.Sync([] {});
+}
+
+std::vector<QByteArray> SimulatedMIDIInterface::SentPackets() const
+{
+    const std::lock_guard lock(mMutex);
+    return mSent;
+}
+
+bool SimulatedMIDIInterface::HasVirtualSource() const
+{
+    const std::lock_guard lock(mMutex);
+    return mVirtualSource;
+}
+
+int SimulatedMIDIInterface::OpenInputCount() const
+{
+    const std::lock_guard lock(mMutex);
+    return int(mHandlers.size());
+}
+
+} // namespace Platform

@@ -1,0 +1,28 @@
+// Our virtual MIDI source, named "Quavrel", from which the Send MIDI action sends notes,
+// control changes and raw messages to every program that listens to it. Main thread only.
+//
+// The source is a port of the system's MIDI interface, made on the first Start and kept until the
+// process ends; a failure leaves nothing made, so the next send tries again. The sequencer gives
+// its ports no unique identifier, manufacturer or model: the "MIDIPortUniqueID" preference is
+// left as it is stored and nothing is set on the port.
+#pragma once
+
+#include <cstdint>
+
+class MIDISender
+{
+public:
+    // Makes the source once; later calls do nothing while it exists.
+    static void Start();
+    // Sends the bytes from the source as one packet. 65000 bytes or more are refused.
+    static void SendPacket(const uint8_t* bytes, uint32_t length);
+    // Channel 1 to 16, data 0 to 127: out-of-range values are reported, then the channel is
+    // masked and the data capped, and the message still goes out.
+    static void SendNoteOn(uint32_t channel, uint32_t note, uint32_t velocity);
+    static void SendNoteOff(uint32_t channel, uint32_t note);
+    static void SendControlChange(uint32_t channel, uint32_t controller, uint32_t value);
+
+    static bool IsStarted();
+    // Forgets the source so that the next send makes it again (tests with a fresh interface).
+    static void ResetForTesting();
+};
