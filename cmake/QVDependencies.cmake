@@ -18,3 +18,5 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composi
 # Stored passwords go to the Secret Service through libsecret; only the platform layer's
 # Secret Service store sees its (GLib) headers.
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# USB devices: enumeration and the udev monitor.
+pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)

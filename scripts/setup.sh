@@ -27,6 +27,8 @@ PACKAGES=(
   tk
   # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests
   libsecret-1-dev gnome-keyring libsecret-tools
+  # USB devices through libudev
+  libudev-dev
   # tests: system services (logind) played by dbusmock on a private system bus
   python3-dbusmock
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)

@@ -24,6 +24,7 @@
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
+#include "Platform/USBDevices.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv)
 
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
     Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
+    Platform::USBDevices::Install(Platform::USBDevices::Choose());
 
     QVEngineAppDelegate delegate;
     Platform::InstallTerminationSignals([](int signal) {

@@ -18,6 +18,7 @@
 #include "MFramework/AssistiveDevices.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
+#include "MFramework/USBMonitor.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
@@ -241,7 +242,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     MMacroPreferenceFile::InitialLaunchCopySharedFile();
     Step("MMacroSharing", "Start");
     MMacroSharing::StartMonitoring();
-    QVEngineServiceStandIn("USBMonitor", "Start");
+    Step("USBMonitor", "Start");
+    USBMonitor::Start();
     AskOtherEnginesToQuit();
     InstallSampleMacroFileIfNone();
     Step("MMacroPreferenceFile::LoadOrReloadAllMacros", "Start");
@@ -276,7 +278,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     MMacroDomain::Terminate();
     Step("UCGRemoteControl::AbandonAll", "Stop");
     UCGRemoteControl::AbandonAll();
-    QVEngineServiceStandIn("USBMonitor", "Stop");
+    Step("USBMonitor", "Stop");
+    USBMonitor::Stop();
     Step("MMacroSharing", "Stop");
     MMacroSharing::StopMonitoring();
     QVEngineServiceStandIn("ClipboardDestinations", "Stop");
