@@ -18,6 +18,7 @@
 #include "MFramework/AssistiveDevices.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
+#include "MFramework/SystemPowerWatcher.h"
 #include "MFramework/USBMonitor.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
@@ -226,7 +227,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     gMacroDomainOwner = std::make_unique<MMacroDomain>();
     QVEngineServiceStandIn("QVERecordingObserver", "Start");
     QVEngineServiceStandIn("QMRecorderDomain", "Start");
-    QVEngineServiceStandIn("SystemPowerWatcher", "Start");
+    Step("SystemPowerWatcher", "Start");
+    SystemPowerWatcher::Start();
     Step("TTriggerManagerDomain", "Start");
     TTriggerManagerDomain::CreateTriggerManagers();
     if (QVPreferences::Get(QVPreferences::kAlwayShowStatusItemID))
@@ -288,7 +290,10 @@ void QVEngineAppDelegate::applicationWillTerminate()
     mFrontAppWatcher.reset();
     QVEngineServiceStandIn("XRunningApplicatioNotification", "Stop");
     QVEngineServiceStandIn("StatusMenu", "Stop");
-    QVEngineServiceStandIn("SystemPowerWatcher", "Stop");
+    Step("SystemPowerWatcher", "Stop");
+    // Without logind it never registered: there is nothing to stop.
+    if (SystemPowerWatcher::IsRegistered())
+        SystemPowerWatcher::Stop();
     QVEngineServiceStandIn("QMRecorderDomain", "Stop");
     QVEngineServiceStandIn("QVERecordingObserver", "Stop");
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));

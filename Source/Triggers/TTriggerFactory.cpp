@@ -24,6 +24,7 @@
 #include "Triggers/TMacroPaletteTriggerManager.h"
 #include "Triggers/TPublicWebTrigger.h"
 #include "Triggers/TPublicWebTriggerManager.h"
+#include "Triggers/TSleepTriggerManager.h"
 #include "Triggers/TStandInTriggers.h"
 #include "Triggers/TStatusMenuTriggerManager.h"
 #include "Triggers/TSubroutineTrigger.h"
