@@ -62,28 +62,32 @@ public:
         if (mLock.isValid() || mTaking)
             return;
         mTaking = true;
-        QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, QStringLiteral("Inhibit"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, QStringLiteral("Inhibit"));
         call << QStringLiteral("sleep") << QCoreApplication::applicationName()
              << QStringLiteral("Macros triggered by sleep run first") << QStringLiteral("delay");
         auto* watcher = new QDBusPendingCallWatcher(mBus.asyncCall(call), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-            mTaking = false;
-            const QDBusMessage reply = done->reply();
-            done->deleteLater();
-            // Only a file descriptor from logind itself is a lock.
-            if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("h") ||
-                reply.service() != mOwner)
-            {
-                QVLog("always", "Sleep inhibitor lock refused: %@",
-                      reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : reply.signature());
-                return;
-            }
-            const auto fd = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().value(0));
-            if (!fd.isValid())
-                return;
-            mLock = fd;
-            QVLog("SystemPower", "%@", "Sleep inhibitor lock taken");
-        });
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* done)
+                {
+                    mTaking = false;
+                    const QDBusMessage reply = done->reply();
+                    done->deleteLater();
+                    // Only a file descriptor from logind itself is a lock.
+                    if (reply.type() != QDBusMessage::ReplyMessage ||
+                        reply.signature() != QLatin1String("h") || reply.service() != mOwner)
+                    {
+                        QVLog("always", "Sleep inhibitor lock refused: %@",
+                              reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage()
+                                                                         : reply.signature());
+                        return;
+                    }
+                    const auto fd = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().value(0));
+                    if (!fd.isValid())
+                        return;
+                    mLock = fd;
+                    QVLog("SystemPower", "%@", "Sleep inhibitor lock taken");
+                });
     }
 
 public slots:

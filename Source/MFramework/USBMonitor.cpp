@@ -29,8 +29,9 @@ QString ForLog(const QString& name)
 
 void Post(const QString& name, bool attached)
 {
-    XNotificationCenter::PostNotification(QStringLiteral("QV_USBDeviceChange"),
-                                          QVariantMap{{QStringLiteral("Name"), name}, {QStringLiteral("Attached"), attached}});
+    XNotificationCenter::PostNotification(
+        QStringLiteral("QV_USBDeviceChange"),
+        QVariantMap{{QStringLiteral("Name"), name}, {QStringLiteral("Attached"), attached}});
 }
 
 void DeviceAdded(const Platform::USBDevices::Device& device)
@@ -52,8 +53,8 @@ void DeviceAdded(const Platform::USBDevices::Device& device)
 
 void DeviceRemoved(const QString& path)
 {
-    const auto it =
-        std::find_if(gDevices.begin(), gDevices.end(), [&](const MyDeviceData& data) { return data.path == path; });
+    const auto it = std::find_if(gDevices.begin(), gDevices.end(),
+                                 [&](const MyDeviceData& data) { return data.path == path; });
     if (it == gDevices.end())
     {
         QVAssertFailed("pDeviceData");

@@ -92,7 +92,8 @@ void Changed()
     State& state = Watch();
     std::vector<MountedVolumes::Volume> now = MountedVolumes::ParseMountInfoVolumes(ReadTable(state.fd));
     // Mounts stack: the same mount point may appear more than once, and each counts.
-    const auto counted = [](const std::vector<MountedVolumes::Volume>& volumes) {
+    const auto counted = [](const std::vector<MountedVolumes::Volume>& volumes)
+    {
         QHash<QString, int> counts;
         for (const auto& volume : volumes)
             ++counts[Key(volume)];

@@ -4,7 +4,8 @@
 
 TSleepTriggerManager* TSleepTriggerManager::GetManager()
 {
-    return dynamic_cast<TSleepTriggerManager*>(TTriggerManagerDomain::FindTriggerManagerOfType(kTriggerTypeSleep));
+    return dynamic_cast<TSleepTriggerManager*>(
+        TTriggerManagerDomain::FindTriggerManagerOfType(kTriggerTypeSleep));
 }
 
 bool TSleepTriggerManager::AnySleepTriggers()

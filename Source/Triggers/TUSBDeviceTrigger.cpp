@@ -2,7 +2,8 @@
 
 namespace
 {
-const TNamedThingTrigger::Keys kKeys{"Attach", "tUSBDeviceTriggerTitle", "tUSBTriggerShortDesc", "tUSBTrigger", "tUSBTriggerAttached", "tUSBTriggerDetached"};
+const TNamedThingTrigger::Keys kKeys{"Attach",      "tUSBDeviceTriggerTitle", "tUSBTriggerShortDesc",
+                                     "tUSBTrigger", "tUSBTriggerAttached",    "tUSBTriggerDetached"};
 } // namespace
 
 TUSBDeviceTrigger::TUSBDeviceTrigger() : TNamedThingTrigger(kTriggerTypeUSBDevice, kKeys) {}

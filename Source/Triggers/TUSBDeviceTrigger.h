@@ -1,4 +1,5 @@
-// Fires when a USB device whose name matches is attached, or detached when its flag is false; the device's name is the trigger value.
+// Fires when a USB device whose name matches is attached, or detached when its flag is false; the device's
+// name is the trigger value.
 #pragma once
 
 #include "Triggers/TNamedThingTrigger.h"

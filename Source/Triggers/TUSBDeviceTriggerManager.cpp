@@ -16,8 +16,9 @@ TUSBDeviceTriggerManager::~TUSBDeviceTriggerManager()
 
 TUSBDeviceTrigger* TUSBDeviceTriggerManager::CastTrigger(TBaseTrigger* trigger)
 {
-    return trigger && trigger->GetTriggerType() == kTriggerTypeUSBDevice ? static_cast<TUSBDeviceTrigger*>(trigger)
-                                                                          : nullptr;
+    return trigger && trigger->GetTriggerType() == kTriggerTypeUSBDevice
+               ? static_cast<TUSBDeviceTrigger*>(trigger)
+               : nullptr;
 }
 
 const TUSBDeviceTrigger* TUSBDeviceTriggerManager::CastTrigger(const TBaseTrigger* trigger) const
@@ -50,7 +51,8 @@ void TUSBDeviceTriggerManager::Terminate()
     RemoveEveryObserver();
 }
 
-void TUSBDeviceTriggerManager::NotificationCallback(const QString&, const std::optional<QVariantMap>& userInfo)
+void TUSBDeviceTriggerManager::NotificationCallback(const QString&,
+                                                    const std::optional<QVariantMap>& userInfo)
 {
     const QVariantMap info = userInfo.value_or(QVariantMap());
     const std::optional<QString> name = PlistString(info.value(QStringLiteral("Name")));

@@ -2,7 +2,8 @@
 
 namespace
 {
-const TNamedThingTrigger::Keys kKeys{"Mounted", "tVolumeTriggerTitle", "tVolumeTriggerShortDesc", "tVolumeTrigger", "tVolumeTriggerMounted", "tVolumeTriggerUnmounted"};
+const TNamedThingTrigger::Keys kKeys{"Mounted",        "tVolumeTriggerTitle",   "tVolumeTriggerShortDesc",
+                                     "tVolumeTrigger", "tVolumeTriggerMounted", "tVolumeTriggerUnmounted"};
 } // namespace
 
 TVolumeTrigger::TVolumeTrigger() : TNamedThingTrigger(kTriggerTypeVolume, kKeys) {}

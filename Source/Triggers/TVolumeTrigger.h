@@ -1,4 +1,5 @@
-// Fires when a volume whose name matches is mounted, or unmounted when its flag is false; the volume's name is the trigger value.
+// Fires when a volume whose name matches is mounted, or unmounted when its flag is false; the volume's name
+// is the trigger value.
 #pragma once
 
 #include "Triggers/TNamedThingTrigger.h"

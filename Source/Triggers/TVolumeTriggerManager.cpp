@@ -13,10 +13,12 @@ bool gTerminated = false;
 TVolumeTriggerManager::TVolumeTriggerManager()
 {
     gTerminated = false;
-    mWatcherToken = Platform::VolumeWatcher::AddHandler([this](const Platform::VolumeWatcher::Change& change) {
-        if (!gTerminated)
-            VolumeChanged(change.name, change.mounted);
-    });
+    mWatcherToken = Platform::VolumeWatcher::AddHandler(
+        [this](const Platform::VolumeWatcher::Change& change)
+        {
+            if (!gTerminated)
+                VolumeChanged(change.name, change.mounted);
+        });
 }
 
 TVolumeTriggerManager::~TVolumeTriggerManager()
@@ -27,18 +29,20 @@ TVolumeTriggerManager::~TVolumeTriggerManager()
 TVolumeTrigger* TVolumeTriggerManager::CastTrigger(TBaseTrigger* trigger)
 {
     return trigger && trigger->GetTriggerType() == kTriggerTypeVolume ? static_cast<TVolumeTrigger*>(trigger)
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 const TVolumeTrigger* TVolumeTriggerManager::CastTrigger(const TBaseTrigger* trigger) const
 {
-    return trigger && trigger->GetTriggerType() == kTriggerTypeVolume ? static_cast<const TVolumeTrigger*>(trigger)
-                                                                       : nullptr;
+    return trigger && trigger->GetTriggerType() == kTriggerTypeVolume
+               ? static_cast<const TVolumeTrigger*>(trigger)
+               : nullptr;
 }
 
 TVolumeTriggerManager* TVolumeTriggerManager::GetManager()
 {
-    return dynamic_cast<TVolumeTriggerManager*>(TTriggerManagerDomain::FindTriggerManagerOfType(kTriggerTypeVolume));
+    return dynamic_cast<TVolumeTriggerManager*>(
+        TTriggerManagerDomain::FindTriggerManagerOfType(kTriggerTypeVolume));
 }
 
 void TVolumeTriggerManager::RegisterTrigger(TBaseTrigger* trigger)

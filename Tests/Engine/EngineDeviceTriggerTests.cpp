@@ -25,7 +25,8 @@ using TestSupport::RunMainLoopUntil;
 QVariantMap Macro(const QString& name, int serial, const QVariantList& triggers, const QVariantList& actions)
 {
     return {{QStringLiteral("Name"), name},
-            {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000D%1").arg(serial, 4, 10, QChar(u'0'))},
+            {QStringLiteral("UID"),
+             QStringLiteral("6C2B7C1E-0000-4000-8000-0000000D%1").arg(serial, 4, 10, QChar(u'0'))},
             {QStringLiteral("Triggers"), triggers},
             {QStringLiteral("Actions"), actions}};
 }
@@ -58,7 +59,8 @@ bool Launched(QProcess& engine)
     if (!engine.waitForStarted(10000))
         return false;
     const QString line = QStringLiteral("Quavrel Engine started (pid %1)").arg(engine.processId());
-    return RunMainLoopUntil([&] { return engine.state() != QProcess::Running || LogLines().contains(line); }, 30) &&
+    return RunMainLoopUntil([&] { return engine.state() != QProcess::Running || LogLines().contains(line); },
+                            30) &&
            engine.state() == QProcess::Running;
 }
 
@@ -99,8 +101,8 @@ TEST(EngineDeviceTriggers, USBDevicesComingAndGoingFireTheirMacros)
                            {QStringLiteral("Attach"), false}}},
               {LogAction(QStringLiteral("USB detached %TriggerValue%"))}),
     };
-    ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile(macros)},
-                                                QStringLiteral("HExecuteActionListEntry USBMonitor USBDevice")));
+    ASSERT_TRUE(TestSupport::PrepareEngineStart(
+        {.root = MacroFile(macros)}, QStringLiteral("HExecuteActionListEntry USBMonitor USBDevice")));
     Engine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("QUAVREL_SIMULATED_USB"), devices);
@@ -109,7 +111,8 @@ TEST(EngineDeviceTriggers, USBDevicesComingAndGoingFireTheirMacros)
     ASSERT_TRUE(Launched(engine.process));
     EXPECT_TRUE(LogLines().contains(QStringLiteral("USB devices: simulated")));
 
-    ASSERT_TRUE(WriteDevices(devices, "/sys/devices/pci0/usb1/1-1\tKeyboard\n/sys/devices/pci0/usb1/1-2\tStick\n"));
+    ASSERT_TRUE(
+        WriteDevices(devices, "/sys/devices/pci0/usb1/1-1\tKeyboard\n/sys/devices/pci0/usb1/1-2\tStick\n"));
     ASSERT_TRUE(Logged(QStringLiteral("Log: USB attached Stick")));
     ASSERT_TRUE(WriteDevices(devices, "/sys/devices/pci0/usb1/1-1\tKeyboard\n"));
     ASSERT_TRUE(Logged(QStringLiteral("Log: USB detached Stick")));
@@ -129,7 +132,8 @@ TEST(EngineDeviceTriggers, VolumesMountedAndUnmountedFireTheirMacros)
     const QString source = TestSupport::TestRoot() + QStringLiteral("/volume source");
     const QString mountPoint = TestSupport::TestRoot() + QStringLiteral("/Photos 2024");
     ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(mountPoint));
-    const auto volumeTrigger = [](const char* type, const char* name, bool mounted) {
+    const auto volumeTrigger = [](const char* type, const char* name, bool mounted)
+    {
         return QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("Volume")},
                            {QStringLiteral("TargetType"), QString::fromLatin1(type)},
                            {QStringLiteral("Name"), QString::fromLatin1(name)},
@@ -145,11 +149,13 @@ TEST(EngineDeviceTriggers, VolumesMountedAndUnmountedFireTheirMacros)
                                                 QStringLiteral("HExecuteActionListEntry Volume")));
     Engine engine;
     engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
-    engine.process.start(unshare, {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                                   TestSupport::EngineProgram(), QStringLiteral("--desktop=simulated")});
+    engine.process.start(unshare,
+                         {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                          TestSupport::EngineProgram(), QStringLiteral("--desktop=simulated")});
     ASSERT_TRUE(Launched(engine.process));
 
-    const auto inEngineNamespace = [&](const QStringList& command) {
+    const auto inEngineNamespace = [&](const QStringList& command)
+    {
         QProcess run;
         run.setProcessChannelMode(QProcess::ForwardedChannels);
         run.start(nsenter, QStringList{QStringLiteral("-t"), QString::number(engine.process.processId()),
@@ -194,7 +200,8 @@ TEST(EngineDeviceTriggers, SleepWaitsForTheRunningMacroWhileSleepTriggersExist)
     QV_REQUIRE_PRIVATE_SYSTEM_BUS(bus);
     ASSERT_TRUE(bus.StartTemplate(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1")));
     const QVariantList macros{
-        Macro(QStringLiteral("On Sleep"), 1, {QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("Sleep")}}},
+        Macro(QStringLiteral("On Sleep"), 1,
+              {QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("Sleep")}}},
               {LogAction(QStringLiteral("Going to sleep"))}),
         Macro(QStringLiteral("Hold"), 2, {},
               {QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Pause")},
@@ -214,15 +221,17 @@ TEST(EngineDeviceTriggers, SleepWaitsForTheRunningMacroWhileSleepTriggersExist)
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Hold")));
     ASSERT_TRUE(RunMainLoopUntil([&] { return SleepLocks(bus) == 1; }, 10)) << "the engine takes a lock";
 
-    ASSERT_TRUE(bus.EmitSignal(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                               QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
-                               QStringLiteral("b"), {true}));
+    ASSERT_TRUE(bus.EmitSignal(QStringLiteral("org.freedesktop.login1"),
+                               QStringLiteral("/org/freedesktop/login1"),
+                               QStringLiteral("org.freedesktop.login1.Manager"),
+                               QStringLiteral("PrepareForSleep"), QStringLiteral("b"), {true}));
     ASSERT_TRUE(Logged(QStringLiteral("System Power Deferring Allow Power Change")));
     EXPECT_EQ(SleepLocks(bus), 1) << "held while the macro runs";
     ASSERT_TRUE(RunMainLoopUntil([&] { return SleepLocks(bus) == 0; }, 15)) << "released when it has ended";
     const QStringList lines = LogLines();
     const qsizetype ended = lines.indexOf(QStringLiteral("Log: Hold ends"));
-    const qsizetype allowed = lines.indexOf(QStringLiteral("System Power Finished Deferring, Allowing Power Change"));
+    const qsizetype allowed =
+        lines.indexOf(QStringLiteral("System Power Finished Deferring, Allowing Power Change"));
     ASSERT_GE(ended, 0);
     EXPECT_GT(allowed, ended);
 }

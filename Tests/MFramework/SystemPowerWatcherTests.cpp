@@ -44,7 +44,8 @@ protected:
     // The delay locks logind holds for sleep (the mock's list; -1 when it cannot be read).
     int Inhibitors()
     {
-        const QDBusMessage reply = mBus.Call(kLogind, kLogindPath, kManager, QStringLiteral("ListInhibitors"));
+        const QDBusMessage reply =
+            mBus.Call(kLogind, kLogindPath, kManager, QStringLiteral("ListInhibitors"));
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return -1;
         const QDBusArgument list = qvariant_cast<QDBusArgument>(reply.arguments().at(0));
@@ -67,12 +68,13 @@ protected:
     bool WaitForInhibitors(int count)
     {
         return RunMainLoopUntil(
-            [&] { return Inhibitors() == count && SystemPowerWatcher::IsHoldingSleepLock() == (count == 1); }, 10);
+            [&] { return Inhibitors() == count && SystemPowerWatcher::IsHoldingSleepLock() == (count == 1); },
+            10);
     }
     ::testing::AssertionResult PrepareForSleep(bool sleeping)
     {
-        return mBus.EmitSignal(kLogind, kLogindPath, kManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
-                               {sleeping});
+        return mBus.EmitSignal(kLogind, kLogindPath, kManager, QStringLiteral("PrepareForSleep"),
+                               QStringLiteral("b"), {sleeping});
     }
     bool WaitForPosts(int sleeps, int wakes)
     {
@@ -83,10 +85,12 @@ protected:
     bool mSleepTriggers = false;
     int mSleeps = 0;
     int mWakes = 0;
-    std::shared_ptr<BlockNotificationObserver> mSleepObserver = BlockNotificationObserver::blockNotificationObserver(
-        QStringLiteral("QV_SystemPowerSleep"), [this] { ++mSleeps; });
-    std::shared_ptr<BlockNotificationObserver> mWakeObserver = BlockNotificationObserver::blockNotificationObserver(
-        QStringLiteral("QV_SystemPowerWake"), [this] { ++mWakes; });
+    std::shared_ptr<BlockNotificationObserver> mSleepObserver =
+        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_SystemPowerSleep"),
+                                                             [this] { ++mSleeps; });
+    std::shared_ptr<BlockNotificationObserver> mWakeObserver =
+        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_SystemPowerWake"),
+                                                             [this] { ++mWakes; });
 };
 
 TEST_F(SystemPowerWatcherTest, SleepHandshake)
@@ -135,7 +139,8 @@ TEST_F(SystemPowerWatcherTest, SleepHandshake)
 TEST_F(SystemPowerWatcherTest, OnlyLogindsOwnSignalsCount)
 {
     // Another program on the bus sends a signal that looks like logind's.
-    QDBusConnection other = QDBusConnection::connectToBus(mBus.Address(), QStringLiteral("power-test-impostor"));
+    QDBusConnection other =
+        QDBusConnection::connectToBus(mBus.Address(), QStringLiteral("power-test-impostor"));
     ASSERT_TRUE(other.isConnected());
     QDBusMessage fake = QDBusMessage::createSignal(kLogindPath, kManager, QStringLiteral("PrepareForSleep"));
     fake << true;
@@ -160,7 +165,9 @@ TEST(SystemPowerWatcherWithoutLogind, SaysSoAndHoldsNothing)
     SystemPowerWatcher::Start();
     EXPECT_FALSE(SystemPowerWatcher::IsRegistered());
     EXPECT_FALSE(SystemPowerWatcher::IsHoldingSleepLock());
-    EXPECT_EQ(log.Lines().filter(QStringLiteral("Sleep and wake notifications are not available on this system")).size(),
+    EXPECT_EQ(log.Lines()
+                  .filter(QStringLiteral("Sleep and wake notifications are not available on this system"))
+                  .size(),
               1);
     SystemPowerWatcher::ExecutionAllFinished(); // nothing held, nothing to do
 }

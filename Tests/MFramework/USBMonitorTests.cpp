@@ -25,7 +25,9 @@ protected:
         QV_REQUIRE_PRIVATE_BUS();
         USBDevices::Install(mDevices);
         mObserver = BlockNotificationObserver::blockNotificationObserver(
-            QStringLiteral("QV_USBDeviceChange"), [this](const std::optional<QVariantMap>& info) {
+            QStringLiteral("QV_USBDeviceChange"),
+            [this](const std::optional<QVariantMap>& info)
+            {
                 const QVariantMap map = info.value_or(QVariantMap());
                 const bool attached = PlistBool(map.value(QStringLiteral("Attached"))).value_or(false);
                 mPosts << (attached ? QStringLiteral("+") : QStringLiteral("-")) +
@@ -55,7 +57,8 @@ TEST_F(USBMonitorTest, RecordsEachDeviceAndAnnouncesOnlyChangesAfterTheStart)
     mDevices->Attach(QStringLiteral("/sys/devices/usb1/1-1"), QStringLiteral("Keyboard"));
     USBMonitor::Start();
     Settle();
-    EXPECT_EQ(USBMonitor::Devices(), QStringList{QStringLiteral("Keyboard")}) << "present at the start: listed";
+    EXPECT_EQ(USBMonitor::Devices(), QStringList{QStringLiteral("Keyboard")})
+        << "present at the start: listed";
     EXPECT_TRUE(mPosts.isEmpty()) << "but not announced";
 
     // Two identical sticks are two devices.
@@ -70,7 +73,8 @@ TEST_F(USBMonitorTest, RecordsEachDeviceAndAnnouncesOnlyChangesAfterTheStart)
     Settle();
     EXPECT_EQ(USBMonitor::Devices(), (QStringList{QStringLiteral("Keyboard"), QStringLiteral("Stick")}))
         << "detaching one removes one";
-    EXPECT_EQ(mPosts, (QStringList{QStringLiteral("+Stick"), QStringLiteral("+Stick"), QStringLiteral("-Stick")}));
+    EXPECT_EQ(mPosts,
+              (QStringList{QStringLiteral("+Stick"), QStringLiteral("+Stick"), QStringLiteral("-Stick")}));
 
     // After the stop nothing is recorded or announced.
     USBMonitor::Stop();
@@ -104,11 +108,11 @@ TEST(USBDeviceNames, ProductStringsBecomePrintableText)
     };
     const Case cases[] = {
         {"USB Receiver", QStringLiteral("USB Receiver")},
-        {"Cl\xc3\xa9 USB", QStringLiteral("Clé USB")},               // valid UTF-8 is kept
-        {"Bad \xff\xfe name", QStringLiteral("Bad ?? name")},         // anything else is read as ASCII
+        {"Cl\xc3\xa9 USB", QStringLiteral("Clé USB")},                       // valid UTF-8 is kept
+        {"Bad \xff\xfe name", QStringLiteral("Bad ?? name")},                // anything else is read as ASCII
         {"Line\nbreak\ttab\x1b[31m", QStringLiteral("Line break tab [31m")}, // no control characters
         {"", QString()},
-        {QByteArray(400, 'x'), QString(126, u'x')},                   // bounded
+        {QByteArray(400, 'x'), QString(126, u'x')}, // bounded
     };
     for (const Case& c : cases)
     {

@@ -20,7 +20,8 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 PrivateSystemBus::PrivateSystemBus() : mDaemon(std::make_unique<QProcess>())
 {
     mDaemon->setProgram(QStringLiteral("dbus-daemon"));
-    mDaemon->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    mDaemon->setArguments(
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     mDaemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mDaemon->start();
     if (!mDaemon->waitForStarted(5000))
@@ -86,12 +87,13 @@ PrivateSystemBus::~PrivateSystemBus()
     QDBusConnection bus = Platform::SystemBus();
     const bool owned = RunMainLoopUntil(
         [&] {
-            return started->state() != QProcess::Running || bus.interface()->isServiceRegistered(busName).value();
+            return started->state() != QProcess::Running ||
+                   bus.interface()->isServiceRegistered(busName).value();
         },
         20);
     if (!owned || started->state() != QProcess::Running)
-        return ::testing::AssertionFailure() << "dbusmock's " << name.toStdString() << " template did not take "
-                                             << busName.toStdString();
+        return ::testing::AssertionFailure()
+               << "dbusmock's " << name.toStdString() << " template did not take " << busName.toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -105,7 +107,8 @@ QDBusMessage PrivateSystemBus::Call(const QString& service, const QString& path,
 
 ::testing::AssertionResult PrivateSystemBus::EmitSignal(const QString& service, const QString& path,
                                                         const QString& interface, const QString& name,
-                                                        const QString& signature, const QVariantList& arguments)
+                                                        const QString& signature,
+                                                        const QVariantList& arguments)
 {
     QVariantList wrapped;
     for (const QVariant& argument : arguments)

@@ -34,12 +34,12 @@ public:
     // Starts dbusmock's template `name` (for example "logind") and waits until it owns `busName`.
     ::testing::AssertionResult StartTemplate(const QString& name, const QString& busName);
     // Calls a method on the bus and waits for the reply.
-    QDBusMessage Call(const QString& service, const QString& path, const QString& interface, const QString& method,
-                      const QVariantList& arguments = {});
+    QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments = {});
     // Has the mock that owns `service` emit a signal from `path` (dbusmock's EmitSignal).
-    ::testing::AssertionResult EmitSignal(const QString& service, const QString& path, const QString& interface,
-                                          const QString& name, const QString& signature,
-                                          const QVariantList& arguments);
+    ::testing::AssertionResult EmitSignal(const QString& service, const QString& path,
+                                          const QString& interface, const QString& name,
+                                          const QString& signature, const QVariantList& arguments);
 
 private:
     QString mAddress;
@@ -50,15 +50,15 @@ private:
 
 // Skips (fails under CI) when the private system bus or dbusmock cannot run.
 #define QV_REQUIRE_PRIVATE_SYSTEM_BUS(bus)                                                                   \
-    do                                                                                                        \
-    {                                                                                                         \
-        if (!(bus))                                                                                           \
-        {                                                                                                     \
-            if (::TestSupport::RequiresPrivateBus())                                                          \
-                GTEST_FAIL() << "no private system bus: " << (bus).Problem().toStdString();                   \
-            else                                                                                              \
-                GTEST_SKIP() << "no private system bus: " << (bus).Problem().toStdString();                   \
-        }                                                                                                     \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(bus))                                                                                          \
+        {                                                                                                    \
+            if (::TestSupport::RequiresPrivateBus())                                                         \
+                GTEST_FAIL() << "no private system bus: " << (bus).Problem().toStdString();                  \
+            else                                                                                             \
+                GTEST_SKIP() << "no private system bus: " << (bus).Problem().toStdString();                  \
+        }                                                                                                    \
     } while (false)
 
 } // namespace TestSupport

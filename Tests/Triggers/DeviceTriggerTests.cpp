@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "LogTestSupport.h"
@@ -54,8 +54,7 @@ const MatchCase kMatchCases[] = {
     {"attaching does not fire a false flag", TT::kTargetNamed, "Stick", false, "Stick", true, false},
 };
 
-template <typename Trigger>
-class NamedThingTriggerTest : public ::testing::Test
+template <typename Trigger> class NamedThingTriggerTest : public ::testing::Test
 {
 };
 using TriggerClasses = ::testing::Types<TUSBDeviceTrigger, TVolumeTrigger>;
@@ -72,7 +71,8 @@ TYPED_TEST(NamedThingTriggerTest, MatchTable)
         trigger.mAppears = c.flag;
         EXPECT_EQ(trigger.CheckFire(QString::fromUtf8(c.thing), c.appeared), c.fires);
         // A clone is the same trigger.
-        EXPECT_EQ(static_cast<TT&>(*trigger.Clone()).CheckFire(QString::fromUtf8(c.thing), c.appeared), c.fires);
+        EXPECT_EQ(static_cast<TT&>(*trigger.Clone()).CheckFire(QString::fromUtf8(c.thing), c.appeared),
+                  c.fires);
     }
 }
 
@@ -82,7 +82,8 @@ TYPED_TEST(NamedThingTriggerTest, SavedFormAndDefaults)
     const QString flagKey = trigger.GetTriggerType() == kTriggerTypeUSBDevice ? QStringLiteral("Attach")
                                                                               : QStringLiteral("Mounted");
     // Saved without "TargetType": Named with an empty name, which never fires.
-    trigger.LoadSubclassFromDictionary({{QStringLiteral("Name"), qint64(7)}, {flagKey, QStringLiteral("no")}});
+    trigger.LoadSubclassFromDictionary(
+        {{QStringLiteral("Name"), qint64(7)}, {flagKey, QStringLiteral("no")}});
     EXPECT_EQ(trigger.mTargetType, TT::kTargetNamed);
     EXPECT_EQ(trigger.mName, QString());
     EXPECT_TRUE(trigger.mAppears);
@@ -104,7 +105,8 @@ TYPED_TEST(NamedThingTriggerTest, SavedFormAndDefaults)
     trigger.mTargetType = TT::kTargetAny;
     saved.clear();
     trigger.SaveSubclassToDictionary(saved);
-    EXPECT_TRUE(PlistEqual(saved, QVariantMap{{QStringLiteral("TargetType"), QStringLiteral("Any")}, {flagKey, false}}));
+    EXPECT_TRUE(PlistEqual(
+        saved, QVariantMap{{QStringLiteral("TargetType"), QStringLiteral("Any")}, {flagKey, false}}));
 
     // Descriptions take the name and the direction, or the direction alone for Any.
     ScopedLogPreferences log({});
@@ -116,7 +118,8 @@ TYPED_TEST(NamedThingTriggerTest, SavedFormAndDefaults)
 
 TYPED_TEST(NamedThingTriggerTest, OrderedByTypeThenNameThenFlag)
 {
-    const auto make = [](TT::TargetType type, const char* name, bool flag) {
+    const auto make = [](TT::TargetType type, const char* name, bool flag)
+    {
         auto trigger = std::make_unique<TypeParam>();
         trigger->mTargetType = type;
         trigger->mName = QString::fromUtf8(name);
@@ -125,9 +128,9 @@ TYPED_TEST(NamedThingTriggerTest, OrderedByTypeThenNameThenFlag)
     };
     // In ascending order.
     std::unique_ptr<TypeParam> ordered[] = {
-        make(TT::kTargetAny, "zzz", false), make(TT::kTargetAny, "aaa", true), make(TT::kTargetNamed, "Disk 2", true),
-        make(TT::kTargetNamed, "Disk 10", false), make(TT::kTargetNamed, "Disk 10", true),
-        make(TT::kTargetMatching, "a", true),
+        make(TT::kTargetAny, "zzz", false),      make(TT::kTargetAny, "aaa", true),
+        make(TT::kTargetNamed, "Disk 2", true),  make(TT::kTargetNamed, "Disk 10", false),
+        make(TT::kTargetNamed, "Disk 10", true), make(TT::kTargetMatching, "a", true),
     };
     for (size_t i = 0; i + 1 < std::size(ordered); ++i)
     {
@@ -141,8 +144,7 @@ TYPED_TEST(NamedThingTriggerTest, OrderedByTypeThenNameThenFlag)
 class DeviceTriggerManagerTest : public TriggerTests::TriggerTest
 {
 protected:
-    template <typename Trigger>
-    Trigger& Add(TT::TargetType type, const char* name, bool flag)
+    template <typename Trigger> Trigger& Add(TT::TargetType type, const char* name, bool flag)
     {
         auto trigger = std::make_unique<Trigger>();
         trigger->mTargetType = type;
@@ -173,14 +175,16 @@ TEST_F(DeviceTriggerManagerTest, USBChangesFireTheMatchingTriggersWithTheDeviceN
     Add<TUSBDeviceTrigger>(TT::kTargetNamed, "stick", false);
     Add<TUSBDeviceTrigger>(TT::kTargetAny, "", false);
     Add<TUSBDeviceTrigger>(TT::kTargetNamed, "Keyboard", true);
-    const auto post = [](const char* name, bool attached) {
+    const auto post = [](const char* name, bool attached)
+    {
         XNotificationCenter::PostNotification(QStringLiteral("QV_USBDeviceChange"),
                                               QVariantMap{{QStringLiteral("Name"), QString::fromUtf8(name)},
                                                           {QStringLiteral("Attached"), attached}});
     };
     post("Stick", false);
     ASSERT_TRUE(TestSupport::DrainBus());
-    const auto runs = [&] {
+    const auto runs = [&]
+    {
         QStringList all;
         for (const RecordingMacro& macro : mMacros)
             all << macro.values.join(u',');
@@ -240,26 +244,32 @@ TEST_F(DeviceTriggerManagerTest, RealMountsInAChildNamespaceFireVolumeTriggers)
     // unshare becomes the shell once the namespace exists: from its first line on, its process's
     // mount table is the namespace's.
     QByteArray said;
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
-        said += child.readAllStandardOutput();
-        return said.contains("ready") || child.state() != QProcess::Running;
-    }, 10));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            said += child.readAllStandardOutput();
+            return said.contains("ready") || child.state() != QProcess::Running;
+        },
+        10));
     ASSERT_TRUE(said.contains("ready"));
     Platform::VolumeWatcher::SetMountTable(QStringLiteral("/proc/%1/mountinfo").arg(child.processId()));
     ASSERT_TRUE(Platform::VolumeWatcher::IsWatching());
 
-    const auto runs = [&] {
+    const auto runs = [&]
+    {
         QStringList all;
         for (const RecordingMacro& macro : mMacros)
             all << macro.values.join(u',');
         return all;
     };
     child.write("go\n");
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !runs().at(0).isEmpty() || child.state() != QProcess::Running; }, 10))
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return !runs().at(0).isEmpty() || child.state() != QProcess::Running; }, 10))
         << "no mount seen";
     EXPECT_EQ(runs(), (QStringList{QStringLiteral("Backup Disk"), QString(), QString()}));
     child.write("go\n");
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !runs().at(1).isEmpty() || child.state() != QProcess::Running; }, 10))
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return !runs().at(1).isEmpty() || child.state() != QProcess::Running; }, 10))
         << "no unmount seen";
     EXPECT_EQ(runs(), (QStringList{QStringLiteral("Backup Disk"), QStringLiteral("Backup Disk"), QString()}));
 }

@@ -40,10 +40,12 @@ void SimulatedUSBDevices::Report(const Device& device, bool added)
     // Called with mMutex held.
     if (!mObserver)
         return;
-    RunOnMainThread([observer = mObserver, device, added] {
-        if (const Observer call = *observer)
-            call(device, added);
-    });
+    RunOnMainThread(
+        [observer = mObserver, device, added]
+        {
+            if (const Observer call = *observer)
+                call(device, added);
+        });
 }
 
 void SimulatedUSBDevices::Attach(const QString& path, const QString& name)
@@ -103,7 +105,8 @@ void SimulatedUSBDevices::FollowFile(const QString& file)
     mWatcher->addPath(QFileInfo(file).absolutePath());
     if (QFileInfo::exists(file))
         mWatcher->addPath(file);
-    const auto changed = [this] {
+    const auto changed = [this]
+    {
         if (QFileInfo::exists(mFile) && !mWatcher->files().contains(mFile))
             mWatcher->addPath(mFile);
         ReadFollowedFile(true);

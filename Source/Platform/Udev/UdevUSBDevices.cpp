@@ -71,7 +71,8 @@ QVResult<std::vector<USBDevices::Device>> UdevUSBDevices::Enumerate()
         udev_list_entry* entry = nullptr;
         udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate))
         {
-            udev_device* device = udev_device_new_from_syspath(mHandles->context, udev_list_entry_get_name(entry));
+            udev_device* device =
+                udev_device_new_from_syspath(mHandles->context, udev_list_entry_get_name(entry));
             if (!device)
                 continue; // gone meanwhile
             devices.push_back(DeviceOf(device));
