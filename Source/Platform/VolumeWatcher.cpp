@@ -62,7 +62,12 @@ QString Key(const MountedVolumes::Volume& volume)
 void Close()
 {
     State& state = Watch();
-    state.notifier.reset();
+    // Closing may happen inside the notifier's own signal: it goes once that has returned.
+    if (state.notifier)
+    {
+        state.notifier->setEnabled(false);
+        state.notifier.release()->deleteLater();
+    }
     if (state.fd >= 0)
         ::close(state.fd);
     state.fd = -1;
@@ -90,7 +95,16 @@ void Open()
 void Changed()
 {
     State& state = Watch();
-    std::vector<MountedVolumes::Volume> now = MountedVolumes::ParseMountInfoVolumes(ReadTable(state.fd));
+    const QByteArray table = ReadTable(state.fd);
+    // A mount table is never empty: the process it belonged to has gone (a watched child), and its
+    // table would otherwise read as every volume unmounted, and signal again at once for ever.
+    if (table.isEmpty())
+    {
+        Log("always", QStringLiteral("Watching volumes stopped: %1 can no longer be read").arg(state.table));
+        Close();
+        return;
+    }
+    std::vector<MountedVolumes::Volume> now = MountedVolumes::ParseMountInfoVolumes(table);
     // Mounts stack: the same mount point may appear more than once, and each counts.
     const auto counted = [](const std::vector<MountedVolumes::Volume>& volumes)
     {
