@@ -31,6 +31,10 @@ PACKAGES=(
   fonts-dejavu-core
   # MIDI input and the virtual MIDI source (the ALSA sequencer)
   libasound2-dev
+  # USB devices through libudev
+  libudev-dev
+  # tests: system services (logind) played by dbusmock on a private system bus
+  python3-dbusmock
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )

@@ -26,6 +26,7 @@
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
+#include "Platform/USBDevices.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
     Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());
+    Platform::USBDevices::Install(Platform::USBDevices::Choose());
 
     QVEngineAppDelegate delegate;
     Platform::InstallTerminationSignals([](int signal) {

@@ -20,6 +20,8 @@
 #include "MFramework/AssistiveDevices.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
+#include "MFramework/SystemPowerWatcher.h"
+#include "MFramework/USBMonitor.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
@@ -232,7 +234,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     gMacroDomainOwner = std::make_unique<MMacroDomain>();
     QVEngineServiceStandIn("QVERecordingObserver", "Start");
     QVEngineServiceStandIn("QMRecorderDomain", "Start");
-    QVEngineServiceStandIn("SystemPowerWatcher", "Start");
+    Step("SystemPowerWatcher", "Start");
+    SystemPowerWatcher::Start();
     Step("TTriggerManagerDomain", "Start");
     TTriggerManagerDomain::CreateTriggerManagers();
     if (QVPreferences::Get(QVPreferences::kAlwayShowStatusItemID))
@@ -248,7 +251,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     MMacroPreferenceFile::InitialLaunchCopySharedFile();
     Step("MMacroSharing", "Start");
     MMacroSharing::StartMonitoring();
-    QVEngineServiceStandIn("USBMonitor", "Start");
+    Step("USBMonitor", "Start");
+    USBMonitor::Start();
     AskOtherEnginesToQuit();
     InstallSampleMacroFileIfNone();
     Step("MMacroPreferenceFile::LoadOrReloadAllMacros", "Start");
@@ -290,7 +294,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     UCGRemoteControl::AbandonAll();
     // Key codes lent to characters go back to the display's keymap before the engine leaves it.
     Platform::InputEventSink::Install(nullptr);
-    QVEngineServiceStandIn("USBMonitor", "Stop");
+    Step("USBMonitor", "Stop");
+    USBMonitor::Stop();
     Step("MMacroSharing", "Stop");
     MMacroSharing::StopMonitoring();
     QVEngineServiceStandIn("ClipboardDestinations", "Stop");
@@ -299,7 +304,10 @@ void QVEngineAppDelegate::applicationWillTerminate()
     mFrontAppWatcher.reset();
     QVEngineServiceStandIn("XRunningApplicatioNotification", "Stop");
     QVEngineServiceStandIn("StatusMenu", "Stop");
-    QVEngineServiceStandIn("SystemPowerWatcher", "Stop");
+    Step("SystemPowerWatcher", "Stop");
+    // Without logind it never registered: there is nothing to stop.
+    if (SystemPowerWatcher::IsRegistered())
+        SystemPowerWatcher::Stop();
     QVEngineServiceStandIn("QMRecorderDomain", "Stop");
     QVEngineServiceStandIn("QVERecordingObserver", "Stop");
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));

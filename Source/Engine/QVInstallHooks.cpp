@@ -15,6 +15,7 @@
 #include "MFramework/CalculationWorldValues.h"
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
+#include "MFramework/SystemPowerWatcher.h"
 #include "MFramework/TriggerClipboard.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XRecentApplicationsList.h"
@@ -22,6 +23,7 @@
 #include "Macros/MacroGroupDisplays.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TSleepTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
@@ -105,6 +107,8 @@ void InstallQuavrelHooks()
         if (TUnlockTriggerManager* manager = TUnlockTriggerManager::GetManager())
             manager->LowLevelFrontApplicationChanged(bundleIdentifier);
     });
+    // The power watcher holds the system's sleep back while sleep triggers exist.
+    SystemPowerWatcher::SetAnySleepTriggersHook(&TSleepTriggerManager::AnySleepTriggers);
     // Trigger managers show their palettes of macros through the macro displays.
     TBaseTriggerTypeManager::SetMacroPaletteHooks(
         [](const std::vector<MMacro*>& macros, const QString& title)

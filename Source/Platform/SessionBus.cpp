@@ -29,6 +29,45 @@ QDBusConnection SessionBus()
     return QDBusConnection::sessionBus();
 }
 
+namespace
+{
+std::mutex gSystemBusMutex;
+QString gSystemBusName; // empty: the system's own bus
+} // namespace
+
+QDBusConnection SystemBus()
+{
+    std::lock_guard lock(gSystemBusMutex);
+    if (!gSystemBusName.isEmpty())
+        return QDBusConnection(gSystemBusName);
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       // As for the session bus: made off the main thread, it delivers in order.
+                       const QCoreApplication* application = QCoreApplication::instance();
+                       if (application && application->thread() == QThread::currentThread())
+                           std::thread([] { (void)QDBusConnection::systemBus(); }).join();
+                   });
+    return QDBusConnection::systemBus();
+}
+
+void RedirectSystemBus(const QString& address)
+{
+    std::lock_guard lock(gSystemBusMutex);
+    if (!gSystemBusName.isEmpty())
+        QDBusConnection::disconnectFromBus(gSystemBusName);
+    gSystemBusName.clear();
+    if (address.isEmpty())
+        return;
+    // Each redirection gets a connection of its own name: one to an earlier address may still be
+    // held by an object that has not gone yet.
+    static int serial = 0;
+    const QString name = QStringLiteral("com.tollmere.quavrel.system-bus.%1").arg(++serial);
+    std::thread([&] { (void)QDBusConnection::connectToBus(address, name); }).join();
+    gSystemBusName = name;
+}
+
 std::optional<unsigned> BusSenderUser(const QDBusConnection& connection, const QString& sender, bool* left)
 {
     if (left)

@@ -1,4 +1,5 @@
-// The shared session-bus connection, for everything in the process that talks on the bus.
+// The shared session-bus and system-bus connections, for everything in the process that talks on
+// a bus.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,14 @@ namespace Platform
 // QDBusConnection::sessionBus(), made so that messages reach their receivers in the order they
 // arrived. Any thread.
 QDBusConnection SessionBus();
+
+// The system bus (logind and the other system services), delivering in arrival order as the
+// session bus does. Any thread.
+QDBusConnection SystemBus();
+// Points SystemBus() at the bus at `address` from now on (a test's private bus standing in for the
+// system's); an empty address goes back to the system's own bus. Nothing in the process
+// environment changes, so child processes are unaffected.
+void RedirectSystemBus(const QString& address);
 
 // The Unix user behind `sender` (a unique name) on `connection`, asked of the bus. A sender that
 // has already left (a poster that exits at once, a call sent without waiting for the reply) can

@@ -23,7 +23,7 @@ TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
     // The types' titles, less their word "Trigger".
     const char* const unavailable[] = {
         "Appearance", "Engine Launch",  "Login",   "Wake",   "Sleep",
-        "Volume",     "USB Device",     "Wireless Network", "Device Key",
+        "Wireless Network", "Device Key",
         "Focused Window", "Gesture",    "Remote",  "Audio Output Device", "Display",
         "Power",      "Space",
     };

@@ -22,6 +22,8 @@
 #include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
 #include "Triggers/TTypedStringTriggerManager.h"
+#include "Triggers/TUSBDeviceTriggerManager.h"
+#include "Triggers/TVolumeTriggerManager.h"
 
 namespace
 {
@@ -67,6 +69,10 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return statusMenu->GetRegisteredTriggers().Contains(serial);
     if (auto* unlock = dynamic_cast<TUnlockTriggerManager*>(manager))
         return unlock->GetRegisteredTriggers().Contains(serial);
+    if (auto* usb = dynamic_cast<TUSBDeviceTriggerManager*>(manager))
+        return usb->GetRegisteredTriggers().Contains(serial);
+    if (auto* volume = dynamic_cast<TVolumeTriggerManager*>(manager))
+        return volume->GetRegisteredTriggers().Contains(serial);
     if (auto* idle = dynamic_cast<TIdleTriggerManager*>(manager))
         return idle->GetRegisteredTriggers().Contains(serial);
     if (auto* application = dynamic_cast<TApplicationTriggerManager*>(manager))
