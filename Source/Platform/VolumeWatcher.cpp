@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include "Platform/MountedVolumes.h"
@@ -32,7 +33,8 @@ struct State
 
 State& Watch()
 {
-    static State state;
+    // Never destroyed: trigger managers stop watching from their own static destructors.
+    static State& state = *new State;
     return state;
 }
 
@@ -65,8 +67,15 @@ void Close()
     // Closing may happen inside the notifier's own signal: it goes once that has returned.
     if (state.notifier)
     {
-        state.notifier->setEnabled(false);
-        state.notifier.release()->deleteLater();
+        // After the application object has gone (static destructors at exit) the notifier
+        // can no longer be touched; the process is ending anyway.
+        if (QCoreApplication::instance())
+        {
+            state.notifier->setEnabled(false);
+            state.notifier.release()->deleteLater();
+        }
+        else
+            (void)state.notifier.release();
     }
     if (state.fd >= 0)
         ::close(state.fd);
