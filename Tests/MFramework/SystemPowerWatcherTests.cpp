@@ -28,6 +28,12 @@ protected:
     {
         QV_REQUIRE_PRIVATE_BUS();
         QV_REQUIRE_PRIVATE_SYSTEM_BUS(mBus);
+        // Observed only now: an observer made earlier would listen on the shared session bus,
+        // where other tests' engines post the same notifications.
+        mSleepObserver = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_SystemPowerSleep"),
+                                                                              [this] { ++mSleeps; });
+        mWakeObserver = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_SystemPowerWake"),
+                                                                             [this] { ++mWakes; });
         ASSERT_TRUE(mBus.StartTemplate(QStringLiteral("logind"), kLogind));
         SystemPowerWatcher::SetAnySleepTriggersHook([this] { return mSleepTriggers; });
         SystemPowerWatcher::Start();
@@ -85,12 +91,8 @@ protected:
     bool mSleepTriggers = false;
     int mSleeps = 0;
     int mWakes = 0;
-    std::shared_ptr<BlockNotificationObserver> mSleepObserver =
-        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_SystemPowerSleep"),
-                                                             [this] { ++mSleeps; });
-    std::shared_ptr<BlockNotificationObserver> mWakeObserver =
-        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_SystemPowerWake"),
-                                                             [this] { ++mWakes; });
+    std::shared_ptr<BlockNotificationObserver> mSleepObserver;
+    std::shared_ptr<BlockNotificationObserver> mWakeObserver;
 };
 
 TEST_F(SystemPowerWatcherTest, SleepHandshake)
