@@ -15,6 +15,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "MFramework/UCGRemoteControl.h"
+#include "Utility/Network/Reachability.h"
 #include "MFramework/AssistiveDevices.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
@@ -189,7 +190,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     Step("QVVariables", "Start");
     QVVariables::Start();
     QVEngineServiceStandIn("HMacroStats", "Start");
-    QVEngineServiceStandIn("network-availability watching", "Start");
+    Step("Reachability", "Start");
+    Reachability::CheckReachability();
     QVEngineServiceStandIn("GestureMonitor", "Start");
     Step("MacroMarks", "Start");
     MacroMarks::Start();
@@ -306,7 +308,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     Step("MacroMarks", "Stop");
     MacroMarks::Stop();
     QVEngineServiceStandIn("HMacroStats", "Stop");
-    QVEngineServiceStandIn("network-availability watching", "Stop");
+    Step("Reachability", "Stop");
+    Reachability::Stop();
     QVEngineServiceStandIn("GestureMonitor", "Stop");
     Step("AsyncCoallescedWriter", "Stop");
     AsyncCoallescedWriter::applicationWillTerminate();
