@@ -24,6 +24,8 @@
 #include "Triggers/TMacroPaletteTriggerManager.h"
 #include "Triggers/TPublicWebTrigger.h"
 #include "Triggers/TPublicWebTriggerManager.h"
+#include "Triggers/TRemoteTrigger.h"
+#include "Triggers/TRemoteTriggerManager.h"
 #include "Triggers/TStandInTriggers.h"
 #include "Triggers/TStatusMenuTriggerManager.h"
 #include "Triggers/TSubroutineTrigger.h"
