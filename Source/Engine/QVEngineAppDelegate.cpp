@@ -16,6 +16,7 @@
 #include "Macros/MMacroSharing.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "Utility/Network/Reachability.h"
+#include "MFramework/TesseractDownload.h"
 #include "MFramework/AssistiveDevices.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
@@ -198,7 +199,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     QVEngineServiceStandIn("UsageSortOrder", "Start");
     Step("QVDictionary", "Start");
     QVDictionary::Start();
-    QVEngineServiceStandIn("TesseractDownload", "Start");
+    Step("TesseractDownload", "Start");
+    TesseractDownload::Start();
     // The open-application event is the --login-item argument here: main() hands it over.
     Step("handleOpenApplicationEvent", "Install");
 }
@@ -314,7 +316,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     Step("AsyncCoallescedWriter", "Stop");
     AsyncCoallescedWriter::applicationWillTerminate();
     QVEngineServiceStandIn("UsageSortOrder", "Stop");
-    QVEngineServiceStandIn("TesseractDownload", "Stop");
+    Step("TesseractDownload", "Stop");
+    TesseractDownload::Finish();
     Step("QVDictionary", "Stop");
     QVDictionary::Finish();
     Step("QVVariables", "Stop");
