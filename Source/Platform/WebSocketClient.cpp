@@ -24,8 +24,9 @@ public:
                          [this](QAbstractSocket::SocketError)
                          {
                              mFailed = true;
-                             if (mEvents.failed)
-                                 mEvents.failed(mSocket->errorString());
+                             // The receiver may drop this client from inside the call.
+                             if (auto failed = mEvents.failed)
+                                 failed(mSocket->errorString());
                          });
         QObject::connect(mSocket, &QWebSocket::disconnected, mSocket,
                          [this]
@@ -33,8 +34,9 @@ public:
                              // A failure already reported stands for the close that follows it.
                              if (mFailed || !mEvents.closed)
                                  return;
-                             mEvents.closed(long(mSocket->closeCode()), mSocket->closeReason(),
-                                            mSocket->closeCode() == QWebSocketProtocol::CloseCodeNormal);
+                             auto closed = mEvents.closed;
+                             closed(long(mSocket->closeCode()), mSocket->closeReason(),
+                                    mSocket->closeCode() == QWebSocketProtocol::CloseCodeNormal);
                          });
     }
 
