@@ -45,7 +45,7 @@ void StartWatch(Watch& watch)
     const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
     if (fd < 0)
     {
-        QVLog("always", "Reachability cannot watch the routing table (errno %d)", errno);
+        QVLog("always", "Network reachability: none (no routing socket, errno %d)", errno);
         return;
     }
     sockaddr_nl address{};
@@ -53,10 +53,11 @@ void StartWatch(Watch& watch)
     address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
     {
-        QVLog("always", "Reachability cannot watch the routing table (errno %d)", errno);
+        QVLog("always", "Network reachability: none (routing messages refused, errno %d)", errno);
         ::close(fd);
         return;
     }
+    QVLog("always", "Network reachability: rtnetlink");
     watch.socket = fd;
     watch.notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
     QObject::connect(watch.notifier, &QSocketNotifier::activated, watch.notifier,
