@@ -1,5 +1,7 @@
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Network DBus Gui WebSockets)
+find_package(Qt6 REQUIRED COMPONENTS Core Network DBus Gui)
+# The remote-trigger relay connection.
+find_package(Qt6 REQUIRED COMPONENTS WebSockets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
