@@ -1,7 +1,5 @@
 find_package(Threads REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Network DBus Gui)
-# The remote-trigger relay connection.
-find_package(Qt6 REQUIRED COMPONENTS WebSockets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
@@ -10,6 +8,8 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(QVOpenCV REQUIRED)
+# The remote-trigger relay connection.
+find_package(Qt6 REQUIRED COMPONENTS WebSockets)
 
 set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB OpenSSL::Crypto)
 set(QV_OPENCV_LIBS QVOpenCV::imgproc QVOpenCV::core)
