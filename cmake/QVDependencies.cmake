@@ -8,6 +8,8 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(QVOpenCV REQUIRED)
+# The remote-trigger relay connection.
+find_package(Qt6 REQUIRED COMPONENTS WebSockets)
 
 set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB OpenSSL::Crypto)
 set(QV_OPENCV_LIBS QVOpenCV::imgproc QVOpenCV::core)

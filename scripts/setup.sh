@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   # platform substrate
   qt6-base-dev
+  # the remote-trigger relay connection (a WebSocket client)
+  qt6-websockets-dev
   # property lists, text, storage, compression, crypto
   libplist-dev libicu-dev libsqlite3-dev zlib1g-dev libssl-dev
   # JSON access, filters and tokens

@@ -17,6 +17,8 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "MFramework/UCGRemoteControl.h"
+#include "Utility/Network/Reachability.h"
+#include "MFramework/TesseractDownload.h"
 #include "MFramework/AssistiveDevices.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
@@ -198,14 +200,16 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     Step("QVVariables", "Start");
     QVVariables::Start();
     QVEngineServiceStandIn("HMacroStats", "Start");
-    QVEngineServiceStandIn("network-availability watching", "Start");
+    Step("Reachability", "Start");
+    Reachability::CheckReachability();
     QVEngineServiceStandIn("GestureMonitor", "Start");
     Step("MacroMarks", "Start");
     MacroMarks::Start();
     QVEngineServiceStandIn("UsageSortOrder", "Start");
     Step("QVDictionary", "Start");
     QVDictionary::Start();
-    QVEngineServiceStandIn("TesseractDownload", "Start");
+    Step("TesseractDownload", "Start");
+    TesseractDownload::Start();
     // The open-application event is the --login-item argument here: main() hands it over.
     Step("handleOpenApplicationEvent", "Install");
 }
@@ -328,12 +332,14 @@ void QVEngineAppDelegate::applicationWillTerminate()
     Step("MacroMarks", "Stop");
     MacroMarks::Stop();
     QVEngineServiceStandIn("HMacroStats", "Stop");
-    QVEngineServiceStandIn("network-availability watching", "Stop");
+    Step("Reachability", "Stop");
+    Reachability::Stop();
     QVEngineServiceStandIn("GestureMonitor", "Stop");
     Step("AsyncCoallescedWriter", "Stop");
     AsyncCoallescedWriter::applicationWillTerminate();
     QVEngineServiceStandIn("UsageSortOrder", "Stop");
-    QVEngineServiceStandIn("TesseractDownload", "Stop");
+    Step("TesseractDownload", "Stop");
+    TesseractDownload::Finish();
     Step("QVDictionary", "Stop");
     QVDictionary::Finish();
     Step("QVVariables", "Stop");

@@ -15,6 +15,7 @@
 #include "MFramework/CalculationWorldValues.h"
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
+#include "MFramework/RemoteTriggerMonitor.h"
 #include "MFramework/SystemPowerWatcher.h"
 #include "MFramework/TriggerClipboard.h"
 #include "MFramework/UCGRemoteControl.h"
@@ -23,6 +24,7 @@
 #include "Macros/MacroGroupDisplays.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TRemoteTriggerManager.h"
 #include "Triggers/TSleepTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Triggers/TTypedStringTriggerManager.h"
@@ -68,6 +70,16 @@ void InstallInputHooks()
         {
             if (THotKeyTriggerManager* manager = hotKeys(); manager && key)
                 manager->ThreadSafeTempReenableMatchingHotKeysAfter(key, delayNanoseconds);
+        });
+    // The relay client registers the remote triggers' names and hands their messages back.
+    RemoteTriggerMonitor::SetManagerHooks(
+        [] {
+            TRemoteTriggerManager* manager = TRemoteTriggerManager::GetManager();
+            return manager ? manager->GetFullNameSet() : QSet<QString>();
+        },
+        [](const QString& name, const QString& value) {
+            if (TRemoteTriggerManager* manager = TRemoteTriggerManager::GetManager())
+                manager->HandleRemote(name, value);
         });
     // The trigger clipboard follows the executing macro's trigger value.
     TriggerClipboard::SetTriggerValueHooks([] { return HExecuteActionListManager::ExecutingTriggerValue(); },

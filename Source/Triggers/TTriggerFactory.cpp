@@ -26,6 +26,8 @@
 #include "Triggers/TMIDITriggerManager.h"
 #include "Triggers/TPublicWebTrigger.h"
 #include "Triggers/TPublicWebTriggerManager.h"
+#include "Triggers/TRemoteTrigger.h"
+#include "Triggers/TRemoteTriggerManager.h"
 #include "Triggers/TSleepTriggerManager.h"
 #include "Triggers/TStandInTriggers.h"
 #include "Triggers/TStatusMenuTriggerManager.h"

@@ -143,7 +143,7 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
         // Before launch finishes.
         "Engine Starting " QUAVREL_VERSION, "Start QVAppearance::SetInitialDarkMode", "Start SQLite log",
         "Start registry icons", "Start QVPreferences::RemoveBogusDotDatFiles", "Start QVVariables", "Start HMacroStats",
-        "Start network-availability watching", "Start GestureMonitor", "Start MacroMarks", "Start UsageSortOrder",
+        "Start Reachability", "Start GestureMonitor", "Start MacroMarks", "Start UsageSortOrder",
         "Start QVDictionary", "Start TesseractDownload", "Install handleOpenApplicationEvent",
         "handleOpenApplicationEvent propData 6E756C6C",
         // When launch finishes.
@@ -168,7 +168,7 @@ TEST_F(EngineProcessTest, SecondEngineMakesTheFirstQuitAndStartStopOrderIsLogged
         "Stop SystemPowerWatcher", "Stop QMRecorderDomain", "Stop QVERecordingObserver",
         "Stop XRunningApplicationsList", "Stop notification observers", "Stop WebServerInterface",
         "Stop DeferredJobs", "Stop XClipboardHistory", "Engine Quitting", "Stop MMacroDomain", "Stop MacroMarks",
-        "Stop HMacroStats", "Stop network-availability watching", "Stop GestureMonitor",
+        "Stop HMacroStats", "Stop Reachability", "Stop GestureMonitor",
         "Stop AsyncCoallescedWriter", "Stop UsageSortOrder", "Stop TesseractDownload", "Stop QVDictionary",
         "Stop QVVariables", "Stop ApplicationPaletteController", "Stop PerformCoalesced",
     };

@@ -24,7 +24,7 @@ TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
     const char* const unavailable[] = {
         "Appearance", "Engine Launch",  "Login",   "Wake",   "Sleep",
         "Wireless Network", "Device Key",
-        "Focused Window", "Gesture",    "Remote",  "Audio Output Device", "Display",
+        "Focused Window", "Gesture",    "Audio Output Device", "Display",
         "Power",      "Space",
     };
     const QStringList lines = TestSupport::LogLines();

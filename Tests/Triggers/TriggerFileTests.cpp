@@ -15,6 +15,7 @@
 #include "Triggers/TIdleTriggerManager.h"
 #include "Triggers/TMacroPaletteTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
+#include "Triggers/TRemoteTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TStatusMenuTriggerManager.h"
 #include "Triggers/TMIDITriggerManager.h"
@@ -75,6 +76,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return volume->GetRegisteredTriggers().Contains(serial);
     if (auto* idle = dynamic_cast<TIdleTriggerManager*>(manager))
         return idle->GetRegisteredTriggers().Contains(serial);
+    if (auto* remote = dynamic_cast<TRemoteTriggerManager*>(manager))
+        return remote->GetRegisteredTriggers().Contains(serial);
     if (auto* application = dynamic_cast<TApplicationTriggerManager*>(manager))
         return application->IsRegistered(serial);
     if (auto* midi = dynamic_cast<TMIDITriggerManager*>(manager))

@@ -47,7 +47,7 @@ TRIGGERS = [
                                 "Observe": "Both", "ObserveWhen": "WaitCompletion"}),
     trigger("ClipboardFilter"),
     trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
-    trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
+    trigger("Remote", Name="Office-Mac-Trigger", Shared=False),
     trigger("AudioOutputDevice", DeviceName="Speakers", FireType="Becomes"),
     trigger("Idle", Idle=10, AndAfter=True),
     trigger("Cron", Cron="*/5 9-17 * * MON-FRI"),
