@@ -65,7 +65,14 @@ TEST(X11RunningApplications, LaunchesFrontChangesAndQuitsArriveInOrderAndOperati
 
     auto sleeper = Start(QStringLiteral("sleep"), {QStringLiteral("60")});
     const xcb_window_t first = client.MakeWindow(QRect(50, 50, 200, 100), sleeper->processId());
-    ASSERT_TRUE(RunMainLoopUntil([&] { return desktop->RunningApplications().value().size() == 1; }));
+    // Until the list has settled on the one program: while the window manager is still coming
+    // up, this process's own windows can show for a moment as an application of their own.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const auto applications = desktop->RunningApplications().value();
+            return applications.size() == 1 && applications.front().processIdentifier == sleeper->processId();
+        }));
     XRunningApplicationsList::Start();
     Recorder recorder;
 
