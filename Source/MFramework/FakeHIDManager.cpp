@@ -33,6 +33,8 @@ struct FakeHIDManager
     void* removalContext = nullptr;
     // Cleared when the manager goes, so queued deliveries find nothing to do.
     std::shared_ptr<FakeHIDManager*> alive = std::make_shared<FakeHIDManager*>(this);
+    // The source listed and watched, kept so a source installed later is not the one closed.
+    std::shared_ptr<Platform::InputDevices> source = Platform::InputDevices::CurrentShared();
     bool watching = false;
 };
 
@@ -41,7 +43,7 @@ namespace
 
 IOReturn OpenDevice(FakeHIDManager* manager, uint64_t id)
 {
-    const auto opened = Platform::InputDevices::Current().Open(id);
+    const auto opened = manager->source->Open(id);
     const IOReturn result = opened ? kIOReturnSuccess : kIOReturnNotPermitted;
     if (manager->initialOpenResults)
         (*manager->initialOpenResults)[id] = result;
@@ -123,7 +125,7 @@ void DeviceRemoved(FakeHIDManager* manager, uint64_t id)
     std::unique_ptr<IOHIDDevice> device = std::move(found->second);
     manager->devices.erase(found);
     if (manager->openDevices.erase(id))
-        Platform::InputDevices::Current().Close(id);
+        manager->source->Close(id);
     if (manager->removalCallback)
         manager->removalCallback(manager->removalContext, 0, manager, device.get());
 }
@@ -154,11 +156,12 @@ void FakeHIDManagerSetDeviceMatchingAll(FakeHIDManagerRef manager)
     if (!manager)
         return;
     for (const uint64_t id : manager->openDevices)
-        Platform::InputDevices::Current().Close(id);
+        manager->source->Close(id);
     manager->devices.clear();
     manager->openDevices.clear();
     manager->listingFailure.reset();
-    Platform::InputDevices& devices = Platform::InputDevices::Current();
+    manager->source = Platform::InputDevices::CurrentShared();
+    Platform::InputDevices& devices = *manager->source;
     Platform::InputDevices::Listener listener;
     listener.added = [alive = manager->alive](const Platform::InputDevices::Device& device) {
         if (FakeHIDManager* m = *alive)
@@ -263,7 +266,7 @@ IOReturn FakeHIDManagerClose(FakeHIDManagerRef manager)
         return kIOReturnSuccess;
     manager->open = false;
     for (const uint64_t id : manager->openDevices)
-        Platform::InputDevices::Current().Close(id);
+        manager->source->Close(id);
     manager->openDevices.clear();
     return kIOReturnSuccess;
 }
@@ -277,7 +280,7 @@ void FakeHIDManagerDestroy(FakeHIDManagerRef manager)
     FakeHIDManagerUnscheduleFromRunLoop(manager);
     *manager->alive = nullptr;
     if (manager->watching)
-        Platform::InputDevices::Current().Unwatch();
+        manager->source->Unwatch();
     delete manager;
 }
 
