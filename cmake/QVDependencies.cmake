@@ -24,3 +24,5 @@ pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 # USB devices: enumeration and the udev monitor.
 pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
+# Device keys: input devices read through libevdev.
+pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev)

@@ -35,6 +35,8 @@ PACKAGES=(
   libasound2-dev
   # USB devices through libudev
   libudev-dev
+  # device keys: input devices through libevdev
+  libevdev-dev
   # tests: system services (logind) played by dbusmock on a private system bus
   python3-dbusmock
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)

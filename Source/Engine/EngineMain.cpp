@@ -26,6 +26,7 @@
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
+#include "Platform/InputDevices.h"
 #include "Platform/USBDevices.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv)
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());
     Platform::USBDevices::Install(Platform::USBDevices::Choose());
+    Platform::InputDevices::Install(Platform::InputDevices::Choose());
 
     QVEngineAppDelegate delegate;
     Platform::InstallTerminationSignals([](int signal) {

@@ -15,6 +15,7 @@
 #include "Triggers/TGroupStatusMenuTrigger.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/THIDTrigger.h"
+#include "Triggers/THIDTriggerManager.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TIdleTrigger.h"
 #include "Triggers/TIdleTriggerManager.h"

@@ -23,7 +23,7 @@ TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
     // The types' titles, less their word "Trigger".
     const char* const unavailable[] = {
         "Appearance", "Engine Launch",  "Login",   "Wake",   "Sleep",
-        "Wireless Network", "Device Key",
+        "Wireless Network",
         "Focused Window", "Gesture",    "Audio Output Device", "Display",
         "Power",      "Space",
     };

@@ -28,10 +28,6 @@ UNAVAILABLE = [
     trigger("Volume", VolumeName="Backup", FireType="Mounts"),
     trigger("USBDevice", DeviceName="Keyboard", FireType="Attached", VendorID=1452, ProductID=591),
     trigger("WirelessNetwork", WirelessNetworkName="Home", FireType="Connects"),
-    trigger("HID", ElementName="Stream Deck R2C3", ElementShortName="R2C3", ElementStreamDeck=True,
-            ElementVendorID=0, ElementProductID=0, ElementDeviceUsagePage=0, ElementDeviceUsage=0,
-            ElementUsagePage=0, ElementUsage=2, ElementCookie=3, ElementValue=1, UseModifiers=False,
-            Modifiers=0, FireType="Pressed"),
     trigger("FocussedWindow", FocusedWindowType="Changes", Application={"Name": "Editor"}),
     trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
     trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
@@ -65,5 +61,5 @@ def main():
 
 
 if __name__ == "__main__":
-    assert len(UNAVAILABLE) == 16
+    assert len(UNAVAILABLE) == 15
     main()

@@ -1,0 +1,90 @@
+#include "Platform/InputDevices.h"
+
+#include <atomic>
+
+#include <QStringDecoder>
+
+#include "Platform/Evdev/EvdevInputDevices.h"
+#include "Platform/Platform.h"
+
+namespace Platform
+{
+
+namespace
+{
+std::shared_ptr<InputDevices>& Installed()
+{
+    static std::shared_ptr<InputDevices> devices = std::make_shared<InputDevices>();
+    return devices;
+}
+
+// Device names from the kernel are at most 255 bytes.
+constexpr qsizetype kLongestName = 255;
+} // namespace
+
+QString InputDevices::NotAvailable()
+{
+    static std::atomic<bool> told{false};
+    const QString text = QStringLiteral("Reading input devices is not available on this system");
+    if (!told.exchange(true))
+        Log("always", text);
+    return text;
+}
+
+QVResult<std::vector<InputDevices::Device>> InputDevices::Enumerate()
+{
+    return QVFailure(NotAvailable());
+}
+
+QVResult<void> InputDevices::Open(uint64_t)
+{
+    return QVFailure(NotAvailable());
+}
+
+QVResult<void> InputDevices::Watch(Listener)
+{
+    return QVFailure(NotAvailable());
+}
+
+QString InputDevices::NameFromDeviceBytes(const QByteArray& bytes)
+{
+    const QByteArray limited = bytes.left(kLongestName);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString name = decoder.decode(limited);
+    if (decoder.hasError())
+    {
+        name.clear();
+        for (const char byte : limited)
+            name.append(static_cast<unsigned char>(byte) < 0x80 ? QChar::fromLatin1(byte) : QChar(u'?'));
+    }
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u' ';
+    return name.trimmed();
+}
+
+InputDevices& InputDevices::Current()
+{
+    return *Installed();
+}
+
+std::shared_ptr<InputDevices> InputDevices::CurrentShared()
+{
+    return Installed();
+}
+
+void InputDevices::Install(std::shared_ptr<InputDevices> devices)
+{
+    Installed() = devices ? std::move(devices) : std::make_shared<InputDevices>();
+}
+
+std::shared_ptr<InputDevices> InputDevices::Choose()
+{
+    std::shared_ptr<InputDevices> devices = EvdevInputDevices::Open();
+    if (!devices)
+        devices = std::make_shared<InputDevices>();
+    Log("always", QStringLiteral("Input devices: %1").arg(devices->Name()));
+    return devices;
+}
+
+} // namespace Platform
