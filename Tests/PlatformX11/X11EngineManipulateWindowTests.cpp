@@ -56,6 +56,19 @@ QVariant MacroFile()
                             {QStringLiteral("UID"), UID(10)},
                             {QStringLiteral("Triggers"), QVariantList()},
                             {QStringLiteral("Actions"), actions}};
+    const QVariantList tidying{
+        Manipulate("MoveWindowBy", "FrontWindow", "", "10", "-20"),
+        Manipulate("ResizeWindowBy", "NamedWindow", "alpha window", "20", "10"),
+        Manipulate("UnminimizeWindow", "WindowNameMatching", "^gam"),
+        Manipulate("CenterWindowAt", "NamedWindow", "Gamma Window", "960", "540"),
+        Manipulate("CloseWindow", "WindowNameContaining", "delta"),
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                    {QStringLiteral("Text"), QStringLiteral("Windows tidied")}},
+    };
+    const QVariantMap tidy{{QStringLiteral("Name"), QStringLiteral("Tidy")},
+                           {QStringLiteral("UID"), UID(11)},
+                           {QStringLiteral("Triggers"), QVariantList()},
+                           {QStringLiteral("Actions"), tidying}};
     return QVariantMap{
         {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
         {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
@@ -64,7 +77,7 @@ QVariant MacroFile()
         {QStringLiteral("MacroGroups"),
          QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Windows")},
                                   {QStringLiteral("UID"), UID(1)},
-                                  {QStringLiteral("Macros"), QVariantList{macro}}}}},
+                                  {QStringLiteral("Macros"), QVariantList{macro, tidy}}}}},
     };
 }
 
@@ -145,6 +158,54 @@ void ArrangeWindows(const QString& display)
     EXPECT_EQ(QSize(geometry->width, geometry->height),
               QSize(220 - int(extents[0] + extents[1]), 110 - int(extents[2] + extents[3])));
     std::free(geometry);
+
+    // A window whose client takes WM_DELETE_WINDOW, on a connection of its own: it goes away
+    // when its client has been asked.
+    X11TestClient other(display);
+    const xcb_window_t delta = other.MakeWindow(QRect(700, 100, 150, 80), owner.processId());
+    other.SetTitle(delta, QStringLiteral("Delta Window"));
+    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
+    xcb_change_property(other.Raw(), XCB_PROP_MODE_REPLACE, delta, other.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow);
+    other.Sync();
+    client.Activate(alpha);
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const auto active = Atoms(client, client.Root(), "_NET_ACTIVE_WINDOW");
+            return !active.empty() && active.front() == alpha;
+        },
+        10));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(11)}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Tidy")));
+    bool closed = false;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(other.Raw()))
+            {
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                    reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == deleteWindow)
+                {
+                    xcb_destroy_window(other.Raw(), delta);
+                    other.Sync();
+                    closed = true;
+                }
+                std::free(event);
+            }
+            return closed && TestSupport::LogLines().contains(QStringLiteral("Log: Windows tidied"));
+        },
+        20));
+    EXPECT_TRUE(client.TopLevelRect(delta).isNull()) << "the closed window is gone";
+    EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(alpha) == QRect(110, 100, 320, 210); }, 10))
+        << client.TopLevelRect(alpha).x() << "," << client.TopLevelRect(alpha).y() << " "
+        << client.TopLevelRect(alpha).width() << "x" << client.TopLevelRect(alpha).height();
+    // Restored, and centred on the point: 960 - 220 / 2 - 0.1 and 540 - 110 / 2 - 0.1, rounded.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return Viewable(client, gamma); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(gamma) == QRect(850, 485, 220, 110); }, 10))
+        << client.TopLevelRect(gamma).x() << "," << client.TopLevelRect(gamma).y() << " "
+        << client.TopLevelRect(gamma).width() << "x" << client.TopLevelRect(gamma).height();
+
     EXPECT_TRUE(engine.Quit());
     owner.kill();
     owner.waitForFinished();
