@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "Defines/VariableInstanceInformation.h"
-#include "Macros/WindowTitles.h"
 #include "Platform/Desktop.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -61,6 +60,16 @@ bool WindowTitleIsEqual(const QString& a, const QString& b)
         return true;
     auto strip = [](const QString& t) { return t.endsWith(kBrowserSuffix) ? t.chopped(kBrowserSuffix.size()) : t; };
     return strip(a) == strip(b);
+}
+
+bool WindowTitleIsMatchedByRegex(const QString& title, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        return false;
+    if (qvr::isMatchedByRegex(title, pattern, kQVRegexCaseInsensitive))
+        return true;
+    return title.endsWith(kBrowserSuffix) &&
+           qvr::isMatchedByRegex(title.chopped(kBrowserSuffix.size()), pattern, kQVRegexCaseInsensitive);
 }
 
 // Window names may hold tokens: all of them, or only text tokens for a pattern (so that its
