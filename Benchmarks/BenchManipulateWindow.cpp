@@ -118,7 +118,7 @@ void BM_MoveWindowToAction(benchmark::State& state)
     int i = 0;
     for (auto _ : state)
     {
-        action.SetHorizontal(QString::number(100 + (i++ % 2) * 50));
+        action.SetHorizontal(QString::number(200 + (i++ % 2) * 50));
         const int before = RootX(window);
         action.DoAction();
         while (!action.IsActionCompleted())
@@ -126,7 +126,8 @@ void BM_MoveWindowToAction(benchmark::State& state)
         }
         if (!AwaitMove(window, before))
         {
-            state.SkipWithError("the window manager did not move the window");
+            state.SkipWithError(action.ThisActionHasFailed() ? "the action failed"
+                                                             : "the window manager did not move the window");
             break;
         }
     }
