@@ -1,6 +1,7 @@
 #include "Macros/MFrontWindowCondition.h"
 
 #include "Macros/MMacroText.h"
+#include "Macros/WindowTitles.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPlistFields.h"
@@ -28,34 +29,6 @@ namespace
 {
 
 constexpr PlistEnum<FrontWindowConditionType> kTypes{MFrontWindowCondition::kTypeNames, kFrontWindowAlways};
-
-// Stand-in: the window-title tests of the interface-control actions. A browser appends its
-// name to every window title; the title tests see through it.
-const QString kBrowserSuffix = QStringLiteral(" - Google Chrome");
-
-QString WithoutBrowserSuffix(const QString& title)
-{
-    return title.endsWith(kBrowserSuffix) ? title.chopped(kBrowserSuffix.size()) : title;
-}
-
-bool WindowTitleIsCaseInsensitiveEqual(const std::optional<QString>& a, const std::optional<QString>& b)
-{
-    if (!a || !b)
-        return !a && !b;
-    if (a->compare(*b, Qt::CaseInsensitive) == 0)
-        return true;
-    return WithoutBrowserSuffix(*a).compare(WithoutBrowserSuffix(*b), Qt::CaseInsensitive) == 0;
-}
-
-bool WindowTitleIsMatchedByRegex(const std::optional<QString>& title, const QString& pattern)
-{
-    if (!title || pattern.isEmpty())
-        return false;
-    if (MMacroText::IsMatchedByRegex(*title, pattern, true))
-        return true;
-    const QString stripped = WithoutBrowserSuffix(*title);
-    return stripped.size() != title->size() && MMacroText::IsMatchedByRegex(stripped, pattern, true);
-}
 
 bool ValidDefault(FrontWindowConditionType type)
 {

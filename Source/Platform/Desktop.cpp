@@ -134,6 +134,51 @@ QVResult<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64)
     return QVFailure(DesktopNotAvailable(QStringLiteral("Screen capture")));
 }
 
+QVResult<void> XDesktop::SetWindowOrigin(qint64, const QPointF&)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Moving windows")));
+}
+
+QVResult<void> XDesktop::SetWindowSize(qint64, const QSizeF&)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Resizing windows")));
+}
+
+QVResult<void> XDesktop::CloseWindow(qint64)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Closing windows")));
+}
+
+QVResult<void> XDesktop::ZoomWindow(qint64)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Zooming windows")));
+}
+
+QVResult<bool> XDesktop::IsWindowFullScreen(qint64)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading full screen windows")));
+}
+
+QVResult<void> XDesktop::SetWindowFullScreen(qint64, bool)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Full screen windows")));
+}
+
+QVResult<bool> XDesktop::IsWindowMinimized(qint64)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading minimised windows")));
+}
+
+QVResult<void> XDesktop::SetWindowMinimized(qint64, bool)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Minimising windows")));
+}
+
+QVResult<void> XDesktop::MakeWindowMain(qint64)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Selecting windows")));
+}
+
 QVResult<std::vector<DesktopMenuItem>> XDesktop::MenuBar(qint64)
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading menus")));

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -153,6 +154,21 @@ public:
     virtual QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode);
     // Every window of every application, front to back.
     virtual QVResult<std::vector<DesktopWindow>> Windows();
+    // Control of one window, named by its number. Origins and sizes are those of the frame that
+    // Windows() reports (decorations included). Closing asks the window's owner; nothing waits
+    // for it to agree.
+    virtual QVResult<void> SetWindowOrigin(qint64 windowNumber, const QPointF& origin);
+    virtual QVResult<void> SetWindowSize(qint64 windowNumber, const QSizeF& size);
+    virtual QVResult<void> CloseWindow(qint64 windowNumber);
+    // Toggles between the window's own frame and filling its screen.
+    virtual QVResult<void> ZoomWindow(qint64 windowNumber);
+    virtual QVResult<bool> IsWindowFullScreen(qint64 windowNumber);
+    virtual QVResult<void> SetWindowFullScreen(qint64 windowNumber, bool fullScreen);
+    virtual QVResult<bool> IsWindowMinimized(qint64 windowNumber);
+    // Restoring brings the window forward.
+    virtual QVResult<void> SetWindowMinimized(qint64 windowNumber, bool minimized);
+    // Makes the window its application's main window and brings it to the front.
+    virtual QVResult<void> MakeWindowMain(qint64 windowNumber);
     virtual QVResult<QPointF> MouseLocation();
     // The held mouse buttons: bit n - 1 for button n, button 1 the primary one.
     virtual QVResult<uint32_t> PressedMouseButtons();

@@ -176,6 +176,132 @@ QVResult<std::vector<DesktopWindow>> SimulatedDesktop::Windows()
     return mWindows;
 }
 
+DesktopWindow* SimulatedDesktop::FindWindow(qint64 windowNumber)
+{
+    auto it = std::find_if(mWindows.begin(), mWindows.end(),
+                           [&](const DesktopWindow& w) { return w.windowNumber == windowNumber; });
+    return it == mWindows.end() ? nullptr : &*it;
+}
+
+namespace
+{
+QVFailure NoWindow(qint64 windowNumber)
+{
+    return QVFailure(QStringLiteral("No window %1").arg(windowNumber));
+}
+} // namespace
+
+QVResult<void> SimulatedDesktop::SetWindowOrigin(qint64 windowNumber, const QPointF& origin)
+{
+    std::lock_guard lock(mMutex);
+    DesktopWindow* window = FindWindow(windowNumber);
+    if (!window)
+        return NoWindow(windowNumber);
+    window->frame.moveTopLeft(origin);
+    Log(QStringLiteral("move window %1 to %2,%3").arg(windowNumber).arg(origin.x()).arg(origin.y()));
+    return {};
+}
+
+QVResult<void> SimulatedDesktop::SetWindowSize(qint64 windowNumber, const QSizeF& size)
+{
+    std::lock_guard lock(mMutex);
+    DesktopWindow* window = FindWindow(windowNumber);
+    if (!window)
+        return NoWindow(windowNumber);
+    window->frame.setSize(size);
+    Log(QStringLiteral("resize window %1 to %2,%3").arg(windowNumber).arg(size.width()).arg(size.height()));
+    return {};
+}
+
+QVResult<void> SimulatedDesktop::CloseWindow(qint64 windowNumber)
+{
+    std::lock_guard lock(mMutex);
+    if (!FindWindow(windowNumber))
+        return NoWindow(windowNumber);
+    std::erase_if(mWindows, [&](const DesktopWindow& w) { return w.windowNumber == windowNumber; });
+    Log(QStringLiteral("close window %1").arg(windowNumber));
+    return {};
+}
+
+QVResult<void> SimulatedDesktop::ZoomWindow(qint64 windowNumber)
+{
+    std::lock_guard lock(mMutex);
+    DesktopWindow* window = FindWindow(windowNumber);
+    if (!window)
+        return NoWindow(windowNumber);
+    if (auto it = mUnzoomedFrames.find(windowNumber); it != mUnzoomedFrames.end())
+    {
+        window->frame = it->second;
+        mUnzoomedFrames.erase(it);
+    }
+    else if (!mScreens.empty())
+    {
+        mUnzoomedFrames[windowNumber] = window->frame;
+        const DesktopScreen& screen = mScreens.front();
+        window->frame = screen.visibleFrame.isEmpty() ? screen.frame : screen.visibleFrame;
+    }
+    Log(QStringLiteral("zoom window %1").arg(windowNumber));
+    return {};
+}
+
+QVResult<bool> SimulatedDesktop::IsWindowFullScreen(qint64 windowNumber)
+{
+    std::lock_guard lock(mMutex);
+    const DesktopWindow* window = FindWindow(windowNumber);
+    if (!window)
+        return NoWindow(windowNumber);
+    return window->fullScreen;
+}
+
+QVResult<void> SimulatedDesktop::SetWindowFullScreen(qint64 windowNumber, bool fullScreen)
+{
+    std::lock_guard lock(mMutex);
+    DesktopWindow* window = FindWindow(windowNumber);
+    if (!window)
+        return NoWindow(windowNumber);
+    window->fullScreen = fullScreen;
+    Log(QStringLiteral("full screen window %1 %2").arg(windowNumber).arg(fullScreen ? "on" : "off"));
+    return {};
+}
+
+QVResult<bool> SimulatedDesktop::IsWindowMinimized(qint64 windowNumber)
+{
+    std::lock_guard lock(mMutex);
+    if (!FindWindow(windowNumber))
+        return NoWindow(windowNumber);
+    return mMinimized[windowNumber];
+}
+
+QVResult<void> SimulatedDesktop::SetWindowMinimized(qint64 windowNumber, bool minimized)
+{
+    std::lock_guard lock(mMutex);
+    DesktopWindow* window = FindWindow(windowNumber);
+    if (!window)
+        return NoWindow(windowNumber);
+    mMinimized[windowNumber] = minimized;
+    window->onScreen = !minimized;
+    Log(QStringLiteral("%1 window %2").arg(minimized ? "minimise" : "restore").arg(windowNumber));
+    return {};
+}
+
+QVResult<void> SimulatedDesktop::MakeWindowMain(qint64 windowNumber)
+{
+    std::lock_guard lock(mMutex);
+    auto it = std::find_if(mWindows.begin(), mWindows.end(),
+                           [&](const DesktopWindow& w) { return w.windowNumber == windowNumber; });
+    if (it == mWindows.end())
+        return NoWindow(windowNumber);
+    DesktopWindow selected = *it;
+    mWindows.erase(it);
+    for (DesktopWindow& other : mWindows)
+        if (other.processIdentifier == selected.processIdentifier)
+            other.main = other.focused = false;
+    selected.main = selected.focused = true;
+    mWindows.insert(mWindows.begin(), selected);
+    Log(QStringLiteral("select window %1").arg(windowNumber));
+    return {};
+}
+
 QVResult<QPointF> SimulatedDesktop::MouseLocation()
 {
     std::lock_guard lock(mMutex);

@@ -33,6 +33,19 @@ public:
     // Also resizes the screen's frame (keeping its corner) and visible frame to the mode.
     QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode) override;
     QVResult<std::vector<DesktopWindow>> Windows() override;
+    // Window control changes the listed windows and logs "move", "resize", "close", "zoom",
+    // "full screen", "minimise", "restore" or "select" with the window's number. A closed window
+    // leaves the list; zooming fills the visible frame of the zero screen and zooming again puts
+    // the frame back; a minimised window is off screen; selecting brings the window to the front.
+    QVResult<void> SetWindowOrigin(qint64 windowNumber, const QPointF& origin) override;
+    QVResult<void> SetWindowSize(qint64 windowNumber, const QSizeF& size) override;
+    QVResult<void> CloseWindow(qint64 windowNumber) override;
+    QVResult<void> ZoomWindow(qint64 windowNumber) override;
+    QVResult<bool> IsWindowFullScreen(qint64 windowNumber) override;
+    QVResult<void> SetWindowFullScreen(qint64 windowNumber, bool fullScreen) override;
+    QVResult<bool> IsWindowMinimized(qint64 windowNumber) override;
+    QVResult<void> SetWindowMinimized(qint64 windowNumber, bool minimized) override;
+    QVResult<void> MakeWindowMain(qint64 windowNumber) override;
     QVResult<QPointF> MouseLocation() override;
     QVResult<uint32_t> PressedMouseButtons() override;
     QVResult<double> IdleTime() override;
@@ -93,6 +106,7 @@ private:
     void Log(const QString& line);
     void Changed();
     DesktopApplication* Find(qint64 processIdentifier);
+    DesktopWindow* FindWindow(qint64 windowNumber);
 
     mutable std::mutex mMutex;
     std::vector<DesktopApplication> mApplications; // order of use, front first
@@ -106,6 +120,8 @@ private:
     };
     std::map<int, ScreenModes> mModes;
     std::vector<DesktopWindow> mWindows; // front to back
+    std::map<qint64, QRectF> mUnzoomedFrames;
+    std::map<qint64, bool> mMinimized;
     QPointF mMouse;
     uint32_t mButtons = 0;
     double mIdle = 0;

@@ -135,6 +135,77 @@ QVResult<std::vector<DesktopWindow>> X11Desktop::Windows()
     return mWindows->Windows(mScreens->Mapping());
 }
 
+namespace
+{
+xcb_window_t WindowOf(qint64 windowNumber)
+{
+    return windowNumber > 0 && windowNumber <= qint64(UINT32_MAX) ? xcb_window_t(windowNumber) : XCB_WINDOW_NONE;
+}
+} // namespace
+
+QVResult<void> X11Desktop::SetWindowOrigin(qint64 windowNumber, const QPointF& origin)
+{
+    if (Lost())
+        return XDesktop::SetWindowOrigin(windowNumber, origin);
+    return mWindows->MoveResize(WindowOf(windowNumber), mScreens->Mapping().ToRoot(origin), std::nullopt);
+}
+
+QVResult<void> X11Desktop::SetWindowSize(qint64 windowNumber, const QSizeF& size)
+{
+    if (Lost())
+        return XDesktop::SetWindowSize(windowNumber, size);
+    return mWindows->MoveResize(WindowOf(windowNumber), std::nullopt, size.toSize());
+}
+
+QVResult<void> X11Desktop::CloseWindow(qint64 windowNumber)
+{
+    if (Lost())
+        return XDesktop::CloseWindow(windowNumber);
+    return mWindows->CloseWindow(WindowOf(windowNumber));
+}
+
+QVResult<void> X11Desktop::ZoomWindow(qint64 windowNumber)
+{
+    if (Lost())
+        return XDesktop::ZoomWindow(windowNumber);
+    return mWindows->Zoom(WindowOf(windowNumber));
+}
+
+QVResult<bool> X11Desktop::IsWindowFullScreen(qint64 windowNumber)
+{
+    if (Lost())
+        return XDesktop::IsWindowFullScreen(windowNumber);
+    return mWindows->IsFullScreen(WindowOf(windowNumber));
+}
+
+QVResult<void> X11Desktop::SetWindowFullScreen(qint64 windowNumber, bool fullScreen)
+{
+    if (Lost())
+        return XDesktop::SetWindowFullScreen(windowNumber, fullScreen);
+    return mWindows->SetFullScreen(WindowOf(windowNumber), fullScreen);
+}
+
+QVResult<bool> X11Desktop::IsWindowMinimized(qint64 windowNumber)
+{
+    if (Lost())
+        return XDesktop::IsWindowMinimized(windowNumber);
+    return mWindows->IsMinimized(WindowOf(windowNumber));
+}
+
+QVResult<void> X11Desktop::SetWindowMinimized(qint64 windowNumber, bool minimized)
+{
+    if (Lost())
+        return XDesktop::SetWindowMinimized(windowNumber, minimized);
+    return mWindows->SetMinimized(WindowOf(windowNumber), minimized);
+}
+
+QVResult<void> X11Desktop::MakeWindowMain(qint64 windowNumber)
+{
+    if (Lost())
+        return XDesktop::MakeWindowMain(windowNumber);
+    return mWindows->MakeMain(WindowOf(windowNumber));
+}
+
 QVResult<QPointF> X11Desktop::MouseLocation()
 {
     if (Lost())

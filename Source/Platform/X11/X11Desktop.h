@@ -36,6 +36,17 @@ public:
     QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen) override;
     QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode) override;
     QVResult<std::vector<DesktopWindow>> Windows() override;
+    // Through the extended window-manager hints; without a window manager windows are
+    // configured, mapped and unmapped directly and cannot be zoomed or made full screen.
+    QVResult<void> SetWindowOrigin(qint64 windowNumber, const QPointF& origin) override;
+    QVResult<void> SetWindowSize(qint64 windowNumber, const QSizeF& size) override;
+    QVResult<void> CloseWindow(qint64 windowNumber) override;
+    QVResult<void> ZoomWindow(qint64 windowNumber) override;
+    QVResult<bool> IsWindowFullScreen(qint64 windowNumber) override;
+    QVResult<void> SetWindowFullScreen(qint64 windowNumber, bool fullScreen) override;
+    QVResult<bool> IsWindowMinimized(qint64 windowNumber) override;
+    QVResult<void> SetWindowMinimized(qint64 windowNumber, bool minimized) override;
+    QVResult<void> MakeWindowMain(qint64 windowNumber) override;
     QVResult<QPointF> MouseLocation() override;
     QVResult<uint32_t> PressedMouseButtons() override;
     // Through the MIT-SCREEN-SAVER extension; not available on a server without it.

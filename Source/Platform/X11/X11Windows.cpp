@@ -731,23 +731,197 @@ QVResult<void> X11Windows::Close(qint64 processIdentifier)
     const std::vector<xcb_window_t> windows = WindowsOf(processIdentifier);
     if (windows.empty())
         return QVFailure(QStringLiteral("Process %1 has no window to close").arg(processIdentifier));
-    const xcb_atom_t protocols = mConnection->Atom("WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = mConnection->Atom("WM_DELETE_WINDOW");
     for (xcb_window_t window : windows)
-    {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = protocols;
-        message.data.data32[0] = deleteWindow;
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(mConnection->Raw(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
-    }
+        SendDeleteWindow(window);
     mConnection->Flush();
     return {};
 }
 
-} // namespace Platform
+void X11Windows::SendDeleteWindow(xcb_window_t window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = mConnection->Atom("WM_PROTOCOLS");
+    message.data.data32[0] = mConnection->Atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(mConnection->Raw(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+}
 
+QVResult<const X11Windows::Description*> X11Windows::Listed(xcb_window_t window)
+{
+    Refresh();
+    if (std::find(mStacking.begin(), mStacking.end(), window) == mStacking.end())
+        return QVFailure(QStringLiteral("Window %1 is not on this desktop").arg(window));
+    if (!mDescriptions.contains(window))
+        Describe({window});
+    return &mDescriptions[window];
+}
+
+namespace
+{
+// The source indication of the extended hints: a pager or other tool acting for the user,
+// which window managers obey without focus-stealing checks.
+constexpr uint32_t kSourceTool = 2;
+constexpr uint32_t kNorthWestGravity = 1;
+} // namespace
+
+QVResult<void> X11Windows::MoveResize(xcb_window_t window, std::optional<QPoint> origin, std::optional<QSize> size)
+{
+    auto listed = Listed(window);
+    if (!listed)
+        return QVFailure(listed.error());
+    const QMargins extents = (*listed)->extents;
+    XcbConnection& x = *mConnection;
+    QSize client;
+    if (size)
+        client = QSize(std::max(1, size->width() - extents.left() - extents.right()),
+                       std::max(1, size->height() - extents.top() - extents.bottom()));
+    if (mWindowManager)
+    {
+        // North-west gravity: the position is the frame's outer corner, the size the client's.
+        uint32_t flags = kNorthWestGravity | (kSourceTool << 12);
+        if (origin)
+            flags |= (1 << 8) | (1 << 9);
+        if (size)
+            flags |= (1 << 10) | (1 << 11);
+        SendRootMessage(window, x.Atom("_NET_MOVERESIZE_WINDOW"),
+                        {flags, origin ? uint32_t(origin->x()) : 0, origin ? uint32_t(origin->y()) : 0,
+                         size ? uint32_t(client.width()) : 0, size ? uint32_t(client.height()) : 0});
+    }
+    else
+    {
+        uint16_t mask = 0;
+        std::vector<uint32_t> values;
+        if (origin)
+        {
+            mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+            values.push_back(uint32_t(origin->x()));
+            values.push_back(uint32_t(origin->y()));
+        }
+        if (size)
+        {
+            mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+            values.push_back(uint32_t(client.width()));
+            values.push_back(uint32_t(client.height()));
+        }
+        xcb_configure_window(x.Raw(), window, mask, values.data());
+    }
+    x.Flush();
+    return {};
+}
+
+QVResult<void> X11Windows::CloseWindow(xcb_window_t window)
+{
+    if (auto listed = Listed(window); !listed)
+        return QVFailure(listed.error());
+    if (mWindowManager)
+        SendRootMessage(window, mConnection->Atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, kSourceTool, 0, 0, 0});
+    else
+        SendDeleteWindow(window);
+    mConnection->Flush();
+    return {};
+}
+
+void X11Windows::ChangeState(xcb_window_t window, uint32_t action, const char* first, const char* second)
+{
+    XcbConnection& x = *mConnection;
+    SendRootMessage(window, x.Atom("_NET_WM_STATE"),
+                    {action, x.Atom(first), second ? x.Atom(second) : XCB_ATOM_NONE, kSourceTool, 0});
+    x.Flush();
+}
+
+QVResult<void> X11Windows::Zoom(xcb_window_t window)
+{
+    if (auto listed = Listed(window); !listed)
+        return QVFailure(listed.error());
+    if (!mWindowManager)
+        return QVFailure(QStringLiteral("Zooming windows is not available on this system without a window manager"));
+    constexpr uint32_t kToggle = 2;
+    ChangeState(window, kToggle, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    return {};
+}
+
+QVResult<bool> X11Windows::IsFullScreen(xcb_window_t window)
+{
+    auto listed = Listed(window);
+    if (!listed)
+        return QVFailure(listed.error());
+    return (*listed)->fullScreen;
+}
+
+QVResult<void> X11Windows::SetFullScreen(xcb_window_t window, bool fullScreen)
+{
+    if (auto listed = Listed(window); !listed)
+        return QVFailure(listed.error());
+    if (!mWindowManager)
+        return QVFailure(QStringLiteral("Full screen windows are not available on this system without a window manager"));
+    ChangeState(window, fullScreen ? 1 : 0, "_NET_WM_STATE_FULLSCREEN", nullptr);
+    return {};
+}
+
+QVResult<bool> X11Windows::IsMinimized(xcb_window_t window)
+{
+    auto listed = Listed(window);
+    if (!listed)
+        return QVFailure(listed.error());
+    if (!mWindowManager)
+        return mHiddenByUs.contains(window);
+    if ((*listed)->hidden)
+        return true;
+    XcbConnection& x = *mConnection;
+    auto state = x.Reply(xcb_get_property_reply,
+                         xcb_get_property(x.Raw(), 0, window, x.Atom("WM_STATE"), x.Atom("WM_STATE"), 0, 2),
+                         "GetProperty");
+    constexpr uint32_t kIconicState = 3;
+    return FirstCardinal(state, 0) == kIconicState;
+}
+
+void X11Windows::Raise(xcb_window_t window)
+{
+    xcb_connection_t* c = mConnection->Raw();
+    mHiddenByUs.erase(window);
+    xcb_map_window(c, window);
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+}
+
+QVResult<void> X11Windows::SetMinimized(xcb_window_t window, bool minimized)
+{
+    if (auto listed = Listed(window); !listed)
+        return QVFailure(listed.error());
+    if (minimized)
+    {
+        if (mWindowManager)
+            SendRootMessage(window, mConnection->Atom("WM_CHANGE_STATE"), {3 /* IconicState */, 0, 0, 0, 0});
+        else
+        {
+            mHiddenByUs.insert(window);
+            xcb_unmap_window(mConnection->Raw(), window);
+        }
+    }
+    else if (mWindowManager)
+        SendRootMessage(window, mConnection->Atom("_NET_ACTIVE_WINDOW"), {kSourceTool, XCB_CURRENT_TIME, 0, 0, 0});
+    else
+        Raise(window);
+    mConnection->Flush();
+    mDirty = true;
+    return {};
+}
+
+QVResult<void> X11Windows::MakeMain(xcb_window_t window)
+{
+    if (auto listed = Listed(window); !listed)
+        return QVFailure(listed.error());
+    if (mWindowManager)
+        SendRootMessage(window, mConnection->Atom("_NET_ACTIVE_WINDOW"), {kSourceTool, XCB_CURRENT_TIME, 0, 0, 0});
+    else
+        Raise(window);
+    mConnection->Flush();
+    mDirty = true;
+    return {};
+}
+
+} // namespace Platform

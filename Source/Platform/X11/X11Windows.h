@@ -63,6 +63,18 @@ public:
     QVResult<void> SetHidden(qint64 processIdentifier, bool hidden);
     // WM_DELETE_WINDOW to each window that takes it.
     QVResult<void> Close(qint64 processIdentifier);
+    // Control of one listed window (a client window under a window manager) through the extended
+    // hints; without a window manager the window is configured, mapped and unmapped directly.
+    // `origin` is the frame's corner on the root, `size` the frame's size.
+    QVResult<void> MoveResize(xcb_window_t window, std::optional<QPoint> origin, std::optional<QSize> size);
+    // _NET_CLOSE_WINDOW, else WM_DELETE_WINDOW.
+    QVResult<void> CloseWindow(xcb_window_t window);
+    QVResult<void> Zoom(xcb_window_t window);
+    QVResult<bool> IsFullScreen(xcb_window_t window);
+    QVResult<void> SetFullScreen(xcb_window_t window, bool fullScreen);
+    QVResult<bool> IsMinimized(xcb_window_t window);
+    QVResult<void> SetMinimized(xcb_window_t window, bool minimized);
+    QVResult<void> MakeMain(xcb_window_t window);
     // The process of an application; 0 when it has none on this machine (or is not listed).
     qint64 ProcessOf(qint64 application);
     // Whether the application has a window still.
@@ -91,6 +103,11 @@ private:
     // Front to back.
     std::vector<xcb_window_t> WindowsOf(qint64 processIdentifier);
     void SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data);
+    void SendDeleteWindow(xcb_window_t window);
+    // Fails for a window that is not listed.
+    QVResult<const Description*> Listed(xcb_window_t window);
+    void ChangeState(xcb_window_t window, uint32_t action, const char* first, const char* second);
+    void Raise(xcb_window_t window);
 
     std::shared_ptr<XcbConnection> mConnection;
     int mHandler = 0;

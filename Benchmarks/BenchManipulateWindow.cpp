@@ -1,0 +1,197 @@
+// Manipulate Window on the X11 desktop under a private Xvfb with openbox, with both pause
+// preferences 0: a MoveWindowTo from DoAction until the window's client sees it moved, beside
+// the bare _NET_MOVERESIZE_WINDOW a pager would send; and DoAction
+// finding a window by name among 200 windows of the front application.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <xcb/xcb.h>
+
+#include "Actions/InterfaceControl/AManipulateWindow.h"
+#include "BenchSupport.h"
+#include "Defines/QVPreferences.h"
+#include "Platform/X11/X11Desktop.h"
+#include "PrivateXServer.h"
+#include "XCAF/XRunningApplicationsList.h"
+
+using namespace Platform;
+
+namespace
+{
+
+QString gDisplay;
+std::shared_ptr<X11Desktop> gDesktop;
+xcb_connection_t* gClient = nullptr;
+std::vector<xcb_window_t> gWindows;
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// 200 mapped windows of this process, made by a connection of their own.
+void MakeWindows(xcb_connection_t* c)
+{
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+    const uint32_t pid = uint32_t(QCoreApplication::applicationPid());
+    const uint32_t mask = XCB_EVENT_MASK_NO_EVENT;
+    for (int i = 0; i < 200; ++i)
+    {
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(5 * i), int16_t(3 * i), 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, pidAtom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        const QByteArray title = "Window " + QByteArray::number(i);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(title.size()), title.constData());
+        xcb_map_window(c, window);
+        gWindows.push_back(window);
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+int RootX(xcb_window_t window)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(gClient)).data->root;
+    auto* reply = xcb_translate_coordinates_reply(gClient, xcb_translate_coordinates(gClient, window, root, 0, 0), nullptr);
+    const int x = reply ? reply->dst_x : -1;
+    std::free(reply);
+    return x;
+}
+
+// Waits until the client sees `window` leave the horizontal position `before` (at most 2 s):
+// the window manager has configured it by then.
+bool AwaitMove(xcb_window_t window, int before)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (RootX(window) == before)
+        if (waited.elapsed() > 2000)
+            return false;
+    return true;
+}
+
+void BM_BareMoveResize(benchmark::State& state)
+{
+    xcb_connection_t* pager = xcb_connect(gDisplay.toLocal8Bit().constData(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(pager)).data->root;
+    const xcb_atom_t moveResize = Atom(pager, "_NET_MOVERESIZE_WINDOW");
+    const xcb_window_t window = gWindows.front();
+    int i = 0;
+    for (auto _ : state)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = moveResize;
+        message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+        message.data.data32[1] = uint32_t(100 + (i++ % 2) * 50);
+        message.data.data32[2] = 100;
+        xcb_send_event(pager, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        const int before = RootX(window);
+        xcb_flush(pager);
+        if (!AwaitMove(window, before))
+        {
+            state.SkipWithError("the window manager did not move the window");
+            break;
+        }
+    }
+    xcb_disconnect(pager);
+}
+BENCHMARK(BM_BareMoveResize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_MoveWindowToAction(benchmark::State& state)
+{
+    AManipulateWindow action;
+    action.SetAction(kManipulateWindowMoveWindowTo);
+    action.SetTargeting(kManipulateWindowNamedWindow);
+    action.SetWindowName(QStringLiteral("Window 0"));
+    action.SetVertical(QStringLiteral("100"));
+    const xcb_window_t window = gWindows.front();
+    int i = 0;
+    for (auto _ : state)
+    {
+        action.SetHorizontal(QString::number(200 + (i++ % 2) * 50));
+        const int before = RootX(window);
+        action.DoAction();
+        while (!action.IsActionCompleted())
+        {
+        }
+        if (!AwaitMove(window, before))
+        {
+            state.SkipWithError(action.ThisActionHasFailed() ? "the action failed"
+                                                             : "the window manager did not move the window");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_MoveWindowToAction)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FindByNameAmong200(benchmark::State& state)
+{
+    AManipulateWindow action;
+    action.SetAction(kManipulateWindowMoveWindowTo);
+    action.SetTargeting(kManipulateWindowNamedWindow);
+    action.SetWindowName(QStringLiteral("window 199"));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(action.DoAction());
+        action.ActionAborted();
+    }
+}
+BENCHMARK(BM_FindByNameAmong200)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Platform::RecordMainThread();
+    QCoreApplication app(argc, argv);
+    InstallQuavrelHooks();
+    gDisplay = TestSupport::PrivateXServer::Display(true);
+    if (gDisplay.isEmpty())
+    {
+        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
+        return 1;
+    }
+    auto desktop = X11Desktop::Open(gDisplay);
+    if (!desktop)
+    {
+        fprintf(stderr, "%s\n", qPrintable(desktop.error()));
+        return 1;
+    }
+    gDesktop = *desktop;
+    XDesktop::Install(gDesktop);
+    QVPreferences::Set(QVPreferences::kWindowSetFrameAnimationTimeID, 0.0f);
+    QVPreferences::Set(QVPreferences::kWindowSetSingleAnimationTimeID, 0.0f);
+    gClient = xcb_connect(gDisplay.toLocal8Bit().constData(), nullptr);
+    MakeWindows(gClient);
+    gDesktop->ActivateApplication(QCoreApplication::applicationPid(), false);
+    XRunningApplicationsList::Start();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000)
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        auto front = XRunningApplicationsList::GetApplication(1);
+        if (auto list = gDesktop->Windows(); list && list->size() >= 200 && front &&
+            front->processIdentifier() == QCoreApplication::applicationPid())
+            break;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    XRunningApplicationsList::Stop();
+    XDesktop::Install(nullptr);
+    gDesktop.reset();
+    xcb_disconnect(gClient);
+    TestSupport::PrivateXServer::Stop();
+    return 0;
+}
