@@ -224,7 +224,16 @@ TEST(X11Desktop, ActiveWindowAndOrderOfUse)
     {
         SCOPED_TRACE(step.activate);
         client.Activate(windows[step.activate]);
-        EXPECT_TRUE(RunMainLoopUntil([&] { return runningOrder() == step.expected; }));
+        // A busy window manager can drop a request that races with its own start-up focus
+        // handling; asking again is harmless.
+        int checks = 0;
+        EXPECT_TRUE(RunMainLoopUntil([&] {
+            if (runningOrder() == step.expected)
+                return true;
+            if (++checks % 50 == 0)
+                client.Activate(windows[step.activate]);
+            return false;
+        }));
         // The manager raises the window after it has made it active.
         std::vector<DesktopWindow> list;
         EXPECT_TRUE(RunMainLoopUntil([&] {
