@@ -6,6 +6,7 @@
 #include "Actions/Sources/AsyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
@@ -189,7 +190,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     if (XErrorHandler::MaybeShouldLog("display"))
         QVLog("display", "Engine Starting %@", QCoreApplication::applicationVersion());
     // The locale was settled in main() before any thread started.
-    QVEngineServiceStandIn("QVAppearance::SetInitialDarkMode", "Start");
+    Step("QVAppearance::SetInitialDarkMode", "Start");
+    QVAppearance::SetInitialDarkMode();
     Step("SQLite log", "Start");
     InstallSQLiteLog();
     QVEngineServiceStandIn("registry icons", "Start");
@@ -278,7 +280,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVEngineServiceStandIn("colour panel alpha", "Start");
     QVEngineServiceStandIn("ThemedPaletteWindowController", "Start");
     QVEngineServiceStandIn("BlockReloadSetup", "Start");
-    QVEngineServiceStandIn("appearance observing", "Start");
+    Step("appearance observing", "Start");
+    QVAppearance::startObservingAppearanceChanges();
 }
 
 void QVEngineAppDelegate::applicationWillTerminate()
@@ -463,9 +466,10 @@ void QVEngineAppDelegate::notificationsShowActiveMacroGroups(const XNotification
     QVEngineServiceStandIn("ActiveMacroGroupsPaletteController", "Show");
 }
 
-void QVEngineAppDelegate::notificationsUpdateAppearance(const XNotification&)
+void QVEngineAppDelegate::notificationsUpdateAppearance(const XNotification& notification)
 {
-    QVEngineServiceStandIn("QVAppearance::HandleNotificationUpdateAppearanceChanged", "Call");
+    // No own sender name: the engine applies every change, its own included.
+    QVAppearance::HandleNotificationUpdateAppearanceChanged(notification.userInfo);
 }
 
 void QVEngineAppDelegate::notificationsCheckAssistiveDevicesEnabled(const XNotification&)
