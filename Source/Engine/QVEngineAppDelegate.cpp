@@ -8,6 +8,7 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
+#include "Defines/SoundEffects.h"
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVEngineBusService.h"
@@ -275,7 +276,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Starting", kEngineDisplayName));
     Step("AssistiveDevices::ForceSystemToNoticeUs", "Start");
     AssistiveDevices::ForceSystemToNoticeUs();
-    QVEngineServiceStandIn("SoundEffects::PreloadAll", "Start");
+    Step("SoundEffects::PreloadAll", "Start");
+    SoundEffects::PreloadAll();
     QVEngineServiceStandIn("ApplicationPaletteController", "Start");
     QVEngineServiceStandIn("colour panel alpha", "Start");
     QVEngineServiceStandIn("ThemedPaletteWindowController", "Start");
