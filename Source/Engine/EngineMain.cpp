@@ -23,6 +23,7 @@
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/MIDIInterface.h"
+#include "Platform/SoundPlayer.h"
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
     Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());
+    Platform::SoundPlayer::Install(Platform::SoundPlayer::Choose());
     Platform::USBDevices::Install(Platform::USBDevices::Choose());
 
     QVEngineAppDelegate delegate;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Platform/Platform.h"
+#include "Platform/Pulse/PulseSoundPlayer.h"
 
 namespace Platform
 {
@@ -36,6 +37,17 @@ void SoundPlayer::Install(std::shared_ptr<SoundPlayer> player)
 {
     std::lock_guard lock(sLock);
     Installed() = player ? std::move(player) : std::make_shared<NoSoundPlayer>();
+}
+
+std::shared_ptr<SoundPlayer> SoundPlayer::Choose(const QString& server)
+{
+    std::shared_ptr<SoundPlayer> player;
+    if (auto pulse = PulseSoundPlayer::Connect(server))
+        player = pulse.value();
+    else
+        player = std::make_shared<NoSoundPlayer>();
+    Log("always", QStringLiteral("Interface sounds: %1").arg(player->Name()));
+    return player;
 }
 
 QVResult<uint32_t> NoSoundPlayer::Create(const QString&, const QByteArray&)

@@ -27,6 +27,9 @@ public:
     static SoundPlayer& Current();
     // nullptr restores the player that plays nothing.
     static void Install(std::shared_ptr<SoundPlayer> player);
+    // The pulse server at `server` (empty: the session's default server) when it answers, else
+    // the player that plays nothing; logs which.
+    static std::shared_ptr<SoundPlayer> Choose(const QString& server = QString());
 };
 
 class NoSoundPlayer final : public SoundPlayer
