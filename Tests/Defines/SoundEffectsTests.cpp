@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Defines/QVPreferences.h"
+#include "Defines/QVSound.h"
 #include "Defines/SoundEffects.h"
 #include "LogTestSupport.h"
 #include "Platform/Clock.h"
@@ -99,6 +100,26 @@ TEST_F(SoundEffectsTest, WithoutAPlayerSaysSoOnce)
     SoundEffects::Play(SoundEffect::Received);
     SoundEffects::Play(SoundEffect::Copied);
     EXPECT_EQ(log.Lines().filter(QStringLiteral("Interface sounds are not available on this system")).size(), 1);
+}
+
+TEST_F(SoundEffectsTest, HeldSoundLivesUntilOneSecondAfterItsEnd)
+{
+    TestSupport::ScopedTestClock clock;
+    QFile file(QStringLiteral(":/Sounds/Received.wav"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::shared_ptr<QVSound> sound = QVSound::FromWAV(QStringLiteral("Received.wav"), file.readAll());
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->Duration(), 0.12, 0.001);
+    const std::weak_ptr<QVSound> watch = sound;
+    qvr::playAsyncronouslyAndHoldUntilFinished(sound);
+    sound.reset();
+    EXPECT_EQ(mPlayer->played, Strings({"Received.wav"}));
+    clock->Advance(1.11);
+    ASSERT_FALSE(watch.expired());
+    EXPECT_TRUE(watch.lock()->IsPlaying());
+    clock->Advance(0.02);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(QVSound::FromWAV(QStringLiteral("x"), QByteArray("not a sound")));
 }
 
 TEST(RecordingUtilsTest, BlinkFollowsATriangleWave)
