@@ -24,6 +24,7 @@
 #include "Platform/EngineEnvironment.h"
 #include "Platform/MIDIInterface.h"
 #include "Platform/SoundPlayer.h"
+#include "Utility/Text/FontTextMeasurer.h"
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
         commandLine << QString::fromLocal8Bit(argv[i]);
     const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
+    FontTextMeasurer::InstallIfPossible();
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallQuavrelHooks();
 
