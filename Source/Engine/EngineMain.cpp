@@ -17,6 +17,7 @@
 #include "Engine/QVEngineScripting.h"
 #include "Engine/QVEngineURLScheme.h"
 #include "Engine/QVInstallHooks.h"
+#include "HIFramework/QVAppearancePalette.h"
 #include "HIFramework/QVApplication.h"
 #include "MFramework/ApplicationURLs.h"
 #include "MFramework/QVAppDetails.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
     const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
     FontTextMeasurer::InstallIfPossible();
+    QVAppearancePalette::Install();
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallQuavrelHooks();
 
