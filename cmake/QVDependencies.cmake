@@ -22,6 +22,8 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composi
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 # MIDI goes through the ALSA sequencer; only the platform layer's sequencer code sees its headers.
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+# Interface sounds go to the pulse server; only the platform layer's player sees its headers.
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 # USB devices: enumeration and the udev monitor.
 pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
 # Device keys: input devices read through libevdev.

@@ -36,6 +36,9 @@ Actions/Framework Actions/Sources Recording Triggers Macros Conditions Collectio
 
 # Includes that break the folder order and stay for a reason: file, folder it includes, reason.
 ALLOWED='
+Source/Utility/Colors/QVColor.cpp Defines   dynamic colours resolve by the appearance in force
+Source/Utility/Colors/NamedColors.cpp Defines   aquaState is the appearance in force
+Source/Utility/Text/FontTextMeasurer.cpp Defines   font sizes scale by the text-size setting
 Source/Utility/Tokens/QVDictionary.cpp Defines   the dictionaries share the variables database folder and UNOCASE collation
 Source/Utility/Tokens/CalculationEngine.h Defines   calculations read variables in the scope of a running macro
 Source/Utility/Tokens/CalculationEngine.cpp Defines   calculations read variables from the variable store

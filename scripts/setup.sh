@@ -33,6 +33,8 @@ PACKAGES=(
   fonts-dejavu-core
   # MIDI input and the virtual MIDI source (the ALSA sequencer)
   libasound2-dev
+  # interface sounds through the pulse server; a private pulseaudio only for tests
+  libpulse-dev pulseaudio
   # USB devices through libudev
   libudev-dev
   # device keys: input devices through libevdev

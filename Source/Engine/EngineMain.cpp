@@ -17,12 +17,15 @@
 #include "Engine/QVEngineScripting.h"
 #include "Engine/QVEngineURLScheme.h"
 #include "Engine/QVInstallHooks.h"
+#include "HIFramework/QVAppearancePalette.h"
 #include "HIFramework/QVApplication.h"
 #include "MFramework/ApplicationURLs.h"
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/MIDIInterface.h"
+#include "Platform/SoundPlayer.h"
+#include "Utility/Text/FontTextMeasurer.h"
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
@@ -114,6 +117,8 @@ int main(int argc, char** argv)
         commandLine << QString::fromLocal8Bit(argv[i]);
     const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
+    FontTextMeasurer::InstallIfPossible();
+    QVAppearancePalette::Install();
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallQuavrelHooks();
 
@@ -152,6 +157,7 @@ int main(int argc, char** argv)
     Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());
+    Platform::SoundPlayer::Install(Platform::SoundPlayer::Choose());
     Platform::USBDevices::Install(Platform::USBDevices::Choose());
     Platform::InputDevices::Install(Platform::InputDevices::Choose());
 

@@ -6,7 +6,9 @@
 #include "Actions/Sources/AsyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
+#include "Defines/SoundEffects.h"
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVEngineBusService.h"
@@ -189,7 +191,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     if (XErrorHandler::MaybeShouldLog("display"))
         QVLog("display", "Engine Starting %@", QCoreApplication::applicationVersion());
     // The locale was settled in main() before any thread started.
-    QVEngineServiceStandIn("QVAppearance::SetInitialDarkMode", "Start");
+    Step("QVAppearance::SetInitialDarkMode", "Start");
+    QVAppearance::SetInitialDarkMode();
     Step("SQLite log", "Start");
     InstallSQLiteLog();
     QVEngineServiceStandIn("registry icons", "Start");
@@ -273,12 +276,14 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Starting", kEngineDisplayName));
     Step("AssistiveDevices::ForceSystemToNoticeUs", "Start");
     AssistiveDevices::ForceSystemToNoticeUs();
-    QVEngineServiceStandIn("SoundEffects::PreloadAll", "Start");
+    Step("SoundEffects::PreloadAll", "Start");
+    SoundEffects::PreloadAll();
     QVEngineServiceStandIn("ApplicationPaletteController", "Start");
     QVEngineServiceStandIn("colour panel alpha", "Start");
     QVEngineServiceStandIn("ThemedPaletteWindowController", "Start");
     QVEngineServiceStandIn("BlockReloadSetup", "Start");
-    QVEngineServiceStandIn("appearance observing", "Start");
+    Step("appearance observing", "Start");
+    QVAppearance::startObservingAppearanceChanges();
 }
 
 void QVEngineAppDelegate::applicationWillTerminate()
@@ -463,9 +468,10 @@ void QVEngineAppDelegate::notificationsShowActiveMacroGroups(const XNotification
     QVEngineServiceStandIn("ActiveMacroGroupsPaletteController", "Show");
 }
 
-void QVEngineAppDelegate::notificationsUpdateAppearance(const XNotification&)
+void QVEngineAppDelegate::notificationsUpdateAppearance(const XNotification& notification)
 {
-    QVEngineServiceStandIn("QVAppearance::HandleNotificationUpdateAppearanceChanged", "Call");
+    // No own sender name: the engine applies every change, its own included.
+    QVAppearance::HandleNotificationUpdateAppearanceChanged(notification.userInfo);
 }
 
 void QVEngineAppDelegate::notificationsCheckAssistiveDevicesEnabled(const XNotification&)

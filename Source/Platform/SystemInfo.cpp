@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include "Platform/Desktop.h"
+#include "Platform/PortalSettingsWatcher.h"
 #include "Platform/SessionBus.h"
 
 namespace Platform
@@ -209,6 +210,15 @@ std::optional<bool> SystemInfo::DarkMode()
     if (value.typeId() != QMetaType::UInt)
         return std::nullopt;
     return value.toUInt() == 1; // 1 prefers dark, 2 light, 0 no preference
+}
+
+void SystemInfo::WatchDarkMode(std::function<void(bool dark)> changed)
+{
+    // One watcher for the process, replaced by a later call; never destroyed at exit, when the
+    // bus connection it would leave may already be gone.
+    static PortalSettingsWatcher* watcher = nullptr;
+    delete watcher;
+    watcher = changed ? new PortalSettingsWatcher(std::move(changed)) : nullptr;
 }
 
 std::optional<double> SystemInfo::IdleTime()

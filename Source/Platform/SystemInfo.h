@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,9 @@ public:
     // Whether the desktop prefers a dark appearance (the portal's colour-scheme setting);
     // nullopt when no portal answers.
     virtual std::optional<bool> DarkMode();
+    // Calls `changed` on the main thread each time the portal announces a new colour-scheme
+    // (its SettingChanged signal); a later call replaces the earlier watcher. Main thread.
+    virtual void WatchDarkMode(std::function<void(bool dark)> changed);
     // Seconds since the last input event, from the desktop; nullopt when it cannot tell.
     virtual std::optional<double> IdleTime();
 

@@ -1,0 +1,63 @@
+#include "PrivatePulseServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+
+namespace TestSupport
+{
+PrivatePulseServer::PrivatePulseServer(const QStringList& nullSinks)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (program.isEmpty())
+    {
+        mError = QStringLiteral("pulseaudio is not installed");
+        return;
+    }
+    static int sCount = 0;
+    mFolder = QDir::tempPath() + QStringLiteral("/pulse-%1").arg(++sCount);
+    QDir().mkpath(mFolder + QStringLiteral("/runtime"));
+    QFile::setPermissions(mFolder + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    mSocket = mFolder + QStringLiteral("/native");
+    QStringList arguments{QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                          QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                          QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
+                          QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(mSocket)};
+    for (const QString& sink : nullSinks)
+        arguments << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=%1").arg(sink);
+    // Its own runtime and state folders, so no user's server or cookie is involved.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), mFolder + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("PULSE_STATE_PATH"), mFolder + QStringLiteral("/state"));
+    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), mFolder + QStringLiteral("/runtime"));
+    mProcess.setProcessEnvironment(environment);
+    mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mProcess.start(program, arguments);
+    if (!mProcess.waitForStarted(10000))
+    {
+        mError = QStringLiteral("pulseaudio did not start");
+        return;
+    }
+    mRunning = RunMainLoopUntil(
+        [this] { return QFileInfo(mSocket).exists() || mProcess.state() == QProcess::NotRunning; }, 20) &&
+               QFileInfo(mSocket).exists();
+    if (!mRunning)
+        mError = QStringLiteral("pulseaudio did not open its socket");
+}
+
+PrivatePulseServer::~PrivatePulseServer()
+{
+    if (mProcess.state() != QProcess::NotRunning)
+    {
+        mProcess.terminate();
+        if (!mProcess.waitForFinished(5000))
+            mProcess.kill();
+        mProcess.waitForFinished(5000);
+    }
+    if (!mFolder.isEmpty())
+        QDir(mFolder).removeRecursively();
+}
+} // namespace TestSupport
