@@ -22,8 +22,10 @@
 #include "MFramework/XRecentApplicationsList.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
+#include "Engine/QVEngineAppDelegate.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
+#include "Triggers/TLoginTriggerManager.h"
 #include "Triggers/TRemoteTriggerManager.h"
 #include "Triggers/TSleepTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -121,6 +123,11 @@ void InstallQuavrelHooks()
     });
     // The power watcher holds the system's sleep back while sleep triggers exist.
     SystemPowerWatcher::SetAnySleepTriggersHook(&TSleepTriggerManager::AnySleepTriggers);
+    // Login triggers fire only when the session started the engine (--login-item).
+    TLoginTriggerManager::SetIsLoginItemHook([] {
+        const QVEngineAppDelegate* delegate = QVEngineAppDelegate::appDelegate();
+        return delegate && delegate->isLoginItem();
+    });
     // Trigger managers show their palettes of macros through the macro displays.
     TBaseTriggerTypeManager::SetMacroPaletteHooks(
         [](const std::vector<MMacro*>& macros, const QString& title)

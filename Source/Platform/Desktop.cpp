@@ -278,6 +278,16 @@ void XDesktop::SetApplicationsChangedHandler(std::function<void()>)
 {
 }
 
+bool XDesktop::SetDisplayChangedHandler(std::function<void(uint32_t)>)
+{
+    return false;
+}
+
+bool XDesktop::SetCurrentSpaceChangedHandler(std::function<void()>)
+{
+    return false;
+}
+
 XDesktop& XDesktop::Current()
 {
     return *Installed();

@@ -144,6 +144,14 @@ public:
     // `handler` runs on the main thread whenever the running applications or the front one
     // may have changed; an empty handler stops the reports. One handler at a time.
     virtual void SetApplicationsChangedHandler(std::function<void()> handler);
+    // `handler` runs on the main thread with the display change flags (0x2 moved, 0x4 main, 0x8
+    // mode, 0x10 added, 0x20 removed, 0x100 enabled, 0x200 disabled, 0x400 mirrored, 0x800
+    // unmirrored, 0x1000 shape) whenever the screens' layout changed; an empty handler stops the
+    // reports. Answers false where the desktop cannot report such changes.
+    virtual bool SetDisplayChangedHandler(std::function<void(uint32_t flags)> handler);
+    // `handler` runs on the main thread whenever another desktop (workspace) becomes the current
+    // one; an empty handler stops the reports. Answers false where the desktop cannot tell.
+    virtual bool SetCurrentSpaceChangedHandler(std::function<void()> handler);
 
     // The screens; index 0 is the zero (menu-bar) screen.
     virtual QVResult<std::vector<DesktopScreen>> Screens();

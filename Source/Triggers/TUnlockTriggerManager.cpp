@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "Defines/QVPreferences.h"
+#include "Platform/SessionLockWatcher.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -15,6 +16,16 @@ bool gLocked = false;
 // Read once for the engine's run.
 std::optional<QStringList> gLockApps;
 std::optional<QStringList> gNotUnlockedApps;
+
+bool gWatchingSession = false;
+
+void ReadListsOnce()
+{
+    if (gLockApps)
+        return;
+    gLockApps = QVPreferences::Get(QVPreferences::kLockApplicationsListID).split(u',');
+    gNotUnlockedApps = QVPreferences::Get(QVPreferences::kNotUnlockedApplicationsListID).split(u',');
+}
 
 } // namespace
 
@@ -30,6 +41,18 @@ const TBaseTrigger* TUnlockTriggerManager::CastTrigger(const TBaseTrigger* trigg
 
 void TUnlockTriggerManager::RegisterTrigger(TBaseTrigger* trigger)
 {
+    if (!gWatchingSession)
+    {
+        gWatchingSession = true;
+        const bool available = Platform::SessionLockWatcher::Start(
+            [](Platform::SessionLockWatcher::Event event)
+            {
+                if (TUnlockTriggerManager* manager = GetManager())
+                    manager->LowLevelSessionChanged(int(event));
+            });
+        if (!available)
+            QVLog("always", "%@", "Screen lock changes are not available on this system");
+    }
     mRegistered.Insert(trigger->GetSerialNumber());
     QVLog("Unlock", "RegisterTrigger Unlock Trigger %ld", long(trigger->GetSerialNumber()));
 }
@@ -48,11 +71,7 @@ TUnlockTriggerManager* TUnlockTriggerManager::GetManager()
 
 void TUnlockTriggerManager::LowLevelFrontApplicationChanged(const QString& bundleIdentifier)
 {
-    if (!gLockApps)
-    {
-        gLockApps = QVPreferences::Get(QVPreferences::kLockApplicationsListID).split(u',');
-        gNotUnlockedApps = QVPreferences::Get(QVPreferences::kNotUnlockedApplicationsListID).split(u',');
-    }
+    ReadListsOnce();
     if (bundleIdentifier.isEmpty())
         QVAssertFailed("bundleIdentifier");
     if (gLocked)
@@ -75,6 +94,31 @@ void TUnlockTriggerManager::LowLevelFrontApplicationChanged(const QString& bundl
         QVLog("UnlockExtra", "Unlocked ignored %@", bundleIdentifier);
 }
 
+void TUnlockTriggerManager::LowLevelSessionChanged(int event)
+{
+    const QString name = event == 0 ? QStringLiteral("session lock")
+                         : event == 1 ? QStringLiteral("screen saver")
+                                      : QStringLiteral("session unlock");
+    if (gLocked)
+    {
+        if (event != 2)
+        {
+            QVLog("UnlockExtra", "Locked ignored %@", name);
+            return;
+        }
+        QVLog("Unlock", "Became Unlocked with %@", name);
+        gLocked = false;
+        TriggerUnlockMacros();
+    }
+    else if (event == 0)
+    {
+        QVLog("Unlock", "Became Locked with %@", name);
+        gLocked = true;
+    }
+    else
+        QVLog("UnlockExtra", "Unlocked ignored %@", name);
+}
+
 void TUnlockTriggerManager::TriggerUnlockMacros()
 {
     // A fired macro may change the registrations: walk a copy.
@@ -95,5 +139,7 @@ void TUnlockTriggerManager::ResetForTesting()
 {
     gLocked = false;
     gLockApps.reset();
+    Platform::SessionLockWatcher::Stop();
+    gWatchingSession = false;
     gNotUnlockedApps.reset();
 }

@@ -22,10 +22,7 @@ TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
 
     // The types' titles, less their word "Trigger".
     const char* const unavailable[] = {
-        "Appearance", "Engine Launch",  "Login",   "Wake",   "Sleep",
-        "Wireless Network",
-        "Focused Window", "Gesture",    "Audio Output Device", "Display",
-        "Power",      "Space",
+        "Wireless Network", "Focused Window", "Gesture", "Audio Output Device",
     };
     const QStringList lines = TestSupport::LogLines();
     for (const char* type : unavailable)

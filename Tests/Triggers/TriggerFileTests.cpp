@@ -23,6 +23,14 @@
 #include "Triggers/TSubroutineTriggerManager.h"
 #include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
+#include "Triggers/TAppearanceTriggerManager.h"
+#include "Triggers/TDisplayTriggerManager.h"
+#include "Triggers/TEngineLaunchTriggerManager.h"
+#include "Triggers/TLoginTriggerManager.h"
+#include "Triggers/TPowerTriggerManager.h"
+#include "Triggers/TSleepTriggerManager.h"
+#include "Triggers/TSpaceTriggerManager.h"
+#include "Triggers/TWakeTriggerManager.h"
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Triggers/TUSBDeviceTriggerManager.h"
 #include "Triggers/TVolumeTriggerManager.h"
@@ -71,6 +79,22 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return statusMenu->GetRegisteredTriggers().Contains(serial);
     if (auto* unlock = dynamic_cast<TUnlockTriggerManager*>(manager))
         return unlock->GetRegisteredTriggers().Contains(serial);
+    if (auto* appearance = dynamic_cast<TAppearanceTriggerManager*>(manager))
+        return appearance->GetRegisteredTriggers().Contains(serial);
+    if (auto* display = dynamic_cast<TDisplayTriggerManager*>(manager))
+        return display->GetRegisteredTriggers().Contains(serial);
+    if (auto* launch = dynamic_cast<TEngineLaunchTriggerManager*>(manager))
+        return launch->GetRegisteredTriggers().Contains(serial);
+    if (auto* login = dynamic_cast<TLoginTriggerManager*>(manager))
+        return login->GetRegisteredTriggers().Contains(serial);
+    if (auto* power = dynamic_cast<TPowerTriggerManager*>(manager))
+        return power->GetRegisteredTriggers().Contains(serial);
+    if (auto* sleep = dynamic_cast<TSleepTriggerManager*>(manager))
+        return sleep->GetRegisteredTriggers().Contains(serial);
+    if (auto* space = dynamic_cast<TSpaceTriggerManager*>(manager))
+        return space->GetRegisteredTriggers().Contains(serial);
+    if (auto* wake = dynamic_cast<TWakeTriggerManager*>(manager))
+        return wake->GetRegisteredTriggers().Contains(serial);
     if (auto* usb = dynamic_cast<TUSBDeviceTriggerManager*>(manager))
         return usb->GetRegisteredTriggers().Contains(serial);
     if (auto* volume = dynamic_cast<TVolumeTriggerManager*>(manager))

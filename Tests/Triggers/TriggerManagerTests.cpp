@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "TriggerTestSupport.h"
 #include "Triggers/TStandInTriggerManager.h"
+#include "Triggers/TWakeTriggerManager.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ TBaseTriggerTypeManager* WakeManager()
 
 const XSerialSet<uint32_t>& RegisteredWakeTriggers()
 {
-    return static_cast<TStandInTriggerManager*>(WakeManager())->GetRegisteredTriggers();
+    return static_cast<TWakeTriggerManager*>(WakeManager())->GetRegisteredTriggers();
 }
 
 TEST_F(TriggerTest, ManagersVisitTheirTriggersInSerialOrderWhateverTheInsertionOrder)

@@ -51,6 +51,44 @@ void SimulatedDesktop::SetApplicationsChangedHandler(std::function<void()> handl
     mChanged = std::move(handler);
 }
 
+bool SimulatedDesktop::SetDisplayChangedHandler(std::function<void(uint32_t)> handler)
+{
+    std::lock_guard lock(mMutex);
+    mDisplayChanged = std::move(handler);
+    return true;
+}
+
+bool SimulatedDesktop::SetCurrentSpaceChangedHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(mMutex);
+    mSpaceChanged = std::move(handler);
+    return true;
+}
+
+void SimulatedDesktop::ChangeDisplayLayout(uint32_t flags)
+{
+    std::function<void(uint32_t)> handler;
+    {
+        std::lock_guard lock(mMutex);
+        handler = mDisplayChanged;
+        Log(QStringLiteral("display layout changed %1").arg(flags, 0, 16));
+    }
+    if (handler)
+        handler(flags);
+}
+
+void SimulatedDesktop::ChangeCurrentSpace()
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mMutex);
+        handler = mSpaceChanged;
+        Log(QStringLiteral("current space changed"));
+    }
+    if (handler)
+        handler();
+}
+
 QVResult<void> SimulatedDesktop::ActivateApplication(qint64 processIdentifier, bool allWindows)
 {
     {

@@ -26,6 +26,12 @@ public:
     QVResult<void> LaunchApplication(const QString& path) override;
     // Called after every launch, quit and change of front application.
     void SetApplicationsChangedHandler(std::function<void()> handler) override;
+    bool SetDisplayChangedHandler(std::function<void(uint32_t flags)> handler) override;
+    bool SetCurrentSpaceChangedHandler(std::function<void()> handler) override;
+    // Report a change of the display layout with these flags, or of the current space, to the
+    // handler (main thread).
+    void ChangeDisplayLayout(uint32_t flags);
+    void ChangeCurrentSpace();
 
     QVResult<std::vector<DesktopScreen>> Screens() override;
     QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen) override;
@@ -131,6 +137,8 @@ private:
     bool mScreenCapture = true;
     std::vector<QString> mEventLog;
     std::function<void()> mChanged;
+    std::function<void(uint32_t)> mDisplayChanged;
+    std::function<void()> mSpaceChanged;
     std::vector<qint64> mIgnoresQuit;
     std::map<qint64, std::vector<DesktopMenuItem>> mMenuBars;
     std::map<qint64, std::vector<DesktopControl>> mControls;

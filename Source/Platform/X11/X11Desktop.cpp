@@ -2,6 +2,7 @@
 
 #include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Capture.h"
+#include "Platform/X11/X11LayoutChanges.h"
 #include "Platform/X11/X11Screens.h"
 #include "Platform/X11/X11Windows.h"
 #include "Platform/X11/XcbConnection.h"
@@ -98,6 +99,25 @@ bool X11Desktop::IsProcessRunning(qint64 processIdentifier)
 void X11Desktop::SetApplicationsChangedHandler(std::function<void()> handler)
 {
     mWindows->SetChangedHandler(std::move(handler));
+}
+
+bool X11Desktop::SetDisplayChangedHandler(std::function<void(uint32_t)> handler)
+{
+    if (Lost())
+        return false;
+    if (!mLayoutChanges)
+        mLayoutChanges = std::make_unique<X11LayoutChanges>(mConnection);
+    return mLayoutChanges->SetDisplayChangedHandler(std::move(handler));
+}
+
+bool X11Desktop::SetCurrentSpaceChangedHandler(std::function<void()> handler)
+{
+    if (Lost() || !HasWindowManager())
+        return false;
+    if (!mLayoutChanges)
+        mLayoutChanges = std::make_unique<X11LayoutChanges>(mConnection);
+    mLayoutChanges->SetCurrentSpaceChangedHandler(std::move(handler));
+    return true;
 }
 
 QVResult<std::vector<DesktopScreen>> X11Desktop::Screens()

@@ -13,6 +13,7 @@ namespace Platform
 class XcbConnection;
 class X11Windows;
 class X11Capture;
+class X11LayoutChanges;
 
 class X11Desktop final : public XDesktop
 {
@@ -31,6 +32,8 @@ public:
     QVResult<void> TerminateApplication(qint64 processIdentifier, bool force) override;
     bool IsProcessRunning(qint64 processIdentifier) override;
     void SetApplicationsChangedHandler(std::function<void()> handler) override;
+    bool SetDisplayChangedHandler(std::function<void(uint32_t flags)> handler) override;
+    bool SetCurrentSpaceChangedHandler(std::function<void()> handler) override;
     QVResult<std::vector<DesktopScreen>> Screens() override;
     QVResult<std::vector<DesktopDisplayMode>> DisplayModes(int screen) override;
     QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen) override;
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<X11Screens> mScreens;
     std::unique_ptr<X11Windows> mWindows;
     std::unique_ptr<X11Capture> mCapture;
+    std::unique_ptr<X11LayoutChanges> mLayoutChanges; // made when first asked for
 };
 
 } // namespace Platform

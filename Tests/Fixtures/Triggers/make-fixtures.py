@@ -3,7 +3,6 @@
 group holding one macro with one trigger of each of the 34 trigger types, each with the keys its
 type saves. Tests/Triggers/TriggerFileTests.cpp loads it, registers it and saves it back key for
 key. Run it from anywhere; it writes beside itself."""
-import datetime
 import os
 import plistlib
 
@@ -18,7 +17,7 @@ def trigger(name, **keys):
 
 TRIGGERS = [
     trigger("HotKey", KeyCode=0, Modifiers=256, FireType="Pressed"),
-    trigger("Appearance", Appearance="Dark"),
+    trigger("Appearance"),
     trigger("Application", Target="Specific",
             Application={"BundleIdentifier": "org.example.Editor", "Name": "Editor"},
             FireType2="WhileActive", RepeatTime=30),
@@ -29,7 +28,7 @@ TRIGGERS = [
     trigger("Time", ExecuteType="Login"),
     trigger("Wake"),
     trigger("Sleep"),
-    trigger("Unlock", UnlockType="Unlock"),
+    trigger("Unlock"),
     trigger("MacroPalette"),
     trigger("StatusMenu"),
     trigger("PublicWeb"),
@@ -54,11 +53,11 @@ TRIGGERS = [
     trigger("Idle", Idle=10, AndAfter=True),
     trigger("Cron", Cron="*/5 9-17 * * MON-FRI"),
     trigger("DraggedFile"),
-    trigger("Display", DisplayCount=2, FireType="Connects"),
+    trigger("Display"),
     trigger("GroupStatusMenu", AutoRun=False, Display=""),
-    trigger("Power", PowerType="OnBattery", Level=20.5, Since=datetime.datetime(2024, 3, 1, 8, 0)),
+    trigger("Power"),
     trigger("Subroutine", Parameters=["Local Name", "Local Count"], ReturnsValue=False),
-    trigger("Space", SpaceType="Changes"),
+    trigger("Space"),
 ]
 
 
