@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include <QStringDecoder>
 
 #include "Platform/Evdev/EvdevInputDevices.h"
 #include "Platform/Platform.h"
@@ -48,19 +47,7 @@ QVResult<void> InputDevices::Watch(Listener)
 
 QString InputDevices::NameFromDeviceBytes(const QByteArray& bytes)
 {
-    const QByteArray limited = bytes.left(kLongestName);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString name = decoder.decode(limited);
-    if (decoder.hasError())
-    {
-        name.clear();
-        for (const char byte : limited)
-            name.append(static_cast<unsigned char>(byte) < 0x80 ? QChar::fromLatin1(byte) : QChar(u'?'));
-    }
-    for (QChar& c : name)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            c = u' ';
-    return name.trimmed();
+    return PrintableDeviceName(bytes, kLongestName);
 }
 
 InputDevices& InputDevices::Current()

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QStringDecoder>
 
 namespace Platform
 {
@@ -165,6 +166,25 @@ double DoubleClickInterval()
 void SetDoubleClickInterval(double seconds)
 {
     gDoubleClickInterval.store(seconds, std::memory_order_relaxed);
+}
+
+QString PrintableDeviceName(const QByteArray& bytes, qsizetype longest)
+{
+    const QByteArray limited = bytes.left(longest * 4);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString name = decoder.decode(limited);
+    if (decoder.hasError())
+    {
+        name.clear();
+        for (const char byte : limited)
+            name.append(static_cast<unsigned char>(byte) < 0x80 ? QChar::fromLatin1(byte) : QChar(u'?'));
+    }
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u' ';
+    if (name.size() > longest)
+        name.truncate(longest);
+    return name.trimmed();
 }
 
 } // namespace Platform

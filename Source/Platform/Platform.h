@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <QByteArray>
 #include <QString>
 
 namespace Platform
@@ -57,6 +58,11 @@ void SetReportProblemHook(std::function<void(const char*, const char*, int)> hoo
 // error) with its logger, which applies the category's switch.
 void Log(const char* category, const QString& text);
 void SetLogHook(std::function<void(const char*, const QString&)> hook);
+
+// A device's name as its hardware reports it, made safe to show and log: UTF-8 where the bytes
+// are valid UTF-8, else ASCII with '?' for the rest, control and format characters as spaces,
+// at most `longest` characters, trimmed.
+QString PrintableDeviceName(const QByteArray& bytes, qsizetype longest);
 
 // The desktop's double-click interval in seconds: 0.4 (the X11 and freedesktop default)
 // until a desktop backend reports its own through SetDoubleClickInterval.

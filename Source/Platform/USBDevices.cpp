@@ -1,6 +1,5 @@
 #include "Platform/USBDevices.h"
 
-#include <QStringDecoder>
 
 #include "Platform/Desktop.h"
 #include "Platform/Simulated/SimulatedUSBDevices.h"
@@ -44,21 +43,7 @@ QVResult<QStringList> USBDevices::DeviceNames()
 
 QString USBDevices::NameFromProductBytes(const QByteArray& bytes)
 {
-    const QByteArray limited = bytes.left(kLongestName * 4);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString name = decoder.decode(limited);
-    if (decoder.hasError())
-    {
-        name.clear();
-        for (const char byte : limited)
-            name.append(static_cast<unsigned char>(byte) < 0x80 ? QChar::fromLatin1(byte) : QChar(u'?'));
-    }
-    for (QChar& c : name)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            c = u' ';
-    if (name.size() > kLongestName)
-        name.truncate(kLongestName);
-    return name.trimmed();
+    return PrintableDeviceName(bytes, kLongestName);
 }
 
 USBDevices& USBDevices::Current()
