@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QProcess>
 
 #include <xcb/randr.h>
@@ -126,6 +129,41 @@ TEST(EngineSystemEventTriggers, PowerSourceFlippingFiresWithTheNewState)
     ASSERT_TRUE(WaitLogged(QStringLiteral("On Power [1]")));
     ASSERT_EQ(set(false), QDBusMessage::ReplyMessage);
     ASSERT_TRUE(WaitLogged(QStringLiteral("On Power [0]")));
+}
+
+// The desktop portal (another program on the session bus) turning the colour scheme dark and
+// back fires the appearance trigger once for each change.
+TEST(EngineSystemEventTriggers, TheDesktopPortalsColourSchemeFiresTheAppearanceTrigger)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QDBusConnection portal = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
+    ASSERT_TRUE(portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    const std::unique_ptr<void, void (*)(void*)> disconnect(
+        &portal, [](void*) { QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal")); });
+    const auto announce = [&portal](uint scheme) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                         QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(scheme));
+        return portal.send(signal);
+    };
+    ASSERT_TRUE(TestSupport::PrepareEngineStart(
+        {.root = MacroFile({Macro(QStringLiteral("On Appearance"), 4, QStringLiteral("Appearance"))})}));
+    Engine engine;
+    engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
+    const qsizetype before = LogLines().size();
+    engine.process.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return LogLines().mid(before).contains(QStringLiteral("Quavrel Engine started (pid %1)").arg(engine.process.processId())); },
+        30));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    ASSERT_TRUE(announce(1));
+    ASSERT_TRUE(WaitLogged(QStringLiteral("On Appearance")));
+    ASSERT_TRUE(announce(2));
+    ASSERT_TRUE(WaitLogged(QStringLiteral("On Appearance"), 2));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    EXPECT_EQ(Logged(LogLines().mid(before), QStringLiteral("On Appearance")), 2);
 }
 
 // One client of the private X server, as another program changing the screens or the desktop.
