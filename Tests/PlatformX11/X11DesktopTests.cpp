@@ -220,6 +220,20 @@ TEST(X11Desktop, ActiveWindowAndOrderOfUse)
             return listed && listed->onScreen;
         });
     }));
+    // Whether the manager focused each window as it was mapped depends on its timing: activating
+    // all three in turn makes the order of use come from activations alone.
+    for (const int i : {0, 1, 2})
+    {
+        client.Activate(windows[i]);
+        int checks = 0;
+        ASSERT_TRUE(RunMainLoopUntil([&] {
+            if (runningOrder().front() == owners[i]->processId())
+                return true;
+            if (++checks % 50 == 0)
+                client.Activate(windows[i]);
+            return false;
+        }));
+    }
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.activate);
