@@ -131,6 +131,57 @@ TEST(EngineSystemEventTriggers, PowerSourceFlippingFiresWithTheNewState)
     ASSERT_TRUE(WaitLogged(QStringLiteral("On Power [0]")));
 }
 
+// logind (dbusmock on a private system bus) putting the machine to sleep, waking it, and
+// locking then unlocking the engine's session fire the sleep, wake and unlock triggers.
+TEST(EngineSystemEventTriggers, LogindSleepWakeAndUnlockFireTheirTriggers)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    TestSupport::PrivateSystemBus bus;
+    QV_REQUIRE_PRIVATE_SYSTEM_BUS(bus);
+    const QString login = QStringLiteral("org.freedesktop.login1");
+    ASSERT_TRUE(bus.StartTemplate(QStringLiteral("logind"), login));
+    ASSERT_EQ(bus.Call(login, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.DBus.Mock"),
+                       QStringLiteral("AddSession"),
+                       {QStringLiteral("c7"), QStringLiteral("seat0"), uint(1000), QStringLiteral("user"), true})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    const QVariantList macros{Macro(QStringLiteral("On Sleep"), 5, QStringLiteral("Sleep")),
+                              Macro(QStringLiteral("On Wake"), 6, QStringLiteral("Wake")),
+                              Macro(QStringLiteral("On Unlock"), 7, QStringLiteral("Unlock"))};
+    ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile(macros)}));
+    Engine engine;
+    QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.Address());
+    environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("c7"));
+    engine.process.setProcessEnvironment(environment);
+    const qsizetype before = LogLines().size();
+    engine.process.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return LogLines().mid(before).contains(QStringLiteral("Quavrel Engine started (pid %1)").arg(engine.process.processId())); },
+        30));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+
+    const auto prepareForSleep = [&](bool sleeping) {
+        return bus.EmitSignal(login, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+                              QStringLiteral("PrepareForSleep"), QStringLiteral("b"), {sleeping});
+    };
+    ASSERT_TRUE(prepareForSleep(true));
+    ASSERT_TRUE(WaitLogged(QStringLiteral("On Sleep")));
+    ASSERT_TRUE(prepareForSleep(false));
+    ASSERT_TRUE(WaitLogged(QStringLiteral("On Wake")));
+
+    const QString session = QStringLiteral("/org/freedesktop/login1/session/c7");
+    const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
+    ASSERT_EQ(bus.Call(login, session, sessionInterface, QStringLiteral("Lock"), {}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(bus.Call(login, session, sessionInterface, QStringLiteral("Unlock"), {}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(WaitLogged(QStringLiteral("On Unlock")));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    const QStringList lines = LogLines().mid(before);
+    EXPECT_EQ(Logged(lines, QStringLiteral("On Sleep")), 1);
+    EXPECT_EQ(Logged(lines, QStringLiteral("On Wake")), 1);
+    EXPECT_EQ(Logged(lines, QStringLiteral("On Unlock")), 1);
+}
+
 // The desktop portal (another program on the session bus) turning the colour scheme dark and
 // back fires the appearance trigger once for each change.
 TEST(EngineSystemEventTriggers, TheDesktopPortalsColourSchemeFiresTheAppearanceTrigger)
