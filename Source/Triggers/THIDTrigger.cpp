@@ -19,27 +19,9 @@ const char* const kHIDTriggerFireNamesNames[] = {"Pressed", "WhileDown", "Releas
 
 constexpr uint32_t kModifierMask = 0x1B00;
 
-std::optional<uint32_t> Unsigned32(const QVariant& stored)
-{
-    if (const std::optional<qint64> integer = PlistInteger(stored))
-    {
-        if (*integer < 0 || *integer > qint64(UINT32_MAX))
-            return std::nullopt;
-        return uint32_t(*integer);
-    }
-    if (PlistIsReal(stored))
-    {
-        const double real = *PlistReal(stored);
-        if (!std::isfinite(real) || real <= -1.0 || real >= 4294967296.0)
-            return std::nullopt;
-        return uint32_t(qint64(real));
-    }
-    return std::nullopt;
-}
-
 void ReadRequired(const QVariantMap& dictionary, const char* key, const char* field, uint32_t& out)
 {
-    const std::optional<uint32_t> value = Unsigned32(dictionary.value(QLatin1String(key)));
+    const std::optional<uint32_t> value = PlistUnsigned32(dictionary.value(QLatin1String(key)));
     if (!value)
         QVThrow(QVFormat("dictionary->Get( CFSTR(\"%s\"), %s )", key, field));
     out = *value;
@@ -133,13 +115,13 @@ void THIDTrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
 {
     LoadHIDTriggerElementFromDictionary(dictionary, mElementName, mElementShortName, mElement);
     mUseModifiers = PlistBool(dictionary.value(QStringLiteral("UseModifiers"))).value_or(true);
-    mModifiers = Unsigned32(dictionary.value(QStringLiteral("Modifiers"))).value_or(0) & kModifierMask;
+    mModifiers = PlistUnsigned32(dictionary.value(QStringLiteral("Modifiers"))).value_or(0) & kModifierMask;
     mFireType = HIDTriggerFireType::kPressed;
     if (const std::optional<QString> name = PlistString(dictionary.value(QStringLiteral("FireType"))))
         for (int i = 0; i < 6; ++i)
             if (*name == QLatin1String(kHIDTriggerFireNamesNames[i]))
                 mFireType = HIDTriggerFireType(i);
-    mTapCount = Unsigned32(dictionary.value(QStringLiteral("TapCount"))).value_or(0);
+    mTapCount = PlistUnsigned32(dictionary.value(QStringLiteral("TapCount"))).value_or(0);
     if (mFireType == HIDTriggerFireType::kTappedOnly && mTapCount == 0)
     {
         QVAssertFailed("mTapCount > 0");

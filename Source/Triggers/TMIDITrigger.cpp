@@ -66,28 +66,9 @@ int32_t IndexOfName(const QVariant& stored, const char* const (&names)[N], int32
     return fallback;
 }
 
-// Any number (a real loses its fraction) within 0 to 2^32 - 1.
-std::optional<uint32_t> Unsigned32(const QVariant& stored)
-{
-    if (const std::optional<qint64> integer = PlistInteger(stored))
-    {
-        if (*integer < 0 || *integer > qint64(UINT32_MAX))
-            return std::nullopt;
-        return uint32_t(*integer);
-    }
-    if (PlistIsReal(stored))
-    {
-        const double real = *PlistReal(stored);
-        if (!std::isfinite(real) || real <= -1.0 || real >= 4294967296.0)
-            return std::nullopt;
-        return uint32_t(qint64(real));
-    }
-    return std::nullopt;
-}
-
 uint32_t Required(const QVariantMap& dictionary, const QString& key, const char* message)
 {
-    const std::optional<uint32_t> value = Unsigned32(dictionary.value(key));
+    const std::optional<uint32_t> value = PlistUnsigned32(dictionary.value(key));
     if (!value)
         QVThrow(QString::fromLatin1(message));
     return *value;
@@ -255,12 +236,12 @@ void TMIDITrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
     case MIDITriggerKindType::kPacket:
         // A saved trigger without its ranges lets every byte and length through, unlike a new
         // one, whose ranges start narrower.
-        mByte1Lo = Unsigned32(dictionary.value(kByte1LoKey)).value_or(0);
-        mByte1Hi = Unsigned32(dictionary.value(kByte1HiKey)).value_or(255);
-        mByte2Lo = Unsigned32(dictionary.value(kByte2LoKey)).value_or(0);
-        mByte2Hi = Unsigned32(dictionary.value(kByte2HiKey)).value_or(255);
-        mMinLength = Unsigned32(dictionary.value(kMinLengthKey)).value_or(1);
-        mMaxLength = Unsigned32(dictionary.value(kMaxLengthKey)).value_or(65535);
+        mByte1Lo = PlistUnsigned32(dictionary.value(kByte1LoKey)).value_or(0);
+        mByte1Hi = PlistUnsigned32(dictionary.value(kByte1HiKey)).value_or(255);
+        mByte2Lo = PlistUnsigned32(dictionary.value(kByte2LoKey)).value_or(0);
+        mByte2Hi = PlistUnsigned32(dictionary.value(kByte2HiKey)).value_or(255);
+        mMinLength = PlistUnsigned32(dictionary.value(kMinLengthKey)).value_or(1);
+        mMaxLength = PlistUnsigned32(dictionary.value(kMaxLengthKey)).value_or(65535);
         mPacketMatch = PlistString(dictionary.value(kPacketMatchKey)).value_or(QStringLiteral(".*"));
         break;
     }

@@ -871,6 +871,24 @@ std::optional<qint64> PlistIntegerIn(const QVariant& value, qint64 low, qint64 h
     return number;
 }
 
+std::optional<uint32_t> PlistUnsigned32(const QVariant& value)
+{
+    if (const std::optional<qint64> integer = PlistInteger(value))
+    {
+        if (*integer < 0 || *integer > qint64(UINT32_MAX))
+            return std::nullopt;
+        return uint32_t(*integer);
+    }
+    if (PlistIsReal(value))
+    {
+        const double real = *PlistReal(value);
+        if (!std::isfinite(real) || real <= -1.0 || real >= 4294967296.0)
+            return std::nullopt;
+        return uint32_t(qint64(real));
+    }
+    return std::nullopt;
+}
+
 std::optional<double> PlistReal(const QVariant& value)
 {
     const int type = value.typeId();

@@ -59,6 +59,7 @@ bool PlistIsUID(const QVariant& value);
 std::optional<QString> PlistString(const QVariant& value);
 std::optional<qint64> PlistInteger(const QVariant& value);          // integers only
 std::optional<qint64> PlistIntegerIn(const QVariant& value, qint64 low, qint64 high); // within [low, high]
+std::optional<uint32_t> PlistUnsigned32(const QVariant& value); // any number within 0 to 2^32 - 1; a real loses its fraction
 std::optional<double> PlistReal(const QVariant& value);             // integers and reals
 std::optional<bool> PlistBool(const QVariant& value);               // booleans only
 std::optional<QVariantMap> PlistDictionary(const QVariant& value);
