@@ -228,6 +228,8 @@ TEST(EngineDeviceTriggers, SleepWaitsForTheRunningMacroWhileSleepTriggersExist)
     ASSERT_TRUE(Logged(QStringLiteral("System Power Deferring Allow Power Change")));
     EXPECT_EQ(SleepLocks(bus), 1) << "held while the macro runs";
     ASSERT_TRUE(RunMainLoopUntil([&] { return SleepLocks(bus) == 0; }, 15)) << "released when it has ended";
+    // The log is written by its own thread, so the line can reach the file after the lock is gone.
+    ASSERT_TRUE(Logged(QStringLiteral("System Power Finished Deferring, Allowing Power Change")));
     const QStringList lines = LogLines();
     const qsizetype ended = lines.indexOf(QStringLiteral("Log: Hold ends"));
     const qsizetype allowed =
