@@ -168,6 +168,16 @@ void ArrangeWindows(const QString& display)
     xcb_change_property(other.Raw(), XCB_PROP_MODE_REPLACE, delta, other.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
                         &deleteWindow);
     other.Sync();
+    // The window manager focuses a window it takes on, and says so only once the focus has come
+    // back to it: alpha is made front again after that, or the focus moves to delta after the
+    // check below.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const auto active = Atoms(client, client.Root(), "_NET_ACTIVE_WINDOW");
+            return !active.empty() && active.front() == delta;
+        },
+        10));
     client.Activate(alpha);
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
