@@ -35,27 +35,6 @@ const PlistFields<ASetDictionaryToJSON>& ASetDictionaryToJSON::Fields()
     return fields;
 }
 
-ASetDictionaryToJSON::ASetDictionaryToJSON(const ASetDictionaryToJSON& other)
-    : HBaseAction(other), VariableTransformationAction()
-{
-    Fields().Copy(other, *this);
-}
-
-void ASetDictionaryToJSON::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void ASetDictionaryToJSON::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetDictionaryToJSON::Clone() const
-{
-    return std::make_unique<ASetDictionaryToJSON>(*this);
-}
-
 QString ASetDictionaryToJSON::InternalGetActionDescriptionString() const
 {
     return QVFormat(

@@ -6,27 +6,20 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/VariableTransformationAction.h"
 #include "Utility/Tokens/QVJSON.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XPlistFields.h"
 
-class ASetDictionaryToJSON : public HBaseAction, public VariableTransformationAction
+class ASetDictionaryToJSON : public HActionOf<ASetDictionaryToJSON, HActionType::SetDictionaryToJSON>,
+                             public VariableTransformationAction
 {
 public:
     ASetDictionaryToJSON() = default;
-    ASetDictionaryToJSON(const ASetDictionaryToJSON& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetDictionaryToJSON; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     float DoAction() override;
 
@@ -40,6 +33,7 @@ public:
     void SetReplaceAllKeys(bool replace) { mReplaceAllKeys = replace; }
 
 private:
+    friend HActionOf;
     static const PlistFields<ASetDictionaryToJSON>& Fields();
 
     QString mDictionary = QStringLiteral("DictionaryName");

@@ -32,26 +32,6 @@ const PlistFields<ASetDictionaryValue>& ASetDictionaryValue::Fields()
     return fields;
 }
 
-ASetDictionaryValue::ASetDictionaryValue(const ASetDictionaryValue& other) : HBaseAction(other)
-{
-    Fields().Copy(other, *this);
-}
-
-void ASetDictionaryValue::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void ASetDictionaryValue::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetDictionaryValue::Clone() const
-{
-    return std::make_unique<ASetDictionaryValue>(*this);
-}
-
 QString ASetDictionaryValue::InternalGetActionDescriptionString() const
 {
     return QVFormat(

@@ -5,25 +5,17 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XPlistFields.h"
 
-class ASetDictionaryValue : public HBaseAction
+class ASetDictionaryValue : public HActionOf<ASetDictionaryValue, HActionType::SetDictionaryValue>
 {
 public:
     ASetDictionaryValue() = default;
-    ASetDictionaryValue(const ASetDictionaryValue& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetDictionaryValue; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     // The write is queued on the dictionaries' queue and lands after the action returns.
     float DoAction() override;
@@ -34,6 +26,7 @@ public:
     void SetProcessingMode(TokenTextProcessingModeType mode) { mProcessingMode = mode; }
 
 private:
+    friend HActionOf;
     static const PlistFields<ASetDictionaryValue>& Fields();
 
     QString mDictionary = QStringLiteral("DictionaryName");

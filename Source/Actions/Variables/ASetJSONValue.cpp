@@ -33,26 +33,6 @@ const PlistFields<ASetJSONValue>& ASetJSONValue::Fields()
     return fields;
 }
 
-ASetJSONValue::ASetJSONValue(const ASetJSONValue& other) : HBaseAction(other), VariableTransformationAction()
-{
-    Fields().Copy(other, *this);
-}
-
-void ASetJSONValue::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void ASetJSONValue::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetJSONValue::Clone() const
-{
-    return std::make_unique<ASetJSONValue>(*this);
-}
-
 QString ASetJSONValue::InternalGetActionDescriptionString() const
 {
     return QVFormat(qvr::localized(QStringLiteral("aSetJSONValue_DescriptionFormat")).toUtf8().constData(),

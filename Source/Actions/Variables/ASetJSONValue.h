@@ -6,27 +6,20 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/VariableTransformationAction.h"
 #include "Utility/Tokens/QVJSON.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XPlistFields.h"
 
-class ASetJSONValue : public HBaseAction, public VariableTransformationAction
+class ASetJSONValue : public HActionOf<ASetJSONValue, HActionType::SetJSONValue>,
+                      public VariableTransformationAction
 {
 public:
     ASetJSONValue() = default;
-    ASetJSONValue(const ASetJSONValue& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetJSONValue; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     float DoAction() override;
 
@@ -39,6 +32,7 @@ public:
     void SetOutputFormat(QVJSON::OutputFormat format) { mOutputFormat = format; }
 
 private:
+    friend HActionOf;
     static const PlistFields<ASetJSONValue>& Fields();
 
     QString mTarget = QStringLiteral("VariableName.field{field}[1]");

@@ -35,26 +35,9 @@ const PlistFields<ASetKeychainPasswordToText>& ASetKeychainPasswordToText::Field
     return fields;
 }
 
-ASetKeychainPasswordToText::ASetKeychainPasswordToText(const ASetKeychainPasswordToText& other)
-    : HBaseAction(other)
+void ASetKeychainPasswordToText::CopyOtherMembers(const ASetKeychainPasswordToText& from)
 {
-    QVAssertText(other.mToken.IsFinished(), "other.mToken == ThreadFinished::kNull");
-    Fields().Copy(other, *this);
-}
-
-void ASetKeychainPasswordToText::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void ASetKeychainPasswordToText::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetKeychainPasswordToText::Clone() const
-{
-    return std::make_unique<ASetKeychainPasswordToText>(*this);
+    QVAssertText(from.mToken.IsFinished(), "other.mToken == ThreadFinished::kNull");
 }
 
 QString ASetKeychainPasswordToText::InternalGetActionDescriptionString() const

@@ -6,22 +6,16 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "XCAF/XPlistFields.h"
 
-class ASetKeychainPasswordToText : public HBaseAction
+class ASetKeychainPasswordToText
+    : public HActionOf<ASetKeychainPasswordToText, HActionType::SetKeychainPasswordToText>
 {
 public:
     ASetKeychainPasswordToText();
-    // Copies the settings; the copy has no token of its own yet.
-    ASetKeychainPasswordToText(const ASetKeychainPasswordToText& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetKeychainPasswordToText; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -36,6 +30,8 @@ public:
     void SetText(const QString& text) { mText = text; }
 
 private:
+    friend HActionOf;
+    void CopyOtherMembers(const ASetKeychainPasswordToText& from);
     static const PlistFields<ASetKeychainPasswordToText>& Fields();
 
     QString mPasswordName = QStringLiteral("Password Name");

@@ -85,27 +85,19 @@ const PlistFields<ASetVariableToCalculation>& ASetVariableToCalculation::Fields(
     return fields;
 }
 
-ASetVariableToCalculation::ASetVariableToCalculation(const ASetVariableToCalculation& other)
-    : HBaseAction(other), VariableTransformationAction(), mVariable(other.mVariable)
+void ASetVariableToCalculation::CopyOtherMembers(const ASetVariableToCalculation& from)
 {
-    Fields().Copy(other, *this);
+    mVariable = from.mVariable;
 }
 
-void ASetVariableToCalculation::SaveToDictionary(QVariantMap& dictionary) const
+void ASetVariableToCalculation::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mVariable.SaveToDictionary(dictionary, kVariableKey);
-    Fields().Save(*this, dictionary);
 }
 
-void ASetVariableToCalculation::InitializeFromDictionary(const QVariantMap& dictionary)
+void ASetVariableToCalculation::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetVariableToCalculation::Clone() const
-{
-    return std::make_unique<ASetVariableToCalculation>(*this);
 }
 
 QString ASetVariableToCalculation::InternalGetActionDescriptionString() const

@@ -7,27 +7,21 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/VariableTransformationAction.h"
 #include "Actions/Sources/VariableContainer.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "XCAF/XPlistFields.h"
 
-class ASetVariableToCalculation : public HBaseAction, public VariableTransformationAction
+class ASetVariableToCalculation
+    : public HActionOf<ASetVariableToCalculation, HActionType::SetVariableToCalculation>,
+      public VariableTransformationAction
 {
 public:
     ASetVariableToCalculation();
-    ASetVariableToCalculation(const ASetVariableToCalculation& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetVariableToCalculation; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     float DoAction() override;
 
@@ -52,6 +46,10 @@ public:
     static std::optional<QString> FormatNumber(double value, const QString& pattern);
 
 private:
+    friend HActionOf;
+    void CopyOtherMembers(const ASetVariableToCalculation& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
     static const PlistFields<ASetVariableToCalculation>& Fields();
 
     VariableContainer mVariable{QStringLiteral("VarName")};

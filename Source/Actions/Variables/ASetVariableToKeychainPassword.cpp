@@ -36,31 +36,23 @@ const PlistFields<ASetVariableToKeychainPassword>& ASetVariableToKeychainPasswor
     return fields;
 }
 
-ASetVariableToKeychainPassword::ASetVariableToKeychainPassword(const ASetVariableToKeychainPassword& other)
-    : HBaseAction(other), mVariable(other.mVariable)
+void ASetVariableToKeychainPassword::CopyOtherMembers(const ASetVariableToKeychainPassword& from)
 {
-    QVAssertText(other.mToken.IsFinished(), "other.mToken == ThreadFinished::kNull");
-    Fields().Copy(other, *this);
+    QVAssertText(from.mToken.IsFinished(), "other.mToken == ThreadFinished::kNull");
+    mVariable = from.mVariable;
 }
 
-void ASetVariableToKeychainPassword::SaveToDictionary(QVariantMap& dictionary) const
+void ASetVariableToKeychainPassword::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mVariable.SaveToDictionary(dictionary, kVariableKey);
-    Fields().Save(*this, dictionary);
 }
 
-void ASetVariableToKeychainPassword::InitializeFromDictionary(const QVariantMap& dictionary)
+void ASetVariableToKeychainPassword::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
-    Fields().Load(*this, dictionary);
     // A reading action always has an account to look under: an empty one means the user's.
     if (mPasswordAccount.isEmpty())
         mPasswordAccount = kLoginAccount;
-}
-
-std::unique_ptr<HBaseAction> ASetVariableToKeychainPassword::Clone() const
-{
-    return std::make_unique<ASetVariableToKeychainPassword>(*this);
 }
 
 QString ASetVariableToKeychainPassword::InternalGetActionDescriptionString() const
@@ -79,7 +71,7 @@ void ASetVariableToKeychainPassword::AddMatchStrings(StringSearchee& searchee) c
     searchee.Add(mPasswordAccount);
 }
 
-bool ASetVariableToKeychainPassword::ActionCanFail() const
+bool ASetVariableToKeychainPassword::CanFailWithSettings() const
 {
     return !QVVariables::ValidVariable(mVariable.GetName());
 }

@@ -8,29 +8,22 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Sources/VariableContainer.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "XCAF/XPlistFields.h"
 
-class ASetVariableToKeychainPassword : public HBaseAction
+class ASetVariableToKeychainPassword
+    : public HActionOf<ASetVariableToKeychainPassword, HActionType::SetVariableToKeychainPassword>
 {
 public:
     ASetVariableToKeychainPassword();
-    // Copies the settings; the copy has no token of its own yet.
-    ASetVariableToKeychainPassword(const ASetVariableToKeychainPassword& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetVariableToKeychainPassword; }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     // Only while the variable name as entered is no valid name (it may be made by tokens).
-    bool ActionCanFail() const override;
-    bool DefaultStopOnFailure() const override { return true; }
+    bool CanFailWithSettings() const override;
 
     float DoAction() override;
     bool IsActionCompleted() override;
@@ -49,6 +42,10 @@ public:
     void SetPasswordAccount(const QString& account) { mPasswordAccount = account; }
 
 private:
+    friend HActionOf;
+    void CopyOtherMembers(const ASetVariableToKeychainPassword& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
     static const PlistFields<ASetVariableToKeychainPassword>& Fields();
 
     VariableContainer mVariable{QStringLiteral("VarName")};

@@ -96,27 +96,19 @@ const PlistFields<ASetVariableToText>& ASetVariableToText::Fields()
     return fields;
 }
 
-ASetVariableToText::ASetVariableToText(const ASetVariableToText& other)
-    : HBaseAction(other), VariableTransformationAction(), mVariable(other.mVariable)
+void ASetVariableToText::CopyOtherMembers(const ASetVariableToText& from)
 {
-    Fields().Copy(other, *this);
+    mVariable = from.mVariable;
 }
 
-void ASetVariableToText::SaveToDictionary(QVariantMap& dictionary) const
+void ASetVariableToText::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mVariable.SaveToDictionary(dictionary, kVariableKey);
-    Fields().Save(*this, dictionary);
 }
 
-void ASetVariableToText::InitializeFromDictionary(const QVariantMap& dictionary)
+void ASetVariableToText::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetVariableToText::Clone() const
-{
-    return std::make_unique<ASetVariableToText>(*this);
 }
 
 QString ASetVariableToText::InternalGetActionDescriptionString() const
@@ -138,7 +130,7 @@ void ASetVariableToText::AddMatchStrings(StringSearchee& searchee) const
     searchee.Add(mText);
 }
 
-bool ASetVariableToText::ActionCanFail() const
+bool ASetVariableToText::CanFailWithSettings() const
 {
     return !QVVariables::ValidVariable(mVariable.GetName());
 }

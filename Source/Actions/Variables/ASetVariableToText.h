@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "Actions/Framework/HBaseAction.h"
+#include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/VariableTransformationAction.h"
 #include "Actions/Sources/VariableContainer.h"
 #include "Utility/Tokens/TokenText.h"
@@ -26,7 +26,8 @@ inline constexpr const char* kSetVariableToTextWhereTypeNames[] = {"Prepend", "S
 inline constexpr PlistEnum<SetVariableToTextWhereType> kSetVariableToTextWhereTypes{
     kSetVariableToTextWhereTypeNames, kSetVariableToTextSet};
 
-class ASetVariableToText : public HBaseAction, public VariableTransformationAction
+class ASetVariableToText : public HActionOf<ASetVariableToText, HActionType::SetVariableToText>,
+                           public VariableTransformationAction
 {
 public:
     // What a target name resolves to: the variable, and for an element its index (from 1,
@@ -42,19 +43,12 @@ public:
     static Target ParseVariable(const QString& entered);
 
     ASetVariableToText();
-    ASetVariableToText(const ASetVariableToText& other);
 
-    using HBaseAction::SaveToDictionary;
-    void SaveToDictionary(QVariantMap& dictionary) const override;
-    void InitializeFromDictionary(const QVariantMap& dictionary) override;
-    std::unique_ptr<HBaseAction> Clone() const override;
-    HActionType GetActionType() const override { return HActionType::SetVariableToText; }
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     // Only a name with tokens or an index can fail to resolve.
-    bool ActionCanFail() const override;
-    bool DefaultStopOnFailure() const override { return true; }
+    bool CanFailWithSettings() const override;
 
     float DoAction() override;
 
@@ -75,6 +69,10 @@ public:
     void SetProcessingMode(TokenTextProcessingModeType mode) { mProcessingMode = mode; }
 
 private:
+    friend HActionOf;
+    void CopyOtherMembers(const ASetVariableToText& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
     static const PlistFields<ASetVariableToText>& Fields();
     // The result from the target's real value, or from its shown value with `conceal`.
     QString Result(const Target& target, ConcealPasswords conceal, float* credit) const;

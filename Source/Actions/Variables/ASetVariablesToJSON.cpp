@@ -34,27 +34,6 @@ const PlistFields<ASetVariablesToJSON>& ASetVariablesToJSON::Fields()
     return fields;
 }
 
-ASetVariablesToJSON::ASetVariablesToJSON(const ASetVariablesToJSON& other)
-    : HBaseAction(other), VariableTransformationAction()
-{
-    Fields().Copy(other, *this);
-}
-
-void ASetVariablesToJSON::SaveToDictionary(QVariantMap& dictionary) const
-{
-    Fields().Save(*this, dictionary);
-}
-
-void ASetVariablesToJSON::InitializeFromDictionary(const QVariantMap& dictionary)
-{
-    Fields().Load(*this, dictionary);
-}
-
-std::unique_ptr<HBaseAction> ASetVariablesToJSON::Clone() const
-{
-    return std::make_unique<ASetVariablesToJSON>(*this);
-}
-
 QString ASetVariablesToJSON::InternalGetActionDescriptionString() const
 {
     return QVFormat(
