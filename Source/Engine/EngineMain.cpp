@@ -25,6 +25,7 @@
 #include "Platform/EngineEnvironment.h"
 #include "Platform/MIDIInterface.h"
 #include "Platform/SoundPlayer.h"
+#include "Platform/AudioDevices.h"
 #include "Utility/Text/FontTextMeasurer.h"
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv)
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());
     Platform::SoundPlayer::Install(Platform::SoundPlayer::Choose());
+    Platform::AudioDevices::Install(Platform::AudioDevices::Choose());
     Platform::USBDevices::Install(Platform::USBDevices::Choose());
     Platform::InputDevices::Install(Platform::InputDevices::Choose());
 

@@ -1,6 +1,8 @@
 #include "Triggers/TTriggerFactory.h"
 
 #include "Triggers/TAppearanceTrigger.h"
+#include "Triggers/TAudioOutputDeviceTrigger.h"
+#include "Triggers/TAudioOutputDeviceTriggerManager.h"
 #include "Triggers/TAppearanceTriggerManager.h"
 #include "Triggers/TEngineLaunchTrigger.h"
 #include "Triggers/TEngineLaunchTriggerManager.h"

@@ -24,6 +24,7 @@
 #include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
 #include "Triggers/TAppearanceTriggerManager.h"
+#include "Triggers/TAudioOutputDeviceTriggerManager.h"
 #include "Triggers/TDisplayTriggerManager.h"
 #include "Triggers/TEngineLaunchTriggerManager.h"
 #include "Triggers/TLoginTriggerManager.h"
@@ -109,6 +110,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return THIDTriggerManager::IsRegistered(*static_cast<THIDTrigger*>(trigger));
     if (auto* midi = dynamic_cast<TMIDITriggerManager*>(manager))
         return midi->GetRegisteredTriggers().Contains(serial);
+    if (auto* audio = dynamic_cast<TAudioOutputDeviceTriggerManager*>(manager))
+        return audio->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

@@ -49,7 +49,7 @@ TRIGGERS = [
     trigger("ClipboardFilter"),
     trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
     trigger("Remote", Name="Office-Mac-Trigger", Shared=False),
-    trigger("AudioOutputDevice", DeviceName="Speakers", FireType="Becomes"),
+    trigger("AudioOutputDevice"),
     trigger("Idle", Idle=10, AndAfter=True),
     trigger("Cron", Cron="*/5 9-17 * * MON-FRI"),
     trigger("DraggedFile"),
