@@ -26,6 +26,8 @@
 #include "Platform/MIDIInterface.h"
 #include "Platform/SoundPlayer.h"
 #include "Platform/AudioDevices.h"
+#include "Platform/NetworkLocation.h"
+#include "Platform/WirelessNetworks.h"
 #include "Utility/Text/FontTextMeasurer.h"
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
@@ -160,6 +162,8 @@ int main(int argc, char** argv)
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());
     Platform::SoundPlayer::Install(Platform::SoundPlayer::Choose());
     Platform::AudioDevices::Install(Platform::AudioDevices::Choose());
+    Platform::NetworkLocation::Install(Platform::NetworkLocation::Choose());
+    Platform::WirelessNetworks::Install(Platform::WirelessNetworks::Choose());
     Platform::USBDevices::Install(Platform::USBDevices::Choose());
     Platform::InputDevices::Install(Platform::InputDevices::Choose());
 

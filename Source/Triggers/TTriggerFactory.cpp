@@ -61,6 +61,8 @@
 #include "Triggers/TUSBDeviceTriggerManager.h"
 #include "Triggers/TVolumeTrigger.h"
 #include "Triggers/TVolumeTriggerManager.h"
+#include "Triggers/TWirelessNetworkTrigger.h"
+#include "Triggers/TWirelessNetworkTriggerManager.h"
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"

@@ -35,6 +35,7 @@
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Triggers/TUSBDeviceTriggerManager.h"
 #include "Triggers/TVolumeTriggerManager.h"
+#include "Triggers/TWirelessNetworkTriggerManager.h"
 
 namespace
 {
@@ -110,6 +111,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return THIDTriggerManager::IsRegistered(*static_cast<THIDTrigger*>(trigger));
     if (auto* midi = dynamic_cast<TMIDITriggerManager*>(manager))
         return midi->GetRegisteredTriggers().Contains(serial);
+    if (auto* wireless = dynamic_cast<TWirelessNetworkTriggerManager*>(manager))
+        return wireless->GetRegisteredTriggers().Contains(serial);
     if (auto* audio = dynamic_cast<TAudioOutputDeviceTriggerManager*>(manager))
         return audio->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();

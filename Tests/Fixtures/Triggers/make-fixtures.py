@@ -37,7 +37,7 @@ TRIGGERS = [
     trigger("MIDI", Device="Any MIDI Device", Kind="Note", FireType="Pressed", Channel=1, Note=60),
     trigger("Volume", TargetType="Named", Name="Backup", Mounted=True),
     trigger("USBDevice", TargetType="Any", Attach=False),
-    trigger("WirelessNetwork", WirelessNetworkName="Home", FireType="Connects"),
+    trigger("WirelessNetwork", MatchType="NameIs", Name="Home", Connected=True),
     trigger("HID", ElementName="Pad Button 1", ElementShortName="B1", ElementVendorID=0x1234,
             ElementProductID=0x5678, ElementDeviceUsagePage=1, ElementDeviceUsage=5, ElementUsagePage=9,
             ElementUsage=1, ElementCookie=288, ElementValue=1, UseModifiers=True, Modifiers=256,
