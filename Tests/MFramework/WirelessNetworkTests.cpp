@@ -177,6 +177,10 @@ TEST_F(NetworkManagerTest, JoinedNetworksFollowTheActiveAccessPointAndItsOwnersS
     ASSERT_TRUE(Update(mPoint, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"), {{QStringLiteral("Ssid"), raw}}));
     ASSERT_TRUE(RunMainLoopUntil([&] { return changes >= 2; }, 10));
     EXPECT_EQ(networks.Joined().value().at(0).ssid, QStringLiteral("Caf\uFFFD") + QString(27, u'x'));
+    // A hidden network tells no name.
+    ASSERT_TRUE(Update(mPoint, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"), {{QStringLiteral("Ssid"), QByteArray()}}));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return changes >= 3; }, 10));
+    EXPECT_EQ(networks.Joined().value(), (WirelessNetwork::Networks{Entry("SSID Unavailable", "00:11:22:33:44:55")}));
     networks.StopWatching(token);
 }
 

@@ -114,14 +114,12 @@ QVResult<std::vector<WirelessNetworkEntry>> NMWirelessNetworks::Joined()
     std::vector<WirelessNetworkEntry> joined;
     for (const QString& device : *devices)
     {
+        // A device without an active access point has joined no network.
         const auto point = NetworkManagerObject(device, kWireless, QStringLiteral("ActiveAccessPoint"));
         if (!point)
             continue;
         const auto ssid = NetworkManagerProperty(*point, kAccessPoint, QStringLiteral("Ssid"), QMetaType::QByteArray);
         const QString name = ssid ? SSIDText(ssid->toByteArray()) : QString();
-        // A device that reports no network name has joined none that can be told.
-        if (name.isEmpty())
-            continue;
         const auto bssid = NetworkManagerProperty(*point, kAccessPoint, QStringLiteral("HwAddress"), QMetaType::QString);
         joined.push_back(WirelessNetworkEntry::Make(name, bssid ? bssid->toString() : QString()));
     }

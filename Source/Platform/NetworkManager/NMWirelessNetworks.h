@@ -1,5 +1,6 @@
-// The joined Wi-Fi networks as NetworkManager has them: for every Wi-Fi device, its active access
-// point's SSID and hardware address (the BSSID). Changes are watched through the
+// The joined Wi-Fi networks as NetworkManager has them: for every Wi-Fi device with an active
+// access point, that point's SSID and hardware address (the BSSID), either "… Unavailable" when
+// the point does not tell it (a hidden network has no SSID). Changes are watched through the
 // PropertiesChanged signals of devices and access points and the manager's DeviceAdded and
 // DeviceRemoved, taken only from the owner of NetworkManager's name.
 #pragma once
