@@ -1,7 +1,5 @@
 #include "Platform/Pulse/PulseAudioDevices.h"
 
-#include <cerrno>
-
 #include <pulse/context.h>
 #include <pulse/def.h>
 #include <pulse/error.h>

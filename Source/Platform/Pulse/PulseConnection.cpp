@@ -1,5 +1,7 @@
 #include "Platform/Pulse/PulseConnection.h"
 
+#include <vector>
+
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/rtclock.h>
