@@ -1,5 +1,6 @@
 #include "Platform/Pulse/PulseConnection.h"
 
+#include <atomic>
 #include <vector>
 
 #include <pulse/context.h>
@@ -16,7 +17,7 @@ namespace Platform
 namespace
 {
 // How long a request waits for the server's answer: a server that hangs must not hold the caller.
-constexpr pa_usec_t kAnswerTime = 5 * PA_USEC_PER_SEC;
+std::atomic<pa_usec_t> sAnswerTime{5 * PA_USEC_PER_SEC};
 
 std::mutex sOpenLock;
 std::shared_ptr<PulseConnection>& Shared()
@@ -79,12 +80,14 @@ QVResult<std::shared_ptr<PulseConnection>> PulseConnection::Open(const QString& 
         return QVFailure(ServerError(connection->mContext));
     {
         pa_threaded_mainloop_lock(connection->mLoop);
-        pa_context_state_t state;
-        while ((state = pa_context_get_state(connection->mContext)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
-            pa_threaded_mainloop_wait(connection->mLoop);
+        pa_context* context = connection->mContext;
+        const bool ready =
+            connection->WaitLocked([context] { return pa_context_get_state(context) == PA_CONTEXT_READY; }, true);
         pa_threaded_mainloop_unlock(connection->mLoop);
-        if (state != PA_CONTEXT_READY)
-            return QVFailure(ServerError(connection->mContext));
+        if (!ready)
+            return QVFailure(PA_CONTEXT_IS_GOOD(pa_context_get_state(context))
+                                 ? QStringLiteral("No sound server answers: it did not answer in time")
+                                 : ServerError(context));
     }
     Shared() = connection;
     return connection;
@@ -145,18 +148,39 @@ int PulseConnection::Locked::Errno() const
     return pa_context_errno(mConnection.mContext);
 }
 
+void PulseConnection::SetAnswerTime(double seconds)
+{
+    sAnswerTime = pa_usec_t(seconds * PA_USEC_PER_SEC);
+}
+
+bool PulseConnection::WaitLocked(const std::function<bool()>& done, bool whileConnecting)
+{
+    Deadline deadline{mLoop};
+    pa_time_event* timer =
+        pa_context_rttime_new(mContext, pa_rtclock_now() + sAnswerTime.load(), PulseCallbacks::DeadlinePassed, &deadline);
+    const auto good = [&]
+    {
+        const pa_context_state_t state = pa_context_get_state(mContext);
+        return whileConnecting ? PA_CONTEXT_IS_GOOD(state) : state == PA_CONTEXT_READY;
+    };
+    bool finished;
+    while (!(finished = done()) && !deadline.passed && good())
+        pa_threaded_mainloop_wait(mLoop);
+    if (timer)
+        pa_threaded_mainloop_get_api(mLoop)->time_free(timer);
+    return finished;
+}
+
+bool PulseConnection::Locked::WaitUntil(const std::function<bool()>& done)
+{
+    return mConnection.WaitLocked(done, false);
+}
+
 bool PulseConnection::Locked::Await(pa_operation* operation)
 {
     if (!operation)
         return false;
-    Deadline deadline{mConnection.mLoop};
-    pa_time_event* timer = pa_context_rttime_new(mConnection.mContext, pa_rtclock_now() + kAnswerTime,
-                                                 PulseCallbacks::DeadlinePassed, &deadline);
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !deadline.passed &&
-           PA_CONTEXT_IS_GOOD(pa_context_get_state(mConnection.mContext)))
-        pa_threaded_mainloop_wait(mConnection.mLoop);
-    if (timer)
-        pa_threaded_mainloop_get_api(mConnection.mLoop)->time_free(timer);
+    WaitUntil([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
     const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
         pa_operation_cancel(operation);

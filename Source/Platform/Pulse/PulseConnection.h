@@ -38,6 +38,8 @@ public:
     PulseConnection& operator=(const PulseConnection&) = delete;
 
     const QString& Server() const { return mServer; }
+    // How long connecting and each request wait for the server (5 s; tests shorten it).
+    static void SetAnswerTime(double seconds);
     // False once the server went away.
     bool IsGood() const;
 
@@ -54,6 +56,9 @@ public:
         // answers true. False when the server did not answer in time or went away; the operation
         // is then cancelled, so its callbacks never run afterwards. A null operation is false.
         bool Await(pa_operation* operation);
+        // Waits, as bounded as Await, until `done` holds (checked whenever the loop signals).
+        // False when it did not in time or the server went away.
+        bool WaitUntil(const std::function<bool()>& done);
         // The last error of the context as a number, for messages that carry one.
         int Errno() const;
 
@@ -75,6 +80,9 @@ public:
 private:
     friend struct PulseCallbacks;
     PulseConnection() = default;
+    // Under the loop's lock: waits until `done` holds, the server goes away or the answer time
+    // passes.
+    bool WaitLocked(const std::function<bool()>& done, bool whileConnecting);
     // On the loop thread.
     void DeliverChange(int facility, int type, uint32_t index);
 

@@ -114,16 +114,16 @@ QVResult<uint32_t> PulseSoundPlayer::Create(const QString& name, const QByteArra
         return QVFailure(QStringLiteral("The sound %1 could not be uploaded").arg(name));
     pa_stream_set_state_callback(stream, StreamSignal, connection.Loop());
     bool ok = pa_stream_connect_upload(stream, size_t(wave->data.size())) == 0;
-    while (ok && pa_stream_get_state(stream) == PA_STREAM_CREATING)
-        pa_threaded_mainloop_wait(connection.Loop());
+    ok = ok && locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; });
     ok = ok && pa_stream_get_state(stream) == PA_STREAM_READY &&
          pa_stream_write(stream, wave->data.constData(), size_t(wave->data.size()), nullptr, 0, PA_SEEK_RELATIVE) == 0 &&
          pa_stream_finish_upload(stream) == 0;
     // The upload is done when the stream terminates on the server's side.
-    while (ok && pa_stream_get_state(stream) == PA_STREAM_READY)
-        pa_threaded_mainloop_wait(connection.Loop());
+    ok = ok && locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_READY; });
     ok = ok && pa_stream_get_state(stream) == PA_STREAM_TERMINATED;
     pa_stream_set_state_callback(stream, nullptr, nullptr);
+    if (!ok && PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        pa_stream_disconnect(stream);
     pa_stream_unref(stream);
     if (!ok)
         return QVFailure(QStringLiteral("The sound %1 could not be uploaded").arg(name));
