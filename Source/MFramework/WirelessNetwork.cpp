@@ -26,6 +26,8 @@ private:
     QStringList i_interfaces;
     std::unique_ptr<Platform::ClockTimer> i_timer;
     int mWatchToken = 0;
+    // Word that comes while a reading is queued is answered by that reading.
+    bool mRereadQueued = false;
 };
 
 WirelessNetwork::Networks gWirelessNetworks;
@@ -92,12 +94,16 @@ WirelessNetworkListener::~WirelessNetworkListener()
 void WirelessNetworkListener::Reread()
 {
     QVLog("Wireless", "handleInterfaceChanged Notification Received");
+    if (mRereadQueued)
+        return;
+    mRereadQueued = true;
     const int generation = gGeneration;
     Platform::RunOnMainThread(
         [this, generation]
         {
             if (generation != gGeneration)
                 return;
+            mRereadQueued = false;
             QVLog("Wireless", "handle handleInterfaceChanged Notification Received");
             i_interfaces = ReadInterfaces();
             WirelessNetwork::Networks networks = ReadNetworks();

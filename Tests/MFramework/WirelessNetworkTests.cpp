@@ -156,7 +156,10 @@ TEST_F(NetworkManagerTest, JoinedNetworksFollowTheActiveAccessPointAndItsOwnersS
     const int token = networks.Watch([&] { ++changes; });
     ASSERT_NE(token, 0);
 
-    // A look-alike signal from another client of the bus is not NetworkManager's.
+    // Neither a look-alike signal from another client of the bus nor an access point's strength
+    // is news.
+    ASSERT_TRUE(Update(mPoint, QStringLiteral("org.freedesktop.NetworkManager.AccessPoint"),
+                       {{QStringLiteral("Strength"), QVariant::fromValue(uchar(20))}}));
     QDBusMessage fake = QDBusMessage::createSignal(mDevice, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                    QStringLiteral("PropertiesChanged"));
     fake << kWireless << QVariantMap{{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath(mPoint))}}

@@ -81,14 +81,40 @@ public slots:
         // Any client of the bus can send a signal that looks like NetworkManager's.
         if (mOwner.isEmpty() || message.service() != mOwner)
             return;
-        const QString path = message.path();
-        if (message.member() == QLatin1String("PropertiesChanged") && !path.startsWith(kDevicesPrefix) &&
-            !path.startsWith(kAccessPointsPrefix))
+        if (message.member() == QLatin1String("PropertiesChanged") && !Relevant(message))
             return;
         mChanged();
     }
 
 private:
+    // Access points announce their signal strength all the time; only what the joined networks
+    // are made of counts. Both forms of the signal are taken: the standard one (sa{sv}as) and the
+    // interface's own (a{sv}).
+    static bool Relevant(const QDBusMessage& message)
+    {
+        const QString path = message.path();
+        if (!path.startsWith(kDevicesPrefix) && !path.startsWith(kAccessPointsPrefix))
+            return false;
+        const QList<QVariant> arguments = message.arguments();
+        QVariantMap changed;
+        QStringList invalidated;
+        if (message.signature() == QLatin1String("sa{sv}as"))
+        {
+            changed = qdbus_cast<QVariantMap>(arguments.value(1));
+            invalidated = qdbus_cast<QStringList>(arguments.value(2));
+        }
+        else if (message.signature() == QLatin1String("a{sv}"))
+            changed = qdbus_cast<QVariantMap>(arguments.value(0));
+        else
+            return false;
+        static const QStringList kParts{QStringLiteral("ActiveAccessPoint"), QStringLiteral("DeviceType"),
+                                        QStringLiteral("Ssid"), QStringLiteral("HwAddress")};
+        for (const QString& part : kParts)
+            if (changed.contains(part) || invalidated.contains(part))
+                return true;
+        return false;
+    }
+
     QDBusConnection mBus;
     QDBusServiceWatcher mOwnerWatcher;
     QString mOwner;
