@@ -35,6 +35,8 @@ PACKAGES=(
   libasound2-dev
   # interface sounds through the pulse server; a private pulseaudio only for tests
   libpulse-dev pulseaudio
+  # tests: pactl switches a private pulse server's default output
+  pulseaudio-utils
   # USB devices through libudev
   libudev-dev
   # device keys: input devices through libevdev

@@ -4,12 +4,9 @@
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 
-using Platform::WirelessNetworkEntry;
-
 namespace
 {
-constexpr const char* kMatchNames[] = {"Any", "NameIs", "NameContains", "NameMatches", "BSSID"};
-constexpr PlistEnum<WirelessNetworkMatchType> kMatches{kMatchNames, kWirelessNetworkMatchNameIs};
+constexpr PlistEnum<WirelessNetworkMatchType> kMatches{kWirelessNetworkMatchTypeNames, kWirelessNetworkMatchNameIs};
 constexpr const char* kKindNames[] = {"IsConnected", "IsNotConnected"};
 constexpr PlistEnum<CWirelessNetworkCondition::Kind> kKinds{kKindNames,
                                                             CWirelessNetworkCondition::kIsConnected};
@@ -52,31 +49,7 @@ std::optional<WirelessNetworkEntry>
 CWirelessNetworkCondition::IsConnected(const QString& name, WirelessNetworkMatchType match,
                                        const std::vector<WirelessNetworkEntry>& joined)
 {
-    for (const WirelessNetworkEntry& network : joined)
-    {
-        bool passes = false;
-        switch (match)
-        {
-        case kWirelessNetworkMatchAny:
-            passes = true;
-            break;
-        case kWirelessNetworkMatchNameIs:
-            passes = qvr::qvr_caseInsensitiveIsEqualToString(network.ssid, name);
-            break;
-        case kWirelessNetworkMatchNameContains:
-            passes = qvr::qvr_caseInsensitiveContainsString(network.ssid, name);
-            break;
-        case kWirelessNetworkMatchNameMatches:
-            passes = qvr::isMatchedByRegex(network.ssid, name, kQVRegexCaseInsensitive);
-            break;
-        case kWirelessNetworkMatchBSSID:
-            passes = qvr::qvr_caseInsensitiveIsEqualToString(network.bssid, name);
-            break;
-        }
-        if (passes)
-            return network;
-    }
-    return std::nullopt;
+    return WirelessNetwork::IsConnected(name, match, joined);
 }
 
 bool CWirelessNetworkCondition::ConditionTrue()

@@ -6,17 +6,8 @@
 #include <vector>
 
 #include "Conditions/CBaseCondition.h"
-#include "Platform/WirelessNetworks.h"
+#include "MFramework/WirelessNetwork.h"
 #include "XCAF/XPlistFields.h"
-
-enum WirelessNetworkMatchType : int32_t
-{
-    kWirelessNetworkMatchAny = 0,
-    kWirelessNetworkMatchNameIs,
-    kWirelessNetworkMatchNameContains,
-    kWirelessNetworkMatchNameMatches,
-    kWirelessNetworkMatchBSSID,
-};
 
 class CWirelessNetworkCondition : public CBaseCondition
 {

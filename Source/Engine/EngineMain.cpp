@@ -25,6 +25,9 @@
 #include "Platform/EngineEnvironment.h"
 #include "Platform/MIDIInterface.h"
 #include "Platform/SoundPlayer.h"
+#include "Platform/AudioDevices.h"
+#include "Platform/NetworkLocation.h"
+#include "Platform/WirelessNetworks.h"
 #include "Utility/Text/FontTextMeasurer.h"
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
@@ -158,6 +161,9 @@ int main(int argc, char** argv)
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());
     Platform::SoundPlayer::Install(Platform::SoundPlayer::Choose());
+    Platform::AudioDevices::Install(Platform::AudioDevices::Choose());
+    Platform::NetworkLocation::Install(Platform::NetworkLocation::Choose());
+    Platform::WirelessNetworks::Install(Platform::WirelessNetworks::Choose());
     Platform::USBDevices::Install(Platform::USBDevices::Choose());
     Platform::InputDevices::Install(Platform::InputDevices::Choose());
 

@@ -1,6 +1,9 @@
 #include "Platform/WirelessNetworks.h"
 
 #include "Platform/Desktop.h"
+#include "Platform/NetworkManager/NetworkManagerBus.h"
+#include "Platform/NetworkManager/NMWirelessNetworks.h"
+#include "Platform/Platform.h"
 
 namespace Platform
 {
@@ -17,6 +20,22 @@ std::shared_ptr<WirelessNetworks>& Installed()
 QVResult<std::vector<WirelessNetworkEntry>> WirelessNetworks::Joined()
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Listing Wi-Fi networks")));
+}
+
+QVResult<QStringList> WirelessNetworks::Interfaces()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Listing Wi-Fi interfaces")));
+}
+
+std::shared_ptr<WirelessNetworks> WirelessNetworks::Choose()
+{
+    std::shared_ptr<WirelessNetworks> networks;
+    if (NetworkManagerAnswers())
+        networks = std::make_shared<NMWirelessNetworks>();
+    else
+        networks = std::make_shared<WirelessNetworks>();
+    Log("always", QStringLiteral("Wi-Fi networks: %1").arg(networks->Name()));
+    return networks;
 }
 
 WirelessNetworks& WirelessNetworks::Current()

@@ -1,6 +1,8 @@
 #include "Triggers/TTriggerFactory.h"
 
 #include "Triggers/TAppearanceTrigger.h"
+#include "Triggers/TAudioOutputDeviceTrigger.h"
+#include "Triggers/TAudioOutputDeviceTriggerManager.h"
 #include "Triggers/TAppearanceTriggerManager.h"
 #include "Triggers/TEngineLaunchTrigger.h"
 #include "Triggers/TEngineLaunchTriggerManager.h"
@@ -59,6 +61,8 @@
 #include "Triggers/TUSBDeviceTriggerManager.h"
 #include "Triggers/TVolumeTrigger.h"
 #include "Triggers/TVolumeTriggerManager.h"
+#include "Triggers/TWirelessNetworkTrigger.h"
+#include "Triggers/TWirelessNetworkTriggerManager.h"
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"

@@ -99,6 +99,7 @@ TEST(WirelessNetworkMatching, MatchTypesOverTheJoinedSet)
         {kWirelessNetworkMatchNameIs, "Off", ""},
         {kWirelessNetworkMatchNameContains, "NET", "Home Net"},
         {kWirelessNetworkMatchNameMatches, "^off", "Office"},
+        {kWirelessNetworkMatchNameMatches, "(", ""},
         {kWirelessNetworkMatchBSSID, "A4:2B:B0:01:02:03", "Home Net"},
         {kWirelessNetworkMatchBSSID, "Office", ""},
     };

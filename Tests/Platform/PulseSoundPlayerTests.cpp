@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 
+#include "Platform/Pulse/PulseConnection.h"
 #include "Platform/Pulse/PulseSoundPlayer.h"
 #include "PrivatePulseServer.h"
 
@@ -43,10 +46,19 @@ TEST(PulseSoundPlayerTest, UploadsOnceAndPlaysOnAPrivateServer)
     EXPECT_FALSE(player.value()->Play(99));
 }
 
-TEST(PulseSoundPlayerTest, NoServerFailsClearly)
+TEST(PulseSoundPlayerTest, NoServerOrASilentOneFailsClearly)
 {
     const auto player = Platform::PulseSoundPlayer::Connect(QStringLiteral("unix:/nonexistent/pulse-socket"));
     ASSERT_FALSE(player);
     EXPECT_TRUE(player.error().startsWith(QStringLiteral("No sound server answers")));
+
+    // A socket that takes the connection and never speaks must not hold the caller.
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(QDir::tempPath() + QStringLiteral("/silent-pulse")));
+    Platform::PulseConnection::SetAnswerTime(0.2);
+    const auto stuck = Platform::PulseSoundPlayer::Connect(QStringLiteral("unix:") + silent.fullServerName());
+    Platform::PulseConnection::SetAnswerTime(5);
+    ASSERT_FALSE(stuck);
+    EXPECT_EQ(stuck.error(), QStringLiteral("No sound server answers: it did not answer in time"));
 }
 } // namespace

@@ -27,7 +27,9 @@ PrivatePulseServer::PrivatePulseServer(const QStringList& nullSinks)
                           QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
                           QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(mSocket)};
     for (const QString& sink : nullSinks)
-        arguments << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=%1").arg(sink);
+        // Described by its own name, as a real device's description names it to the user.
+        arguments << QStringLiteral("-L")
+                  << QStringLiteral("module-null-sink sink_name=%1 sink_properties=device.description=%1").arg(sink);
     // Its own runtime and state folders, so no user's server or cookie is involved.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), mFolder + QStringLiteral("/runtime"));

@@ -1,6 +1,6 @@
 // A pulse server of the test's own: a child `pulseaudio -n` that loads only the native protocol on
-// a private socket and the null sinks asked for, so sounds go nowhere audible and no user's server
-// is touched. Tests pass Address() to the code under test.
+// a private socket and the null sinks asked for (each described by its name), so sounds go nowhere
+// audible and no user's server is touched. Tests pass Address() to the code under test.
 #pragma once
 
 #include <memory>

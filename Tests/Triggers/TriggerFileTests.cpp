@@ -24,6 +24,7 @@
 #include "Triggers/TTimeTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
 #include "Triggers/TAppearanceTriggerManager.h"
+#include "Triggers/TAudioOutputDeviceTriggerManager.h"
 #include "Triggers/TDisplayTriggerManager.h"
 #include "Triggers/TEngineLaunchTriggerManager.h"
 #include "Triggers/TLoginTriggerManager.h"
@@ -34,6 +35,7 @@
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Triggers/TUSBDeviceTriggerManager.h"
 #include "Triggers/TVolumeTriggerManager.h"
+#include "Triggers/TWirelessNetworkTriggerManager.h"
 
 namespace
 {
@@ -109,6 +111,10 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return THIDTriggerManager::IsRegistered(*static_cast<THIDTrigger*>(trigger));
     if (auto* midi = dynamic_cast<TMIDITriggerManager*>(manager))
         return midi->GetRegisteredTriggers().Contains(serial);
+    if (auto* wireless = dynamic_cast<TWirelessNetworkTriggerManager*>(manager))
+        return wireless->GetRegisteredTriggers().Contains(serial);
+    if (auto* audio = dynamic_cast<TAudioOutputDeviceTriggerManager*>(manager))
+        return audio->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

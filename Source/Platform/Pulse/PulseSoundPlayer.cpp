@@ -12,46 +12,35 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
+#include "Platform/Pulse/PulseConnection.h"
+
 namespace Platform
 {
-struct PulseSoundPlayer::Connection
+struct PulseSoundPlayer::Samples
 {
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
+    std::shared_ptr<PulseConnection> connection;
     std::vector<QByteArray> names; // sample names by id - 1
-
-    ~Connection()
-    {
-        if (loop)
-            pa_threaded_mainloop_stop(loop);
-        if (context)
-        {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
-        if (loop)
-            pa_threaded_mainloop_free(loop);
-    }
 };
 
 namespace
 {
-// Under the loop's lock: waits for the loop thread to signal a change.
-struct Lock
-{
-    explicit Lock(pa_threaded_mainloop* loop) : loop(loop) { pa_threaded_mainloop_lock(loop); }
-    ~Lock() { pa_threaded_mainloop_unlock(loop); }
-    pa_threaded_mainloop* loop;
-};
-
-void SignalLoop(pa_context*, void* loop)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-}
-
 void StreamSignal(pa_stream*, void* loop)
 {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    PulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
+}
+
+struct PlayAnswer
+{
+    pa_threaded_mainloop* loop;
+    bool played = false;
+};
+
+// `stream`: the playing sound's index on the server, PA_INVALID_INDEX when it could not start.
+void Played(pa_context*, uint32_t stream, void* userdata)
+{
+    auto* answer = static_cast<PlayAnswer*>(userdata);
+    answer->played = stream != PA_INVALID_INDEX;
+    PulseConnection::Signal(answer->loop);
 }
 
 // The PCM format and data of a WAV file; nullopt for anything else.
@@ -99,37 +88,15 @@ std::optional<Wave> ReadWave(const QByteArray& wav)
 
 QVResult<std::shared_ptr<PulseSoundPlayer>> PulseSoundPlayer::Connect(const QString& server)
 {
-    auto connection = std::make_unique<Connection>();
-    connection->loop = pa_threaded_mainloop_new();
-    if (!connection->loop)
-        return QVFailure(QStringLiteral("The sound server's event loop could not be made"));
-    connection->context = pa_context_new(pa_threaded_mainloop_get_api(connection->loop), "Quavrel");
-    if (!connection->context)
-        return QVFailure(QStringLiteral("The sound server's context could not be made"));
-    pa_context_set_state_callback(connection->context, SignalLoop, connection->loop);
-    const QByteArray address = server.toUtf8();
-    if (pa_context_connect(connection->context, address.isEmpty() ? nullptr : address.constData(), PA_CONTEXT_NOAUTOSPAWN,
-                           nullptr) < 0 ||
-        pa_threaded_mainloop_start(connection->loop) < 0)
-        return QVFailure(QStringLiteral("No sound server answers: %1")
-                             .arg(QString::fromUtf8(pa_strerror(pa_context_errno(connection->context)))));
-    {
-        Lock lock(connection->loop);
-        for (;;)
-        {
-            const pa_context_state_t state = pa_context_get_state(connection->context);
-            if (state == PA_CONTEXT_READY)
-                break;
-            if (!PA_CONTEXT_IS_GOOD(state))
-                return QVFailure(QStringLiteral("No sound server answers: %1")
-                                     .arg(QString::fromUtf8(pa_strerror(pa_context_errno(connection->context)))));
-            pa_threaded_mainloop_wait(connection->loop);
-        }
-    }
-    return std::shared_ptr<PulseSoundPlayer>(new PulseSoundPlayer(std::move(connection)));
+    auto connection = PulseConnection::Open(server);
+    if (!connection)
+        return QVFailure(connection.error());
+    auto samples = std::make_unique<Samples>();
+    samples->connection = std::move(connection.value());
+    return std::shared_ptr<PulseSoundPlayer>(new PulseSoundPlayer(std::move(samples)));
 }
 
-PulseSoundPlayer::PulseSoundPlayer(std::unique_ptr<Connection> connection) : mConnection(std::move(connection)) {}
+PulseSoundPlayer::PulseSoundPlayer(std::unique_ptr<Samples> samples) : mSamples(std::move(samples)) {}
 
 PulseSoundPlayer::~PulseSoundPlayer() = default;
 
@@ -140,44 +107,45 @@ QVResult<uint32_t> PulseSoundPlayer::Create(const QString& name, const QByteArra
         return QVFailure(QStringLiteral("%1 is not a WAV file this player can read").arg(name));
     // Sample names are per process, so two programs' sounds never replace each other.
     const QByteArray sampleName = QStringLiteral("quavrel-%1-%2").arg(getpid()).arg(name).toUtf8();
-    Lock lock(mConnection->loop);
-    pa_stream* stream = pa_stream_new(mConnection->context, sampleName.constData(), &wave->spec, nullptr);
+    PulseConnection& connection = *mSamples->connection;
+    PulseConnection::Locked locked(connection);
+    pa_stream* stream = pa_stream_new(locked.Context(), sampleName.constData(), &wave->spec, nullptr);
     if (!stream)
         return QVFailure(QStringLiteral("The sound %1 could not be uploaded").arg(name));
-    pa_stream_set_state_callback(stream, StreamSignal, mConnection->loop);
+    pa_stream_set_state_callback(stream, StreamSignal, connection.Loop());
     bool ok = pa_stream_connect_upload(stream, size_t(wave->data.size())) == 0;
-    while (ok && pa_stream_get_state(stream) == PA_STREAM_CREATING)
-        pa_threaded_mainloop_wait(mConnection->loop);
+    ok = ok && locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; });
     ok = ok && pa_stream_get_state(stream) == PA_STREAM_READY &&
          pa_stream_write(stream, wave->data.constData(), size_t(wave->data.size()), nullptr, 0, PA_SEEK_RELATIVE) == 0 &&
          pa_stream_finish_upload(stream) == 0;
     // The upload is done when the stream terminates on the server's side.
-    while (ok && pa_stream_get_state(stream) == PA_STREAM_READY)
-        pa_threaded_mainloop_wait(mConnection->loop);
+    ok = ok && locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_READY; });
     ok = ok && pa_stream_get_state(stream) == PA_STREAM_TERMINATED;
     pa_stream_set_state_callback(stream, nullptr, nullptr);
+    if (!ok && PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        pa_stream_disconnect(stream);
     pa_stream_unref(stream);
     if (!ok)
         return QVFailure(QStringLiteral("The sound %1 could not be uploaded").arg(name));
-    mConnection->names.push_back(sampleName);
-    return uint32_t(mConnection->names.size());
+    mSamples->names.push_back(sampleName);
+    return uint32_t(mSamples->names.size());
 }
 
 QVResult<void> PulseSoundPlayer::Play(uint32_t id)
 {
-    if (id == 0 || id > mConnection->names.size())
+    if (id == 0 || id > mSamples->names.size())
         return QVFailure(QStringLiteral("No such sound"));
-    Lock lock(mConnection->loop);
+    PulseConnection& connection = *mSamples->connection;
+    PulseConnection::Locked locked(connection);
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-    // The answer comes from the loop thread; nobody waits for it, so it is not collected.
-    pa_operation* operation = pa_context_play_sample_with_proplist(
-        mConnection->context, mConnection->names[id - 1].constData(), nullptr, PA_VOLUME_NORM, properties, nullptr,
-        nullptr);
+    PlayAnswer answer{connection.Loop()};
+    // The server answers once it has started the sound (or could not).
+    const bool answered = locked.Await(pa_context_play_sample_with_proplist(
+        locked.Context(), mSamples->names[id - 1].constData(), nullptr, PA_VOLUME_NORM, properties, Played, &answer));
     pa_proplist_free(properties);
-    if (!operation)
+    if (!answered || !answer.played)
         return QVFailure(QStringLiteral("The sound could not be played"));
-    pa_operation_unref(operation);
     return {};
 }
 } // namespace Platform

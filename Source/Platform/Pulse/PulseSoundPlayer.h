@@ -1,6 +1,7 @@
 // Interface sounds through the pulse server (PipeWire's pulse server speaks the same protocol):
 // each WAV is uploaded once into the server's sample cache and played from there, so a play is
-// one small request. One connection for the process, run by its own threaded main loop.
+// one small request, answered by the server before Play returns. It uses the process's one pulse
+// connection.
 #pragma once
 
 #include <memory>
@@ -20,10 +21,10 @@ public:
     QVResult<uint32_t> Create(const QString& name, const QByteArray& wav) override;
     QVResult<void> Play(uint32_t id) override;
 
-    struct Connection;
+    struct Samples;
 
 private:
-    explicit PulseSoundPlayer(std::unique_ptr<Connection> connection);
-    std::unique_ptr<Connection> mConnection;
+    explicit PulseSoundPlayer(std::unique_ptr<Samples> samples);
+    std::unique_ptr<Samples> mSamples;
 };
 } // namespace Platform

@@ -27,11 +27,9 @@ UNAVAILABLE = [
     trigger("Sleep"),
     trigger("Volume", VolumeName="Backup", FireType="Mounts"),
     trigger("USBDevice", DeviceName="Keyboard", FireType="Attached", VendorID=1452, ProductID=591),
-    trigger("WirelessNetwork", WirelessNetworkName="Home", FireType="Connects"),
     trigger("FocussedWindow", FocusedWindowType="Changes", Application={"Name": "Editor"}),
     trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
     trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
-    trigger("AudioOutputDevice", DeviceName="Speakers", FireType="Becomes"),
     trigger("Display", DisplayCount=2, FireType="Connects"),
     trigger("Power", PowerType="OnBattery", Level=20.5, Since=datetime.datetime(2024, 3, 1, 8, 0)),
     trigger("Space", SpaceType="Changes"),
@@ -61,5 +59,5 @@ def main():
 
 
 if __name__ == "__main__":
-    assert len(UNAVAILABLE) == 15
+    assert len(UNAVAILABLE) == 13
     main()

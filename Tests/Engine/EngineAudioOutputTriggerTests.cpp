@@ -1,0 +1,109 @@
+// The audio-output-device trigger in the running engine, driven from outside: a pulse server of
+// the test's own whose default output another client switches.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "EngineMacroFile.h"
+#include "LogTestSupport.h"
+#include "PrivatePulseServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+
+namespace
+{
+using TestSupport::LogLines;
+using TestSupport::RunMainLoopUntil;
+
+QVariantMap Macro(const QString& name, int serial, const QVariantMap& trigger)
+{
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000F%1").arg(serial, 4, 10, QChar(u'0'))},
+            {QStringLiteral("Triggers"), QVariantList{trigger}},
+            {QStringLiteral("Actions"),
+             QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                      {QStringLiteral("Text"), name + QStringLiteral(" [%TriggerValue%]")}}}}};
+}
+
+QVariant MacroFile(const QVariantList& macros)
+{
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-AUDIO")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("Sound Output")},
+                              {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000F0000")},
+                              {QStringLiteral("Macros"), macros}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    return root;
+}
+
+int Logged(const QStringList& lines, const QString& line)
+{
+    return int(lines.count(QStringLiteral("Log: ") + line));
+}
+
+struct Engine
+{
+    QProcess process;
+    qsizetype before = LogLines().size();
+    ~Engine()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+    bool Start(const QProcessEnvironment& environment)
+    {
+        process.setProcessEnvironment(environment);
+        process.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});
+        return process.waitForStarted(10000) &&
+               RunMainLoopUntil(
+                   [&] {
+                       return process.state() != QProcess::Running ||
+                              LogLines().mid(before).contains(
+                                  QStringLiteral("Quavrel Engine started (pid %1)").arg(process.processId()));
+                   },
+                   30) &&
+               process.state() == QProcess::Running;
+    }
+    bool WaitLogged(const QString& line, int count = 1)
+    {
+        return RunMainLoopUntil([&] { return Logged(LogLines().mid(before), line) >= count; }, 15);
+    }
+};
+
+bool Pactl(const QString& server, const QStringList& arguments)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), server} + arguments);
+    return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+}
+
+TEST(EngineAudioOutputTrigger, SwitchingTheDefaultOutputTwiceFiresTwiceWithTheNames)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    TestSupport::PrivatePulseServer server({QStringLiteral("Speakers"), QStringLiteral("Headphones")});
+    ASSERT_TRUE(server) << server.Error().toStdString();
+    ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("set-default-sink"), QStringLiteral("Speakers")}));
+    ASSERT_TRUE(TestSupport::PrepareEngineStart(
+        {.root = MacroFile({Macro(QStringLiteral("Output"), 1,
+                                  {{QStringLiteral("MacroTriggerType"), QStringLiteral("AudioOutputDevice")}})})}));
+    Engine engine;
+    QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
+    // The engine's one pulse connection finds its server where any pulse client looks.
+    environment.insert(QStringLiteral("PULSE_SERVER"), server.Address());
+    ASSERT_TRUE(engine.Start(environment));
+    ASSERT_TRUE(LogLines().mid(engine.before).contains(QStringLiteral("Audio devices: pulse")));
+
+    ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("set-default-sink"), QStringLiteral("Headphones")}));
+    ASSERT_TRUE(engine.WaitLogged(QStringLiteral("Output [Headphones]")));
+    ASSERT_TRUE(Pactl(server.Address(), {QStringLiteral("set-default-sink"), QStringLiteral("Speakers")}));
+    ASSERT_TRUE(engine.WaitLogged(QStringLiteral("Output [Speakers]")));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    const QStringList lines = LogLines().mid(engine.before);
+    EXPECT_EQ(Logged(lines, QStringLiteral("Output [Headphones]")), 1);
+    EXPECT_EQ(Logged(lines, QStringLiteral("Output [Speakers]")), 1);
+}
+
+} // namespace
