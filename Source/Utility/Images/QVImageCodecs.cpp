@@ -104,6 +104,9 @@ TIFF* OpenMemory(MemoryFile& file, const char* mode)
     return tiff;
 }
 
+// LZW starts its table afresh in every strip: strips of a few rows compress badly.
+constexpr uint32_t kStripBytes = 256 * 1024;
+
 bool WritePage(TIFF* tiff, const QVImageCodecs::TIFFPage& page, bool lzw)
 {
     const QImage pixels = page.pixels.format() == QImage::Format_ARGB32 || page.pixels.format() == QImage::Format_ARGB32_Premultiplied
@@ -122,7 +125,11 @@ bool WritePage(TIFF* tiff, const QVImageCodecs::TIFFPage& page, bool lzw)
         || !TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)
         || !TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(page.dotsPerInch.width()))
         || !TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(page.dotsPerInch.height()))
-        || !TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0)))
+        || !TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::max<uint32_t>(1, kStripBytes / (width * 4))))
+        return false;
+    // Differences from the pixel to the left compress far better than the samples themselves
+    // (gradients, anti-aliased text); every TIFF reader undoes it.
+    if (lzw && !TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL))
         return false;
     std::vector<uint8_t> row(size_t(width) * 4);
     for (uint32_t y = 0; y < height; ++y)
