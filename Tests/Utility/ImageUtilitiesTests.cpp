@@ -192,6 +192,14 @@ TEST(ImageUtilities, ExactPixelRendering)
     ASSERT_TRUE(small);
     EXPECT_EQ(small->PixelAt(2, 5), qRgb(0, 0, 0));
     EXPECT_EQ(small->PixelAt(17, 5), qRgb(255, 255, 255));
+    // Shrinking averages premultiplied pixels: a transparent pixel's hidden colour stays out.
+    QImage pair(2, 1, QImage::Format_ARGB32);
+    pair.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    pair.setPixel(1, 0, qRgba(0, 0, 255, 0));
+    const uint32_t averaged = qvr::imageWithPixelSize(*QVImage::FromQImage(pair), {1, 1})->PixelAt(0, 0);
+    EXPECT_NEAR(qAlpha(averaged), 128, 1);
+    EXPECT_GE(qRed(averaged), 253);
+    EXPECT_EQ(qBlue(averaged), 0);
 }
 
 // Rotation turns counter-clockwise, flips mirror, joining puts the receiver on top or on the left.

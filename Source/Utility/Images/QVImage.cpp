@@ -106,6 +106,36 @@ size_t IndexForPixels(const std::vector<QVImage::Representation>& representation
     return best ? *best : WidestIndex(representations);
 }
 
+// Shrinking averages premultiplied pixels over each target pixel's area (OpenCV's area resize is
+// about twice as fast as Qt's smooth scale on large captures); enlarging is left to Qt.
+QImage Resized(const QImage& source, QSize wanted)
+{
+    if (wanted.width() > source.width() || wanted.height() > source.height())
+        return source.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Opaque pixels are their own premultiplied form: captures need no converted copy.
+    bool opaque = true;
+    const int width = source.width(), height = source.height();
+    for (int y = 0; y < height && opaque; ++y)
+    {
+        const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+        uint32_t all = 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        opaque = (all & 0xFF000000u) == 0xFF000000u;
+    }
+    const QImage premultiplied = opaque || source.format() == QImage::Format_ARGB32_Premultiplied
+                                     ? source
+                                     : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage shrunk(wanted, QImage::Format_ARGB32_Premultiplied);
+    if (premultiplied.isNull() || shrunk.isNull())
+        return QImage();
+    const cv::Mat from(premultiplied.height(), premultiplied.width(), CV_8UC4, const_cast<uchar*>(premultiplied.constBits()),
+                       size_t(premultiplied.bytesPerLine()));
+    cv::Mat to(shrunk.height(), shrunk.width(), CV_8UC4, shrunk.bits(), size_t(shrunk.bytesPerLine()));
+    cv::resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
+    return shrunk;
+}
+
 QImage RenderDrawn(const QVImage::DrawingHandler& handler, QSizeF points)
 {
     const int width = std::max(1, int(std::lround(points.width()))), height = std::max(1, int(std::lround(points.height())));
@@ -371,7 +401,7 @@ void QVImage::Draw(QPainter& painter, const QRectF& rect, QPainter::CompositionM
     // Qt's smooth transform samples bilinearly; a plain change of size is averaged over the
     // source's pixels instead, which keeps shrunk images free of aliasing.
     if (device.type() <= QTransform::TxScale && wanted != source.size())
-        painter.drawImage(target, source.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawImage(target, Resized(source, wanted));
     else
         painter.drawImage(target, source);
     painter.restore();
