@@ -192,6 +192,10 @@ TEST(ImageUtilities, ExactPixelRendering)
     ASSERT_TRUE(small);
     EXPECT_EQ(small->PixelAt(2, 5), qRgb(0, 0, 0));
     EXPECT_EQ(small->PixelAt(17, 5), qRgb(255, 255, 255));
+    ScopedLogPreferences log({});
+    EXPECT_FALSE(qvr::imageWithCGImage(QImage()));
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("Assertion Failed: cgImage")).size(), 1);
+
     // Shrinking averages premultiplied pixels: a transparent pixel's hidden colour stays out.
     QImage pair(2, 1, QImage::Format_ARGB32);
     pair.setPixel(0, 0, qRgba(255, 0, 0, 255));

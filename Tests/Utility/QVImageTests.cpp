@@ -322,6 +322,20 @@ TEST(QVImage, OtherWritersFilesReadWithTheirResolutions)
     EXPECT_NEAR(qRed(jpeg->PixelAt(15, 10)), 200, 6);
 }
 
+// Scalable icons read as images at the size they declare.
+TEST(QVImage, ScalableIconsReadAsImages)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"8\">"
+                           "<rect x=\"0\" y=\"0\" width=\"12\" height=\"8\" fill=\"#00ff00\"/></svg>";
+    const auto image = QVImage::FromEncodedData(svg);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->HasPixels());
+    EXPECT_EQ(image->PixelSize(), QSize(12, 8));
+    EXPECT_EQ(image->PointSize(), QSizeF(12, 8));
+    EXPECT_EQ(image->PixelAt(6, 4), 0xFF00FF00u);
+    EXPECT_EQ(image->EncodedData(), svg);
+}
+
 // Every image that the macro-file fixtures hold keeps its bytes exactly.
 TEST(QVImage, FixtureImagesRoundTripByteForByte)
 {
