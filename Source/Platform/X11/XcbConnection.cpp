@@ -213,14 +213,33 @@ void XcbConnection::RemoveEventHandler(int token)
     std::erase_if(mHandlers, [token](const auto& entry) { return entry.first == token; });
 }
 
+int XcbConnection::AddBatchEndHandler(std::function<void()> handler)
+{
+    mBatchEndHandlers.emplace_back(mNextToken, std::move(handler));
+    return mNextToken++;
+}
+
+void XcbConnection::RemoveBatchEndHandler(int token)
+{
+    std::erase_if(mBatchEndHandlers, [token](const auto& entry) { return entry.first == token; });
+}
+
 void XcbConnection::Drain(bool readSocket)
 {
     if (IsLost())
         return;
+    bool handled = false;
     while (xcb_generic_event_t* event = readSocket ? xcb_poll_for_event(mConnection) : xcb_poll_for_queued_event(mConnection))
     {
+        handled = true;
         Dispatch(event);
         std::free(event);
+    }
+    if (handled && !mBatchEndHandlers.empty())
+    {
+        const auto handlers = mBatchEndHandlers;
+        for (const auto& [token, handler] : handlers)
+            handler();
     }
     IsLost();
 }

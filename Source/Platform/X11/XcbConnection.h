@@ -79,6 +79,10 @@ public:
     // Handlers see every event (errors of unchecked requests are logged, not passed on).
     int AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
     void RemoveEventHandler(int token);
+    // Called after each drain that handled at least one event: the end of a batch, for handlers
+    // that gather what a batch brings and act once.
+    int AddBatchEndHandler(std::function<void()> handler);
+    void RemoveBatchEndHandler(int token);
     // Called once when the connection is lost.
     void SetLostHandler(std::function<void()> handler) { mLostHandler = std::move(handler); }
 
@@ -109,6 +113,7 @@ private:
     uint8_t mXFixesEventBase = 0;
     std::unordered_map<std::string, xcb_atom_t> mAtoms;
     std::vector<std::pair<int, std::function<void(const xcb_generic_event_t&)>>> mHandlers;
+    std::vector<std::pair<int, std::function<void()>>> mBatchEndHandlers;
     int mNextToken = 1;
     std::function<void()> mLostHandler;
 };
