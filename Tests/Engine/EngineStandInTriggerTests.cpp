@@ -22,7 +22,7 @@ TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
 
     // The types' titles, less their word "Trigger".
     const char* const unavailable[] = {
-        "Wireless Network", "Focused Window", "Gesture", "Audio Output Device",
+        "Wireless Network", "Focused Window", "Audio Output Device",
     };
     const QStringList lines = TestSupport::LogLines();
     for (const char* type : unavailable)

@@ -29,7 +29,7 @@ UNAVAILABLE = [
     trigger("USBDevice", DeviceName="Keyboard", FireType="Attached", VendorID=1452, ProductID=591),
     trigger("WirelessNetwork", WirelessNetworkName="Home", FireType="Connects"),
     trigger("FocussedWindow", FocusedWindowType="Changes", Application={"Name": "Editor"}),
-    trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
+    trigger("Gesture", Gesture="↑→", Requirement="UseModifiers", Modifiers=2048),
     trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
     trigger("AudioOutputDevice", DeviceName="Speakers", FireType="Becomes"),
     trigger("Display", DisplayCount=2, FireType="Connects"),
