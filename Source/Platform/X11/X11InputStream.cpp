@@ -1,5 +1,6 @@
 #include "Platform/X11/X11InputStream.h"
 
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -63,7 +64,7 @@ QVResult<std::shared_ptr<X11InputStream>> X11InputStream::Open(const QString& di
         [weak]
         {
             if (auto self = weak.lock())
-                self->FlushMotion();
+                self->FlushMotion(false);
         });
     return stream;
 }
@@ -113,7 +114,7 @@ void X11InputStream::PointerInterestChanged()
         return;
     // Buttons held now are not seen going up once releases are no longer selected.
     mHeldButtons = 0;
-    mMotionPending = false;
+    DiscardQuery();
     Select(true);
 }
 
@@ -123,7 +124,7 @@ void X11InputStream::StopWatching()
         return;
     mWatching = false;
     mHeldButtons = 0;
-    mMotionPending = false;
+    DiscardQuery();
     if (!mConnection->IsLost())
         Select(false);
     // Keys held now are not seen going up: start afresh next time.
@@ -195,7 +196,7 @@ void X11InputStream::HandleEvent(const xcb_generic_event_t& event)
     case XCB_INPUT_RAW_KEY_PRESS:
     case XCB_INPUT_RAW_KEY_RELEASE:
     {
-        FlushMotion();
+        FlushMotion(true);
         const auto& key = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
         HandleKey(key.detail, generic.event_type == XCB_INPUT_RAW_KEY_PRESS,
                   (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
@@ -204,7 +205,7 @@ void X11InputStream::HandleEvent(const xcb_generic_event_t& event)
     case XCB_INPUT_RAW_BUTTON_PRESS:
     case XCB_INPUT_RAW_BUTTON_RELEASE:
     {
-        FlushMotion();
+        FlushMotion(true);
         const auto& button = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
         HandleButton(button.detail, generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
         break;
@@ -282,16 +283,58 @@ void X11InputStream::HandleButton(uint32_t xButton, bool press)
     Deliver(out);
 }
 
-void X11InputStream::FlushMotion()
+void X11InputStream::FlushMotion(bool wait)
 {
+    xcb_connection_t* raw = mConnection->Raw();
+    if (mQueryOutstanding)
+    {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (wait)
+            reply = xcb_query_pointer_reply(raw, xcb_query_pointer_cookie_t{mQuerySequence}, &error);
+        else if (!xcb_poll_for_reply(raw, mQuerySequence, &reply, &error))
+            return;
+        mQueryOutstanding = false;
+        std::free(error);
+        if (reply)
+        {
+            const auto* pointer = static_cast<const xcb_query_pointer_reply_t*>(reply);
+            DeliverMotion(pointer->root_x, pointer->root_y);
+            std::free(reply);
+        }
+    }
     if (!mMotionPending)
         return;
     mMotionPending = false;
     if (!mWatching || !WantsPointer())
         return;
-    GlobalInputEvent out;
-    if (!QueryLocation(out.x, out.y))
+    if (wait)
+    {
+        double x = 0, y = 0;
+        if (QueryLocation(x, y))
+            DeliverMotion(x, y);
         return;
+    }
+    // Asked now, answered with a later read of the socket: the thread never waits for the
+    // server while the pointer moves. Motions meanwhile wait for the answer and ask again.
+    mQuerySequence = xcb_query_pointer(raw, mConnection->Root()).sequence;
+    mQueryOutstanding = true;
+    mConnection->Flush();
+}
+
+void X11InputStream::DiscardQuery()
+{
+    if (mQueryOutstanding && !mConnection->IsLost())
+        xcb_discard_reply(mConnection->Raw(), mQuerySequence);
+    mQueryOutstanding = false;
+    mMotionPending = false;
+}
+
+void X11InputStream::DeliverMotion(double x, double y)
+{
+    GlobalInputEvent out;
+    out.x = x;
+    out.y = y;
     // The left or right button makes a drag of that button, as on other systems; otherwise the
     // lowest other button held.
     out.kind = GlobalInputEvent::Kind::MouseMoved;

@@ -190,7 +190,8 @@ void XcbConnection::AfterReply(xcb_generic_error_t* error, const char* request)
 
 void XcbConnection::ScheduleDrain()
 {
-    if (!mWatching || mDrainScheduled)
+    // A drain in progress reads the queue again before it returns.
+    if (!mWatching || mDrainScheduled || mDraining)
         return;
     mDrainScheduled = true;
     QMetaObject::invokeMethod(
@@ -228,19 +229,42 @@ void XcbConnection::Drain(bool readSocket)
 {
     if (IsLost())
         return;
-    bool handled = false;
-    while (xcb_generic_event_t* event = readSocket ? xcb_poll_for_event(mConnection) : xcb_poll_for_queued_event(mConnection))
+    const bool outermost = !mDraining;
+    mDraining = true;
+    // Replies waited for by the handlers (a click asks where the pointer is) read the events that
+    // came meanwhile into the queue: they are handled here, as further batches, rather than by a
+    // drain scheduled on the event loop. A few rounds at most, so that a stream of events cannot
+    // hold the loop.
+    for (int round = 0;; ++round)
     {
-        handled = true;
-        Dispatch(event);
-        std::free(event);
-    }
-    if (handled && !mBatchEndHandlers.empty())
-    {
+        bool handledThisRound = false;
+        while (xcb_generic_event_t* event =
+                   readSocket ? xcb_poll_for_event(mConnection) : xcb_poll_for_queued_event(mConnection))
+        {
+            handledThisRound = true;
+            Dispatch(event);
+            std::free(event);
+        }
+        readSocket = false;
+        // The first round ends with the handlers even without events: what was read may have been
+        // a reply they wait for.
+        if (mBatchEndHandlers.empty() || (!handledThisRound && round > 0))
+            break;
         const auto handlers = mBatchEndHandlers;
         for (const auto& [token, handler] : handlers)
             handler();
+        if (round == 7)
+        {
+            if (outermost)
+            {
+                mDraining = false;
+                ScheduleDrain();
+            }
+            break;
+        }
     }
+    if (outermost)
+        mDraining = false;
     IsLost();
 }
 

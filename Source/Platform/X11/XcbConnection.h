@@ -79,8 +79,8 @@ public:
     // Handlers see every event (errors of unchecked requests are logged, not passed on).
     int AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
     void RemoveEventHandler(int token);
-    // Called after each drain that handled at least one event: the end of a batch, for handlers
-    // that gather what a batch brings and act once.
+    // Called after each drain: the end of a batch, for handlers that gather what a batch brings
+    // and act once, or that look for a reply they did not wait for.
     int AddBatchEndHandler(std::function<void()> handler);
     void RemoveBatchEndHandler(int token);
     // Called once when the connection is lost.
@@ -103,6 +103,7 @@ private:
     QSocketNotifier* mNotifier = nullptr;
     bool mWatching = false;
     bool mDrainScheduled = false;
+    bool mDraining = false;
     bool mLost = false;
     bool mRandR = false;
     bool mShm = false;
