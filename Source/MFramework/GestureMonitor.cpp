@@ -73,12 +73,15 @@ struct MonitorState
     QString sequence;
     double waitUntil = 0;
 
-    // The two delayed checks, re-armed by each movement rather than made anew: any movement
-    // voids the checks scheduled before it anyway (the event index changes).
+    // The two delayed checks. Any movement voids the checks scheduled before it (the event index
+    // changes), so each kind has one timer and the index and time of its latest check. The timer
+    // is not moved at every movement: when it fires early it waits on for the rest.
     std::unique_ptr<Platform::ClockTimer> noteTimer;
     std::unique_ptr<Platform::ClockTimer> timeoutTimer;
     uint64_t noteIndex = 0;
     uint64_t timeoutIndex = 0;
+    double noteDue = 0;
+    double timeoutDue = 0;
     uint64_t deferredUpdate = 0;
 };
 
@@ -91,6 +94,29 @@ MonitorState& S()
 double Now()
 {
     return Platform::Clock::Get().EventTime();
+}
+
+void Schedule(Platform::ClockTimer& timer, uint64_t& index, double& due, double delay)
+{
+    MonitorState& s = S();
+    index = s.eventIndex;
+    due = Now() + delay;
+    if (!timer.IsArmed())
+        timer.Arm(delay, -1);
+}
+
+// Whether the latest check of a timer that fired is due now (else it is re-armed for the rest).
+bool CheckIsDue(Platform::ClockTimer& timer, uint64_t index, double due)
+{
+    if (index != S().eventIndex)
+        return false;
+    const double rest = due - Now();
+    if (rest > 0)
+    {
+        timer.Arm(rest, -1);
+        return false;
+    }
+    return true;
 }
 
 double Distance(const QPointF& a, const QPointF& b)
@@ -140,7 +166,7 @@ void CreateTap()
         []
         {
             MonitorState& s = S();
-            if (s.noteIndex != s.eventIndex)
+            if (!CheckIsDue(*s.noteTimer, s.noteIndex, s.noteDue))
                 return;
             QVLog("GestureMonitor", "GestureMonitor delayed note");
             const QPointF start = s.start;
@@ -155,7 +181,7 @@ void CreateTap()
         []
         {
             MonitorState& s = S();
-            if (s.timeoutIndex != s.eventIndex)
+            if (!CheckIsDue(*s.timeoutTimer, s.timeoutIndex, s.timeoutDue))
                 return;
             QVLog("GestureMonitor", "GestureMonitor delayed timeout");
             GestureMonitor::Zap(QStringLiteral("timeout"));
@@ -366,19 +392,9 @@ void HandleMovement(int32_t button, uint32_t modifiers, const QPointF& point)
     }
 
     if (s.state == GestureMonitor::kGotDirection && Distance(s.start, s.previous) > s.settings.minimumDistance)
-    {
-        s.noteIndex = s.eventIndex;
-        s.noteTimer->Arm(s.settings.holdTime, -1);
-    }
-    else
-        s.noteTimer->Disarm();
+        Schedule(*s.noteTimer, s.noteIndex, s.noteDue, s.settings.holdTime);
     if (s.state != GestureMonitor::kWaiting)
-    {
-        s.timeoutIndex = s.eventIndex;
-        s.timeoutTimer->Arm(s.settings.zapTime, -1);
-    }
-    else
-        s.timeoutTimer->Disarm();
+        Schedule(*s.timeoutTimer, s.timeoutIndex, s.timeoutDue, s.settings.zapTime);
 }
 
 void ZapByEvent(const char* reason, bool endMonitoring)
