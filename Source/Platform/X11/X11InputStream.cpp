@@ -4,6 +4,7 @@
 #include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "Platform/Clock.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/Platform.h"
@@ -15,6 +16,9 @@ namespace Platform
 
 namespace
 {
+
+// 250 questions a second at most.
+constexpr double kMinimumQueryInterval = 0.004;
 
 constexpr uint32_t kCarbonCommand = 0x100;
 constexpr uint32_t kCarbonShift = 0x200;
@@ -315,6 +319,22 @@ void X11InputStream::FlushMotion(bool wait)
             DeliverMotion(x, y);
         return;
     }
+    // A mouse reports up to a thousand times a second, and each question costs a round of
+    // system calls on both sides: the location is asked at most every few milliseconds, and the
+    // motions between share the next answer.
+    Clock& clock = Clock::Get();
+    const double now = clock.EventTime();
+    const double rest = mLastQuery + kMinimumQueryInterval - now;
+    if (rest > 0)
+    {
+        mMotionPending = true;
+        if (!mQueryTimer)
+            mQueryTimer = clock.CreateMainTimer([this] { FlushMotion(false); });
+        if (!mQueryTimer->IsArmed())
+            mQueryTimer->Arm(rest, -1);
+        return;
+    }
+    mLastQuery = now;
     // Asked now, answered with a later read of the socket: the thread never waits for the
     // server while the pointer moves. Motions meanwhile wait for the answer and ask again.
     mQuerySequence = xcb_query_pointer(raw, mConnection->Root()).sequence;
@@ -328,6 +348,8 @@ void X11InputStream::DiscardQuery()
         xcb_discard_reply(mConnection->Raw(), mQuerySequence);
     mQueryOutstanding = false;
     mMotionPending = false;
+    // Made again on the clock in force when the pointer is next wanted.
+    mQueryTimer.reset();
 }
 
 void X11InputStream::DeliverMotion(double x, double y)
