@@ -205,7 +205,8 @@ void XcbConnection::ScheduleDrain()
 
 int XcbConnection::AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler)
 {
-    mHandlers.emplace_back(mNextToken, std::move(handler));
+    mHandlers.emplace_back(mNextToken,
+                           std::make_shared<const std::function<void(const xcb_generic_event_t&)>>(std::move(handler)));
     return mNextToken++;
 }
 
@@ -214,9 +215,26 @@ void XcbConnection::RemoveEventHandler(int token)
     std::erase_if(mHandlers, [token](const auto& entry) { return entry.first == token; });
 }
 
+template <typename List, typename... Args> void XcbConnection::CallEach(List& handlers, const Args&... args)
+{
+    // A handler may add or remove handlers, itself included: each is found again by its token,
+    // without copying the list for every event. Handlers added meanwhile wait for the next event.
+    const int last = mNextToken;
+    for (size_t i = 0; i < handlers.size();)
+    {
+        const int token = handlers[i].first;
+        if (token >= last)
+            break;
+        const auto handler = handlers[i].second;
+        (*handler)(args...);
+        while (i < handlers.size() && handlers[i].first <= token)
+            ++i;
+    }
+}
+
 int XcbConnection::AddBatchEndHandler(std::function<void()> handler)
 {
-    mBatchEndHandlers.emplace_back(mNextToken, std::move(handler));
+    mBatchEndHandlers.emplace_back(mNextToken, std::make_shared<const std::function<void()>>(std::move(handler)));
     return mNextToken++;
 }
 
@@ -250,9 +268,7 @@ void XcbConnection::Drain(bool readSocket)
         // a reply they wait for.
         if (mBatchEndHandlers.empty() || (!handledThisRound && round > 0))
             break;
-        const auto handlers = mBatchEndHandlers;
-        for (const auto& [token, handler] : handlers)
-            handler();
+        CallEach(mBatchEndHandlers);
         if (round == 7)
         {
             if (outermost)
@@ -275,10 +291,7 @@ void XcbConnection::Dispatch(xcb_generic_event_t* event)
         Log(kCategory, ErrorText(*reinterpret_cast<xcb_generic_error_t*>(event), "an unchecked request"));
         return;
     }
-    // A handler may add or remove handlers; walk a copy.
-    const auto handlers = mHandlers;
-    for (const auto& [token, handler] : handlers)
-        handler(*event);
+    CallEach(mHandlers, *event);
 }
 
 } // namespace Platform

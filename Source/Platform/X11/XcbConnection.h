@@ -95,6 +95,7 @@ private:
     void AfterReply(xcb_generic_error_t* error, const char* request);
     void ScheduleDrain();
     void Dispatch(xcb_generic_event_t* event);
+    template <typename List, typename... Args> void CallEach(List& handlers, const Args&... args);
     void QueryExtensions();
 
     xcb_connection_t* mConnection = nullptr;
@@ -113,8 +114,9 @@ private:
     uint8_t mRandREventBase = 0;
     uint8_t mXFixesEventBase = 0;
     std::unordered_map<std::string, xcb_atom_t> mAtoms;
-    std::vector<std::pair<int, std::function<void(const xcb_generic_event_t&)>>> mHandlers;
-    std::vector<std::pair<int, std::function<void()>>> mBatchEndHandlers;
+    // Shared, so that a handler held while it runs costs no copy of its captures.
+    std::vector<std::pair<int, std::shared_ptr<const std::function<void(const xcb_generic_event_t&)>>>> mHandlers;
+    std::vector<std::pair<int, std::shared_ptr<const std::function<void()>>>> mBatchEndHandlers;
     int mNextToken = 1;
     std::function<void()> mLostHandler;
 };
