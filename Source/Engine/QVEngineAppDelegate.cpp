@@ -22,6 +22,7 @@
 #include "Utility/Network/Reachability.h"
 #include "MFramework/TesseractDownload.h"
 #include "MFramework/AssistiveDevices.h"
+#include "MFramework/GestureMonitor.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
 #include "MFramework/SystemPowerWatcher.h"
@@ -205,7 +206,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     QVEngineServiceStandIn("HMacroStats", "Start");
     Step("Reachability", "Start");
     Reachability::CheckReachability();
-    QVEngineServiceStandIn("GestureMonitor", "Start");
+    Step("GestureMonitor", "Start");
+    GestureMonitor::Start();
     Step("MacroMarks", "Start");
     MacroMarks::Start();
     QVEngineServiceStandIn("UsageSortOrder", "Start");
@@ -339,7 +341,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     QVEngineServiceStandIn("HMacroStats", "Stop");
     Step("Reachability", "Stop");
     Reachability::Stop();
-    QVEngineServiceStandIn("GestureMonitor", "Stop");
+    Step("GestureMonitor", "Stop");
+    GestureMonitor::Stop();
     Step("AsyncCoallescedWriter", "Stop");
     AsyncCoallescedWriter::applicationWillTerminate();
     QVEngineServiceStandIn("UsageSortOrder", "Stop");

@@ -1,5 +1,8 @@
 #include "Platform/GlobalInputStream.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Platform/Desktop.h"
 #include "Platform/Platform.h"
 #include "Platform/X11/X11Desktop.h"
@@ -25,6 +28,28 @@ std::shared_ptr<GlobalInputStream>& Installed()
 }
 
 int gRetainCount = 0;
+
+std::vector<std::pair<int, GlobalInputStream::Listener>>& Listeners()
+{
+    static std::vector<std::pair<int, GlobalInputStream::Listener>> listeners;
+    return listeners;
+}
+int gNextListenerToken = 1;
+
+bool HasMonitorShape(GlobalInputEvent::Kind kind)
+{
+    switch (kind)
+    {
+    case GlobalInputEvent::Kind::KeyDown:
+    case GlobalInputEvent::Kind::KeyRepeat:
+    case GlobalInputEvent::Kind::KeyUp:
+    case GlobalInputEvent::Kind::ModifiersChanged:
+    case GlobalInputEvent::Kind::MouseDown:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QByteArray UInt32Bytes(uint32_t value)
 {
@@ -58,7 +83,7 @@ EventRef GlobalInputEvent::MakeEvent() const
     case Kind::ModifiersChanged:
         eventKind = kEventRawKeyModifiersChanged;
         break;
-    case Kind::MouseDown:
+    default:
         break;
     }
     event = std::make_shared<Event>(kEventClassKeyboard, eventKind);
@@ -121,9 +146,65 @@ std::shared_ptr<GlobalInputStream> GlobalInputStream::CreateFor(XDesktop& deskto
     return nullptr;
 }
 
+int GlobalInputStream::AddListener(Listener listener)
+{
+    QV_PLATFORM_EXPECT(IsMainThread());
+    const bool first = Listeners().empty();
+    const int token = gNextListenerToken++;
+    Listeners().emplace_back(token, std::move(listener));
+    if (first)
+    {
+        if (gRetainCount > 0)
+            Installed()->PointerInterestChanged();
+        Retain();
+    }
+    return token;
+}
+
+void GlobalInputStream::RemoveListener(int token)
+{
+    QV_PLATFORM_EXPECT(IsMainThread());
+    auto& listeners = Listeners();
+    const auto found =
+        std::find_if(listeners.begin(), listeners.end(), [token](const auto& entry) { return entry.first == token; });
+    if (found == listeners.end())
+        return;
+    listeners.erase(found);
+    if (listeners.empty())
+    {
+        Release();
+        if (gRetainCount > 0)
+            Installed()->PointerInterestChanged();
+    }
+}
+
+bool GlobalInputStream::WantsPointer()
+{
+    return !Listeners().empty();
+}
+
 void GlobalInputStream::Deliver(const GlobalInputEvent& event)
 {
-    EventTarget::EventMonitorTarget()->Post(event.MakeEvent());
+    // By token, not by position: a listener may add or remove listeners (itself included). No
+    // copy of the list: this runs for every pointer movement.
+    auto& listeners = Listeners();
+    if (!listeners.empty())
+    {
+        const int last = gNextListenerToken;
+        for (size_t i = 0; i < listeners.size();)
+        {
+            const int token = listeners[i].first;
+            if (token >= last)
+                break;
+            Listener listener = listeners[i].second;
+            listener(event);
+            // Move past this token wherever it now is.
+            while (i < listeners.size() && listeners[i].first <= token)
+                ++i;
+        }
+    }
+    if (HasMonitorShape(event.kind))
+        EventTarget::EventMonitorTarget()->Post(event.MakeEvent());
 }
 
 bool ScriptedInputStream::Post(const GlobalInputEvent& event)
@@ -149,9 +230,39 @@ bool ScriptedInputStream::ModifiersChanged(uint32_t modifiers)
     return Post({GlobalInputEvent::Kind::ModifiersChanged, 0x7FFF, modifiers, QString(), 0});
 }
 
-bool ScriptedInputStream::MouseDown(uint32_t button)
+bool ScriptedInputStream::MouseDown(uint32_t button, double x, double y)
 {
-    return Post({GlobalInputEvent::Kind::MouseDown, 0x7FFF, 0, QString(), button});
+    return Post({GlobalInputEvent::Kind::MouseDown, 0x7FFF, 0, QString(), button, x, y});
+}
+
+bool ScriptedInputStream::KeyUp(uint32_t keyCode, uint32_t modifiers)
+{
+    return Post({GlobalInputEvent::Kind::KeyUp, keyCode, modifiers, QString(), 0});
+}
+
+bool ScriptedInputStream::MouseUp(uint32_t button, double x, double y)
+{
+    return WantsPointer() && Post({GlobalInputEvent::Kind::MouseUp, 0x7FFF, 0, QString(), button, x, y});
+}
+
+bool ScriptedInputStream::MouseMoved(double x, double y, uint32_t modifiers)
+{
+    return WantsPointer() && Post({GlobalInputEvent::Kind::MouseMoved, 0x7FFF, modifiers, QString(), 0, x, y});
+}
+
+bool ScriptedInputStream::MouseDragged(uint32_t button, double x, double y, uint32_t modifiers)
+{
+    return WantsPointer() &&
+           Post({GlobalInputEvent::Kind::MouseDragged, 0x7FFF, modifiers, QString(), button, x, y});
+}
+
+bool ScriptedInputStream::ScrollWheel(uint32_t axis, int32_t delta)
+{
+    GlobalInputEvent event;
+    event.kind = GlobalInputEvent::Kind::ScrollWheel;
+    event.wheelAxis = axis;
+    event.wheelDelta = delta;
+    return WantsPointer() && Post(event);
 }
 
 } // namespace Platform

@@ -1,7 +1,13 @@
 // Every key and click of the whole session, whichever application has the focus: what the
-// typed-string triggers and the one-use deactivation watch. The stream posts each event into
-// EventTarget::EventMonitorTarget() in the raw-key shape the handlers there expect (class,
-// kind, key code, Carbon modifier mask, the characters the key types on its own).
+// typed-string triggers and the one-use deactivation watch. The stream posts each key event and
+// each button press into EventTarget::EventMonitorTarget() in the raw-key shape the handlers
+// there expect (class, kind, key code, Carbon modifier mask, the characters the key types on its
+// own).
+//
+// Pointer events (movement, drags, button releases, the wheel) are too frequent for that shape:
+// they go only to listeners (AddListener), which see every event as it is, keys included. The
+// pointer is watched only while a listener exists. Nothing is ever held back or changed: the
+// stream only listens.
 //
 // Watching costs the system something (and sees passwords typed anywhere), so the stream runs
 // only while at least one user holds it: Retain starts it, the last Release stops it. Installed
@@ -10,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -44,6 +51,12 @@ struct GlobalInputEvent
         KeyUp,
         ModifiersChanged,
         MouseDown,
+        MouseUp,
+        // No button held.
+        MouseMoved,
+        // A button held: left, else right, else the lowest other one.
+        MouseDragged,
+        ScrollWheel,
     };
     Kind kind = Kind::KeyDown;
     // The virtual key code (0x7FFF for none) and the Carbon modifiers held with it (after the
@@ -52,7 +65,14 @@ struct GlobalInputEvent
     uint32_t modifiers = 0;
     // What the key types by itself, without dead-key composition; may be empty.
     QString characters;
+    // 1 left, 2 right, 3 middle, 4 and up the further buttons; 0 none.
     uint32_t button = 0;
+    // Global, in points, origin at the top-left of the main screen, y downwards.
+    double x = 0;
+    double y = 0;
+    // ScrollWheel: axis 1 vertical, 0 horizontal; delta positive up or left.
+    uint32_t wheelAxis = 0;
+    int32_t wheelDelta = 0;
 
     // The event in the shape that handlers on the monitor target read.
     EventRef MakeEvent() const;
@@ -73,9 +93,22 @@ public:
     static void Install(std::shared_ptr<GlobalInputStream> stream);
     static std::shared_ptr<GlobalInputStream> CreateFor(XDesktop& desktop);
 
+    // Main thread. Listeners see every event, the pointer's included; the first one retains the
+    // stream and has it watch the pointer, the last one removed releases it. A listener may add
+    // or remove listeners while it runs.
+    using Listener = std::function<void(const GlobalInputEvent&)>;
+    static int AddListener(Listener listener);
+    static void RemoveListener(int token);
+    static bool WantsPointer();
+
+    // Whether this stream reports pointer movement at all.
+    virtual bool SupportsPointer() const { return false; }
+
 protected:
     virtual void StartWatching() = 0;
     virtual void StopWatching() = 0;
+    // The pointer became wanted or unwanted while watching.
+    virtual void PointerInterestChanged() {}
     // Posts the event to the monitor target (main thread).
     static void Deliver(const GlobalInputEvent& event);
 };
@@ -90,8 +123,15 @@ public:
     bool KeyDown(uint32_t keyCode, uint32_t modifiers = 0, const QString& characters = QString());
     bool KeyRepeat(uint32_t keyCode, uint32_t modifiers = 0);
     bool ModifiersChanged(uint32_t modifiers);
-    bool MouseDown(uint32_t button = 1);
+    bool MouseDown(uint32_t button = 1, double x = 0, double y = 0);
+    bool KeyUp(uint32_t keyCode, uint32_t modifiers = 0);
+    // Pointer events reach listeners only while the pointer is wanted.
+    bool MouseUp(uint32_t button, double x, double y);
+    bool MouseMoved(double x, double y, uint32_t modifiers = 0);
+    bool MouseDragged(uint32_t button, double x, double y, uint32_t modifiers = 0);
+    bool ScrollWheel(uint32_t axis, int32_t delta);
     bool Watching() const { return mWatching; }
+    bool SupportsPointer() const override { return true; }
 
 protected:
     void StartWatching() override { mWatching = true; }

@@ -32,6 +32,8 @@
 #include "Triggers/TDraggedFileTriggerManager.h"
 #include "Triggers/TFolderTrigger.h"
 #include "Triggers/TFolderTriggerManager.h"
+#include "Triggers/TGestureTrigger.h"
+#include "Triggers/TGestureTriggerManager.h"
 #include "Triggers/TGroupStatusMenuTrigger.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "Triggers/THIDTrigger.h"

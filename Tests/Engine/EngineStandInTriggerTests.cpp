@@ -22,7 +22,7 @@ TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
 
     // The types' titles, less their word "Trigger".
     const char* const unavailable[] = {
-        "Focused Window", "Gesture",
+        "Focused Window",
     };
     const QStringList lines = TestSupport::LogLines();
     for (const char* type : unavailable)

@@ -18,6 +18,7 @@
 #include "Triggers/TRemoteTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TStatusMenuTriggerManager.h"
+#include "Triggers/TGestureTriggerManager.h"
 #include "Triggers/THIDTriggerManager.h"
 #include "Triggers/TMIDITriggerManager.h"
 #include "Triggers/TSubroutineTriggerManager.h"
@@ -107,6 +108,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return remote->GetRegisteredTriggers().Contains(serial);
     if (auto* application = dynamic_cast<TApplicationTriggerManager*>(manager))
         return application->IsRegistered(serial);
+    if (dynamic_cast<TGestureTriggerManager*>(manager))
+        return TGestureTriggerManager::IsRegistered(*static_cast<TGestureTrigger*>(trigger));
     if (dynamic_cast<THIDTriggerManager*>(manager))
         return THIDTriggerManager::IsRegistered(*static_cast<THIDTrigger*>(trigger));
     if (auto* midi = dynamic_cast<TMIDITriggerManager*>(manager))

@@ -1,8 +1,10 @@
 #include "Platform/X11/X11InputStream.h"
 
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "Platform/Clock.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/Platform.h"
@@ -14,6 +16,9 @@ namespace Platform
 
 namespace
 {
+
+// 250 questions a second at most.
+constexpr double kMinimumQueryInterval = 0.004;
 
 constexpr uint32_t kCarbonCommand = 0x100;
 constexpr uint32_t kCarbonShift = 0x200;
@@ -59,6 +64,12 @@ QVResult<std::shared_ptr<X11InputStream>> X11InputStream::Open(const QString& di
             if (auto self = weak.lock())
                 self->HandleEvent(event);
         });
+    stream->mBatchToken = stream->mConnection->AddBatchEndHandler(
+        [weak]
+        {
+            if (auto self = weak.lock())
+                self->FlushMotion(false);
+        });
     return stream;
 }
 
@@ -67,6 +78,7 @@ X11InputStream::~X11InputStream()
     if (mConnection)
     {
         mConnection->RemoveEventHandler(mHandlerToken);
+        mConnection->RemoveBatchEndHandler(mBatchToken);
         if (mWatching && !mConnection->IsLost())
             Select(false);
     }
@@ -82,7 +94,10 @@ void X11InputStream::Select(bool watch)
         uint32_t mask;
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
            watch ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
-                            XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)
+                            XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                            (WantsPointer() ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+                                                  XCB_INPUT_XI_EVENT_MASK_RAW_MOTION
+                                            : 0))
                  : 0u};
     mConnection->Check(
         xcb_input_xi_select_events_checked(mConnection->Raw(), mConnection->Root(), 1, &mask.header),
@@ -97,11 +112,23 @@ void X11InputStream::StartWatching()
     Select(true);
 }
 
+void X11InputStream::PointerInterestChanged()
+{
+    if (!mWatching || mConnection->IsLost())
+        return;
+    // Buttons held now are not seen going up once releases are no longer selected.
+    mHeldButtons = 0;
+    DiscardQuery();
+    Select(true);
+}
+
 void X11InputStream::StopWatching()
 {
     if (!mWatching)
         return;
     mWatching = false;
+    mHeldButtons = 0;
+    DiscardQuery();
     if (!mConnection->IsLost())
         Select(false);
     // Keys held now are not seen going up: start afresh next time.
@@ -167,30 +194,189 @@ void X11InputStream::HandleEvent(const xcb_generic_event_t& event)
         return;
     switch (generic.event_type)
     {
+    case XCB_INPUT_RAW_MOTION:
+        mMotionPending = true;
+        break;
     case XCB_INPUT_RAW_KEY_PRESS:
     case XCB_INPUT_RAW_KEY_RELEASE:
     {
+        FlushMotion(true);
         const auto& key = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
         HandleKey(key.detail, generic.event_type == XCB_INPUT_RAW_KEY_PRESS,
                   (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
         break;
     }
     case XCB_INPUT_RAW_BUTTON_PRESS:
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
     {
+        FlushMotion(true);
         const auto& button = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
-        // 4 to 7 are the wheel.
-        if (button.detail >= 4 && button.detail <= 7)
-            break;
-        GlobalInputEvent click;
-        click.kind = GlobalInputEvent::Kind::MouseDown;
-        click.button = button.detail;
-        click.modifiers = CarbonModifiers();
-        Deliver(click);
+        HandleButton(button.detail, generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
         break;
     }
     default:
         break;
     }
+}
+
+uint32_t X11InputStream::ButtonNumber(uint32_t xButton)
+{
+    switch (xButton)
+    {
+    case 1:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return 0;
+    default:
+        // 8 and 9 (back, forward) are the fourth and fifth buttons, and so on.
+        return xButton >= 8 ? xButton - 4 : 0;
+    }
+}
+
+bool X11InputStream::QueryLocation(double& x, double& y)
+{
+    auto pointer = mConnection->Reply(xcb_query_pointer_reply,
+                                      xcb_query_pointer(mConnection->Raw(), mConnection->Root()), "QueryPointer");
+    if (!pointer)
+        return false;
+    x = pointer->root_x;
+    y = pointer->root_y;
+    return true;
+}
+
+void X11InputStream::HandleButton(uint32_t xButton, bool press)
+{
+    GlobalInputEvent out;
+    if (xButton >= 4 && xButton <= 7)
+    {
+        // The wheel: one step per press; its releases say nothing.
+        if (!press)
+            return;
+        out.kind = GlobalInputEvent::Kind::ScrollWheel;
+        out.wheelAxis = xButton <= 5 ? 1 : 0;
+        out.wheelDelta = (xButton == 4 || xButton == 6) ? 1 : -1;
+        out.modifiers = CarbonModifiers();
+        Deliver(out);
+        return;
+    }
+    const uint32_t number = ButtonNumber(xButton);
+    if (number == 0)
+        return;
+    if (xButton < 64)
+    {
+        if (press)
+            mHeldButtons |= uint64_t(1) << xButton;
+        else
+            mHeldButtons &= ~(uint64_t(1) << xButton);
+    }
+    // Only the pointer's listeners want releases and locations.
+    if (!press && !WantsPointer())
+        return;
+    out.kind = press ? GlobalInputEvent::Kind::MouseDown : GlobalInputEvent::Kind::MouseUp;
+    out.button = number;
+    out.modifiers = CarbonModifiers();
+    if (WantsPointer())
+        QueryLocation(out.x, out.y);
+    Deliver(out);
+}
+
+void X11InputStream::FlushMotion(bool wait)
+{
+    xcb_connection_t* raw = mConnection->Raw();
+    if (mQueryOutstanding)
+    {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (wait)
+            reply = xcb_query_pointer_reply(raw, xcb_query_pointer_cookie_t{mQuerySequence}, &error);
+        else if (!xcb_poll_for_reply(raw, mQuerySequence, &reply, &error))
+            return;
+        mQueryOutstanding = false;
+        std::free(error);
+        if (reply)
+        {
+            const auto* pointer = static_cast<const xcb_query_pointer_reply_t*>(reply);
+            DeliverMotion(pointer->root_x, pointer->root_y);
+            std::free(reply);
+        }
+    }
+    if (!mMotionPending)
+        return;
+    mMotionPending = false;
+    if (!mWatching || !WantsPointer())
+        return;
+    if (wait)
+    {
+        double x = 0, y = 0;
+        if (QueryLocation(x, y))
+            DeliverMotion(x, y);
+        return;
+    }
+    // A mouse reports up to a thousand times a second, and each question costs a round of
+    // system calls on both sides: the location is asked at most every few milliseconds, and the
+    // motions between share the next answer.
+    Clock& clock = Clock::Get();
+    const double now = clock.EventTime();
+    const double rest = mLastQuery + kMinimumQueryInterval - now;
+    if (rest > 0)
+    {
+        mMotionPending = true;
+        if (!mQueryTimer)
+            mQueryTimer = clock.CreateMainTimer([this] { FlushMotion(false); });
+        if (!mQueryTimer->IsArmed())
+            mQueryTimer->Arm(rest, -1);
+        return;
+    }
+    mLastQuery = now;
+    // Asked now, answered with a later read of the socket: the thread never waits for the
+    // server while the pointer moves. Motions meanwhile wait for the answer and ask again.
+    mQuerySequence = xcb_query_pointer(raw, mConnection->Root()).sequence;
+    mQueryOutstanding = true;
+    mConnection->Flush();
+}
+
+void X11InputStream::DiscardQuery()
+{
+    if (mQueryOutstanding && !mConnection->IsLost())
+        xcb_discard_reply(mConnection->Raw(), mQuerySequence);
+    mQueryOutstanding = false;
+    mMotionPending = false;
+    // Made again on the clock in force when the pointer is next wanted.
+    mQueryTimer.reset();
+}
+
+void X11InputStream::DeliverMotion(double x, double y)
+{
+    GlobalInputEvent out;
+    out.x = x;
+    out.y = y;
+    // The left or right button makes a drag of that button, as on other systems; otherwise the
+    // lowest other button held.
+    out.kind = GlobalInputEvent::Kind::MouseMoved;
+    uint32_t button = 0;
+    if (mHeldButtons & (uint64_t(1) << 1))
+        button = 1;
+    else if (mHeldButtons & (uint64_t(1) << 3))
+        button = 2;
+    else
+        for (uint32_t xButton = 2; xButton < 64 && button == 0; ++xButton)
+            if (mHeldButtons & (uint64_t(1) << xButton))
+                button = ButtonNumber(xButton);
+    if (button != 0)
+    {
+        out.kind = GlobalInputEvent::Kind::MouseDragged;
+        out.button = button;
+    }
+    EnsureState();
+    out.modifiers = CarbonModifiers();
+    Deliver(out);
 }
 
 void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat)

@@ -190,7 +190,8 @@ void XcbConnection::AfterReply(xcb_generic_error_t* error, const char* request)
 
 void XcbConnection::ScheduleDrain()
 {
-    if (!mWatching || mDrainScheduled)
+    // A drain in progress reads the queue again before it returns.
+    if (!mWatching || mDrainScheduled || mDraining)
         return;
     mDrainScheduled = true;
     QMetaObject::invokeMethod(
@@ -204,7 +205,8 @@ void XcbConnection::ScheduleDrain()
 
 int XcbConnection::AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler)
 {
-    mHandlers.emplace_back(mNextToken, std::move(handler));
+    mHandlers.emplace_back(mNextToken,
+                           std::make_shared<const std::function<void(const xcb_generic_event_t&)>>(std::move(handler)));
     return mNextToken++;
 }
 
@@ -213,15 +215,72 @@ void XcbConnection::RemoveEventHandler(int token)
     std::erase_if(mHandlers, [token](const auto& entry) { return entry.first == token; });
 }
 
+template <typename List, typename... Args> void XcbConnection::CallEach(List& handlers, const Args&... args)
+{
+    // A handler may add or remove handlers, itself included: each is found again by its token,
+    // without copying the list for every event. Handlers added meanwhile wait for the next event.
+    const int last = mNextToken;
+    for (size_t i = 0; i < handlers.size();)
+    {
+        const int token = handlers[i].first;
+        if (token >= last)
+            break;
+        const auto handler = handlers[i].second;
+        (*handler)(args...);
+        while (i < handlers.size() && handlers[i].first <= token)
+            ++i;
+    }
+}
+
+int XcbConnection::AddBatchEndHandler(std::function<void()> handler)
+{
+    mBatchEndHandlers.emplace_back(mNextToken, std::make_shared<const std::function<void()>>(std::move(handler)));
+    return mNextToken++;
+}
+
+void XcbConnection::RemoveBatchEndHandler(int token)
+{
+    std::erase_if(mBatchEndHandlers, [token](const auto& entry) { return entry.first == token; });
+}
+
 void XcbConnection::Drain(bool readSocket)
 {
     if (IsLost())
         return;
-    while (xcb_generic_event_t* event = readSocket ? xcb_poll_for_event(mConnection) : xcb_poll_for_queued_event(mConnection))
+    const bool outermost = !mDraining;
+    mDraining = true;
+    // Replies waited for by the handlers (a click asks where the pointer is) read the events that
+    // came meanwhile into the queue: they are handled here, as further batches, rather than by a
+    // drain scheduled on the event loop. A few rounds at most, so that a stream of events cannot
+    // hold the loop.
+    for (int round = 0;; ++round)
     {
-        Dispatch(event);
-        std::free(event);
+        bool handledThisRound = false;
+        while (xcb_generic_event_t* event =
+                   readSocket ? xcb_poll_for_event(mConnection) : xcb_poll_for_queued_event(mConnection))
+        {
+            handledThisRound = true;
+            Dispatch(event);
+            std::free(event);
+        }
+        readSocket = false;
+        // The first round ends with the handlers even without events: what was read may have been
+        // a reply they wait for.
+        if (mBatchEndHandlers.empty() || (!handledThisRound && round > 0))
+            break;
+        CallEach(mBatchEndHandlers);
+        if (round == 7)
+        {
+            if (outermost)
+            {
+                mDraining = false;
+                ScheduleDrain();
+            }
+            break;
+        }
     }
+    if (outermost)
+        mDraining = false;
     IsLost();
 }
 
@@ -232,10 +291,7 @@ void XcbConnection::Dispatch(xcb_generic_event_t* event)
         Log(kCategory, ErrorText(*reinterpret_cast<xcb_generic_error_t*>(event), "an unchecked request"));
         return;
     }
-    // A handler may add or remove handlers; walk a copy.
-    const auto handlers = mHandlers;
-    for (const auto& [token, handler] : handlers)
-        handler(*event);
+    CallEach(mHandlers, *event);
 }
 
 } // namespace Platform

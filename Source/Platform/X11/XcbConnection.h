@@ -79,6 +79,10 @@ public:
     // Handlers see every event (errors of unchecked requests are logged, not passed on).
     int AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
     void RemoveEventHandler(int token);
+    // Called after each drain: the end of a batch, for handlers that gather what a batch brings
+    // and act once, or that look for a reply they did not wait for.
+    int AddBatchEndHandler(std::function<void()> handler);
+    void RemoveBatchEndHandler(int token);
     // Called once when the connection is lost.
     void SetLostHandler(std::function<void()> handler) { mLostHandler = std::move(handler); }
 
@@ -91,6 +95,7 @@ private:
     void AfterReply(xcb_generic_error_t* error, const char* request);
     void ScheduleDrain();
     void Dispatch(xcb_generic_event_t* event);
+    template <typename List, typename... Args> void CallEach(List& handlers, const Args&... args);
     void QueryExtensions();
 
     xcb_connection_t* mConnection = nullptr;
@@ -99,6 +104,7 @@ private:
     QSocketNotifier* mNotifier = nullptr;
     bool mWatching = false;
     bool mDrainScheduled = false;
+    bool mDraining = false;
     bool mLost = false;
     bool mRandR = false;
     bool mShm = false;
@@ -108,7 +114,9 @@ private:
     uint8_t mRandREventBase = 0;
     uint8_t mXFixesEventBase = 0;
     std::unordered_map<std::string, xcb_atom_t> mAtoms;
-    std::vector<std::pair<int, std::function<void(const xcb_generic_event_t&)>>> mHandlers;
+    // Shared, so that a handler held while it runs costs no copy of its captures.
+    std::vector<std::pair<int, std::shared_ptr<const std::function<void(const xcb_generic_event_t&)>>>> mHandlers;
+    std::vector<std::pair<int, std::shared_ptr<const std::function<void()>>>> mBatchEndHandlers;
     int mNextToken = 1;
     std::function<void()> mLostHandler;
 };

@@ -28,7 +28,7 @@ UNAVAILABLE = [
     trigger("Volume", VolumeName="Backup", FireType="Mounts"),
     trigger("USBDevice", DeviceName="Keyboard", FireType="Attached", VendorID=1452, ProductID=591),
     trigger("FocussedWindow", FocusedWindowType="Changes", Application={"Name": "Editor"}),
-    trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
+    trigger("Gesture", Gesture="↑→", Requirement="UseModifiers", Modifiers=2048),
     trigger("Remote", Name="Office", UID="D2B4C1E0-0000-4000-8000-000000000001"),
     trigger("Display", DisplayCount=2, FireType="Connects"),
     trigger("Power", PowerType="OnBattery", Level=20.5, Since=datetime.datetime(2024, 3, 1, 8, 0)),

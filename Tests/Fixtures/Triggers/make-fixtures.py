@@ -47,7 +47,7 @@ TRIGGERS = [
     trigger("Folder", Interest={"Path": "~/Downloads/Incoming", "UID2": "5C1D7E2A-9B3F-4E60-8A71-0D2C3B4A5F61",
                                 "Observe": "Both", "ObserveWhen": "WaitCompletion"}),
     trigger("ClipboardFilter"),
-    trigger("Gesture", Gesture="UpThenRight", Modifiers=2048),
+    trigger("Gesture", Gesture="↑→", Requirement="UseModifiers", Modifiers=2048),
     trigger("Remote", Name="Office-Mac-Trigger", Shared=False),
     trigger("AudioOutputDevice"),
     trigger("Idle", Idle=10, AndAfter=True),

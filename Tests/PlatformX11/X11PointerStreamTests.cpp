@@ -1,0 +1,127 @@
+// The session's pointer on a private X server, as the gesture monitor hears it: XTest motion and
+// buttons from another client arrive as movements and drags at the pointer's location, with the
+// buttons numbered as the system counts them and the wheel as scrolling; nothing of the pointer
+// is selected while no listener wants it.
+#include <gtest/gtest.h>
+
+#include <xcb/xtest.h>
+
+#include "Platform/GlobalInputStream.h"
+#include "Platform/X11/X11InputStream.h"
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+#include "X11TestClient.h"
+
+using Platform::GlobalInputEvent;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+TEST(X11PointerStream, ButtonNumbers)
+{
+    const std::pair<uint32_t, uint32_t> table[] = {{1, 1}, {3, 2}, {2, 3}, {4, 0}, {5, 0},  {6, 0},
+                                                   {7, 0}, {8, 4}, {9, 5}, {10, 6}, {12, 8}, {0, 0}};
+    for (const auto& [x, number] : table)
+        EXPECT_EQ(Platform::X11InputStream::ButtonNumber(x), number) << "X button " << x;
+}
+
+struct Seen
+{
+    GlobalInputEvent::Kind kind;
+    uint32_t button;
+    double x, y;
+};
+
+void Motion(X11TestClient& client, int x, int y)
+{
+    xcb_test_fake_input(client.Raw(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.Root(), int16_t(x), int16_t(y), 0);
+    client.Sync();
+}
+
+void Button(X11TestClient& client, uint8_t button, bool press)
+{
+    xcb_test_fake_input(client.Raw(), press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME,
+                        XCB_NONE, 0, 0, 0);
+    client.Sync();
+}
+
+TEST(X11PointerStream, XTestPointerArrivesAsMovesDragsAndScrolls)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto stream = Platform::X11InputStream::Open(display);
+    ASSERT_TRUE(stream.ok()) << stream.error().toStdString();
+    Platform::GlobalInputStream::Install(*stream);
+    std::vector<Seen> seen;
+    std::vector<GlobalInputEvent> scrolls;
+    const int token = Platform::GlobalInputStream::AddListener(
+        [&](const GlobalInputEvent& event)
+        {
+            if (event.kind == GlobalInputEvent::Kind::ScrollWheel)
+                scrolls.push_back(event);
+            else if (event.kind != GlobalInputEvent::Kind::KeyDown && event.kind != GlobalInputEvent::Kind::KeyUp)
+                seen.push_back({event.kind, event.button, event.x, event.y});
+        });
+    ASSERT_TRUE(Platform::GlobalInputStream::IsWatching());
+
+    X11TestClient pointer(display);
+    ASSERT_TRUE(pointer.Ok());
+    // The last event seen becomes this one.
+    auto waitFor = [&](GlobalInputEvent::Kind kind, double x, double y, uint32_t button)
+    {
+        return RunMainLoopUntil(
+            [&]
+            {
+                return !seen.empty() && seen.back().kind == kind && seen.back().x == x && seen.back().y == y &&
+                       seen.back().button == button;
+            },
+            10);
+    };
+    Motion(pointer, 120, 80);
+    ASSERT_TRUE(waitFor(GlobalInputEvent::Kind::MouseMoved, 120, 80, 0));
+
+    Button(pointer, 2, true);
+    ASSERT_TRUE(waitFor(GlobalInputEvent::Kind::MouseDown, 120, 80, 3));
+    Motion(pointer, 300, 90);
+    ASSERT_TRUE(waitFor(GlobalInputEvent::Kind::MouseDragged, 300, 90, 3));
+    // The left button wins a drag with both held.
+    Button(pointer, 1, true);
+    Motion(pointer, 310, 95);
+    ASSERT_TRUE(waitFor(GlobalInputEvent::Kind::MouseDragged, 310, 95, 1));
+    Button(pointer, 1, false);
+    Button(pointer, 2, false);
+    ASSERT_TRUE(waitFor(GlobalInputEvent::Kind::MouseUp, 310, 95, 3));
+    Button(pointer, 8, true);
+    Button(pointer, 8, false);
+    ASSERT_TRUE(waitFor(GlobalInputEvent::Kind::MouseUp, 310, 95, 4));
+
+    Button(pointer, 5, true);
+    Button(pointer, 5, false);
+    Button(pointer, 6, true);
+    Button(pointer, 6, false);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return scrolls.size() == 2; }, 10));
+    EXPECT_EQ(scrolls[0].wheelAxis, 1u);
+    EXPECT_EQ(scrolls[0].wheelDelta, -1);
+    EXPECT_EQ(scrolls[1].wheelAxis, 0u);
+    EXPECT_EQ(scrolls[1].wheelDelta, 1);
+
+    // Without a listener the pointer is no longer selected: a later listener sees nothing of
+    // what moved meanwhile, and the key watch goes on.
+    Platform::GlobalInputStream::Retain();
+    Platform::GlobalInputStream::RemoveListener(token);
+    EXPECT_FALSE(Platform::GlobalInputStream::WantsPointer());
+    EXPECT_TRUE(Platform::GlobalInputStream::IsWatching());
+    seen.clear();
+    Motion(pointer, 50, 50);
+    const int again = Platform::GlobalInputStream::AddListener(
+        [&](const GlobalInputEvent& event) { seen.push_back({event.kind, event.button, event.x, event.y}); });
+    Motion(pointer, 60, 70);
+    ASSERT_TRUE(waitFor(GlobalInputEvent::Kind::MouseMoved, 60, 70, 0));
+    EXPECT_EQ(seen.size(), 1u);
+    Platform::GlobalInputStream::RemoveListener(again);
+    Platform::GlobalInputStream::Release();
+    EXPECT_FALSE(Platform::GlobalInputStream::IsWatching());
+    Platform::GlobalInputStream::Install(nullptr);
+}
+
+} // namespace
