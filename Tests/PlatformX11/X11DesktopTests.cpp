@@ -247,7 +247,7 @@ TEST(X11Desktop, ActiveWindowAndOrderOfUse)
             if (++checks % 50 == 0)
                 client.Activate(windows[step.activate]);
             return false;
-        }));
+        })) << ::testing::PrintToString(runningOrder()) << " expected " << ::testing::PrintToString(step.expected);
         // The manager raises the window after it has made it active.
         std::vector<DesktopWindow> list;
         EXPECT_TRUE(RunMainLoopUntil([&] {
