@@ -288,6 +288,8 @@ TEST_F(SimulatedListTest, SwitchHideAndQuitActOnTheRunningApplication)
               (std::vector<QString>{QStringLiteral("activate Editor (%1) all windows").arg(editor),
                                     QStringLiteral("front Editor (%1)").arg(editor),
                                     QStringLiteral("hide Editor (%1)").arg(editor),
+                                    // hiding the front application hands the front on
+                                    QStringLiteral("front Files (%1)").arg(mFiles),
                                     QStringLiteral("unhide Editor (%1)").arg(editor),
                                     QStringLiteral("quit Editor (%1)").arg(editor)}));
     Settle();
