@@ -81,15 +81,21 @@ void PSSwitcherApplicationList::SendMessagesToApps()
     for (const Entry& entry : mEntries)
     {
         const QString name = entry.identifier.GetName();
+        // The entry's own process is told: several applications may share one program file,
+        // which a look-up by the identifier could confuse.
         if (entry.quit)
         {
             QVLog("Activate", "SendMessagesToApps Quit %@", name);
-            entry.identifier.Quit(entry.running && entry.launch);
+            if (entry.running && entry.launch)
+                entry.identifier.Quit(true);
+            else if (entry.running)
+                entry.running->sendQuitAppleEvent();
         }
         else if (entry.forceQuit)
         {
             QVLog("Activate", "SendMessagesToApps ForceQuit %@", name);
-            entry.identifier.ForceQuit(false);
+            if (entry.running)
+                entry.running->forceTerminate();
         }
         else if (entry.launch)
         {
