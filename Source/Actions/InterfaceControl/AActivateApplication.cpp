@@ -1,5 +1,6 @@
 #include "Actions/InterfaceControl/AActivateApplication.h"
 
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XRunningApplicationsList.h"
 
@@ -60,6 +61,11 @@ void AActivateApplication::LoadOtherKeys(const QVariantMap& dictionary)
     if (found == dictionary.constEnd())
         QVThrow(QStringLiteral("app"));
     mApplication.LoadFromPropertyList(*found);
+}
+
+QString AActivateApplication::InternalGetActionDescriptionString() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("qvActivateApplicationTitleFormat")), mApplication.GetName());
 }
 
 float AActivateApplication::DoAction()

@@ -24,6 +24,7 @@ class AActivateApplication : public HActionOf<AActivateApplication, HActionType:
 public:
     AActivateApplication() = default;
 
+    QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
     bool IsActionCompleted() override;
     bool CanBeInstigatedByClickAction() const override { return true; }

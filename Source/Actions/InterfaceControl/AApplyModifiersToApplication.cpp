@@ -44,6 +44,12 @@ void AApplyModifiersToApplication::LoadOtherKeys(const QVariantMap& dictionary)
     mApplication.LoadFromPropertyList(*found);
 }
 
+QString AApplyModifiersToApplication::InternalGetActionDescriptionString() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("qvApplyModifiersToApplicationitleFormat")), mModifiers,
+                    mApplication.GetName());
+}
+
 float AApplyModifiersToApplication::DoAction()
 {
     mResult = kApplyModifiersActivate;

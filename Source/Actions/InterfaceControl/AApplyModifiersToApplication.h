@@ -16,6 +16,7 @@ class AApplyModifiersToApplication
 public:
     AApplyModifiersToApplication() = default;
 
+    QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
     bool IsActionCompleted() override;
     XIcon GetActionDescriptionXIcon() const override { return mApplication.GetXIcon(); }

@@ -1,5 +1,6 @@
 #include "Actions/InterfaceControl/AHideSpecificApplication.h"
 
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -30,6 +31,11 @@ void AHideSpecificApplication::LoadOtherKeys(const QVariantMap& dictionary)
     if (found == dictionary.constEnd())
         QVThrow(QStringLiteral("app"));
     mApplication.LoadFromPropertyList(*found);
+}
+
+QString AHideSpecificApplication::InternalGetActionDescriptionString() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("qvHideSpecificAppTitleFormat")), mApplication.GetName());
 }
 
 float AHideSpecificApplication::DoAction()

@@ -10,6 +10,7 @@ class AHideSpecificApplication : public HActionOf<AHideSpecificApplication, HAct
 public:
     AHideSpecificApplication() = default;
 
+    QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
     bool MacroUseGetActionDescriptionStringForTitle() const override { return true; }
 

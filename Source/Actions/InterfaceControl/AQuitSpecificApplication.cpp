@@ -77,6 +77,29 @@ void AQuitSpecificApplication::StopObservingRelaunch()
     mToken.AbandonToken();
 }
 
+QString AQuitSpecificApplication::GetActionTitle() const
+{
+    if (mTarget.GetKind() == kApplicationTargetFront)
+        return qvr::localized(QStringLiteral("hkQuitCurrentApp"));
+    return QVFormat(qvr::localized(QStringLiteral("qvQuitSpecificAppTitleFormat")), mTarget.GetDisplayName());
+}
+
+QString AQuitSpecificApplication::GetNewActionTitle() const
+{
+    return qvr::localized(QStringLiteral("hkQuitSpecificApp"));
+}
+
+QString AQuitSpecificApplication::InternalGetActionDescriptionString() const
+{
+    static const char* const kFormats[] = {
+        "kQuitSpecificActionType_QuitFormat", "kQuitSpecificActionType_QuitRelaunchFormat",
+        "kQuitSpecificActionType_ForceQuitFormat", "kQuitSpecificActionType_ForceQuitRelaunchFormat"};
+    const QString target = mTarget.GetKind() == kApplicationTargetFront
+                               ? qvr::localized(QStringLiteral("kQuitSpecificTargetFrontApplication"))
+                               : mTarget.GetDisplayName();
+    return QVFormat(qvr::localized(QString::fromLatin1(kFormats[mQuitKind])), target);
+}
+
 float AQuitSpecificApplication::DoAction()
 {
     mQuitApplication = mTarget.GetCurrentlyTargetedApplication();

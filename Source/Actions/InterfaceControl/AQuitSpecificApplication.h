@@ -28,6 +28,9 @@ public:
     AQuitSpecificApplication() = default;
     ~AQuitSpecificApplication() override;
 
+    QString GetActionTitle() const override;
+    QString GetNewActionTitle() const override;
+    QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;

@@ -1,5 +1,6 @@
 #include "Actions/InterfaceControl/AShowSpecificApplication.h"
 
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -30,6 +31,11 @@ void AShowSpecificApplication::LoadOtherKeys(const QVariantMap& dictionary)
     if (found == dictionary.constEnd())
         QVThrow(QStringLiteral("app"));
     mApplication.LoadFromPropertyList(*found);
+}
+
+QString AShowSpecificApplication::InternalGetActionDescriptionString() const
+{
+    return QVFormat(qvr::localized(QStringLiteral("qvShowSpecificAppTitleFormat")), mApplication.GetName());
 }
 
 float AShowSpecificApplication::DoAction()

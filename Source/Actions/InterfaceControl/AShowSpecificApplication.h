@@ -10,6 +10,7 @@ class AShowSpecificApplication : public HActionOf<AShowSpecificApplication, HAct
 public:
     AShowSpecificApplication() = default;
 
+    QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
     bool MacroUseGetActionDescriptionStringForTitle() const override { return true; }
 
