@@ -249,10 +249,10 @@ bool XDesktop::IsProcessRunning(qint64 processIdentifier)
 
 QVResult<void> XDesktop::LaunchApplication(const QString& path)
 {
-    return OpenWithApplication(path, {});
+    return LaunchApplication(path, {});
 }
 
-QVResult<void> XDesktop::OpenWithApplication(const QString& path, const QStringList& items)
+QVResult<void> XDesktop::LaunchApplication(const QString& path, const QStringList& items)
 {
     QList<QStringList> commands{QStringList{path} + items};
     if (path.endsWith(QLatin1String(".desktop")))

@@ -64,7 +64,7 @@ float AApplyModifiersToApplication::DoAction()
     if (text.startsWith(u'/') && QFileInfo::exists(text))
     {
         const QString applicationPath = mApplication.GetPath().value_or(QString());
-        if (auto opened = Platform::XDesktop::Current().OpenWithApplication(applicationPath, {text}); !opened)
+        if (auto opened = Platform::XDesktop::Current().LaunchApplication(applicationPath, {text}); !opened)
         {
             QVLog("always", "Apply Modifiers open %@: %@", text, opened.error());
             ThisActionFailed(QVFormat(qvr::localized(QStringLiteral("qvApplyModifiersFailedPathApp")), text,

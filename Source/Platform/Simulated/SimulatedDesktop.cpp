@@ -190,7 +190,7 @@ QVResult<void> SimulatedDesktop::LaunchApplication(const QString& path)
     return {};
 }
 
-QVResult<void> SimulatedDesktop::OpenWithApplication(const QString& path, const QStringList& items)
+QVResult<void> SimulatedDesktop::LaunchApplication(const QString& path, const QStringList& items)
 {
     qint64 running = 0;
     {

@@ -26,7 +26,7 @@ public:
     bool IsProcessRunning(qint64 processIdentifier) override;
     QVResult<void> LaunchApplication(const QString& path) override;
     // Logs "open <items> with <file name>", then brings the application forward or launches it.
-    QVResult<void> OpenWithApplication(const QString& path, const QStringList& items) override;
+    QVResult<void> LaunchApplication(const QString& path, const QStringList& items) override;
     // Called after every launch, quit and change of front application.
     void SetApplicationsChangedHandler(std::function<void()> handler) override;
     bool SetDisplayChangedHandler(std::function<void(uint32_t flags)> handler) override;
