@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include "Actions/ActionTestSupport.h"
 #include "Actions/ExecutorFixture.h"
@@ -18,6 +19,7 @@
 #include "MFramework/PSSwitcherApplicationList.h"
 #include "MFramework/QVExcludedApplications.h"
 #include "MFramework/XApplicationList.h"
+#include "Platform/Folders.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -294,6 +296,9 @@ TEST_F(ApplicationActionRun, ApplyModifiersChoosesByGlyphsOrOpensAnExistingFile)
         {QDir::homePath() + QStringLiteral("/nothing-here"), kApplyModifiersActivate,
          QStringLiteral("activate Notes (%1) all windows").arg(mNotes)},
         {document, kApplyModifiersActivate, QStringLiteral("open %1 with notes").arg(document)},
+        // No information window and (here) no folder handler to wait for: done at once.
+        {QStringLiteral("⌥⌘"), kApplyModifiersGetInfo, QString()},
+        {QStringLiteral("⌘"), kApplyModifiersReveal, QString()},
         {QStringLiteral("⌃⇧⌘"), kApplyModifiersQuit, QStringLiteral("quit Notes (%1)").arg(mNotes)},
     };
     for (const auto& c : cases)
@@ -315,7 +320,10 @@ TEST_F(ApplicationActionRun, ApplyModifiersChoosesByGlyphsOrOpensAnExistingFile)
         TestSupport::RunPendingEvents();
         XRunningApplicationsList::UpdateNow();
         EXPECT_TRUE(raw->IsActionCompleted());
-        EXPECT_EQ(Count(start, c.line), 1u);
+        if (c.line.isEmpty())
+            EXPECT_EQ(LogSince(start), std::vector<QString>{});
+        else
+            EXPECT_EQ(Count(start, c.line), 1u);
     }
     auto missing = std::make_unique<AApplyModifiersToApplication>();
     missing->SetApplication(XApplicationIdentifier(MakeProgram(QStringLiteral("gone"))));
@@ -378,6 +386,40 @@ TEST_F(ApplicationActionRun, BulkQuitAndHideSpareTheFrontOrTheAlwaysVisible)
         const std::vector<QString> lines = LogSince(start);
         EXPECT_EQ(done, expected) << "log: " << QStringList(lines.begin(), lines.end()).join(u'|').toStdString();
     }
+}
+
+// Hide All brings the folder handler forward only while it runs: hiding never launches it.
+TEST_F(ApplicationActionRun, HideAllShowsTheRunningFolderHandlerAndNeverLaunchesIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        GTEST_SKIP() << "gio is not installed (scripts/setup.sh installs libglib2.0-bin)";
+    const QString applications = Platform::DataHomeFolder() + QStringLiteral("/applications");
+    QDir().mkpath(applications);
+    const QString entry = applications + QStringLiteral("/qvtestfolders.desktop");
+    TestSupport::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Folders\nExec=true %U\n");
+    TestSupport::WriteFile(Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list"),
+                           "[Default Applications]\ninode/directory=qvtestfolders.desktop\n");
+    EXPECT_EQ(XApplicationIdentifier::FinderDefaultApplication().GetBundleIdentifier(), QStringLiteral("qvtestfolders"));
+
+    size_t start = mDesktop->EventLog().size();
+    EXPECT_EQ(Run(Load({{"MacroActionType", "HideAll"}})), QStringLiteral("OK"));
+    for (const QString& line : LogSince(start))
+        EXPECT_FALSE(line.startsWith(QLatin1String("launch"))) << line.toStdString();
+    EXPECT_EQ(Count(start, QStringLiteral("hide Mail (%1)").arg(mMail)), 1u);
+
+    const qint64 folders = mDesktop->Launch(App(QStringLiteral("Folders"), entry, QStringLiteral("qvtestfolders")));
+    mDesktop->SetApplicationHidden(mMail, false);
+    mDesktop->BringToFront(mMail);
+    TestSupport::RunPendingEvents();
+    XRunningApplicationsList::UpdateNow();
+    start = mDesktop->EventLog().size();
+    EXPECT_EQ(Run(Load({{"MacroActionType", "HideAll"}})), QStringLiteral("OK"));
+    EXPECT_EQ(Count(start, QStringLiteral("activate Folders (%1) all windows").arg(folders)), 1u);
+    EXPECT_EQ(Count(start, QStringLiteral("hide Mail (%1)").arg(mMail)), 1u);
+    EXPECT_EQ(Count(start, QStringLiteral("hide Folders (%1)").arg(folders)), 0u);
+    EXPECT_EQ(Front(), folders);
+    // The other tests of this program share the folders: they have no folder handler.
+    QFile::remove(Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list"));
 }
 
 TEST_F(ApplicationActionRun, HideCurrentWaitsForAnotherFrontApplication)
