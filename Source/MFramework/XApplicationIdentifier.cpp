@@ -382,6 +382,12 @@ XApplicationIdentifier::GetRunningApplication(GetRunningApplicationBackground ba
         break;
     case kApplicationIdentifierMatchDefault:
         found = byPath();
+        // Several applications may run one program (an interpreter, a shared launcher): a
+        // process of the same file that is another desktop entry's application is not this one.
+        if (found && !mBundleIdentifier.isEmpty() && !IsFakeBundleID(mBundleIdentifier) &&
+            !IsFakeBundleID(found->bundleIdentifier()) &&
+            found->bundleIdentifier().compare(mBundleIdentifier, Qt::CaseInsensitive) != 0)
+            found.reset();
         if (!found)
             found = byBundleID();
         break;

@@ -298,6 +298,23 @@ TEST_F(SimulatedListTest, SwitchHideAndQuitActOnTheRunningApplication)
     EXPECT_EQ(Lines(*mDesktop).back().section(u' ', 0, 1), QStringLiteral("front editor"));
 }
 
+// Two applications of one program (an interpreter's scripts): each identity finds its own.
+TEST_F(SimulatedListTest, ApplicationsSharingAProgramAreToldApartByTheirEntries)
+{
+    const QString interpreter = MakeProgram(QStringLiteral("python3"));
+    const qint64 ledger = mDesktop->Launch(App(QStringLiteral("Ledger"), interpreter, QStringLiteral("org.example.Ledger")));
+    const qint64 notes = mDesktop->LaunchInFront(App(QStringLiteral("Notes"), interpreter, QStringLiteral("org.example.Notes")));
+    Settle();
+    const XApplicationIdentifier ledgerApp(*XRunningApplicationsList::FirstApplicationWithBundleID(QStringLiteral("org.example.Ledger")));
+    EXPECT_EQ(ledgerApp.GetRunningApplication()->processIdentifier(), ledger);
+    EXPECT_EQ(XApplicationIdentifier(*XRunningApplicationsList::GetApplication(1)).GetRunningApplication()->processIdentifier(),
+              notes);
+    // Gone: the other application of the same program is not taken for it.
+    mDesktop->Quit(ledger);
+    Settle();
+    EXPECT_FALSE(ledgerApp.IsRunning());
+}
+
 TEST_F(SimulatedListTest, QuitWithRelaunchLaunchesAgainOnceTheApplicationHasQuit)
 {
     const QString path = MakeProgram(QStringLiteral("quitter"));
