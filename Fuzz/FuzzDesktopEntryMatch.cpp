@@ -43,5 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     QVFuzzTexts(data, size, [](const QString& exec) { Platform::SplitExec(exec); });
+    // Expansion never makes a command line from nothing, and a list code takes every item once.
+    const QStringList items{QStringLiteral("/tmp/a b"), QStringLiteral("file:///c%20d")};
+    for (const QStringList& command : Platform::ExpandExec(text, items, QStringLiteral("Fuzz"), gFolder))
+        if (command.isEmpty())
+            std::abort();
     return 0;
 }

@@ -29,6 +29,10 @@ PACKAGES=(
   xvfb openbox xclip
   # tests: wish runs windows of one interpreter with Tk, which names no process on them
   tk
+  # opening files and folders with their applications (gio open, gio mime)
+  libglib2.0-bin
+  # tests: reading other clients' windows (xprop, xwininfo) and finding them by process (xdotool)
+  x11-utils xdotool
   # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests
   libsecret-1-dev gnome-keyring libsecret-tools
   # the interface tests draw in one pinned font

@@ -8,12 +8,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "MFramework/PSSwitcherApplicationList.h"
 #include "MFramework/QVExcludedApplications.h"
 #include "MFramework/XApplicationList.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
 #include "Platform/ApplicationIcons.h"
 #include "Platform/Clock.h"
 #include "Platform/EngineEnvironment.h"
+#include "Platform/FileOpener.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -380,6 +382,12 @@ XApplicationIdentifier::GetRunningApplication(GetRunningApplicationBackground ba
         break;
     case kApplicationIdentifierMatchDefault:
         found = byPath();
+        // Several applications may run one program (an interpreter, a shared launcher): a
+        // process of the same file that is another desktop entry's application is not this one.
+        if (found && !mBundleIdentifier.isEmpty() && !IsFakeBundleID(mBundleIdentifier) &&
+            !IsFakeBundleID(found->bundleIdentifier()) &&
+            found->bundleIdentifier().compare(mBundleIdentifier, Qt::CaseInsensitive) != 0)
+            found.reset();
         if (!found)
             found = byBundleID();
         break;
@@ -406,9 +414,14 @@ bool XApplicationIdentifier::GetPID(qint64& pid, GetRunningApplicationBackground
 
 XApplicationIdentifier XApplicationIdentifier::FinderDefaultApplication()
 {
-    if (std::optional<QVRRunningApplication> finder =
-            XRunningApplicationsList::FirstApplicationWithBundleID(QStringLiteral("com.apple.finder")))
-        return XApplicationIdentifier(*finder);
+    // The file manager here is whichever application opens folders.
+    if (std::optional<QString> id = Platform::DefaultApplicationID(QStringLiteral("inode/directory")))
+    {
+        if (std::optional<QVRRunningApplication> running = XRunningApplicationsList::FirstApplicationWithBundleID(*id))
+            return XApplicationIdentifier(*running);
+        if (const QString path = DesktopEntryPathForID(*id); !path.isEmpty())
+            return XApplicationIdentifier(path);
+    }
     XApplicationIdentifier unknown;
     unknown.mName = QStringLiteral("Unknown");
     return unknown;
@@ -449,14 +462,11 @@ void XApplicationIdentifier::HideOthers(bool respectAlwaysVisible) const
 {
     const XApplicationList alwaysVisible =
         respectAlwaysVisible ? QVExcludedApplications::GetAlwaysVisible() : XApplicationList();
-    for (const QVRRunningApplication& application :
-         XRunningApplicationsList::GetForegroundApplicationsSortedByUse())
-    {
-        const XApplicationIdentifier identity(application);
-        if (MatchesExistingApplication(identity) || alwaysVisible.ContainsExistingApplication(identity))
-            continue;
-        application.hide();
-    }
+    PSSwitcherApplicationList list(kPSApplicationSortByUse, nullptr, respectAlwaysVisible ? &alwaysVisible : nullptr);
+    for (size_t i = 0; i < list.Count(); ++i)
+        if (!MatchesExistingApplication(list.At(i).identifier))
+            list.SetHiddenApp(long(i), true);
+    list.SendMessagesToApps();
 }
 
 void XApplicationIdentifier::Hide() const
@@ -512,7 +522,11 @@ void XApplicationIdentifier::QuitOrForceQuit(bool force, bool relaunch, const QS
     if (relaunch)
     {
         const QVRRunningApplication record = *running;
-        const QString path = record.path();
+        // An application with a desktop entry starts again as its entry says (the program
+        // alone would lose the entry's arguments).
+        QString path = DesktopEntryPathForID(record.bundleIdentifier());
+        if (path.isEmpty())
+            path = record.path();
         const double deadline = Platform::Clock::Get().EventTime() + kRelaunchWait;
         Platform::Clock::Get().After(kRelaunchPoll, [record, path, watchUUID, deadline]
                                      { DeferredRelaunchStep(record, path, watchUUID, deadline); });
@@ -530,7 +544,7 @@ void XApplicationIdentifier::GetInfoInFinder() const
         QVLog("always", "GetInfoInFinder lost application");
         return;
     }
-    QVLog("always", "GetInfoInFinder: there is no information window on this system");
+    QVLog("always", "Showing a file's information window is not available on this system");
 }
 
 void XApplicationIdentifier::RevealInFinder() const
@@ -541,14 +555,8 @@ void XApplicationIdentifier::RevealInFinder() const
         QVLog("always", "RevealInFinder lost application");
         return;
     }
-    QProcess opener;
-    opener.setProgram(QStringLiteral("xdg-open"));
-    opener.setArguments({QFileInfo(*path).absolutePath()});
-    opener.setProcessEnvironment(Platform::EngineEnvironment::ProcessEnvironment());
-    opener.setStandardOutputFile(QProcess::nullDevice());
-    opener.setStandardErrorFile(QProcess::nullDevice());
-    if (!opener.startDetached())
-        QVLog("always", "RevealInFinder %@: %@", *path, opener.errorString());
+    if (auto revealed = Platform::RevealInFileManager(*path); !revealed)
+        QVLog("always", "RevealInFinder %@: %@", *path, revealed.error());
 }
 
 void XApplicationIdentifier::ApplyModifiers(ApplyModifiersToApplicationResult result) const

@@ -90,6 +90,8 @@ public:
     int ComparePath(const XApplicationIdentifier& other) const;
     static int CompareAlphabetically(const XApplicationIdentifier& a, const XApplicationIdentifier& b);
 
+    // The file manager: the default application for folders (running or not); named "Unknown"
+    // and empty when there is none.
     static XApplicationIdentifier FinderDefaultApplication();
     static XApplicationIdentifier FrontApplication();
 
@@ -103,7 +105,7 @@ public:
     void ForceQuit(bool relaunch, const QString& watchUUID = QString()) const;
     // There is no information window to open on this system: logged.
     void GetInfoInFinder() const;
-    // Opens the folder that holds the application.
+    // Shows the application file in the file manager.
     void RevealInFinder() const;
     void ApplyModifiers(ApplyModifiersToApplicationResult result) const;
     // Carbon modifier masks.

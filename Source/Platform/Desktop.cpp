@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "Platform/DesktopEntries.h"
 #include "Platform/EngineEnvironment.h"
 
 #include "Platform/Pasteboard.h"
@@ -42,15 +43,14 @@ std::shared_ptr<XDesktop>& Installed()
     return desktop;
 }
 
-// The program and arguments of a desktop entry's Exec line, with the field codes that stand
-// for files and URLs dropped (nothing is opened) and "%%" kept as "%".
-QVResult<QStringList> DesktopEntryCommand(const QString& path)
+// The command lines of a desktop entry's Exec line for `items`, its field codes expanded.
+QVResult<QList<QStringList>> DesktopEntryCommands(const QString& path, const QStringList& items)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QVFailure(QStringLiteral("Cannot read \"%1\"").arg(path));
     bool inEntry = false;
-    QString exec;
+    QString exec, name;
     while (!file.atEnd())
     {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
@@ -58,18 +58,13 @@ QVResult<QStringList> DesktopEntryCommand(const QString& path)
             inEntry = line == QLatin1String("[Desktop Entry]");
         else if (inEntry && line.startsWith(QLatin1String("Exec=")))
             exec = line.mid(5);
+        else if (inEntry && line.startsWith(QLatin1String("Name=")))
+            name = line.mid(5);
     }
-    QStringList arguments;
-    for (const QString& argument : QProcess::splitCommand(exec))
-    {
-        if (argument.size() == 2 && argument.startsWith(u'%') && argument != QLatin1String("%%"))
-            continue;
-        QString kept = argument;
-        arguments.append(kept.replace(QLatin1String("%%"), QLatin1String("%")));
-    }
-    if (arguments.isEmpty())
+    const QList<QStringList> commands = ExpandExec(exec, items, name, path);
+    if (commands.isEmpty())
         return QVFailure(QStringLiteral("\"%1\" names no program to run").arg(path));
-    return arguments;
+    return commands;
 }
 
 } // namespace
@@ -254,23 +249,31 @@ bool XDesktop::IsProcessRunning(qint64 processIdentifier)
 
 QVResult<void> XDesktop::LaunchApplication(const QString& path)
 {
-    QStringList command{path};
+    return LaunchApplication(path, {});
+}
+
+QVResult<void> XDesktop::LaunchApplication(const QString& path, const QStringList& items)
+{
+    QList<QStringList> commands{QStringList{path} + items};
     if (path.endsWith(QLatin1String(".desktop")))
     {
-        auto entry = DesktopEntryCommand(path);
+        auto entry = DesktopEntryCommands(path, items);
         if (!entry)
             return QVFailure(entry.error());
-        command = *entry;
+        commands = *entry;
     }
-    QProcess process;
-    process.setProgram(command.takeFirst());
-    process.setArguments(command);
-    process.setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!process.startDetached())
-        return QVFailure(QStringLiteral("Cannot launch \"%1\": %2").arg(path, process.errorString()));
+    for (QStringList command : commands)
+    {
+        QProcess process;
+        process.setProgram(command.takeFirst());
+        process.setArguments(command);
+        process.setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (!process.startDetached())
+            return QVFailure(QStringLiteral("Cannot launch \"%1\": %2").arg(path, process.errorString()));
+    }
     return {};
 }
 

@@ -141,6 +141,9 @@ public:
     // Starts the application of a `.desktop` file or a program path, detached, with the
     // engine's environment.
     virtual QVResult<void> LaunchApplication(const QString& path);
+    // Starts the application with `items` (file paths or URLs) to open, as its desktop entry's
+    // Exec line takes them (a program gets them as its arguments); never through a shell.
+    virtual QVResult<void> LaunchApplication(const QString& path, const QStringList& items);
     // `handler` runs on the main thread whenever the running applications or the front one
     // may have changed; an empty handler stops the reports. One handler at a time.
     virtual void SetApplicationsChangedHandler(std::function<void()> handler);

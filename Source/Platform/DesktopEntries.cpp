@@ -127,7 +127,10 @@ std::optional<DesktopEntry> ReadEntry(const QString& path, const QString& id)
 
 } // namespace
 
-QStringList SplitExec(const QString& exec)
+namespace
+{
+// The words of an Exec value with field codes and "%%" as written.
+QStringList ExecWords(const QString& exec)
 {
     const QString text = Unescape(exec);
     QStringList words;
@@ -165,8 +168,83 @@ QStringList SplitExec(const QString& exec)
     }
     if (inWord)
         words << word;
+    return words;
+}
+
+bool IsFieldCode(const QString& word, char code)
+{
+    return word.size() == 2 && word.at(0) == u'%' && word.at(1) == QLatin1Char(code);
+}
+
+// One word with its embedded single-item codes filled in: `item` for %f or %u (nothing when
+// none), the entry's name for %c and its path for %k; "%%" is a "%", other codes are dropped.
+QString ExpandWord(const QString& word, const QString* item, const QString& name, const QString& path)
+{
+    QString result;
+    for (qsizetype i = 0; i < word.size(); ++i)
+    {
+        if (word.at(i) != u'%' || i + 1 == word.size())
+        {
+            result += word.at(i);
+            continue;
+        }
+        const QChar code = word.at(++i);
+        if (code == u'%')
+            result += u'%';
+        else if ((code == u'f' || code == u'u') && item)
+            result += *item;
+        else if (code == u'c')
+            result += name;
+        else if (code == u'k')
+            result += path;
+    }
+    return result;
+}
+} // namespace
+
+QList<QStringList> ExpandExec(const QString& exec, const QStringList& items, const QString& name,
+                              const QString& path)
+{
+    const QStringList words = ExecWords(exec);
+    bool takesList = false, takesOne = false;
+    for (const QString& word : words)
+    {
+        if (IsFieldCode(word, 'F') || IsFieldCode(word, 'U'))
+            takesList = true;
+        else if (word.contains(QLatin1String("%f")) || word.contains(QLatin1String("%u")))
+            takesOne = true;
+    }
+    // A program that takes one item at a time is started once per item.
+    const qsizetype runs = (takesOne && !takesList && items.size() > 1) ? items.size() : 1;
+    QList<QStringList> commands;
+    for (qsizetype run = 0; run < runs; ++run)
+    {
+        const QString* item = items.isEmpty() ? nullptr : &items[takesList ? 0 : run];
+        QStringList command;
+        for (const QString& word : words)
+        {
+            if (IsFieldCode(word, 'F') || IsFieldCode(word, 'U'))
+                command << items;
+            else if ((IsFieldCode(word, 'f') || IsFieldCode(word, 'u')) && !item)
+                continue; // no item: no empty argument either
+            else if (IsFieldCode(word, 'i') || IsFieldCode(word, 'd') || IsFieldCode(word, 'D') ||
+                     IsFieldCode(word, 'n') || IsFieldCode(word, 'N') || IsFieldCode(word, 'v') ||
+                     IsFieldCode(word, 'm'))
+                continue;
+            else
+                command << ExpandWord(word, item, name, path);
+        }
+        if (!command.isEmpty())
+            commands << command;
+    }
+    return commands;
+}
+
+QStringList SplitExec(const QString& exec)
+{
+    const QStringList words = ExecWords(exec);
     QStringList result;
-    for (QString& w : words)
+    for (QString w : words)
     {
         // A field code stands for what the launcher passes, never for a fixed argument.
         if (w.size() == 2 && w.at(0) == u'%' && w.at(1) != u'%')

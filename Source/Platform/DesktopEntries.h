@@ -75,4 +75,11 @@ private:
 // ("%%" stays a "%").
 QStringList SplitExec(const QString& exec);
 
+// The command lines that start an entry's Exec `exec` on `items` (files or URLs, passed as
+// given), with its field codes expanded as the desktop-entry rules say: %F and %U take every
+// item, %f and %u one each (one command line per item), %c the entry's `name`, %k its `path`;
+// an item code without items gives no argument. Never passed through a shell.
+QList<QStringList> ExpandExec(const QString& exec, const QStringList& items, const QString& name,
+                              const QString& path);
+
 } // namespace Platform

@@ -288,12 +288,31 @@ TEST_F(SimulatedListTest, SwitchHideAndQuitActOnTheRunningApplication)
               (std::vector<QString>{QStringLiteral("activate Editor (%1) all windows").arg(editor),
                                     QStringLiteral("front Editor (%1)").arg(editor),
                                     QStringLiteral("hide Editor (%1)").arg(editor),
+                                    // hiding the front application hands the front on
+                                    QStringLiteral("front Files (%1)").arg(mFiles),
                                     QStringLiteral("unhide Editor (%1)").arg(editor),
                                     QStringLiteral("quit Editor (%1)").arg(editor)}));
     Settle();
     // Not running: switching launches the file.
     identity.Switch(true, false, false);
     EXPECT_EQ(Lines(*mDesktop).back().section(u' ', 0, 1), QStringLiteral("front editor"));
+}
+
+// Two applications of one program (an interpreter's scripts): each identity finds its own.
+TEST_F(SimulatedListTest, ApplicationsSharingAProgramAreToldApartByTheirEntries)
+{
+    const QString interpreter = MakeProgram(QStringLiteral("python3"));
+    const qint64 ledger = mDesktop->Launch(App(QStringLiteral("Ledger"), interpreter, QStringLiteral("org.example.Ledger")));
+    const qint64 notes = mDesktop->LaunchInFront(App(QStringLiteral("Notes"), interpreter, QStringLiteral("org.example.Notes")));
+    Settle();
+    const XApplicationIdentifier ledgerApp(*XRunningApplicationsList::FirstApplicationWithBundleID(QStringLiteral("org.example.Ledger")));
+    EXPECT_EQ(ledgerApp.GetRunningApplication()->processIdentifier(), ledger);
+    EXPECT_EQ(XApplicationIdentifier(*XRunningApplicationsList::GetApplication(1)).GetRunningApplication()->processIdentifier(),
+              notes);
+    // Gone: the other application of the same program is not taken for it.
+    mDesktop->Quit(ledger);
+    Settle();
+    EXPECT_FALSE(ledgerApp.IsRunning());
 }
 
 TEST_F(SimulatedListTest, QuitWithRelaunchLaunchesAgainOnceTheApplicationHasQuit)

@@ -53,6 +53,37 @@ TEST(DesktopEntries, ExecWordsFollowTheQuotingRules)
     }
 }
 
+// Launching with files: list codes take every item, single codes start one program per item,
+// and a code without items adds no empty argument.
+TEST(DesktopEntries, ExecFieldCodesTakeTheItemsGiven)
+{
+    const QStringList two{QStringLiteral("/home/u/a b.txt"), QStringLiteral("/home/u/c.txt")};
+    const struct
+    {
+        const char* exec;
+        QStringList items;
+        QList<QStringList> commands;
+    } cases[] = {
+        {"edit %F", two, {{"edit", "/home/u/a b.txt", "/home/u/c.txt"}}},
+        {"view %U --new", two, {{"view", "/home/u/a b.txt", "/home/u/c.txt", "--new"}}},
+        {"edit %f", two, {{"edit", "/home/u/a b.txt"}, {"edit", "/home/u/c.txt"}}},
+        {"edit --file=%u", {"/x"}, {{"edit", "--file=/x"}}},
+        {"edit %f %F", two, {{"edit", "/home/u/a b.txt", "/home/u/a b.txt", "/home/u/c.txt"}}},
+        {"edit %F", {}, {{"edit"}}},
+        {"edit %f -- %c %k %i %% %d", {}, {{"edit", "--", "Editor", "/apps/edit.desktop", "%"}}},
+        // An item is one argument whatever it holds: nothing is read by a shell.
+        {"sh -c 'echo' %F", {"; rm -rf ~"}, {{"sh", "-c", "'echo'", "; rm -rf ~"}}},
+        {"", two, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.exec);
+        EXPECT_EQ(Platform::ExpandExec(QString::fromUtf8(c.exec), c.items, QStringLiteral("Editor"),
+                                       QStringLiteral("/apps/edit.desktop")),
+                  c.commands);
+    }
+}
+
 // StartupWMClass wins over an entry named like the class, which wins over the Exec line; the Exec
 // line names a program only with the arguments it writes, so the entry of one script does not name
 // every program of its interpreter.

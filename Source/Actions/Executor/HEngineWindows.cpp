@@ -79,6 +79,20 @@ std::unique_ptr<HTouchBarSelectionController> HEngineWindows::NewTouchBarSelecti
     return nullptr;
 }
 
+QVResult<bool> HEngineWindows::TriggerFired(HSwitcherWindow window, const HBaseAction&, const QString&, uint32_t)
+{
+    switch (window)
+    {
+    case HSwitcherWindow::ProgramSwitcher:
+        return QVFailure(NotAvailable("application switcher"));
+    case HSwitcherWindow::WindowSwitcher:
+        return QVFailure(NotAvailable("window switcher"));
+    case HSwitcherWindow::ApplicationLauncher:
+        break;
+    }
+    return QVFailure(NotAvailable("application launcher"));
+}
+
 bool HEngineWindows::IsDebugging()
 {
     return mDebugging;

@@ -24,8 +24,17 @@
 #include "Actions/Framework/ActionObjectContainer.h"
 #include "Platform/QVResult.h"
 
+class HBaseAction;
 class MMacro;
 struct MacrosAllowed;
+
+// The heads-up windows that switcher actions open.
+enum class HSwitcherWindow
+{
+    ProgramSwitcher,
+    WindowSwitcher,
+    ApplicationLauncher,
+};
 
 // The invisible window that shows one Touch Bar button per entry.
 class HTouchBarSelectionController
@@ -72,6 +81,15 @@ public:
     NewSearchWindow(const QString& title, const QString& url, const QString& defaultSearch);
     // Null where the system has no Touch Bar.
     virtual std::unique_ptr<HTouchBarSelectionController> NewTouchBarSelection(const QStringList& buttons);
+
+    // ---- Switchers
+
+    // A switcher action ran with the trigger's Carbon modifier mask. When a window of that kind
+    // is open for the action with this UUID string, it moves its selection on by one and the
+    // answer is false; otherwise any open window of that kind closes, a new one opens set up
+    // from `action` (the window keeps its own copy) and the answer is true.
+    virtual QVResult<bool> TriggerFired(HSwitcherWindow window, const HBaseAction& action,
+                                        const QString& actionUUID, uint32_t modifiers);
 
     // ---- The macro debugger
 

@@ -78,15 +78,6 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::OCRImage:
         k.ImageSource("SystemClipboard").Text("Language").Results("Variable");
         break;
-    case HActionType::SwitchToLastApplication:
-        k.Flag("ReopenWindows", false).Flag("AllWindows", true);
-        break;
-    case HActionType::ActivateApplication:
-        k.Flag("ReopenWindows", false).Flag("AllWindows", true).Text("AlreadyActivatedActionType", "Normal");
-        break;
-    case HActionType::ApplyModifiersToApplication:
-        k.Text("Modifiers", "%TriggerValue%").Flag("HideOthersWhenSwitching", false);
-        break;
     case HActionType::File:
         k.Text("Operation", "Duplicate").Empty({"Source", "Destination"});
         break;

@@ -96,6 +96,12 @@ QVResult<void> SimulatedDesktop::ActivateApplication(qint64 processIdentifier, b
         DesktopApplication* application = Find(processIdentifier);
         if (!application)
             return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
+        if (std::find(mIgnoresActivation.begin(), mIgnoresActivation.end(), processIdentifier) !=
+            mIgnoresActivation.end())
+        {
+            Log(QStringLiteral("ignore activate %1 (%2)").arg(application->name).arg(processIdentifier));
+            return {};
+        }
         application->hidden = false;
         Log(QStringLiteral("activate %1 (%2)%3").arg(application->name).arg(processIdentifier).arg(allWindows ? QStringLiteral(" all windows") : QString()));
     }
@@ -105,13 +111,32 @@ QVResult<void> SimulatedDesktop::ActivateApplication(qint64 processIdentifier, b
 
 QVResult<void> SimulatedDesktop::SetApplicationHidden(qint64 processIdentifier, bool hidden)
 {
-    std::lock_guard lock(mMutex);
-    DesktopApplication* application = Find(processIdentifier);
-    if (!application)
-        return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
-    application->hidden = hidden;
-    Log(QStringLiteral("%1 %2 (%3)").arg(hidden ? QStringLiteral("hide") : QStringLiteral("unhide"), application->name).arg(processIdentifier));
+    qint64 nextFront = 0;
+    {
+        std::lock_guard lock(mMutex);
+        DesktopApplication* application = Find(processIdentifier);
+        if (!application)
+            return QVFailure(QStringLiteral("No process %1").arg(processIdentifier));
+        application->hidden = hidden;
+        Log(QStringLiteral("%1 %2 (%3)").arg(hidden ? QStringLiteral("hide") : QStringLiteral("unhide"), application->name).arg(processIdentifier));
+        // Hiding the front application hands the front to the next visible one.
+        if (hidden && mApplications.front().processIdentifier == processIdentifier)
+            for (const DesktopApplication& other : mApplications)
+                if (!other.hidden && !other.background)
+                {
+                    nextFront = other.processIdentifier;
+                    break;
+                }
+    }
+    if (nextFront)
+        BringToFront(nextFront);
     return {};
+}
+
+void SimulatedDesktop::SetIgnoresActivation(qint64 processIdentifier)
+{
+    std::lock_guard lock(mMutex);
+    mIgnoresActivation.push_back(processIdentifier);
 }
 
 void SimulatedDesktop::SetIgnoresQuitRequests(qint64 processIdentifier)
@@ -163,6 +188,24 @@ QVResult<void> SimulatedDesktop::LaunchApplication(const QString& path)
     application.name = path.section(u'/', -1);
     LaunchInFront(std::move(application));
     return {};
+}
+
+QVResult<void> SimulatedDesktop::LaunchApplication(const QString& path, const QStringList& items)
+{
+    qint64 running = 0;
+    {
+        std::lock_guard lock(mMutex);
+        for (const DesktopApplication& application : mApplications)
+            if (application.path == path)
+                running = application.processIdentifier;
+        Log(QStringLiteral("open %1 with %2").arg(items.join(u' '), path.section(u'/', -1)));
+    }
+    if (running)
+    {
+        BringToFront(running);
+        return {};
+    }
+    return LaunchApplication(path);
 }
 
 qint64 SimulatedDesktop::LaunchInFront(DesktopApplication application)

@@ -16,7 +16,8 @@ public:
     QString Name() const override { return QStringLiteral("simulated"); }
     QVResult<std::vector<DesktopApplication>> RunningApplications() override;
 
-    // Activating unhides and brings to the front; quitting and terminating (forced or not)
+    // Activating unhides and brings to the front; hiding the front application brings the next
+    // visible one to the front; quitting and terminating (forced or not)
     // end the application at once; launching starts the path in front, named after its file.
     QVResult<void> ActivateApplication(qint64 processIdentifier, bool allWindows) override;
     QVResult<void> SetApplicationHidden(qint64 processIdentifier, bool hidden) override;
@@ -24,6 +25,8 @@ public:
     QVResult<void> TerminateApplication(qint64 processIdentifier, bool force) override;
     bool IsProcessRunning(qint64 processIdentifier) override;
     QVResult<void> LaunchApplication(const QString& path) override;
+    // Logs "open <items> with <file name>", then brings the application forward or launches it.
+    QVResult<void> LaunchApplication(const QString& path, const QStringList& items) override;
     // Called after every launch, quit and change of front application.
     void SetApplicationsChangedHandler(std::function<void()> handler) override;
     bool SetDisplayChangedHandler(std::function<void(uint32_t flags)> handler) override;
@@ -104,6 +107,8 @@ public:
     // The application logs quit requests ("ignore quit …") and keeps running; terminating
     // still ends it.
     void SetIgnoresQuitRequests(qint64 processIdentifier);
+    // The application logs activation requests ("ignore activate …") and stays where it is.
+    void SetIgnoresActivation(qint64 processIdentifier);
 
     // The lines the desktop logged, oldest first.
     std::vector<QString> EventLog() const;
@@ -140,6 +145,7 @@ private:
     std::function<void(uint32_t)> mDisplayChanged;
     std::function<void()> mSpaceChanged;
     std::vector<qint64> mIgnoresQuit;
+    std::vector<qint64> mIgnoresActivation;
     std::map<qint64, std::vector<DesktopMenuItem>> mMenuBars;
     std::map<qint64, std::vector<DesktopControl>> mControls;
 };

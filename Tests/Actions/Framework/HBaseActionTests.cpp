@@ -92,20 +92,21 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         const char* stored;
         HActionType reported;
         const char* saved;
+        const char* classKey; // a key of the class, saved back
     } cases[] = {
-        {"ReadFile", HActionType::ReadFile, "ReadFile"},
-        {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
-        {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste"},
-        {"HideCurrent", HActionType::HideCurrent, "HideCurrent"},
-        {"QuitOthers", HActionType::QuitOthers, "QuitOthers"},
+        {"ReadFile", HActionType::ReadFile, "ReadFile", "SwitcherUnderMouse"},
+        {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse"},
+        {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse"},
+        {"HideCurrent", HActionType::HideCurrent, "HideCurrent", "HonorExcluded"},
+        {"QuitOthers", HActionType::QuitOthers, "QuitOthers", "HonorExcluded"},
     };
     for (const Case& c : cases)
     {
-        const auto action = Load({{"MacroActionType", c.stored}, {"SwitcherUnderMouse", true}});
+        const auto action = Load({{"MacroActionType", c.stored}, {c.classKey, false}});
         EXPECT_EQ(action->GetActionType(), c.reported) << c.stored;
         const QVariantMap saved = Saved(*action);
         EXPECT_EQ(saved.value("MacroActionType").toString(), c.saved);
-        EXPECT_TRUE(PlistEqual(saved.value("SwitcherUnderMouse"), true)) << "class keys are kept";
+        EXPECT_TRUE(PlistEqual(saved.value(c.classKey), false)) << "class keys are kept";
     }
 }
 

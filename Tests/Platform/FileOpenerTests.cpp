@@ -1,0 +1,112 @@
+// Showing a file in the file manager: through a FileManager1 on the bus when one is there, else
+// by opening its folder with the default application for folders, which gio finds in the user's
+// own mimeapps.list.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "Platform/FileOpener.h"
+#include "Platform/Folders.h"
+#include "TestSupport.h"
+
+namespace
+{
+
+QString OpenedFile()
+{
+    return QDir::homePath() + QStringLiteral("/opened-with");
+}
+
+// A file manager of the test's own: records the items it is asked to show.
+class RecordingFileManager : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QLatin1String("ShowItems"))
+            return false;
+        calls << message.arguments();
+        connection.send(message.createReply());
+        return true;
+    }
+    QList<QVariantList> calls;
+};
+
+} // namespace
+
+// The folder handler: records the arguments it was started with.
+QV_TEST_CHILD(RecordFolderArguments)
+{
+    QFile file(OpenedFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(arguments.join(u'\n').toUtf8());
+    return 0;
+}
+
+TEST(FileOpener, RevealAsksTheFileManagerOnTheBus)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    RecordingFileManager manager;
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    const QString path = QDir::homePath() + QStringLiteral("/a report #1.txt");
+    TestSupport::WriteFile(path, "text");
+    EXPECT_TRUE(Platform::RevealInFileManager(path).ok());
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !manager.calls.isEmpty(); }));
+    ASSERT_EQ(manager.calls.size(), 1);
+    EXPECT_EQ(manager.calls[0].value(0).toStringList(), QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+}
+
+TEST(FileOpener, WithoutAFileManagerTheFolderOpensWithItsDefaultApplication)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        GTEST_SKIP() << "gio is not installed (scripts/setup.sh installs libglib2.0-bin)";
+    EXPECT_EQ(Platform::DefaultApplicationID(QStringLiteral("inode/directory")), std::nullopt);
+    const QString applications = Platform::DataHomeFolder() + QStringLiteral("/applications");
+    QDir().mkpath(applications);
+    TestSupport::WriteFile(applications + QStringLiteral("/qvtestfolders.desktop"),
+                           QStringLiteral("[Desktop Entry]\nType=Application\nName=Folders\nMimeType=inode/directory;\n"
+                                          "Exec=%1 --qv-child RecordFolderArguments %U\n")
+                               .arg(QCoreApplication::applicationFilePath())
+                               .toUtf8());
+    TestSupport::WriteFile(Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list"),
+                           "[Default Applications]\ninode/directory=qvtestfolders.desktop\n");
+    EXPECT_EQ(Platform::DefaultApplicationID(QStringLiteral("inode/directory")), QStringLiteral("qvtestfolders"));
+
+    const QString folder = QDir::homePath() + QStringLiteral("/-odd folder");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/item.txt");
+    TestSupport::WriteFile(path, "text");
+    if (QDBusConnection::sessionBus().isConnected())
+        ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QStringLiteral("org.freedesktop.FileManager1")));
+    EXPECT_TRUE(Platform::RevealInFileManager(path).ok());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return QFile::exists(OpenedFile()); }, 10));
+    QFile opened(OpenedFile());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            opened.open(QIODevice::ReadOnly);
+            const bool written = opened.size() > 0;
+            opened.close();
+            return written;
+        },
+        10));
+    opened.open(QIODevice::ReadOnly);
+    const QString received = QString::fromUtf8(opened.readAll());
+    // The folder, as a URL or a path; its leading "-" is never taken for an option.
+    EXPECT_TRUE(received == folder || QUrl(received).toLocalFile() == folder) << received.toStdString();
+}
