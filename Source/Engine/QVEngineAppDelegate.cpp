@@ -6,6 +6,7 @@
 #include "Actions/Sources/AsyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Executor/HMacroStats.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/SoundEffects.h"
@@ -202,7 +203,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     TempScriptHolder::RemoveAbandonedFolders();
     Step("QVVariables", "Start");
     QVVariables::Start();
-    QVEngineServiceStandIn("HMacroStats", "Start");
+    Step("HMacroStats", "Start");
+    HMacroStats::Start();
     Step("Reachability", "Start");
     Reachability::CheckReachability();
     QVEngineServiceStandIn("GestureMonitor", "Start");
@@ -336,7 +338,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     gMacroDomainOwner.reset();
     Step("MacroMarks", "Stop");
     MacroMarks::Stop();
-    QVEngineServiceStandIn("HMacroStats", "Stop");
+    Step("HMacroStats", "Stop");
+    HMacroStats::Stop();
     Step("Reachability", "Stop");
     Reachability::Stop();
     QVEngineServiceStandIn("GestureMonitor", "Stop");
