@@ -25,6 +25,7 @@
 #include "Platform/QVResult.h"
 
 class MMacro;
+class QVStyledText;
 struct MacrosAllowed;
 
 // The invisible window that shows one Touch Bar button per entry.
@@ -72,6 +73,13 @@ public:
     NewSearchWindow(const QString& title, const QString& url, const QString& defaultSearch);
     // Null where the system has no Touch Bar.
     virtual std::unique_ptr<HTouchBarSelectionController> NewTouchBarSelection(const QStringList& buttons);
+
+    // ---- Results shown to the user
+
+    // The text results window with `title`, the text with its styles.
+    virtual QVResult<void> DisplayTextResults(const QString& title, const QVStyledText& text);
+    // The text in large letters over the screen for `seconds`.
+    virtual QVResult<void> DisplayLargeText(const QString& text, double seconds);
 
     // ---- The macro debugger
 
