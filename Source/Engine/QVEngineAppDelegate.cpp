@@ -9,6 +9,7 @@
 #include "Actions/Executor/HMacroStats.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
+#include "MFramework/CopyAllApplications.h"
 #include "Defines/SoundEffects.h"
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
@@ -270,7 +271,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     for (const char* name : {"QV_LoadMacroFiles", "QV_EngineNowHasAssistiveDevices"})
         XNotificationCenter::AddCocoaObserver(
             this, [this](const XNotification& n) { notificationsLoadMacroFiles(n); }, QString::fromLatin1(name));
-    QVEngineServiceStandIn("CopyAllApplications::PrecacheInBackground", "Start");
+    Step("CopyAllApplications::PrecacheInBackground", "Start");
+    CopyAllApplications::PrecacheInBackground();
     Step("launch notifications", "Post");
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
