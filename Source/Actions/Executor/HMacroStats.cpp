@@ -1,6 +1,8 @@
 #include "Actions/Executor/HMacroStats.h"
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include <QSet>
 
@@ -183,7 +185,7 @@ void UpdateEntry(const QString& key, bool execution, double seconds, double now)
     s.unsaved = true;
 }
 
-void Increment(const QString& key, bool execution, double seconds)
+void Count(const QString& key, bool execution, double seconds)
 {
     Stats& s = S();
     if (!s.running)
@@ -201,6 +203,46 @@ void Increment(const QString& key, bool execution, double seconds)
         s.timerByExecution = execution;
         ScheduleTimer(++s.timerGeneration, 0);
     }
+}
+
+// Increments wait here for the queue, which takes them all in one job: a caller (the executor,
+// once per macro run) then pays for a short lock and an append, not for a job of its own.
+struct Increment
+{
+    QString key;
+    bool execution;
+    double seconds;
+};
+std::mutex gPendingMutex;
+std::vector<Increment> gPending;
+
+void CountPending()
+{
+    // Two buffers trade places, so neither side allocates once they have grown.
+    static std::vector<Increment> taken;
+    taken.clear();
+    {
+        std::lock_guard lock(gPendingMutex);
+        taken.swap(gPending);
+    }
+    for (const Increment& increment : taken)
+        Count(increment.key, increment.execution, increment.seconds);
+    taken.clear();
+}
+
+void Enqueue(Increment increment)
+{
+    XDispatchQueue* queue = gQueue.load(std::memory_order_acquire);
+    if (!queue)
+        return;
+    bool first = false;
+    {
+        std::lock_guard lock(gPendingMutex);
+        first = gPending.empty();
+        gPending.push_back(std::move(increment));
+    }
+    if (first)
+        queue->Async(&CountPending);
 }
 
 void ReadFile()
@@ -292,17 +334,14 @@ void HMacroStats::Stop()
 
 void HMacroStats::Executed(const QString& macroUID)
 {
-    XDispatchQueue* queue = gQueue.load(std::memory_order_acquire);
     if (macroUID.isEmpty())
         QVAssertFailed("uid and !IsEmpty( uid )");
-    if (queue)
-        queue->Async([macroUID] { Increment(macroUID, true, 0); });
+    Enqueue(Increment{macroUID, true, 0});
 }
 
 void HMacroStats::Add(const QString& macroUID, double seconds)
 {
-    if (XDispatchQueue* queue = gQueue.load(std::memory_order_acquire))
-        queue->Async([macroUID, seconds] { Increment(macroUID, false, seconds); });
+    Enqueue(Increment{macroUID, false, seconds});
 }
 
 std::optional<QVariantMap> HMacroStats::GetMacroStats(const QString& macroUID)
