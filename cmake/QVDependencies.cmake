@@ -8,6 +8,11 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(QVOpenCV REQUIRED)
+# Multi-image TIFF writing (Qt writes one image a file) and GIF writing (neither Qt nor OpenCV
+# writes GIF); only the image codec file sees their headers.
+pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+find_path(QVGIF_INCLUDE_DIR gif_lib.h REQUIRED)
+find_library(QVGIF_LIBRARY NAMES gif REQUIRED)
 # The remote-trigger relay connection.
 find_package(Qt6 REQUIRED COMPONENTS WebSockets)
 

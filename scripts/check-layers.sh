@@ -38,6 +38,7 @@ Actions/Framework Actions/Sources Recording Triggers Macros Conditions Collectio
 ALLOWED='
 Source/Utility/Colors/QVColor.cpp Defines   dynamic colours resolve by the appearance in force
 Source/Utility/Colors/NamedColors.cpp Defines   aquaState is the appearance in force
+Source/Utility/Images/QVImageExtensions.cpp Defines   template images draw the variant of the appearance in force
 Source/Utility/Text/FontTextMeasurer.cpp Defines   font sizes scale by the text-size setting
 Source/Utility/Tokens/QVDictionary.cpp Defines   the dictionaries share the variables database folder and UNOCASE collation
 Source/Utility/Tokens/CalculationEngine.h Defines   calculations read variables in the scope of a running macro

@@ -17,6 +17,8 @@ PACKAGES=(
   # images: pixel work in OpenCV (never libopencv-dev: it pulls Qt 5 and VTK), files through Qt
   # (the plugins add TIFF); not OpenCV's codecs, which pull GDAL, Poppler and HDF5
   libopencv-core-dev libopencv-imgproc-dev qt6-image-formats-plugins
+  # multi-image TIFF (libtiff) and GIF (giflib) writing, which Qt lacks; scalable icons read as images
+  libtiff-dev libgif-dev libqt6svg6
   # session bus
   dbus
   # text recognition (the program, run as a child process)

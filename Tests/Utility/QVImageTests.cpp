@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QtEndian>
 
@@ -10,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "Utility/Images/QVImage.h"
+#include "XCAF/XPropertyList.h"
 
 namespace
 {
@@ -276,4 +278,145 @@ TEST(QVImage, LoadedBytesRoundTripExactly)
 
     EXPECT_LT(QVImage::FromEncodedData("abc")->CompareData(*QVImage::FromEncodedData("abd")), 0);
     EXPECT_GT(QVImage::FromEncodedData("abcd")->CompareData(*QVImage::FromEncodedData("abc")), 0);
+}
+
+// Files from other writers come in at the size in points their resolution gives.
+TEST(QVImage, OtherWritersFilesReadWithTheirResolutions)
+{
+    struct Case
+    {
+        const char* file;
+        QSize pixels;
+        QSizeF points;
+        size_t representations;
+    };
+    const Case cases[] = {
+        {"Other144dpi6x4.png", {6, 4}, {3, 2}, 1},
+        {"Other300dpi30x20.jpg", {30, 20}, {7.2, 4.8}, 1},
+        // 8 pixels at 72 dpi, then 16 at 144 dpi given in centimetres: one picture of 8 points.
+        {"OtherTwoPages8and16.tif", {16, 16}, {8, 8}, 2},
+        // Written without a resolution: one pixel a point.
+        {"Opaque13x9.tiff", {13, 9}, {13, 9}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const QByteArray data = ReadFixture(QString::fromLatin1(c.file));
+        ASSERT_FALSE(data.isEmpty());
+        const auto image = QVImage::FromEncodedData(data);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->PixelSize(), c.pixels);
+        EXPECT_NEAR(image->PointSize().width(), c.points.width(), 1e-3);
+        EXPECT_NEAR(image->PointSize().height(), c.points.height(), 1e-3);
+        ASSERT_EQ(image->Representations().size(), c.representations);
+        for (const QVImage::Representation& representation : image->Representations())
+        {
+            EXPECT_NEAR(representation.pointSize.width(), c.points.width(), 1e-3);
+            EXPECT_NEAR(representation.pointSize.height(), c.points.height(), 1e-3);
+        }
+        EXPECT_EQ(image->EncodedData(), data);
+    }
+    const auto png = QVImage::FromEncodedData(ReadFixture(QStringLiteral("Other144dpi6x4.png")));
+    EXPECT_EQ(png->PixelAt(5, 3), 0x80C8B4C8u); // straight alpha, as stored
+    const auto jpeg = QVImage::FromEncodedData(ReadFixture(QStringLiteral("Other300dpi30x20.jpg")));
+    EXPECT_NEAR(qRed(jpeg->PixelAt(15, 10)), 200, 6);
+}
+
+// Scalable icons read as images at the size they declare.
+TEST(QVImage, ScalableIconsReadAsImages)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"8\">"
+                           "<rect x=\"0\" y=\"0\" width=\"12\" height=\"8\" fill=\"#00ff00\"/></svg>";
+    const auto image = QVImage::FromEncodedData(svg);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->HasPixels());
+    EXPECT_EQ(image->PixelSize(), QSize(12, 8));
+    EXPECT_EQ(image->PointSize(), QSizeF(12, 8));
+    EXPECT_EQ(image->PixelAt(6, 4), 0xFF00FF00u);
+    EXPECT_EQ(image->EncodedData(), svg);
+}
+
+// Every image that the macro-file fixtures hold keeps its bytes exactly.
+TEST(QVImage, FixtureImagesRoundTripByteForByte)
+{
+    std::function<void(const QVariant&, std::vector<QByteArray>&)> collect = [&](const QVariant& value,
+                                                                                  std::vector<QByteArray>& found) {
+        if (PlistIsDictionary(value))
+            for (const QVariant& child : value.toMap())
+                collect(child, found);
+        else if (PlistIsArray(value))
+            for (const QVariant& child : value.toList())
+                collect(child, found);
+        else if (const std::optional<QByteArray> data = PlistData(value))
+            if (data->startsWith(QByteArray("II*\0", 4)) || data->startsWith(QByteArray("MM\0*", 4))
+                || data->startsWith("\x89PNG") || data->startsWith("\xFF\xD8") || data->startsWith("GIF8"))
+                found.push_back(*data);
+    };
+    std::vector<QByteArray> images;
+    for (const QString& folder : {QStringLiteral("Macros"), QStringLiteral("Engine"), QStringLiteral("Actions")})
+    {
+        QDirIterator files(TestSupport::Fixture(folder), {QStringLiteral("*.plist")}, QDir::Files);
+        while (files.hasNext())
+        {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QVResult<QVariant> plist = PlistFromData(file.readAll());
+            ASSERT_TRUE(plist) << file.fileName().toStdString();
+            collect(*plist, images);
+        }
+    }
+    QDirIterator stored(TestSupport::Fixture(QStringLiteral("Images")), QDir::Files);
+    while (stored.hasNext())
+    {
+        QFile file(stored.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        images.push_back(file.readAll());
+    }
+    ASSERT_GE(images.size(), 8u);
+    for (const QByteArray& bytes : images)
+    {
+        SCOPED_TRACE(bytes.size());
+        const auto image = QVImage::FromEncodedData(bytes);
+        ASSERT_TRUE(image);
+        image->PointSize(); // decoded
+        EXPECT_EQ(image->EncodedData(), bytes);
+        EXPECT_EQ(image->WithName(QStringLiteral("named")).EncodedData(), bytes);
+        EXPECT_EQ(image->WithTemplate(true).EncodedData(), bytes);
+    }
+}
+
+// A drawn image runs its function at each draw; its saved form is what it drew at its size.
+TEST(QVImage, DrawnImagesDrawAtEachUse)
+{
+    int draws = 0;
+    QColor colour = Qt::red;
+    const QVImage drawn = QVImage::Drawn({3, 2}, [&](QPainter& painter, const QRectF& rect) {
+        ++draws;
+        painter.fillRect(rect, colour);
+    });
+    EXPECT_TRUE(drawn.IsDrawn());
+    EXPECT_EQ(drawn.PointSize(), QSizeF(3, 2));
+    EXPECT_EQ(drawn.PixelSize(), QSize(3, 2));
+    EXPECT_EQ(drawn.PixelAt(2, 1), 0xFFFF0000u);
+    const auto reread = QVImage::FromEncodedData(drawn.EncodedData());
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->PixelAt(0, 0), 0xFFFF0000u);
+
+    QImage target(6, 4, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QPainter painter(&target);
+    const int before = draws;
+    colour = Qt::blue;
+    drawn.Draw(painter, QRectF(0, 0, 6, 4), QPainter::CompositionMode_SourceOver);
+    painter.end();
+    EXPECT_EQ(draws, before + 1);
+    EXPECT_EQ(target.pixel(5, 3), 0xFF0000FFu);
+
+    // Name and template flag ride along; a new point size is a new value.
+    const QVImage named = drawn.WithName(QStringLiteral("Gear")).WithTemplate(true);
+    EXPECT_EQ(named.Name(), QStringLiteral("Gear"));
+    EXPECT_TRUE(named.IsTemplate());
+    EXPECT_FALSE(drawn.IsTemplate());
+    EXPECT_EQ(drawn.WithPointSize({6, 4}).PointSize(), QSizeF(6, 4));
+    EXPECT_EQ(drawn.PointSize(), QSizeF(3, 2));
 }

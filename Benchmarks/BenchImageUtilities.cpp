@@ -1,0 +1,144 @@
+// The clipboard history's image paths: a 1920 × 1080 capture stored as compressed TIFF, and a
+// 4000 × 3000 image shrunk to the history's 150-pixel display height. Our path (libtiff for TIFF,
+// Qt's painter for the shrink) beside Qt's own TIFF writer and OpenCV's codec and area resize,
+// the ones used before, on the same pixels.
+#include <random>
+#include <vector>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "BenchSupport.h"
+#include "Utility/Images/QVImageExtensions.h"
+
+namespace
+{
+
+// A screen-like picture: flat panels, a gradient band and noisy text-like rows.
+QImage ScreenLike(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(235, 235, 235));
+    QPainter painter(&image);
+    QLinearGradient band(0, 0, width, 0);
+    band.setColorAt(0, QColor(40, 90, 160));
+    band.setColorAt(1, QColor(200, 120, 60));
+    painter.fillRect(QRect(0, 0, width, height / 12), band);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> value(0, 255);
+    for (int y = height / 12; y < height; y += 24)
+        for (int x = 0; x < width; x += 8)
+            if (value(random) < 160)
+                painter.fillRect(QRect(x, y, 6, 14), QColor(value(random) / 4, value(random) / 4, value(random) / 4));
+    painter.end();
+    return image;
+}
+
+const QVImage& Capture()
+{
+    static const QVImage capture = *QVImage::FromQImage(ScreenLike(1920, 1080));
+    return capture;
+}
+
+const QVImage& Large()
+{
+    static const QVImage large = *QVImage::FromQImage(ScreenLike(4000, 3000));
+    return large;
+}
+
+cv::Mat MatOf(const QVImage& image)
+{
+    return image.Pixels();
+}
+
+void SetRate(benchmark::State& state, const QVImage& image, size_t outputBytes)
+{
+    const QSize size = image.PixelSize();
+    state.SetBytesProcessed(int64_t(state.iterations()) * size.width() * size.height() * 4);
+    state.counters["output_KB"] = double(outputBytes) / 1024.0;
+}
+
+void BM_CompressedTIFF_Libtiff(benchmark::State& state)
+{
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        const QByteArray tiff = qvr::qvr_compressedTIFFRepresentation(Capture());
+        bytes = size_t(tiff.size());
+        benchmark::DoNotOptimize(tiff.constData());
+    }
+    SetRate(state, Capture(), bytes);
+}
+BENCHMARK(BM_CompressedTIFF_Libtiff)->Unit(benchmark::kMillisecond);
+
+void BM_CompressedTIFF_QtWriter(benchmark::State& state)
+{
+    const QImage& pixels = Capture().Representations().front().pixels;
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        QByteArray tiff;
+        QBuffer buffer(&tiff);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "tiff");
+        writer.setCompression(1);
+        writer.write(pixels);
+        bytes = size_t(tiff.size());
+        benchmark::DoNotOptimize(tiff.constData());
+    }
+    SetRate(state, Capture(), bytes);
+}
+BENCHMARK(BM_CompressedTIFF_QtWriter)->Unit(benchmark::kMillisecond);
+
+void BM_CompressedTIFF_OpenCVCodec(benchmark::State& state)
+{
+    const cv::Mat pixels = MatOf(Capture());
+    const std::vector<int> lzw = {cv::IMWRITE_TIFF_COMPRESSION, 5};
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        std::vector<uchar> tiff;
+        cv::imencode(".tiff", pixels, tiff, lzw);
+        bytes = tiff.size();
+        benchmark::DoNotOptimize(tiff.data());
+    }
+    SetRate(state, Capture(), bytes);
+}
+BENCHMARK(BM_CompressedTIFF_OpenCVCodec)->Unit(benchmark::kMillisecond);
+
+// The history's shrink: height 150, factor 20, so 200 × 150.
+void BM_ShrinkForHistory_ImageWithPixelSize(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto shrunk = qvr::imageWithPixelSize(Large(), QSizeF(200, 150));
+        benchmark::DoNotOptimize(shrunk->PixelAt(0, 0));
+    }
+    SetRate(state, Large(), 0);
+}
+BENCHMARK(BM_ShrinkForHistory_ImageWithPixelSize)->Unit(benchmark::kMillisecond);
+
+void BM_ShrinkForHistory_OpenCVAreaResize(benchmark::State& state)
+{
+    const cv::Mat pixels = MatOf(Large());
+    for (auto _ : state)
+    {
+        cv::Mat shrunk;
+        cv::resize(pixels, shrunk, cv::Size(200, 150), 0, 0, cv::INTER_AREA);
+        benchmark::DoNotOptimize(shrunk.data);
+    }
+    SetRate(state, Large(), 0);
+}
+BENCHMARK(BM_ShrinkForHistory_OpenCVAreaResize)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return QVBenchmarkMain(argc, argv);
+}
