@@ -15,6 +15,7 @@
 #include "MFramework/XClipboardDataSet.h"
 #include "Utility/Files/FileReference.h"
 #include "Utility/Images/QVImage.h"
+#include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVStyledText.h"
 #include "Utility/Text/StringSearchee.h"
@@ -68,28 +69,20 @@ bool WriteAtomically(const QString& path, const QByteArray& bytes, QString* syst
     return true;
 }
 
-// The encoder's type for a file extension, compared ignoring case; nullopt for any other.
-std::optional<QString> ImageTypeForExtension(const QString& extension)
+// The format of a file extension, compared ignoring case; nullopt for any other.
+std::optional<qvr::BitmapFileType> ImageTypeForExtension(const QString& extension)
 {
     const QString lower = extension.toLower();
     if (lower == u"png")
-        return QStringLiteral("png");
+        return qvr::BitmapFileType::PNG;
     if (lower == u"tif" || lower == u"tiff")
-        return QStringLiteral("tiff");
+        return qvr::BitmapFileType::TIFF;
     if (lower == u"jpg" || lower == u"jpeg")
-        return QStringLiteral("jpeg");
+        return qvr::BitmapFileType::JPEG;
     if (lower == u"bmp")
-        return QStringLiteral("bmp");
+        return qvr::BitmapFileType::BMP;
     if (lower == u"gif")
-        return QStringLiteral("gif");
-    return std::nullopt;
-}
-
-std::optional<QByteArray> EncodeImage(const QVImage& image, const QString& type)
-{
-    Q_UNUSED(image);
-    Q_UNUSED(type);
-    QVLog("always", "Saving an image as %@ is not available on this system yet", type);
+        return qvr::BitmapFileType::GIF;
     return std::nullopt;
 }
 } // namespace
@@ -203,13 +196,13 @@ void DisplayResults::Data::DisplayResults(const QVImage& image, QString* error) 
     if (!destination)
         return;
     const QString extension = QFileInfo(*destination).suffix();
-    const std::optional<QString> type = ImageTypeForExtension(extension);
+    const std::optional<qvr::BitmapFileType> type = ImageTypeForExtension(extension);
     if (!type)
     {
         SetError(error, QVFormat("Failed to save image with unknown format extension “%@”", extension));
         return;
     }
-    const std::optional<QByteArray> bytes = EncodeImage(image, *type);
+    const std::optional<QByteArray> bytes = qvr::dataRepresentationOfType(image, *type);
     if (!bytes)
     {
         SetError(error, QVFormat("Failed to get image to write to %@", *destination));

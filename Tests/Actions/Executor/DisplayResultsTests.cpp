@@ -200,10 +200,11 @@ TEST_F(DisplayText, ImagesGoOnlyToClipboardsAndFilesOfKnownFormats)
         QString error;
         QByteArray magic; // the start of the file written; empty for none
     } cases[] = {
-        // Known formats until images can be encoded here.
-        {kDisplayResultsFile, "shot.png", QStringLiteral("Failed to get image to write to %1/shot.png"), {}},
-        {kDisplayResultsFile, "shot.JPG", QStringLiteral("Failed to get image to write to %1/shot.JPG"), {}},
-        {kDisplayResultsFile, "shot.GIF", QStringLiteral("Failed to get image to write to %1/shot.GIF"), {}},
+        {kDisplayResultsFile, "shot.png", {}, "\x89PNG"},
+        {kDisplayResultsFile, "shot.JPG", {}, "\xff\xd8\xff"},
+        {kDisplayResultsFile, "shot.tif", {}, "II*"},
+        {kDisplayResultsFile, "shot.bmp", {}, "BM"},
+        {kDisplayResultsFile, "shot.GIF", {}, "GIF8"},
         {kDisplayResultsFile, "shot.webp", QStringLiteral("Failed to save image with unknown format extension “webp”"), {}},
         {kDisplayResultsFile, "folder",
          QStringLiteral("Failed because destination exists and is not a file “%1/folder”"), {}},
