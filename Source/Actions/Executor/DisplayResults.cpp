@@ -92,7 +92,7 @@ void DisplayResults::Display(DisplayResultsKind kind, const QString& title, cons
     switch (kind)
     {
     case kDisplayResultsWindow:
-        (void)HEngineWindows::Get().DisplayTextResults(title, QVStyledText(text));
+        (void)HEngineWindows::Get().DisplayTextResults(title, QVStyledText::FromPlain(text));
         break;
     case kDisplayResultsBriefly:
         QVUserNotifications::Notify(title, text);
@@ -149,7 +149,7 @@ std::unique_ptr<InsertText> DisplayResults::Display(DisplayResultsKind kind, con
         QVVariables::Append(instance, variableName, text, QVVariables::kFromEngineAction);
         return nullptr;
     case kDisplayResultsClipboard:
-        (void)target.WriteClipboardDataSet(true, QVStyledText(text));
+        (void)target.WriteClipboardDataSet(true, QVStyledText::FromPlain(text));
         return nullptr;
     case kDisplayResultsFile:
     {
