@@ -113,12 +113,13 @@ void Write()
     S().unsaved = false;
 }
 
-void Save(bool purge)
+// `quitting`: the last save, which tells the editor the total whatever changed.
+void Save(bool purge, bool quitting = false)
 {
     Stats& s = S();
     QVLog("MacroStats", "Macro Stats Save");
-    // A save that only writes counts posted already has nothing new to tell.
-    if (s.dirty && !s.dirty->isEmpty())
+    // A timed save that only writes counts posted already has nothing new to tell.
+    if (quitting || (s.dirty && !s.dirty->isEmpty()))
         Post(false);
     if (purge)
     {
@@ -326,7 +327,7 @@ void HMacroStats::Stop()
             Stats& s = S();
             if (!s.running)
                 return;
-            Save(true);
+            Save(true, true);
             s.running = false;
             s.timer = false;
         });

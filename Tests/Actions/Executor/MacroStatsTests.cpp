@@ -187,6 +187,9 @@ TEST_F(MacroStats, StartsWithOnlyTheTotalOrConvertsTheOlderFile)
             }
         }
         HMacroStats::Stop();
+        // The last save's post arrives before the next case starts counting posts.
+        TestSupport::RunPendingEvents();
+        ASSERT_TRUE(TestSupport::DrainBus());
         EXPECT_EQ(QFile::exists(OlderFile()), c.older.isValid() && !c.olderTrashed);
         if (c.olderTrashed)
         {
@@ -269,7 +272,11 @@ TEST_F(MacroStats, QuitDropsMacrosNoLongerKnownAndTheEditorGetsEverything)
     HMacroStats::Executed(kGone);
     Settle();
     EXPECT_EQ(HTimeSaved::GetExecutedCount(kGone), 6);
+    mPosts.clear();
     HMacroStats::Stop();
+    // The editor hears the final total.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !mPosts.empty(); }));
+    EXPECT_TRUE(PlistEqual(mPosts.back().value(kAllStatsUID), Entry(10, kStart, 4)));
     const std::map<QString, Read> read = ReadWithLibplist();
     EXPECT_FALSE(read.count(kGone));
     ASSERT_TRUE(read.count(kKnown));
