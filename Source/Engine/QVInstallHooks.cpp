@@ -138,7 +138,7 @@ void InstallQuavrelHooks()
     // Listed executions that start while the debugger is open start paused when it asks so.
     HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
     InstallInputHooks();
-    HTimeSaved::SetReaderHook(&HMacroStats::GetMacroStats);
+    HTimeSaved::SetReaderHook(&HMacroStats::GetPublishedStats);
     DesktopTokens::Install();
     CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });

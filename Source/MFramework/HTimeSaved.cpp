@@ -1,7 +1,6 @@
 #include "MFramework/HTimeSaved.h"
 
 #include "XCAF/XErrorHandler.h"
-#include "XCAF/XPropertyList.h"
 
 namespace
 {
@@ -11,12 +10,12 @@ HTimeSaved::Reader& TheReader()
     return reader;
 }
 
-QVariantMap EntryFor(const QString& uid)
+HTimeSaved::Entry EntryFor(const QString& uid)
 {
     QVAssertMainThread();
     if (!TheReader())
         return {};
-    return TheReader()(uid).value_or(QVariantMap());
+    return TheReader()(uid).value_or(HTimeSaved::Entry{});
 }
 } // namespace
 
@@ -27,18 +26,15 @@ void HTimeSaved::SetReaderHook(Reader reader)
 
 double HTimeSaved::GetLastExecuted(const QString& macroUID)
 {
-    return PlistReal(EntryFor(macroUID).value(QStringLiteral("LastExecuted"))).value_or(0);
+    return EntryFor(macroUID).lastExecuted;
 }
 
 int64_t HTimeSaved::GetExecutedCount(const QString& macroUID)
 {
-    const QVariant count = EntryFor(macroUID).value(QStringLiteral("ExecutedCount"));
-    if (const std::optional<qint64> whole = PlistInteger(count))
-        return *whole;
-    return int64_t(PlistReal(count).value_or(0));
+    return EntryFor(macroUID).executedCount;
 }
 
 double HTimeSaved::GetTimeSaved(const QString& macroUID)
 {
-    return PlistReal(EntryFor(macroUID).value(QStringLiteral("TimeSaved"))).value_or(0);
+    return EntryFor(macroUID).timeSaved;
 }

@@ -8,12 +8,17 @@
 #include <optional>
 
 #include <QString>
-#include <QVariantMap>
 
 class HTimeSaved
 {
 public:
-    using Reader = std::function<std::optional<QVariantMap>(const QString& uid)>;
+    struct Entry
+    {
+        int64_t executedCount = 0;
+        double lastExecuted = 0;
+        double timeSaved = 0;
+    };
+    using Reader = std::function<std::optional<Entry>(const QString& uid)>;
     static void SetReaderHook(Reader reader);
 
     // Main thread. Seconds since 1 January 2001; 0 when never.

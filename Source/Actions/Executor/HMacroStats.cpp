@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
+#include <QHash>
 #include <QSet>
 
 #include "Defines/QVPreferences.h"
+#include "MFramework/HTimeSaved.h"
 #include "Macros/MUIDEverSeen.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -47,6 +50,35 @@ Stats& S()
     return stats;
 }
 
+// What the main thread reads (sorting and searching macros by last use, for each macro): a copy
+// of the numbers kept beside the statistics, changed entry by entry on the queue, so a read is a
+// shared lock and a look-up rather than a trip to the queue and back.
+std::shared_mutex gSnapshotMutex;
+QHash<QString, HTimeSaved::Entry> gSnapshot;
+
+HTimeSaved::Entry SnapshotOf(const QVariantMap& entry);
+
+void PublishEntry(const QString& key)
+{
+    const std::optional<QVariantMap> entry = PlistDictionary(S().statistics.value(key));
+    std::unique_lock lock(gSnapshotMutex);
+    if (entry)
+        gSnapshot.insert(key, SnapshotOf(*entry));
+    else
+        gSnapshot.remove(key);
+}
+
+void PublishAll()
+{
+    QHash<QString, HTimeSaved::Entry> snapshot;
+    if (S().running)
+        for (auto entry = S().statistics.cbegin(); entry != S().statistics.cend(); ++entry)
+            if (const std::optional<QVariantMap> map = PlistDictionary(entry.value()))
+                snapshot.insert(entry.key(), SnapshotOf(*map));
+    std::unique_lock lock(gSnapshotMutex);
+    gSnapshot.swap(snapshot);
+}
+
 // Created by the first Start and never destroyed, as every process-wide queue.
 std::atomic<XDispatchQueue*> gQueue{nullptr};
 const char gObserver = 0;
@@ -76,6 +108,11 @@ qint64 CountIn(const QVariantMap& entry)
     if (const std::optional<qint64> count = PlistInteger(entry.value(kExecutedCount)))
         return *count;
     return qint64(PlistReal(entry.value(kExecutedCount)).value_or(0));
+}
+
+HTimeSaved::Entry SnapshotOf(const QVariantMap& entry)
+{
+    return {CountIn(entry), RealIn(entry, kLastExecuted), RealIn(entry, kTimeSaved)};
 }
 
 void Post(bool all)
@@ -131,6 +168,7 @@ void Save(bool purge, bool quitting = false)
             else
                 ++entry;
         }
+        PublishAll();
     }
     Write();
 }
@@ -180,6 +218,7 @@ void UpdateEntry(const QString& key, bool execution, double seconds, double now)
         ++count;
     }
     s.statistics.insert(key, Entry(count, last, RealIn(entry, kTimeSaved) + seconds));
+    PublishEntry(key);
     if (!s.dirty)
         s.dirty.emplace();
     s.dirty->insert(key);
@@ -277,6 +316,7 @@ void ReadFile()
     }
     QVLog("MacroStats", "Macro Stats Read File %@", StatsPath());
     s.statistics = statistics;
+    PublishAll();
     Post(true);
 }
 } // namespace
@@ -330,6 +370,7 @@ void HMacroStats::Stop()
             Save(true, true);
             s.running = false;
             s.timer = false;
+            PublishAll();
         });
 }
 
@@ -364,4 +405,13 @@ void HMacroStats::FinishForTesting()
 {
     if (XDispatchQueue* queue = gQueue.load())
         queue->Finish();
+}
+
+std::optional<HTimeSaved::Entry> HMacroStats::GetPublishedStats(const QString& macroUID)
+{
+    std::shared_lock lock(gSnapshotMutex);
+    const auto entry = gSnapshot.constFind(macroUID);
+    if (entry == gSnapshot.constEnd())
+        return std::nullopt;
+    return *entry;
 }

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "MFramework/HTimeSaved.h"
+
 extern const QString kAllStatsUID; // "All"
 
 class HMacroStats
@@ -34,6 +36,11 @@ public:
     // The entry (ExecutedCount, LastExecuted, TimeSaved), read on the queue; nullopt when there
     // is none or the statistics are not started. Any thread but the queue's.
     static std::optional<QVariantMap> GetMacroStats(const QString& macroUID);
+
+    // The entry's numbers as the queue last left them, without waiting for the queue: what the
+    // main thread's readers (HTimeSaved) use, once per macro when sorting or searching. Any
+    // thread; nullopt when there is none or the statistics are stopped.
+    static std::optional<HTimeSaved::Entry> GetPublishedStats(const QString& macroUID);
 
     // Tests: waits until every job queued so far has run.
     static void FinishForTesting();
