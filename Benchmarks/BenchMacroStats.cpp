@@ -1,5 +1,6 @@
 // Counting a macro run on the main thread against queueing an empty job on a bare queue (the
-// least a hand-off to another thread costs), the same number of times each; and building the installed-applications cache
+// least a hand-off to another thread costs), the same number of times each; reading a macro's
+// last use from the published copy against a read on the statistics queue; and building the installed-applications cache
 // from 500 desktop entries, cold, against only reading the same files whole.
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include "Actions/Executor/HMacroStats.h"
 #include "BenchSupport.h"
 #include "MFramework/CopyAllApplications.h"
+#include "MFramework/HTimeSaved.h"
 #include "Platform/XDispatchQueue.h"
 
 namespace
@@ -55,6 +57,34 @@ void BM_BareAsync(benchmark::State& state)
     queue.Finish();
 }
 BENCHMARK(BM_BareAsync)->Unit(benchmark::kNanosecond)->Iterations(300000);
+
+// Reading a macro's last use, as sorting and searching do once per macro: the published copy
+// against a synchronous read on the statistics queue.
+void BM_LastExecutedPublished(benchmark::State& state)
+{
+    HMacroStats::Start();
+    const QString uid = QStringLiteral("5A0E0000-0000-4000-8000-0000000000B2");
+    HMacroStats::Executed(uid);
+    HMacroStats::FinishForTesting();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HTimeSaved::GetLastExecuted(uid));
+    HMacroStats::Stop();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_LastExecutedPublished)->Unit(benchmark::kNanosecond);
+
+void BM_LastExecutedOnTheQueue(benchmark::State& state)
+{
+    HMacroStats::Start();
+    const QString uid = QStringLiteral("5A0E0000-0000-4000-8000-0000000000B2");
+    HMacroStats::Executed(uid);
+    HMacroStats::FinishForTesting();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HMacroStats::GetMacroStats(uid));
+    HMacroStats::Stop();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_LastExecutedOnTheQueue)->Unit(benchmark::kNanosecond);
 
 QString EntriesFolder()
 {
