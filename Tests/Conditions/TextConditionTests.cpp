@@ -88,14 +88,14 @@ TEST(GenericConditionMatching, TextAndNumericOperators)
     // Is, StartsWith and EndsWith accept either form; the others look at the text as it came.
     CheckMatches({{kGenericConditionIs, QStringLiteral("  hi\n"), QStringLiteral("hi"), true},
                   {kGenericConditionIsEmpty, QStringLiteral(" \n"), {}, true},
-                  {kGenericConditionIs, QStringLiteral(" Apple "), QStringLiteral("apple"), true},
-                  {kGenericConditionStartsWith, QStringLiteral(" Apple "), QStringLiteral("apple"), true},
-                  {kGenericConditionContains, QStringLiteral(" Apple "), QStringLiteral("le "), true},
-                  {kGenericConditionDoesNotContain, QStringLiteral(" Apple "), QStringLiteral("le "), false},
-                  {kGenericConditionMatches, QStringLiteral(" Apple "), QStringLiteral("^ A"), true},
+                  {kGenericConditionIs, QStringLiteral(" Grape "), QStringLiteral("grape"), true},
+                  {kGenericConditionStartsWith, QStringLiteral(" Grape "), QStringLiteral("grape"), true},
+                  {kGenericConditionContains, QStringLiteral(" Grape "), QStringLiteral("pe "), true},
+                  {kGenericConditionDoesNotContain, QStringLiteral(" Grape "), QStringLiteral("pe "), false},
+                  {kGenericConditionMatches, QStringLiteral(" Grape "), QStringLiteral("^ G"), true},
                   {kGenericConditionIsBefore, QStringLiteral(" b"), QStringLiteral("a"), true}},
                  true);
-    CheckMatches({{kGenericConditionIs, QStringLiteral(" Apple "), QStringLiteral("apple"), false}});
+    CheckMatches({{kGenericConditionIs, QStringLiteral(" Grape "), QStringLiteral("grape"), false}});
     EXPECT_TRUE(GenericCondition(kGenericConditionReturnsStatus).ConditionMatches(3, 3));
     EXPECT_TRUE(GenericCondition(kGenericConditionReturnsError).ConditionMatches(1, 0));
     EXPECT_FALSE(GenericCondition(kGenericConditionReturnsSuccess).ConditionMatches(1, 0));

@@ -89,7 +89,7 @@ TEST(EngineSystemServices, AMacroLocksTestsWritesItsResultAndIsCountedAtQuit)
                                {QStringLiteral("DisplayKind"), QStringLiteral("File")},
                                {QStringLiteral("SaveToPath"), result}};
     const QVariant file = MacroFile({Semaphore("Lock"),
-                                     IfTextContains(QStringLiteral(" Apple "), QStringLiteral("PP"), {touchBar}),
+                                     IfTextContains(QStringLiteral(" Grape "), QStringLiteral("RA"), {touchBar}),
                                      Semaphore("Unlock")});
     QProcess engine;
     ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = file}, QStringLiteral("ActionSemaphore MacroStats")));
