@@ -231,21 +231,21 @@ bool GenericCondition::ConditionMatches(const std::optional<QString>& text, cons
         return !qvr::qvr_caseInsensitiveIsEqualToString(always, wanted) &&
                !qvr::qvr_caseInsensitiveIsEqualToString(compared, wanted);
     case kGenericConditionContains:
-        return !wanted.isEmpty() && qvr::qvr_caseInsensitiveContainsString(compared, wanted);
+        return !wanted.isEmpty() && qvr::qvr_caseInsensitiveContainsString(always, wanted);
     case kGenericConditionDoesNotContain:
-        return wanted.isEmpty() || !qvr::qvr_caseInsensitiveContainsString(compared, wanted);
+        return wanted.isEmpty() || !qvr::qvr_caseInsensitiveContainsString(always, wanted);
     case kGenericConditionStartsWith:
         return qvr::qvr_caseInsensitiveHasPrefix(always, wanted) || qvr::qvr_caseInsensitiveHasPrefix(compared, wanted);
     case kGenericConditionEndsWith:
         return qvr::qvr_caseInsensitiveHasSuffix(always, wanted) || qvr::qvr_caseInsensitiveHasSuffix(compared, wanted);
     case kGenericConditionIsBefore:
-        return QVLocalizedStandardCompare(compared, wanted) < 0;
+        return QVLocalizedStandardCompare(always, wanted) < 0;
     case kGenericConditionIsAfter:
-        return QVLocalizedStandardCompare(compared, wanted) > 0;
+        return QVLocalizedStandardCompare(always, wanted) > 0;
     case kGenericConditionMatches:
-        return qvr::isMatchedByRegex(compared, wanted);
+        return qvr::isMatchedByRegex(always, wanted);
     case kGenericConditionDoesNotMatch:
-        return !qvr::isMatchedByRegex(compared, wanted);
+        return !qvr::isMatchedByRegex(always, wanted);
     case kGenericConditionLessThan:
     case kGenericConditionLessThanOrEqual:
     case kGenericConditionEqual:
@@ -301,7 +301,7 @@ bool GenericCondition::ConditionMatches(int status, int expectedStatus) const
     case kGenericConditionReturnsStatus:
         return status == expectedStatus;
     default:
-        QVAssertFailedValue("GenericCondition::ConditionMatches status with a text operator", int(mType));
+        QVAssertFailedValue("false", int(mType));
         return false;
     }
 }

@@ -77,6 +77,12 @@ public:
     QString GetDescription(const QString& value, int number = 0, AddedText added = kAddNothing) const;
     // ReturnsStatus and Is through DoesNotConformTo.
     bool RequiresValue() const;
+    // ReturnsStatus: the value is a status number.
+    bool RequiresStatus() const { return mType == kGenericConditionReturnsStatus; }
+    // ReturnsSuccess, ReturnsError and ReturnsStatus: the operator tests a status, not a text.
+    bool IsReturnStatus() const { return mType >= kGenericConditionReturnsSuccess && mType <= kGenericConditionReturnsStatus; }
+    // Matches and DoesNotMatch: the value is a regular expression.
+    bool IsRegex() const { return mType == kGenericConditionMatches || mType == kGenericConditionDoesNotMatch; }
 
     // The test of a text that may be absent. `process` expands the value's tokens for the text
     // operators; `trim` compares the text without surrounding white space.

@@ -45,3 +45,13 @@ void QVUserNotifications::Post(QVUserNotificationKind kind, const QString& text)
     // Nothing can show it: the log keeps it (other processes' tests read these lines).
     QVLog("UserNotifications", "%@: %@", KindName(kind), text);
 }
+
+void QVUserNotifications::Notify(const QString& title, const QString& text)
+{
+    if (const Presenter& presenter = PresenterHook())
+    {
+        presenter(kQVUserNotificationInformation, title, text);
+        return;
+    }
+    QVLog("UserNotifications", "%@: %@", title, text);
+}

@@ -23,6 +23,8 @@ public:
     using Presenter = std::function<void(QVUserNotificationKind kind, const QString& title, const QString& text)>;
 
     static void Post(QVUserNotificationKind kind, const QString& text);
+    // A notification with a title of the caller's (an action's result, shown briefly).
+    static void Notify(const QString& title, const QString& text);
     // "Macro Execution", "Macro Cancelled", "Action Failed", "Received Clipboard", "Warning",
     // else "Information".
     static QString KindName(QVUserNotificationKind kind);

@@ -6,8 +6,10 @@
 #include "Actions/Sources/AsyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Executor/HMacroStats.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
+#include "MFramework/CopyAllApplications.h"
 #include "Defines/SoundEffects.h"
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
@@ -203,7 +205,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     TempScriptHolder::RemoveAbandonedFolders();
     Step("QVVariables", "Start");
     QVVariables::Start();
-    QVEngineServiceStandIn("HMacroStats", "Start");
+    Step("HMacroStats", "Start");
+    HMacroStats::Start();
     Step("Reachability", "Start");
     Reachability::CheckReachability();
     Step("GestureMonitor", "Start");
@@ -270,7 +273,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     for (const char* name : {"QV_LoadMacroFiles", "QV_EngineNowHasAssistiveDevices"})
         XNotificationCenter::AddCocoaObserver(
             this, [this](const XNotification& n) { notificationsLoadMacroFiles(n); }, QString::fromLatin1(name));
-    QVEngineServiceStandIn("CopyAllApplications::PrecacheInBackground", "Start");
+    Step("CopyAllApplications::PrecacheInBackground", "Start");
+    CopyAllApplications::PrecacheInBackground();
     Step("launch notifications", "Post");
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
@@ -338,7 +342,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     gMacroDomainOwner.reset();
     Step("MacroMarks", "Stop");
     MacroMarks::Stop();
-    QVEngineServiceStandIn("HMacroStats", "Stop");
+    Step("HMacroStats", "Stop");
+    HMacroStats::Stop();
     Step("Reachability", "Stop");
     Reachability::Stop();
     Step("GestureMonitor", "Stop");

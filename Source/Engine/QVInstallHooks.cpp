@@ -8,6 +8,7 @@
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Executor/HExecutionEntry.h"
+#include "Actions/Executor/HMacroStats.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -15,6 +16,7 @@
 #include "MFramework/CalculationWorldValues.h"
 #include "MFramework/ClipboardTokenFetches.h"
 #include "MFramework/DesktopTokens.h"
+#include "MFramework/HTimeSaved.h"
 #include "MFramework/RemoteTriggerMonitor.h"
 #include "MFramework/SystemPowerWatcher.h"
 #include "MFramework/TriggerClipboard.h"
@@ -136,6 +138,7 @@ void InstallQuavrelHooks()
     // Listed executions that start while the debugger is open start paused when it asks so.
     HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
     InstallInputHooks();
+    HTimeSaved::SetReaderHook(&HMacroStats::GetPublishedStats);
     DesktopTokens::Install();
     CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });

@@ -57,10 +57,12 @@ QString DesktopEntryName(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
+    // Another package's file: only its beginning is read, however large it claims to be.
+    const QByteArray bytes = file.read(64 * 1024);
     bool inEntry = false;
-    while (!file.atEnd())
+    for (const QByteArray& raw : bytes.split('\n'))
     {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'['))
             inEntry = line == QLatin1String("[Desktop Entry]");
         else if (inEntry && line.startsWith(QLatin1String("Name=")))

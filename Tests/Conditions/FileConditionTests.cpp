@@ -111,6 +111,132 @@ TEST(FileAttributes, PathsThatCannotBeReadFailWithTheirText)
     EXPECT_TRUE(error.startsWith(QStringLiteral("failed to get attributes for /no/such/item with error ")));
 }
 
+TEST(FileAttributes, SettingWritesWhatReadingThenSees)
+{
+    QTemporaryDir folder;
+    const QString file = MakeFile(folder.filePath(QStringLiteral("notes.txt")), "hello", 0600);
+    const bool xattrs = setxattr(file.toLocal8Bit().constData(), "user.probe", "1", 1, 0) == 0;
+    const QString group = FileAttributes::GetFileAttribute(kFileAttributeGroupName, file, nullptr).value_or(QString());
+    const QString notHere = QStringLiteral("failed to set attribute %1 with error Setting the %2 is not available on this "
+                                           "system for file “") + file + QStringLiteral("”");
+    const struct
+    {
+        FileAttributeType type;
+        QString value;
+        QString error;      // the whole failure text; empty for none
+        FileAttributeType readBack;
+        QString expected;   // what reading `readBack` gives afterwards; null to skip
+        bool needsXattrs = false;
+    } cases[] = {
+        {kFileAttributeModificationDate, QStringLiteral("0"), {}, kFileAttributeModificationDate, QStringLiteral("0")},
+        {kFileAttributeModificationDate, QStringLiteral("86400*365"), {}, kFileAttributeModificationDate,
+         QStringLiteral("31536000")},
+        {kFileAttributeModificationDate, QStringLiteral("1+"), QStringLiteral("failed to calculate 1+"),
+         kFileAttributeModificationDate, QStringLiteral("31536000")},
+        {kFileAttributePosixPermissions, QStringLiteral("420"), {}, kFileAttributePosixPermissions, QStringLiteral("420")},
+        {kFileAttributePosixPermissions, QStringLiteral("0x1C0"), {}, kFileAttributePosixPermissions, QStringLiteral("448")},
+        {kFileAttributeOwnerID, QString::number(getuid()), {}, kFileAttributeOwnerID, QString::number(getuid())},
+        {kFileAttributeGroupName, group, {}, kFileAttributeGroupName, group},
+        {kFileAttributeCreationDate, QStringLiteral("0"), notHere.arg(QStringLiteral("Creation date"), QStringLiteral("creation date")),
+         kFileAttributeFileSize, QStringLiteral("5")},
+        {kFileAttributeExtensionHidden, QStringLiteral("1"),
+         notHere.arg(QStringLiteral("Extension hidden"), QStringLiteral("extension hidden")), kFileAttributeExtensionHidden,
+         QStringLiteral("0")},
+        {kFileAttributeHFSTypeCode, QStringLiteral("TEXT"), notHere.arg(QStringLiteral("HFS type code"), QStringLiteral("HFS type code")),
+         kFileAttributeHFSTypeCode, QStringLiteral("0x00000000")},
+        // Invisibility cannot be set and says nothing; a value that is not a number still fails.
+        {kFileAttributeInvisible, QStringLiteral("1"), {}, kFileAttributeInvisible, QStringLiteral("0")},
+        {kFileAttributeInvisible, QStringLiteral("*"), QStringLiteral("failed to calculate *"), kFileAttributeInvisible,
+         QStringLiteral("0")},
+        // Read-only attributes change nothing and give no failure.
+        {kFileAttributeFileSize, QStringLiteral("1"), {}, kFileAttributeFileSize, QStringLiteral("5")},
+        {kFileAttributeName, QStringLiteral("other"), {}, kFileAttributeName, QStringLiteral("notes.txt")},
+        {kFileAttributeTags, QStringLiteral("Red, blue ,red"), {}, kFileAttributeTags, QStringLiteral("blue,Red"), true},
+        {kFileAttributeTagsAdd, QStringLiteral("Green"), {}, kFileAttributeTags, QStringLiteral("blue,Green,Red"), true},
+        {kFileAttributeTagsToggle, QStringLiteral("GREEN,Work"), {}, kFileAttributeTags, QStringLiteral("blue,Red,Work"), true},
+        {kFileAttributeTagsRemove, QStringLiteral("red,blue"), {}, kFileAttributeTags, QStringLiteral("Work"), true},
+        {kFileAttributeComment, QStringLiteral("Grüße \"quoted\"; rm -rf"), {}, kFileAttributeComment,
+         QStringLiteral("Grüße \"quoted\"; rm -rf"), true},
+    };
+    ScopedLogPreferences log({});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(QLatin1String(kFileAttributeTypeNames[c.type]), c.value).toStdString());
+        if (c.needsXattrs && !xattrs)
+            continue;
+        QString error = QStringLiteral("stale");
+        FileAttributes::SetFileAttribute(c.type, file, c.value, &error);
+        EXPECT_EQ(error, c.error);
+        if (!c.expected.isNull())
+        {
+            EXPECT_EQ(FileAttributes::GetFileAttribute(c.readBack, file, nullptr).value_or(QStringLiteral("(none)")),
+                      c.expected);
+        }
+    }
+    // The read-only attributes reported themselves (the log folds the repeat).
+    EXPECT_FALSE(log.Lines().filter(QStringLiteral("Assertion Failed: false,")).isEmpty());
+    if (!xattrs)
+        GTEST_SKIP() << "this file system refuses user extended attributes";
+}
+
+TEST(FileAttributes, SettingNeedsAnAbsolutePathAndAnItem)
+{
+    const struct
+    {
+        FileAttributeType type;
+        const char* path;
+        const char* errorStart;
+    } cases[] = {
+        {kFileAttributeModificationDate, "/", "failed to get path for /"},
+        {kFileAttributeTags, "relative/file", "failed to get path for relative/file"},
+        {kFileAttributeModificationDate, "/no/such/item", "failed to set attribute Modification date with error "},
+        {kFileAttributeOwnerName, "/no/such/item", "failed to set attribute Owner name with error there is no user"},
+        {kFileAttributeTags, "/no/such/item", "failed to set tags to ”a” for file “/no/such/item”"},
+        {kFileAttributeComment, "/no/such/item", "failed to set comment “a” for file “/no/such/item”"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        QString error;
+        const QString value = c.type == kFileAttributeOwnerName         ? QStringLiteral("no-such-user-here")
+                              : c.type == kFileAttributeModificationDate ? QStringLiteral("0")
+                                                                         : QStringLiteral("a");
+        FileAttributes::SetFileAttribute(c.type, QString::fromUtf8(c.path), value, &error);
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.errorStart))) << error.toStdString();
+    }
+}
+
+TEST(FileAttributes, CodesAndHowTypedValuesAreRead)
+{
+    // "TEXT" and its number are the same code; other texts are calculations, 0 when they fail.
+    EXPECT_EQ(FileAttributes::HFSCodeFromText(QStringLiteral("TEXT")), 0x54455854u);
+    EXPECT_EQ(FileAttributes::HFSCodeFromText(QStringLiteral("1413830740")), 0x54455854u);
+    EXPECT_EQ(FileAttributes::HFSCodeFromText(QStringLiteral("TEX")), 0u);
+    EXPECT_EQ(FileAttributes::HFSCodeFromText(QStringLiteral("4*4+1")), 17u);
+
+    const struct
+    {
+        FileAttributeType type;
+        const char* value;
+        bool token, calculation;
+    } cases[] = {
+        {kFileAttributeFileType, "x", true, false},      {kFileAttributeModificationDate, "x", false, true},
+        {kFileAttributeOwnerName, "x", true, false},     {kFileAttributePosixPermissions, "x", false, true},
+        {kFileAttributeHFSTypeCode, "TEXT", false, false}, {kFileAttributeHFSTypeCode, "12", false, true},
+        {kFileAttributeTagsToggle, "x", true, false},    {kFileAttributeInvisible, "x", false, true},
+        {kFileAttributeLastUsedDate, "x", false, true},  {kFileAttributeComment, "x", true, false},
+        {FileAttributeType(29), "x", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.type));
+        bool token = true, calculation = true;
+        FileAttributes::GetTransformationMethod(c.type, QString::fromUtf8(c.value), &token, &calculation);
+        EXPECT_EQ(token, c.token);
+        EXPECT_EQ(calculation, c.calculation);
+    }
+}
+
 TEST(FileAttributeCondition, AMissingItemIsFalseForEveryOperator)
 {
     CFileAttributeCondition condition;

@@ -11,6 +11,7 @@
 #include "Conditions/GenericCondition.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "FreshVariableStoreTest.h"
+#include "LogTestSupport.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -84,22 +85,38 @@ TEST(GenericConditionMatching, TextAndNumericOperators)
         {kGenericConditionReturnsSuccess, QStringLiteral("0"), {}, false},
     });
     // Trimming compares the text without its surrounding white space.
+    // Is, StartsWith and EndsWith accept either form; the others look at the text as it came.
     CheckMatches({{kGenericConditionIs, QStringLiteral("  hi\n"), QStringLiteral("hi"), true},
-                  {kGenericConditionIsEmpty, QStringLiteral(" \n"), {}, true}},
+                  {kGenericConditionIsEmpty, QStringLiteral(" \n"), {}, true},
+                  {kGenericConditionIs, QStringLiteral(" Grape "), QStringLiteral("grape"), true},
+                  {kGenericConditionStartsWith, QStringLiteral(" Grape "), QStringLiteral("grape"), true},
+                  {kGenericConditionContains, QStringLiteral(" Grape "), QStringLiteral("pe "), true},
+                  {kGenericConditionDoesNotContain, QStringLiteral(" Grape "), QStringLiteral("pe "), false},
+                  {kGenericConditionMatches, QStringLiteral(" Grape "), QStringLiteral("^ G"), true},
+                  {kGenericConditionIsBefore, QStringLiteral(" b"), QStringLiteral("a"), true}},
                  true);
+    CheckMatches({{kGenericConditionIs, QStringLiteral(" Grape "), QStringLiteral("grape"), false}});
     EXPECT_TRUE(GenericCondition(kGenericConditionReturnsStatus).ConditionMatches(3, 3));
     EXPECT_TRUE(GenericCondition(kGenericConditionReturnsError).ConditionMatches(1, 0));
     EXPECT_FALSE(GenericCondition(kGenericConditionReturnsSuccess).ConditionMatches(1, 0));
+    // A text operator asked about a status is false and says so.
+    ScopedLogPreferences log({});
+    EXPECT_FALSE(GenericCondition(kGenericConditionIs).ConditionMatches(0, 0));
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("Assertion Failed: false,")).size(), 1);
 }
 
-TEST(GenericConditionMatching, OperatorsThatTakeAValue)
+TEST(GenericConditionMatching, WhatKindOfValueEachOperatorTakes)
 {
     for (int index = 0; index < kGenericConditionCount; ++index)
     {
+        SCOPED_TRACE(kGenericConditionNames[index]);
+        const GenericCondition op{GenericConditionType(index)};
         const bool takes = index == kGenericConditionReturnsStatus ||
                            (index >= kGenericConditionIs && index <= kGenericConditionDoesNotConformTo);
-        EXPECT_EQ(GenericCondition(GenericConditionType(index)).RequiresValue(), takes)
-            << kGenericConditionNames[index];
+        EXPECT_EQ(op.RequiresValue(), takes);
+        EXPECT_EQ(op.RequiresStatus(), index == kGenericConditionReturnsStatus);
+        EXPECT_EQ(op.IsReturnStatus(), index <= kGenericConditionReturnsStatus);
+        EXPECT_EQ(op.IsRegex(), index == kGenericConditionMatches || index == kGenericConditionDoesNotMatch);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "Actions/EngineControl/AGetTouchBarSelection.h"
 
+#include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/QVVariables.h"
+#include "MFramework/InsertText.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
@@ -83,10 +85,12 @@ bool AGetTouchBarSelection::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo
     auto* selection = dynamic_cast<AGetTouchBarSelectionInfo*>(info.get());
     if (!selection)
         return true;
+    if (selection->mInsert)
+        return selection->mInsert->IsActionCompleted();
     if (selection->mNotAvailable)
     {
         selection->mNotAvailable = false;
-        DisposeOfResult(QStringLiteral("Touch Bar Not Available"));
+        selection->mInsert = DisposeOfResult(QStringLiteral("Touch Bar Not Available"));
     }
     else if (selection->mWindow)
     {
@@ -94,28 +98,19 @@ bool AGetTouchBarSelection::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo
         if (!result)
             return false;
         selection->mWindow.reset();
-        DisposeOfResult(*result);
+        selection->mInsert = DisposeOfResult(*result);
     }
-    return true;
+    return !selection->mInsert || selection->mInsert->IsActionCompleted();
 }
 
-void AGetTouchBarSelection::DisposeOfResult(const QString& result)
+std::unique_ptr<InsertText> AGetTouchBarSelection::DisposeOfResult(const QString& result)
 {
-    const VariableInstanceInformation scope = VariableInstanceInformation::FromCurrent();
-    switch (mDisplayKind)
-    {
-    case kDisplayResultsVariable:
-        QVVariables::Set(scope, mVariable, result, QVVariables::kFromEngineAction);
-        break;
-    case kDisplayResultsAppendVar:
-        QVVariables::Append(scope, mVariable, result, QVVariables::kFromEngineAction);
-        break;
-    default:
-        // Windows, typing, pasting, clipboards and files come with the display-results service.
-        QVLog("always",
-              "Get Touch Bar Selection result %@ not shown: results of kind %@ are not available on this "
-              "system",
-              result, kDisplayResultsKinds.StoredName(mDisplayKind));
-        break;
-    }
+    QString error;
+    std::unique_ptr<InsertText> job = DisplayResults::Display(
+        mDisplayKind, HExecutorInterface::Get().SafeGetThisExecutionGroup(), VariableInstanceInformation::FromCurrent(),
+        mVariable, ClipboardTarget(), mSaveToPath, qvr::localized(QStringLiteral("qvGetTouchBarSelectionTitle")),
+        result, &error);
+    if (!error.isEmpty())
+        ThisActionFailed(error);
+    return job;
 }

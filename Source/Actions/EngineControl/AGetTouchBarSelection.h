@@ -7,32 +7,11 @@
 #include <QString>
 
 #include "Actions/Executor/HEngineWindows.h"
+#include "Actions/Executor/DisplayResults.h"
 #include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/HBaseExecutionInfo.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XPlistFields.h"
-
-// The stand-in of the result disposition until the display-results service exists: its keys,
-// and storing into a variable.
-enum DisplayResultsKind : int32_t
-{
-    kDisplayResultsNone = 0,
-    kDisplayResultsWindow,
-    kDisplayResultsBriefly,
-    kDisplayResultsLarge,
-    kDisplayResultsTyping,
-    kDisplayResultsPasting,
-    kDisplayResultsVariable,
-    kDisplayResultsAppendVar,
-    kDisplayResultsClipboard,
-    kDisplayResultsFile,
-    kDisplayResultsAsynchronously,
-};
-inline constexpr const char* kDisplayResultsKindNames[] = {
-    "None",     "Window",    "Briefly",   "Large", "Typing",        "Pasting",
-    "Variable", "AppendVar", "Clipboard", "File",  "Asynchronously"};
-inline constexpr PlistEnum<DisplayResultsKind> kDisplayResultsKinds{kDisplayResultsKindNames,
-                                                                    kDisplayResultsNone};
 
 // What the action keeps while it runs; the executor owns it and destroying it closes the bar.
 class AGetTouchBarSelectionInfo : public HBaseExecutionInfo
@@ -43,6 +22,8 @@ public:
 
     std::unique_ptr<HTouchBarSelectionController> mWindow;
     bool mNotAvailable = false;
+    // The typing or pasting of the result, polled until it is done.
+    std::unique_ptr<InsertText> mInsert;
 };
 
 class AGetTouchBarSelection : public HActionOf<AGetTouchBarSelection, HActionType::GetTouchBarSelection>
@@ -69,7 +50,7 @@ public:
 private:
     friend HActionOf;
     static const PlistFields<AGetTouchBarSelection>& Fields();
-    void DisposeOfResult(const QString& result);
+    std::unique_ptr<InsertText> DisposeOfResult(const QString& result);
 
     QString mButtons = QStringLiteral("One|Two|Three");
     TokenTextProcessingModeType mProcessingMode = kNormal;

@@ -74,6 +74,16 @@ HEngineWindows::NewSearchWindow(const QString&, const QString&, const QString&)
     return QVFailure(NotAvailable("search window"));
 }
 
+QVResult<void> HEngineWindows::DisplayTextResults(const QString&, const QVStyledText&)
+{
+    return QVFailure(NotAvailable("text results window"));
+}
+
+QVResult<void> HEngineWindows::DisplayLargeText(const QString&, double)
+{
+    return QVFailure(NotAvailable("large text window"));
+}
+
 std::unique_ptr<HTouchBarSelectionController> HEngineWindows::NewTouchBarSelection(const QStringList&)
 {
     return nullptr;

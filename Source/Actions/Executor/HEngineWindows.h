@@ -26,6 +26,7 @@
 
 class HBaseAction;
 class MMacro;
+class QVStyledText;
 struct MacrosAllowed;
 
 // The heads-up windows that switcher actions open.
@@ -90,6 +91,13 @@ public:
     // from `action` (the window keeps its own copy) and the answer is true.
     virtual QVResult<bool> TriggerFired(HSwitcherWindow window, const HBaseAction& action,
                                         const QString& actionUUID, uint32_t modifiers);
+
+    // ---- Results shown to the user
+
+    // The text results window with `title`, the text with its styles.
+    virtual QVResult<void> DisplayTextResults(const QString& title, const QVStyledText& text);
+    // The text in large letters over the screen for `seconds`.
+    virtual QVResult<void> DisplayLargeText(const QString& text, double seconds);
 
     // ---- The macro debugger
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include "Actions/Framework/HExecutorInterface.h"
 #include "XCAF/XErrorHandler.h"
@@ -29,6 +30,46 @@ State& S()
 {
     static State state;
     return state;
+}
+
+QString GroupText(const QUuid& group)
+{
+    return group.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// The tables as they stand, names in plain text order and groups by their text, so two dumps of
+// the same state read the same.
+void Dump(const char* label, const QUuid& group)
+{
+    if (!XErrorHandler::MaybeShouldLog("ActionSemaphore"))
+        return;
+    const State& s = S();
+    QVLog("ActionSemaphore", "ActionSemaphore Dump %@ from execution group %@", QString::fromLatin1(label),
+          GroupText(group));
+    QVLog("ActionSemaphore", "gLocks:");
+    QStringList names = s.queues.keys();
+    names.sort(Qt::CaseSensitive);
+    for (const QString& name : names)
+    {
+        const std::vector<Place>& places = s.queues.value(name);
+        QVLog("ActionSemaphore", "  %@ -> %d {", name, places.empty() ? 0 : places.front().holds);
+        for (const Place& place : places)
+            QVLog("ActionSemaphore", "    %@", GroupText(place.group));
+        QVLog("ActionSemaphore", "  }");
+    }
+    QVLog("ActionSemaphore", "gExecutionGroupLocks:");
+    QList<QUuid> groups = s.names.keys();
+    std::sort(groups.begin(), groups.end(),
+              [](const QUuid& a, const QUuid& b) { return GroupText(a) < GroupText(b); });
+    for (const QUuid& g : groups)
+    {
+        QVLog("ActionSemaphore", "  %@ -> {", GroupText(g));
+        QStringList held = s.names.value(g).values();
+        held.sort(Qt::CaseSensitive);
+        for (const QString& name : held)
+            QVLog("ActionSemaphore", "    %@", name);
+        QVLog("ActionSemaphore", "  }");
+    }
 }
 
 QUuid CurrentGroup()
@@ -77,6 +118,7 @@ void ActionSemaphore::Lock(const QString& name)
         QVAssertFailed("group");
         return;
     }
+    Dump("Lock Entry", group);
     State& s = S();
     std::vector<Place>& places = s.queues[name];
     const auto place =
@@ -85,7 +127,12 @@ void ActionSemaphore::Lock(const QString& name)
         ++place->holds;
     else if (place == places.end())
         places.push_back(Place{group, places.empty() ? 1 : 0});
+    else
+        // Asking again while still waiting (an earlier Lock of this run timed out): the group
+        // keeps its place in the queue rather than jumping it.
+        QVAssertFailed("HasLock( lockName )");
     s.names[group].insert(name);
+    Dump("Lock Exit", group);
 }
 
 bool ActionSemaphore::HasLock(const QString& name)
@@ -99,35 +146,56 @@ void ActionSemaphore::Unlock(const QString& name)
 {
     QVAssertMainThread();
     const QUuid group = CurrentGroup();
+    Dump("Unlock Enter", group);
     auto queue = S().queues.find(name);
     if (group.isNull() || queue == S().queues.end() || queue->front().group != group)
+    {
+        QVAssertFailed("HasLock( lockName )");
+        Dump("Unlock Exit", group);
         return;
-    if (--queue->front().holds > 0)
-        return;
-    Leave(name, group);
-    Forget(group, name);
+    }
+    if (--queue->front().holds <= 0)
+    {
+        Leave(name, group);
+        Forget(group, name);
+    }
+    Dump("Unlock Exit", group);
 }
 
 void ActionSemaphore::Reset(const QString& name)
 {
     QVAssertMainThread();
+    const QUuid group = CurrentGroup();
+    Dump("Reset Enter", group);
     const std::vector<Place> places = S().queues.take(name);
     for (const Place& place : places)
     {
         Forget(place.group, name);
         HExecutorInterface::Get().CancelExecutionGroup(place.group);
     }
+    Dump("Reset Exit", group);
 }
 
 void ActionSemaphore::ExecutionGroupFinished(const QUuid& group)
 {
+    Dump("ExecutionGroupFinished Enter", group);
     const QSet<QString> names = S().names.take(group);
     for (const QString& name : names)
+    {
+        const auto queue = S().queues.constFind(name);
+        if (queue == S().queues.constEnd())
+            QVAssertFailed("gLocks.count( lockName )");
+        else if (queue->empty())
+            QVAssertFailed("!gLocks[lockName].waiting.empty()");
         Leave(name, group);
+    }
+    Dump("ExecutionGroupFinished Exit", group);
 }
 
 void ActionSemaphore::ExecutionGroupAllFinished()
 {
+    if (!S().names.isEmpty())
+        QVLog("always", "ActionSemaphore::ExecutionGroupAllFinished semaphores remain!");
     S().queues.clear();
     S().names.clear();
 }

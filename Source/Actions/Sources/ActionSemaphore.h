@@ -1,7 +1,8 @@
 // The engine's named semaphores of the Semaphore action. Each name has a queue of execution
 // groups in the order they asked; the first holds the semaphore, with a count of how often it
 // locked it. Nothing here blocks: a Lock only joins the queue, and the caller polls HasLock.
-// Main thread only; everything acts for the execution group of the step now running.
+// Main thread only; everything acts for the execution group of the step now running. With the
+// log category "ActionSemaphore" each operation logs both tables on entry and on exit.
 #pragma once
 
 #include <QString>
@@ -16,7 +17,7 @@ public:
     // Whether the current group is first in the queue of `name`.
     static bool HasLock(const QString& name);
     // For the holder, one hold less; at none it leaves the queue and the next group holds the
-    // semaphore once. Does nothing for a group that does not hold it.
+    // semaphore once. A group that does not hold it changes nothing and is reported.
     static void Unlock(const QString& name);
     // Cancels every group queued on `name`, the holder included, and forgets the semaphore.
     static void Reset(const QString& name);

@@ -6,6 +6,7 @@
 #include "Actions/ControlFlow/ASemaphore.h"
 #include "Actions/Sources/ActionSemaphore.h"
 #include "Defines/QVUserNotifications.h"
+#include "LogTestSupport.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -182,6 +183,40 @@ TEST_F(SemaphoreRun, UnlockWithoutAHoldFailsAndStopsTheMacro)
         << mShown[0].toStdString();
     // The holder still holds it.
     EXPECT_EQ(ActionSemaphore::HoldCount("Printer", Entries().front()->mExecutionGroup), 1);
+}
+
+TEST_F(SemaphoreRun, DiagnosticsDumpTheTablesAndReportMisuse)
+{
+    ScopedLogPreferences log({{QStringLiteral("Debug"), QStringLiteral("ActionSemaphore")}});
+    auto holder = NewProbe(Behaviour::Hang);
+    // Giving back a hold the group never had changes nothing and says so.
+    holder->onDo = [] { ActionSemaphore::Unlock(QStringLiteral("Scanner")); };
+    Start(Acts(Semaphore(kSemaphoreLock), Probed(holder)));
+    ASSERT_TRUE(TickUntil([&] { return holder->started == 1; }));
+    const QUuid group = Entries().front()->mExecutionGroup;
+    const QString text = group.toString(QUuid::WithoutBraces).toUpper();
+    const QStringList lines = log.Lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("Assertion Failed: HasLock( lockName ),")).size(), 1);
+    const QStringList lockExit{QStringLiteral("ActionSemaphore Dump Lock Exit from execution group ") + text,
+                               QStringLiteral("gLocks:"),
+                               QStringLiteral("  Printer -> 1 {"),
+                               QStringLiteral("    ") + text,
+                               QStringLiteral("  }"),
+                               QStringLiteral("gExecutionGroupLocks:"),
+                               QStringLiteral("  ") + text + QStringLiteral(" -> {"),
+                               QStringLiteral("    Printer"),
+                               QStringLiteral("  }")};
+    const qsizetype at = lines.indexOf(lockExit.front());
+    ASSERT_GE(at, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(at, lockExit.size()), lockExit);
+    EXPECT_TRUE(lines.contains(QStringLiteral("ActionSemaphore Dump Unlock Enter from execution group ") + text));
+
+    // Tables that outlive every execution are reported, then dropped.
+    ActionSemaphore::ExecutionGroupAllFinished();
+    EXPECT_TRUE(log.Lines().contains(QStringLiteral("ActionSemaphore::ExecutionGroupAllFinished semaphores remain!")));
+    EXPECT_EQ(ActionSemaphore::HoldCount(QStringLiteral("Printer"), group), 0);
+    holder->released = true;
+    ASSERT_TRUE(Finished());
 }
 
 TEST_F(SemaphoreRun, ResetCancelsHolderAndWaitersButNotTheResetter)
