@@ -660,6 +660,14 @@ std::vector<xcb_window_t> X11Windows::WindowsOf(qint64 processIdentifier)
         if (auto found = mApplicationOf.find(*it);
             found != mApplicationOf.end() && found->second == processIdentifier)
             windows.push_back(*it);
+    if (auto made = mMadeMain.find(processIdentifier); made != mMadeMain.end())
+    {
+        const auto found = std::find(windows.begin(), windows.end(), made->second);
+        if (found == windows.end() || found == windows.begin())
+            mMadeMain.erase(made);
+        else
+            std::rotate(windows.begin(), found, found + 1);
+    }
     return windows;
 }
 
@@ -919,6 +927,9 @@ QVResult<void> X11Windows::MakeMain(xcb_window_t window)
         SendRootMessage(window, mConnection->Atom("_NET_ACTIVE_WINDOW"), {kSourceTool, XCB_CURRENT_TIME, 0, 0, 0});
     else
         Raise(window);
+    if (const auto application = mApplicationOf.find(window);
+        application != mApplicationOf.end() && application->second != 0)
+        mMadeMain[application->second] = window;
     mConnection->Flush();
     mDirty = true;
     return {};

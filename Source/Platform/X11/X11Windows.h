@@ -127,6 +127,10 @@ private:
 
     std::unordered_map<xcb_window_t, Owner> mOwners;
     std::unordered_map<xcb_window_t, qint64> mApplicationOf; // 0: none
+    // A window made main, by application, until the window manager's stacking shows it in front
+    // of its application's other windows: activating that application meanwhile must not bring
+    // the window that was in front before.
+    std::unordered_map<qint64, xcb_window_t> mMadeMain;
     // (process, or minus the window without one; WM_CLASS class) → application.
     std::map<std::pair<qint64, QString>, qint64> mApplicationIds;
     std::unordered_map<qint64, Owner> mApplicationOwners;
