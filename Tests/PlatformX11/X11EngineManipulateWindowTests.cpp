@@ -1,10 +1,13 @@
 // The engine program on a private X server with openbox, started on a macro file as a user starts
-// it, moves, resizes, zooms and minimises the windows of another client when the editor has it run
-// a Manipulate Window macro. Without a window manager the desktop configures, maps and unmaps the
+// it, moves, resizes, centres, zooms, minimises, selects and closes the windows of another client
+// when the editor has it run Manipulate Window macros (from a file python3's plistlib wrote, checked
+// with xwininfo, xprop and xdotool). Without a window manager the desktop configures, maps and unmaps the
 // windows itself, and zooming is not available.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "LogTestSupport.h"
 #include "PrivateXServer.h"
@@ -26,59 +29,91 @@ QString UID(int n)
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-QVariantMap Manipulate(const char* action, const char* targeting, const char* name, const char* h = "0",
-                       const char* v = "0", const char* width = "300", const char* height = "300")
+// The macro file as a tool that shares no code with the engine writes it; `foreign` is a window
+// of another program that the engine-window target is given.
+QString WriteMacroFile(xcb_window_t foreign)
 {
-    return {{QStringLiteral("MacroActionType"), QStringLiteral("ManipulateWindow")},
-            {QStringLiteral("Action"), QString::fromLatin1(action)},
-            {QStringLiteral("Targeting"), QString::fromLatin1(targeting)},
-            {QStringLiteral("WindowName"), QString::fromLatin1(name)},
-            {QStringLiteral("HorizontalExpression"), QString::fromLatin1(h)},
-            {QStringLiteral("VerticalExpression"), QString::fromLatin1(v)},
-            {QStringLiteral("WidthExpression"), QString::fromLatin1(width)},
-            {QStringLiteral("HeightExpression"), QString::fromLatin1(height)},
-            {QStringLiteral("WindowIndexExpression"), QStringLiteral("-1")},
-            {QStringLiteral("TargetingType"), QStringLiteral("Front")}};
+    const QString path = QDir::temp().filePath(QStringLiteral("ManipulateWindowMacros.plist"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-manipulate-window-macros.py")), path,
+                  QString::number(foreign)});
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    {
+        ADD_FAILURE() << "python3 did not write the macro file: " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return path;
 }
 
-QVariant MacroFile()
+// The standard tools' view of the display, as a user checking by hand would see it.
+QString Tool(const QString& display, const QString& program, const QStringList& arguments)
 {
-    const QVariantList actions{
-        Manipulate("MoveAndResize", "NamedWindow", "ALPHA WINDOW", "100", "120", "300", "200"),
-        Manipulate("MoveWindowTo", "WindowNameContaining", "beta", "600", "50"),
-        Manipulate("ResizeWindowTo", "WindowNameMatching", "^gam", "220", "110"),
-        Manipulate("ZoomWindow", "WindowNameContaining", "beta"),
-        Manipulate("ReallyMinimizeWindow", "WindowNameMatching", "^gam"),
-        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
-                    {QStringLiteral("Text"), QStringLiteral("Windows arranged")}},
-    };
-    const QVariantMap macro{{QStringLiteral("Name"), QStringLiteral("Arrange")},
-                            {QStringLiteral("UID"), UID(10)},
-                            {QStringLiteral("Triggers"), QVariantList()},
-                            {QStringLiteral("Actions"), actions}};
-    const QVariantList tidying{
-        Manipulate("MoveWindowBy", "FrontWindow", "", "10", "-20"),
-        Manipulate("ResizeWindowBy", "NamedWindow", "alpha window", "20", "10"),
-        Manipulate("UnminimizeWindow", "WindowNameMatching", "^gam"),
-        Manipulate("CenterWindowAt", "NamedWindow", "Gamma Window", "960", "540"),
-        Manipulate("CloseWindow", "WindowNameContaining", "delta"),
-        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
-                    {QStringLiteral("Text"), QStringLiteral("Windows tidied")}},
-    };
-    const QVariantMap tidy{{QStringLiteral("Name"), QStringLiteral("Tidy")},
-                           {QStringLiteral("UID"), UID(11)},
-                           {QStringLiteral("Triggers"), QVariantList()},
-                           {QStringLiteral("Actions"), tidying}};
-    return QVariantMap{
-        {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
-        {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
-        {QStringLiteral("PreferenceSaveUUID"), QStringLiteral("5A1E4B00-0000-4000-8000-00000000D067")},
-        {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
-        {QStringLiteral("MacroGroups"),
-         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Windows")},
-                                  {QStringLiteral("UID"), UID(1)},
-                                  {QStringLiteral("Macros"), QVariantList{macro, tidy}}}}},
-    };
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+int Field(const QString& text, const QString& label)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
+    const auto match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The frame (decorations included) from xwininfo's absolute corner and size of the client and
+// xprop's _NET_FRAME_EXTENTS.
+QRect ToolFrame(const QString& display, xcb_window_t window)
+{
+    const QString id = QString::number(window);
+    const QString info = Tool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QString extents =
+        Tool(display, QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    if (!match.hasMatch())
+        return {};
+    const int left = match.captured(1).toInt(), right = match.captured(2).toInt();
+    const int top = match.captured(3).toInt(), bottom = match.captured(4).toInt();
+    return QRect(Field(info, QStringLiteral("Absolute upper-left X")) - left,
+                 Field(info, QStringLiteral("Absolute upper-left Y")) - top,
+                 Field(info, QStringLiteral("Width")) + left + right, Field(info, QStringLiteral("Height")) + top + bottom);
+}
+
+QString MapState(const QString& display, xcb_window_t window)
+{
+    const QString info = Tool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    return QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(info).captured(1);
+}
+
+QString WindowState(const QString& display, xcb_window_t window)
+{
+    const QString state =
+        Tool(display, QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
+    return QRegularExpression(QStringLiteral("window state: (\\w+)")).match(state).captured(1);
+}
+
+QString Describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+bool Logged(const QString& line)
+{
+    return TestSupport::LogLines().contains(line);
+}
+
+bool FailureLogged(const QString& message)
+{
+    const QString ending = QStringLiteral(" failed: ") + message;
+    for (const QString& line : TestSupport::LogLines())
+        if (line.endsWith(ending))
+            return true;
+    return false;
 }
 
 // The atoms of a window's property, read as another client reads them.
@@ -109,7 +144,8 @@ void ArrangeWindows(const QString& display)
 {
     X11TestClient client(display);
     ASSERT_TRUE(client.Ok());
-    ASSERT_TRUE(client.SetMonitors({QRect(0, 0, 1920, 1080)}));
+    // Two monitors side by side: a window straddling them is centred on the one holding more of it.
+    ASSERT_TRUE(client.SetMonitors({QRect(0, 0, 900, 1080), QRect(900, 0, 1020, 1080)}));
     // The windows belong to a process of their own, as another program's would.
     QProcess owner;
     owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
@@ -121,9 +157,11 @@ void ArrangeWindows(const QString& display)
     client.SetTitle(beta, QStringLiteral("Beta Window"));
     client.SetTitle(gamma, QStringLiteral("Gamma Window"));
     client.Activate(alpha);
+    const QString macroFile = WriteMacroFile(alpha);
+    ASSERT_FALSE(macroFile.isEmpty());
 
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile()}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macroFile}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     EngineMacroRuns runs;
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(10)}});
@@ -205,6 +243,46 @@ void ArrangeWindows(const QString& display)
     EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(gamma) == QRect(850, 485, 220, 110); }, 10))
         << client.TopLevelRect(gamma).x() << "," << client.TopLevelRect(gamma).y() << " "
         << client.TopLevelRect(gamma).width() << "x" << client.TopLevelRect(gamma).height();
+
+    // Alpha in front again: the first window of the list is alpha.
+    client.Activate(alpha);
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() ==
+                     QString::number(alpha); },
+        10));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(12)}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Finish")));
+    ASSERT_TRUE(RunMainLoopUntil([] { return Logged(QStringLiteral("Log: Windows finished")); }, 20))
+        << TestSupport::LogLines().join('\n').toStdString();
+    // Half as wide and twice as tall, in place.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(110, 100, 160, 420); }, 10))
+        << Describe(ToolFrame(display, alpha)).toStdString();
+    EXPECT_TRUE(FailureLogged(QStringLiteral("Manipulate Window failed to find window with index 0")));
+    EXPECT_TRUE(FailureLogged(QStringLiteral("Manipulate Window Image failed to evaluate x+")));
+    // Gamma (850..1070) lies mostly on the second monitor: 900 + (1020 - 220) / 2 - 0.1, rounded.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, gamma) == QRect(1300, 485, 220, 110); }, 10))
+        << Describe(ToolFrame(display, gamma)).toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return WindowState(display, beta) == QStringLiteral("Iconic"); }, 10))
+        << "the toggle minimises a window that is not minimised";
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() ==
+                     QString::number(gamma); },
+        10))
+        << "the selected window is the active one, not its application's front window before";
+    EXPECT_TRUE(FailureLogged(QStringLiteral("Manipulate Window failed to find engine window with id “”")));
+    EXPECT_TRUE(FailureLogged(
+        QStringLiteral("Manipulate Window failed to find engine window with id “%1”").arg(alpha)))
+        << "another program's window is not the engine's";
+    EXPECT_EQ(ToolFrame(display, alpha).topLeft(), QPoint(110, 100)) << "alpha was not moved to 0,0";
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(13)}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Restore")));
+    ASSERT_TRUE(RunMainLoopUntil([] { return Logged(QStringLiteral("Log: Windows restored")); }, 20));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return WindowState(display, beta) == QStringLiteral("Normal") &&
+                     MapState(display, beta) == QStringLiteral("IsViewable"); },
+        10))
+        << "the toggle restores a minimised window";
 
     EXPECT_TRUE(engine.Quit());
     owner.kill();

@@ -16,12 +16,14 @@ class BlockNotificationObserver;
 namespace TestSupport
 {
 
-// The macro file the engine starts on: a file under Tests/Fixtures copied byte for byte, or a
-// property-list root written as the editor saves it (the root wins when both are given).
+// The macro file the engine starts on: a file under Tests/Fixtures copied byte for byte, a file
+// the test wrote elsewhere (`path`, copied byte for byte), or a property-list root written as the
+// editor saves it (the root wins, then the path).
 struct TestMacroFile
 {
     QString fixture{};
     QVariant root{};
+    QString path{};
 };
 
 // Puts `file` where the engine reads its macro file and has the engine log, besides what it
