@@ -545,7 +545,7 @@ void X11Windows::Describe(const std::vector<xcb_window_t>& windows)
     }
 }
 
-std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
+std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping, const XDesktop::WindowFilter* keep)
 {
     Refresh();
     XcbConnection& x = *mConnection;
@@ -567,13 +567,34 @@ std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
         xcb_translate_coordinates_cookie_t position;
         xcb_get_window_attributes_cookie_t attributes;
     };
+    auto kept = [&](xcb_window_t w)
+    {
+        const auto described = mDescriptions.find(w);
+        return described != mDescriptions.end() && (*keep)(mApplicationOf[w], described->second.title);
+    };
     std::vector<Pending> pending;
     pending.reserve(mStacking.size());
-    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
-        pending.push_back({*it, xcb_get_geometry(c, *it), xcb_translate_coordinates(c, *it, x.Root(), 0, 0),
-                           xcb_get_window_attributes(c, *it)});
-    // Every request goes out before the first reply is read: one round trip for the list.
-    Describe(unknown);
+    auto ask = [&](xcb_window_t w)
+    {
+        pending.push_back({w, xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, x.Root(), 0, 0),
+                           xcb_get_window_attributes(c, w)});
+    };
+    if (keep)
+    {
+        // The titles decide which frames are read at all.
+        if (!unknown.empty())
+            Describe(unknown);
+        for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+            if (kept(*it))
+                ask(*it);
+    }
+    else
+    {
+        for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+            ask(*it);
+        // Every request goes out before the first reply is read: one round trip for the list.
+        Describe(unknown);
+    }
     struct Live
     {
         XcbReply<xcb_get_geometry_reply_t> geometry;
@@ -605,8 +626,8 @@ std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
         if (!geometry || !position || !attributes)
             continue; // destroyed while we asked
         const auto described = mDescriptions.find(p.window);
-        if (described == mDescriptions.end())
-            continue;
+        if (described == mDescriptions.end() || (keep && !kept(p.window)))
+            continue; // retitled meanwhile
         const Description& description = described->second;
 
         DesktopWindow window;
@@ -623,6 +644,8 @@ std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
         windows.push_back(std::move(window));
     }
 
+    if (keep)
+        return windows;
     // Each application's focused window is the active one, or else its frontmost window it can
     // work in; its main window is its frontmost standard window.
     std::unordered_map<qint64, bool> focusedSeen, mainSeen;

@@ -44,8 +44,9 @@ public:
     explicit X11Windows(std::shared_ptr<XcbConnection> connection);
     ~X11Windows();
 
-    // Front to back; frames in global coordinates.
-    std::vector<DesktopWindow> Windows(const X11RootMapping& mapping);
+    // Front to back; frames in global coordinates. With `keep`, only the windows it keeps are
+    // read beyond their owner and title, and focused and main are left false.
+    std::vector<DesktopWindow> Windows(const X11RootMapping& mapping, const XDesktop::WindowFilter* keep = nullptr);
     // Front application first, then by last activation, then the others front to back; with
     // each one's background and hidden state as its windows show them now.
     std::vector<DesktopApplication> RunningApplications();
