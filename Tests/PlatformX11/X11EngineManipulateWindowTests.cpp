@@ -156,6 +156,16 @@ void ArrangeWindows(const QString& display)
     client.SetTitle(alpha, QStringLiteral("Alpha Window"));
     client.SetTitle(beta, QStringLiteral("Beta Window"));
     client.SetTitle(gamma, QStringLiteral("Gamma Window"));
+    // A window whose client takes WM_DELETE_WINDOW, on a connection of its own: it goes away
+    // when its client has been asked. Made first, so that the window manager's focusing of a new
+    // window cannot come after a later activation.
+    X11TestClient other(display);
+    const xcb_window_t delta = other.MakeWindow(QRect(700, 100, 150, 80), owner.processId());
+    other.SetTitle(delta, QStringLiteral("Delta Window"));
+    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
+    xcb_change_property(other.Raw(), XCB_PROP_MODE_REPLACE, delta, other.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow);
+    other.Sync();
     client.Activate(alpha);
     const QString macroFile = WriteMacroFile(alpha);
     ASSERT_FALSE(macroFile.isEmpty());
@@ -197,15 +207,6 @@ void ArrangeWindows(const QString& display)
               QSize(220 - int(extents[0] + extents[1]), 110 - int(extents[2] + extents[3])));
     std::free(geometry);
 
-    // A window whose client takes WM_DELETE_WINDOW, on a connection of its own: it goes away
-    // when its client has been asked.
-    X11TestClient other(display);
-    const xcb_window_t delta = other.MakeWindow(QRect(700, 100, 150, 80), owner.processId());
-    other.SetTitle(delta, QStringLiteral("Delta Window"));
-    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
-    xcb_change_property(other.Raw(), XCB_PROP_MODE_REPLACE, delta, other.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
-                        &deleteWindow);
-    other.Sync();
     client.Activate(alpha);
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
