@@ -67,16 +67,15 @@ int Field(const QString& text, const QString& label)
 }
 
 // The frame (decorations included) from xwininfo's absolute corner and size of the client and
-// xprop's _NET_FRAME_EXTENTS.
+// xprop's _NET_FRAME_EXTENTS; an unmapped window has none.
 QRect ToolFrame(const QString& display, xcb_window_t window)
 {
     const QString id = QString::number(window);
     const QString info = Tool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
     const QString extents =
         Tool(display, QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    // Without a window manager there are no decorations and no extents.
     const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-    if (!match.hasMatch())
-        return {};
     const int left = match.captured(1).toInt(), right = match.captured(2).toInt();
     const int top = match.captured(3).toInt(), bottom = match.captured(4).toInt();
     return QRect(Field(info, QStringLiteral("Absolute upper-left X")) - left,
@@ -107,6 +106,32 @@ bool Logged(const QString& line)
     return TestSupport::LogLines().contains(line);
 }
 
+// Earlier tests of the process write the same lines to the same log file: a run is waited for by
+// its own line.
+qsizetype LogCount(const QString& line)
+{
+    return TestSupport::LogLines().count(line);
+}
+
+// Has the engine run the macro `n` and waits for it to log `line` once more (unless `wait` is
+// false); `before` is how often the line was there.
+::testing::AssertionResult RunMacro(EngineMacroRuns& runs, int n, const QString& name, const QString& line,
+                                    qsizetype* before = nullptr)
+{
+    const qsizetype had = LogCount(line);
+    if (before)
+        *before = had;
+    const int started = runs.Count(name);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    if (auto ran = runs.WaitFor(name, started + 1); !ran)
+        return ran;
+    if (before || RunMainLoopUntil([&] { return LogCount(line) > had; }, 20))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the macro " << name.toStdString() << " did not log "
+                                         << line.toStdString() << ":\n"
+                                         << TestSupport::LogLines().join('\n').toStdString();
+}
+
 bool FailureLogged(const QString& message)
 {
     const QString ending = QStringLiteral(" failed: ") + message;
@@ -129,6 +154,43 @@ std::vector<xcb_atom_t> Atoms(X11TestClient& client, xcb_window_t window, const 
     }
     std::free(reply);
     return atoms;
+}
+
+// A window whose client takes WM_DELETE_WINDOW, on a connection of its own.
+xcb_window_t MakeClosableWindow(X11TestClient& other, qint64 owner)
+{
+    const xcb_window_t window = other.MakeWindow(QRect(700, 100, 150, 80), owner);
+    other.SetTitle(window, QStringLiteral("Delta Window"));
+    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
+    xcb_change_property(other.Raw(), XCB_PROP_MODE_REPLACE, window, other.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow);
+    other.Sync();
+    return window;
+}
+
+// Waits until `window`'s client has been asked to close it (and then does so) and `line` has
+// been logged once more than the `before` times it was.
+bool ClosedWhenAsked(X11TestClient& other, xcb_window_t window, const QString& line, qsizetype before)
+{
+    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
+    bool closed = false;
+    return RunMainLoopUntil(
+        [&]
+        {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(other.Raw()))
+            {
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                    reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == deleteWindow)
+                {
+                    xcb_destroy_window(other.Raw(), window);
+                    other.Sync();
+                    closed = true;
+                }
+                std::free(event);
+            }
+            return closed && LogCount(line) > before;
+        },
+        20);
 }
 
 bool Viewable(X11TestClient& client, xcb_window_t window)
@@ -160,12 +222,7 @@ void ArrangeWindows(const QString& display)
     // when its client has been asked. Made first, so that the window manager's focusing of a new
     // window cannot come after a later activation.
     X11TestClient other(display);
-    const xcb_window_t delta = other.MakeWindow(QRect(700, 100, 150, 80), owner.processId());
-    other.SetTitle(delta, QStringLiteral("Delta Window"));
-    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
-    xcb_change_property(other.Raw(), XCB_PROP_MODE_REPLACE, delta, other.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
-                        &deleteWindow);
-    other.Sync();
+    const xcb_window_t delta = MakeClosableWindow(other, owner.processId());
     client.Activate(alpha);
     const QString macroFile = WriteMacroFile(alpha);
     ASSERT_FALSE(macroFile.isEmpty());
@@ -174,10 +231,7 @@ void ArrangeWindows(const QString& display)
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macroFile}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     EngineMacroRuns runs;
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(10)}});
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Arrange")));
-    ASSERT_TRUE(RunMainLoopUntil([] { return TestSupport::LogLines().contains(QStringLiteral("Log: Windows arranged")); }, 20))
-        << TestSupport::LogLines().join('\n').toStdString();
+    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Arrange"), QStringLiteral("Log: Windows arranged")));
 
     // Frames are the window manager's frames: the corner and the whole size are where asked.
     EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(alpha) == QRect(100, 120, 300, 200); }, 10))
@@ -215,26 +269,9 @@ void ArrangeWindows(const QString& display)
             return !active.empty() && active.front() == alpha;
         },
         10));
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(11)}});
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Tidy")));
-    bool closed = false;
-    ASSERT_TRUE(RunMainLoopUntil(
-        [&]
-        {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(other.Raw()))
-            {
-                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
-                    reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == deleteWindow)
-                {
-                    xcb_destroy_window(other.Raw(), delta);
-                    other.Sync();
-                    closed = true;
-                }
-                std::free(event);
-            }
-            return closed && TestSupport::LogLines().contains(QStringLiteral("Log: Windows tidied"));
-        },
-        20));
+    qsizetype tidied = 0;
+    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
+    ASSERT_TRUE(ClosedWhenAsked(other, delta, QStringLiteral("Log: Windows tidied"), tidied));
     EXPECT_TRUE(client.TopLevelRect(delta).isNull()) << "the closed window is gone";
     EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(alpha) == QRect(110, 100, 320, 210); }, 10))
         << client.TopLevelRect(alpha).x() << "," << client.TopLevelRect(alpha).y() << " "
@@ -251,10 +288,7 @@ void ArrangeWindows(const QString& display)
         [&] { return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() ==
                      QString::number(alpha); },
         10));
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(12)}});
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Finish")));
-    ASSERT_TRUE(RunMainLoopUntil([] { return Logged(QStringLiteral("Log: Windows finished")); }, 20))
-        << TestSupport::LogLines().join('\n').toStdString();
+    ASSERT_TRUE(RunMacro(runs, 12, QStringLiteral("Finish"), QStringLiteral("Log: Windows finished")));
     // Half as wide and twice as tall, in place.
     EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(110, 100, 160, 420); }, 10))
         << Describe(ToolFrame(display, alpha)).toStdString();
@@ -276,9 +310,7 @@ void ArrangeWindows(const QString& display)
         << "another program's window is not the engine's";
     EXPECT_EQ(ToolFrame(display, alpha).topLeft(), QPoint(110, 100)) << "alpha was not moved to 0,0";
 
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(13)}});
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Restore")));
-    ASSERT_TRUE(RunMainLoopUntil([] { return Logged(QStringLiteral("Log: Windows restored")); }, 20));
+    ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Restore"), QStringLiteral("Log: Windows restored")));
     EXPECT_TRUE(RunMainLoopUntil(
         [&] { return WindowState(display, beta) == QStringLiteral("Normal") &&
                      MapState(display, beta) == QStringLiteral("IsViewable"); },
@@ -327,4 +359,60 @@ TEST(X11EngineManipulateWindow, DesktopControlsWindowsWithoutAWindowManager)
     EXPECT_TRUE(RunMainLoopUntil([&] { return Viewable(client, window); }));
     EXPECT_FALSE(*desktop->IsWindowMinimized(window));
     EXPECT_FALSE(desktop->SetWindowOrigin(12345, QPointF(0, 0)).ok()) << "a window not on the desktop";
+}
+
+// The same macro file without a window manager: the desktop configures, unmaps and maps the
+// windows itself, closing still asks the client, and zooming fails with its reason.
+TEST(X11EngineManipulateWindow, TheSameMacroFileWithoutAWindowManagerFallsBack)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    QProcess owner;
+    owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(owner.waitForStarted());
+    const xcb_window_t alpha = client.MakeWindow(QRect(10, 10, 200, 100), owner.processId());
+    const xcb_window_t beta = client.MakeWindow(QRect(300, 300, 200, 100), owner.processId());
+    const xcb_window_t gamma = client.MakeWindow(QRect(500, 500, 200, 100), owner.processId());
+    client.SetTitle(alpha, QStringLiteral("Alpha Window"));
+    client.SetTitle(beta, QStringLiteral("Beta Window"));
+    client.SetTitle(gamma, QStringLiteral("Gamma Window"));
+    X11TestClient other(display);
+    const xcb_window_t delta = MakeClosableWindow(other, owner.processId());
+    // Without a window manager the focused window is the front one.
+    xcb_set_input_focus(client.Raw(), XCB_INPUT_FOCUS_POINTER_ROOT, alpha, XCB_CURRENT_TIME);
+    client.Sync();
+    const QString macroFile = WriteMacroFile(alpha);
+    ASSERT_FALSE(macroFile.isEmpty());
+
+    EngineOnX11 engine;
+    engine.WithoutWindowManager();
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macroFile}));
+    ASSERT_EQ(engine.Display(), display);
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    EngineMacroRuns runs;
+    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Arrange"), QStringLiteral("Log: Windows arranged")));
+    // No decorations: the frame is the window.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(100, 120, 300, 200); }, 10))
+        << Describe(ToolFrame(display, alpha)).toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, beta).topLeft() == QPoint(600, 50); }, 10));
+    EXPECT_TRUE(Logged(
+        QStringLiteral("Manipulate Window: Zooming windows is not available on this system without a window manager")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return MapState(display, gamma) == QStringLiteral("IsUnMapped"); }, 10));
+
+    qsizetype tidied = 0;
+    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
+    ASSERT_TRUE(ClosedWhenAsked(other, delta, QStringLiteral("Log: Windows tidied"), tidied));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(110, 100, 320, 210); }, 10))
+        << Describe(ToolFrame(display, alpha)).toStdString();
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return MapState(display, gamma) == QStringLiteral("IsViewable") &&
+                     ToolFrame(display, gamma) == QRect(850, 485, 220, 110); },
+        10))
+        << Describe(ToolFrame(display, gamma)).toStdString();
+
+    EXPECT_TRUE(engine.Quit());
+    owner.kill();
+    owner.waitForFinished();
 }

@@ -49,7 +49,7 @@ QProcessEnvironment EngineStartEnvironment()
         return ::testing::AssertionFailure() << "the engine is running already";
     if (!PrivateBus())
         return ::testing::AssertionFailure() << "no private session bus";
-    engine.mDisplay = PrivateXServer::Display(true);
+    engine.mDisplay = PrivateXServer::Display(engine.mWindowManager);
     if (engine.mDisplay.isEmpty())
         return ::testing::AssertionFailure() << "no private X server: " << PrivateXServer::Problem().toStdString();
     if (auto prepared = PrepareEngineStart(file, debug); !prepared)

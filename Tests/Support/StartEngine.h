@@ -51,6 +51,9 @@ public:
     ::testing::AssertionResult Quit();
 
     QProcess& Process() { return mProcess; }
+    // Before the start: the private X server without a window manager (started afresh when one
+    // runs), so the desktop's own fallbacks are what the engine uses.
+    void WithoutWindowManager() { mWindowManager = false; }
     // The display the engine runs on (":N").
     const QString& Display() const { return mDisplay; }
 
@@ -58,6 +61,7 @@ private:
     friend ::testing::AssertionResult StartEngineOnX11(EngineOnX11&, const TestMacroFile&, const QString&);
     QProcess mProcess;
     QString mDisplay;
+    bool mWindowManager = true;
 };
 
 // Starts the engine program with --desktop=x11 on the test process's private X server, with
