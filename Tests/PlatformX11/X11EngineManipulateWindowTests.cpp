@@ -96,6 +96,11 @@ QString WindowState(const QString& display, xcb_window_t window)
     return QRegularExpression(QStringLiteral("window state: (\\w+)")).match(state).captured(1);
 }
 
+QString ActiveWindow(const QString& display)
+{
+    return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+}
+
 QString Describe(const QRect& rect)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
@@ -223,7 +228,10 @@ void ArrangeWindows(const QString& display)
     // window cannot come after a later activation.
     X11TestClient other(display);
     const xcb_window_t delta = MakeClosableWindow(other, owner.processId());
+    // Their owner is the front application: the macros target its windows.
     client.Activate(alpha);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ActiveWindow(display) == QString::number(alpha); }, 10))
+        << ActiveWindow(display).toStdString();
     const QString macroFile = WriteMacroFile(alpha);
     ASSERT_FALSE(macroFile.isEmpty());
 
@@ -284,10 +292,7 @@ void ArrangeWindows(const QString& display)
 
     // Alpha in front again: the first window of the list is alpha.
     client.Activate(alpha);
-    ASSERT_TRUE(RunMainLoopUntil(
-        [&] { return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() ==
-                     QString::number(alpha); },
-        10));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ActiveWindow(display) == QString::number(alpha); }, 10));
     ASSERT_TRUE(RunMacro(runs, 12, QStringLiteral("Finish"), QStringLiteral("Log: Windows finished")));
     // Half as wide and twice as tall, in place.
     EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(110, 100, 160, 420); }, 10))
@@ -299,10 +304,7 @@ void ArrangeWindows(const QString& display)
         << Describe(ToolFrame(display, gamma)).toStdString();
     EXPECT_TRUE(RunMainLoopUntil([&] { return WindowState(display, beta) == QStringLiteral("Iconic"); }, 10))
         << "the toggle minimises a window that is not minimised";
-    EXPECT_TRUE(RunMainLoopUntil(
-        [&] { return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() ==
-                     QString::number(gamma); },
-        10))
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveWindow(display) == QString::number(gamma); }, 10))
         << "the selected window is the active one, not its application's front window before";
     EXPECT_TRUE(FailureLogged(QStringLiteral("Manipulate Window failed to find engine window with id “”")));
     EXPECT_TRUE(FailureLogged(
