@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include "Actions/InterfaceControl/AManipulateWindow.h"
 #include "BenchSupport.h"
 #include "Defines/QVPreferences.h"
+#include "MFramework/ScreenInfo.h"
 #include "Platform/X11/X11Desktop.h"
 #include "PrivateXServer.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -52,6 +54,8 @@ void MakeWindows(xcb_connection_t* c)
         xcb_map_window(c, window);
         gWindows.push_back(window);
     }
+    const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, gWindows.front(), XCB_CW_EVENT_MASK, &structure);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
@@ -64,16 +68,47 @@ int RootX(xcb_window_t window)
     return x;
 }
 
-// Waits until the client sees `window` leave the horizontal position `before` (at most 2 s):
-// the window manager has configured it by then.
+// Waits, without polling the server, for the ConfigureNotify that tells the client `window` has
+// left the horizontal position `before` (the window manager's synthetic one carries root
+// coordinates); at most 2 s.
 bool AwaitMove(xcb_window_t window, int before)
 {
     QElapsedTimer waited;
     waited.start();
-    while (RootX(window) == before)
-        if (waited.elapsed() > 2000)
+    for (;;)
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(gClient))
+        {
+            bool moved = false;
+            if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY)
+            {
+                const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                moved = configure->window == window && (event->response_type & 0x80) && configure->x != before;
+            }
+            std::free(event);
+            if (moved)
+                return true;
+        }
+        const qint64 left = 2000 - waited.elapsed();
+        if (left <= 0)
             return false;
-    return true;
+        pollfd descriptor{xcb_get_file_descriptor(gClient), POLLIN, 0};
+        ::poll(&descriptor, 1, int(left));
+    }
+}
+
+// A frame position the client at `before` is surely not at (its decorations are narrower than 100).
+int Away(int before)
+{
+    return before >= 100 && before < 200 ? 300 : 100;
+}
+
+// The client's horizontal root position, with the reports of earlier moves dropped.
+int SettledX(xcb_window_t window)
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(gClient))
+        std::free(event);
+    return RootX(window);
 }
 
 void BM_BareMoveResize(benchmark::State& state)
@@ -82,20 +117,22 @@ void BM_BareMoveResize(benchmark::State& state)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(pager)).data->root;
     const xcb_atom_t moveResize = Atom(pager, "_NET_MOVERESIZE_WINDOW");
     const xcb_window_t window = gWindows.front();
-    int i = 0;
     for (auto _ : state)
     {
+        // Where the window is now is read outside the timing, as for the action.
+        state.PauseTiming();
+        const int before = SettledX(window);
+        state.ResumeTiming();
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
         message.type = moveResize;
         message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
-        message.data.data32[1] = uint32_t(100 + (i++ % 2) * 50);
+        message.data.data32[1] = uint32_t(Away(before));
         message.data.data32[2] = 100;
         xcb_send_event(pager, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
-        const int before = RootX(window);
         xcb_flush(pager);
         if (!AwaitMove(window, before))
         {
@@ -105,7 +142,8 @@ void BM_BareMoveResize(benchmark::State& state)
     }
     xcb_disconnect(pager);
 }
-BENCHMARK(BM_BareMoveResize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Medians of several runs, so that a busy moment of the shared machine does not decide the ratio.
+BENCHMARK(BM_BareMoveResize)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_MoveWindowToAction(benchmark::State& state)
 {
@@ -115,11 +153,12 @@ void BM_MoveWindowToAction(benchmark::State& state)
     action.SetWindowName(QStringLiteral("Window 0"));
     action.SetVertical(QStringLiteral("100"));
     const xcb_window_t window = gWindows.front();
-    int i = 0;
     for (auto _ : state)
     {
-        action.SetHorizontal(QString::number(200 + (i++ % 2) * 50));
-        const int before = RootX(window);
+        state.PauseTiming();
+        const int before = SettledX(window);
+        action.SetHorizontal(QString::number(Away(before)));
+        state.ResumeTiming();
         action.DoAction();
         while (!action.IsActionCompleted())
         {
@@ -132,7 +171,7 @@ void BM_MoveWindowToAction(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_MoveWindowToAction)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MoveWindowToAction)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_FindByNameAmong200(benchmark::State& state)
 {
@@ -146,7 +185,17 @@ void BM_FindByNameAmong200(benchmark::State& state)
         action.ActionAborted();
     }
 }
-BENCHMARK(BM_FindByNameAmong200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByNameAmong200)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// What finding by name cost while every window's frame was read: the whole list of the front
+// application's windows.
+void BM_ListAll200(benchmark::State& state)
+{
+    const qint64 process = QCoreApplication::applicationPid();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScreenInfo::NewGoodWindowList(process));
+}
+BENCHMARK(BM_ListAll200)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -27,6 +27,8 @@ PACKAGES=(
   libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev
   libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
   xvfb openbox xclip
+  # tests: the standard X tools read window geometry, state and focus as a user would
+  x11-utils xdotool
   # tests: wish runs windows of one interpreter with Tk, which names no process on them
   tk
   # opening files and folders with their applications (gio open, gio mime)

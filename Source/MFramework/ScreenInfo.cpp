@@ -265,9 +265,11 @@ std::optional<DesktopWindow> ScreenInfo::FocusedOrMainWindow(qint64 processIdent
     return std::nullopt;
 }
 
-std::optional<std::vector<DesktopWindow>> ScreenInfo::NewGoodWindowList(qint64 processIdentifier)
+namespace
 {
-    const auto windows = XDesktop::Current().Windows();
+std::optional<std::vector<DesktopWindow>> GoodWindows(const QVResult<std::vector<DesktopWindow>>& windows,
+                                                      qint64 processIdentifier)
+{
     if (!windows)
         return std::nullopt;
     static const QStringList kGood = {QStringLiteral("AXStandardWindow"), QStringLiteral("AXDialog"),
@@ -283,6 +285,22 @@ std::optional<std::vector<DesktopWindow>> ScreenInfo::NewGoodWindowList(qint64 p
             QVLog("ScreenInfo", "Ignoring window with Subrole %@", window.subrole);
     }
     return good;
+}
+} // namespace
+
+std::optional<std::vector<DesktopWindow>> ScreenInfo::NewGoodWindowList(qint64 processIdentifier)
+{
+    return GoodWindows(XDesktop::Current().Windows(), processIdentifier);
+}
+
+std::optional<std::vector<DesktopWindow>>
+ScreenInfo::NewGoodWindowList(qint64 processIdentifier,
+                              const std::function<bool(const std::optional<QString>&)>& titleMatches)
+{
+    return GoodWindows(XDesktop::Current().Windows(
+                           [&](qint64 process, const std::optional<QString>& title)
+                           { return process == processIdentifier && titleMatches(title); }),
+                       processIdentifier);
 }
 
 int ScreenInfo::WindowCount()

@@ -80,6 +80,10 @@ public:
     // The process's windows with no subrole or a standard, dialog, system-dialog or sheet
     // subrole, in the application's order; nullopt when the windows cannot be read.
     static std::optional<std::vector<Platform::DesktopWindow>> NewGoodWindowList(qint64 processIdentifier);
+    // Those of them whose title `titleMatches` accepts, reading nothing more of the others; their
+    // focused and main flags are false.
+    static std::optional<std::vector<Platform::DesktopWindow>>
+    NewGoodWindowList(qint64 processIdentifier, const std::function<bool(const std::optional<QString>&)>& titleMatches);
     static int WindowCount();
     // 0 the focused or main window, 1 to n the good windows, -n to -1 from the end; nullopt
     // (logged) when there is no such window.

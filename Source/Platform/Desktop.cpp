@@ -99,6 +99,17 @@ QVResult<std::vector<DesktopWindow>> XDesktop::Windows()
     return QVFailure(DesktopNotAvailable(QStringLiteral("Listing windows")));
 }
 
+QVResult<std::vector<DesktopWindow>> XDesktop::Windows(const WindowFilter& keep)
+{
+    auto windows = Windows();
+    if (!windows)
+        return windows;
+    std::erase_if(*windows, [&](const DesktopWindow& window) { return !keep(window.processIdentifier, window.title); });
+    for (DesktopWindow& window : *windows)
+        window.focused = window.main = false;
+    return windows;
+}
+
 QVResult<QPointF> XDesktop::MouseLocation()
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the mouse location")));

@@ -165,6 +165,11 @@ public:
     virtual QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode);
     // Every window of every application, front to back.
     virtual QVResult<std::vector<DesktopWindow>> Windows();
+    // The windows of Windows() for which `keep` holds, in the same order, where `keep` is asked
+    // before anything else about a window is read (searching many windows by name reads the
+    // frames of the few found only). The focused and main flags are left false.
+    using WindowFilter = std::function<bool(qint64 processIdentifier, const std::optional<QString>& title)>;
+    virtual QVResult<std::vector<DesktopWindow>> Windows(const WindowFilter& keep);
     // Control of one window, named by its number. Origins and sizes are those of the frame that
     // Windows() reports (decorations included). Closing asks the window's owner; nothing waits
     // for it to agree.

@@ -146,6 +146,63 @@ TEST_F(AppearanceTest, PortalChangeUnderSystemPostsOnce)
     EXPECT_FALSE(QVAppearance::IsDarkMode());
 }
 
+// Signals of the portal's interface are taken only from the connection the bus names as the
+// portal's owner, which is followed as the name moves; anyone else's, forged owner reports
+// included, change nothing.
+TEST_F(AppearanceTest, OnlyThePortalsOwnerChangesTheAppearance)
+{
+    ASSERT_TRUE(TestSupport::PrivateBus());
+    const QString portalName = QStringLiteral("org.freedesktop.portal.Desktop");
+    QDBusConnection portal = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner-portal"));
+    QDBusConnection impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
+    const std::unique_ptr<void, void (*)(void*)> disconnect(&portal, [](void*) {
+        QDBusConnection::disconnectFromBus(QStringLiteral("owner-portal"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
+    });
+    ASSERT_TRUE(portal.registerService(portalName));
+    QVAppearance::startObservingAppearanceChanges();
+
+    // Sent, and routed by the bus once it has answered the sender's next call.
+    const auto send = [](QDBusConnection& from, QDBusMessage message) {
+        ASSERT_TRUE(from.send(message));
+        from.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    };
+    const auto announce = [&send](QDBusConnection& from, uint scheme) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                         QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(scheme));
+        send(from, signal);
+    };
+
+    QDBusMessage forged = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/DBus"),
+                                                     QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("NameOwnerChanged"));
+    forged << portalName << portal.baseService() << impostor.baseService();
+    send(impostor, forged);
+    announce(impostor, 1);
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(mEffectiveChanges, 0);
+    EXPECT_FALSE(QVAppearance::IsDarkMode());
+
+    announce(portal, 1);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([this] { return mEffectiveChanges == 1; }));
+    EXPECT_TRUE(QVAppearance::IsDarkMode());
+
+    // The name moves: the former owner is now the one that is ignored.
+    ASSERT_TRUE(portal.unregisterService(portalName));
+    ASSERT_TRUE(impostor.registerService(portalName));
+    announce(portal, 2);
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(mEffectiveChanges, 1);
+    EXPECT_TRUE(QVAppearance::IsDarkMode());
+    announce(impostor, 2);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([this] { return mEffectiveChanges == 2; }));
+    EXPECT_FALSE(QVAppearance::IsDarkMode());
+}
+
 TEST_F(AppearanceTest, ApplyHookSeesEveryAppliedChange)
 {
     std::vector<bool> applied;

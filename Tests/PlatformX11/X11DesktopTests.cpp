@@ -304,6 +304,51 @@ TEST(X11Desktop, TitlesAndSubroles)
     }
 }
 
+// Listing only the windows a filter keeps by owner and title gives exactly those windows of the
+// whole list, with the same frames (decorations included) and in the same order, and sees a
+// retitled window at the next reading.
+TEST(X11Desktop, FilteredWindowsAreTheKeptWindowsOfTheWholeList)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    const auto owner = StartOwner();
+    std::vector<xcb_window_t> made;
+    for (int i = 0; i < 4; ++i)
+    {
+        made.push_back(client.MakeWindow(QRect(40 * i, 30 * i, 120, 80), owner->processId()));
+        client.SetTitle(made.back(), QStringLiteral("%1 Filtered %2").arg(i % 2 ? "Odd" : "Even").arg(i));
+    }
+    const auto odd = [&](qint64 process, const std::optional<QString>& title)
+    { return process == owner->processId() && title && title->startsWith(QStringLiteral("Odd")); };
+    // Compared once the window manager has placed and framed them all (it moves them after they
+    // appear): a filter that read other frames than the whole list would never agree.
+    std::vector<DesktopWindow> all;
+    std::vector<DesktopWindow> expected;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            all = desktop->Windows().value();
+            expected.clear();
+            for (DesktopWindow window : all)
+                if (odd(window.processIdentifier, window.title))
+                {
+                    window.focused = window.main = false;
+                    expected.push_back(window);
+                }
+            return expected.size() == 2 && desktop->Windows(odd).value() == expected && desktop->Windows().value() == all;
+        }));
+
+    client.SetTitle(made[0], QStringLiteral("Odd now"));
+    client.SetTitle(made[1], QStringLiteral("Even now"));
+    const auto kept = desktop->Windows(odd).value();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(FindWindow(kept, made[0]));
+    EXPECT_FALSE(FindWindow(kept, made[1]));
+    EXPECT_EQ(FindWindow(kept, made[0])->frame, FindWindow(all, made[0])->frame);
+}
+
 // A drawn pattern comes back exact to the pixel: from the screen through shared memory and
 // through GetImage, from one window while another covers it, and from below the covering one.
 TEST(X11Desktop, CaptureIsExactToThePixel)

@@ -1,10 +1,13 @@
 // The engine program on a private X server with openbox, started on a macro file as a user starts
-// it, moves, resizes, zooms and minimises the windows of another client when the editor has it run
-// a Manipulate Window macro. Without a window manager the desktop configures, maps and unmaps the
+// it, moves, resizes, centres, zooms, minimises, selects and closes the windows of another client
+// when the editor has it run Manipulate Window macros (from a file python3's plistlib wrote, checked
+// with xwininfo, xprop and xdotool). Without a window manager the desktop configures, maps and unmaps the
 // windows itself, and zooming is not available.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "LogTestSupport.h"
 #include "PrivateXServer.h"
@@ -26,59 +29,121 @@ QString UID(int n)
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-QVariantMap Manipulate(const char* action, const char* targeting, const char* name, const char* h = "0",
-                       const char* v = "0", const char* width = "300", const char* height = "300")
+// The macro file as a tool that shares no code with the engine writes it; `foreign` is a window
+// of another program that the engine-window target is given.
+QString WriteMacroFile(xcb_window_t foreign)
 {
-    return {{QStringLiteral("MacroActionType"), QStringLiteral("ManipulateWindow")},
-            {QStringLiteral("Action"), QString::fromLatin1(action)},
-            {QStringLiteral("Targeting"), QString::fromLatin1(targeting)},
-            {QStringLiteral("WindowName"), QString::fromLatin1(name)},
-            {QStringLiteral("HorizontalExpression"), QString::fromLatin1(h)},
-            {QStringLiteral("VerticalExpression"), QString::fromLatin1(v)},
-            {QStringLiteral("WidthExpression"), QString::fromLatin1(width)},
-            {QStringLiteral("HeightExpression"), QString::fromLatin1(height)},
-            {QStringLiteral("WindowIndexExpression"), QStringLiteral("-1")},
-            {QStringLiteral("TargetingType"), QStringLiteral("Front")}};
+    const QString path = QDir::temp().filePath(QStringLiteral("ManipulateWindowMacros.plist"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-manipulate-window-macros.py")), path,
+                  QString::number(foreign)});
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    {
+        ADD_FAILURE() << "python3 did not write the macro file: " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return path;
 }
 
-QVariant MacroFile()
+// The standard tools' view of the display, as a user checking by hand would see it.
+QString Tool(const QString& display, const QString& program, const QStringList& arguments)
 {
-    const QVariantList actions{
-        Manipulate("MoveAndResize", "NamedWindow", "ALPHA WINDOW", "100", "120", "300", "200"),
-        Manipulate("MoveWindowTo", "WindowNameContaining", "beta", "600", "50"),
-        Manipulate("ResizeWindowTo", "WindowNameMatching", "^gam", "220", "110"),
-        Manipulate("ZoomWindow", "WindowNameContaining", "beta"),
-        Manipulate("ReallyMinimizeWindow", "WindowNameMatching", "^gam"),
-        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
-                    {QStringLiteral("Text"), QStringLiteral("Windows arranged")}},
-    };
-    const QVariantMap macro{{QStringLiteral("Name"), QStringLiteral("Arrange")},
-                            {QStringLiteral("UID"), UID(10)},
-                            {QStringLiteral("Triggers"), QVariantList()},
-                            {QStringLiteral("Actions"), actions}};
-    const QVariantList tidying{
-        Manipulate("MoveWindowBy", "FrontWindow", "", "10", "-20"),
-        Manipulate("ResizeWindowBy", "NamedWindow", "alpha window", "20", "10"),
-        Manipulate("UnminimizeWindow", "WindowNameMatching", "^gam"),
-        Manipulate("CenterWindowAt", "NamedWindow", "Gamma Window", "960", "540"),
-        Manipulate("CloseWindow", "WindowNameContaining", "delta"),
-        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
-                    {QStringLiteral("Text"), QStringLiteral("Windows tidied")}},
-    };
-    const QVariantMap tidy{{QStringLiteral("Name"), QStringLiteral("Tidy")},
-                           {QStringLiteral("UID"), UID(11)},
-                           {QStringLiteral("Triggers"), QVariantList()},
-                           {QStringLiteral("Actions"), tidying}};
-    return QVariantMap{
-        {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
-        {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
-        {QStringLiteral("PreferenceSaveUUID"), QStringLiteral("5A1E4B00-0000-4000-8000-00000000D067")},
-        {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
-        {QStringLiteral("MacroGroups"),
-         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Windows")},
-                                  {QStringLiteral("UID"), UID(1)},
-                                  {QStringLiteral("Macros"), QVariantList{macro, tidy}}}}},
-    };
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+int Field(const QString& text, const QString& label)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
+    const auto match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The frame (decorations included) from xwininfo's absolute corner and size of the client and
+// xprop's _NET_FRAME_EXTENTS; an unmapped window has none.
+QRect ToolFrame(const QString& display, xcb_window_t window)
+{
+    const QString id = QString::number(window);
+    const QString info = Tool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QString extents =
+        Tool(display, QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    // Without a window manager there are no decorations and no extents.
+    const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    const int left = match.captured(1).toInt(), right = match.captured(2).toInt();
+    const int top = match.captured(3).toInt(), bottom = match.captured(4).toInt();
+    return QRect(Field(info, QStringLiteral("Absolute upper-left X")) - left,
+                 Field(info, QStringLiteral("Absolute upper-left Y")) - top,
+                 Field(info, QStringLiteral("Width")) + left + right, Field(info, QStringLiteral("Height")) + top + bottom);
+}
+
+QString MapState(const QString& display, xcb_window_t window)
+{
+    const QString info = Tool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    return QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(info).captured(1);
+}
+
+QString WindowState(const QString& display, xcb_window_t window)
+{
+    const QString state =
+        Tool(display, QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
+    return QRegularExpression(QStringLiteral("window state: (\\w+)")).match(state).captured(1);
+}
+
+QString ActiveWindow(const QString& display)
+{
+    return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+}
+
+QString Describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+bool Logged(const QString& line)
+{
+    return TestSupport::LogLines().contains(line);
+}
+
+// Earlier tests of the process write the same lines to the same log file: a run is waited for by
+// its own line.
+qsizetype LogCount(const QString& line)
+{
+    return TestSupport::LogLines().count(line);
+}
+
+// Has the engine run the macro `n` and waits for it to log `line` once more (unless `wait` is
+// false); `before` is how often the line was there.
+::testing::AssertionResult RunMacro(EngineMacroRuns& runs, int n, const QString& name, const QString& line,
+                                    qsizetype* before = nullptr)
+{
+    const qsizetype had = LogCount(line);
+    if (before)
+        *before = had;
+    const int started = runs.Count(name);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    if (auto ran = runs.WaitFor(name, started + 1); !ran)
+        return ran;
+    if (before || RunMainLoopUntil([&] { return LogCount(line) > had; }, 20))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the macro " << name.toStdString() << " did not log "
+                                         << line.toStdString() << ":\n"
+                                         << TestSupport::LogLines().join('\n').toStdString();
+}
+
+bool FailureLogged(const QString& message)
+{
+    const QString ending = QStringLiteral(" failed: ") + message;
+    for (const QString& line : TestSupport::LogLines())
+        if (line.endsWith(ending))
+            return true;
+    return false;
 }
 
 // The atoms of a window's property, read as another client reads them.
@@ -96,6 +161,43 @@ std::vector<xcb_atom_t> Atoms(X11TestClient& client, xcb_window_t window, const 
     return atoms;
 }
 
+// A window whose client takes WM_DELETE_WINDOW, on a connection of its own.
+xcb_window_t MakeClosableWindow(X11TestClient& other, qint64 owner)
+{
+    const xcb_window_t window = other.MakeWindow(QRect(700, 100, 150, 80), owner);
+    other.SetTitle(window, QStringLiteral("Delta Window"));
+    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
+    xcb_change_property(other.Raw(), XCB_PROP_MODE_REPLACE, window, other.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow);
+    other.Sync();
+    return window;
+}
+
+// Waits until `window`'s client has been asked to close it (and then does so) and `line` has
+// been logged once more than the `before` times it was.
+bool ClosedWhenAsked(X11TestClient& other, xcb_window_t window, const QString& line, qsizetype before)
+{
+    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
+    bool closed = false;
+    return RunMainLoopUntil(
+        [&]
+        {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(other.Raw()))
+            {
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                    reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == deleteWindow)
+                {
+                    xcb_destroy_window(other.Raw(), window);
+                    other.Sync();
+                    closed = true;
+                }
+                std::free(event);
+            }
+            return closed && LogCount(line) > before;
+        },
+        20);
+}
+
 bool Viewable(X11TestClient& client, xcb_window_t window)
 {
     auto* reply = xcb_get_window_attributes_reply(client.Raw(), xcb_get_window_attributes(client.Raw(), window),
@@ -109,7 +211,8 @@ void ArrangeWindows(const QString& display)
 {
     X11TestClient client(display);
     ASSERT_TRUE(client.Ok());
-    ASSERT_TRUE(client.SetMonitors({QRect(0, 0, 1920, 1080)}));
+    // Two monitors side by side: a window straddling them is centred on the one holding more of it.
+    ASSERT_TRUE(client.SetMonitors({QRect(0, 0, 900, 1080), QRect(900, 0, 1020, 1080)}));
     // The windows belong to a process of their own, as another program's would.
     QProcess owner;
     owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
@@ -120,16 +223,23 @@ void ArrangeWindows(const QString& display)
     client.SetTitle(alpha, QStringLiteral("Alpha Window"));
     client.SetTitle(beta, QStringLiteral("Beta Window"));
     client.SetTitle(gamma, QStringLiteral("Gamma Window"));
+    // A window whose client takes WM_DELETE_WINDOW, on a connection of its own: it goes away
+    // when its client has been asked. Made first, so that the window manager's focusing of a new
+    // window cannot come after a later activation.
+    X11TestClient other(display);
+    const xcb_window_t delta = MakeClosableWindow(other, owner.processId());
+    // Their owner is the front application: the macros target its windows.
     client.Activate(alpha);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ActiveWindow(display) == QString::number(alpha); }, 10))
+        << ActiveWindow(display).toStdString();
+    const QString macroFile = WriteMacroFile(alpha);
+    ASSERT_FALSE(macroFile.isEmpty());
 
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile()}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macroFile}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     EngineMacroRuns runs;
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(10)}});
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Arrange")));
-    ASSERT_TRUE(RunMainLoopUntil([] { return TestSupport::LogLines().contains(QStringLiteral("Log: Windows arranged")); }, 20))
-        << TestSupport::LogLines().join('\n').toStdString();
+    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Arrange"), QStringLiteral("Log: Windows arranged")));
 
     // Frames are the window manager's frames: the corner and the whole size are where asked.
     EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(alpha) == QRect(100, 120, 300, 200); }, 10))
@@ -159,25 +269,6 @@ void ArrangeWindows(const QString& display)
               QSize(220 - int(extents[0] + extents[1]), 110 - int(extents[2] + extents[3])));
     std::free(geometry);
 
-    // A window whose client takes WM_DELETE_WINDOW, on a connection of its own: it goes away
-    // when its client has been asked.
-    X11TestClient other(display);
-    const xcb_window_t delta = other.MakeWindow(QRect(700, 100, 150, 80), owner.processId());
-    other.SetTitle(delta, QStringLiteral("Delta Window"));
-    const xcb_atom_t deleteWindow = other.Atom("WM_DELETE_WINDOW");
-    xcb_change_property(other.Raw(), XCB_PROP_MODE_REPLACE, delta, other.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
-                        &deleteWindow);
-    other.Sync();
-    // The window manager focuses a window it takes on, and says so only once the focus has come
-    // back to it: alpha is made front again after that, or the focus moves to delta after the
-    // check below.
-    ASSERT_TRUE(RunMainLoopUntil(
-        [&]
-        {
-            const auto active = Atoms(client, client.Root(), "_NET_ACTIVE_WINDOW");
-            return !active.empty() && active.front() == delta;
-        },
-        10));
     client.Activate(alpha);
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
@@ -186,26 +277,9 @@ void ArrangeWindows(const QString& display)
             return !active.empty() && active.front() == alpha;
         },
         10));
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(11)}});
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Tidy")));
-    bool closed = false;
-    ASSERT_TRUE(RunMainLoopUntil(
-        [&]
-        {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(other.Raw()))
-            {
-                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
-                    reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == deleteWindow)
-                {
-                    xcb_destroy_window(other.Raw(), delta);
-                    other.Sync();
-                    closed = true;
-                }
-                std::free(event);
-            }
-            return closed && TestSupport::LogLines().contains(QStringLiteral("Log: Windows tidied"));
-        },
-        20));
+    qsizetype tidied = 0;
+    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
+    ASSERT_TRUE(ClosedWhenAsked(other, delta, QStringLiteral("Log: Windows tidied"), tidied));
     EXPECT_TRUE(client.TopLevelRect(delta).isNull()) << "the closed window is gone";
     EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(alpha) == QRect(110, 100, 320, 210); }, 10))
         << client.TopLevelRect(alpha).x() << "," << client.TopLevelRect(alpha).y() << " "
@@ -215,6 +289,35 @@ void ArrangeWindows(const QString& display)
     EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(gamma) == QRect(850, 485, 220, 110); }, 10))
         << client.TopLevelRect(gamma).x() << "," << client.TopLevelRect(gamma).y() << " "
         << client.TopLevelRect(gamma).width() << "x" << client.TopLevelRect(gamma).height();
+
+    // Alpha in front again: the first window of the list is alpha.
+    client.Activate(alpha);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ActiveWindow(display) == QString::number(alpha); }, 10));
+    ASSERT_TRUE(RunMacro(runs, 12, QStringLiteral("Finish"), QStringLiteral("Log: Windows finished")));
+    // Half as wide and twice as tall, in place.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(110, 100, 160, 420); }, 10))
+        << Describe(ToolFrame(display, alpha)).toStdString();
+    EXPECT_TRUE(FailureLogged(QStringLiteral("Manipulate Window failed to find window with index 0")));
+    EXPECT_TRUE(FailureLogged(QStringLiteral("Manipulate Window Image failed to evaluate x+")));
+    // Gamma (850..1070) lies mostly on the second monitor: 900 + (1020 - 220) / 2 - 0.1, rounded.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, gamma) == QRect(1300, 485, 220, 110); }, 10))
+        << Describe(ToolFrame(display, gamma)).toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return WindowState(display, beta) == QStringLiteral("Iconic"); }, 10))
+        << "the toggle minimises a window that is not minimised";
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveWindow(display) == QString::number(gamma); }, 10))
+        << "the selected window is the active one, not its application's front window before";
+    EXPECT_TRUE(FailureLogged(QStringLiteral("Manipulate Window failed to find engine window with id “”")));
+    EXPECT_TRUE(FailureLogged(
+        QStringLiteral("Manipulate Window failed to find engine window with id “%1”").arg(alpha)))
+        << "another program's window is not the engine's";
+    EXPECT_EQ(ToolFrame(display, alpha).topLeft(), QPoint(110, 100)) << "alpha was not moved to 0,0";
+
+    ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Restore"), QStringLiteral("Log: Windows restored")));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return WindowState(display, beta) == QStringLiteral("Normal") &&
+                     MapState(display, beta) == QStringLiteral("IsViewable"); },
+        10))
+        << "the toggle restores a minimised window";
 
     EXPECT_TRUE(engine.Quit());
     owner.kill();
@@ -258,4 +361,60 @@ TEST(X11EngineManipulateWindow, DesktopControlsWindowsWithoutAWindowManager)
     EXPECT_TRUE(RunMainLoopUntil([&] { return Viewable(client, window); }));
     EXPECT_FALSE(*desktop->IsWindowMinimized(window));
     EXPECT_FALSE(desktop->SetWindowOrigin(12345, QPointF(0, 0)).ok()) << "a window not on the desktop";
+}
+
+// The same macro file without a window manager: the desktop configures, unmaps and maps the
+// windows itself, closing still asks the client, and zooming fails with its reason.
+TEST(X11EngineManipulateWindow, TheSameMacroFileWithoutAWindowManagerFallsBack)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    QProcess owner;
+    owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(owner.waitForStarted());
+    const xcb_window_t alpha = client.MakeWindow(QRect(10, 10, 200, 100), owner.processId());
+    const xcb_window_t beta = client.MakeWindow(QRect(300, 300, 200, 100), owner.processId());
+    const xcb_window_t gamma = client.MakeWindow(QRect(500, 500, 200, 100), owner.processId());
+    client.SetTitle(alpha, QStringLiteral("Alpha Window"));
+    client.SetTitle(beta, QStringLiteral("Beta Window"));
+    client.SetTitle(gamma, QStringLiteral("Gamma Window"));
+    X11TestClient other(display);
+    const xcb_window_t delta = MakeClosableWindow(other, owner.processId());
+    // Without a window manager the focused window is the front one.
+    xcb_set_input_focus(client.Raw(), XCB_INPUT_FOCUS_POINTER_ROOT, alpha, XCB_CURRENT_TIME);
+    client.Sync();
+    const QString macroFile = WriteMacroFile(alpha);
+    ASSERT_FALSE(macroFile.isEmpty());
+
+    EngineOnX11 engine;
+    engine.WithoutWindowManager();
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macroFile}));
+    ASSERT_EQ(engine.Display(), display);
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    EngineMacroRuns runs;
+    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Arrange"), QStringLiteral("Log: Windows arranged")));
+    // No decorations: the frame is the window.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(100, 120, 300, 200); }, 10))
+        << Describe(ToolFrame(display, alpha)).toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, beta).topLeft() == QPoint(600, 50); }, 10));
+    EXPECT_TRUE(Logged(
+        QStringLiteral("Manipulate Window: Zooming windows is not available on this system without a window manager")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return MapState(display, gamma) == QStringLiteral("IsUnMapped"); }, 10));
+
+    qsizetype tidied = 0;
+    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
+    ASSERT_TRUE(ClosedWhenAsked(other, delta, QStringLiteral("Log: Windows tidied"), tidied));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(110, 100, 320, 210); }, 10))
+        << Describe(ToolFrame(display, alpha)).toStdString();
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return MapState(display, gamma) == QStringLiteral("IsViewable") &&
+                     ToolFrame(display, gamma) == QRect(850, 485, 220, 110); },
+        10))
+        << Describe(ToolFrame(display, gamma)).toStdString();
+
+    EXPECT_TRUE(engine.Quit());
+    owner.kill();
+    owner.waitForFinished();
 }

@@ -23,9 +23,10 @@ namespace TestSupport
     }
     else
     {
-        QFile fixture(Fixture(file.fixture));
+        const QString source = file.path.isEmpty() ? Fixture(file.fixture) : file.path;
+        QFile fixture(source);
         if (!fixture.open(QIODevice::ReadOnly) || !WriteFile(path, fixture.readAll()))
-            return ::testing::AssertionFailure() << "the fixture " << file.fixture.toStdString() << " was not copied";
+            return ::testing::AssertionFailure() << "the file " << source.toStdString() << " was not copied";
     }
     QVPreferences::Set(
         QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEngineDomain), QStringLiteral("Debug")}, debug);
@@ -48,7 +49,7 @@ QProcessEnvironment EngineStartEnvironment()
         return ::testing::AssertionFailure() << "the engine is running already";
     if (!PrivateBus())
         return ::testing::AssertionFailure() << "no private session bus";
-    engine.mDisplay = PrivateXServer::Display(true);
+    engine.mDisplay = PrivateXServer::Display(engine.mWindowManager);
     if (engine.mDisplay.isEmpty())
         return ::testing::AssertionFailure() << "no private X server: " << PrivateXServer::Problem().toStdString();
     if (auto prepared = PrepareEngineStart(file, debug); !prepared)

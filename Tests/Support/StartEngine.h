@@ -16,12 +16,14 @@ class BlockNotificationObserver;
 namespace TestSupport
 {
 
-// The macro file the engine starts on: a file under Tests/Fixtures copied byte for byte, or a
-// property-list root written as the editor saves it (the root wins when both are given).
+// The macro file the engine starts on: a file under Tests/Fixtures copied byte for byte, a file
+// the test wrote elsewhere (`path`, copied byte for byte), or a property-list root written as the
+// editor saves it (the root wins, then the path).
 struct TestMacroFile
 {
     QString fixture{};
     QVariant root{};
+    QString path{};
 };
 
 // Puts `file` where the engine reads its macro file and has the engine log, besides what it
@@ -49,6 +51,9 @@ public:
     ::testing::AssertionResult Quit();
 
     QProcess& Process() { return mProcess; }
+    // Before the start: the private X server without a window manager (started afresh when one
+    // runs), so the desktop's own fallbacks are what the engine uses.
+    void WithoutWindowManager() { mWindowManager = false; }
     // The display the engine runs on (":N").
     const QString& Display() const { return mDisplay; }
 
@@ -56,6 +61,7 @@ private:
     friend ::testing::AssertionResult StartEngineOnX11(EngineOnX11&, const TestMacroFile&, const QString&);
     QProcess mProcess;
     QString mDisplay;
+    bool mWindowManager = true;
 };
 
 // Starts the engine program with --desktop=x11 on the test process's private X server, with

@@ -3,6 +3,9 @@
 // the test clock.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include "LogTestSupport.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Platform/Simulated/SimulatedInputDevices.h"
 #include "TestSupport.h"
@@ -305,8 +308,22 @@ TEST_F(HIDManagerTest, BitsOfOneValuePressAndReleaseSeparately)
     EXPECT_EQ(mA.values.size(), 1);
 }
 
+// The event codes of the deferred tapped-only checks that reached the log: the one remembered
+// when the check was deferred, and the one current when it ran.
+std::vector<std::pair<qulonglong, qulonglong>> TappedOnlyChecks()
+{
+    static const QRegularExpression line(
+        QStringLiteral("^DoPressedReleasedTappedForTriggers tapped only (\\d+) (\\d+)$"));
+    std::vector<std::pair<qulonglong, qulonglong>> checks;
+    for (const QString& text : TestSupport::LogLines())
+        if (const auto match = line.match(text); match.hasMatch())
+            checks.emplace_back(match.captured(1).toULongLong(), match.captured(2).toULongLong());
+    return checks;
+}
+
 TEST_F(HIDManagerTest, TapsCountAndTappedOnlyWaitsForNoFurtherPress)
 {
+    ScopedLogPreferences log({{QStringLiteral("Debug"), QStringLiteral("HID")}});
     ASSERT_EQ(THotKeyTriggerManager::MaxTapUpTime(), 1.0);
     Add(&mA, 1, HIDTriggerFireType::kTapped, 2);
     Add(&mB, 1, HIDTriggerFireType::kTappedOnly, 1);
@@ -316,6 +333,10 @@ TEST_F(HIDManagerTest, TapsCountAndTappedOnlyWaitsForNoFurtherPress)
     EXPECT_EQ(mA.values.size(), 1);
     mClock.Advance(2);
     EXPECT_TRUE(mB.values.isEmpty());
+    // The cancelled check still says so, with the event code it waited for and the one it found.
+    auto checks = TappedOnlyChecks();
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_LT(checks[0].first, checks[0].second);
 
     // A single tap fires tapped-only once the tap-up time has passed quietly.
     mClock.Advance(5);
@@ -323,6 +344,9 @@ TEST_F(HIDManagerTest, TapsCountAndTappedOnlyWaitsForNoFurtherPress)
     EXPECT_TRUE(mB.values.isEmpty());
     mClock.Advance(1.01);
     EXPECT_EQ(mB.values.size(), 1);
+    checks = TappedOnlyChecks();
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1].first, checks[1].second);
 }
 
 TEST_F(HIDManagerTest, TapCountsAboveTenAndBitsAboveSevenAreLimited)
@@ -373,8 +397,13 @@ TEST_F(HIDManagerTest, TwoPressedTriggersOpenTheConflictPalette)
 
 TEST_F(HIDManagerTest, WhileDownRepeatsUntilReleased)
 {
+    ScopedLogPreferences log({{QStringLiteral("Debug"), QStringLiteral("TypedString")}});
+    const auto zaps = []
+    { return TestSupport::LogLines().filter(QStringLiteral("ZapCurrentTypedSequence because HID Key pressed")).size(); };
     Add(&mA, 1, HIDTriggerFireType::kWhileDown);
     Send(1);
+    // Engaging counts as a key used: the typed string so far is dropped, as for a fired key.
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return zaps() == 1; })) << zaps();
     EXPECT_EQ(mA.values.size(), 1);
     mClock.Advance(3);
     const qsizetype held = mA.values.size();

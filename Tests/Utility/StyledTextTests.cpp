@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include "TestSupport.h"
+#include "Utility/Text/FontTextMeasurer.h"
 #include "Utility/Text/QVRTFDContainer.h"
 #include "Utility/Text/QVRTFReader.h"
 #include "Utility/Text/QVStyledText.h"
@@ -441,4 +442,10 @@ TEST(StyledText, HTMLFragmentAndImage)
     const QVResult<QVImage> image = text.qvr_imageWithWidth(100);
     ASSERT_FALSE(image);
     EXPECT_TRUE(image.error().endsWith("is not available on this system"));
+    // Fonts cannot draw without a GUI application, whichever measurer is installed.
+    TextMeasurer::Install(std::make_shared<FontTextMeasurer>());
+    const QVResult<QVImage> drawn = text.qvr_imageWithWidth(100);
+    TextMeasurer::Install(nullptr);
+    ASSERT_FALSE(drawn);
+    EXPECT_EQ(drawn.error(), "Drawing styled text into an image is not available on this system");
 }

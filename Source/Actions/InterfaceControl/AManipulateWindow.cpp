@@ -284,6 +284,24 @@ float AManipulateWindow::DoAction()
         return credit;
     }
 
+    const bool nameTarget = mTargeting == kManipulateWindowNamedWindow ||
+                            mTargeting == kManipulateWindowWindowNameContaining ||
+                            mTargeting == kManipulateWindowWindowNameMatching;
+    QString name;
+    std::function<bool(const std::optional<QString>&)> titleMatches;
+    if (nameTarget)
+    {
+        name = TokenText::GetResult(mWindowName, &credit,
+                                    mTargeting == kManipulateWindowWindowNameMatching ? kTextTokensOnly : kNormal, kNo);
+        if (mTargeting == kManipulateWindowNamedWindow)
+            titleMatches = [&](const std::optional<QString>& title) { return WindowTitleIsCaseInsensitiveEqual(title, name); };
+        else if (mTargeting == kManipulateWindowWindowNameContaining)
+            titleMatches = [&](const std::optional<QString>& title)
+            { return title && qvr::qvr_caseInsensitiveContainsString(*title, name); };
+        else
+            titleMatches = [&](const std::optional<QString>& title) { return WindowTitleIsMatchedByRegex(title, name); };
+    }
+
     std::optional<std::vector<DesktopWindow>> windows;
     if (engineTarget)
     {
@@ -295,6 +313,9 @@ float AManipulateWindow::DoAction()
                     windows->push_back(std::move(window));
         }
     }
+    else if (nameTarget)
+        // Only the windows found by name have their frames read.
+        windows = ScreenInfo::NewGoodWindowList(process, titleMatches);
     else
         windows = ScreenInfo::NewGoodWindowList(process);
     if (!windows)
@@ -366,23 +387,11 @@ float AManipulateWindow::DoAction()
     }
     default:
     {
-        const QString name = TokenText::GetResult(
-            mWindowName, &credit, mTargeting == kManipulateWindowWindowNameMatching ? kTextTokensOnly : kNormal, kNo);
         bool any = false;
         for (const DesktopWindow& window : *windows)
         {
-            bool matches = false;
-            if (mTargeting == kManipulateWindowNamedWindow)
-                matches = WindowTitleIsCaseInsensitiveEqual(window.title, name);
-            else if (mTargeting == kManipulateWindowWindowNameContaining)
-                matches = window.title && qvr::qvr_caseInsensitiveContainsString(*window.title, name);
-            else
-                matches = WindowTitleIsMatchedByRegex(window.title, name);
-            if (matches)
-            {
-                ExecuteActionOnWindow(window);
-                any = true;
-            }
+            ExecuteActionOnWindow(window);
+            any = true;
         }
         if (!any)
         {

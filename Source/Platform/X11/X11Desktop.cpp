@@ -155,6 +155,13 @@ QVResult<std::vector<DesktopWindow>> X11Desktop::Windows()
     return mWindows->Windows(mScreens->Mapping());
 }
 
+QVResult<std::vector<DesktopWindow>> X11Desktop::Windows(const WindowFilter& keep)
+{
+    if (Lost())
+        return XDesktop::Windows(keep);
+    return mWindows->Windows(mScreens->Mapping(), &keep);
+}
+
 namespace
 {
 xcb_window_t WindowOf(qint64 windowNumber)

@@ -39,6 +39,7 @@ public:
     QVResult<DesktopDisplayMode> CurrentDisplayMode(int screen) override;
     QVResult<void> SetDisplayMode(int screen, const DesktopDisplayMode& mode) override;
     QVResult<std::vector<DesktopWindow>> Windows() override;
+    QVResult<std::vector<DesktopWindow>> Windows(const WindowFilter& keep) override;
     // Through the extended window-manager hints; without a window manager windows are
     // configured, mapped and unmapped directly and cannot be zoomed or made full screen.
     QVResult<void> SetWindowOrigin(qint64 windowNumber, const QPointF& origin) override;

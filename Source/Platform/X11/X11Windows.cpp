@@ -545,7 +545,7 @@ void X11Windows::Describe(const std::vector<xcb_window_t>& windows)
     }
 }
 
-std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
+std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping, const XDesktop::WindowFilter* keep)
 {
     Refresh();
     XcbConnection& x = *mConnection;
@@ -567,51 +567,89 @@ std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
         xcb_translate_coordinates_cookie_t position;
         xcb_get_window_attributes_cookie_t attributes;
     };
-    std::vector<Pending> pending;
-    pending.reserve(mStacking.size());
-    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
-        pending.push_back({*it, xcb_get_geometry(c, *it), xcb_translate_coordinates(c, *it, x.Root(), 0, 0),
-                           xcb_get_window_attributes(c, *it)});
-    // Every request goes out before the first reply is read: one round trip for the list.
-    Describe(unknown);
     struct Live
     {
         XcbReply<xcb_get_geometry_reply_t> geometry;
         XcbReply<xcb_translate_coordinates_reply_t> position;
         XcbReply<xcb_get_window_attributes_reply_t> attributes;
     };
-    std::vector<Live> live;
-    live.reserve(pending.size());
-    for (const Pending& p : pending)
-        live.push_back({x.Reply(xcb_get_geometry_reply, p.geometry, "GetGeometry"),
-                        x.Reply(xcb_translate_coordinates_reply, p.position, "TranslateCoordinates"),
-                        x.Reply(xcb_get_window_attributes_reply, p.attributes, "GetWindowAttributes")});
-    // A change made before these replies was reported before them: handle those reports now and
-    // read again what they made stale.
-    x.Drain(false);
-    unknown.clear();
-    for (const Pending& p : pending)
-        if (!mDescriptions.contains(p.window))
-            unknown.push_back(p.window);
-    if (!unknown.empty())
+    std::vector<Pending> pending;
+    std::unordered_map<xcb_window_t, Live> answers;
+    auto ask = [&](xcb_window_t w)
+    {
+        pending.push_back({w, xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, x.Root(), 0, 0),
+                           xcb_get_window_attributes(c, w)});
+    };
+    auto kept = [&](xcb_window_t w)
+    {
+        const auto described = mDescriptions.find(w);
+        return described != mDescriptions.end() && (!keep || (*keep)(mApplicationOf[w], described->second.title));
+    };
+    // Reads the answers, then handles the changes reported before them and reads again what they
+    // made stale: a change made before the answers was reported before them.
+    auto answer = [&]
+    {
+        for (const Pending& p : pending)
+            answers[p.window] = {x.Reply(xcb_get_geometry_reply, p.geometry, "GetGeometry"),
+                                 x.Reply(xcb_translate_coordinates_reply, p.position, "TranslateCoordinates"),
+                                 x.Reply(xcb_get_window_attributes_reply, p.attributes, "GetWindowAttributes")};
+        pending.clear();
+        x.Drain(false);
+        std::vector<xcb_window_t> stale;
+        for (const xcb_window_t w : mStacking)
+            if (!mDescriptions.contains(w))
+                stale.push_back(w);
+        if (!stale.empty())
+            Describe(stale);
+    };
+    pending.reserve(mStacking.size());
+    if (keep)
+    {
+        // The titles decide which frames are read at all.
+        if (!unknown.empty())
+            Describe(unknown);
+        for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+            if (kept(*it))
+                ask(*it);
+        // One answer is waited for even when no title fits, so titles changed before now count.
+        if (pending.empty())
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        answer();
+        // Windows whose new title fits only now.
+        for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+            if (!answers.contains(*it) && kept(*it))
+                ask(*it);
+        if (!pending.empty())
+            answer();
+    }
+    else
+    {
+        for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
+            ask(*it);
+        // Every request goes out before the first reply is read: one round trip for the list.
         Describe(unknown);
+        answer();
+    }
 
     std::vector<DesktopWindow> windows;
-    windows.reserve(pending.size());
-    for (size_t i = 0; i < pending.size(); ++i)
+    windows.reserve(answers.size());
+    for (auto it = mStacking.rbegin(); it != mStacking.rend(); ++it)
     {
-        const Pending& p = pending[i];
-        const auto& [geometry, position, attributes] = live[i];
+        const xcb_window_t w = *it;
+        const auto found = answers.find(w);
+        if (found == answers.end())
+            continue;
+        const auto& [geometry, position, attributes] = found->second;
         if (!geometry || !position || !attributes)
             continue; // destroyed while we asked
-        const auto described = mDescriptions.find(p.window);
-        if (described == mDescriptions.end())
-            continue;
+        const auto described = mDescriptions.find(w);
+        if (described == mDescriptions.end() || !kept(w))
+            continue; // retitled meanwhile
         const Description& description = described->second;
 
         DesktopWindow window;
-        window.windowNumber = p.window;
-        window.processIdentifier = mApplicationOf[p.window];
+        window.windowNumber = w;
+        window.processIdentifier = mApplicationOf[w];
         window.title = description.title;
         window.subrole = description.subrole;
         QRect frame(position->dst_x - geometry->border_width, position->dst_y - geometry->border_width,
@@ -623,6 +661,8 @@ std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping)
         windows.push_back(std::move(window));
     }
 
+    if (keep)
+        return windows;
     // Each application's focused window is the active one, or else its frontmost window it can
     // work in; its main window is its frontmost standard window.
     std::unordered_map<qint64, bool> focusedSeen, mainSeen;
@@ -660,6 +700,14 @@ std::vector<xcb_window_t> X11Windows::WindowsOf(qint64 processIdentifier)
         if (auto found = mApplicationOf.find(*it);
             found != mApplicationOf.end() && found->second == processIdentifier)
             windows.push_back(*it);
+    if (auto made = mMadeMain.find(processIdentifier); made != mMadeMain.end())
+    {
+        const auto found = std::find(windows.begin(), windows.end(), made->second);
+        if (found == windows.end() || found == windows.begin())
+            mMadeMain.erase(made);
+        else
+            std::rotate(windows.begin(), found, found + 1);
+    }
     return windows;
 }
 
@@ -919,6 +967,9 @@ QVResult<void> X11Windows::MakeMain(xcb_window_t window)
         SendRootMessage(window, mConnection->Atom("_NET_ACTIVE_WINDOW"), {kSourceTool, XCB_CURRENT_TIME, 0, 0, 0});
     else
         Raise(window);
+    if (const auto application = mApplicationOf.find(window);
+        application != mApplicationOf.end() && application->second != 0)
+        mMadeMain[application->second] = window;
     mConnection->Flush();
     mDirty = true;
     return {};

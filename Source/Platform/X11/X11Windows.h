@@ -44,8 +44,9 @@ public:
     explicit X11Windows(std::shared_ptr<XcbConnection> connection);
     ~X11Windows();
 
-    // Front to back; frames in global coordinates.
-    std::vector<DesktopWindow> Windows(const X11RootMapping& mapping);
+    // Front to back; frames in global coordinates. With `keep`, only the windows it keeps are
+    // read beyond their owner and title, and focused and main are left false.
+    std::vector<DesktopWindow> Windows(const X11RootMapping& mapping, const XDesktop::WindowFilter* keep = nullptr);
     // Front application first, then by last activation, then the others front to back; with
     // each one's background and hidden state as its windows show them now.
     std::vector<DesktopApplication> RunningApplications();
@@ -127,6 +128,10 @@ private:
 
     std::unordered_map<xcb_window_t, Owner> mOwners;
     std::unordered_map<xcb_window_t, qint64> mApplicationOf; // 0: none
+    // A window made main, by application, until the window manager's stacking shows it in front
+    // of its application's other windows: activating that application meanwhile must not bring
+    // the window that was in front before.
+    std::unordered_map<qint64, xcb_window_t> mMadeMain;
     // (process, or minus the window without one; WM_CLASS class) → application.
     std::map<std::pair<qint64, QString>, qint64> mApplicationIds;
     std::unordered_map<qint64, Owner> mApplicationOwners;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTextBoundaryFinder>
 
+#include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/QVHTMLWriter.h"
 #include "Utility/Text/QVRTFDContainer.h"
 #include "Utility/Text/QVRTFReader.h"
@@ -397,9 +398,31 @@ QVStyledText QVStyledText::qvr_displayStringTrimed(bool /*trim: line breaks are 
     return result;
 }
 
-QVResult<QVImage> QVStyledText::qvr_imageWithWidth(double /*width*/) const
+QVResult<QVImage> QVStyledText::qvr_imageWithWidth(double width) const
 {
-    return QVFailure(QStringLiteral("Drawing styled text into an image is not available on this system"));
+    QVStyledText trimmed = *this;
+    qsizetype end = trimmed.String().size();
+    while (end > 0 && (trimmed.String()[end - 1] == u'\n' || trimmed.String()[end - 1] == u'\r' ||
+                       trimmed.String()[end - 1] == QChar(0x2028) || trimmed.String()[end - 1] == QChar(0x2029)))
+        --end;
+    if (end < trimmed.String().size())
+        trimmed = trimmed.Substring(QVRange{0, end});
+    bool needsBackground = false;
+    const QVStyledText shown = trimmed.qvr_displayStringTrimed(false, 0, false, false, true, &needsBackground);
+    std::optional<QColor> background;
+    if (needsBackground)
+        background = NamedColors::attributedStringTextBackground().Resolve();
+    const QVResult<QImage> drawn = TextMeasurer::Current().Draw(shown, width, background);
+    if (!drawn)
+        return QVFailure(drawn.error());
+    const QImage pixels = drawn->convertToFormat(QImage::Format_ARGB32);
+    QByteArray bgra;
+    bgra.reserve(qsizetype(pixels.width()) * pixels.height() * 4);
+    for (int y = 0; y < pixels.height(); ++y)
+        bgra.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), qsizetype(pixels.width()) * 4);
+    if (auto image = QVImage::FromBGRA(pixels.width(), pixels.height(), bgra))
+        return *image;
+    return QVFailure(QStringLiteral("The drawn text could not be made into an image"));
 }
 
 // ---- Conversions

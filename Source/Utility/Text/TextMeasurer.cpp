@@ -24,6 +24,11 @@ bool IsLineBreak(QChar c)
 
 TextMeasurer::~TextMeasurer() = default;
 
+QVResult<QImage> TextMeasurer::Draw(const QVStyledText&, double, const std::optional<QColor>&) const
+{
+    return QVFailure(QStringLiteral("Drawing styled text into an image is not available on this system"));
+}
+
 const TextMeasurer& TextMeasurer::Current()
 {
     static const FixedWidthTextMeasurer fixed;

@@ -4,6 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include "Platform/QVResult.h"
 
 class QVStyledText;
 
@@ -16,6 +22,10 @@ public:
     virtual double Width(const QVStyledText& text) const = 0;
     // A font size scaled by the user's large-text setting.
     virtual double ScaledFontSize(double points) const = 0;
+    // The text laid out in lines no wider than `width` and drawn from the top-left into an image
+    // `width` wide (rounded up) and as tall as the lines (rounded up), over `background` or else
+    // a transparent one. Drawing needs fonts: this one fails with a message.
+    virtual QVResult<QImage> Draw(const QVStyledText& text, double width, const std::optional<QColor>& background) const;
 
     // The measurer in use; the fixed-width one until Install is called.
     static const TextMeasurer& Current();
