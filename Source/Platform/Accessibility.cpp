@@ -1,0 +1,140 @@
+#include "Platform/Accessibility.h"
+
+#include <atomic>
+#include <mutex>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/Platform.h"
+#include "Platform/Simulated/SimulatedAccessibility.h"
+#include "Platform/XDispatchQueue.h"
+
+namespace Platform
+{
+
+namespace
+{
+std::mutex gMutex;
+std::shared_ptr<Accessibility>& Installed()
+{
+    static std::shared_ptr<Accessibility> installed = std::make_shared<Accessibility>();
+    return installed;
+}
+
+bool SessionBusOffersAccessibilityBus()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString name = QStringLiteral("org.a11y.Bus");
+    if (bus.interface()->isServiceRegistered(name).value())
+        return true;
+    return bus.interface()->activatableServiceNames().value().contains(name);
+}
+} // namespace
+
+void Accessibility::LogUnavailable()
+{
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true))
+        Log("always", QStringLiteral("Reading other applications' controls is not available on this system"));
+}
+
+bool Accessibility::SetEnabled(bool)
+{
+    LogUnavailable();
+    return false;
+}
+
+AccessibleElement Accessibility::ApplicationElement(qint64)
+{
+    LogUnavailable();
+    return {};
+}
+
+qint64 Accessibility::FrontProcessIdentifier()
+{
+    LogUnavailable();
+    return 0;
+}
+
+QVariant Accessibility::CopyAttributeValue(const AccessibleElement&, const QString&)
+{
+    LogUnavailable();
+    return {};
+}
+
+QStringList Accessibility::AttributeNames(const AccessibleElement&)
+{
+    LogUnavailable();
+    return {};
+}
+
+int Accessibility::SetAttributeValue(const AccessibleElement&, const QString&, const QVariant&)
+{
+    LogUnavailable();
+    return kAXErrorAPIDisabled;
+}
+
+int Accessibility::ProcessIdentifier(const AccessibleElement&, qint64* processIdentifier)
+{
+    LogUnavailable();
+    if (processIdentifier)
+        *processIdentifier = 0;
+    return kAXErrorAPIDisabled;
+}
+
+std::optional<QStringList> Accessibility::ActionNames(const AccessibleElement&)
+{
+    LogUnavailable();
+    return std::nullopt;
+}
+
+int Accessibility::PerformAction(const AccessibleElement&, const QString&)
+{
+    LogUnavailable();
+    return kAXErrorAPIDisabled;
+}
+
+void Accessibility::Async(std::function<void()> job)
+{
+    static auto* queue = new XDispatchQueue(QStringLiteral("accessibility"));
+    queue->Async(std::move(job));
+}
+
+Accessibility& Accessibility::Current()
+{
+    return *CurrentShared();
+}
+
+std::shared_ptr<Accessibility> Accessibility::CurrentShared()
+{
+    std::lock_guard lock(gMutex);
+    return Installed();
+}
+
+void Accessibility::Install(std::shared_ptr<Accessibility> accessibility)
+{
+    std::lock_guard lock(gMutex);
+    Installed() = accessibility ? std::move(accessibility) : std::make_shared<Accessibility>();
+}
+
+std::shared_ptr<Accessibility> Accessibility::Choose(const QString& desktopName)
+{
+    std::shared_ptr<Accessibility> chosen;
+    if (desktopName == QLatin1String("simulated"))
+        chosen = std::make_shared<SimulatedAccessibility>();
+    else if (desktopName == QLatin1String("x11") && SessionBusOffersAccessibilityBus())
+        chosen = AtspiAccessibility::Start();
+    if (!chosen)
+    {
+        chosen = std::make_shared<Accessibility>();
+        LogUnavailable();
+    }
+    Log("always", QStringLiteral("Accessibility: %1").arg(chosen->Name()));
+    return chosen;
+}
+
+} // namespace Platform
