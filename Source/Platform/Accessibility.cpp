@@ -121,6 +121,52 @@ void Accessibility::Install(std::shared_ptr<Accessibility> accessibility)
     Installed() = accessibility ? std::move(accessibility) : std::make_shared<Accessibility>();
 }
 
+std::optional<std::pair<QString, qint64>> ParseAccessibleKeyBinding(const QString& binding)
+{
+    QString shortcut = binding.section(QLatin1Char(';'), -1).trimmed();
+    if (shortcut.isEmpty())
+        shortcut = binding.section(QLatin1Char(';'), 0, 0).trimmed();
+    if (shortcut.isEmpty())
+        return std::nullopt;
+    bool command = false, shift = false, option = false, control = false;
+    QString key;
+    if (shortcut.startsWith(QLatin1Char('<')))
+    {
+        while (shortcut.startsWith(QLatin1Char('<')))
+        {
+            const int end = shortcut.indexOf(QLatin1Char('>'));
+            if (end < 0)
+                return std::nullopt;
+            const QString modifier = shortcut.mid(1, end - 1).toLower();
+            command |= modifier == QLatin1String("control") || modifier == QLatin1String("primary");
+            shift |= modifier == QLatin1String("shift");
+            option |= modifier == QLatin1String("alt") || modifier == QLatin1String("mod1");
+            control |= modifier == QLatin1String("super") || modifier == QLatin1String("meta");
+            shortcut = shortcut.mid(end + 1);
+        }
+        key = shortcut;
+    }
+    else
+    {
+        const QStringList parts = shortcut.split(QLatin1Char('+'));
+        for (int i = 0; i + 1 < parts.size(); ++i)
+        {
+            const QString modifier = parts[i].trimmed().toLower();
+            command |= modifier == QLatin1String("ctrl") || modifier == QLatin1String("control");
+            shift |= modifier == QLatin1String("shift");
+            option |= modifier == QLatin1String("alt");
+            control |= modifier == QLatin1String("meta") || modifier == QLatin1String("super");
+        }
+        key = parts.last();
+        if (key.isEmpty() && parts.size() > 1) // "Ctrl++"
+            key = QStringLiteral("+");
+    }
+    if (key.isEmpty())
+        return std::nullopt;
+    qint64 flags = (shift ? 1 : 0) | (option ? 2 : 0) | (control ? 4 : 0) | (command ? 0 : 8);
+    return std::make_pair(key.size() == 1 ? key.toUpper() : key, flags);
+}
+
 std::shared_ptr<Accessibility> Accessibility::Choose(const QString& desktopName)
 {
     std::shared_ptr<Accessibility> chosen;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QMetaType>
 #include <QString>
@@ -93,6 +94,13 @@ protected:
     // What `none` does for every read: logs once that other applications cannot be read.
     static void LogUnavailable();
 };
+
+// A menu item's key binding as other applications give it ("<Control><Shift>s", "Ctrl+Shift+S";
+// AT-SPI's "mnemonic;sequence;shortcut" form takes the shortcut) as the item's command
+// character and AX modifier flags (0 Command alone, 1 Shift, 2 Option, 4 Control, 8 without
+// Command). The desktop's Control key is Command and Super is Control. nullopt when it names no
+// key.
+std::optional<std::pair<QString, qint64>> ParseAccessibleKeyBinding(const QString& binding);
 
 } // namespace Platform
 

@@ -184,55 +184,6 @@ QString ActionName(const QString& atspiName)
     return QStringLiteral("AX") + atspiName;
 }
 
-// A key binding ("<Control><Shift>s", "Ctrl+Shift+S"; AT-SPI gives "mnemonic;sequence;shortcut")
-// as the menu item's command character and modifier flags (0 Command alone, 1 Shift, 2 Option,
-// 4 Control, 8 without Command). The desktop's Control key is Command, Super is Control.
-std::optional<std::pair<QString, qint64>> ParseKeyBinding(const QString& binding)
-{
-    QString shortcut = binding.section(QLatin1Char(';'), -1).trimmed();
-    if (shortcut.isEmpty())
-        shortcut = binding.section(QLatin1Char(';'), 0, 0).trimmed();
-    if (shortcut.isEmpty())
-        return std::nullopt;
-    bool command = false, shift = false, option = false, control = false;
-    QString key;
-    if (shortcut.startsWith(QLatin1Char('<')))
-    {
-        while (shortcut.startsWith(QLatin1Char('<')))
-        {
-            const int end = shortcut.indexOf(QLatin1Char('>'));
-            if (end < 0)
-                return std::nullopt;
-            const QString modifier = shortcut.mid(1, end - 1).toLower();
-            command |= modifier == QLatin1String("control") || modifier == QLatin1String("primary");
-            shift |= modifier == QLatin1String("shift");
-            option |= modifier == QLatin1String("alt") || modifier == QLatin1String("mod1");
-            control |= modifier == QLatin1String("super") || modifier == QLatin1String("meta");
-            shortcut = shortcut.mid(end + 1);
-        }
-        key = shortcut;
-    }
-    else
-    {
-        const QStringList parts = shortcut.split(QLatin1Char('+'));
-        for (int i = 0; i + 1 < parts.size(); ++i)
-        {
-            const QString modifier = parts[i].trimmed().toLower();
-            command |= modifier == QLatin1String("ctrl") || modifier == QLatin1String("control");
-            shift |= modifier == QLatin1String("shift");
-            option |= modifier == QLatin1String("alt");
-            control |= modifier == QLatin1String("meta") || modifier == QLatin1String("super");
-        }
-        key = parts.last();
-        if (key.isEmpty() && parts.size() > 1) // "Ctrl++"
-            key = QStringLiteral("+");
-    }
-    if (key.isEmpty())
-        return std::nullopt;
-    qint64 flags = (shift ? 1 : 0) | (option ? 2 : 0) | (control ? 4 : 0) | (command ? 0 : 8);
-    return std::make_pair(key.size() == 1 ? key.toUpper() : key, flags);
-}
-
 } // namespace
 
 struct AtspiAccessibility::State
@@ -697,7 +648,7 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     if (attribute == QLatin1String("AXMenuItemCmdChar") || attribute == QLatin1String("AXMenuItemCmdModifiers"))
     {
         const auto binding = KeyBinding(accessible);
-        const auto parsed = binding ? ParseKeyBinding(*binding) : std::nullopt;
+        const auto parsed = binding ? ParseAccessibleKeyBinding(*binding) : std::nullopt;
         if (!parsed)
             return {};
         return attribute == QLatin1String("AXMenuItemCmdChar") ? QVariant(parsed->first) : QVariant(parsed->second);
