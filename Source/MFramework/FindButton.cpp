@@ -209,7 +209,7 @@ std::optional<AccessibleElement> SearchSubtree(const XAXUIElement& element, int 
     }
     if (state.windowChanged || state.stop)
         return std::nullopt;
-    const auto children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    const auto children = element.CopyAttributeValues(QStringLiteral("AXChildren"), 0, kMaximumChildren);
     if (!children)
         return std::nullopt;
     const qsizetype count = std::min<qsizetype>(children->size(), kMaximumChildren);

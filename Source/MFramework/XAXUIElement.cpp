@@ -106,6 +106,15 @@ std::optional<QVariantList> XAXUIElement::CopyAttributeValueAsArray(const QStrin
     return value.typeId() == QMetaType::QVariantList ? std::optional(value.toList()) : std::nullopt;
 }
 
+std::optional<QVariantList> XAXUIElement::CopyAttributeValues(const QString& attribute, qsizetype index,
+                                                              qsizetype maximum) const
+{
+    if (mElement.IsEmpty())
+        return std::nullopt;
+    const QVariant value = Accessibility::Current().CopyAttributeValues(mElement, attribute, index, maximum);
+    return value.typeId() == QMetaType::QVariantList ? std::optional(value.toList()) : std::nullopt;
+}
+
 QVariant XAXUIElement::CopyAttributeValueAsAXValue(const QString& attribute) const
 {
     QVariant value = CopyAttributeValue(attribute);

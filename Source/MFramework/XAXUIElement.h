@@ -47,6 +47,8 @@ public:
     // Numbers are integers or reals; a boolean is not a number.
     std::optional<double> CopyAttributeValueAsNumber(const QString& attribute) const;
     std::optional<QVariantList> CopyAttributeValueAsArray(const QString& attribute) const;
+    // At most `maximum` values of an array attribute from `index` on.
+    std::optional<QVariantList> CopyAttributeValues(const QString& attribute, qsizetype index, qsizetype maximum) const;
     // A position (QPointF) or a size (QSizeF); invalid for anything else.
     QVariant CopyAttributeValueAsAXValue(const QString& attribute) const;
     // The attribute when it is a string, otherwise the fallback (nullopt for a nullopt fallback).

@@ -66,6 +66,18 @@ QVariant Accessibility::CopyAttributeValue(const AccessibleElement&, const QStri
     return {};
 }
 
+QVariant Accessibility::CopyAttributeValues(const AccessibleElement& element, const QString& attribute,
+                                            qsizetype index, qsizetype maximum)
+{
+    const QVariant value = CopyAttributeValue(element, attribute);
+    if (value.typeId() != QMetaType::QVariantList)
+        return value.isValid() ? QVariant() : value;
+    const QVariantList all = value.toList();
+    if (index < 0 || maximum < 0 || index >= all.size())
+        return QVariantList();
+    return all.mid(index, maximum);
+}
+
 QStringList Accessibility::AttributeNames(const AccessibleElement&)
 {
     LogUnavailable();

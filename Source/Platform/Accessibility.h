@@ -68,6 +68,10 @@ public:
     virtual qint64 FrontProcessIdentifier();
     // Any thread; see the header's paragraph for the kinds of value.
     virtual QVariant CopyAttributeValue(const AccessibleElement& element, const QString& attribute);
+    // Part of an array attribute: at most `maximum` values from `index` on (the button search
+    // reads only the first children of big containers). Invalid when the attribute is missing.
+    virtual QVariant CopyAttributeValues(const AccessibleElement& element, const QString& attribute, qsizetype index,
+                                         qsizetype maximum);
     virtual QStringList AttributeNames(const AccessibleElement& element);
     virtual int SetAttributeValue(const AccessibleElement& element, const QString& attribute,
                                   const QVariant& value);

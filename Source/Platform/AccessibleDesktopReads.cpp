@@ -26,7 +26,7 @@ QString StringOf(Accessibility& layer, const AccessibleElement& element, const Q
 std::vector<AccessibleElement> ChildrenOf(Accessibility& layer, const AccessibleElement& element, int maximum)
 {
     std::vector<AccessibleElement> children;
-    const QVariant value = layer.CopyAttributeValue(element, QStringLiteral("AXChildren"));
+    const QVariant value = layer.CopyAttributeValues(element, QStringLiteral("AXChildren"), 0, maximum);
     if (value.typeId() != QMetaType::QVariantList)
         return children;
     for (const QVariant& child : value.toList())

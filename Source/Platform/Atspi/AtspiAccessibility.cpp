@@ -278,21 +278,28 @@ struct AtspiAccessibility::State
         return has;
     }
 
-    std::vector<AtspiAccessible*> Children(AtspiAccessible* accessible)
+    // The children from `first` on, at most `maximum`; nullopt when they cannot be read.
+    std::optional<std::vector<AtspiAccessible*>> ChildrenRange(AtspiAccessible* accessible, gint first, gint maximum)
     {
         std::vector<AtspiAccessible*> children;
         GErrorHolder error;
         const gint count = atspi_accessible_get_child_count(accessible, &error);
-        if (error || count <= 0)
-            return children;
-        children.reserve(size_t(count));
-        for (gint i = 0; i < count; ++i)
+        if (error || count < 0)
+            return std::nullopt;
+        const gint end = first >= count ? first : first + std::min(maximum, count - first);
+        children.reserve(size_t(std::max(0, end - first)));
+        for (gint i = first; i < end; ++i)
         {
             GErrorHolder childError;
             if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &childError))
                 children.push_back(child); // owned by the caller
         }
         return children;
+    }
+
+    std::vector<AtspiAccessible*> Children(AtspiAccessible* accessible)
+    {
+        return ChildrenRange(accessible, 0, G_MAXINT).value_or(std::vector<AtspiAccessible*>());
     }
 
     // The windows of an application: its children with a window role.
@@ -565,11 +572,15 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         const bool windows = attribute == QLatin1String("AXWindows");
         if (windows && RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
             return {};
-        GErrorHolder error;
-        if (!windows && atspi_accessible_get_child_count(accessible, &error) < 0)
+        std::vector<AtspiAccessible*> children;
+        if (windows)
+            children = Windows(accessible);
+        else if (auto all = ChildrenRange(accessible, 0, G_MAXINT))
+            children = std::move(*all);
+        else
             return {};
         QVariantList list;
-        for (AtspiAccessible* child : windows ? Windows(accessible) : Children(accessible))
+        for (AtspiAccessible* child : children)
         {
             list.append(QVariant::fromValue(Remember(child)));
             g_object_unref(child);
@@ -799,6 +810,33 @@ QVariant AtspiAccessibility::CopyAttributeValue(const AccessibleElement& element
         {
             AtspiAccessible* accessible = state->Lookup(element);
             return accessible ? state->Attribute(accessible, attribute) : QVariant();
+        },
+        {});
+}
+
+QVariant AtspiAccessibility::CopyAttributeValues(const AccessibleElement& element, const QString& attribute,
+                                                 qsizetype index, qsizetype maximum)
+{
+    if (attribute != QLatin1String("AXChildren"))
+        return Accessibility::CopyAttributeValues(element, attribute, index, maximum);
+    State* state = mState.get();
+    return state->Run<QVariant>(
+        [state, element, index, maximum]() -> QVariant
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (!accessible || index < 0 || maximum < 0)
+                return {};
+            const auto children = state->ChildrenRange(accessible, gint(std::min<qsizetype>(index, G_MAXINT)),
+                                                       gint(std::min<qsizetype>(maximum, G_MAXINT)));
+            if (!children)
+                return {};
+            QVariantList list;
+            for (AtspiAccessible* child : *children)
+            {
+                list.append(QVariant::fromValue(state->Remember(child)));
+                g_object_unref(child);
+            }
+            return list;
         },
         {});
 }

@@ -32,6 +32,9 @@ public:
     AccessibleElement ApplicationElement(qint64 processIdentifier) override;
     qint64 FrontProcessIdentifier() override;
     QVariant CopyAttributeValue(const AccessibleElement& element, const QString& attribute) override;
+    // AXChildren is read only as far as asked (each child is a call to the application).
+    QVariant CopyAttributeValues(const AccessibleElement& element, const QString& attribute, qsizetype index,
+                                 qsizetype maximum) override;
     QStringList AttributeNames(const AccessibleElement& element) override;
     int SetAttributeValue(const AccessibleElement& element, const QString& attribute, const QVariant& value) override;
     int ProcessIdentifier(const AccessibleElement& element, qint64* processIdentifier) override;
