@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -110,15 +109,18 @@ int main(int argc, char** argv)
     described->setAccessibleDescription(QStringLiteral("Close panel"));
     column->addLayout(buttons);
 
-    if (extraButtons > 0)
+    // Each row is a container of its own, so a walk bounded to 100 children per element still
+    // reaches every button.
+    QHBoxLayout* row = nullptr;
+    for (int i = 0; i < extraButtons; ++i)
     {
-        auto* grid = new QGridLayout;
-        for (int i = 0; i < extraButtons; ++i)
+        if (i % 20 == 0)
         {
-            auto* button = new QPushButton(QStringLiteral("Button %1").arg(i + 1));
-            grid->addWidget(button, i / 20, i % 20);
+            auto* container = new QWidget;
+            row = new QHBoxLayout(container);
+            column->addWidget(container);
         }
-        column->addLayout(grid);
+        row->addWidget(new QPushButton(QStringLiteral("Button %1").arg(i + 1)));
     }
 
     window.setCentralWidget(central);
