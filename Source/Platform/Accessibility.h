@@ -19,6 +19,7 @@
 #include <utility>
 
 #include <QMetaType>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -79,6 +80,11 @@ public:
     // The element's actions under their `AX…` names; nullopt when they cannot be read.
     virtual std::optional<QStringList> ActionNames(const AccessibleElement& element);
     virtual int PerformAction(const AccessibleElement& element, const QString& action);
+
+    // Where the global origin (the zero screen's corner) lies in the layer's own screen
+    // coordinates; positions are read relative to it. The desktop says so whenever it maps
+    // coordinates. Any thread.
+    virtual void SetScreenOrigin(const QPointF&) {}
 
     // Runs `job` on the accessibility thread, in order with other jobs.
     virtual void Async(std::function<void()> job);

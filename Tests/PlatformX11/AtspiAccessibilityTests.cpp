@@ -19,6 +19,7 @@
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXWindowElement.h"
+#include "X11TestClient.h"
 #include "XCAF/XNotificationCenter.h"
 
 using Platform::AccessibleElement;
@@ -219,6 +220,10 @@ TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
+    // The primary monitor, whose corner is the global origin, sits right of the root's corner.
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    ASSERT_TRUE(client.SetMonitors({QRect(1280, 0, 800, 600), QRect(0, 0, 1280, 1024)}));
     auto desktop = Platform::X11Desktop::Open(display);
     ASSERT_TRUE(desktop) << desktop.error().toStdString();
     Platform::XDesktop::Install(*desktop);
@@ -242,6 +247,10 @@ TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
     };
     EXPECT_TRUE(RunMainLoopUntil([&] { return frame() == QRectF(120, 90, 500, 400); }, 10))
         << frame().x() << "," << frame().y() << " " << frame().width() << "x" << frame().height();
+    // The element's position is global too: inside the frame, below its title bar.
+    QPointF position;
+    EXPECT_TRUE(RunMainLoopUntil([&] { return window.GetPosition(position) && frame().contains(position); }, 10))
+        << position.x() << "," << position.y();
 
     // The desktop reads the program's menus and controls through the accessibility layer.
     const auto menus = (*desktop)->MenuBar(program.ProcessIdentifier());

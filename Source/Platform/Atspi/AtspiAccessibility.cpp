@@ -192,6 +192,9 @@ struct AtspiAccessibility::State
     std::thread::id threadId;
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
+    // The global origin in AT-SPI's screen (root window) coordinates.
+    std::atomic<int> originX{0};
+    std::atomic<int> originY{0};
     // Accessibility thread only.
     std::unordered_map<QString, AtspiAccessible*> remembered;
     std::unordered_map<qint64, AtspiAccessible*> applications;
@@ -527,7 +530,8 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
             g_free(rect);
             return {};
         }
-        const QVariant value = attribute == QLatin1String("AXPosition") ? QVariant(QPointF(rect->x, rect->y))
+        const QVariant value = attribute == QLatin1String("AXPosition")
+                                   ? QVariant(QPointF(rect->x - originX.load(), rect->y - originY.load()))
                                                                          : QVariant(QSizeF(rect->width, rect->height));
         g_free(rect);
         return value;
@@ -955,6 +959,12 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
             return kAXErrorActionUnsupported;
         },
         kAXErrorCannotComplete);
+}
+
+void AtspiAccessibility::SetScreenOrigin(const QPointF& origin)
+{
+    mState->originX.store(qRound(origin.x()));
+    mState->originY.store(qRound(origin.y()));
 }
 
 void AtspiAccessibility::Async(std::function<void()> job)

@@ -40,6 +40,7 @@ public:
     int ProcessIdentifier(const AccessibleElement& element, qint64* processIdentifier) override;
     std::optional<QStringList> ActionNames(const AccessibleElement& element) override;
     int PerformAction(const AccessibleElement& element, const QString& action) override;
+    void SetScreenOrigin(const QPointF& origin) override;
     void Async(std::function<void()> job) override;
     bool IsAccessibilityThread() const override;
 

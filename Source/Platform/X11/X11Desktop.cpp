@@ -1,5 +1,6 @@
 #include "Platform/X11/X11Desktop.h"
 
+#include "Platform/Accessibility.h"
 #include "Platform/AccessibleDesktopReads.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Capture.h"
@@ -153,7 +154,10 @@ QVResult<std::vector<DesktopWindow>> X11Desktop::Windows()
 {
     if (Lost())
         return XDesktop::Windows();
-    return mWindows->Windows(mScreens->Mapping());
+    const X11RootMapping mapping = mScreens->Mapping();
+    // Other programs' elements report root coordinates.
+    Accessibility::Current().SetScreenOrigin(mapping.origin);
+    return mWindows->Windows(mapping);
 }
 
 namespace
