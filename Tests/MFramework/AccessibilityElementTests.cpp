@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 
 #include "LogTestSupport.h"
+#include "MFramework/FindButton.h"
 #include "Platform/Simulated/SimulatedAccessibility.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXWindowElementList.h"
 
@@ -157,6 +159,59 @@ TEST_F(AccessibilityElements, ActionsWindowsAndApplications)
     XAXWindowElement target(std::move(source));
     EXPECT_TRUE(source.IsEmpty());
     EXPECT_TRUE(target.IsEqual(only));
+}
+
+// A process of the simulated desktop without a seeded tree is served from the desktop: its
+// windows with their controls and its menus; window frames are written through the desktop.
+TEST_F(AccessibilityElements, TheSimulatedDesktopsApplicationsAreServed)
+{
+    auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+    Platform::XDesktop::Install(desktop);
+    const qint64 pid = desktop->LaunchInFront({.path = QStringLiteral("/usr/bin/ledger"), .name = QStringLiteral("Ledger")});
+    Platform::DesktopWindow window;
+    window.processIdentifier = pid;
+    window.title = QStringLiteral("Accounts");
+    window.frame = QRectF(10, 20, 400, 300);
+    window.focused = window.main = true;
+    desktop->SetWindows({window});
+    const qint64 number = desktop->Windows()->front().windowNumber;
+    desktop->SetControls(number, {{QStringLiteral("OK"), true, false, std::nullopt},
+                                  {QStringLiteral("Audit"), false, false, 1.0}});
+    desktop->SetMenuBar(pid, {{.title = QStringLiteral("File"), .items = {{.title = QStringLiteral("Close")}}}});
+
+    const XAXApplicationElement application(pid);
+    ASSERT_FALSE(application.IsEmpty());
+    XAXWindowElement front = application.GetFocusedOrMainWindow();
+    EXPECT_EQ(front.GetTitle(std::nullopt), QStringLiteral("Accounts"));
+    bool sawDisabled = false;
+    const auto audit = FindButton::SearchWindow(front, FindButton::kVaguelyEqual, QStringLiteral("Audit"), true, &sawDisabled);
+    EXPECT_FALSE(audit);
+    EXPECT_TRUE(sawDisabled);
+    const auto found = FindButton::SearchWindow(front, FindButton::kIs, QStringLiteral("Audit"), false, nullptr);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(XAXUIElement(*found).CopyAttributeValueAsNumber(QStringLiteral("AXValue")), 1.0);
+    const XAXMenuBar menuBar = application.GetMenuBar();
+    const auto menus = menuBar.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    ASSERT_TRUE(menus && menus->size() == 1);
+    EXPECT_EQ(XAXUIElement(menus->front().value<AccessibleElement>()).GetTitle(std::nullopt), QStringLiteral("File"));
+
+    EXPECT_TRUE(front.SetPosition(QPointF(100, 50)));
+    EXPECT_TRUE(front.SetSize(QSizeF(640, 480)));
+    EXPECT_EQ(desktop->Windows()->front().frame, QRectF(100, 50, 640, 480));
+    // Asked for again, the application is made afresh from the desktop, and its window is still
+    // the same element.
+    const XAXApplicationElement again(pid);
+    EXPECT_TRUE(again.GetFocusedOrMainWindow().IsEqual(front.Element()));
+    QPointF position;
+    EXPECT_TRUE(again.GetFocusedOrMainWindow().GetPosition(position));
+    EXPECT_EQ(position, QPointF(100, 50));
+
+    const ScopedLogPreferences log({});
+    XAXUIElement(*found).DumpAttribues();
+    const QStringList lines = TestSupport::LogLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Attribute AXTitle -> Audit"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Attribute AXEnabled -> 0")));
+    Platform::XDesktop::Install(nullptr);
 }
 
 TEST_F(AccessibilityElements, WithoutAFrontApplicationTheDefaultApplicationIsEmpty)
