@@ -262,6 +262,35 @@ TEST_F(FindButtonTest, ResultsArriveOnTheMainThreadAndNeverAfterAbandon)
     (void)off;
 }
 
+// With all 256 waiting entries taken, a further search finds no entry in its 512 tries and
+// reports nothing; its owner's own time-out decides.
+TEST_F(FindButtonTest, AFullWaitingTableLeavesAFurtherSearchUnanswered)
+{
+    const AccessibleElement window = Window(QStringLiteral("Document"), true);
+    Add(window, QStringLiteral("ok"), {{kTitle, QStringLiteral("OK")}});
+    std::vector<Receiver> receivers(257);
+    std::vector<unsigned long long> tokens;
+    {
+        Gate gate(*mTree, window, QStringLiteral("AXChildren"));
+        for (int i = 0; i < 257; ++i)
+        {
+            tokens.push_back(ThreadFinished::GetNewToken());
+            FindButton::Find(tokens.back(), QStringLiteral("key-%1").arg(i), FindButton::kIs, QStringLiteral("OK"), false,
+                             &receivers[size_t(i)]);
+        }
+        EXPECT_EQ(FindButton::PendingCount(), 256u);
+        ASSERT_TRUE(gate.WaitReached());
+        gate.Release();
+        ASSERT_TRUE(SearchesDone());
+    }
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(receivers[size_t(i)].results.size(), 1u) << i;
+    EXPECT_TRUE(receivers[256].results.empty());
+    EXPECT_EQ(FindButton::PendingCount(), 0u);
+    for (const unsigned long long token : tokens)
+        ThreadFinished::Abandon(token);
+}
+
 TEST_F(FindButtonTest, AFrontWindowSwitchStartsTheSearchAgainOnTheNewWindow)
 {
     TestSupport::ScopedTestClock clock;

@@ -210,10 +210,15 @@ TEST(AtspiAccessibility, TheTestProgramsControlsAreFoundReadAndPressed)
         menus << XAXUIElement(menu.value<AccessibleElement>()).GetTitle(QString()).value_or(QString());
     EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Format")}));
 
-    // An element of a program that quit reads as missing.
     qint64 owner = 0;
     EXPECT_EQ(remember.GetOwner(owner), 0);
     EXPECT_EQ(owner, program.ProcessIdentifier());
+
+    // Elements of a program that quit read as missing, at once.
+    program.Stop();
+    EXPECT_FALSE(remember.CopyAttributeValue(QStringLiteral("AXRole")).isValid());
+    EXPECT_EQ(window.GetTitle(std::nullopt), std::nullopt);
+    EXPECT_FALSE(Find(FindButton::kIs, QStringLiteral("OK"), false).found);
 }
 
 TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)

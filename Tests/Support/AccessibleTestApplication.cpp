@@ -19,6 +19,11 @@ AccessibleTestApplication::AccessibleTestApplication(const QString& display, con
 
 AccessibleTestApplication::~AccessibleTestApplication()
 {
+    Stop();
+}
+
+void AccessibleTestApplication::Stop()
+{
     if (mProcess.state() == QProcess::NotRunning)
         return;
     mProcess.terminate();

@@ -27,6 +27,8 @@ public:
     // Waits until it has said `line`.
     ::testing::AssertionResult WaitForLine(const QString& line, double seconds = 10);
     QStringList Lines();
+    // Ends the program (SIGTERM, then SIGKILL) and waits for it.
+    void Stop();
     qint64 ProcessIdentifier() const { return mProcess.processId(); }
 
 private:

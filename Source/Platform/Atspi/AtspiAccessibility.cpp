@@ -438,7 +438,14 @@ struct AtspiAccessibility::State
 
 QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const QString& attribute)
 {
-    const auto string = [](std::optional<QString> text) { return text ? QVariant(*text) : QVariant(); };
+    // libatspi answers "" for the texts of an object whose application has gone: an empty text is
+    // checked against the object's defunct state.
+    const auto string = [accessible](std::optional<QString> text)
+    {
+        if (!text || (text->isEmpty() && HasState(accessible, ATSPI_STATE_DEFUNCT).value_or(true)))
+            return QVariant();
+        return QVariant(*text);
+    };
     if (attribute == QLatin1String("AXRole") || attribute == QLatin1String("AXSubrole"))
     {
         const int role = RoleOf(accessible);
