@@ -290,9 +290,9 @@ TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
     Platform::XDesktop::Install(nullptr);
 }
 
-// The engine on the private X server, started on a macro file, answers button conditions about
-// the test program's window when a macro runs at the editor's request.
-TEST(AtspiAccessibility, EngineButtonConditionsReadTheFrontWindow)
+// The engine on the private X server, started on a macro file, answers menu and button
+// conditions about the test program when a macro runs at the editor's request.
+TEST(AtspiAccessibility, EngineMenuAndButtonConditionsReadTheFrontProgram)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
@@ -320,7 +320,27 @@ TEST(AtspiAccessibility, EngineButtonConditionsReadTheFrontWindow)
             {QStringLiteral("ThenActions"), log(yes)},
             {QStringLiteral("ElseActions"), log(no)}};
     };
+    const auto menu = [](const char* title, const char* selection, const char* kind, const char* yes, const char* no)
+    {
+        const QVariantMap condition{{QStringLiteral("ConditionType"), QStringLiteral("Menu")},
+                                    {QStringLiteral("MenuTitle"), QString::fromUtf8(title)},
+                                    {QStringLiteral("MenuConditionSelectionType"), QString::fromUtf8(selection)},
+                                    {QStringLiteral("MenuConditionType"), QString::fromUtf8(kind)}};
+        const auto log = [](const char* text)
+        {
+            return QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                            {QStringLiteral("Text"), QString::fromUtf8(text)}}};
+        };
+        return QVariantMap{
+            {QStringLiteral("MacroActionType"), QStringLiteral("IfThenElse")},
+            {QStringLiteral("Conditions"), QVariantMap{{QStringLiteral("ConditionList"), QVariantList{condition}},
+                                                       {QStringLiteral("ConditionListMatch"), QStringLiteral("All")}}},
+            {QStringLiteral("ThenActions"), log(yes)},
+            {QStringLiteral("ElseActions"), log(no)}};
+    };
     const QVariantList actions{
+        menu("Revert", "Is", "ExistsButIsNotEnabled", "Revert menu disabled", "Revert menu wrong"),
+        menu("File > Open Recent > Beta", "Path", "IsEnabled", "Beta menu enabled", "Beta menu wrong"),
         button("OK[2]", "VaguelyEqual", "IsEnabled", "second OK enabled", "second OK missing"),
         button("Don't Save", "Is", "ExistsButIsNotEnabled", "Don't Save disabled", "Don't Save wrong"),
         button("Remember me", "Is", "IsOff", "Remember me off", "Remember me wrong"),
@@ -347,7 +367,8 @@ TEST(AtspiAccessibility, EngineButtonConditionsReadTheFrontWindow)
     TestSupport::EngineMacroRuns runs;
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), uid}});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Check Buttons")));
-    const QStringList expected{QStringLiteral("Log: second OK enabled"), QStringLiteral("Log: Don't Save disabled"),
+    const QStringList expected{QStringLiteral("Log: Revert menu disabled"), QStringLiteral("Log: Beta menu enabled"),
+                               QStringLiteral("Log: second OK enabled"), QStringLiteral("Log: Don't Save disabled"),
                                QStringLiteral("Log: Remember me off"), QStringLiteral("Log: no Cancel")};
     EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains(expected.last()); }, 30))
         << TestSupport::LogLines().join('\n').toStdString();
