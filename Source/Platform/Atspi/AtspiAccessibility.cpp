@@ -717,12 +717,12 @@ int AtspiAccessibility::State::SetAttribute(AtspiAccessible* accessible, const Q
 std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
 {
     auto state = std::make_shared<State>();
-    std::promise<bool> started;
-    std::future<bool> ready = started.get_future();
+    auto started = std::make_shared<std::promise<bool>>();
+    std::future<bool> ready = started->get_future();
     // The thread keeps its state: a loop told to quit may still be running a job when the
-    // owner has gone.
+    // owner has gone, and a connection that never comes is given up without it.
     state->thread = std::thread(
-        [state, &started]
+        [state, started]
         {
             state->context = g_main_context_new();
             g_main_context_push_thread_default(state->context);
@@ -730,18 +730,26 @@ std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
             if (initialised != 0 && initialised != 1)
             {
                 g_main_context_pop_thread_default(state->context);
-                started.set_value(false);
+                started->set_value(false);
                 return;
             }
             atspi_set_main_context(state->context);
             atspi_set_timeout(1000, 1000);
             state->loop = g_main_loop_new(state->context, FALSE);
-            started.set_value(true);
+            started->set_value(true);
             g_main_loop_run(state->loop);
             state->Forget();
             g_main_context_pop_thread_default(state->context);
         });
     state->threadId = state->thread.get_id();
+    // Connecting starts the accessibility bus when needed; a bus that does not answer within
+    // seconds leaves the engine without one rather than holding its start.
+    if (ready.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        Log("always", QStringLiteral("The accessibility bus did not answer"));
+        state->thread.detach();
+        return nullptr;
+    }
     if (!ready.get())
     {
         state->thread.join();
