@@ -99,6 +99,7 @@ struct SearchState
     double lastWindowCheck = 0;
     XAXWindowElement window;
     std::vector<FindButtonEntry>* all = nullptr;
+    std::shared_ptr<Platform::Accessibility> accessibility = Platform::Accessibility::CurrentShared();
 };
 
 // Whether the entry is named `text`: vaguely by its name, or exactly by one of its (prefixed)
@@ -243,6 +244,7 @@ std::optional<AccessibleElement> SearchSubtree(const XAXUIElement& element, int 
                 return found;
         if (state.windowChanged)
             return std::nullopt;
+        state.accessibility->YieldToReads();
         if (state.checkWindow)
         {
             const double now = Platform::Clock::Get().EventTime();

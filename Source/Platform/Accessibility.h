@@ -88,6 +88,9 @@ public:
 
     // Runs `job` on the accessibility thread, in order with other jobs.
     virtual void Async(std::function<void()> job);
+    // On the accessibility thread, inside a long job: answers the reads other threads are
+    // waiting for, so that a walk over a big window does not hold them up. Elsewhere nothing.
+    virtual void YieldToReads() {}
     // Whether the caller is that thread.
     virtual bool IsAccessibilityThread() const { return false; }
 

@@ -4,6 +4,9 @@
 // know a program that has just started, so every test first waits until it lists the program.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
@@ -133,6 +136,21 @@ TEST(AtspiAccessibility, TheTestProgramsControlsAreFoundReadAndPressed)
     EXPECT_EQ(window.GetAttributeValueAsString(QStringLiteral("AXRole")), QStringLiteral("AXWindow"));
     QSizeF size;
     EXPECT_TRUE(window.GetSize(size) && size.width() > 100) << size.width();
+
+    // A long job on the accessibility thread (a walk) lets the main thread's reads through
+    // between its steps instead of making them wait for it.
+    std::atomic<bool> answered{false};
+    Platform::Accessibility::Current().Async(
+        [&]
+        {
+            while (!answered.load())
+            {
+                Platform::Accessibility::Current().YieldToReads();
+                std::this_thread::yield();
+            }
+        });
+    EXPECT_EQ(window.GetTitle(std::nullopt), QStringLiteral("Accessible Test"));
+    answered = true;
 
     const struct
     {

@@ -216,19 +216,42 @@ struct AtspiAccessibility::State
         auto call = std::make_shared<Call>();
         call->work = std::move(work);
         std::future<T> future = call->promise.get_future();
-        auto* holder = new std::shared_ptr<Call>(call);
-        g_main_context_invoke_full(
-            context, G_PRIORITY_DEFAULT,
+        {
+            std::lock_guard lock(readsMutex);
+            reads.push_back([call] { call->promise.set_value(call->work()); });
+        }
+        g_main_context_invoke(
+            context,
             [](gpointer data) -> gboolean
             {
-                auto& held = *static_cast<std::shared_ptr<Call>*>(data);
-                held->promise.set_value(held->work());
+                static_cast<State*>(data)->RunReads();
                 return G_SOURCE_REMOVE;
             },
-            holder, [](gpointer data) { delete static_cast<std::shared_ptr<Call>*>(data); });
+            this);
         if (future.wait_for(std::chrono::milliseconds(kReadWaitMilliseconds)) != std::future_status::ready)
             return fallback;
         return future.get();
+    }
+
+    // Reads from other threads, short and independent: they run in order on the thread, and a
+    // long walk lets them run between its steps (YieldToReads).
+    std::mutex readsMutex;
+    std::deque<std::function<void()>> reads;
+
+    void RunReads()
+    {
+        for (;;)
+        {
+            std::function<void()> read;
+            {
+                std::lock_guard lock(readsMutex);
+                if (reads.empty())
+                    return;
+                read = std::move(reads.front());
+                reads.pop_front();
+            }
+            read();
+        }
     }
 
     static QString Key(const QString& bus, const QString& path) { return bus + QLatin1Char('\n') + path; }
@@ -974,6 +997,12 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
             return kAXErrorActionUnsupported;
         },
         kAXErrorCannotComplete);
+}
+
+void AtspiAccessibility::YieldToReads()
+{
+    if (mState->OnThread())
+        mState->RunReads();
 }
 
 void AtspiAccessibility::SetScreenOrigin(const QPointF& origin)

@@ -41,6 +41,7 @@ public:
     std::optional<QStringList> ActionNames(const AccessibleElement& element) override;
     int PerformAction(const AccessibleElement& element, const QString& action) override;
     void SetScreenOrigin(const QPointF& origin) override;
+    void YieldToReads() override;
     void Async(std::function<void()> job) override;
     bool IsAccessibilityThread() const override;
 
