@@ -33,3 +33,6 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
 # Device keys: input devices read through libevdev.
 pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev)
+# Other applications' elements through AT-SPI2; only the platform layer's accessibility thread
+# sees its (GLib) headers.
+pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2)

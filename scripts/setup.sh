@@ -49,6 +49,8 @@ PACKAGES=(
   libudev-dev
   # device keys: input devices through libevdev
   libevdev-dev
+  # other applications' elements through AT-SPI2; the accessibility bus for its tests
+  libatspi2.0-dev at-spi2-core
   # tests: system services (logind) played by dbusmock on a private system bus
   python3-dbusmock
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)

@@ -1,6 +1,7 @@
 #include "Conditions/CButtonCondition.h"
 
 #include "Conditions/ConditionDesktop.h"
+#include "MFramework/XAXUIElement.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPlistFields.h"
@@ -60,7 +61,7 @@ int CButtonCondition::CompareWithSame(const CBaseCondition& base) const
     return ConditionSupport::CompareValue(mKind, other.mKind);
 }
 
-bool CButtonCondition::Answer(Kind kind, const std::optional<Platform::DesktopControl>& control)
+bool CButtonCondition::Answer(Kind kind, const std::optional<Control>& control)
 {
     const bool exists = control && !control->hidden;
     const bool enabled = control && control->enabled;
@@ -95,7 +96,7 @@ void CButtonCondition::ConditionTestStart()
     const QString name = ConditionSupport::ExpandTokens(mButtonName, mSelection != FindButton::kMatches);
     mSearchKey = QVUUIDString();
     const unsigned long long token = mToken.Start();
-    FindButton::Find(token, mSearchKey, mSelection, name, this);
+    FindButton::Find(token, mSearchKey, mSelection, name, false, this);
 }
 
 bool CButtonCondition::ConditionTestCompleted()
@@ -110,15 +111,16 @@ void CButtonCondition::ConditionTestAbort()
         FindButton::Abandon(mSearchKey);
 }
 
-void CButtonCondition::FindButtonResult(const QVResult<std::optional<Platform::DesktopControl>>& result)
+void CButtonCondition::FindButtonResult(const std::optional<Platform::AccessibleElement>& element, bool)
 {
-    if (!result)
+    std::optional<Control> control;
+    if (element)
     {
-        ConditionDesktop::LogUnreadable("Button", result.error());
-        mResult = false;
+        const XAXUIElement found(*element);
+        control = Control{found.GetIsHidden(false), found.GetIsEnabled(true),
+                          found.CopyAttributeValueAsNumber(QStringLiteral("AXValue"))};
     }
-    else
-        mResult = Answer(mKind, *result);
+    mResult = Answer(mKind, control);
     mToken.AbandonToken();
 }
 

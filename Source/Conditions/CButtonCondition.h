@@ -1,7 +1,7 @@
 // Whether a button-like control of the front window exists, is enabled, or is off, on or
 // mixed. Asynchronous: the search runs through FindButton and the condition list polls until
-// the result is in; an aborted search's late result is ignored. A desktop that cannot read the
-// window's controls makes every kind false (logged).
+// the result is in; an aborted search's late result is ignored. A window that cannot be read
+// answers as "not found".
 #pragma once
 
 #include "Conditions/CBaseCondition.h"
@@ -45,10 +45,17 @@ public:
     bool ConditionTrue() override { return mResult; }
     QString GetDescription() const override;
 
-    void FindButtonResult(const QVResult<std::optional<Platform::DesktopControl>>& result) override;
+    void FindButtonResult(const std::optional<Platform::AccessibleElement>& element, bool sawDisabled) override;
 
+    // What the answer reads of the control found.
+    struct Control
+    {
+        bool hidden = false;
+        bool enabled = true;
+        std::optional<double> value; // AXValue when it is a number
+    };
     // The answer of `kind` for the control found (none: nothing found).
-    static bool Answer(Kind kind, const std::optional<Platform::DesktopControl>& control);
+    static bool Answer(Kind kind, const std::optional<Control>& control);
 
     FindButton::Selection mSelection = FindButton::kIs;
     Kind mKind = kIsEnabled;

@@ -21,6 +21,7 @@
 #include "HIFramework/QVApplication.h"
 #include "MFramework/ApplicationURLs.h"
 #include "MFramework/QVAppDetails.h"
+#include "Platform/Accessibility.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/MIDIInterface.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     }
 
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
+    Platform::Accessibility::Install(Platform::Accessibility::Choose(Platform::XDesktop::Current().Name()));
     Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());

@@ -1,17 +1,16 @@
-// Stand-in: whether the engine is trusted for accessibility is what the platform's desktop
-// reports; the system prompt and making the system list the engine come with the system
-// interfaces. Main thread.
+// Whether the engine may read and drive other applications' interfaces: the accessibility
+// layer's switch (on AT-SPI, IsEnabled of org.a11y.Status on the session bus; programs expose
+// their elements only while it is on). Main thread.
 #pragma once
 
 class AssistiveDevices
 {
 public:
-    // Tests trust without prompting and records it as the security boolean
-    // EngineHasAssistiveDevices; a change from untrusted to trusted within one run posts
+    // Asked without changing anything. Recorded as the security boolean
+    // EngineHasAssistiveDevices; a change from off to on within one run posts
     // QV_EngineNowHasAssistiveDevices, so the engine registers its triggers again.
     static bool Enabled();
-    // Tests trust; when the engine is not trusted, the user would be asked, which is not
-    // possible here, so that is logged.
+    // Turns the switch on when it is off, and logs that under "always".
     static void ForceSystemToNoticeUs();
 
     // Forgets the change of this run (tests start afresh).

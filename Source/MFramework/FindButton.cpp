@@ -1,149 +1,395 @@
 #include "MFramework/FindButton.h"
 
-#include <map>
-#include <vector>
+#include <array>
+#include <atomic>
+#include <memory>
 
 #include <QRegularExpression>
 
+#include "Platform/Clock.h"
 #include "Platform/Platform.h"
-#include "Platform/XDispatchQueue.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/QVTitleMatching.h"
+#include "MFramework/XAXApplicationElement.h"
+#include "MFramework/XAXWindowElement.h"
 #include "XCAF/XErrorHandler.h"
 
-using Platform::DesktopControl;
-using Platform::DesktopWindow;
-using Platform::XDesktop;
+using Platform::AccessibleElement;
 
 namespace
 {
 
-using Result = QVResult<std::optional<DesktopControl>>;
+constexpr size_t kWaitingEntries = 256;
+constexpr int kRegistrationTries = 512;
+constexpr int kMaximumChildren = 100;
+constexpr int kMaximumDepth = 100;
+constexpr int kMaximumDescriptionLength = 200;
+constexpr double kWindowCheckInterval = 1.0;
 
-// One serial queue: results come back in the order the searches started, so a caller that
-// starts a search after abandoning one never hears of the older one after the newer one.
-Platform::XDispatchQueue& SearchQueue()
+// Identifiers and in-use flags are read by searches on the accessibility thread; every change
+// happens on the main thread, and keys are touched there only.
+struct WaitingEntry
 {
-    static auto* queue = new Platform::XDispatchQueue(QStringLiteral("findbutton"));
-    return *queue;
+    std::atomic<int64_t> identifier{0};
+    std::atomic<bool> inUse{false};
+    QString key;
+};
+std::array<WaitingEntry, kWaitingEntries> gWaiting;
+std::atomic<int64_t> gNextIdentifier{1};
+
+WaitingEntry& EntryFor(int64_t identifier)
+{
+    return gWaiting[size_t(uint64_t(identifier) % kWaitingEntries)];
 }
 
-// Search key → receiver; main thread only.
-std::map<QString, FindButton::ResultReceiver*>& Registered()
+bool StillWaiting(int64_t identifier)
 {
-    static std::map<QString, FindButton::ResultReceiver*> registered;
-    return registered;
+    if (identifier == 0)
+        return false;
+    const WaitingEntry& entry = EntryFor(identifier);
+    return entry.inUse.load() && entry.identifier.load() == identifier;
 }
 
-// The controls of the front application's front window; none without a front application or
-// window; a failure when the desktop cannot be read.
-QVResult<std::vector<DesktopControl>> FrontWindowControls()
+void ClearEntry(WaitingEntry& entry)
 {
-    XDesktop& desktop = XDesktop::Current();
-    const auto applications = desktop.RunningApplications();
-    if (!applications)
-        return QVFailure(applications.error());
-    const auto windows = desktop.Windows();
-    if (!windows)
-        return QVFailure(windows.error());
-    if (!desktop.HasAccessibilityPermission())
-        return QVFailure(
-            QStringLiteral("Reading other applications' buttons needs the accessibility permission"));
-    qint64 front = 0;
-    for (const auto& application : *applications)
-        if (!application.background)
-        {
-            front = application.processIdentifier;
-            break;
-        }
-    if (front == 0)
-        return std::vector<DesktopControl>();
-    for (const bool wantFocused : {true, false})
-        for (const DesktopWindow& window : *windows)
-            if (window.processIdentifier == front && (wantFocused ? window.focused : window.main))
-                return desktop.Controls(window.windowNumber);
-    return std::vector<DesktopControl>();
+    entry.identifier.store(0);
+    entry.key.clear();
+    entry.inUse.store(false);
 }
 
-QString Vague(const QString& text)
+const QStringList& ButtonLikeRoles()
 {
-    QString simplified = qvr::stringBySimplifyingDotDotDot(text).toCaseFolded();
-    simplified.remove(QRegularExpression(QStringLiteral("\\s")));
-    return simplified;
+    static const QStringList roles = {QStringLiteral("AXButton"),     QStringLiteral("AXRadioButton"),
+                                      QStringLiteral("AXCheckBox"),   QStringLiteral("AXMenuButton"),
+                                      QStringLiteral("AXPopUpButton"), QStringLiteral("AXSlider")};
+    return roles;
 }
 
-std::optional<DesktopControl> Search(const std::vector<DesktopControl>& controls,
-                                     FindButton::Selection selection, QString name)
+bool Present(const std::optional<QString>& text)
 {
-    int wanted = 1;
-    static const QRegularExpression kIndexed(QStringLiteral("^(.*)\\[(\\d{1,6})\\]$"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-    if (const QRegularExpressionMatch indexed = kIndexed.match(name); indexed.hasMatch())
-    {
-        name = indexed.captured(1);
-        wanted = std::max(1, indexed.captured(2).toInt());
-    }
-    for (const DesktopControl& control : controls)
-        if (FindButton::NameMatches(selection, control.name, name) && --wanted == 0)
-            return control;
-    return std::nullopt;
+    return text && !text->isEmpty();
 }
 
-} // namespace
-
-bool FindButton::NameMatches(Selection selection, const QString& controlName, const QString& name)
+std::optional<QString> NonEmpty(std::optional<QString> text)
 {
-    switch (selection)
-    {
-    case kIs:
-        return qvr::equalToStringAllowingOrAndIgnoringDotDotDot(controlName, name);
-    case kContains:
-        return qvr::containsStringIgnoringDotDotDot(controlName, name);
-    case kMatches:
-        return !name.isEmpty() && qvr::isMatchedByRegex(controlName, name);
-    case kVaguelyEqual:
-        return Vague(controlName) == Vague(name);
-    case kPrivateAll:
+    return Present(text) ? text : std::nullopt;
+}
+
+QString Text(const std::optional<QString>& text)
+{
+    return text ? XAXCutForLog(*text) : QStringLiteral("(null)");
+}
+
+// What one walk shares between its levels.
+struct SearchState
+{
+    int64_t identifier = 0; // 0: no waiting entry to watch (direct walks)
+    bool watchEntry = false;
+    FindButton::Selection selection = FindButton::kIs;
+    QString name;
+    std::optional<QString> baseName;
+    int index = 0;
+    bool requireEnabled = false;
+    bool quickNaming = false;
+    bool windowChanged = false;
+    bool stop = false;
+    bool sawDisabled = false;
+    bool checkWindow = false;
+    double lastWindowCheck = 0;
+    XAXWindowElement window;
+    std::vector<FindButtonEntry>* all = nullptr;
+    std::shared_ptr<Platform::Accessibility> accessibility = Platform::Accessibility::CurrentShared();
+};
+
+// Whether the entry is named `text`: vaguely by its name, or exactly by one of its (prefixed)
+// naming attributes.
+bool EntryMatches(const FindButtonEntry& entry, const QString& text)
+{
+    if (entry.name && qvr::vaguelyEqualToString(*entry.name, text))
         return true;
+    return (entry.title && *entry.title == text) || (entry.desc && *entry.desc == text) ||
+           (entry.identifier && *entry.identifier == text);
+}
+
+void SplitName(SearchState& state)
+{
+    static const QRegularExpression kIndexed(QStringLiteral("\\[(\\d+)\\]\\z"));
+    const QRegularExpressionMatch indexed = kIndexed.match(state.name);
+    if (indexed.hasMatch())
+    {
+        state.baseName = state.name.left(indexed.capturedStart());
+        bool ok = false;
+        const qint64 number = indexed.captured(1).toLongLong(&ok);
+        state.index = !ok || number > 1000000 ? 1000000 : std::max<int>(1, int(number));
+    }
+    else
+    {
+        state.baseName.reset();
+        state.index = 0;
+    }
+}
+
+FindButtonEntry MakeEntry(const XAXUIElement& child, bool quickNaming)
+{
+    FindButtonEntry entry;
+    std::optional<QString> title = NonEmpty(child.CopyAttributeValueAsString(QStringLiteral("AXTitle"), std::nullopt));
+    if (!title)
+        if (const auto label = child.CopyAttributeValueAsElement(QStringLiteral("AXTitleUIElement")))
+        {
+            const XAXUIElement labelElement(*label);
+            title = NonEmpty(labelElement.CopyAttributeValueAsString(QStringLiteral("AXTitle"), std::nullopt));
+            if (!title)
+                title = NonEmpty(labelElement.CopyAttributeValueAsString(QStringLiteral("AXValue"), std::nullopt));
+        }
+    std::optional<QString> desc;
+    if (!quickNaming || !title)
+    {
+        desc = NonEmpty(child.CopyAttributeValueAsString(QStringLiteral("AXDescription"), std::nullopt));
+        if (desc && (desc->contains(QLatin1Char('\n')) || desc->size() > kMaximumDescriptionLength))
+            desc.reset();
+    }
+    std::optional<QString> identifier;
+    if (!quickNaming || (!title && !desc))
+        identifier = NonEmpty(child.CopyAttributeValueAsString(QStringLiteral("AXIdentifier"), std::nullopt));
+    entry.name = title ? title : desc ? desc : identifier;
+    if (quickNaming)
+        return entry;
+    if (title)
+        entry.title = QStringLiteral("Title:") + *title;
+    if (desc)
+        entry.desc = QStringLiteral("Description:") + *desc;
+    if (identifier)
+        entry.identifier = QStringLiteral("ID:") + *identifier;
+    entry.search = entry.title ? entry.title : entry.desc ? entry.desc : entry.identifier;
+    return entry;
+}
+
+// Whether the control counts for the search (the n-th match of "[n]" counts once).
+bool Counts(SearchState& state, const FindButtonEntry& entry, const XAXUIElement& child, const QString& role)
+{
+    switch (state.selection)
+    {
+    case FindButton::kIs:
+        return EntryMatches(entry, state.name);
+    case FindButton::kContains:
+        return qvr::containsStringIgnoringDotDotDot(*entry.name, state.name);
+    case FindButton::kMatches:
+        return qvr::isMatchedByRegex(*entry.name, state.name);
+    case FindButton::kVaguelyEqual:
+        if (EntryMatches(entry, state.name))
+            return true;
+        if (state.baseName && EntryMatches(entry, *state.baseName))
+            return --state.index == 0;
+        return false;
+    case FindButton::kPrivateAll:
+        if (state.all)
+        {
+            FindButtonEntry collected = entry;
+            collected.role = role;
+            if (const auto actions = child.CopyActionNames(); actions && !actions->isEmpty())
+                collected.actions = *actions;
+            state.all->push_back(std::move(collected));
+        }
+        return false;
     }
     return false;
 }
 
-void FindButton::Find(unsigned long long token, const QString& searchKey, Selection selection,
-                      const QString& name, ResultReceiver* receiver)
+XAXWindowElement FrontWindow()
 {
-    QVAssertMainThread();
-    Registered()[searchKey] = receiver;
-    auto controls = FrontWindowControls();
-    SearchQueue().Async(
-        [token, searchKey, selection, name, controls = std::move(controls)]
+    return XAXApplicationElement().GetFocusedOrMainWindow();
+}
+
+std::optional<AccessibleElement> SearchSubtree(const XAXUIElement& element, int depth, SearchState& state)
+{
+    if (depth > kMaximumDepth || (state.watchEntry && !StillWaiting(state.identifier)))
+    {
+        state.stop = true;
+        return std::nullopt;
+    }
+    if (state.windowChanged || state.stop)
+        return std::nullopt;
+    const auto children = element.CopyAttributeValues(QStringLiteral("AXChildren"), 0, kMaximumChildren);
+    if (!children)
+        return std::nullopt;
+    const qsizetype count = std::min<qsizetype>(children->size(), kMaximumChildren);
+    for (qsizetype i = 0; i < count; ++i)
+    {
+        const QVariant& value = (*children)[i];
+        if (value.typeId() != qMetaTypeId<AccessibleElement>())
+            continue;
+        const XAXUIElement child(value.value<AccessibleElement>());
+        const std::optional<QString> role = child.CopyAttributeValueAsString(QStringLiteral("AXRole"), std::nullopt);
+        if (!role)
+            continue;
+        if (ButtonLikeRoles().contains(*role))
         {
-            Result result =
-                controls ? Result(Search(*controls, selection, name)) : Result(QVFailure(controls.error()));
-            Platform::RunOnMainThread(
-                [token, searchKey, result = std::move(result)]
-                {
-                    if (ThreadFinished::IsFinished(token))
-                        return;
-                    auto& registered = Registered();
-                    const auto found = registered.find(searchKey);
-                    if (found == registered.end())
-                        return;
-                    ResultReceiver* receiver = found->second;
-                    registered.erase(found);
-                    receiver->FindButtonResult(result);
-                });
+            const FindButtonEntry entry = MakeEntry(child, state.quickNaming);
+            if (entry.name && Counts(state, entry, child, *role))
+            {
+                if (!state.requireEnabled || child.GetIsEnabled(true))
+                    return child.Element();
+                QVLog("FindButton", "FindButton noticed a disabled element %@ enabled %@",
+                      child.Description() + QLatin1Char(' ') + Text(entry.name),
+                      child.CopyAttributeValue(QStringLiteral("AXEnabled")));
+                state.sawDisabled = true;
+            }
+        }
+        const bool searchField =
+            *role == QLatin1String("AXTextField") &&
+            child.GetAttributeValueAsString(QStringLiteral("AXSubrole")) == QLatin1String("AXSearchField");
+        if (!searchField)
+            if (auto found = SearchSubtree(child, depth + 1, state))
+                return found;
+        if (state.windowChanged)
+            return std::nullopt;
+        state.accessibility->YieldToReads();
+        if (state.checkWindow)
+        {
+            const double now = Platform::Clock::Get().EventTime();
+            if (now - state.lastWindowCheck > kWindowCheckInterval)
+            {
+                const XAXWindowElement front = FrontWindow();
+                if (front.IsEmpty() || !state.window.IsEqual(front.Element()))
+                    state.windowChanged = true;
+                state.lastWindowCheck = now;
+            }
+            if (state.windowChanged)
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void Prepare(SearchState& state)
+{
+    SplitName(state);
+    const bool prefixed = state.name.startsWith(QLatin1String("Title:")) ||
+                          state.name.startsWith(QLatin1String("Description:")) ||
+                          state.name.startsWith(QLatin1String("ID:"));
+    state.quickNaming = state.selection == FindButton::kContains || state.selection == FindButton::kMatches ||
+                        (state.selection == FindButton::kIs && !prefixed);
+}
+
+void RunSearch(int64_t identifier, unsigned long long token, FindButton::ResultReceiver* receiver,
+               FindButton::Selection selection, const QString& name, bool requireEnabled)
+{
+    SearchState state;
+    state.identifier = identifier;
+    state.watchEntry = true;
+    state.checkWindow = true;
+    state.selection = selection;
+    state.name = name;
+    state.requireEnabled = requireEnabled;
+    std::optional<AccessibleElement> found;
+    for (;;)
+    {
+        state.window = FrontWindow();
+        if (state.window.IsEmpty())
+        {
+            QVLog("always", "FindButton no windowElement found");
+            break;
+        }
+        Prepare(state);
+        state.windowChanged = state.stop = state.sawDisabled = false;
+        state.lastWindowCheck = Platform::Clock::Get().EventTime();
+        found = SearchSubtree(state.window, 0, state);
+        if (found || !state.windowChanged)
+            break;
+        QVLog("FindButton", "FindButton front window changed: searching again");
+    }
+    const bool sawDisabled = state.sawDisabled;
+    Platform::RunOnMainThread(
+        [identifier, token, receiver, found, sawDisabled]
+        {
+            if (!ThreadFinished::IsFinished(token) && StillWaiting(identifier))
+                receiver->FindButtonResult(found, sawDisabled);
+            QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]");
+            QVLog("FindButtonWaiting", "StopWaiting for %lld", (long long)identifier);
+            if (StillWaiting(identifier))
+                ClearEntry(EntryFor(identifier));
         });
 }
 
-void FindButton::Abandon(const QString& searchKey)
+} // namespace
+
+QString FindButtonEntry::description() const
 {
-    QVAssertMainThread();
-    Registered().erase(searchKey);
+    return QStringLiteral("<FindButtonEntry named %1 with role %2 and actions %3 (%4,%5,%6,%7)>")
+        .arg(Text(name), role, actions.join(QStringLiteral(", ")), Text(title), Text(identifier), Text(desc),
+             Text(search));
+}
+
+QString FindButtonEntry::simpleDescription() const
+{
+    return QStringLiteral("Named %1 with role %2 and actions %3 (%4,%5,%6,%7)>")
+        .arg(Text(name), role, actions.join(QStringLiteral(", ")), Text(title), Text(identifier), Text(desc),
+             Text(search));
+}
+
+void FindButton::Find(unsigned long long token, const QString& waitingKey, Selection selection, const QString& name,
+                      bool requireEnabled, ResultReceiver* receiver)
+{
+    QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]");
+    QVLog("FindButtonWaiting", "StartWaiting for %@", waitingKey);
+    int64_t identifier = 0;
+    for (int attempt = 0; attempt < kRegistrationTries; ++attempt)
+    {
+        const int64_t candidate = gNextIdentifier.fetch_add(1);
+        WaitingEntry& entry = EntryFor(candidate);
+        if (!entry.inUse.load())
+        {
+            entry.inUse.store(true);
+            entry.identifier.store(candidate);
+            entry.key = waitingKey;
+            identifier = candidate;
+            break;
+        }
+    }
+    if (identifier == 0)
+    {
+        // Every entry is busy: the search reports nothing and its owner's time-out decides.
+        QVLog("FindButtonWaiting", "StopWaiting for %lld", 0LL);
+        return;
+    }
+    Platform::Accessibility::Current().Async(
+        [identifier, token, receiver, selection, name, requireEnabled]
+        { RunSearch(identifier, token, receiver, selection, name, requireEnabled); });
+}
+
+void FindButton::Abandon(const QString& waitingKey)
+{
+    if (waitingKey.isNull())
+        return;
+    QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]");
+    QVLog("FindButtonWaiting", "StopWaiting for %@", waitingKey);
+    for (WaitingEntry& entry : gWaiting)
+        if (entry.inUse.load() && entry.key == waitingKey)
+            ClearEntry(entry);
 }
 
 size_t FindButton::PendingCount()
 {
-    return Registered().size();
+    size_t count = 0;
+    for (const WaitingEntry& entry : gWaiting)
+        count += entry.inUse.load() ? 1 : 0;
+    return count;
+}
+
+std::optional<AccessibleElement> FindButton::SearchWindow(const XAXWindowElement& window, Selection selection,
+                                                          const QString& name, bool requireEnabled, bool* sawDisabled,
+                                                          std::vector<FindButtonEntry>* all)
+{
+    SearchState state;
+    state.selection = selection;
+    state.name = name;
+    state.requireEnabled = requireEnabled;
+    state.window = window;
+    state.all = all;
+    Prepare(state);
+    auto found = SearchSubtree(window, 0, state);
+    if (sawDisabled)
+        *sawDisabled = state.sawDisabled;
+    return found;
 }

@@ -1,49 +1,78 @@
-// Finding a button-like control in the front window (focused, else main) of the front
-// application, for the button condition and, later, the press-button action. The controls are
-// read from the desktop on the main thread; comparing their names (regular expressions
-// included) runs on a serial queue of its own, and the results come back on the main thread in
-// the order the searches started.
+// Finding a control in the front window of the front application by the name a user typed
+// ('OK', 'Save', 'Title:Don’t Save', 'Cancel[2]'), for the press-button action and the button
+// condition. The walk runs on the accessibility thread, so a slow or hung application never
+// blocks the main thread, and its result is delivered on the main thread.
 //
-// A result is delivered only while the caller's finished token is still pending and its
-// search key still registered, so a caller that aborts (abandons its token, then calls
-// Abandon) or goes away never hears of a late result.
+// A table of waiting searches lets an owner abandon a search at any time: an abandoned search
+// stops at its next step and never reports, and nothing is reported after the owner's token
+// finished. While it walks, the search checks the front window about once a second and starts
+// again on a new front window when it changed.
+//
+// The walk is bounded: at most 100 children of each element and a depth of 100.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 
-#include "Platform/Desktop.h"
+#include "Platform/Accessibility.h"
+
+class XAXWindowElement;
+
+// One control the walk considered, as the all-controls search collects them.
+struct FindButtonEntry
+{
+    QString role;
+    QStringList actions;
+    std::optional<QString> name;
+    std::optional<QString> title;
+    std::optional<QString> identifier;
+    std::optional<QString> desc;
+    std::optional<QString> search;
+
+    QString description() const;
+    QString simpleDescription() const;
+};
 
 class FindButton
 {
 public:
-    // How a control's name is compared with the searched name.
     enum Selection : int32_t
     {
         kIs = 0,
         kContains = 1,
         kMatches = 2,
-        kVaguelyEqual = 3,
-        kPrivateAll = 4, // every control
+        kVaguelyEqual = 3, // as Is, with every naming attribute read and "[n]" picking the n-th
+        kPrivateAll = 4,   // selects nothing; collects every named control
     };
+    using SelectionType = Selection;
 
     class ResultReceiver
     {
     public:
         virtual ~ResultReceiver() = default;
-        // The found control, none, or why the desktop could not be read. Main thread.
-        virtual void FindButtonResult(const QVResult<std::optional<Platform::DesktopControl>>& result) = 0;
+        // The control found (nullopt: none) and whether a matching control was seen disabled.
+        // Main thread.
+        virtual void FindButtonResult(const std::optional<Platform::AccessibleElement>& element,
+                                      bool sawDisabled) = 0;
     };
 
-    // Main thread. A name ending in "[n]" picks the n-th control that passes (from 1).
-    static void Find(unsigned long long token, const QString& searchKey, Selection selection,
-                     const QString& name, ResultReceiver* receiver);
-    // Main thread: forgets the searches registered under the key.
-    static void Abandon(const QString& searchKey);
-    // Searches registered and not yet answered (tests and diagnostics).
+    // Main thread. Starts the search and returns at once; `receiver` must live until its result
+    // arrives or the search is abandoned.
+    static void Find(unsigned long long token, const QString& waitingKey, Selection selection, const QString& name,
+                     bool requireEnabled, ResultReceiver* receiver);
+    // Main thread: releases every waiting entry with the key; an empty key does nothing.
+    static void Abandon(const QString& waitingKey);
+    // Waiting entries in use (tests and diagnostics).
     static size_t PendingCount();
 
-    // Whether a control named `controlName` passes for `name` (without an index suffix).
-    static bool NameMatches(Selection selection, const QString& controlName, const QString& name);
+    // The walk itself over `window`, on the calling thread (the accessibility thread, or a test
+    // or benchmark), without the waiting table or window checks. `all` receives the entries of
+    // the all-controls search.
+    static std::optional<Platform::AccessibleElement> SearchWindow(const XAXWindowElement& window,
+                                                                   Selection selection, const QString& name,
+                                                                   bool requireEnabled, bool* sawDisabled,
+                                                                   std::vector<FindButtonEntry>* all = nullptr);
 };

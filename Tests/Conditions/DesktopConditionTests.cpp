@@ -6,6 +6,7 @@
 #include "Conditions/CAnyWindowCondition.h"
 #include "Conditions/CApplicationCondition.h"
 #include "Conditions/CButtonCondition.h"
+#include "Platform/Simulated/SimulatedAccessibility.h"
 #include "Conditions/CFrontWindowCondition.h"
 #include "Conditions/CKeyCondition.h"
 #include "Conditions/CMenuCondition.h"
@@ -371,22 +372,36 @@ TEST(MenuConditionLoad, ModifiersThatDoNotFitGiveCommand)
 class ButtonConditions : public DesktopConditions
 {
 protected:
+    // The front application's front window holds the controls, as its accessibility elements.
     void SetUp() override
     {
         DesktopConditions::SetUp();
+        mElements = std::make_shared<Platform::SimulatedAccessibility>();
+        Platform::Accessibility::Install(mElements);
         const qint64 pid = mDesktop->LaunchInFront(kEditor);
-        DesktopWindow window = Window(pid, QStringLiteral("Settings"));
-        window.windowNumber = 7;
-        window.focused = true;
-        mDesktop->SetWindows({window});
-        auto control = [](const char* name, std::optional<double> value = std::nullopt, bool enabled = true,
-                          bool hidden = false) {
-            return DesktopControl{QString::fromUtf8(name), enabled, hidden, value};
+        const auto application = mElements->AddApplication(pid, {});
+        const auto window = mElements->AddElement(application, {{QStringLiteral("AXRole"), QStringLiteral("AXWindow")},
+                                                                {QStringLiteral("AXFocused"), true}});
+        auto control = [&](const char* role, const char* name, QVariantMap more = {})
+        {
+            more.insert(QStringLiteral("AXRole"), QString::fromUtf8(role));
+            more.insert(QStringLiteral("AXTitle"), QString::fromUtf8(name));
+            mElements->AddElement(window, more);
         };
-        mDesktop->SetControls(7, {control("OK"), control("Remember me", 0.0), control("Bold", 1.0),
-                                  control("Mixed", 2.0), control("Cancel", std::nullopt, false),
-                                  control("Secret", std::nullopt, true, true)});
+        control("AXButton", "OK");
+        control("AXCheckBox", "Remember me", {{QStringLiteral("AXValue"), qint64(0)}});
+        control("AXCheckBox", "Bold", {{QStringLiteral("AXValue"), qint64(1)}});
+        control("AXCheckBox", "Mixed", {{QStringLiteral("AXValue"), qint64(2)}});
+        control("AXButton", "Cancel", {{QStringLiteral("AXEnabled"), false}});
+        control("AXButton", "Secret", {{QStringLiteral("AXHidden"), true}});
     }
+    void TearDown() override
+    {
+        Platform::Accessibility::Install(nullptr);
+        DesktopConditions::TearDown();
+    }
+    std::shared_ptr<Platform::SimulatedAccessibility> mElements;
+
     static bool Run(CButtonCondition& condition)
     {
         condition.ConditionTestStart();
@@ -419,10 +434,11 @@ TEST_F(ButtonConditions, KindsAndSelectionsByTheTable)
         {FindButton::kIs, "Nothing", B::kExistsButIsNotEnabled, false},
         {FindButton::kContains, "ememb", B::kExists, true},
         {FindButton::kMatches, "^Bo", B::kIsOn, true},
-        {FindButton::kVaguelyEqual, "remember ME", B::kIsOff, true},
-        // "[n]" picks the n-th control that passes.
-        {FindButton::kPrivateAll, "[2]", B::kIsOff, true},
-        {FindButton::kPrivateAll, "[3]", B::kIsOn, true},
+        {FindButton::kVaguelyEqual, "Forget me|Remember me", B::kIsOff, true},
+        {FindButton::kVaguelyEqual, "Mixed[1]", B::kIsMixed, true},
+        {FindButton::kVaguelyEqual, "OK[2]", B::kDoesNotExist, true},
+        // The all-controls search never selects one.
+        {FindButton::kPrivateAll, "OK", B::kDoesNotExist, true},
     };
     for (const auto& c : cases)
     {
@@ -646,13 +662,14 @@ TEST(UnreadableDesktop, EveryDesktopConditionIsFalseAndSaysWhy)
         EXPECT_EQ(log.Lines().filter(QStringLiteral("is not available on this system")).size(), 1);
     }
 
-    // The asynchronous button condition answers the same way once its search is in.
+    // The asynchronous button condition answers as for a control not found once its search is
+    // in, and the missing accessibility layer says why.
     ScopedLogPreferences log({});
     CButtonCondition button;
     button.mKind = CButtonCondition::kDoesNotExist;
     button.ConditionTestStart();
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return button.ConditionTestCompleted(); }));
-    EXPECT_FALSE(button.ConditionTrue());
+    EXPECT_TRUE(button.ConditionTrue());
     EXPECT_EQ(log.Lines().filter(QStringLiteral("is not available on this system")).size(), 1);
     XDesktop::Install(nullptr);
 }

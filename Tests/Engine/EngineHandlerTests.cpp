@@ -17,6 +17,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Platform/Simulated/SimulatedAccessibility.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -377,14 +378,15 @@ TEST_F(EngineHandlerTest, WebServerFollowsItsPreferences)
 
 TEST_F(EngineHandlerTest, AccessibilityTrustIsRecordedAndAnnouncedWhenItIsGained)
 {
-    auto desktop = std::make_shared<Platform::SimulatedDesktop>();
-    Platform::XDesktop::Install(desktop);
+    // Trust is the accessibility layer's switch.
+    auto accessibility = std::make_shared<Platform::SimulatedAccessibility>();
+    Platform::Accessibility::Install(accessibility);
     AssistiveDevices::ResetForTesting();
     int announced = 0;
     const auto observer = BlockNotificationObserver::blockNotificationObserver(
         QStringLiteral("QV_EngineNowHasAssistiveDevices"), [&](const std::optional<QVariantMap>&) { ++announced; });
     const auto check = [&](bool trusted) {
-        desktop->SetPermissions(trusted, false);
+        accessibility->SetEnabled(trusted);
         mDelegate.notificationsCheckAssistiveDevicesEnabled(Message("QV_CheckAssistiveDevicesEnabled", std::nullopt));
         ASSERT_TRUE(TestSupport::DrainBus());
         EXPECT_EQ(QVPreferences::GetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, !trusted), trusted);
@@ -396,7 +398,7 @@ TEST_F(EngineHandlerTest, AccessibilityTrustIsRecordedAndAnnouncedWhenItIsGained
     EXPECT_EQ(announced, 1);
     check(true);
     EXPECT_EQ(announced, 1) << "only the change is announced";
-    Platform::XDesktop::Install(nullptr);
+    Platform::Accessibility::Install(nullptr);
 }
 
 // Loose actions that take one executor tick each.

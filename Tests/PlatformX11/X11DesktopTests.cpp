@@ -490,7 +490,8 @@ TEST(X11Desktop, KeysModifiersFullScreenAndNoMenus)
 
     const auto menus = desktop->MenuBar(1);
     ASSERT_FALSE(menus.ok());
-    EXPECT_EQ(menus.error(), QStringLiteral("Reading menus is not available on this system"));
+    // Without an accessibility bus other programs' menus and controls cannot be read.
+    EXPECT_EQ(menus.error(), QStringLiteral("Reading other applications' controls is not available on this system"));
     EXPECT_FALSE(desktop->Controls(qint64(window)).ok());
 }
 

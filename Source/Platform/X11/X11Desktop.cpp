@@ -1,5 +1,7 @@
 #include "Platform/X11/X11Desktop.h"
 
+#include "Platform/Accessibility.h"
+#include "Platform/AccessibleDesktopReads.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Capture.h"
 #include "Platform/X11/X11LayoutChanges.h"
@@ -152,7 +154,10 @@ QVResult<std::vector<DesktopWindow>> X11Desktop::Windows()
 {
     if (Lost())
         return XDesktop::Windows();
-    return mWindows->Windows(mScreens->Mapping());
+    const X11RootMapping mapping = mScreens->Mapping();
+    // Other programs' elements report root coordinates.
+    Accessibility::Current().SetScreenOrigin(mapping.origin);
+    return mWindows->Windows(mapping);
 }
 
 QVResult<std::vector<DesktopWindow>> X11Desktop::Windows(const WindowFilter& keep)
@@ -254,6 +259,22 @@ QVResult<uint32_t> X11Desktop::PressedMouseButtons()
         return XDesktop::PressedMouseButtons();
     // Buttons 1 to 5 sit above the eight modifier bits of the pointer's state.
     return uint32_t(pointer->mask >> 8) & 0x1Fu;
+}
+
+QVResult<std::vector<DesktopMenuItem>> X11Desktop::MenuBar(qint64 processIdentifier)
+{
+    return AccessibleMenuBar(processIdentifier);
+}
+
+QVResult<std::vector<DesktopControl>> X11Desktop::Controls(qint64 windowNumber)
+{
+    const auto windows = Windows();
+    if (!windows)
+        return QVFailure(windows.error());
+    for (const DesktopWindow& window : *windows)
+        if (window.windowNumber == windowNumber)
+            return AccessibleControls(window.processIdentifier, window.title);
+    return QVFailure(QStringLiteral("No window %1").arg(windowNumber));
 }
 
 QVResult<bool> X11Desktop::IsKeyDown(uint32_t keyCode)

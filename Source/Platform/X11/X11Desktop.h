@@ -62,9 +62,13 @@ public:
     bool HasAccessibilityPermission() override { return true; }
     bool HasScreenCapturePermission() override { return true; }
     QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow) override;
-    // Other applications' menus and buttons have no standard protocol on X11: MenuBar and
-    // Controls keep the base failure. Keys and modifiers come from the server's key map and
-    // pointer state (Command is the Control key, Control is Super, Option is Alt).
+    // Other applications' menus and buttons have no protocol of X11's own: they are read through
+    // the accessibility layer (a window's controls from the accessibility window of its process
+    // with its title).
+    QVResult<std::vector<DesktopMenuItem>> MenuBar(qint64 processIdentifier) override;
+    QVResult<std::vector<DesktopControl>> Controls(qint64 windowNumber) override;
+    // Keys and modifiers come from the server's key map and pointer state (Command is the
+    // Control key, Control is Super, Option is Alt).
     QVResult<bool> IsKeyDown(uint32_t keyCode) override;
 
     bool HasWindowManager();

@@ -1,0 +1,3 @@
+#include "MFramework/XAXMenuBar.h"
+
+void XAXMenuBar::FixNoOutOfLineVirtualMethodIssue() {}

@@ -1,0 +1,3 @@
+#include "MFramework/XAXMenuItemElement.h"
+
+void XAXMenuItemElement::FixNoOutOfLineVirtualMethodIssue() {}

@@ -1,0 +1,198 @@
+#include "Platform/Accessibility.h"
+
+#include <atomic>
+#include <mutex>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/Platform.h"
+#include "Platform/Simulated/SimulatedAccessibility.h"
+#include "Platform/XDispatchQueue.h"
+
+namespace Platform
+{
+
+namespace
+{
+std::mutex gMutex;
+std::shared_ptr<Accessibility>& Installed()
+{
+    static std::shared_ptr<Accessibility> installed = std::make_shared<Accessibility>();
+    return installed;
+}
+
+bool SessionBusOffersAccessibilityBus()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString name = QStringLiteral("org.a11y.Bus");
+    if (bus.interface()->isServiceRegistered(name).value())
+        return true;
+    return bus.interface()->activatableServiceNames().value().contains(name);
+}
+} // namespace
+
+void Accessibility::LogUnavailable()
+{
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true))
+        Log("always", QStringLiteral("Reading other applications' controls is not available on this system"));
+}
+
+bool Accessibility::SetEnabled(bool)
+{
+    LogUnavailable();
+    return false;
+}
+
+AccessibleElement Accessibility::ApplicationElement(qint64)
+{
+    LogUnavailable();
+    return {};
+}
+
+qint64 Accessibility::FrontProcessIdentifier()
+{
+    LogUnavailable();
+    return 0;
+}
+
+QVariant Accessibility::CopyAttributeValue(const AccessibleElement&, const QString&)
+{
+    LogUnavailable();
+    return {};
+}
+
+QVariant Accessibility::CopyAttributeValues(const AccessibleElement& element, const QString& attribute,
+                                            qsizetype index, qsizetype maximum)
+{
+    const QVariant value = CopyAttributeValue(element, attribute);
+    if (value.typeId() != QMetaType::QVariantList)
+        return value.isValid() ? QVariant() : value;
+    const QVariantList all = value.toList();
+    if (index < 0 || maximum < 0 || index >= all.size())
+        return QVariantList();
+    return all.mid(index, maximum);
+}
+
+QStringList Accessibility::AttributeNames(const AccessibleElement&)
+{
+    LogUnavailable();
+    return {};
+}
+
+int Accessibility::SetAttributeValue(const AccessibleElement&, const QString&, const QVariant&)
+{
+    LogUnavailable();
+    return kAXErrorAPIDisabled;
+}
+
+int Accessibility::ProcessIdentifier(const AccessibleElement&, qint64* processIdentifier)
+{
+    LogUnavailable();
+    if (processIdentifier)
+        *processIdentifier = 0;
+    return kAXErrorAPIDisabled;
+}
+
+std::optional<QStringList> Accessibility::ActionNames(const AccessibleElement&)
+{
+    LogUnavailable();
+    return std::nullopt;
+}
+
+int Accessibility::PerformAction(const AccessibleElement&, const QString&)
+{
+    LogUnavailable();
+    return kAXErrorAPIDisabled;
+}
+
+void Accessibility::Async(std::function<void()> job)
+{
+    static auto* queue = new XDispatchQueue(QStringLiteral("accessibility"));
+    queue->Async(std::move(job));
+}
+
+Accessibility& Accessibility::Current()
+{
+    return *CurrentShared();
+}
+
+std::shared_ptr<Accessibility> Accessibility::CurrentShared()
+{
+    std::lock_guard lock(gMutex);
+    return Installed();
+}
+
+void Accessibility::Install(std::shared_ptr<Accessibility> accessibility)
+{
+    std::lock_guard lock(gMutex);
+    Installed() = accessibility ? std::move(accessibility) : std::make_shared<Accessibility>();
+}
+
+std::optional<std::pair<QString, qint64>> ParseAccessibleKeyBinding(const QString& binding)
+{
+    QString shortcut = binding.section(QLatin1Char(';'), -1).trimmed();
+    if (shortcut.isEmpty())
+        shortcut = binding.section(QLatin1Char(';'), 0, 0).trimmed();
+    if (shortcut.isEmpty())
+        return std::nullopt;
+    bool command = false, shift = false, option = false, control = false;
+    QString key;
+    if (shortcut.startsWith(QLatin1Char('<')))
+    {
+        while (shortcut.startsWith(QLatin1Char('<')))
+        {
+            const int end = shortcut.indexOf(QLatin1Char('>'));
+            if (end < 0)
+                return std::nullopt;
+            const QString modifier = shortcut.mid(1, end - 1).toLower();
+            command |= modifier == QLatin1String("control") || modifier == QLatin1String("primary");
+            shift |= modifier == QLatin1String("shift");
+            option |= modifier == QLatin1String("alt") || modifier == QLatin1String("mod1");
+            control |= modifier == QLatin1String("super") || modifier == QLatin1String("meta");
+            shortcut = shortcut.mid(end + 1);
+        }
+        key = shortcut;
+    }
+    else
+    {
+        const QStringList parts = shortcut.split(QLatin1Char('+'));
+        for (int i = 0; i + 1 < parts.size(); ++i)
+        {
+            const QString modifier = parts[i].trimmed().toLower();
+            command |= modifier == QLatin1String("ctrl") || modifier == QLatin1String("control");
+            shift |= modifier == QLatin1String("shift");
+            option |= modifier == QLatin1String("alt");
+            control |= modifier == QLatin1String("meta") || modifier == QLatin1String("super");
+        }
+        key = parts.last();
+        if (key.isEmpty() && parts.size() > 1) // "Ctrl++"
+            key = QStringLiteral("+");
+    }
+    if (key.isEmpty())
+        return std::nullopt;
+    qint64 flags = (shift ? 1 : 0) | (option ? 2 : 0) | (control ? 4 : 0) | (command ? 0 : 8);
+    return std::make_pair(key.size() == 1 ? key.toUpper() : key, flags);
+}
+
+std::shared_ptr<Accessibility> Accessibility::Choose(const QString& desktopName)
+{
+    std::shared_ptr<Accessibility> chosen;
+    if (desktopName == QLatin1String("simulated"))
+        chosen = std::make_shared<SimulatedAccessibility>();
+    else if (desktopName == QLatin1String("x11") && SessionBusOffersAccessibilityBus())
+        chosen = AtspiAccessibility::Start();
+    if (!chosen)
+    {
+        chosen = std::make_shared<Accessibility>();
+        LogUnavailable();
+    }
+    Log("always", QStringLiteral("Accessibility: %1").arg(chosen->Name()));
+    return chosen;
+}
+
+} // namespace Platform

@@ -1,0 +1,120 @@
+// Other applications' interface elements (windows, menus, buttons, fields), read and driven the
+// way the element wrappers expect: attributes and actions under their `AX…` names, values of a
+// few fixed kinds, and the element wrappers' error numbers.
+//
+// `atspi` reads AT-SPI2 through libatspi. libatspi is not thread-safe, so one accessibility
+// thread owns it; reads from any other thread are handed to it and waited for, bounded by about
+// a second, and a read that does not come back in time reads as missing. Long walks (the button
+// search) run on that thread itself through Async, where every read is a direct call.
+// `simulated` serves trees that tests seed. `none` answers every read as missing (logged once).
+//
+// Attribute values: QString, bool, qint64 or double (numbers), AccessibleElement, QVariantList
+// (of elements or strings), QPointF (a position), QSizeF (a size); an invalid QVariant is a
+// missing attribute. Positions are global screen coordinates, origin at the top left.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <QMetaType>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace Platform
+{
+
+// An element of another application: its application's bus name and its object path. Two
+// handles are the same element exactly when both are equal.
+struct AccessibleElement
+{
+    QString bus;
+    QString path;
+
+    bool IsEmpty() const { return bus.isEmpty() && path.isEmpty(); }
+    bool operator==(const AccessibleElement& other) const = default;
+};
+
+// The error numbers the element wrappers report.
+enum AccessibilityError : int
+{
+    kAXErrorSuccess = 0,
+    kAXErrorFailure = -25200,
+    kAXErrorIllegalArgument = -25201,
+    kAXErrorInvalidUIElement = -25202,
+    kAXErrorCannotComplete = -25204,
+    kAXErrorAttributeUnsupported = -25205,
+    kAXErrorActionUnsupported = -25206,
+    kAXErrorAPIDisabled = -25211,
+    kAXErrorNoValue = -25212,
+};
+
+class Accessibility
+{
+public:
+    virtual ~Accessibility() = default;
+    virtual QString Name() const { return QStringLiteral("none"); }
+
+    // Whether programs are asked to expose their elements (the accessibility bus's IsEnabled),
+    // and asking them to. Main thread.
+    virtual bool IsEnabled() { return false; }
+    virtual bool SetEnabled(bool enabled);
+
+    // The application element of a process; empty when it exposes none. Any thread.
+    virtual AccessibleElement ApplicationElement(qint64 processIdentifier);
+    // The process whose window has the keyboard focus; 0 when none can be told. Any thread.
+    virtual qint64 FrontProcessIdentifier();
+    // Any thread; see the header's paragraph for the kinds of value.
+    virtual QVariant CopyAttributeValue(const AccessibleElement& element, const QString& attribute);
+    // Part of an array attribute: at most `maximum` values from `index` on (the button search
+    // reads only the first children of big containers). Invalid when the attribute is missing.
+    virtual QVariant CopyAttributeValues(const AccessibleElement& element, const QString& attribute, qsizetype index,
+                                         qsizetype maximum);
+    virtual QStringList AttributeNames(const AccessibleElement& element);
+    virtual int SetAttributeValue(const AccessibleElement& element, const QString& attribute,
+                                  const QVariant& value);
+    virtual int ProcessIdentifier(const AccessibleElement& element, qint64* processIdentifier);
+    // The element's actions under their `AX…` names; nullopt when they cannot be read.
+    virtual std::optional<QStringList> ActionNames(const AccessibleElement& element);
+    virtual int PerformAction(const AccessibleElement& element, const QString& action);
+
+    // Where the global origin (the zero screen's corner) lies in the layer's own screen
+    // coordinates; positions are read relative to it. The desktop says so whenever it maps
+    // coordinates. Any thread.
+    virtual void SetScreenOrigin(const QPointF&) {}
+
+    // Runs `job` on the accessibility thread, in order with other jobs.
+    virtual void Async(std::function<void()> job);
+    // On the accessibility thread, inside a long job: answers the reads other threads are
+    // waiting for, so that a walk over a big window does not hold them up. Elsewhere nothing.
+    virtual void YieldToReads() {}
+    // Whether the caller is that thread.
+    virtual bool IsAccessibilityThread() const { return false; }
+
+    static Accessibility& Current();
+    static std::shared_ptr<Accessibility> CurrentShared();
+    // nullptr restores `none`.
+    static void Install(std::shared_ptr<Accessibility> accessibility);
+    // What the engine uses for the desktop named `desktopName`: `simulated` for the simulated
+    // desktop, `atspi` for x11 when the session bus offers the accessibility bus, else `none`.
+    // Logs its choice. Main thread.
+    static std::shared_ptr<Accessibility> Choose(const QString& desktopName);
+
+protected:
+    // What `none` does for every read: logs once that other applications cannot be read.
+    static void LogUnavailable();
+};
+
+// A menu item's key binding as other applications give it ("<Control><Shift>s", "Ctrl+Shift+S";
+// AT-SPI's "mnemonic;sequence;shortcut" form takes the shortcut) as the item's command
+// character and AX modifier flags (0 Command alone, 1 Shift, 2 Option, 4 Control, 8 without
+// Command). The desktop's Control key is Command and Super is Control. nullopt when it names no
+// key.
+std::optional<std::pair<QString, qint64>> ParseAccessibleKeyBinding(const QString& binding);
+
+} // namespace Platform
+
+Q_DECLARE_METATYPE(Platform::AccessibleElement)

@@ -1,0 +1,1032 @@
+#include "Platform/Atspi/AtspiAccessibility.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <thread>
+#include <unordered_map>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QPointF>
+#include <QSizeF>
+
+#include "Platform/Platform.h"
+
+// GLib's headers name members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <atspi/atspi.h>
+#pragma pop_macro("signals")
+
+namespace Platform
+{
+
+namespace
+{
+// A read waits this long for the accessibility thread; libatspi's own calls give up after a
+// second, so only a read of many calls can run over.
+constexpr int kReadWaitMilliseconds = 1500;
+// Remembered objects past which the memory is cleared (a walk of a big window stays far below).
+constexpr size_t kMaximumRemembered = 50000;
+
+template <typename T>
+struct GObjectRef
+{
+    explicit GObjectRef(T* object) : object(object) {}
+    ~GObjectRef()
+    {
+        if (object)
+            g_object_unref(object);
+    }
+    GObjectRef(const GObjectRef&) = delete;
+    GObjectRef& operator=(const GObjectRef&) = delete;
+    T* get() const { return object; }
+    explicit operator bool() const { return object != nullptr; }
+    T* object;
+};
+
+struct GErrorHolder
+{
+    ~GErrorHolder()
+    {
+        if (error)
+            g_error_free(error);
+    }
+    GError** operator&() { return &error; }
+    explicit operator bool() const { return error != nullptr; }
+    GError* error = nullptr;
+};
+
+// Takes a string libatspi allocated.
+std::optional<QString> Take(gchar* text, bool failed)
+{
+    if (failed || !text)
+    {
+        g_free(text);
+        return std::nullopt;
+    }
+    QString result = QString::fromUtf8(text);
+    g_free(text);
+    return result;
+}
+
+bool IsWindowRole(AtspiRole role)
+{
+    return role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_DIALOG || role == ATSPI_ROLE_WINDOW ||
+           role == ATSPI_ROLE_ALERT || role == ATSPI_ROLE_FILE_CHOOSER;
+}
+
+// One table from AT-SPI's roles to the wrappers' role names.
+QString RoleName(AtspiRole role, AtspiRole parentRole)
+{
+    switch (role)
+    {
+    case ATSPI_ROLE_PUSH_BUTTON:
+        return QStringLiteral("AXButton");
+    case ATSPI_ROLE_PUSH_BUTTON_MENU:
+        return QStringLiteral("AXMenuButton");
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_CHECK_BOX:
+        return QStringLiteral("AXCheckBox");
+    case ATSPI_ROLE_RADIO_BUTTON:
+    case ATSPI_ROLE_PAGE_TAB:
+        return QStringLiteral("AXRadioButton");
+    case ATSPI_ROLE_COMBO_BOX:
+        return QStringLiteral("AXPopUpButton");
+    case ATSPI_ROLE_SLIDER:
+        return QStringLiteral("AXSlider");
+    case ATSPI_ROLE_SPIN_BUTTON:
+        return QStringLiteral("AXIncrementor");
+    case ATSPI_ROLE_FRAME:
+    case ATSPI_ROLE_DIALOG:
+    case ATSPI_ROLE_WINDOW:
+    case ATSPI_ROLE_ALERT:
+    case ATSPI_ROLE_FILE_CHOOSER:
+        return QStringLiteral("AXWindow");
+    case ATSPI_ROLE_APPLICATION:
+        return QStringLiteral("AXApplication");
+    case ATSPI_ROLE_MENU_BAR:
+        return QStringLiteral("AXMenuBar");
+    case ATSPI_ROLE_POPUP_MENU:
+        return QStringLiteral("AXMenu");
+    // A menu is a menu-bar entry (some toolkits), the pop-up of an item (others), or a submenu
+    // item; items of the menu bar are its entries.
+    case ATSPI_ROLE_MENU:
+        if (parentRole == ATSPI_ROLE_MENU_BAR)
+            return QStringLiteral("AXMenuBarItem");
+        return parentRole == ATSPI_ROLE_MENU_ITEM ? QStringLiteral("AXMenu") : QStringLiteral("AXMenuItem");
+    case ATSPI_ROLE_MENU_ITEM:
+        return parentRole == ATSPI_ROLE_MENU_BAR ? QStringLiteral("AXMenuBarItem") : QStringLiteral("AXMenuItem");
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_TEAROFF_MENU_ITEM:
+        return QStringLiteral("AXMenuItem");
+    case ATSPI_ROLE_TEXT:
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_PASSWORD_TEXT:
+        return QStringLiteral("AXTextField");
+    case ATSPI_ROLE_LABEL:
+    case ATSPI_ROLE_STATIC:
+        return QStringLiteral("AXStaticText");
+    case ATSPI_ROLE_PANEL:
+    case ATSPI_ROLE_FILLER:
+    case ATSPI_ROLE_GROUPING:
+    case ATSPI_ROLE_SECTION:
+        return QStringLiteral("AXGroup");
+    case ATSPI_ROLE_SCROLL_BAR:
+        return QStringLiteral("AXScrollBar");
+    case ATSPI_ROLE_SCROLL_PANE:
+        return QStringLiteral("AXScrollArea");
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+        return QStringLiteral("AXList");
+    case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_TREE_TABLE:
+        return QStringLiteral("AXTable");
+    case ATSPI_ROLE_TREE:
+        return QStringLiteral("AXOutline");
+    case ATSPI_ROLE_PAGE_TAB_LIST:
+        return QStringLiteral("AXTabGroup");
+    case ATSPI_ROLE_TOOL_BAR:
+        return QStringLiteral("AXToolbar");
+    case ATSPI_ROLE_IMAGE:
+    case ATSPI_ROLE_ICON:
+        return QStringLiteral("AXImage");
+    case ATSPI_ROLE_LINK:
+        return QStringLiteral("AXLink");
+    case ATSPI_ROLE_PROGRESS_BAR:
+        return QStringLiteral("AXProgressIndicator");
+    case ATSPI_ROLE_SEPARATOR:
+        return QStringLiteral("AXSplitter");
+    default:
+        return QStringLiteral("AXUnknown");
+    }
+}
+
+// AT-SPI action names (toolkits differ in case and wording) to the wrappers' action names.
+QString ActionName(const QString& atspiName)
+{
+    const QString name = atspiName.toLower();
+    if (name == QLatin1String("press") || name == QLatin1String("click") || name == QLatin1String("toggle") ||
+        name == QLatin1String("activate") || name == QLatin1String("jump"))
+        return QStringLiteral("AXPress");
+    if (name == QLatin1String("showmenu") || name == QLatin1String("show menu"))
+        return QStringLiteral("AXShowMenu");
+    if (name == QLatin1String("increase"))
+        return QStringLiteral("AXIncrement");
+    if (name == QLatin1String("decrease"))
+        return QStringLiteral("AXDecrement");
+    if (name == QLatin1String("setfocus"))
+        return QStringLiteral("AXRaise");
+    return QStringLiteral("AX") + atspiName;
+}
+
+} // namespace
+
+struct AtspiAccessibility::State
+{
+    std::thread thread;
+    std::thread::id threadId;
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    // The global origin in AT-SPI's screen (root window) coordinates.
+    std::atomic<int> originX{0};
+    std::atomic<int> originY{0};
+    // Accessibility thread only.
+    std::unordered_map<QString, AtspiAccessible*> remembered;
+    std::unordered_map<qint64, AtspiAccessible*> applications;
+
+    bool OnThread() const { return std::this_thread::get_id() == threadId; }
+
+    // Runs `work` on the thread and waits for it, up to the read bound; `fallback` when it does
+    // not come back in time.
+    template <typename T>
+    T Run(std::function<T()> work, T fallback)
+    {
+        if (OnThread())
+            return work();
+        struct Call
+        {
+            std::function<T()> work;
+            std::promise<T> promise;
+        };
+        auto call = std::make_shared<Call>();
+        call->work = std::move(work);
+        std::future<T> future = call->promise.get_future();
+        {
+            std::lock_guard lock(readsMutex);
+            reads.push_back([call] { call->promise.set_value(call->work()); });
+        }
+        g_main_context_invoke(
+            context,
+            [](gpointer data) -> gboolean
+            {
+                static_cast<State*>(data)->RunReads();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+        if (future.wait_for(std::chrono::milliseconds(kReadWaitMilliseconds)) != std::future_status::ready)
+            return fallback;
+        return future.get();
+    }
+
+    // Reads from other threads, short and independent: they run in order on the thread, and a
+    // long walk lets them run between its steps (YieldToReads).
+    std::mutex readsMutex;
+    std::deque<std::function<void()>> reads;
+
+    void RunReads()
+    {
+        for (;;)
+        {
+            std::function<void()> read;
+            {
+                std::lock_guard lock(readsMutex);
+                if (reads.empty())
+                    return;
+                read = std::move(reads.front());
+                reads.pop_front();
+            }
+            read();
+        }
+    }
+
+    static QString Key(const QString& bus, const QString& path) { return bus + QLatin1Char('\n') + path; }
+
+    AccessibleElement Remember(AtspiAccessible* accessible)
+    {
+        if (!accessible)
+            return {};
+        AtspiObject* object = ATSPI_OBJECT(accessible);
+        if (!object->app || !object->app->bus_name || !object->path)
+            return {};
+        AccessibleElement element{QString::fromUtf8(object->app->bus_name), QString::fromUtf8(object->path)};
+        const QString key = Key(element.bus, element.path);
+        if (remembered.size() >= kMaximumRemembered)
+            Forget();
+        auto [it, inserted] = remembered.try_emplace(key, accessible);
+        if (inserted)
+            g_object_ref(accessible);
+        return element;
+    }
+
+    void Forget()
+    {
+        for (auto& [key, accessible] : remembered)
+            g_object_unref(accessible);
+        remembered.clear();
+        applications.clear();
+    }
+
+    AtspiAccessible* Lookup(const AccessibleElement& element) const
+    {
+        const auto found = remembered.find(Key(element.bus, element.path));
+        return found == remembered.end() ? nullptr : found->second;
+    }
+
+    static int RoleOf(AtspiAccessible* accessible)
+    {
+        GErrorHolder error;
+        const AtspiRole role = atspi_accessible_get_role(accessible, &error);
+        return error ? -1 : int(role);
+    }
+
+    static std::optional<bool> HasState(AtspiAccessible* accessible, AtspiStateType state)
+    {
+        AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+        if (!states)
+            return std::nullopt;
+        const bool has = atspi_state_set_contains(states, state);
+        g_object_unref(states);
+        return has;
+    }
+
+    // The children from `first` on, at most `maximum`; nullopt when they cannot be read.
+    std::optional<std::vector<AtspiAccessible*>> ChildrenRange(AtspiAccessible* accessible, gint first, gint maximum)
+    {
+        std::vector<AtspiAccessible*> children;
+        GErrorHolder error;
+        const gint count = atspi_accessible_get_child_count(accessible, &error);
+        if (error || count < 0)
+            return std::nullopt;
+        const gint end = first >= count ? first : first + std::min(maximum, count - first);
+        children.reserve(size_t(std::max(0, end - first)));
+        for (gint i = first; i < end; ++i)
+        {
+            GErrorHolder childError;
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &childError))
+                children.push_back(child); // owned by the caller
+        }
+        return children;
+    }
+
+    std::vector<AtspiAccessible*> Children(AtspiAccessible* accessible)
+    {
+        return ChildrenRange(accessible, 0, G_MAXINT).value_or(std::vector<AtspiAccessible*>());
+    }
+
+    // The windows of an application: its children with a window role.
+    std::vector<AtspiAccessible*> Windows(AtspiAccessible* application)
+    {
+        std::vector<AtspiAccessible*> windows;
+        for (AtspiAccessible* child : Children(application))
+        {
+            const int role = RoleOf(child);
+            if (role >= 0 && IsWindowRole(AtspiRole(role)))
+                windows.push_back(child);
+            else
+                g_object_unref(child);
+        }
+        return windows;
+    }
+
+    // The active window, else (for the main window) the first one showing.
+    AccessibleElement WindowOf(AtspiAccessible* application, bool acceptShowing)
+    {
+        std::vector<AtspiAccessible*> windows = Windows(application);
+        AtspiAccessible* chosen = nullptr;
+        for (AtspiAccessible* window : windows)
+            if (HasState(window, ATSPI_STATE_ACTIVE).value_or(false))
+            {
+                chosen = window;
+                break;
+            }
+        if (!chosen && acceptShowing)
+            for (AtspiAccessible* window : windows)
+                if (HasState(window, ATSPI_STATE_SHOWING).value_or(false))
+                {
+                    chosen = window;
+                    break;
+                }
+        const AccessibleElement element = Remember(chosen);
+        for (AtspiAccessible* window : windows)
+            g_object_unref(window);
+        return element;
+    }
+
+    // The first menu bar below `accessible`, at most `depth` levels down.
+    AtspiAccessible* FindMenuBar(AtspiAccessible* accessible, int depth)
+    {
+        AtspiAccessible* found = nullptr;
+        std::vector<AtspiAccessible*> children = Children(accessible);
+        for (AtspiAccessible* child : children)
+            if (!found && RoleOf(child) == ATSPI_ROLE_MENU_BAR)
+                found = child;
+        for (AtspiAccessible* child : children)
+            if (!found && depth > 1)
+                found = FindMenuBar(child, depth - 1);
+        for (AtspiAccessible* child : children)
+            if (child != found)
+                g_object_unref(child);
+        return found;
+    }
+
+    AccessibleElement ApplicationOf(qint64 processIdentifier)
+    {
+        if (const auto known = applications.find(processIdentifier); known != applications.end())
+        {
+            GErrorHolder error;
+            const guint pid = atspi_accessible_get_process_id(known->second, &error);
+            if (!error && qint64(pid) == processIdentifier)
+                return Remember(known->second);
+            applications.erase(known);
+        }
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        if (!desktop)
+            return {};
+        AccessibleElement result;
+        for (AtspiAccessible* application : Children(desktop))
+        {
+            GErrorHolder error;
+            const guint pid = atspi_accessible_get_process_id(application, &error);
+            if (result.IsEmpty() && !error && qint64(pid) == processIdentifier)
+            {
+                result = Remember(application);
+                applications[processIdentifier] = Lookup(result);
+            }
+            g_object_unref(application);
+        }
+        g_object_unref(desktop);
+        return result;
+    }
+
+    qint64 Front()
+    {
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        if (!desktop)
+            return 0;
+        qint64 front = 0;
+        for (AtspiAccessible* application : Children(desktop))
+        {
+            if (front == 0)
+            {
+                std::vector<AtspiAccessible*> windows = Windows(application);
+                for (AtspiAccessible* window : windows)
+                    if (front == 0 && HasState(window, ATSPI_STATE_ACTIVE).value_or(false))
+                    {
+                        GErrorHolder error;
+                        const guint pid = atspi_accessible_get_process_id(application, &error);
+                        if (!error)
+                            front = pid;
+                    }
+                for (AtspiAccessible* window : windows)
+                    g_object_unref(window);
+            }
+            g_object_unref(application);
+        }
+        g_object_unref(desktop);
+        return front;
+    }
+
+    std::optional<QString> KeyBinding(AtspiAccessible* accessible)
+    {
+        AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+        if (!action)
+            return std::nullopt;
+        GObjectRef<AtspiAction> held(action);
+        GErrorHolder error;
+        if (atspi_action_get_n_actions(action, &error) <= 0 || error)
+            return std::nullopt;
+        GErrorHolder bindingError;
+        gchar* binding = atspi_action_get_key_binding(action, 0, &bindingError);
+        return Take(binding, bool(bindingError));
+    }
+
+    QVariant Attribute(AtspiAccessible* accessible, const QString& attribute);
+    int SetAttribute(AtspiAccessible* accessible, const QString& attribute, const QVariant& value);
+};
+
+QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const QString& attribute)
+{
+    // libatspi answers "" for the texts of an object whose application has gone: an empty text is
+    // checked against the object's defunct state.
+    const auto string = [accessible](std::optional<QString> text)
+    {
+        if (!text || (text->isEmpty() && HasState(accessible, ATSPI_STATE_DEFUNCT).value_or(true)))
+            return QVariant();
+        return QVariant(*text);
+    };
+    if (attribute == QLatin1String("AXRole") || attribute == QLatin1String("AXSubrole"))
+    {
+        const int role = RoleOf(accessible);
+        if (role < 0)
+            return {};
+        if (attribute == QLatin1String("AXSubrole"))
+        {
+            if (role == ATSPI_ROLE_PASSWORD_TEXT)
+                return QStringLiteral("AXSecureTextField");
+            if (role == ATSPI_ROLE_DIALOG || role == ATSPI_ROLE_ALERT)
+                return QStringLiteral("AXDialog");
+            if (role == ATSPI_ROLE_FRAME)
+                return QStringLiteral("AXStandardWindow");
+            if (role == ATSPI_ROLE_ENTRY || role == ATSPI_ROLE_TEXT)
+            {
+                GErrorHolder error;
+                GHashTable* attributes = atspi_accessible_get_attributes(accessible, &error);
+                if (!attributes)
+                    return {};
+                const char* xmlRoles = static_cast<const char*>(g_hash_table_lookup(attributes, "xml-roles"));
+                const bool search = xmlRoles && QByteArray(xmlRoles).contains("searchbox");
+                g_hash_table_unref(attributes);
+                return search ? QVariant(QStringLiteral("AXSearchField")) : QVariant();
+            }
+            return {};
+        }
+        int parentRole = -1;
+        if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_MENU_ITEM)
+        {
+            GErrorHolder error;
+            if (AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error))
+            {
+                parentRole = RoleOf(parent);
+                g_object_unref(parent);
+            }
+        }
+        return RoleName(AtspiRole(role), AtspiRole(parentRole));
+    }
+    if (attribute == QLatin1String("AXRoleDescription"))
+    {
+        GErrorHolder error;
+        return string(Take(atspi_accessible_get_localized_role_name(accessible, &error), bool(error)));
+    }
+    if (attribute == QLatin1String("AXTitle"))
+    {
+        GErrorHolder error;
+        return string(Take(atspi_accessible_get_name(accessible, &error), bool(error)));
+    }
+    if (attribute == QLatin1String("AXDescription"))
+    {
+        GErrorHolder error;
+        return string(Take(atspi_accessible_get_description(accessible, &error), bool(error)));
+    }
+    if (attribute == QLatin1String("AXIdentifier"))
+    {
+        GErrorHolder error;
+        return string(Take(atspi_accessible_get_accessible_id(accessible, &error), bool(error)));
+    }
+    if (attribute == QLatin1String("AXEnabled"))
+    {
+        const auto enabled = HasState(accessible, ATSPI_STATE_ENABLED);
+        return enabled ? QVariant(*enabled) : QVariant();
+    }
+    if (attribute == QLatin1String("AXFocused"))
+    {
+        const int role = RoleOf(accessible);
+        const auto focused =
+            HasState(accessible, role >= 0 && IsWindowRole(AtspiRole(role)) ? ATSPI_STATE_ACTIVE : ATSPI_STATE_FOCUSED);
+        return focused ? QVariant(*focused) : QVariant();
+    }
+    if (attribute == QLatin1String("AXMain"))
+    {
+        const int role = RoleOf(accessible);
+        if (role < 0 || !IsWindowRole(AtspiRole(role)))
+            return {};
+        const auto active = HasState(accessible, ATSPI_STATE_ACTIVE);
+        return active ? QVariant(*active) : QVariant();
+    }
+    if (attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize"))
+    {
+        AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
+        if (!component)
+            return {};
+        GObjectRef<AtspiComponent> held(component);
+        GErrorHolder error;
+        AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
+        if (!rect || error)
+        {
+            g_free(rect);
+            return {};
+        }
+        const QVariant value = attribute == QLatin1String("AXPosition")
+                                   ? QVariant(QPointF(rect->x - originX.load(), rect->y - originY.load()))
+                                                                         : QVariant(QSizeF(rect->width, rect->height));
+        g_free(rect);
+        return value;
+    }
+    if (attribute == QLatin1String("AXValue"))
+    {
+        const int role = RoleOf(accessible);
+        if (role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_RADIO_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON ||
+            role == ATSPI_ROLE_CHECK_MENU_ITEM || role == ATSPI_ROLE_RADIO_MENU_ITEM)
+        {
+            if (HasState(accessible, ATSPI_STATE_INDETERMINATE).value_or(false))
+                return qint64(2);
+            const auto checked = HasState(accessible, ATSPI_STATE_CHECKED);
+            return checked ? QVariant(qint64(*checked ? 1 : 0)) : QVariant();
+        }
+        if (role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC)
+        {
+            GErrorHolder error;
+            return string(Take(atspi_accessible_get_name(accessible, &error), bool(error)));
+        }
+        if (AtspiText* text = atspi_accessible_get_text_iface(accessible))
+        {
+            GObjectRef<AtspiText> held(text);
+            GErrorHolder countError;
+            const gint count = atspi_text_get_character_count(text, &countError);
+            if (countError)
+                return {};
+            GErrorHolder error;
+            return string(Take(atspi_text_get_text(text, 0, count, &error), bool(error)));
+        }
+        if (AtspiValue* value = atspi_accessible_get_value_iface(accessible))
+        {
+            GObjectRef<AtspiValue> held(value);
+            GErrorHolder error;
+            const gdouble current = atspi_value_get_current_value(value, &error);
+            return error ? QVariant() : QVariant(double(current));
+        }
+        return {};
+    }
+    if (attribute == QLatin1String("AXChildren") || attribute == QLatin1String("AXWindows"))
+    {
+        const bool windows = attribute == QLatin1String("AXWindows");
+        if (windows && RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
+            return {};
+        std::vector<AtspiAccessible*> children;
+        if (windows)
+            children = Windows(accessible);
+        else if (auto all = ChildrenRange(accessible, 0, G_MAXINT))
+            children = std::move(*all);
+        else
+            return {};
+        QVariantList list;
+        for (AtspiAccessible* child : children)
+        {
+            list.append(QVariant::fromValue(Remember(child)));
+            g_object_unref(child);
+        }
+        return list;
+    }
+    if (attribute == QLatin1String("AXParent"))
+    {
+        GErrorHolder error;
+        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        if (!parent)
+            return {};
+        const AccessibleElement element = Remember(parent);
+        g_object_unref(parent);
+        return element.IsEmpty() ? QVariant() : QVariant::fromValue(element);
+    }
+    if (attribute == QLatin1String("AXFocusedWindow") || attribute == QLatin1String("AXMainWindow"))
+    {
+        if (RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
+            return {};
+        const AccessibleElement window = WindowOf(accessible, attribute == QLatin1String("AXMainWindow"));
+        return window.IsEmpty() ? QVariant() : QVariant::fromValue(window);
+    }
+    if (attribute == QLatin1String("AXFrontmost"))
+    {
+        if (RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
+            return {};
+        return !WindowOf(accessible, false).IsEmpty();
+    }
+    if (attribute == QLatin1String("AXMenuBar"))
+    {
+        if (RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
+            return {};
+        AtspiAccessible* menuBar = FindMenuBar(accessible, 1);
+        if (!menuBar)
+        {
+            const AccessibleElement window = WindowOf(accessible, true);
+            if (AtspiAccessible* held = Lookup(window))
+                menuBar = FindMenuBar(held, 3);
+        }
+        if (!menuBar)
+            return {};
+        const AccessibleElement element = Remember(menuBar);
+        g_object_unref(menuBar);
+        return QVariant::fromValue(element);
+    }
+    if (attribute == QLatin1String("AXTitleUIElement"))
+    {
+        GErrorHolder error;
+        GArray* relations = atspi_accessible_get_relation_set(accessible, &error);
+        if (!relations)
+            return {};
+        AccessibleElement label;
+        for (guint i = 0; i < relations->len; ++i)
+        {
+            AtspiRelation* relation = g_array_index(relations, AtspiRelation*, i);
+            if (label.IsEmpty() && atspi_relation_get_relation_type(relation) == ATSPI_RELATION_LABELLED_BY &&
+                atspi_relation_get_n_targets(relation) > 0)
+                if (AtspiAccessible* target = atspi_relation_get_target(relation, 0))
+                {
+                    label = Remember(target);
+                    g_object_unref(target);
+                }
+            g_object_unref(relation);
+        }
+        g_array_free(relations, TRUE);
+        return label.IsEmpty() ? QVariant() : QVariant::fromValue(label);
+    }
+    if (attribute == QLatin1String("AXMenuItemMarkChar"))
+    {
+        const int role = RoleOf(accessible);
+        if (role != ATSPI_ROLE_CHECK_MENU_ITEM && role != ATSPI_ROLE_RADIO_MENU_ITEM)
+            return {};
+        return HasState(accessible, ATSPI_STATE_CHECKED).value_or(false) ? QVariant(QStringLiteral("✓")) : QVariant();
+    }
+    if (attribute == QLatin1String("AXMenuItemCmdChar") || attribute == QLatin1String("AXMenuItemCmdModifiers"))
+    {
+        const auto binding = KeyBinding(accessible);
+        const auto parsed = binding ? ParseAccessibleKeyBinding(*binding) : std::nullopt;
+        if (!parsed)
+            return {};
+        return attribute == QLatin1String("AXMenuItemCmdChar") ? QVariant(parsed->first) : QVariant(parsed->second);
+    }
+    return {};
+}
+
+int AtspiAccessibility::State::SetAttribute(AtspiAccessible* accessible, const QString& attribute,
+                                            const QVariant& value)
+{
+    GErrorHolder error;
+    if (attribute == QLatin1String("AXFocused") && value.typeId() == QMetaType::Bool && value.toBool())
+    {
+        AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
+        if (!component)
+            return kAXErrorAttributeUnsupported;
+        GObjectRef<AtspiComponent> held(component);
+        return atspi_component_grab_focus(component, &error) && !error ? kAXErrorSuccess : kAXErrorCannotComplete;
+    }
+    if (attribute == QLatin1String("AXValue") && value.typeId() == QMetaType::QString)
+    {
+        AtspiEditableText* text = atspi_accessible_get_editable_text_iface(accessible);
+        if (!text)
+            return kAXErrorAttributeUnsupported;
+        GObjectRef<AtspiEditableText> held(text);
+        const QByteArray utf8 = value.toString().toUtf8();
+        return atspi_editable_text_set_text_contents(text, utf8.constData(), &error) && !error
+                   ? kAXErrorSuccess
+                   : kAXErrorCannotComplete;
+    }
+    if (attribute == QLatin1String("AXValue") &&
+        (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong))
+    {
+        AtspiValue* number = atspi_accessible_get_value_iface(accessible);
+        if (!number)
+            return kAXErrorAttributeUnsupported;
+        GObjectRef<AtspiValue> held(number);
+        return atspi_value_set_current_value(number, value.toDouble(), &error) && !error ? kAXErrorSuccess
+                                                                                          : kAXErrorCannotComplete;
+    }
+    return kAXErrorAttributeUnsupported;
+}
+
+std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
+{
+    auto state = std::make_shared<State>();
+    auto started = std::make_shared<std::promise<bool>>();
+    std::future<bool> ready = started->get_future();
+    // The thread keeps its state: a loop told to quit may still be running a job when the
+    // owner has gone, and a connection that never comes is given up without it.
+    state->thread = std::thread(
+        [state, started]
+        {
+            state->context = g_main_context_new();
+            g_main_context_push_thread_default(state->context);
+            const int initialised = atspi_init();
+            if (initialised != 0 && initialised != 1)
+            {
+                g_main_context_pop_thread_default(state->context);
+                started->set_value(false);
+                return;
+            }
+            atspi_set_main_context(state->context);
+            atspi_set_timeout(1000, 1000);
+            state->loop = g_main_loop_new(state->context, FALSE);
+            started->set_value(true);
+            g_main_loop_run(state->loop);
+            state->Forget();
+            g_main_context_pop_thread_default(state->context);
+        });
+    state->threadId = state->thread.get_id();
+    // Connecting starts the accessibility bus when needed; a bus that does not answer within
+    // seconds leaves the engine without one rather than holding its start.
+    if (ready.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        Log("always", QStringLiteral("The accessibility bus did not answer"));
+        state->thread.detach();
+        return nullptr;
+    }
+    if (!ready.get())
+    {
+        state->thread.join();
+        return nullptr;
+    }
+    std::shared_ptr<AtspiAccessibility> accessibility(new AtspiAccessibility());
+    accessibility->mState = std::move(state);
+    // Like the process's other queues, the accessibility thread is never stopped: a thread
+    // stopped while the process exits would race the exit.
+    static auto* kept = new std::vector<std::shared_ptr<AtspiAccessibility>>();
+    kept->push_back(accessibility);
+    return accessibility;
+}
+
+AtspiAccessibility::~AtspiAccessibility()
+{
+    if (!mState)
+        return;
+    GMainLoop* loop = mState->loop;
+    g_main_context_invoke(
+        mState->context,
+        [](gpointer data) -> gboolean
+        {
+            g_main_loop_quit(static_cast<GMainLoop*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        loop);
+    if (mState->thread.joinable())
+        mState->thread.detach();
+}
+
+namespace
+{
+QDBusMessage StatusCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                          QStringLiteral("org.freedesktop.DBus.Properties"), method);
+}
+} // namespace
+
+bool AtspiAccessibility::IsEnabled()
+{
+    QDBusMessage call = StatusCall(QStringLiteral("Get"));
+    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+bool AtspiAccessibility::SetEnabled(bool enabled)
+{
+    QDBusMessage call = StatusCall(QStringLiteral("Set"));
+    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(enabled));
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+}
+
+AccessibleElement AtspiAccessibility::ApplicationElement(qint64 processIdentifier)
+{
+    State* state = mState.get();
+    return state->Run<AccessibleElement>([state, processIdentifier] { return state->ApplicationOf(processIdentifier); },
+                                         {});
+}
+
+qint64 AtspiAccessibility::FrontProcessIdentifier()
+{
+    State* state = mState.get();
+    return state->Run<qint64>([state] { return state->Front(); }, 0);
+}
+
+QVariant AtspiAccessibility::CopyAttributeValue(const AccessibleElement& element, const QString& attribute)
+{
+    State* state = mState.get();
+    return state->Run<QVariant>(
+        [state, element, attribute]
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            return accessible ? state->Attribute(accessible, attribute) : QVariant();
+        },
+        {});
+}
+
+QVariant AtspiAccessibility::CopyAttributeValues(const AccessibleElement& element, const QString& attribute,
+                                                 qsizetype index, qsizetype maximum)
+{
+    if (attribute != QLatin1String("AXChildren"))
+        return Accessibility::CopyAttributeValues(element, attribute, index, maximum);
+    State* state = mState.get();
+    return state->Run<QVariant>(
+        [state, element, index, maximum]() -> QVariant
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (!accessible || index < 0 || maximum < 0)
+                return {};
+            const auto children = state->ChildrenRange(accessible, gint(std::min<qsizetype>(index, G_MAXINT)),
+                                                       gint(std::min<qsizetype>(maximum, G_MAXINT)));
+            if (!children)
+                return {};
+            QVariantList list;
+            for (AtspiAccessible* child : *children)
+            {
+                list.append(QVariant::fromValue(state->Remember(child)));
+                g_object_unref(child);
+            }
+            return list;
+        },
+        {});
+}
+
+QStringList AtspiAccessibility::AttributeNames(const AccessibleElement& element)
+{
+    static const QStringList kNames = {
+        QStringLiteral("AXRole"),     QStringLiteral("AXSubrole"),   QStringLiteral("AXRoleDescription"),
+        QStringLiteral("AXTitle"),    QStringLiteral("AXDescription"), QStringLiteral("AXIdentifier"),
+        QStringLiteral("AXEnabled"),  QStringLiteral("AXFocused"),   QStringLiteral("AXPosition"),
+        QStringLiteral("AXSize"),     QStringLiteral("AXValue"),     QStringLiteral("AXChildren"),
+        QStringLiteral("AXParent"),   QStringLiteral("AXTitleUIElement")};
+    State* state = mState.get();
+    return state->Run<QStringList>(
+        [state, element]
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (!accessible)
+                return QStringList();
+            QStringList names;
+            for (const QString& name : kNames)
+                if (state->Attribute(accessible, name).isValid())
+                    names << name;
+            return names;
+        },
+        {});
+}
+
+int AtspiAccessibility::SetAttributeValue(const AccessibleElement& element, const QString& attribute,
+                                          const QVariant& value)
+{
+    State* state = mState.get();
+    return state->Run<int>(
+        [state, element, attribute, value]
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            return accessible ? state->SetAttribute(accessible, attribute, value) : int(kAXErrorInvalidUIElement);
+        },
+        kAXErrorCannotComplete);
+}
+
+int AtspiAccessibility::ProcessIdentifier(const AccessibleElement& element, qint64* processIdentifier)
+{
+    State* state = mState.get();
+    const qint64 pid = state->Run<qint64>(
+        [state, element]() -> qint64
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (!accessible)
+                return -1;
+            GErrorHolder error;
+            const guint pid = atspi_accessible_get_process_id(accessible, &error);
+            return error ? -1 : qint64(pid);
+        },
+        -1);
+    if (processIdentifier)
+        *processIdentifier = pid > 0 ? pid : 0;
+    return pid > 0 ? kAXErrorSuccess : kAXErrorInvalidUIElement;
+}
+
+std::optional<QStringList> AtspiAccessibility::ActionNames(const AccessibleElement& element)
+{
+    State* state = mState.get();
+    return state->Run<std::optional<QStringList>>(
+        [state, element]() -> std::optional<QStringList>
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (!accessible)
+                return std::nullopt;
+            AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+            if (!action)
+                return QStringList();
+            GObjectRef<AtspiAction> held(action);
+            GErrorHolder error;
+            const gint count = atspi_action_get_n_actions(action, &error);
+            if (error)
+                return std::nullopt;
+            QStringList names;
+            for (gint i = 0; i < count; ++i)
+            {
+                GErrorHolder nameError;
+                if (auto name = Take(atspi_action_get_action_name(action, i, &nameError), bool(nameError)))
+                    if (const QString mapped = ActionName(*name); !names.contains(mapped))
+                        names << mapped;
+            }
+            return names;
+        },
+        std::nullopt);
+}
+
+int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QString& actionName)
+{
+    State* state = mState.get();
+    return state->Run<int>(
+        [state, element, actionName]() -> int
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (!accessible)
+                return kAXErrorInvalidUIElement;
+            AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+            if (!action)
+                return kAXErrorActionUnsupported;
+            GObjectRef<AtspiAction> held(action);
+            GErrorHolder error;
+            const gint count = atspi_action_get_n_actions(action, &error);
+            for (gint i = 0; i < count && !error; ++i)
+            {
+                GErrorHolder nameError;
+                const auto name = Take(atspi_action_get_action_name(action, i, &nameError), bool(nameError));
+                if (!name || ActionName(*name) != actionName)
+                    continue;
+                GErrorHolder doError;
+                return atspi_action_do_action(action, i, &doError) && !doError ? int(kAXErrorSuccess)
+                                                                                : int(kAXErrorCannotComplete);
+            }
+            return kAXErrorActionUnsupported;
+        },
+        kAXErrorCannotComplete);
+}
+
+void AtspiAccessibility::YieldToReads()
+{
+    if (mState->OnThread())
+        mState->RunReads();
+}
+
+void AtspiAccessibility::SetScreenOrigin(const QPointF& origin)
+{
+    mState->originX.store(qRound(origin.x()));
+    mState->originY.store(qRound(origin.y()));
+}
+
+void AtspiAccessibility::Async(std::function<void()> job)
+{
+    auto* held = new std::function<void()>(std::move(job));
+    g_main_context_invoke_full(
+        mState->context, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean
+        {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+bool AtspiAccessibility::IsAccessibilityThread() const
+{
+    return mState->OnThread();
+}
+
+} // namespace Platform

@@ -1,0 +1,55 @@
+// Other applications' elements through AT-SPI2 (libatspi), on one accessibility thread that owns
+// libatspi and runs its GLib main context. Reads from other threads are handed to that thread
+// and waited for up to about a second; libatspi's own calls time out after a second too, so a
+// hung application delays a read, never the engine.
+//
+// AT-SPI has no window operations: a window element's position, size, main, minimised and full
+// screen states cannot be written here (the element wrappers act on the window itself), and an
+// element of an application that quit reads as missing. Objects are remembered by bus name and
+// path for the handles given out; past a bound the memory is cleared, and older handles then
+// read as missing, as for an application that quit.
+#pragma once
+
+#include <memory>
+
+#include "Platform/Accessibility.h"
+
+namespace Platform
+{
+
+class AtspiAccessibility final : public Accessibility
+{
+public:
+    // Starts the thread and connects to the accessibility bus; nullptr when that fails.
+    static std::shared_ptr<AtspiAccessibility> Start();
+    ~AtspiAccessibility() override;
+
+    QString Name() const override { return QStringLiteral("atspi"); }
+    // org.a11y.Status IsEnabled of /org/a11y/bus on the session bus.
+    bool IsEnabled() override;
+    bool SetEnabled(bool enabled) override;
+
+    AccessibleElement ApplicationElement(qint64 processIdentifier) override;
+    qint64 FrontProcessIdentifier() override;
+    QVariant CopyAttributeValue(const AccessibleElement& element, const QString& attribute) override;
+    // AXChildren is read only as far as asked (each child is a call to the application).
+    QVariant CopyAttributeValues(const AccessibleElement& element, const QString& attribute, qsizetype index,
+                                 qsizetype maximum) override;
+    QStringList AttributeNames(const AccessibleElement& element) override;
+    int SetAttributeValue(const AccessibleElement& element, const QString& attribute, const QVariant& value) override;
+    int ProcessIdentifier(const AccessibleElement& element, qint64* processIdentifier) override;
+    std::optional<QStringList> ActionNames(const AccessibleElement& element) override;
+    int PerformAction(const AccessibleElement& element, const QString& action) override;
+    void SetScreenOrigin(const QPointF& origin) override;
+    void YieldToReads() override;
+    void Async(std::function<void()> job) override;
+    bool IsAccessibilityThread() const override;
+
+    struct State;
+
+private:
+    AtspiAccessibility() = default;
+    std::shared_ptr<State> mState;
+};
+
+} // namespace Platform

@@ -1,0 +1,400 @@
+// Other applications' elements read and driven through the real accessibility bus: the bus
+// launcher started on the test's private session bus, and the Qt Widgets test program on the
+// private X server with openbox, exposing its controls through Qt's bridge. The registry may not
+// know a program that has just started, so every test first waits until it lists the program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include "AccessibleTestApplication.h"
+#include "LogTestSupport.h"
+#include "MFramework/AssistiveDevices.h"
+#include "MFramework/FindButton.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/X11/X11Desktop.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "Utility/Scheduling/ThreadFinished.h"
+#include "MFramework/XAXApplicationElement.h"
+#include "MFramework/XAXWindowElement.h"
+#include "X11TestClient.h"
+#include "XCAF/XNotificationCenter.h"
+
+using Platform::AccessibleElement;
+using TestSupport::AccessibleTestApplication;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+// The accessibility bus on the private session bus, or why a test cannot run.
+QString AccessibilityBusProblem()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus || !bus->activatableServiceNames().value().contains(QStringLiteral("org.a11y.Bus")))
+        return QStringLiteral("the session bus cannot start the accessibility bus (at-spi2-core)");
+    return {};
+}
+
+#define QV_REQUIRE_ACCESSIBILITY_BUS()                                                                       \
+    QV_REQUIRE_PRIVATE_BUS();                                                                                \
+    if (const QString problem = AccessibilityBusProblem(); !problem.isEmpty())                               \
+    {                                                                                                        \
+        if (qEnvironmentVariableIsSet("QV_REQUIRE_X11"))                                                     \
+            GTEST_FAIL() << problem.toStdString();                                                           \
+        GTEST_SKIP() << problem.toStdString();                                                               \
+    }
+
+class InstalledAccessibility
+{
+public:
+    InstalledAccessibility()
+    {
+        mAccessibility = Platform::AtspiAccessibility::Start();
+        Platform::Accessibility::Install(mAccessibility);
+    }
+    ~InstalledAccessibility() { Platform::Accessibility::Install(nullptr); }
+    explicit operator bool() const { return bool(mAccessibility); }
+
+private:
+    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
+};
+
+// Waits until the registry lists the program and its window has the focus.
+XAXWindowElement WaitForFrontWindow(const AccessibleTestApplication& program)
+{
+    XAXWindowElement window;
+    RunMainLoopUntil(
+        [&]
+        {
+            const XAXApplicationElement application(program.ProcessIdentifier());
+            window = application.GetFocusedOrMainWindow();
+            return !window.IsEmpty() && window.GetIsEnabled(true) &&
+                   Platform::Accessibility::Current().FrontProcessIdentifier() == program.ProcessIdentifier();
+        },
+        20);
+    return window;
+}
+
+struct Receiver : FindButton::ResultReceiver
+{
+    void FindButtonResult(const std::optional<AccessibleElement>& element, bool disabled) override
+    {
+        found = element;
+        sawDisabled = disabled;
+        done = true;
+    }
+    std::optional<AccessibleElement> found;
+    bool sawDisabled = false;
+    bool done = false;
+};
+
+// The search as the press-button action runs it.
+Receiver Find(FindButton::Selection selection, const QString& name, bool requireEnabled)
+{
+    Receiver receiver;
+    const unsigned long long token = ThreadFinished::GetNewToken();
+    FindButton::Find(token, QStringLiteral("test"), selection, name, requireEnabled, &receiver);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return receiver.done; }, 15)) << name.toStdString();
+    ThreadFinished::Abandon(token);
+    return receiver;
+}
+
+TEST(AtspiAccessibility, AskingForPermissionTurnsTheSwitchOn)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    const ScopedLogPreferences log({});
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_FALSE(Platform::Accessibility::Current().IsEnabled()) << "a fresh accessibility bus starts switched off";
+    EXPECT_FALSE(AssistiveDevices::Enabled());
+    AssistiveDevices::ForceSystemToNoticeUs();
+    EXPECT_TRUE(Platform::Accessibility::Current().IsEnabled());
+    EXPECT_TRUE(AssistiveDevices::Enabled());
+    EXPECT_EQ(TestSupport::LogLines().filter(QStringLiteral("IsEnabled was false")).size(), 1);
+    // Once on, asking again changes and logs nothing.
+    AssistiveDevices::ForceSystemToNoticeUs();
+    EXPECT_EQ(TestSupport::LogLines().filter(QStringLiteral("AssistiveDevices:")).size(), 1);
+}
+
+TEST(AtspiAccessibility, TheTestProgramsControlsAreFoundReadAndPressed)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility);
+    AccessibleTestApplication program(display);
+    ASSERT_TRUE(program.WaitUntilReady());
+    const XAXWindowElement window = WaitForFrontWindow(program);
+    ASSERT_FALSE(window.IsEmpty()) << "the registry never listed the test program's window";
+    EXPECT_EQ(window.GetTitle(std::nullopt), QStringLiteral("Accessible Test"));
+    EXPECT_EQ(window.GetAttributeValueAsString(QStringLiteral("AXRole")), QStringLiteral("AXWindow"));
+    QSizeF size;
+    EXPECT_TRUE(window.GetSize(size) && size.width() > 100) << size.width();
+
+    // A long job on the accessibility thread (a walk) lets the main thread's reads through
+    // between its steps instead of making them wait for it.
+    std::atomic<bool> answered{false};
+    Platform::Accessibility::Current().Async(
+        [&]
+        {
+            while (!answered.load())
+            {
+                Platform::Accessibility::Current().YieldToReads();
+                std::this_thread::yield();
+            }
+        });
+    EXPECT_EQ(window.GetTitle(std::nullopt), QStringLiteral("Accessible Test"));
+    answered = true;
+
+    const struct
+    {
+        FindButton::Selection selection;
+        const char* name;
+        bool requireEnabled;
+        const char* role; // of the control found; nullptr: none
+        const char* title;
+        bool sawDisabled;
+    } cases[] = {
+        {FindButton::kVaguelyEqual, "OK", true, "AXButton", "OK", false},
+        {FindButton::kVaguelyEqual, "OK[2]", true, "AXButton", "OK", false},
+        {FindButton::kVaguelyEqual, "OK[3]", true, nullptr, nullptr, false},
+        {FindButton::kVaguelyEqual, "Don't Save", true, nullptr, nullptr, true},
+        {FindButton::kIs, "Don't Save", false, "AXButton", "Don't Save", false},
+        {FindButton::kIs, "Close panel", false, "AXButton", "", false},
+        {FindButton::kIs, "Description:Close panel", false, "AXButton", "", false},
+        {FindButton::kContains, "ember", false, "AXCheckBox", "Remember me", false},
+        {FindButton::kMatches, "^Lar", false, "AXRadioButton", "Large", false},
+    };
+    std::optional<AccessibleElement> secondOK;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Receiver result = Find(c.selection, QString::fromUtf8(c.name), c.requireEnabled);
+        EXPECT_EQ(result.sawDisabled, c.sawDisabled);
+        ASSERT_EQ(result.found.has_value(), c.role != nullptr);
+        if (!result.found)
+            continue;
+        const XAXUIElement control(*result.found);
+        EXPECT_EQ(control.GetAttributeValueAsString(QStringLiteral("AXRole")), QString::fromUtf8(c.role));
+        EXPECT_EQ(control.GetTitle(QString()).value_or(QString()), QString::fromUtf8(c.title));
+        if (QByteArray(c.name) == "OK[2]")
+            secondOK = result.found;
+    }
+
+    // Pressing the second OK clicks that button, not the first.
+    ASSERT_TRUE(secondOK);
+    EXPECT_EQ(XAXUIElement(*secondOK).PerformAction(QStringLiteral("AXPress")), 0);
+    EXPECT_TRUE(program.WaitForLine(QStringLiteral("click OK 2")));
+    EXPECT_FALSE(program.Lines().contains(QStringLiteral("click OK 1")));
+
+    // The check box's value follows a press; the text field takes a value.
+    const Receiver box = Find(FindButton::kIs, QStringLiteral("Remember me"), false);
+    ASSERT_TRUE(box.found);
+    const XAXUIElement remember(*box.found);
+    EXPECT_EQ(remember.CopyAttributeValueAsNumber(QStringLiteral("AXValue")), 0.0);
+    EXPECT_EQ(remember.PerformAction(QStringLiteral("AXPress")), 0);
+    EXPECT_TRUE(program.WaitForLine(QStringLiteral("check Remember me 1")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return remember.CopyAttributeValueAsNumber(QStringLiteral("AXValue")) == 1.0; }));
+
+    std::optional<AccessibleElement> field;
+    std::function<void(const XAXUIElement&, int)> findField = [&](const XAXUIElement& element, int depth)
+    {
+        for (const QVariant& child : element.CopyAttributeValueAsArray(QStringLiteral("AXChildren")).value_or(QVariantList()))
+        {
+            const XAXUIElement each(child.value<AccessibleElement>());
+            if (!field && each.GetAttributeValueAsString(QStringLiteral("AXRole")) == QLatin1String("AXTextField"))
+                field = each.Element();
+            else if (!field && depth < 8)
+                findField(each, depth + 1);
+        }
+    };
+    findField(window, 0);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(Platform::Accessibility::Current().SetAttributeValue(*field, QStringLiteral("AXValue"), QStringLiteral("Hello")), 0);
+    EXPECT_TRUE(program.WaitForLine(QStringLiteral("text Hello")));
+    EXPECT_EQ(XAXUIElement(*field).GetAttributeValueAsString(QStringLiteral("AXValue")), QStringLiteral("Hello"));
+
+    // The menu bar and its menus.
+    const XAXMenuBar menuBar = XAXApplicationElement(program.ProcessIdentifier()).GetMenuBar();
+    ASSERT_FALSE(menuBar.IsEmpty());
+    QStringList menus;
+    for (const QVariant& menu : menuBar.CopyAttributeValueAsArray(QStringLiteral("AXChildren")).value_or(QVariantList()))
+        menus << XAXUIElement(menu.value<AccessibleElement>()).GetTitle(QString()).value_or(QString());
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Format")}));
+
+    qint64 owner = 0;
+    EXPECT_EQ(remember.GetOwner(owner), 0);
+    EXPECT_EQ(owner, program.ProcessIdentifier());
+
+    // Elements of a program that quit read as missing, at once.
+    program.Stop();
+    EXPECT_FALSE(remember.CopyAttributeValue(QStringLiteral("AXRole")).isValid());
+    EXPECT_EQ(window.GetTitle(std::nullopt), std::nullopt);
+    EXPECT_FALSE(Find(FindButton::kIs, QStringLiteral("OK"), false).found);
+}
+
+TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    // The primary monitor, whose corner is the global origin, sits right of the root's corner.
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    ASSERT_TRUE(client.SetMonitors({QRect(1280, 0, 800, 600), QRect(0, 0, 1280, 1024)}));
+    auto desktop = Platform::X11Desktop::Open(display);
+    ASSERT_TRUE(desktop) << desktop.error().toStdString();
+    Platform::XDesktop::Install(*desktop);
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility);
+    AccessibleTestApplication program(display, {QStringLiteral("--window-title"), QStringLiteral("Movable")});
+    ASSERT_TRUE(program.WaitUntilReady());
+    XAXWindowElement window = WaitForFrontWindow(program);
+    ASSERT_FALSE(window.IsEmpty());
+    ASSERT_TRUE(window.DesktopWindowNumber().has_value());
+    const qint64 number = *window.DesktopWindowNumber();
+
+    EXPECT_TRUE(window.SetSize(QSizeF(500, 400)));
+    EXPECT_TRUE(window.SetPosition(QPointF(120, 90)));
+    const auto frame = [&]
+    {
+        for (const auto& each : (*desktop)->Windows().value_or(std::vector<Platform::DesktopWindow>()))
+            if (each.windowNumber == number)
+                return each.frame;
+        return QRectF();
+    };
+    EXPECT_TRUE(RunMainLoopUntil([&] { return frame() == QRectF(120, 90, 500, 400); }, 10))
+        << frame().x() << "," << frame().y() << " " << frame().width() << "x" << frame().height();
+    // The element's position is global too: inside the frame, below its title bar.
+    QPointF position;
+    EXPECT_TRUE(RunMainLoopUntil([&] { return window.GetPosition(position) && frame().contains(position); }, 10))
+        << position.x() << "," << position.y();
+
+    // The desktop reads the program's menus and controls through the accessibility layer.
+    const auto menus = (*desktop)->MenuBar(program.ProcessIdentifier());
+    ASSERT_TRUE(menus) << menus.error().toStdString();
+    ASSERT_EQ(menus->size(), 2u);
+    const Platform::DesktopMenuItem& file = (*menus)[0];
+    EXPECT_EQ(file.title, QStringLiteral("File"));
+    QStringList items;
+    for (const auto& item : file.items)
+        items << item.title;
+    EXPECT_EQ(items, (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Open Recent"),
+                                  QStringLiteral("Revert"), QStringLiteral("Close")}));
+    if (file.items.size() == 5)
+    {
+        EXPECT_EQ(file.items[0].keyEquivalent, QStringLiteral("N"));
+        EXPECT_EQ(file.items[0].keyModifiers, 0x100u) << "Ctrl is Command";
+        EXPECT_EQ(file.items[4].keyModifiers, 0x300u) << "Ctrl+Shift";
+        EXPECT_FALSE(file.items[3].enabled);
+        ASSERT_EQ(file.items[2].items.size(), 2u);
+        EXPECT_EQ(file.items[2].items[1].title, QStringLiteral("Beta"));
+    }
+    const auto controls = (*desktop)->Controls(number);
+    ASSERT_TRUE(controls) << controls.error().toStdString();
+    QStringList names;
+    for (const auto& control : *controls)
+        names << control.name;
+    EXPECT_EQ(names.count(QStringLiteral("OK")), 2) << names.join(',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Close panel")));
+
+    window.SetMinimized(true);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return window.IsMinimized(); }, 10));
+    Platform::XDesktop::Install(nullptr);
+}
+
+// The engine on the private X server, started on a macro file, answers menu and button
+// conditions about the test program when a macro runs at the editor's request.
+TEST(AtspiAccessibility, EngineMenuAndButtonConditionsReadTheFrontProgram)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility);
+    AccessibleTestApplication program(display);
+    ASSERT_TRUE(program.WaitUntilReady());
+    ASSERT_FALSE(WaitForFrontWindow(program).IsEmpty());
+
+    const auto button = [](const char* name, const char* selection, const char* kind, const char* yes, const char* no)
+    {
+        const QVariantMap condition{{QStringLiteral("ConditionType"), QStringLiteral("Button")},
+                                    {QStringLiteral("ButtonTitle"), QString::fromUtf8(name)},
+                                    {QStringLiteral("ButtonConditionSelectionType"), QString::fromUtf8(selection)},
+                                    {QStringLiteral("ButtonConditionType"), QString::fromUtf8(kind)}};
+        const auto log = [](const char* text)
+        {
+            return QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                            {QStringLiteral("Text"), QString::fromUtf8(text)}}};
+        };
+        return QVariantMap{
+            {QStringLiteral("MacroActionType"), QStringLiteral("IfThenElse")},
+            {QStringLiteral("Conditions"), QVariantMap{{QStringLiteral("ConditionList"), QVariantList{condition}},
+                                                       {QStringLiteral("ConditionListMatch"), QStringLiteral("All")}}},
+            {QStringLiteral("ThenActions"), log(yes)},
+            {QStringLiteral("ElseActions"), log(no)}};
+    };
+    const auto menu = [](const char* title, const char* selection, const char* kind, const char* yes, const char* no)
+    {
+        const QVariantMap condition{{QStringLiteral("ConditionType"), QStringLiteral("Menu")},
+                                    {QStringLiteral("MenuTitle"), QString::fromUtf8(title)},
+                                    {QStringLiteral("MenuConditionSelectionType"), QString::fromUtf8(selection)},
+                                    {QStringLiteral("MenuConditionType"), QString::fromUtf8(kind)}};
+        const auto log = [](const char* text)
+        {
+            return QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                            {QStringLiteral("Text"), QString::fromUtf8(text)}}};
+        };
+        return QVariantMap{
+            {QStringLiteral("MacroActionType"), QStringLiteral("IfThenElse")},
+            {QStringLiteral("Conditions"), QVariantMap{{QStringLiteral("ConditionList"), QVariantList{condition}},
+                                                       {QStringLiteral("ConditionListMatch"), QStringLiteral("All")}}},
+            {QStringLiteral("ThenActions"), log(yes)},
+            {QStringLiteral("ElseActions"), log(no)}};
+    };
+    const QVariantList actions{
+        menu("Revert", "Is", "ExistsButIsNotEnabled", "Revert menu disabled", "Revert menu wrong"),
+        menu("File > Open Recent > Beta", "Path", "IsEnabled", "Beta menu enabled", "Beta menu wrong"),
+        button("OK[2]", "VaguelyEqual", "IsEnabled", "second OK enabled", "second OK missing"),
+        button("Don't Save", "Is", "ExistsButIsNotEnabled", "Don't Save disabled", "Don't Save wrong"),
+        button("Remember me", "Is", "IsOff", "Remember me off", "Remember me wrong"),
+        button("Cancel", "Is", "Exists", "Cancel wrong", "no Cancel"),
+    };
+    const QString uid = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1101");
+    const QVariantMap macro{{QStringLiteral("Name"), QStringLiteral("Check Buttons")},
+                            {QStringLiteral("UID"), uid},
+                            {QStringLiteral("Triggers"), QVariantList()},
+                            {QStringLiteral("Actions"), actions}};
+    const QVariantMap root{
+        {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
+        {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
+        {QStringLiteral("PreferenceSaveUUID"), QStringLiteral("5A1E4B00-0000-4000-8000-00000000A110")},
+        {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
+        {QStringLiteral("MacroGroups"),
+         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Buttons")},
+                                  {QStringLiteral("UID"), QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1100")},
+                                  {QStringLiteral("Macros"), QVariantList{macro}}}}},
+    };
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    TestSupport::EngineMacroRuns runs;
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), uid}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Check Buttons")));
+    const QStringList expected{QStringLiteral("Log: Revert menu disabled"), QStringLiteral("Log: Beta menu enabled"),
+                               QStringLiteral("Log: second OK enabled"), QStringLiteral("Log: Don't Save disabled"),
+                               QStringLiteral("Log: Remember me off"), QStringLiteral("Log: no Cancel")};
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains(expected.last()); }, 30))
+        << TestSupport::LogLines().join('\n').toStdString();
+    const QStringList lines = TestSupport::LogLines();
+    for (const QString& line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Accessibility: atspi")).size() >= 1) << "the engine chose AT-SPI";
+    EXPECT_TRUE(engine.Quit());
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// A small Qt Widgets program whose controls tests read and press through the accessibility
+// bus, as the engine reads another application's. It says on standard output what happens to
+// it, one line each: "ready" once its window is shown, "menu <path>" for a chosen menu item,
+// "click <name>" for a pressed button, "check <name> <0|1>" and "radio <name> <0|1>" for
+// changed boxes, "text <value>" for an edited field.
+//
+// Arguments: --buttons N adds N more buttons ("Button 1" ... "Button N") in rows of 20, for
+// walks over a big window; --window-title T names the window (default "Accessible Test").
+#include <cstdio>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace
+{
+void Say(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QAction* Item(QMenu* menu, const QString& title, const QString& path, const QKeySequence& shortcut = {})
+{
+    QAction* action = menu->addAction(title);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    QObject::connect(action, &QAction::triggered, [path] { Say(QStringLiteral("menu ") + path); });
+    return action;
+}
+
+QPushButton* Button(QLayout* layout, const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    QObject::connect(button, &QPushButton::clicked, [name] { Say(QStringLiteral("click ") + name); });
+    layout->addWidget(button);
+    return button;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    int extraButtons = 0;
+    QString title = QStringLiteral("Accessible Test");
+    for (int i = 1; i + 1 < arguments.size(); ++i)
+    {
+        if (arguments[i] == QLatin1String("--buttons"))
+            extraButtons = arguments[i + 1].toInt();
+        else if (arguments[i] == QLatin1String("--window-title"))
+            title = arguments[i + 1];
+    }
+
+    QMainWindow window;
+    window.setWindowTitle(title);
+
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
+    Item(file, QStringLiteral("New"), QStringLiteral("File > New"), QKeySequence(QStringLiteral("Ctrl+N")));
+    Item(file, QStringLiteral("Open…"), QStringLiteral("File > Open…"), QKeySequence(QStringLiteral("Ctrl+O")));
+    QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
+    Item(recent, QStringLiteral("Alpha"), QStringLiteral("File > Open Recent > Alpha"));
+    Item(recent, QStringLiteral("Beta"), QStringLiteral("File > Open Recent > Beta"));
+    Item(file, QStringLiteral("Revert"), QStringLiteral("File > Revert"))->setEnabled(false);
+    file->addSeparator();
+    Item(file, QStringLiteral("Close"), QStringLiteral("File > Close"), QKeySequence(QStringLiteral("Ctrl+Shift+W")));
+    QMenu* format = window.menuBar()->addMenu(QStringLiteral("Format"));
+    QAction* bold = Item(format, QStringLiteral("Bold"), QStringLiteral("Format > Bold"),
+                         QKeySequence(QStringLiteral("Ctrl+B")));
+    bold->setCheckable(true);
+
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    auto* boxes = new QHBoxLayout;
+    auto* remember = new QCheckBox(QStringLiteral("Remember me"));
+    QObject::connect(remember, &QCheckBox::toggled,
+                     [](bool on) { Say(QStringLiteral("check Remember me %1").arg(on ? 1 : 0)); });
+    boxes->addWidget(remember);
+    for (const QString& size : {QStringLiteral("Small"), QStringLiteral("Large")})
+    {
+        auto* radio = new QRadioButton(size);
+        radio->setChecked(size == QLatin1String("Small"));
+        QObject::connect(radio, &QRadioButton::toggled,
+                         [size](bool on) { Say(QStringLiteral("radio %1 %2").arg(size).arg(on ? 1 : 0)); });
+        boxes->addWidget(radio);
+    }
+    column->addLayout(boxes);
+    auto* field = new QLineEdit;
+    field->setAccessibleName(QStringLiteral("Name"));
+    QObject::connect(field, &QLineEdit::textChanged, [](const QString& text) { Say(QStringLiteral("text ") + text); });
+    column->addWidget(field);
+
+    auto* buttons = new QHBoxLayout;
+    Button(buttons, QStringLiteral("OK"), QStringLiteral("OK 1"));
+    Button(buttons, QStringLiteral("OK"), QStringLiteral("OK 2"));
+    Button(buttons, QStringLiteral("Don't Save"), QStringLiteral("Don't Save"))->setEnabled(false);
+    // Named only by its description, as an icon button is.
+    QPushButton* described = Button(buttons, QString(), QStringLiteral("Described"));
+    described->setAccessibleDescription(QStringLiteral("Close panel"));
+    column->addLayout(buttons);
+
+    // Each row is a container of its own, so a walk bounded to 100 children per element still
+    // reaches every button.
+    QHBoxLayout* row = nullptr;
+    for (int i = 0; i < extraButtons; ++i)
+    {
+        if (i % 20 == 0)
+        {
+            auto* container = new QWidget;
+            row = new QHBoxLayout(container);
+            column->addWidget(container);
+        }
+        row->addWidget(new QPushButton(QStringLiteral("Button %1").arg(i + 1)));
+    }
+
+    window.setCentralWidget(central);
+    window.show();
+    QTimer::singleShot(0, [] { Say(QStringLiteral("ready")); });
+    return application.exec();
+}
