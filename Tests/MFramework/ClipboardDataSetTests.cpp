@@ -5,6 +5,9 @@
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "Platform/MemoryPasteboard.h"
+#include "Utility/Files/ChunkedFileRead.h"
+#include "Utility/Files/ChunkedFileWrite.h"
 #include "TestSupport.h"
 #include "Utility/Files/MMD5.h"
 #include "Utility/Images/QVImageExtensions.h"
@@ -213,4 +216,188 @@ TEST(ClipboardDataSet, BadCopyTitleAndTextShapes)
     EXPECT_FALSE(back->wasPlainText());
     EXPECT_EQ(set->GetExtendedDisplaySize(ClipboardSwitcherDisplayViewKind::kPlainText).left(10),
               QStringLiteral("4 / 1 / 1 "));
+}
+
+TEST(ClipboardDataSetStoredForms, ChunkSequenceRoundTrips)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(XClipboardDataSet&)> prepare;
+        bool cacheFilled;
+        bool imageCached;
+    };
+    const Case cases[] = {
+        {"no cache", [](XClipboardDataSet&) {}, false, false},
+        {"filled, no image",
+         [](XClipboardDataSet& set)
+         {
+             QSizeF full;
+             std::optional<QVImage> small;
+             bool shrink = false;
+             set.HasImage(full, small, shrink);
+         },
+         true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto set = Flavours({{"public.utf8-plain-text", "text"}, {"dyn.x", QByteArray(3, '\0')}});
+        set->SetSourceBundleID(QStringLiteral("org.example.app"));
+        set->SetSourcePath(QStringLiteral("/usr/bin/app"));
+        set->SetDate(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        c.prepare(*set);
+        QByteArray bytes;
+        {
+            ChunkedFileWrite writer(&bytes);
+            set->SaveToChunkedFile(writer);
+            writer.WriteChunk(20001, QStringLiteral("the containing file's"), 0);
+        }
+        ChunkedFileRead reader(&bytes);
+        auto back = XClipboardDataSet::MakeShared(reader);
+        // A foreign tag ends the sequence and is left for the containing format.
+        EXPECT_EQ(reader.GetTag(), 20001u);
+        EXPECT_TRUE(*back == *set);
+        EXPECT_EQ(back->PlainText(), "text");
+        EXPECT_EQ(back->GetSourceBundleID(), "org.example.app");
+        EXPECT_EQ(back->GetSourcePath(), "/usr/bin/app");
+        EXPECT_EQ(back->GetDate(), set->GetDate());
+        EXPECT_EQ(back->HasCachedSmallImage(), c.cacheFilled);
+    }
+}
+
+TEST(ClipboardDataSetStoredForms, ImageCacheIsStoredOnlyWhenSmall)
+{
+    auto chunks = [](XClipboardDataSet& set)
+    {
+        QByteArray bytes;
+        {
+            ChunkedFileWrite writer(&bytes);
+            set.SaveToChunkedFile(writer);
+        }
+        std::vector<uint32_t> tags;
+        ChunkedFileRead reader(&bytes);
+        while (!reader.Error() && reader.GetTag() != 1)
+        {
+            tags.push_back(reader.GetTag());
+            reader.ReadData();
+        }
+        return std::pair{tags, bytes};
+    };
+    QSizeF full;
+    std::optional<QVImage> small;
+    bool shrink = false;
+
+    auto tall = XClipboardDataSet::MakeShared(Solid(10, 600));
+    tall->HasImage(full, small, shrink);
+    ASSERT_TRUE(shrink);
+    auto [tallTags, tallBytes] = chunks(*tall);
+    EXPECT_EQ(tallTags, (std::vector<uint32_t>{10001, 10002, 10003, 10004, 10005}));
+    ChunkedFileRead tallReader(&tallBytes);
+    EXPECT_FALSE(XClipboardDataSet::MakeShared(tallReader)->HasCachedSmallImage());
+
+    auto wide = XClipboardDataSet::MakeShared(Solid(40, 20));
+    wide->HasImage(full, small, shrink);
+    ASSERT_FALSE(shrink);
+    auto [wideTags, wideBytes] = chunks(*wide);
+    EXPECT_EQ(wideTags, (std::vector<uint32_t>{10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008}));
+    ChunkedFileRead wideReader(&wideBytes);
+    auto back = XClipboardDataSet::MakeShared(wideReader);
+    ASSERT_TRUE(back->HasImage(full, small, shrink));
+    EXPECT_EQ(full, QSizeF(40, 20));
+    EXPECT_EQ(small->PixelSize(), QSize(40, 20));
+    EXPECT_FALSE(shrink);
+}
+
+TEST(ClipboardDataSetStoredForms, DatesWrapAndStringsAreShared)
+{
+    const std::pair<qint64, qint64> dates[] = {
+        {-1, 4294967295},                  // before 1970
+        {4294967296 + 5, 5},               // after 2106
+        {1700000000, 1700000000},
+    };
+    QByteArray bytes;
+    {
+        ChunkedFileWrite writer(&bytes);
+        for (const auto& [stored, read] : dates)
+        {
+            auto set = Flavours({{"public.utf8-plain-text", "x"}});
+            set->SetSourceBundleID(QStringLiteral("org.example.shared-source"));
+            set->SetDate(QDateTime::fromMSecsSinceEpoch(stored * 1000 + (stored < 0 ? -400 : 400), Qt::UTC));
+            set->SaveToChunkedFile(writer);
+        }
+    }
+    EXPECT_EQ(bytes.count("org.example.shared-source"), 1);
+    EXPECT_EQ(bytes.count("public.utf8-plain-text"), 1);
+    ChunkedFileRead reader(&bytes);
+    for (const auto& [stored, read] : dates)
+    {
+        auto set = XClipboardDataSet::MakeShared(reader);
+        EXPECT_EQ(set->GetDate().toSecsSinceEpoch(), read) << stored;
+        EXPECT_EQ(set->GetSourceBundleID(), "org.example.shared-source");
+    }
+}
+
+TEST(ClipboardDataSetStoredForms, PropertyListForms)
+{
+    const QVariantList array = {
+        QVariantMap{{"Key", "public.utf8-plain-text"}, {"Data", QByteArray("kept")}},
+        QVariantMap{{"Key", "no data"}},
+        QVariantMap{{"Key", 7}, {"Data", QByteArray("bad key")}},
+        QVariant(QStringLiteral("not a dictionary")),
+        QVariantMap{{"Key", "dyn.x"}, {"Data", QByteArray("also kept")}},
+    };
+    auto set = XClipboardDataSet::MakeShared(array);
+    EXPECT_EQ(set->FlavorCount(), 2u);
+    EXPECT_EQ(set->PlainText(), "kept");
+    EXPECT_TRUE(*XClipboardDataSet::MakeShared(set->GetJustFlavoursPropertyList()) == *set);
+
+    // Old files: the caller's key, the source, and a fixed date when none was saved.
+    auto old = XClipboardDataSet::MakeShared(QVariantMap{{"Flavors", array}, {"Source", "org.example.old"}},
+                                             QStringLiteral("Flavors"));
+    EXPECT_TRUE(*old == *set);
+    EXPECT_EQ(old->GetSourceBundleID(), "org.example.old");
+    EXPECT_EQ(old->GetSourcePath(), std::nullopt);
+    EXPECT_EQ(old->GetDate(), QDateTime(QDate(2016, 1, 2), QTime(12, 0), Qt::UTC));
+    QVariantMap cached = {{"Flavors", array},
+                          {"CachedSmallImage", true},
+                          {"CachedFullImageSize", "{640, 480.5}"},
+                          {"Date", QDateTime::fromSecsSinceEpoch(5, Qt::UTC)}};
+    qvr::saveToDictionary(Solid(8, 6), cached, QStringLiteral("CachedSmallDisplayImage"));
+    auto withImage = XClipboardDataSet::MakeShared(cached, QStringLiteral("Flavors"));
+    QSizeF full;
+    std::optional<QVImage> small;
+    bool shrink = true;
+    ASSERT_TRUE(withImage->HasImage(full, small, shrink));
+    EXPECT_EQ(full, QSizeF(640, 480.5));
+    EXPECT_EQ(small->PixelSize(), QSize(8, 6));
+    EXPECT_FALSE(shrink);
+    EXPECT_EQ(withImage->GetDate().toSecsSinceEpoch(), 5);
+
+    EXPECT_EQ(NSStringFromSize(QSizeF(640, 480.5)), "{640, 480.5}");
+    EXPECT_EQ(NSSizeFromString("{12,3}"), QSizeF(12, 3));
+    EXPECT_EQ(NSSizeFromString("garbage"), QSizeF(0, 0));
+}
+
+TEST(ClipboardDataSetStoredForms, PlacingOrderAndMarkers)
+{
+    auto set = Flavours({{"dyn.ah62d4rv4gk8zuxnqm6", "dynamic"},
+                         {"public.utf8-plain-text", "plain"},
+                         {"public.rtf", "{\\rtf1 plain}"}});
+    QStringList order;
+    set->PrivatePlaceIn(AddAutoGeneratedFlavour::kYes,
+                        [&](const QString& type, const QByteArray&)
+                        {
+                            order << type;
+                            return 0;
+                        });
+    EXPECT_EQ(order, (QStringList{"public.rtf", "public.utf8-plain-text", "dyn.ah62d4rv4gk8zuxnqm6",
+                                  "org.nspasteboard.AutoGeneratedType"}));
+
+    Platform::MemoryPasteboard pasteboard;
+    ASSERT_TRUE(set->PrivatePlaceInClipboard(pasteboard, AddAutoGeneratedFlavour::kNo).ok());
+    EXPECT_EQ(pasteboard.Types().value(),
+              (QStringList{"text/rtf", "text/plain;charset=utf-8", "dyn.ah62d4rv4gk8zuxnqm6", "org.nspasteboard.source"}));
+    EXPECT_EQ(pasteboard.Read("org.nspasteboard.source").value(), "com.tollmere.quavrel.engine");
+    EXPECT_EQ(pasteboard.Read("text/rtf").value(), "{\\rtf1 plain}");
 }
