@@ -193,9 +193,12 @@ QString HexOf(const XClipboardDataSet::Digest& digest)
 
 } // namespace
 
+void ResetClipboardReaderPreferences();
+
 void XClipboardDataSet::ReloadPreferencesForTesting()
 {
     OnceStorage().reset();
+    ResetClipboardReaderPreferences();
 }
 
 bool ClipboardTypeConformsTo(const QString& type, const QString& parent)

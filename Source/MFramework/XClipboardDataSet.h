@@ -97,6 +97,9 @@ inline const QString kTransient = QStringLiteral("org.nspasteboard.TransientType
 // (MIME types without an entry: "image/…" are images, "text/…" texts, "text/plain…" plain text).
 bool ClipboardTypeConformsTo(const QString& type, const QString& parent);
 
+// A flavour-flags word for the log: "%08X", then the names of the known bits set.
+QString FlavorFlagsValue(uint32_t flags);
+
 // The platform's size text "{w, h}" and its lenient reader (zero size for text it cannot read).
 QString NSStringFromSize(QSizeF size);
 QSizeF NSSizeFromString(const QString& text);
@@ -190,6 +193,16 @@ public:
     bool IsBadCopy() const;
     bool IsEmpty() const;
     QString GetExtendedDisplaySize(ClipboardSwitcherDisplayViewKind kind);
+
+    // The debugging window of clipboard flavours; each hook may be empty (no tracking, nothing
+    // skipped, nobody told).
+    struct FlavorDebugHooks
+    {
+        std::function<bool()> trackInitialBadFlavors;
+        std::function<std::optional<std::set<QString>>()> debugIgnoreFlavors;
+        std::function<void(const QStringList& types)> setInitialBadFlavors;
+    };
+    static void SetFlavorDebugHooks(FlavorDebugHooks hooks);
 
     // The preferences read once per process are read again at their next use.
     static void ReloadPreferencesForTesting();
