@@ -223,3 +223,18 @@ TEST_F(ClipboardReading, RetriesUntilTheClipboardHoldsStill)
     EXPECT_EQ(FlavorFlagsValue(0x106), "00000106 (sender translated, not saved, system translated)");
     EXPECT_EQ(FlavorFlagsValue(0), "00000000");
 }
+
+TEST_F(ClipboardReading, TheFlavourDebuggingWindowSkipsAndSeesTypes)
+{
+    QStringList seen;
+    XClipboardDataSet::SetFlavorDebugHooks({[] { return true; },
+                                            [] { return std::optional<std::set<QString>>({"public.html"}); },
+                                            [&](const QStringList& types) { seen = types; }});
+    ScriptedPasteboard pasteboard({{"text/html", "<b>x</b>"}, {kText, "x"}, {"TARGETS", ""}});
+    auto set = XClipboardDataSet::MakeShared(pasteboard, false);
+    XClipboardDataSet::SetFlavorDebugHooks({});
+    EXPECT_EQ(TypesOf(*set), QStringList{"public.utf8-plain-text"});
+    EXPECT_EQ(pasteboard.reads["text/html"], 0);
+    // The types that were looked at, the derived one included, the skipped one not.
+    EXPECT_EQ(seen, (QStringList{"public.utf8-plain-text", "TARGETS"}));
+}

@@ -148,3 +148,21 @@ TEST(X11ClipboardDataSetLimits, TheSizeLimitCutsAPiecedTransfer)
     EXPECT_FALSE(read.ok());
     EXPECT_TRUE(tooLarge) << read.error().toStdString();
 }
+
+// An owner offering a huge TARGETS list is never read target by target.
+TEST(X11ClipboardDataSetLimits, AHugeTargetListGivesAnEmptySet)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    HostileClipboardOwner owner(display, HostileClipboardOwner::Kind::BogusTargets);
+    ASSERT_TRUE(owner.Owns());
+    auto targets = (*opened)->Targets();
+    ASSERT_TRUE(targets.ok()) << targets.error().toStdString();
+    EXPECT_GT(targets->count, HostileClipboardOwner::kBogusTargets);
+    const int requests = owner.Requests();
+    auto set = XClipboardDataSet::MakeShared(**opened, false);
+    EXPECT_TRUE(set->IsEmpty());
+    // Ten attempts, each asking for TARGETS alone.
+    EXPECT_EQ(owner.Requests() - requests, 10);
+}
