@@ -66,10 +66,10 @@ struct XclipOwner
         bytes.replace(0, 8, QByteArray("\x89PNG\r\n\x1a\n", 8));
         file.write(bytes);
         file.flush();
-        process.start(QStringLiteral("xclip"), {QStringLiteral("-display"), gDisplay, QStringLiteral("-selection"),
-                                                QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                                QStringLiteral("image/png"), QStringLiteral("-quiet"),
-                                                QStringLiteral("-i"), file.fileName()});
+        process.start(QStringLiteral("xclip"),
+                      {QStringLiteral("-display"), gDisplay, QStringLiteral("-selection"),
+                       QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
+                       QStringLiteral("-quiet"), QStringLiteral("-i"), file.fileName()});
         process.waitForStarted();
     }
     ~XclipOwner()
@@ -112,9 +112,10 @@ void PeerXclipOut(benchmark::State& state)
     for (auto _ : state)
     {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-display"), gDisplay, QStringLiteral("-selection"),
-                                              QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                              QStringLiteral("image/png"), QStringLiteral("-o")});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-display"), gDisplay, QStringLiteral("-selection"),
+                     QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
+                     QStringLiteral("-o")});
         xclip.waitForFinished(30000);
         if (xclip.readAllStandardOutput().size() < 10 * 1024 * 1024)
             return state.SkipWithError("xclip -o read less");

@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -92,7 +92,8 @@ std::optional<QString> DecodeUTF16WithBOM(const QByteArray& data)
     if (data.startsWith("\xFF\xFE"))
         encoding = QStringDecoder::Utf16LE;
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF") ? data.mid(2) : data);
+    QString text =
+        decoder.decode(data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF") ? data.mid(2) : data);
     if (decoder.hasError())
         return std::nullopt;
     return text;
@@ -188,7 +189,8 @@ const OncePreferences& Once()
 
 QString HexOf(const XClipboardDataSet::Digest& digest)
 {
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), 16).toHex().toUpper());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest.data()), 16).toHex().toUpper());
 }
 
 } // namespace
@@ -318,7 +320,8 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& 
     return set;
 }
 
-std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVariantMap& dictionary, const QString& key)
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVariantMap& dictionary,
+                                                                 const QString& key)
 {
     auto set = std::make_shared<XClipboardDataSet>();
     set->LoadFlavoursFromPropertyList(dictionary, key);
@@ -345,8 +348,9 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVariantL
     return set;
 }
 
-std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const std::shared_ptr<XClipboardDataSet>& source,
-                                                                 const std::set<QString>& types)
+std::shared_ptr<XClipboardDataSet>
+XClipboardDataSet::MakeShared(const std::shared_ptr<XClipboardDataSet>& source,
+                              const std::set<QString>& types)
 {
     auto set = std::make_shared<XClipboardDataSet>();
     if (source)
@@ -362,7 +366,8 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const std::shar
     return set;
 }
 
-std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeSharedFromFile(const QString& path, bool asReference)
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeSharedFromFile(const QString& path,
+                                                                         bool asReference)
 {
     if (!QFileInfo::exists(path))
         return nullptr;
@@ -467,7 +472,8 @@ void XClipboardDataSet::InsertClipDataFromFile(const QString& path)
 
 void XClipboardDataSet::InsertClipDataWithFileReference(const QString& path)
 {
-    InsertClipData(ClipboardType::kFileURL, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+    InsertClipData(ClipboardType::kFileURL,
+                   QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
 }
 
 bool XClipboardDataSet::CheckComplete(const char* text) const
@@ -495,14 +501,16 @@ bool XClipboardDataSet::GetFlavorData(const QString& type, QByteArray& data) con
     return found.has_value();
 }
 
-void XClipboardDataSet::ApplyBlock(const std::function<void(const QString& type, const QByteArray& data)>& block)
+void XClipboardDataSet::ApplyBlock(
+    const std::function<void(const QString& type, const QByteArray& data)>& block)
 {
     CompleteInitialization();
     for (const auto& [type, data] : mFlavors)
         block(type, data);
 }
 
-void XClipboardDataSet::ApplyFunction(void (*function)(const QString&, const QByteArray&, void*), void* context)
+void XClipboardDataSet::ApplyFunction(void (*function)(const QString&, const QByteArray&, void*),
+                                      void* context)
 {
     CompleteInitialization();
     for (const auto& [type, data] : mFlavors)
@@ -783,14 +791,16 @@ bool XClipboardDataSet::LooksLikePassword() const
     if (!QVPreferences::Get(QVPreferences::kDetectPasswordsID))
         return false;
     using qvr::isMatchedByRegex;
-    if (!isMatchedByRegex(text, QStringLiteral("[\\p{Letter}]")) || isMatchedByRegex(text, QStringLiteral("\\s")) ||
+    if (!isMatchedByRegex(text, QStringLiteral("[\\p{Letter}]")) ||
+        isMatchedByRegex(text, QStringLiteral("\\s")) ||
         isMatchedByRegex(text, QStringLiteral("^[_\\p{Letter}]+[\\p{Number}]+$")))
         return false;
     if (isMatchedByRegex(text, QStringLiteral("^[\\p{Letter}]+(-[\\p{Letter}]+){2,}$")) ||
         isMatchedByRegex(text, QStringLiteral("^[\\p{Letter}]+([\\p{Number}][\\p{Letter}]+){2,}$")))
         return true;
     static const QStringList kNeverPasswords = {
-        QStringLiteral("^[\\p{Letter}][\\p{Letter}_\\p{Number}]+(::[\\p{Letter}][\\p{Letter}_\\p{Number}]+)+$"),
+        QStringLiteral(
+            "^[\\p{Letter}][\\p{Letter}_\\p{Number}]+(::[\\p{Letter}][\\p{Letter}_\\p{Number}]+)+$"),
         QStringLiteral("^[\\p{Letter}][\\p{Letter}_\\p{Number}]+\\(\\)$"),
         QStringLiteral("^@[\\p{Letter}][\\p{Letter}_\\p{Number}]+$"),
         QStringLiteral("^%.*%$"),
@@ -815,10 +825,12 @@ bool XClipboardDataSet::LooksLikePassword() const
     }
     if (count < 2)
         return false;
-    return !isMatchedByRegex(text, QStringLiteral("^[a-zA-Z0-9][a-zA-Z0-9-]{0,61}[a-zA-Z0-9][.][a-zA-Z]{2,6}$")) &&
+    return !isMatchedByRegex(text,
+                             QStringLiteral("^[a-zA-Z0-9][a-zA-Z0-9-]{0,61}[a-zA-Z0-9][.][a-zA-Z]{2,6}$")) &&
            !isMatchedByRegex(text, QStringLiteral("^[\\p{Letter}]{2,}:")) &&
-           !isMatchedByRegex(text, QStringLiteral("^[a-zA-Z0-9][-._a-zA-Z0-9]+[a-zA-Z0-9]@[a-zA-Z0-9][-._a-zA-Z0-9]"
-                                                  "{0,61}[a-zA-Z0-9][.][a-zA-Z]{2,6}"));
+           !isMatchedByRegex(text,
+                             QStringLiteral("^[a-zA-Z0-9][-._a-zA-Z0-9]+[a-zA-Z0-9]@[a-zA-Z0-9][-._a-zA-Z0-9]"
+                                            "{0,61}[a-zA-Z0-9][.][a-zA-Z]{2,6}"));
 }
 
 bool XClipboardDataSet::IsBadCopy() const
@@ -866,8 +878,8 @@ QString XClipboardDataSet::GetExtendedDisplaySize(ClipboardSwitcherDisplayViewKi
                 text = styled->String();
         if (text)
             result = QVFormat("%lu / %lu / %lu / %@", (unsigned long)FilterText::CharacterCount(*text),
-                              (unsigned long)FilterText::WordCount(*text), (unsigned long)FilterText::LineCount(*text),
-                              size);
+                              (unsigned long)FilterText::WordCount(*text),
+                              (unsigned long)FilterText::LineCount(*text), size);
         else
             QVAssertFailed("fromText");
     }

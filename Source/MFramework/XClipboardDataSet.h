@@ -120,7 +120,8 @@ public:
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QString& text);
     // Styled text that was plain text gives the text-only set; otherwise its own representations.
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVStyledText& text);
-    static std::shared_ptr<XClipboardDataSet> MakeShared(XClipboardDataSetSourceKind kind, const QString& string);
+    static std::shared_ptr<XClipboardDataSet> MakeShared(XClipboardDataSetSourceKind kind,
+                                                         const QString& string);
     // One TIFF flavour keeping the image's resolution.
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVImage& image);
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVariantMap& dictionary, const QString& key);
@@ -130,7 +131,8 @@ public:
     static std::shared_ptr<XClipboardDataSet> MakeShared(const std::shared_ptr<XClipboardDataSet>& set,
                                                          const std::set<QString>& types);
     // A snapshot of the system clipboard; always completed, possibly without flavours.
-    static std::shared_ptr<XClipboardDataSet> MakeShared(Platform::XPasteboard& pasteboard, bool readTransient);
+    static std::shared_ptr<XClipboardDataSet> MakeShared(Platform::XPasteboard& pasteboard,
+                                                         bool readTransient);
 
     // Kept for callers that name the kind by a flag: a file's contents or a reference to it; none
     // when the file does not exist or gives no contents.
@@ -150,7 +152,8 @@ public:
     bool GetFlavorData(const QString& type, QByteArray& data) const;
     // Each flavour, in iteration order, after completing the set.
     void ApplyBlock(const std::function<void(const QString& type, const QByteArray& data)>& block);
-    void ApplyFunction(void (*function)(const QString& type, const QByteArray& data, void* context), void* context);
+    void ApplyFunction(void (*function)(const QString& type, const QByteArray& data, void* context),
+                       void* context);
     bool IsNoFlavors() const { return mFlavors.empty(); }
     size_t FlavorCount() const { return mFlavors.size(); }
 

@@ -148,8 +148,8 @@ void XClipboardDataSet::SetFlavorDebugHooks(FlavorDebugHooks hooks)
 QString FlavorFlagsValue(uint32_t flags)
 {
     static const std::pair<uint32_t, const char*> kLabels[] = {
-        {0x1, "sender only"},      {0x2, "sender translated"},   {0x4, "not saved"},
-        {0x8, "request only"},     {0x100, "system translated"}, {0x200, "promised"},
+        {0x1, "sender only"},  {0x2, "sender translated"},   {0x4, "not saved"},
+        {0x8, "request only"}, {0x100, "system translated"}, {0x200, "promised"},
     };
     const QString hex = QStringLiteral("%1").arg(flags, 8, 16, QLatin1Char('0')).toUpper();
     QStringList labels;
@@ -161,7 +161,8 @@ QString FlavorFlagsValue(uint32_t flags)
     return QStringLiteral("%1 (%2)").arg(hex, labels.join(QStringLiteral(", ")));
 }
 
-std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(Platform::XPasteboard& pasteboard, bool readTransient)
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(Platform::XPasteboard& pasteboard,
+                                                                 bool readTransient)
 {
     const ReaderPreferences& prefs = Reader();
     const qint64 maxSize = QVPreferences::Get(QVPreferences::kClipboardFlavorMaximumSizeID);
@@ -232,7 +233,8 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(Platform::XPast
                 else if (offer.flavor == ClipboardType::kPNG || offer.flavor == ClipboardType::kTIFF)
                 {
                     const uint32_t flags = FlagsOf(pasteboard, offer);
-                    QVLog("Pasteboard", offer.flavor == ClipboardType::kPNG ? "PNG noted: %@ (%@)" : "TIFF noted: %@ (%@)",
+                    QVLog("Pasteboard",
+                          offer.flavor == ClipboardType::kPNG ? "PNG noted: %@ (%@)" : "TIFF noted: %@ (%@)",
                           offer.flavor, FlavorFlagsValue(flags));
                     if ((flags & Platform::kDerivedTargetFlags) == 0)
                         realImage = true;
@@ -266,8 +268,8 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(Platform::XPast
                             QVLog("Pasteboard", "Source of new clipboard explicitly set to %@", decoded);
                         }
                         else
-                            QVLog("always", "Ignoring source clipboard flavor not UTF8 string: %@ (%ld)", flavor,
-                                  long(data->size()));
+                            QVLog("always", "Ignoring source clipboard flavor not UTF8 string: %@ (%ld)",
+                                  flavor, long(data->size()));
                     }
                     continue;
                 }
@@ -311,7 +313,8 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(Platform::XPast
                 }
                 tracked << flavor;
                 const uint32_t flags = FlagsOf(pasteboard, offer);
-                QVLog("Pasteboard", "PasteboardGetItemFlavorFlags %d %@ %@", 0, flavor, FlavorFlagsValue(flags));
+                QVLog("Pasteboard", "PasteboardGetItemFlavorFlags %d %@ %@", 0, flavor,
+                      FlavorFlagsValue(flags));
                 if (moved())
                 {
                     needsSync = true;
@@ -325,7 +328,8 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(Platform::XPast
                 bool tooLarge = false;
                 auto data = pasteboard.ReadAtMost(offer.target, maxSize, tooLarge);
                 const bool changed = moved();
-                QVLog("Pasteboard", "PasteboardCopyItemFlavorData %d %@", data || tooLarge ? 0 : -25133, flavor);
+                QVLog("Pasteboard", "PasteboardCopyItemFlavorData %d %@", data || tooLarge ? 0 : -25133,
+                      flavor);
                 if (tooLarge)
                 {
                     QVLog("always", "Ignoring large clipboard flavor: %@ (%ld - max is %lld)", flavor,
@@ -337,8 +341,8 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(Platform::XPast
                 {
                     if (flavor == kTolerantFlavor && attempt >= 2)
                     {
-                        QVLog("Pasteboard", "PasteboardCopyItemFlavorData ignoring erorr %d on flavor %@", -25133,
-                              flavor);
+                        QVLog("Pasteboard", "PasteboardCopyItemFlavorData ignoring erorr %d on flavor %@",
+                              -25133, flavor);
                         continue;
                     }
                     if (changed)

@@ -58,7 +58,8 @@ void XClipboardDataSet::SaveToChunkedFile(ChunkedFileWrite& writer)
         if (mSmallDisplayImage)
         {
             writer.WriteChunk(kTagFullImageSize, NSStringFromSize(mFullImageSize), 0);
-            writer.WriteChunk(kTagSmallDisplayImage, qvr::qvr_compressedTIFFRepresentation(*mSmallDisplayImage));
+            writer.WriteChunk(kTagSmallDisplayImage,
+                              qvr::qvr_compressedTIFFRepresentation(*mSmallDisplayImage));
         }
     }
 }

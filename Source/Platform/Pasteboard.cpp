@@ -64,9 +64,9 @@ QString Utf8TextMimeType()
 bool IsDerivedTarget(const QString& target)
 {
     static const QStringList derived = {
-        QStringLiteral("UTF8_STRING"), QStringLiteral("STRING"),    QStringLiteral("TEXT"),
+        QStringLiteral("UTF8_STRING"),   QStringLiteral("STRING"),     QStringLiteral("TEXT"),
         QStringLiteral("COMPOUND_TEXT"), QStringLiteral("text/plain"), QStringLiteral("TARGETS"),
-        QStringLiteral("TIMESTAMP"),   QStringLiteral("MULTIPLE"),  QStringLiteral("SAVE_TARGETS"),
+        QStringLiteral("TIMESTAMP"),     QStringLiteral("MULTIPLE"),   QStringLiteral("SAVE_TARGETS"),
     };
     return derived.contains(target);
 }
@@ -91,7 +91,8 @@ QVResult<QByteArray> XPasteboard::ReadAtMost(const QString& target, qint64 maxBy
     if (data && data->size() > maxBytes)
     {
         tooLarge = true;
-        return QVFailure(QStringLiteral("The clipboard's %1 is larger than %2 bytes").arg(target).arg(maxBytes));
+        return QVFailure(
+            QStringLiteral("The clipboard's %1 is larger than %2 bytes").arg(target).arg(maxBytes));
     }
     return data;
 }

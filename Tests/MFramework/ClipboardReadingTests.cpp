@@ -118,7 +118,9 @@ TEST_F(ClipboardReading, KeepsOnlyFlavoursWorthKeeping)
         {"derived encodings are never fetched",
          {{"TARGETS", "x"}, {"UTF8_STRING", "x"}, {kText, "text"}, {"STRING", "x"}, {"TIMESTAMP", "x"}},
          {"public.utf8-plain-text"}},
-        {"UTF8_STRING alone is the text", {{"TARGETS", "x"}, {"UTF8_STRING", "text"}}, {"public.utf8-plain-text"}},
+        {"UTF8_STRING alone is the text",
+         {{"TARGETS", "x"}, {"UTF8_STRING", "text"}},
+         {"public.utf8-plain-text"}},
         {"a real PNG hides other images",
          {{"image/png", png}, {"image/jpeg", "jpeg"}, {"text/html", "<b>x</b>"}},
          {"public.html", "public.png"}},
@@ -132,11 +134,15 @@ TEST_F(ClipboardReading, KeepsOnlyFlavoursWorthKeeping)
           {kText, "cell"}},
          // The Microsoft type itself is on the ignored list.
          {"public.utf8-plain-text"}},
-        {"PDF alone", {{"com.adobe.pdf", "%PDF"}, {kText, "cell"}}, {"com.adobe.pdf", "public.utf8-plain-text"}},
+        {"PDF alone",
+         {{"com.adobe.pdf", "%PDF"}, {kText, "cell"}},
+         {"com.adobe.pdf", "public.utf8-plain-text"}},
         {"a huge flavour is dropped",
          {{"application/x-huge", {}, 0, 150000000}, {kText, "rest"}},
          {"public.utf8-plain-text"}},
-        {"built-in ignored types", {{"com.microsoft.DataObject", "ole"}, {"public.rtf", "{\\rtf1 x}"}}, {"public.rtf"}},
+        {"built-in ignored types",
+         {{"com.microsoft.DataObject", "ole"}, {"public.rtf", "{\\rtf1 x}"}},
+         {"public.rtf"}},
     };
     for (const Case& c : cases)
     {
@@ -151,7 +157,8 @@ TEST_F(ClipboardReading, KeepsOnlyFlavoursWorthKeeping)
     QVPreferences::Set(QVPreferences::kIgnoredClipboardFlavorsID, QStringLiteral("^public.rtf$"));
     XClipboardDataSet::ReloadPreferencesForTesting();
     ScriptedPasteboard replaced({{"com.microsoft.DataObject", "ole"}, {"text/rtf", "{\\rtf1 x}"}});
-    EXPECT_EQ(TypesOf(*XClipboardDataSet::MakeShared(replaced, false)), QStringList{"com.microsoft.DataObject"});
+    EXPECT_EQ(TypesOf(*XClipboardDataSet::MakeShared(replaced, false)),
+              QStringList{"com.microsoft.DataObject"});
 }
 
 TEST_F(ClipboardReading, MarkersSetTheSetsMarksAndAreNotKept)

@@ -74,7 +74,8 @@ TEST_F(X11ClipboardDataSet, AnotherClientsOfferKeepsOnlyItsContent)
         file.flush();
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), Xclip(display, QString::fromLatin1(c.target))
-                                                 << QStringLiteral("-quiet") << QStringLiteral("-i") << file.fileName());
+                                                 << QStringLiteral("-quiet") << QStringLiteral("-i")
+                                                 << file.fileName());
         ASSERT_TRUE(RunMainLoopUntil([&] { return pasteboard.ChangeCount() > before; }, 10));
 
         auto targets = pasteboard.Targets();
@@ -114,7 +115,8 @@ TEST_F(X11ClipboardDataSet, APlacedSetPastesInEachType)
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), Xclip(display, target) << QStringLiteral("-o"));
         // We serve the selection from the event loop while xclip reads.
-        if (!RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10) || xclip.exitCode() != 0)
+        if (!RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10) ||
+            xclip.exitCode() != 0)
             return std::nullopt;
         return xclip.readAllStandardOutput();
     };

@@ -74,9 +74,10 @@ TEST(X11EnginePlacedClipboard, AnotherClientPastesWhatAMacroPlaced)
     auto paste = [&](const char* target) -> QByteArray
     {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
-                                              QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                              QString::fromLatin1(target), QStringLiteral("-o")});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+                     QStringLiteral("clipboard"), QStringLiteral("-t"), QString::fromLatin1(target),
+                     QStringLiteral("-o")});
         RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10);
         return xclip.readAllStandardOutput();
     };

@@ -165,7 +165,8 @@ QVResult<QByteArray> X11ClipboardReader::Convert(Session& session, xcb_atom_t ta
     // Content above the cap is cut off as it arrives: no more of it is taken than the cap.
     auto fail = [&](QVFailure failure)
     {
-        if (tooLarge && failure.message.startsWith(QStringLiteral("The clipboard's %1 is larger than").arg(what)))
+        if (tooLarge &&
+            failure.message.startsWith(QStringLiteral("The clipboard's %1 is larger than").arg(what)))
             *tooLarge = true;
         return QVResult<QByteArray>(std::move(failure));
     };
@@ -185,7 +186,8 @@ QVResult<QByteArray> X11ClipboardReader::Convert(Session& session, xcb_atom_t ta
     if (first->type != c.Atom("INCR"))
         return std::move(first->bytes);
     // The announced size is a lower bound; one already above the cap needs no pieces.
-    if (first->bytes.size() >= 4 && *reinterpret_cast<const uint32_t*>(first->bytes.constData()) > quint64(cap))
+    if (first->bytes.size() >= 4 &&
+        *reinterpret_cast<const uint32_t*>(first->bytes.constData()) > quint64(cap))
         return fail(TooLarge(what, cap));
     QByteArray data;
     for (;;)

@@ -514,7 +514,8 @@ QVResult<QByteArray> X11Pasteboard::ReadAtMost(const QString& target, qint64 max
     if (OwnedByUs())
         return XPasteboard::ReadAtMost(target, maxBytes, tooLarge);
     bool cut = false;
-    auto data = OnReader<QByteArray>([&](X11ClipboardReader& reader) { return reader.ReadTarget(target, maxBytes, cut); });
+    auto data = OnReader<QByteArray>([&](X11ClipboardReader& reader)
+                                     { return reader.ReadTarget(target, maxBytes, cut); });
     tooLarge = cut;
     return data;
 }
