@@ -71,7 +71,7 @@ void XClipboardDataSet::LoadFromChunkedFile(ChunkedFileRead& reader)
         const QString type = reader.ReadString();
         if (type.isEmpty() || reader.GetTag() != kTagFlavorData)
             continue;
-        if (auto data = reader.ReadData(); data && !data->isEmpty())
+        if (auto data = reader.ReadData(); data)
             InsertClipData(type, *data);
     }
     bool foreign = false;

@@ -247,7 +247,9 @@ TEST(ClipboardDataSetStoredForms, ChunkSequenceRoundTrips)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto set = Flavours({{"public.utf8-plain-text", "text"}, {"dyn.x", QByteArray(3, '\0')}});
+        // An empty flavour is content too: it takes part in the digest.
+        auto set =
+            Flavours({{"public.utf8-plain-text", "text"}, {"dyn.x", QByteArray(3, '\0')}, {"dyn.y", ""}});
         set->SetSourceBundleID(QStringLiteral("org.example.app"));
         set->SetSourcePath(QStringLiteral("/usr/bin/app"));
         set->SetDate(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
