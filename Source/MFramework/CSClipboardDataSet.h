@@ -13,7 +13,7 @@ class CSClipboardDataSet
 public:
     // Default contents: an empty clipboard.
     CSClipboardDataSet(const QString& name, const QString& uid)
-        : mName(name), mUID(uid), mContents(std::make_shared<XClipboardDataSet>())
+        : mName(name), mUID(uid), mContents(XClipboardDataSet::MakeShared(QVariantList{}))
     {
     }
 
@@ -28,7 +28,7 @@ public:
     // Replaces the contents; an empty pointer empties the clipboard.
     void SetClipboardDataSet(const std::shared_ptr<XClipboardDataSet>& contents)
     {
-        mContents = contents ? contents : std::make_shared<XClipboardDataSet>();
+        mContents = contents ? contents : XClipboardDataSet::MakeShared(QVariantList{});
     }
 
 private:

@@ -36,7 +36,7 @@ std::shared_ptr<XClipboardDataSet> TriggerClipboard::GetClipboardDataSet(bool us
     if (!result)
     {
         QVAssertFailed("result");
-        result = std::make_shared<XClipboardDataSet>();
+        result = XClipboardDataSet::MakeShared(QVariantList{});
     }
     return result;
 }

@@ -61,6 +61,42 @@ QString Utf8TextMimeType()
     return QStringLiteral("text/plain;charset=utf-8");
 }
 
+bool IsDerivedTarget(const QString& target)
+{
+    static const QStringList derived = {
+        QStringLiteral("UTF8_STRING"),   QStringLiteral("STRING"),     QStringLiteral("TEXT"),
+        QStringLiteral("COMPOUND_TEXT"), QStringLiteral("text/plain"), QStringLiteral("TARGETS"),
+        QStringLiteral("TIMESTAMP"),     QStringLiteral("MULTIPLE"),   QStringLiteral("SAVE_TARGETS"),
+    };
+    return derived.contains(target);
+}
+
+QVResult<XPasteboard::TargetList> XPasteboard::Targets()
+{
+    QVResult<QStringList> types = Types();
+    if (!types)
+        return QVFailure(types.error());
+    return TargetList{*types, types->size()};
+}
+
+uint32_t XPasteboard::TargetFlags(const QString& target)
+{
+    return IsDerivedTarget(target) ? kDerivedTargetFlags : 0;
+}
+
+QVResult<QByteArray> XPasteboard::ReadAtMost(const QString& target, qint64 maxBytes, bool& tooLarge)
+{
+    tooLarge = false;
+    QVResult<QByteArray> data = Read(target);
+    if (data && data->size() > maxBytes)
+    {
+        tooLarge = true;
+        return QVFailure(
+            QStringLiteral("The clipboard's %1 is larger than %2 bytes").arg(target).arg(maxBytes));
+    }
+    return data;
+}
+
 QString PasteboardTypeMissing(const QString& mimeType)
 {
     return QStringLiteral("The clipboard holds no %1").arg(mimeType);

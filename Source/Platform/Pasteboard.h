@@ -61,6 +61,23 @@ public:
     // The contents in `mimeType`; a failure when the clipboard does not hold that type.
     virtual QVResult<QByteArray> Read(const QString& mimeType) = 0;
 
+    // Every target the clipboard offers as its owner names it, other encodings of the same content
+    // (UTF8_STRING, TARGETS, …) included, in the owner's order. An absurdly long list is named
+    // only in part, but `count` is its whole length. This one gives Types.
+    struct TargetList
+    {
+        QStringList names;
+        qsizetype count = 0;
+    };
+    virtual QVResult<TargetList> Targets();
+    // The flags the system keeps for a flavour (kFlavorFlag…): 0 for real content, and
+    // kDerivedTargetFlags for a target that is only another encoding of another target or a
+    // question about the clipboard itself.
+    virtual uint32_t TargetFlags(const QString& target);
+    // As Read, but gives up, with `tooLarge` set, as soon as more than `maxBytes` have arrived.
+    // This one reads the whole content first.
+    virtual QVResult<QByteArray> ReadAtMost(const QString& target, qint64 maxBytes, bool& tooLarge);
+
     // The first representation on the clipboard, in its own order of preference, whose MIME type
     // is one of `wanted`; none when it holds none of them (or is empty).
     using FirstEntry = QVResult<std::optional<PasteboardEntry>>;
@@ -89,6 +106,18 @@ protected:
     // Implementations call this whenever their change count has risen.
     void Changed();
 };
+
+// Flavour flags as the system reports them.
+constexpr uint32_t kFlavorFlagSenderOnly = 0x1;
+constexpr uint32_t kFlavorFlagSenderTranslated = 0x2;
+constexpr uint32_t kFlavorFlagNotSaved = 0x4;
+constexpr uint32_t kFlavorFlagRequestOnly = 0x8;
+constexpr uint32_t kFlavorFlagSystemTranslated = 0x100;
+constexpr uint32_t kFlavorFlagPromised = 0x200;
+// Sender translated, not saved, system translated: not worth keeping.
+constexpr uint32_t kDerivedTargetFlags = 0x106;
+// X11 targets that only re-encode another target or describe the selection.
+bool IsDerivedTarget(const QString& target);
 
 // The message of a clipboard without `mimeType`.
 QString PasteboardTypeMissing(const QString& mimeType);

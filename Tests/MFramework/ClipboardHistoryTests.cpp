@@ -109,8 +109,13 @@ TEST_F(ClipboardHistoryTest, WhatTheEnginePlacesGoesOnTheSystemClipboard)
     auto image = QVImage::FromEncodedData(kPng);
     ASSERT_TRUE(image);
     XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(*image), false);
-    EXPECT_EQ(mPasteboard->Types().value(), QStringList{QStringLiteral("image/png")});
-    EXPECT_EQ(mPasteboard->Read(QStringLiteral("image/png")).value(), kPng);
+    // An image set is one compressed TIFF; every placing names the engine as its source.
+    EXPECT_EQ(mPasteboard->Types().value(),
+              (QStringList{QStringLiteral("image/tiff"), QStringLiteral("org.nspasteboard.source")}));
+    const auto tiff = QVImage::FromEncodedData(mPasteboard->Read(QStringLiteral("image/tiff")).value());
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(tiff->PixelSize(), image->PixelSize());
+    EXPECT_EQ(tiff->PixelAt(0, 0), image->PixelAt(0, 0));
     ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(mPosted, 2);
 }

@@ -98,8 +98,8 @@ TEST(ClipboardTokens, StyledPiecesFlavoursAndTimeSaved)
         {"%SystemClipboard[-2]\\n%", "first"},
         {"%SystemClipboard[0]\\n%", "2"},
         {"%SystemClipboard[5]\\n%", ""},
-        {"%SystemClipboardFlavors%", "public.rtf,public.utf8-plain-text"},
-        {"%SystemClipboardFlavors[2],%", "public.utf8-plain-text"},
+        {"%SystemClipboardFlavors%", "com.apple.flat-rtfd,public.rtf,public.utf8-plain-text"},
+        {"%SystemClipboardFlavors[3],%", "public.utf8-plain-text"},
     };
     for (const auto& [token, expected] : cases)
         EXPECT_EQ(Expand(QString::fromUtf8(token)), QString::fromUtf8(expected)) << token;

@@ -31,11 +31,9 @@ QVFailure NoAnswer()
                          .arg(X11ClipboardReader::kDeadlineMilliseconds / 1000.0));
 }
 
-QVFailure TooLarge(const QString& what)
+QVFailure TooLarge(const QString& what, qint64 cap = X11ClipboardReader::kMaxBytes)
 {
-    return QVFailure(QStringLiteral("The clipboard's %1 is larger than %2 bytes")
-                         .arg(what)
-                         .arg(X11ClipboardReader::kMaxBytes));
+    return QVFailure(QStringLiteral("The clipboard's %1 is larger than %2 bytes").arg(what).arg(cap));
 }
 
 } // namespace
@@ -161,8 +159,17 @@ QVResult<X11ClipboardReader::Property> X11ClipboardReader::Take(Session& session
                     QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length)};
 }
 
-QVResult<QByteArray> X11ClipboardReader::Convert(Session& session, xcb_atom_t target, const QString& what)
+QVResult<QByteArray> X11ClipboardReader::Convert(Session& session, xcb_atom_t target, const QString& what,
+                                                 qsizetype cap, bool* tooLarge)
 {
+    // Content above the cap is cut off as it arrives: no more of it is taken than the cap.
+    auto fail = [&](QVFailure failure)
+    {
+        if (tooLarge &&
+            failure.message.startsWith(QStringLiteral("The clipboard's %1 is larger than").arg(what)))
+            *tooLarge = true;
+        return QVResult<QByteArray>(std::move(failure));
+    };
     XcbConnection& c = *mConnection;
     session.notify.reset();
     xcb_convert_selection(c.Raw(), session.window, c.Atom(kSelection), target, c.Atom(kReceiveProperty),
@@ -173,14 +180,15 @@ QVResult<QByteArray> X11ClipboardReader::Convert(Session& session, xcb_atom_t ta
         return QVFailure(PasteboardTypeMissing(what));
 
     // The contents, or an INCR announcement whose deletion starts the pieces.
-    auto first = Take(session, kMaxBytes, what);
+    auto first = Take(session, cap, what);
     if (!first)
-        return QVFailure(first.error());
+        return fail(QVFailure(first.error()));
     if (first->type != c.Atom("INCR"))
         return std::move(first->bytes);
     // The announced size is a lower bound; one already above the cap needs no pieces.
-    if (first->bytes.size() >= 4 && *reinterpret_cast<const uint32_t*>(first->bytes.constData()) > kMaxBytes)
-        return TooLarge(what);
+    if (first->bytes.size() >= 4 &&
+        *reinterpret_cast<const uint32_t*>(first->bytes.constData()) > quint64(cap))
+        return fail(TooLarge(what, cap));
     QByteArray data;
     for (;;)
     {
@@ -191,9 +199,9 @@ QVResult<QByteArray> X11ClipboardReader::Convert(Session& session, xcb_atom_t ta
                                        "The clipboard's owner did not finish sending %1 within %2 seconds")
                                        .arg(what)
                                        .arg(kDeadlineMilliseconds / 1000.0));
-        auto piece = Take(session, kMaxBytes - data.size(), what);
+        auto piece = Take(session, cap - data.size(), what);
         if (!piece)
-            return QVFailure(piece.error());
+            return fail(QVFailure(piece.error()));
         // The empty piece ends the transfer.
         if (piece->bytes.isEmpty())
             return data;
@@ -293,6 +301,49 @@ QVResult<QByteArray> X11ClipboardReader::Read(const QString& mimeType)
     if (!result && mimeType == Utf8TextMimeType() && result.error() == PasteboardTypeMissing(mimeType))
         return Convert(session, mConnection->Atom("UTF8_STRING"), mimeType);
     return result;
+}
+
+QVResult<XPasteboard::TargetList> X11ClipboardReader::AllTargets()
+{
+    if (IsLost())
+        return NotAvailable();
+    Session session(*mConnection);
+    auto targets = Targets(session);
+    if (!targets)
+        return QVFailure(targets.error());
+    // Only the first offers are named; a longer list is known by its length alone.
+    std::vector<xcb_atom_t> offered;
+    std::unordered_set<xcb_atom_t> seen;
+    for (xcb_atom_t atom : *targets)
+    {
+        if (offered.size() >= size_t(kMaxAtomLookups))
+            break;
+        if (seen.insert(atom).second)
+            offered.push_back(atom);
+    }
+    std::vector<xcb_atom_t> unknown;
+    for (xcb_atom_t atom : offered)
+        if (!mAtomNames.contains(atom))
+            unknown.push_back(atom);
+    NameAtoms(unknown);
+    XPasteboard::TargetList list;
+    list.count = qsizetype(targets->size());
+    for (xcb_atom_t atom : offered)
+        if (const QString name = AtomName(atom); !name.isEmpty())
+            list.names.append(name);
+    return list;
+}
+
+QVResult<QByteArray> X11ClipboardReader::ReadTarget(const QString& target, qint64 maxBytes, bool& tooLarge)
+{
+    tooLarge = false;
+    if (IsLost())
+        return NotAvailable();
+    Session session(*mConnection);
+    const qsizetype cap = qsizetype(std::clamp<qint64>(maxBytes, 0, kMaxBytes));
+    auto data = Convert(session, mConnection->Atom(target.toUtf8().constData()), target, cap, &tooLarge);
+    // Above our own cap counts as too large too: the owner's content is dropped either way.
+    return data;
 }
 
 XPasteboard::FirstEntry X11ClipboardReader::ReadFirst(const QStringList& wanted)

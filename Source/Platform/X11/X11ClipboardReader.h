@@ -46,6 +46,10 @@ public:
     QVResult<QStringList> Types();
     QVResult<QByteArray> Read(const QString& mimeType);
     XPasteboard::FirstEntry ReadFirst(const QStringList& wanted);
+    // Every target as the owner names it; see XPasteboard::Targets.
+    QVResult<XPasteboard::TargetList> AllTargets();
+    // One target by its own name, cut off once more than `maxBytes` (at most kMaxBytes) arrive.
+    QVResult<QByteArray> ReadTarget(const QString& target, qint64 maxBytes, bool& tooLarge);
     bool IsLost();
 
 private:
@@ -57,7 +61,8 @@ private:
     };
 
     X11ClipboardReader() = default;
-    QVResult<QByteArray> Convert(Session& session, xcb_atom_t target, const QString& what);
+    QVResult<QByteArray> Convert(Session& session, xcb_atom_t target, const QString& what,
+                                 qsizetype cap = kMaxBytes, bool* tooLarge = nullptr);
     // Takes (and deletes) the property the owner answered in, when it holds at most `room` bytes.
     QVResult<Property> Take(Session& session, qsizetype room, const QString& what);
     bool WaitFor(Session& session, const std::function<bool()>& done);

@@ -489,6 +489,37 @@ QVResult<QByteArray> X11Pasteboard::Read(const QString& mimeType)
     return OnReader<QByteArray>([&](X11ClipboardReader& reader) { return reader.Read(mimeType); });
 }
 
+QVResult<XPasteboard::TargetList> X11Pasteboard::Targets()
+{
+    if (Lost())
+        return NotAvailable("Reading");
+    if (OwnedByUs())
+    {
+        // As other clients see them: the selection's own targets first.
+        TargetList list;
+        list.names = {QStringLiteral("TARGETS"), QStringLiteral("TIMESTAMP"), QStringLiteral("MULTIPLE")};
+        for (const PasteboardEntry& entry : mContents)
+            list.names.append(entry.mimeType);
+        list.count = list.names.size();
+        return list;
+    }
+    return OnReader<TargetList>([](X11ClipboardReader& reader) { return reader.AllTargets(); });
+}
+
+QVResult<QByteArray> X11Pasteboard::ReadAtMost(const QString& target, qint64 maxBytes, bool& tooLarge)
+{
+    tooLarge = false;
+    if (Lost())
+        return NotAvailable("Reading");
+    if (OwnedByUs())
+        return XPasteboard::ReadAtMost(target, maxBytes, tooLarge);
+    bool cut = false;
+    auto data = OnReader<QByteArray>([&](X11ClipboardReader& reader)
+                                     { return reader.ReadTarget(target, maxBytes, cut); });
+    tooLarge = cut;
+    return data;
+}
+
 void X11Pasteboard::ReadFirst(const QStringList& wanted, std::function<void(FirstEntry)> done)
 {
     if (Lost())

@@ -44,6 +44,8 @@ public:
     QVResult<QStringList> Types() override;
     QVResult<QByteArray> Read(const QString& mimeType) override;
     void ReadFirst(const QStringList& wanted, std::function<void(FirstEntry)> done) override;
+    QVResult<TargetList> Targets() override;
+    QVResult<QByteArray> ReadAtMost(const QString& target, qint64 maxBytes, bool& tooLarge) override;
 
     // Contents above this size are sent in pieces.
     static constexpr qsizetype kIncrementalThreshold = 256 * 1024;
