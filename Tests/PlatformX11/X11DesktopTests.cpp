@@ -207,8 +207,9 @@ TEST(X11Desktop, ActiveWindowAndOrderOfUse)
     const struct
     {
         int activate;
+        int before; // the one used just before it
         std::vector<qint64> expected;
-    } steps[] = {{0, pids({0, 2, 1})}, {1, pids({1, 0, 2})}, {2, pids({2, 1, 0})}, {0, pids({0, 2, 1})}};
+    } steps[] = {{0, 2, pids({0, 2, 1})}, {1, 0, pids({1, 0, 2})}, {2, 1, pids({2, 1, 0})}, {0, 2, pids({0, 2, 1})}};
     // The last one mapped is active first; then the order is made only of activations. The
     // manager ignores a request to activate a window it has not taken on yet, so every window
     // must be listed first.
@@ -238,14 +239,18 @@ TEST(X11Desktop, ActiveWindowAndOrderOfUse)
     {
         SCOPED_TRACE(step.activate);
         client.Activate(windows[step.activate]);
-        // A busy window manager can drop a request that races with its own start-up focus
-        // handling; asking again is harmless.
+        // A busy window manager can drop a request that races with its own focus handling, and
+        // on its way to the window asked for it can pass the focus through another one, which
+        // then counts as used; asking again for the last two in turn restores the order.
         int checks = 0;
         EXPECT_TRUE(RunMainLoopUntil([&] {
             if (runningOrder() == step.expected)
                 return true;
             if (++checks % 50 == 0)
+            {
+                client.Activate(windows[step.before]);
                 client.Activate(windows[step.activate]);
+            }
             return false;
         })) << ::testing::PrintToString(runningOrder()) << " expected " << ::testing::PrintToString(step.expected);
         // The manager raises the window after it has made it active.
