@@ -35,6 +35,10 @@ PrivatePulseServer::PrivatePulseServer(const QStringList& nullSinks)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), mFolder + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("PULSE_STATE_PATH"), mFolder + QStringLiteral("/state"));
     environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), mFolder + QStringLiteral("/runtime"));
+    // A server on the session bus takes a well-known name there and quits when another test's
+    // server holds it; ours needs no bus, so it is given one that is not there.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + mFolder + QStringLiteral("/no-session-bus"));
     mProcess.setProcessEnvironment(environment);
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mProcess.start(program, arguments);
