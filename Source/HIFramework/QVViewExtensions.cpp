@@ -15,6 +15,8 @@
 #include "HIFramework/QVAppearancePalette.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVSelector.h"
+#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVTextView.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "XCAF/XErrorHandler.h"
@@ -272,7 +274,13 @@ void insertTextFromMenu(QWidget* view, const QString& text, bool replacing, bool
     const bool wasFirstResponder = isOrOwnsFirstResponder(view);
     if (!wasFirstResponder)
         qvr_makeFirstResponder(view);
-    if (auto* line = qobject_cast<QLineEdit*>(view))
+    // Our fields edit in the Qt widget inside them.
+    QWidget* textObject = view;
+    if (auto* field = qobject_cast<QVTextField*>(view))
+        textObject = field->lineEdit();
+    else if (auto* textView = qobject_cast<QVTextView*>(view))
+        textObject = textView->textEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(textObject))
     {
         if (replacing)
             line->selectAll();
@@ -280,7 +288,7 @@ void insertTextFromMenu(QWidget* view, const QString& text, bool replacing, bool
             line->setCursorPosition(int(line->text().size()));
         line->insert(text);
     }
-    else if (auto* edit = qobject_cast<QTextEdit*>(view))
+    else if (auto* edit = qobject_cast<QTextEdit*>(textObject))
     {
         if (replacing)
             edit->selectAll();
@@ -288,7 +296,7 @@ void insertTextFromMenu(QWidget* view, const QString& text, bool replacing, bool
             edit->moveCursor(QTextCursor::End);
         edit->insertPlainText(text);
     }
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(view))
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(textObject))
     {
         if (replacing)
             plain->selectAll();

@@ -55,8 +55,8 @@ void qvr_setFrameX(QVView* view, int x, int width);
 void qvr_setAutoresizeLeft(QVView* view);
 void qvr_setAutoresizeRight(QVView* view);
 
-// Text: the view is a text object (line edit, text edit) itself; anything else is refused with
-// a debug assertion and nothing is inserted.
+// Text: the view is a text field or text view of ours, or a Qt line or text edit; anything else
+// is refused with a debug assertion and nothing is inserted.
 void insertTextFromMenu(QWidget* view, const QString& text, bool replacing, bool sendTextChanged);
 
 // Images of the view's bounds with all subviews.
