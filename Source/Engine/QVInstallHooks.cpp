@@ -23,6 +23,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
+#include "HIFramework/QVLayoutLoader.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TLoginTriggerManager.h"
@@ -136,6 +137,8 @@ void InstallQuavrelHooks()
     // Listed executions that start while the debugger is open start paused when it asks so.
     HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
     InstallInputHooks();
+    // Layout files name the toolkit's views and controls.
+    QVLayoutLoader::InstallToolkitClasses();
     DesktopTokens::Install();
     CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
