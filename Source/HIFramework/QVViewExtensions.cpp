@@ -191,13 +191,6 @@ void qvr_resizeHorizontallyForFrameFromRight(QVView* container, const QRectF& fr
     }
 }
 
-void SetScaleToSize(QVView* view, const QSizeF& size)
-{
-    // Views here are drawn one point per unit (scale 1), so the reset is the identity and the
-    // scaled size is the bounds a view of that many units shows.
-    view->setProperty("qvrScaleToSize", QVariant::fromValue(size));
-}
-
 void SetFrameFromTopLeftPoint(QVView* view, const QPointF& point)
 {
     const QVView* superview = view->superview();

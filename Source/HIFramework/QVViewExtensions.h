@@ -42,7 +42,6 @@ bool isHiddenOrHasHiddenAncestorOrIsNotInWindow(const QWidget* view);
 // Geometry. `frame` is the control's old frame, `add` its change in width, `ignore` the control.
 void qvr_resizeHorizontallyForFrame(QVView* container, const QRectF& frame, double add, const QVView* ignore);
 void qvr_resizeHorizontallyForFrameFromRight(QVView* container, const QRectF& frame, double add, const QVView* ignore);
-void SetScaleToSize(QVView* view, const QSizeF& size);
 // `point` counts from the superview's top-left corner, y downwards.
 void SetFrameFromTopLeftPoint(QVView* view, const QPointF& point);
 void flipAutoresizingMask(QVView* view);

@@ -6,9 +6,13 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "HIFramework/QVScrollView.h"
+#include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
+#include "LogTestSupport.h"
+#include "TestSupport.h"
 #include "UITestSupport.h"
 #include "Utility/Images/QVImageExtensions.h"
 
@@ -52,6 +56,22 @@ public:
     using QLineEdit::QLineEdit;
     int changes = 0;
     Q_INVOKABLE void doTextChangedAction() { ++changes; }
+};
+
+class FlippedDocument : public QVView
+{
+public:
+    using QVView::QVView;
+    bool isFlipped() const override { return true; }
+};
+
+class EarlyParent : public QVView
+{
+    Q_OBJECT
+public:
+    using QVView::QVView;
+    int early = 0;
+    Q_INVOKABLE void earlyAwakeFromNib() { ++early; }
 };
 
 class CaptureProbe : public QVView
@@ -253,6 +273,104 @@ TEST(ViewExtensions, CapturesCoverTheBoundsWithSubviewsAndMarkTheVectorCapture)
     EXPECT_EQ(bitmap.PointSize(), QSizeF(60, 40));
     EXPECT_EQ(QColor::fromRgba(bitmap.PixelAt(20, 25)), QColor(200, 30, 40));
     EXPECT_NE(QColor::fromRgba(bitmap.PixelAt(20, 15)), QColor(200, 30, 40));
+}
+
+TEST(ViewExtensions, ResponderAndVisibilityTestsFollowTheTreeAndTheWindow)
+{
+    QVWindow window(QRectF(100, 100, 300, 200));
+    auto* box = new QVView(QRectF(10, 10, 200, 100));
+    window.contentView()->addSubview(box);
+    auto* field = new QVTextField(QRectF(10, 10, 150, 24));
+    box->addSubview(field);
+    auto* outside = new QVView(QRectF(220, 10, 50, 50));
+    window.contentView()->addSubview(outside);
+
+    EXPECT_TRUE(qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(field)) << "the window is not shown";
+    ASSERT_TRUE(TestSupport::ActivateForTest(&window));
+    EXPECT_FALSE(qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(field));
+    EXPECT_FALSE(qvr::tzn_visibleRectIsEmpty(field));
+
+    qvr::qvr_makeFirstResponder(field);
+    // The field's own line edit has the focus: the field and its container own it.
+    EXPECT_TRUE(qvr::isOrOwnsFirstResponder(field));
+    EXPECT_TRUE(qvr::isOrOwnsFirstResponder(box));
+    EXPECT_FALSE(qvr::isOrOwnsFirstResponder(outside));
+    EXPECT_FALSE(qvr::isOrOwnsResponder(box, nullptr));
+    EXPECT_FALSE(qvr::isOrOwnsResponder(box, &window));
+
+    box->hide();
+    EXPECT_TRUE(qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(field));
+    EXPECT_TRUE(qvr::tzn_visibleRectIsEmpty(field));
+    QVView loose(QRectF(0, 0, 10, 10));
+    EXPECT_TRUE(qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(&loose));
+}
+
+TEST(ViewExtensions, AFlippedParentConvertsItsSubviewsBeforeItsChildrenDo)
+{
+    EarlyParent parent(QRectF(0, 0, 100, 100));
+    auto* child = new QVView(QRectF(0, 0, 10, 10));
+    parent.addSubview(child);
+    qvr::parentEarlyAwakeFromNib(child);
+    EXPECT_EQ(parent.early, 1);
+    QVView plain(QRectF(0, 0, 100, 100));
+    auto* other = new QVView(QRectF(0, 0, 10, 10));
+    plain.addSubview(other);
+    qvr::parentEarlyAwakeFromNib(other); // a superview without it is left alone
+    qvr::parentEarlyAwakeFromNib(&plain);
+}
+
+TEST(ViewExtensions, ScrollingReachesTheTopTheBottomAndMovesByPages)
+{
+    QVWindow window(QRectF(100, 100, 200, 150));
+    auto* scrollView = new QVScrollView(QRectF(0, 0, 200, 150));
+    window.contentView()->addSubview(scrollView);
+    scrollView->setHasVerticalScroller(true);
+    auto* document = new FlippedDocument(QRectF(0, 0, 180, 1000));
+    scrollView->setDocumentView(document);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&window));
+    const double visibleHeight = document->visibleRect().height();
+    ASSERT_GT(visibleHeight, 0);
+
+    qvr::qvr_scrollToBottom(document);
+    EXPECT_EQ(document->visibleRect().y(), 1000 - visibleHeight);
+    qvr::qvr_scrollPageUp(document);
+    const double afterPageUp = document->visibleRect().y();
+    EXPECT_LT(afterPageUp, 1000 - visibleHeight);
+    EXPECT_GT(afterPageUp, 1000 - 2 * visibleHeight - 1);
+    qvr::qvr_scrollToTop(document);
+    EXPECT_EQ(document->visibleRect().y(), 0);
+    qvr::qvr_scrollPageDown(document);
+    EXPECT_EQ(document->visibleRect().y(), 1000 - afterPageUp - visibleHeight);
+}
+
+TEST(ViewExtensions, AppearanceSettersAnswerThePreviousOwnPalette)
+{
+    QVView view(QRectF(0, 0, 10, 10));
+    EXPECT_FALSE(qvr::qvr_safeSetDarkAppearance(&view).has_value());
+    const QColor dark = view.palette().color(QPalette::Window);
+    const auto previous = qvr::qvr_safeSetLightAppearance(&view);
+    ASSERT_TRUE(previous.has_value());
+    EXPECT_EQ(previous->color(QPalette::Window), dark);
+    EXPECT_NE(view.palette().color(QPalette::Window), dark);
+    EXPECT_TRUE(qvr::qvr_safeClearCustomAppearance(&view).has_value());
+    EXPECT_FALSE(view.testAttribute(Qt::WA_SetPalette));
+    qvr::qvr_safeRestoreAppearance(&view, previous);
+    EXPECT_EQ(view.palette().color(QPalette::Window), dark);
+}
+
+TEST(ViewExtensions, DumpLogsEverySubviewIndentedAndNumbered)
+{
+    ScopedLogPreferences logging({});
+    QVView root(QRectF(0, 0, 100, 100));
+    auto* first = new QVView(QRectF(0, 0, 10, 10));
+    root.addSubview(first);
+    first->addSubview(new QVView(QRectF(1, 1, 2, 2)));
+    root.addSubview(new QVView(QRectF(20, 0, 10, 10)));
+    qvr::dump(&root);
+    QStringList lines;
+    for (const QString& line : TestSupport::LogLines())
+        lines << line.left(line.indexOf(QLatin1String("<QVView")) + 7);
+    EXPECT_EQ(lines, (QStringList{"<QVView", "  0: <QVView", "    0: <QVView", "  1: <QVView"}));
 }
 
 #include "ViewExtensionsTests.moc"

@@ -6,11 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
 #include "Defines/QVPreferences.h"
+#include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "HIFramework/QVWindowExtensions.h"
@@ -328,6 +330,40 @@ TEST_F(WindowExtensions, ABackgroundFloatingPanelShowsAsAKeyToolWindow)
     EXPECT_FALSE(qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(window));
     window->hide();
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return qvr::qvr_windowIsOccluded(window); }, 5));
+}
+
+TEST_F(WindowExtensions, AWindowUnderTheMouseIsCentredOnItAndKeptOnTheScreen)
+{
+    Screens({DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
+    QVWindow window(QRectF(0, 0, 301, 200));
+    // Top-down (500, 300) is bottom-up (500, 780); half of 301 rounds away from zero.
+    mDesktop->SetMouseLocation(QPointF(500, 300));
+    qvr::MoveWindowUnderMouse(&window);
+    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(350, 680, 301, 200)));
+    mDesktop->SetMouseLocation(QPointF(1900, 10));
+    qvr::MoveWindowUnderMouse(&window);
+    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(1619, 880, 301, 200)));
+}
+
+TEST_F(WindowExtensions, ChildWindowsAndTheKeyResponderFollowTheirParent)
+{
+    QVWindow parent(QRectF(100, 100, 400, 300));
+    auto* field = new QLineEdit(parent.contentView());
+    ASSERT_TRUE(TestSupport::ActivateForTest(&parent));
+    auto* child = new QVWindow(QRectF(150, 150, 100, 80));
+    qvr::qvr_safeAddChildWindow(&parent, child, 1);
+    EXPECT_EQ(child->parentWidget(), &parent);
+    EXPECT_TRUE(child->isWindow());
+    EXPECT_EQ(Describe(child->frame()), Describe(QRectF(150, 150, 100, 80)));
+    qvr::qvr_safeRemoveChildWindow(&parent, child);
+    EXPECT_EQ(child->parentWidget(), nullptr);
+    std::unique_ptr<QVWindow> owned(child);
+    qvr::qvr_safeAddChildWindow(&parent, nullptr, 1); // asserted, nothing else
+
+    EXPECT_TRUE(qvr::makeFirstResponderAndKey(&parent, field));
+    EXPECT_EQ(qvr::realFirstResponder(&parent), field);
+    EXPECT_TRUE(qvr::qvr_isKeyWindow(&parent));
+    EXPECT_EQ(qvr::ContentRect(&parent), parent.frame());
 }
 
 #include "WindowExtensionsTests.moc"
