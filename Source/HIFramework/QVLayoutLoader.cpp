@@ -395,7 +395,8 @@ QVResult<QVLayoutLoader::Built> QVLayoutLoader::Instantiate(const Layout& layout
     for (QObject* object : builder.built.topLevelObjects)
     {
         auto* window = qobject_cast<QVWindow*>(object);
-        if (controller && window && !controller->window())
+        // The controller owns its window, whether the "window" outlet connected it or not.
+        if (controller && window && (!controller->window() || controller->window() == window))
         {
             controller->setWindow(window);
             continue;

@@ -198,6 +198,13 @@ TEST_F(LayoutLoader, TheSampleLayoutShowsAWindowWhoseScreenshotMatchesItsFrames)
     // The close button's action travels the responder chain to the window.
     window->findChild<QVButton*>("closeButton")->button()->click();
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !window->isVisible(); }, 5));
+
+    // The window belongs to its controller alone: handed over, it outlives it.
+    QPointer<QVWindow> handedOver(window);
+    controller->setWindow(nullptr);
+    owned.reset();
+    ASSERT_FALSE(handedOver.isNull());
+    delete handedOver.data();
 }
 
 TEST_F(LayoutLoader, ALayoutThatCannotBeLoadedIsLoggedAndLookedForAgain)
