@@ -8,6 +8,7 @@
 #include <QPicture>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -423,6 +424,15 @@ void qvr_scrollToTop(QVView* view)
 void qvr_scrollToBottom(QVView* view)
 {
     ScrollVisibleRectTo(view, true);
+}
+
+QVScrollView* immediateEnclosingScrollView(const QWidget* clipView)
+{
+    // The clip view is the scroll area's viewport, and the scroll area fills the scroll view.
+    const auto* area = clipView ? qobject_cast<const QScrollArea*>(clipView->parentWidget()) : nullptr;
+    auto* scroll = area && area->viewport() == clipView ? qobject_cast<QVScrollView*>(area->parentWidget()) : nullptr;
+    QVAssertText(scroll, "immediateEnclosingScrollView: the clip view is not in a scroll view");
+    return scroll;
 }
 
 QString longDescription(const QObject* view)

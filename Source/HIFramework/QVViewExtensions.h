@@ -82,6 +82,10 @@ void qvr_scrollPageDown(QVView* view);
 void qvr_scrollToTop(QVView* view);
 void qvr_scrollToBottom(QVView* view);
 
+// The scroll view whose clip view (the part that shows the document) `clipView` is; a debug
+// assertion and null for any other widget.
+QVScrollView* immediateEnclosingScrollView(const QWidget* clipView);
+
 // Diagnostics.
 QString longDescription(const QObject* view);
 void dumpWithText(const QWidget* view, const QString& text, const QString& indent);

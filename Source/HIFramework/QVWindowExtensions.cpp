@@ -62,7 +62,8 @@ void SheetFallback(const qvr::SheetHandler& handler, const char* text)
 
 void Attach(QVWindow* window, QDialog* sheet)
 {
-    sheet->setParent(window, sheet->windowFlags() | Qt::Sheet);
+    // A dialog of the window, modal to it alone: what a sheet is on this desktop.
+    sheet->setParent(window, (sheet->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setProperty(kAttachedSheetProperty, true);
     QObject::connect(sheet, &QDialog::finished, sheet, [sheet] { sheet->setProperty(kAttachedSheetProperty, false); });

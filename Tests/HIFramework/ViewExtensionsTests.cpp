@@ -341,6 +341,10 @@ TEST(ViewExtensions, ScrollingReachesTheTopTheBottomAndMovesByPages)
     EXPECT_EQ(document->visibleRect().y(), 0);
     qvr::qvr_scrollPageDown(document);
     EXPECT_EQ(document->visibleRect().y(), 1000 - afterPageUp - visibleHeight);
+
+    EXPECT_EQ(qvr::immediateEnclosingScrollView(document->parentWidget()), scrollView);
+    EXPECT_EQ(qvr::immediateEnclosingScrollView(document), nullptr);
+    EXPECT_EQ(qvr::immediateEnclosingScrollView(window.contentView()), nullptr);
 }
 
 TEST(ViewExtensions, AppearanceSettersAnswerThePreviousOwnPalette)
