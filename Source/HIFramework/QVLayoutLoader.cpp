@@ -1,5 +1,6 @@
 #include "HIFramework/QVLayoutLoader.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -146,26 +147,29 @@ struct Builder
     // follows what it depends on (a pop-up's selection after its items); JSON keeps no order.
     bool SetProperties(QObject* object, const std::vector<std::pair<QString, QVariant>>& properties)
     {
-        QHash<QString, QVariant> pending;
-        for (const auto& [key, value] : properties)
-            pending.insert(key, value);
-        if (qobject_cast<QVWindow*>(object) && pending.contains(QStringLiteral("title")))
-            SetProperty(object, QStringLiteral("title"), pending.take(QStringLiteral("title")));
         const QMetaObject* meta = object->metaObject();
-        for (int i = 0; i < meta->propertyCount() && !pending.isEmpty(); ++i)
+        std::vector<std::pair<int, const std::pair<QString, QVariant>*>> ordered;
+        ordered.reserve(properties.size());
+        for (const auto& property : properties)
         {
-            const QString key = QString::fromLatin1(meta->property(i).name());
-            const auto it = pending.find(key);
-            if (it == pending.end())
-                continue;
-            if (!SetProperty(object, key, *it))
-                break;
-            pending.erase(it);
+            // A window's title is not a property of its class; it goes first.
+            const bool windowTitle = property.first == QLatin1String("title") && qobject_cast<QVWindow*>(object);
+            const int index = windowTitle ? -1 : meta->indexOfProperty(property.first.toUtf8().constData());
+            if (index < 0 && !windowTitle)
+            {
+                problem = Where(layout.name, object->objectName(), QStringLiteral("cannot set %1").arg(property.first));
+                return false;
+            }
+            ordered.emplace_back(index, &property);
         }
-        if (pending.isEmpty())
-            return true;
-        problem = Where(layout.name, object->objectName(), QStringLiteral("cannot set %1").arg(pending.begin().key()));
-        return false;
+        std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [index, property] : ordered)
+            if (!SetProperty(object, property->first, property->second))
+            {
+                problem = Where(layout.name, object->objectName(), QStringLiteral("cannot set %1").arg(property->first));
+                return false;
+            }
+        return true;
     }
 
     QObject* Build(const LayoutObject& description, QObject* parent)
@@ -265,9 +269,15 @@ struct Builder
     }
 };
 
-void Wake(QObject* object)
+// Whether each class answers awakeFromNib, asked once per class and load: a widget class has
+// hundreds of methods to look through.
+void Wake(QObject* object, QHash<const QMetaObject*, bool>& answers)
 {
-    if (QVSelector::RespondsTo(object, "awakeFromNib"))
+    const QMetaObject* meta = object->metaObject();
+    auto it = answers.find(meta);
+    if (it == answers.end())
+        it = answers.insert(meta, QVSelector::RespondsTo(object, "awakeFromNib"));
+    if (*it)
         QMetaObject::invokeMethod(object, "awakeFromNib", Qt::DirectConnection);
 }
 
@@ -409,10 +419,11 @@ QVResult<QVLayoutLoader::Built> QVLayoutLoader::Instantiate(const Layout& layout
                 delete kept.data();
         });
     }
+    QHash<const QMetaObject*, bool> answers;
     for (const auto& [description, object] : builder.order)
-        Wake(object);
+        Wake(object, answers);
     if (guardOwner)
-        Wake(owner);
+        Wake(owner, answers);
     return std::move(builder.built);
 }
 
