@@ -1,12 +1,18 @@
 // Building a window of 200 views from its layout: cold (the JSON read and checked, then built)
-// and from the cache by name (built from the layout read before), as windows open in the engine.
+// and from the cache by name (built from the layout read before), as windows open in the engine;
+// beside it the peer, the same views made and set up in code.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "BenchSupport.h"
 #include "HIFramework/QVApplication.h"
+#include "HIFramework/QVButton.h"
+#include "HIFramework/QVColorWell.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVWindow.h"
 
 namespace
 {
@@ -93,6 +99,57 @@ void BuildFromCache(benchmark::State& state)
     state.counters["views"] = 200;
 }
 BENCHMARK(BuildFromCache)->Unit(benchmark::kMillisecond);
+
+// The peer: the same window built by hand, without a layout.
+void BuildInCode(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto window = std::make_unique<QVWindow>(QRectF(100, 100, 640, 600));
+        window->setWindowTitle(QStringLiteral("Two hundred views"));
+        for (int row = 0; row < 20; ++row)
+        {
+            auto* rowView = new QVView(QRectF(0, row * 30, 640, 30));
+            rowView->setObjectName(QStringLiteral("row%1").arg(row));
+            rowView->setAutoresizingMask(10);
+            window->contentView()->addSubview(rowView);
+            for (int column = 0; column < 9; ++column)
+            {
+                const int kind = (row + column) % 5;
+                const QRectF frame(4 + column * 70, 4, 64, 22);
+                QVView* cell = nullptr;
+                if (kind == 0)
+                    cell = new QVTextField(frame);
+                else if (kind == 1 || kind == 2)
+                {
+                    auto* button = new QVButton(frame);
+                    if (kind == 2)
+                        button->setButtonType(QVButton::Switch);
+                    button->setTitle(QStringLiteral("Button %1").arg(column));
+                    cell = button;
+                }
+                else if (kind == 3)
+                {
+                    auto* popUp = new QVPopUpButton(frame);
+                    popUp->setItemTitles({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+                    cell = popUp;
+                }
+                else
+                {
+                    auto* well = new QVColorWell(frame);
+                    well->setColorName(QStringLiteral("Text Error"));
+                    cell = well;
+                }
+                cell->setObjectName(QStringLiteral("cell%1_%2").arg(row).arg(column));
+                cell->setAutoresizingMask(4);
+                rowView->addSubview(cell);
+            }
+        }
+        benchmark::DoNotOptimize(window.get());
+    }
+    state.counters["views"] = 200;
+}
+BENCHMARK(BuildInCode)->Unit(benchmark::kMillisecond);
 
 // The reading alone, which the cache saves.
 void ReadOnly(benchmark::State& state)
