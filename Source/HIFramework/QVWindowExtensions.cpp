@@ -286,8 +286,13 @@ bool qvr_isKeyWindow(const QVWindow* window)
 
 QObject* realFirstResponder(const QVWindow* window)
 {
-    // No field editor stands between a window and the text field being edited here.
-    return window->firstResponder();
+    // The Qt editor inside one of our fields (its focus proxy) stands for the field, as a field
+    // editor stands for the text field it edits.
+    QObject* responder = window->firstResponder();
+    if (auto* widget = qobject_cast<QWidget*>(responder))
+        if (QWidget* parent = widget->parentWidget(); parent && parent != window && parent->focusProxy() == widget)
+            return parent;
+    return responder;
 }
 
 QDialog* attachedSheet(const QVWindow* window)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "Defines/QVPreferences.h"
+#include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
@@ -362,6 +363,12 @@ TEST_F(WindowExtensions, ChildWindowsAndTheKeyResponderFollowTheirParent)
 
     EXPECT_TRUE(qvr::makeFirstResponderAndKey(&parent, field));
     EXPECT_EQ(qvr::realFirstResponder(&parent), field);
+    // Our text field edits in its own line edit, which stands for the field.
+    auto* textField = new QVTextField(QRectF(10, 100, 200, 24));
+    parent.contentView()->addSubview(textField);
+    EXPECT_TRUE(qvr::makeFirstResponderAndKey(&parent, textField));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return textField->lineEdit()->hasFocus(); }, 5));
+    EXPECT_EQ(qvr::realFirstResponder(&parent), textField);
     EXPECT_TRUE(qvr::qvr_isKeyWindow(&parent));
     EXPECT_EQ(qvr::ContentRect(&parent), parent.frame());
 }
