@@ -199,6 +199,15 @@ TEST(ViewExtensions, MenuTextAppendsToAnUnfocusedFieldAndReplacesTheFocusedSelec
     qvr::insertTextFromMenu(focused, QStringLiteral("only"), true, true);
     EXPECT_EQ(focused->text(), QStringLiteral("only"));
     EXPECT_EQ(focused->changes, 1);
+
+    // Our own field edits in the line edit inside it.
+    auto* ours = new QVTextField(QRectF(10, 90, 200, 24));
+    window.contentView()->addSubview(ours);
+    ours->setStringValue(QStringLiteral("Dear "));
+    ours->lineEdit()->setCursorPosition(0);
+    qvr::insertTextFromMenu(ours, QStringLiteral("Sir"), false, true);
+    EXPECT_EQ(ours->stringValue(), QStringLiteral("Dear Sir"));
+    EXPECT_TRUE(qvr::isOrOwnsFirstResponder(ours));
 }
 
 TEST(ViewExtensions, TheVisibleWalkSkipsHiddenChildrenButNotHiddenGrandchildren)
