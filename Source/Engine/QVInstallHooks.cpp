@@ -101,6 +101,8 @@ void InstallQuavrelHooks()
     XErrorHandler::AddNeverFoldedPrefix(runLine.left(std::max<qsizetype>(0, runLine.indexOf(QLatin1String("%@")))));
     XErrorHandler::AddNeverFoldedPrefix(QStringLiteral("The macro file "));
     XNotificationCenter::InstallHooks();
+    // Layout files name the toolkit's views and controls.
+    QVLayoutLoader::InstallToolkitClasses();
     QVPreferences::SetSecurityUpdatedHook([] {
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineSecurityUpdated"), std::nullopt, true);
     });
@@ -137,8 +139,6 @@ void InstallQuavrelHooks()
     // Listed executions that start while the debugger is open start paused when it asks so.
     HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
     InstallInputHooks();
-    // Layout files name the toolkit's views and controls.
-    QVLayoutLoader::InstallToolkitClasses();
     DesktopTokens::Install();
     CalculationWorldValues::Install();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
