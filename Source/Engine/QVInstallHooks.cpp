@@ -25,6 +25,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
+#include "HIFramework/QVLayoutLoader.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TLoginTriggerManager.h"
@@ -102,6 +103,8 @@ void InstallQuavrelHooks()
     XErrorHandler::AddNeverFoldedPrefix(runLine.left(std::max<qsizetype>(0, runLine.indexOf(QLatin1String("%@")))));
     XErrorHandler::AddNeverFoldedPrefix(QStringLiteral("The macro file "));
     XNotificationCenter::InstallHooks();
+    // Layout files name the toolkit's views and controls.
+    QVLayoutLoader::InstallToolkitClasses();
     QVPreferences::SetSecurityUpdatedHook([] {
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineSecurityUpdated"), std::nullopt, true);
     });

@@ -50,6 +50,16 @@ void QVScrollView::scrollToPoint(const QPointF& point)
     mArea->verticalScrollBar()->setValue(int(std::lround(top.y())));
 }
 
+void QVScrollView::pageUp(QObject*)
+{
+    mArea->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+}
+
+void QVScrollView::pageDown(QObject*)
+{
+    mArea->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+}
+
 void QVScrollView::setHasVerticalScroller(bool has)
 {
     mVertical = has;

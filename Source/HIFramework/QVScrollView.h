@@ -24,6 +24,9 @@ public:
     // Scrolls so that `point` of the document (its coordinates) is at the top-left corner of the
     // shown part.
     void scrollToPoint(const QPointF& point);
+    // Scrolls by one page, as the scrollers' page areas do.
+    Q_INVOKABLE void pageUp(QObject* sender);
+    Q_INVOKABLE void pageDown(QObject* sender);
 
     bool hasVerticalScroller() const { return mVertical; }
     void setHasVerticalScroller(bool has);

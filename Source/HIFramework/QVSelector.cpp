@@ -19,11 +19,15 @@ int Arity(const QByteArray& selector)
 
 QMetaMethod Find(const QObject* object, const QByteArray& selector)
 {
-    if (!object || selector.isEmpty())
+    return object ? FindInClass(object->metaObject(), selector) : QMetaMethod();
+}
+
+QMetaMethod FindInClass(const QMetaObject* meta, const QByteArray& selector)
+{
+    if (!meta || selector.isEmpty())
         return {};
     const QByteArray name = MethodName(selector);
     const int arity = Arity(selector);
-    const QMetaObject* meta = object->metaObject();
     // Most derived first, so a subclass's declaration wins over its base class's.
     for (int i = meta->methodCount() - 1; i >= 0; --i)
     {

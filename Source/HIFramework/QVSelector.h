@@ -18,6 +18,8 @@ int Arity(const QByteArray& selector);
 // The public invokable method `selector` names with its arity, taking QObject* arguments for
 // actions; invalid when the object has none.
 QMetaMethod Find(const QObject* object, const QByteArray& selector);
+// The same, by class: whether instances of `meta` answer `selector`.
+QMetaMethod FindInClass(const QMetaObject* meta, const QByteArray& selector);
 bool RespondsTo(const QObject* object, const QByteArray& selector);
 // Calls the action `selector` (one argument) with `sender`; false when the object does not
 // respond to it.

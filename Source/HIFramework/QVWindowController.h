@@ -12,6 +12,8 @@ class QVWindow;
 class QVWindowController : public QObject, public QVResponder
 {
     Q_OBJECT
+    // The outlet a layout connects to the window it builds.
+    Q_PROPERTY(QVWindow* window READ window WRITE setWindow)
 public:
     explicit QVWindowController(QVWindow* window = nullptr, QObject* parent = nullptr);
     ~QVWindowController() override;

@@ -1,0 +1,47 @@
+// A button: a push button that sends its action when the user clicks it, or a switch or radio
+// button whose state (0 off, 1 on) is its value. The inner Qt button fills the view.
+#pragma once
+
+#include "HIFramework/QVControl.h"
+
+class QAbstractButton;
+
+class QVButton : public QVControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(int buttonType READ buttonType WRITE setButtonType)
+    Q_PROPERTY(int state READ state WRITE setState)
+public:
+    enum ButtonType : int
+    {
+        MomentaryPushIn = 0,
+        Switch = 3,
+        Radio = 4,
+    };
+
+    explicit QVButton(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+
+    QString title() const;
+    void setTitle(const QString& title);
+    int buttonType() const { return mType; }
+    void setButtonType(int type);
+    int state() const;
+    void setState(int state);
+
+    QVariant objectValue() const override;
+    void setObjectValue(const QVariant& value) override;
+
+    QAbstractButton* button() const { return mButton; }
+    // Clicks as the user would: the action follows.
+    Q_INVOKABLE void performClick(QObject* sender);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void MakeButton();
+
+    QAbstractButton* mButton = nullptr;
+    int mType = MomentaryPushIn;
+};

@@ -1,0 +1,40 @@
+#include "HIFramework/QVImageView.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+QVImageView::QVImageView(const QRectF& frame, QWidget* parent) : QVControl(frame, parent)
+{
+}
+
+void QVImageView::setImage(const std::optional<QVImage>& image)
+{
+    mImage = image;
+    update();
+}
+
+QRectF QVImageView::ImageRect() const
+{
+    if (!mImage)
+        return QRectF();
+    const QSizeF size = mImage->PointSize();
+    if (size.isEmpty())
+        return QRectF();
+    const double scale = std::min({1.0, width() / size.width(), height() / size.height()});
+    const QSizeF shown = size * scale;
+    return QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+}
+
+void QVImageView::paintEvent(QPaintEvent*)
+{
+    if (!mImage)
+        return;
+    const QRectF target = ImageRect();
+    QPainter painter(this);
+    // Images draw in unflipped coordinates.
+    painter.translate(0, height());
+    painter.scale(1, -1);
+    mImage->Draw(painter, QRectF(target.x(), height() - target.bottom(), target.width(), target.height()),
+                 QPainter::CompositionMode_SourceOver);
+}

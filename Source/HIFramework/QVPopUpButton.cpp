@@ -1,0 +1,88 @@
+#include "HIFramework/QVPopUpButton.h"
+
+#include <QPushButton>
+
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+
+QVPopUpButton::QVPopUpButton(const QRectF& frame, QWidget* parent)
+    : QVControl(frame, parent), mButton(new QPushButton(this)), mMenu(new QVMenu(QString(), this))
+{
+    mButton->setGeometry(rect());
+    // The items are chosen in the menu, never enabled by the responder chain.
+    mMenu->setAutoenablesItems(false);
+    connect(mButton, &QPushButton::clicked, this, [this] { performClick(nullptr); });
+    // triggered comes from the user's choice only.
+    connect(mMenu, &QMenu::triggered, this, [this](QAction* action) {
+        const int index = int(mMenu->actions().indexOf(action));
+        if (index < 0)
+            return;
+        mSelected = index;
+        ShowSelection();
+        UserChangedValue();
+    });
+}
+
+QStringList QVPopUpButton::itemTitles() const
+{
+    QStringList titles;
+    for (QAction* action : mMenu->actions())
+        titles << action->text();
+    return titles;
+}
+
+void QVPopUpButton::setItemTitles(const QStringList& titles)
+{
+    mMenu->clear();
+    for (const QString& title : titles)
+        addItemWithTitle(title);
+    selectItemAtIndex(titles.isEmpty() ? -1 : 0);
+}
+
+void QVPopUpButton::addItemWithTitle(const QString& title)
+{
+    mMenu->addItemWithTitle(title, QByteArray());
+    if (mSelected < 0)
+        selectItemAtIndex(0);
+}
+
+QVMenuItem* QVPopUpButton::selectedItem() const
+{
+    const QList<QVMenuItem*> items = mMenu->items();
+    return mSelected >= 0 && mSelected < items.size() ? items.at(mSelected) : nullptr;
+}
+
+QString QVPopUpButton::titleOfSelectedItem() const
+{
+    const QList<QAction*> actions = mMenu->actions();
+    return mSelected >= 0 && mSelected < actions.size() ? actions.at(mSelected)->text() : QString();
+}
+
+void QVPopUpButton::selectItemAtIndex(int index)
+{
+    mSelected = index >= 0 && index < mMenu->actions().size() ? index : -1;
+    ShowSelection();
+    NoteValueSetByProgram();
+}
+
+void QVPopUpButton::selectItemWithTitle(const QString& title)
+{
+    selectItemAtIndex(int(itemTitles().indexOf(title)));
+}
+
+void QVPopUpButton::performClick(QObject*)
+{
+    QAction* selected = mSelected >= 0 ? mMenu->actions().value(mSelected) : nullptr;
+    mMenu->popup(mButton->mapToGlobal(QPoint(0, 0)), selected);
+}
+
+void QVPopUpButton::ShowSelection()
+{
+    mButton->setText(titleOfSelectedItem());
+}
+
+void QVPopUpButton::resizeEvent(QResizeEvent* event)
+{
+    QVControl::resizeEvent(event);
+    mButton->setGeometry(rect());
+}

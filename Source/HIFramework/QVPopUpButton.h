@@ -1,0 +1,46 @@
+// A pop-up button: a button whose menu (a QVMenu) opens under it; choosing an item selects it
+// and sends the button's action. Its value is the index of the selected item (-1 for none).
+// Selecting by program sends nothing.
+#pragma once
+
+#include "HIFramework/QVControl.h"
+
+class QPushButton;
+class QVMenu;
+class QVMenuItem;
+
+class QVPopUpButton : public QVControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList itemTitles READ itemTitles WRITE setItemTitles)
+    Q_PROPERTY(int indexOfSelectedItem READ indexOfSelectedItem WRITE selectItemAtIndex)
+public:
+    explicit QVPopUpButton(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+
+    QVMenu* menu() const { return mMenu; }
+    QStringList itemTitles() const;
+    // Replaces the items with plain ones of these titles.
+    void setItemTitles(const QStringList& titles);
+    void addItemWithTitle(const QString& title);
+    int indexOfSelectedItem() const { return mSelected; }
+    QVMenuItem* selectedItem() const;
+    QString titleOfSelectedItem() const;
+    void selectItemAtIndex(int index);
+    void selectItemWithTitle(const QString& title);
+
+    QVariant objectValue() const override { return qint64(mSelected); }
+    void setObjectValue(const QVariant& value) override { selectItemAtIndex(value.toInt()); }
+
+    // Opens the menu under the button, as a click does.
+    Q_INVOKABLE void performClick(QObject* sender);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowSelection();
+
+    QPushButton* mButton;
+    QVMenu* mMenu;
+    int mSelected = -1;
+};
