@@ -1,6 +1,8 @@
 #include "MFramework/XClipboardDataSet.h"
 
 #include "Utility/Files/MMD5.h"
+#include "MFramework/XIcon.h"
+#include "Utility/Images/QVImageExtensions.h"
 
 #include <QFile>
 #include <QUrl>
@@ -13,6 +15,14 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& 
 {
     auto set = std::make_shared<XClipboardDataSet>();
     set->mImage = image;
+    return set;
+}
+
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const XIcon& icon)
+{
+    auto set = std::make_shared<XClipboardDataSet>();
+    if (const std::optional<QVImage> image = icon.GetImageForDisplay())
+        set->mImage = QVImage::FromEncodedData(qvr::qvr_compressedTIFFRepresentation(qvr::iconImageFor163264(*image)));
     return set;
 }
 

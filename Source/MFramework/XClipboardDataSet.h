@@ -17,6 +17,8 @@ class XClipboardDataSet
 {
 public:
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVImage& image);
+    // The icon's display image at 16, 32 and 64 pixels, as compressed TIFF; no text.
+    static std::shared_ptr<XClipboardDataSet> MakeShared(const XIcon& icon);
     // A plain-text entry for text that was plain, else a styled one.
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVStyledText& text);
     // The file's contents (an image file gives its image, a text file its text), or a
