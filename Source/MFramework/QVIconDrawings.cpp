@@ -620,9 +620,14 @@ QSizeF QVIconMeasureText(const QString& text, const QFont& font)
 
 bool QVIconFontInstalled(const QString& family, const QString& style)
 {
-    if (!QVIconCanDrawText() || !QFontDatabase::families().contains(family))
+    if (!QVIconCanDrawText())
         return false;
-    return style.isEmpty() || QFontDatabase::styles(family).contains(style);
+    // A family installed by more than one foundry is listed once per foundry, as "C059 [urw]".
+    for (const QString& listed : QFontDatabase::families())
+        if (listed == family || (listed.startsWith(family) && listed.mid(family.size()).startsWith(QLatin1String(" ["))))
+            if (style.isEmpty() || QFontDatabase::styles(listed).contains(style))
+                return true;
+    return false;
 }
 
 QFont QVIconSystemFont(double points)
