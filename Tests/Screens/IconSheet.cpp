@@ -64,7 +64,7 @@ public:
                 mCharacters[dark].push_back(Rendered(*icon.GetImageForDisplay(), 64));
         }
         QVAppearance::DesktopAppearanceChanged(false);
-        resize(2 * kColumnWidth, 2700);
+        resize(2 * kColumnWidth, 3300);
     }
 
 protected:
