@@ -162,6 +162,30 @@ TEST(CharacterIcons, TextIsDrawnInTheTextColour)
     EXPECT_NEAR(middle(Rendered(*moved.GetImageForDisplay(), 64)) - middle(drawn), 16, 1.5);
 }
 
+TEST(CharacterIcons, EmojiStyleIsFittedLarger)
+{
+    // The emoji style's text is fitted 1.3 times larger than the other styles' (whichever face
+    // draws it: without the emoji face the desktop's font stands in).
+    const auto height = [](XIconFontStyle style) {
+        const XIcon icon(XIconCustomIconShape::kSquare, QVColor(QColor(Qt::black)), style, QStringLiteral("I"),
+                         QVColor(QColor(Qt::white)), 40, 0, 0, XIconCustomIconSelection::kNoSelection);
+        const QImage drawn = Rendered(*icon.GetImageForDisplay(), 256);
+        int top = 256, bottom = -1;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                if (drawn.pixelColor(x, y).red() > 128)
+                {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return double(bottom - top + 1);
+    };
+    if (XIcon::IconFontWithSize(XIconFontStyle::kEmojiFont, 11).family() !=
+        XIcon::IconFontWithSize(XIconFontStyle::kSystemFont, 11).family())
+        GTEST_SKIP() << "the emoji face is installed: its letters differ from the desktop font's";
+    EXPECT_NEAR(height(XIconFontStyle::kEmojiFont) / height(XIconFontStyle::kSystemFont), 1.3, 0.05);
+}
+
 TEST(CharacterIcons, FontsOfTheStyles)
 {
     EXPECT_EQ(XIcon::IconFontWithSize(XIconFontStyle::kChanceryFont, 20).family(), QStringLiteral("Z003"));
