@@ -1,7 +1,9 @@
 // The icon value, its saved form and the built-in registry, without a GUI application: text is
 // not drawn here (the UI tests draw character icons with text).
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtGui/QColor>
 
 #include "Defines/QVAppearance.h"
@@ -10,6 +12,7 @@
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XIcon.h"
 #include "Utility/Colors/NamedColors.h"
+#include "TestSupport.h"
 #include "Utility/Images/QVImageExtensions.h"
 
 namespace
@@ -129,6 +132,30 @@ TEST(QVIconRegistry, ApplicationIconFallbacks)
     const std::optional<QVImage> red = QVIconRegistryImageWithApplicationBundleID(QStringLiteral("org.example.Red"), std::nullopt);
     ASSERT_TRUE(red);
     EXPECT_EQ(QColor::fromRgba(red->PixelAt(10, 10)), QColor(Qt::red));
+}
+
+// A desktop without icon themes: exits 0 when the display settings entry shows the Window picture.
+QV_TEST_CHILD(DisplayIconWithoutThemes)
+{
+    const std::optional<QVImage> display = QVIconRegistryImageWithName(QVIconRegistry::kDisplay);
+    return display && display->Name() == QLatin1String("Window") ? 0 : 1;
+}
+
+TEST(QVIconRegistry, DisplayPaneUnknownShowsTheWindowPicture)
+{
+    // The themes live in the data folders: a child whose data folders are empty knows no display
+    // settings icon.
+    const QString empty = QDir::tempPath() + QStringLiteral("/no-data-folders");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), empty);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--qv-child"), QStringLiteral("DisplayIconWithoutThemes")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 TEST(XIcon, SavedFormsReadAndWriteBack)
