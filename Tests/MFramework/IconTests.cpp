@@ -9,6 +9,7 @@
 #include "Defines/QVAppearance.h"
 #include "LogTestSupport.h"
 #include "MFramework/QVIconRegistry.h"
+#include "MFramework/QVSymbols.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XIcon.h"
 #include "Utility/Colors/NamedColors.h"
@@ -398,4 +399,29 @@ TEST(XIcon, SelectedOutlineOfADarkGreyFill)
     const XIcon light(XIconCustomIconShape::kSquare, QVColor(QColor(200, 220, 255)), XIconFontStyle::kSystemFont,
                       QString(), std::nullopt, 50, 0, 0, XIconCustomIconSelection::kSelected);
     EXPECT_NEAR(Probe(*light.GetImageForDisplay(), 64, 4, 32).valueF(), 0.5, 0.02);
+}
+
+TEST(QVSymbols, SymbolicIconsByName)
+{
+    ASSERT_TRUE(QVSymbols::HasSymbols()) << "the fallback icon theme has symbolic icons";
+    const std::optional<QVImage> find = QVSymbols::IconWithName(QStringLiteral("edit-find"));
+    ASSERT_TRUE(find);
+    EXPECT_EQ(find->Name(), "edit-find");
+    EXPECT_TRUE(find->HasPixels());
+    EXPECT_FALSE(QVSymbols::IconWithName(QStringLiteral("no-such-symbol")));
+    EXPECT_FALSE(QVSymbols::IconWithName(QStringLiteral("../edit-find")));
+
+    // A symbol-style character icon draws the symbol in its text colour over the shape.
+    const XIcon icon(XIconCustomIconShape::kSquare, QVColor(QColor(Qt::white)), XIconFontStyle::kSymbol,
+                     QStringLiteral("edit-find"), QVColor(QColor(Qt::red)), 100, 0, 0,
+                     XIconCustomIconSelection::kNoSelection);
+    const std::optional<QVImage> drawn = qvr::imageWithPixelSize(*icon.GetImageForDisplay(), QSizeF(64, 64));
+    int red = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const QColor c = QColor::fromRgba(drawn->PixelAt(x, y));
+            red += c.red() > 200 && c.green() < 80;
+        }
+    EXPECT_GT(red, 50);
 }
