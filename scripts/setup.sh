@@ -39,6 +39,9 @@ PACKAGES=(
   libsecret-1-dev gnome-keyring libsecret-tools
   # the interface tests draw in one pinned font
   fonts-dejavu-core
+  # built-in icons: the fallback icon theme; the italic serif and chancery faces of drawn and
+  # character icons (fonts-noto-color-emoji, for emoji character icons, is optional)
+  adwaita-icon-theme fonts-urw-base35
   # MIDI input and the virtual MIDI source (the ALSA sequencer)
   libasound2-dev
   # interface sounds through the pulse server; a private pulseaudio only for tests

@@ -144,9 +144,9 @@ XIcon CBaseCollection::GetXIcon() const
     static XIcon icons[kCollectionTypeCount];
     const auto index = int32_t(GetCollectionType());
     if (!CollectionTypeIsValid(index))
-        return XIcon(QStringLiteral("GenericDocument"));
+        return XIcon(QVIconRegistry::kGenericDocument);
     if (!icons[index].Defined())
-        icons[index] = XIcon(QString::fromLatin1(CollectionTypeIconName(GetCollectionType())));
+        icons[index] = XIcon(CollectionTypeIcon(GetCollectionType()));
     return icons[index];
 }
 

@@ -8,8 +8,8 @@ const char* const kCollectionTypeNames[kCollectionTypeCount] = {
 
 namespace
 {
-const char* const kIconNames[kCollectionTypeCount] = {
-#define QV_COLLECTION_TYPE(Name, Class, Icon, Binding) #Icon,
+const QVIconRegistry kIcons[kCollectionTypeCount] = {
+#define QV_COLLECTION_TYPE(Name, Class, Icon, Binding) QVIconRegistry::k##Icon,
 #include "Collections/CCollectionTypes.def"
 #undef QV_COLLECTION_TYPE
 };
@@ -29,8 +29,8 @@ QString CollectionTypeName(CollectionType type)
     return CollectionTypeIsValid(index) ? QString::fromLatin1(kCollectionTypeNames[index]) : QString("");
 }
 
-const char* CollectionTypeIconName(CollectionType type)
+QVIconRegistry CollectionTypeIcon(CollectionType type)
 {
     const auto index = int32_t(type);
-    return CollectionTypeIsValid(index) ? kIconNames[index] : "GenericDocument";
+    return CollectionTypeIsValid(index) ? kIcons[index] : QVIconRegistry::kGenericDocument;
 }

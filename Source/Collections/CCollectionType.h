@@ -2,6 +2,8 @@
 // "CollectionType" in the macro file.
 #pragma once
 
+#include "MFramework/QVIconRegistry.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -33,4 +35,4 @@ std::optional<CollectionType> CollectionTypeFromName(QStringView name);
 // The stored name; "" for a value that is not a type.
 QString CollectionTypeName(CollectionType type);
 // The registry name of the type's icon.
-const char* CollectionTypeIconName(CollectionType type);
+QVIconRegistry CollectionTypeIcon(CollectionType type);

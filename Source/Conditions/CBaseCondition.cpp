@@ -133,9 +133,9 @@ XIcon CBaseCondition::GetXIcon() const
     static XIcon icons[kConditionTypeCount];
     const auto index = int32_t(GetConditionType());
     if (!ConditionTypeIsValid(index))
-        return XIcon(QStringLiteral("GenericDocument"));
+        return XIcon(QVIconRegistry::kGenericDocument);
     if (!icons[index].Defined())
-        icons[index] = XIcon(QString::fromLatin1(ConditionTypeIconName(GetConditionType())));
+        icons[index] = XIcon(ConditionTypeIcon(GetConditionType()));
     return icons[index];
 }
 

@@ -8,8 +8,8 @@ const char* const kConditionTypeNames[kConditionTypeCount] = {
 
 namespace
 {
-const char* const kIconNames[kConditionTypeCount] = {
-#define QV_CONDITION_TYPE(Name, Class, Icon, Binding) #Icon,
+const QVIconRegistry kIcons[kConditionTypeCount] = {
+#define QV_CONDITION_TYPE(Name, Class, Icon, Binding) QVIconRegistry::k##Icon,
 #include "Conditions/CConditionTypes.def"
 #undef QV_CONDITION_TYPE
 };
@@ -30,8 +30,8 @@ QString ConditionTypeName(ConditionType type)
     return ConditionTypeIsValid(index) ? QString::fromLatin1(kConditionTypeNames[index]) : QString("");
 }
 
-const char* ConditionTypeIconName(ConditionType type)
+QVIconRegistry ConditionTypeIcon(ConditionType type)
 {
     const auto index = int32_t(type);
-    return ConditionTypeIsValid(index) ? kIconNames[index] : "GenericDocument";
+    return ConditionTypeIsValid(index) ? kIcons[index] : QVIconRegistry::kGenericDocument;
 }

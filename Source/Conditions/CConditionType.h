@@ -2,6 +2,8 @@
 // "ConditionType" in the macro file.
 #pragma once
 
+#include "MFramework/QVIconRegistry.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -33,4 +35,4 @@ std::optional<ConditionType> ConditionTypeFromName(const QString& name);
 // The stored name; "" for a value that is not a type.
 QString ConditionTypeName(ConditionType type);
 // The registry name of the type's icon.
-const char* ConditionTypeIconName(ConditionType type);
+QVIconRegistry ConditionTypeIcon(ConditionType type);

@@ -198,7 +198,10 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     QVAppearance::SetInitialDarkMode();
     Step("SQLite log", "Start");
     InstallSQLiteLog();
-    QVEngineServiceStandIn("registry icons", "Start");
+    Step("registry icons", "Start");
+    for (const QVIconRegistry entry : {QVIconRegistry::kHistoryTemplate, QVIconRegistry::kSendTemplate,
+                                       QVIconRegistry::kHUDClose, QVIconRegistry::kAlertCaution})
+        mRegistryIcons.emplace_back(entry);
     Step("QVPreferences::RemoveBogusDotDatFiles", "Start");
     QVPreferences::RemoveBogusDotDatFiles();
     Step("TempScriptHolder::RemoveAbandonedFolders", "Start");

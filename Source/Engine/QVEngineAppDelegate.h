@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+
+#include "MFramework/XIcon.h"
 #include <QStringList>
 #include <QUuid>
 #include <QVariantMap>
@@ -90,6 +92,8 @@ private:
     std::vector<CommandTracking> i_commandTrackingIDs;
     int32_t i_commandTrackingFastCount = 0;
     uint64_t mCommandTrackingPoll = 0;
+    // Built at launch and kept: the status menu and engine windows draw them.
+    std::vector<XIcon> mRegistryIcons;
 };
 
 // Starts or stops a service whose subsystem is not part of this build yet: logs the step under

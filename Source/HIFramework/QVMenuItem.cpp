@@ -1,5 +1,7 @@
 #include "HIFramework/QVMenuItem.h"
 
+#include "HIFramework/SetImage16x16.h"
+
 #include <QKeySequence>
 
 #include "HIFramework/QVApplication.h"
@@ -74,6 +76,42 @@ void QVMenuItem::setState(int state)
     mState = state < 0 ? MixedState : state > 0 ? OnState : OffState;
     setCheckable(mState != OffState);
     setChecked(mState == OnState);
+    UpdateStateImage();
+}
+
+void QVMenuItem::setOnStateImage(const std::optional<QVImage>& image)
+{
+    mOnStateImage = image;
+    UpdateStateImage();
+}
+
+void QVMenuItem::setOffStateImage(const std::optional<QVImage>& image)
+{
+    mOffStateImage = image;
+    UpdateStateImage();
+}
+
+void QVMenuItem::setMixedStateImage(const std::optional<QVImage>& image)
+{
+    mMixedStateImage = image;
+    UpdateStateImage();
+}
+
+const std::optional<QVImage>& QVMenuItem::currentStateImage() const
+{
+    return mState == OnState ? mOnStateImage : mState == MixedState ? mMixedStateImage : mOffStateImage;
+}
+
+void QVMenuItem::UpdateStateImage()
+{
+    // Items that never had state images keep whatever icon they were given.
+    mHasStateImages = mHasStateImages || mOnStateImage || mOffStateImage || mMixedStateImage;
+    if (!mHasStateImages)
+        return;
+    if (const std::optional<QVImage>& image = currentStateImage())
+        SetImage16x16(this, *image);
+    else
+        setIcon(QIcon());
 }
 
 void QVMenuItem::setKeyEquivalent(const QString& key)

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QAction>
 #include <QByteArray>
 #include <QPointer>
 #include <QVariant>
+
+#include "Utility/Images/QVImage.h"
 
 class QVMenu;
 
@@ -41,6 +44,15 @@ public:
 
     int state() const { return mState; }
     void setState(int state);
+    // The image shown for each state (none: nothing shown in that state).
+    const std::optional<QVImage>& onStateImage() const { return mOnStateImage; }
+    void setOnStateImage(const std::optional<QVImage>& image);
+    const std::optional<QVImage>& offStateImage() const { return mOffStateImage; }
+    void setOffStateImage(const std::optional<QVImage>& image);
+    const std::optional<QVImage>& mixedStateImage() const { return mMixedStateImage; }
+    void setMixedStateImage(const std::optional<QVImage>& image);
+    // The state image in force now.
+    const std::optional<QVImage>& currentStateImage() const;
 
     // The character that chooses the item with its modifiers (Cocoa flags; command by default).
     // An upper-case letter implies shift.
@@ -58,6 +70,7 @@ public:
 
 private:
     void UpdateShortcut();
+    void UpdateStateImage();
     void Choose();
 
     QByteArray mAction;
@@ -65,6 +78,10 @@ private:
     int64_t mTag = 0;
     QVariant mRepresentedObject;
     int mState = OffState;
+    std::optional<QVImage> mOnStateImage;
+    std::optional<QVImage> mOffStateImage;
+    std::optional<QVImage> mMixedStateImage;
+    bool mHasStateImages = false;
     QString mKeyEquivalent;
     uint64_t mKeyModifiers;
 };

@@ -82,7 +82,7 @@ XIcon ApplicationTarget::GetXIcon() const
 {
     if (mKind == kApplicationTargetSpecific && mApplication.HasValue())
         return mApplication.GetXIcon();
-    return XIcon(QStringLiteral("GenericApplication"));
+    return XIcon(QVIconRegistry::kGenericApplication);
 }
 
 QString ApplicationTarget::GetDisplayName() const

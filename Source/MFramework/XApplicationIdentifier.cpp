@@ -282,7 +282,7 @@ XIcon XApplicationIdentifier::GetXIcon() const
             if (image.open(QIODevice::ReadOnly))
                 return *icons.insert(*file, XIcon::FromSavedData(image.readAll()));
         }
-    return XIcon(QStringLiteral("GenericApplication"));
+    return XIcon(QVIconRegistry::kGenericApplication);
 }
 
 QUrl XApplicationIdentifier::GetURL() const

@@ -1,5 +1,7 @@
 #include "MFramework/XClipboardDataSet.h"
 
+#include "MFramework/XIcon.h"
+
 #include <cmath>
 
 #include <openssl/evp.h>
@@ -316,6 +318,15 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& 
     auto set = std::make_shared<XClipboardDataSet>();
     if (auto tiff = qvr::qvr_compressedTIFFRepresentationWithDPI(image))
         set->InsertClipData(ClipboardType::kTIFF, *tiff);
+    set->CompleteInitialization();
+    return set;
+}
+
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const XIcon& icon)
+{
+    auto set = std::make_shared<XClipboardDataSet>();
+    if (const std::optional<QVImage> image = icon.GetImageForDisplay())
+        set->InsertClipData(ClipboardType::kTIFF, qvr::qvr_compressedTIFFRepresentation(qvr::iconImageFor163264(*image)));
     set->CompleteInitialization();
     return set;
 }

@@ -124,6 +124,8 @@ public:
                                                          const QString& string);
     // One TIFF flavour keeping the image's resolution.
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVImage& image);
+    // The icon's display image at 16, 32 and 64 pixels, as one compressed TIFF; no text.
+    static std::shared_ptr<XClipboardDataSet> MakeShared(const XIcon& icon);
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVariantMap& dictionary, const QString& key);
     static std::shared_ptr<XClipboardDataSet> MakeShared(ChunkedFileRead& reader);
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVariantList& flavorArray);

@@ -1,58 +1,152 @@
-// Stand-in: the interface toolkit's icons (images, drawing, the registry's pictures). This keeps
-// an icon as a plain value — a registry entry, an optional badge, custom saved data and a
-// dimmed flag — so that the model can choose, compare, dim and save icons without Qt Gui.
+// The one icon value of the system. An icon carries the image to show and what it needs to write
+// itself back into a macro file compactly: a built-in icon by its registry name, a file icon by
+// its path (with a built-in fallback), a keyboard-layout icon by its layout identifier, a
+// character icon by its description, and only other images as TIFF data.
+//
+// Images are shared between copies and never change after construction, so copies are cheap.
+// Composite (badged), dimmed and character icons are drawn images: they cost nothing until drawn
+// and are redrawn at every draw at the resolution needed. Constructors may run on any thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
+#include <QRectF>
 #include <QString>
 #include <QVariant>
+#include <QtGui/QFont>
 
+#include "MFramework/QVIconRegistry.h"
+#include "Utility/Colors/QVColor.h"
 #include "Utility/Images/QVImage.h"
+
+enum class XIconSaveFormat : int32_t
+{
+    kCantSave = 0,
+    kImage = 1,
+    kRegistry = 2,
+    kRegistryWithPath = 3,
+    kCustomCharacter = 4,
+    kKeyboardLayout = 5,
+};
+
+enum class XIconCustomIconShape : int32_t
+{
+    kSquare = 0,
+    kRounded = 1,
+    kCircle = 2,
+};
+extern const char* const kXIconCustomIconShapeNames[3];
+
+enum class XIconFontStyle : int32_t
+{
+    kSystemFont = 0,
+    kEmojiFont = 1,
+    kChanceryFont = 2,
+    kSymbol = 3,
+};
+
+enum class XIconCustomIconSelection : int32_t
+{
+    kNoSelection = 0,
+    kUnselected = 1,
+    kSelected = 2,
+};
+
+// 0 asks for any saved form, 1 for the text forms only.
+enum class OnlySimpleSavedData : int32_t
+{
+    kAnyForm = 0,
+    kTextFormsOnly = 1,
+};
+
+// Selects the keyboard-layout constructor.
+struct XIconKeyboardLayout
+{
+};
 
 class XIcon
 {
 public:
-    // An icon without image.
+    // The empty icon: no image, kRegistry, entry 0.
     XIcon() = default;
-    // A built-in registry entry by name ("KeyCaps", "GenericApplication", ...).
-    explicit XIcon(const QString& registryName);
-    // A base icon with a badge drawn over it; a composite is not savable.
-    XIcon(const XIcon& base, const XIcon& badge);
+    // A built-in icon, template images tinted grey; entry 0 and numbers outside the table give no
+    // image.
+    explicit XIcon(QVIconRegistry entry);
+    // The desktop's icon of an existing file or folder (asked once per path per process), else
+    // the built-in fallback without the path.
+    XIcon(const std::optional<QString>& path, QVIconRegistry fallback);
+    // The icon of a keyboard layout by its identifier; an empty one gives the built-in
+    // KeyboardLayout icon.
+    XIcon(XIconKeyboardLayout, const QString& identifier);
+    // The icon of the running application with that process identifier, else the generic
+    // application icon.
+    explicit XIcon(const int& processIdentifier);
+    explicit XIcon(const QVImage& image);
+    // A background with a badge over its lower right quarter; cannot be saved.
+    XIcon(const XIcon& background, const XIcon& badge);
+    // The same with an inner icon drawn inside the badge.
+    XIcon(const XIcon& background, const XIcon& badge, const XIcon& inner);
+    // A character icon: a shape in a fill colour with text over it.
+    XIcon(XIconCustomIconShape shape, const std::optional<QVColor>& fillColour, XIconFontStyle style,
+          const std::optional<QString>& text, const std::optional<QVColor>& textColour, int64_t size,
+          int64_t horizontalOffset, int64_t verticalOffset, XIconCustomIconSelection selection);
 
     XIcon(const XIcon&) = default;
     XIcon& operator=(const XIcon&) = default;
-    // Moves every part and leaves the source without image.
+    // Takes the three objects, leaving the source without them.
     XIcon(XIcon&& other) noexcept;
     XIcon& operator=(XIcon&& other) noexcept;
+    ~XIcon() = default;
 
-    // Built from a saved form (the custom icon data of a macro file entry).
-    static XIcon FromSavedData(const QVariant& data);
-    // Whether saved data is in an older form that should be rewritten.
-    static bool CustomDataNeedsUpdating(const QVariant& data);
+    // Copies of the two shared character icons of the text actions.
     static XIcon PlainTextIcon();
+    static XIcon StyledTextIcon();
+    // The font of a character icon style at a point size (a GUI application is needed).
+    static QFont IconFontWithSize(XIconFontStyle style, float size);
 
-    bool Defined() const;
-    bool IsDimmed() const { return mDimmed; }
-    QString RegistryName() const { return mRegistryName; }
-    QString BadgeName() const { return mBadgeName; }
-
-    XIcon DimmedIcon() const;
-    XIcon UndimmedIcon() const;
-    // The saved form; invalid for an icon that has none (registry and composite icons).
-    QVariant GetSavedData(bool onlySimpleData = true) const;
-
-    // The picture shown: the image held by custom saved data. The registry's pictures, badges and
-    // dimming are drawn by the toolkit, which is not here yet; nullopt without a custom image.
-    std::optional<QVImage> DisplayImage() const;
-
-    // -1, 0 or 1: by registry name, badge, saved data, then dimming.
+    // Saved form: a string ("QVEP-", "QVKL-", "QVEC="), TIFF data, or nothing (an invalid
+    // QVariant). Reading never fails: anything unreadable gives the empty icon.
+    QVariant GetSavedData(OnlySimpleSavedData onlySimple = OnlySimpleSavedData::kAnyForm) const;
+    static XIcon FromSavedData(const QVariant& data);
+    static XIcon FromSavedCharacterData(const QString& data);
+    // Whether the saved data is the character-icon form of earlier versions ("QVEC-"), which
+    // the loader replaces by the saved form of the icon read from it.
+    static bool CustomDataNeedsUpdating(const QVariant& data);
+    // -1, 0 or 1, by saved forms: nothing first, then strings, then data.
     int CompareWithSame(const XIcon& other) const;
     bool operator==(const XIcon& other) const { return CompareWithSame(other) == 0; }
 
+    struct CharacterParameters
+    {
+        XIconCustomIconShape shape = XIconCustomIconShape::kRounded;
+        QVColor fillColour;
+        XIconFontStyle style = XIconFontStyle::kSystemFont;
+        QString text;
+        QVColor textColour;
+        int64_t size = 0;
+        int64_t horizontalOffset = 0;
+        int64_t verticalOffset = 0;
+    };
+    static bool GetSavedDataFromCharacterString(const QString& data, CharacterParameters& parameters);
+
+    // The dimmed image once dimmed, else the image.
+    std::optional<QVImage> GetImageForDisplay() const;
+    XIcon DimmedIcon() const;
+    XIcon UndimmedIcon() const;
+    // Draws the display image into `rect` (unflipped coordinates), source-over, fully opaque.
+    void Draw(QPainter& painter, const QRectF& rect) const;
+    bool Defined() const { return mImage.has_value(); }
+
+    XIconSaveFormat GetSaveFormat() const { return mSaveFormat; }
+    QVIconRegistry GetRegistry() const { return mRegistry; }
+    const std::optional<QString>& GetCustomData() const { return mCustomData; }
+    bool IsDimmed() const { return mDimmedImage.has_value(); }
+
 private:
-    QString mRegistryName;
-    QString mBadgeName;
-    QVariant mSavedData;
-    bool mDimmed = false;
+    std::optional<QVImage> mImage;
+    XIconSaveFormat mSaveFormat = XIconSaveFormat::kRegistry;
+    QVIconRegistry mRegistry = QVIconRegistry::kNone;
+    std::optional<QString> mCustomData;
+    std::optional<QVImage> mDimmedImage;
 };

@@ -278,7 +278,7 @@ XIcon MMacro::GetXIcon() const
 XIcon MMacro::GetXIconSeenMacros(HMacroSeenSet* seen) const
 {
     if (seen && seen->contains(this))
-        return XIcon(QStringLiteral("Burning"));
+        return XIcon(QVIconRegistry::kBurning);
     if (HasCustomIcon())
         return GetCustomIcon();
     HMacroSeenSet fresh;

@@ -61,19 +61,19 @@ QHash<QString, QString>& ActivateConfigurations()
 
 const XIcon& FolderIcon()
 {
-    static const XIcon icon(QStringLiteral("GenericFolder"));
+    static const XIcon icon(QVIconRegistry::kGenericFolder);
     return icon;
 }
 
 const XIcon& PaletteBadgedFolderIcon()
 {
-    static const XIcon icon(FolderIcon(), XIcon(QStringLiteral("PaletteIcon")));
+    static const XIcon icon(FolderIcon(), XIcon(QVIconRegistry::kPaletteIcon));
     return icon;
 }
 
 const XIcon& HotKeyBadgedFolderIcon()
 {
-    static const XIcon icon(FolderIcon(), XIcon(QStringLiteral("KeyCaps")));
+    static const XIcon icon(FolderIcon(), XIcon(QVIconRegistry::kKeyCaps));
     return icon;
 }
 

@@ -67,7 +67,7 @@ void MMacroSerializedObject::SetCustomIcon(const XIcon& icon)
     if (!icon.Defined())
         SetCustomIconData(QVariant());
     else
-        SetCustomIconData(icon.UndimmedIcon().GetSavedData(true));
+        SetCustomIconData(icon.UndimmedIcon().GetSavedData());
 }
 
 XIcon MMacroSerializedObject::GetXIconWithDisabledBadge() const
@@ -204,7 +204,7 @@ void MMacroSerializedObject::LoadFromPropertyList(const QVariant& entry)
     {
         SetCustomIconData(iconData.value());
         if (XIcon::CustomDataNeedsUpdating(mCustomIconData))
-            SetCustomIconData(XIcon::FromSavedData(mCustomIconData).GetSavedData(true));
+            SetCustomIconData(XIcon::FromSavedData(mCustomIconData).GetSavedData());
     }
 }
 

@@ -84,7 +84,7 @@ QString MMacroSmartGroup::GetUnambiguousName() const
 
 XIcon MMacroSmartGroup::GetXIcon() const
 {
-    return HasCustomIcon() ? GetCustomIcon() : XIcon(QStringLiteral("SmartFolder"));
+    return HasCustomIcon() ? GetCustomIcon() : XIcon(QVIconRegistry::kSmartFolder);
 }
 
 void MMacroSmartGroup::Edit()

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <mutex>
+
 #include "Platform/Folders.h"
 
 namespace Platform
@@ -54,30 +56,100 @@ int FolderSize(const QString& name)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QString SearchHicolor(const QString& name)
+// The icon theme the user chose in the toolkit settings file, as GTK programs read it.
+QString UserIconTheme()
+{
+    for (const char* version : {"gtk-4.0", "gtk-3.0"})
+    {
+        QFile file(ConfigHomeFolder() + u'/' + QLatin1String(version) + QStringLiteral("/settings.ini"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd())
+        {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (!line.startsWith(QLatin1String("gtk-icon-theme-name")))
+                continue;
+            const qsizetype equals = line.indexOf(u'=');
+            QString theme = equals < 0 ? QString() : line.mid(equals + 1).trimmed();
+            theme.remove(u'"');
+            // A theme name is one folder name: it never leaves the icons folders.
+            if (!theme.isEmpty() && !theme.contains(u'/') && theme != QLatin1String("..") && theme != QLatin1String("."))
+                return theme;
+        }
+    }
+    return QString();
+}
+
+// One theme's best file for `name`: the largest bitmap up to 256 pixels, else the smallest larger
+// one, else a scalable picture; in any context folder ("apps", "places", "legacy", ...).
+QString SearchTheme(const QString& themeName, const QString& name)
 {
     QString best;
     int bestSize = -1;
+    QString larger;
+    int largerSize = 0;
+    QString scalable;
     for (const QString& base : IconBases())
     {
-        const QDir theme(base + QStringLiteral("/hicolor"));
+        const QDir theme(base + u'/' + themeName);
         if (!theme.exists())
             continue;
         for (const QString& sizeFolder : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         {
             const int size = FolderSize(sizeFolder);
-            if (size < 0 || size > 256)
+            const bool isScalable = sizeFolder == QLatin1String("scalable");
+            if (size < 0 && !isScalable)
                 continue;
-            const QString candidate =
-                theme.filePath(sizeFolder + QStringLiteral("/apps/") + name + QStringLiteral(".png"));
-            if (size > bestSize && QFileInfo(candidate).isFile())
+            if (isScalable && !scalable.isEmpty())
+                continue;
+            if (!isScalable && size <= bestSize)
+                continue;
+            const QDir sized(theme.filePath(sizeFolder));
+            const QString fileName = name + (isScalable ? QStringLiteral(".svg") : QStringLiteral(".png"));
+            for (const QString& context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             {
-                best = candidate;
-                bestSize = size;
+                const QString candidate = sized.filePath(context + u'/' + fileName);
+                if (!QFileInfo(candidate).isFile())
+                    continue;
+                if (isScalable)
+                    scalable = candidate;
+                else if (size <= 256)
+                {
+                    best = candidate;
+                    bestSize = size;
+                }
+                else if (larger.isEmpty() || size < largerSize)
+                {
+                    larger = candidate;
+                    largerSize = size;
+                }
+                break;
             }
         }
     }
-    return best;
+    if (!best.isEmpty())
+        return best;
+    return larger.isEmpty() ? scalable : larger;
+}
+
+QString SearchThemes(const QString& name)
+{
+    QStringList themes;
+    if (const QString user = UserIconTheme(); !user.isEmpty())
+        themes << user;
+    for (const QString& fallback : {QStringLiteral("Adwaita"), QStringLiteral("hicolor")})
+        if (!themes.contains(fallback))
+            themes << fallback;
+    for (const QString& theme : themes)
+        if (QString file = SearchTheme(theme, name); !file.isEmpty())
+            return file;
+    return QString();
+}
+
+std::mutex& FoundMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 } // namespace
@@ -92,9 +164,15 @@ QVResult<QString> IconFileForName(const QString& iconName)
             return iconName;
         return QVFailure(QStringLiteral("No icon file %1").arg(iconName));
     }
-    if (auto it = Found().constFind(iconName); it != Found().constEnd())
-        return *it;
-    QString file = SearchHicolor(iconName);
+    // An icon name is a file name: it never leaves the theme folders.
+    if (iconName.contains(u'/'))
+        return QVFailure(QStringLiteral("No icon named %1 in the icon themes").arg(iconName));
+    {
+        std::lock_guard lock(FoundMutex());
+        if (auto it = Found().constFind(iconName); it != Found().constEnd())
+            return *it;
+    }
+    QString file = SearchThemes(iconName);
     if (file.isEmpty())
         if (const QString candidate =
                 QStringLiteral("/usr/share/pixmaps/") + iconName + QStringLiteral(".png");
@@ -102,6 +180,7 @@ QVResult<QString> IconFileForName(const QString& iconName)
             file = candidate;
     if (file.isEmpty())
         return QVFailure(QStringLiteral("No icon named %1 in the icon themes").arg(iconName));
+    std::lock_guard lock(FoundMutex());
     Found().insert(iconName, file);
     return file;
 }
@@ -116,6 +195,7 @@ QVResult<QString> DesktopEntryIconFile(const QString& desktopEntryPath)
 
 void ForgetApplicationIcons()
 {
+    std::lock_guard lock(FoundMutex());
     Found().clear();
 }
 

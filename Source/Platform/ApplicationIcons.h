@@ -1,10 +1,10 @@
-// The icons of installed applications, as the desktop finds them: a desktop entry names its
-// icon by an absolute path or by a name looked up in the icon themes ($XDG_DATA_HOME/icons,
-// ~/.icons, each data folder's icons, then /usr/share/pixmaps). Without a settings service to
-// ask for the user's theme, the fallback theme "hicolor" is searched, which every application
-// installs into; among its sizes the largest PNG up to 256 pixels wins. Scalable pictures are
-// not used: nothing here draws them. Answers are kept for the process's life, as themes
-// change only with installs. Main thread.
+// The icons of installed applications and the themed icons of the desktop: a desktop entry names
+// its icon by an absolute path or by a name looked up in the icon themes ($XDG_DATA_HOME/icons,
+// ~/.icons, each data folder's icons, then /usr/share/pixmaps). Themes are searched in the order
+// the desktop would: the theme the user chose (gtk-icon-theme-name of the toolkit settings file),
+// then Adwaita, then hicolor, the fallback every application installs into. Within a theme the
+// largest PNG up to 256 pixels wins, else the smallest larger one, else a scalable (SVG) picture.
+// Answers are kept for the process's life, as themes change only with installs. Any thread.
 #pragma once
 
 #include <QString>

@@ -72,14 +72,19 @@
 namespace
 {
 
-// One factory class and one static instance per type. Each has its own icon object, made before
-// any trigger exists, even where types share a registry entry.
+// One factory class and one static instance per type. Each has its own icon object, even where
+// types share a registry entry, made when first asked for (the registry reads the desktop's
+// themes, which are not known while static objects are made).
 #define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
     class T##factory##Factory final : public TTriggerFactory                                                 \
     {                                                                                                        \
     public:                                                                                                  \
         T##factory##Factory() : TTriggerFactory(kTriggerType##stem) {}                                       \
-        const XIcon& GetTriggerIcon() const override { return mIcon; }                                       \
+        const XIcon& GetTriggerIcon() const override                                                         \
+        {                                                                                                    \
+            static const XIcon typeIcon(QVIconRegistry::k##icon);                                            \
+            return typeIcon;                                                                                 \
+        }                                                                                                    \
         std::unique_ptr<TBaseTrigger> CreateTrigger() const override                                         \
         {                                                                                                    \
             return std::make_unique<T##stem##Trigger>();                                                     \
@@ -88,9 +93,6 @@ namespace
         {                                                                                                    \
             return std::make_unique<T##stem##TriggerManager>();                                              \
         }                                                                                                    \
-                                                                                                             \
-    private:                                                                                                 \
-        XIcon mIcon{QStringLiteral(icon)};                                                                   \
     };                                                                                                       \
     const T##factory##Factory g##stem##TriggerFactory;
 #include "Triggers/TTriggerTypes.def"

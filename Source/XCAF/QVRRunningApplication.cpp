@@ -6,8 +6,10 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUuid>
 
+#include "Platform/ApplicationIcons.h"
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -365,4 +367,19 @@ void QVRRunningApplication::resetFrontApplicationWindow()
         QVLog("RunningApplications", "resetFrontApplicationWindow to %@", front->description());
         front->activateOneWindow();
     }
+}
+
+std::optional<QString> QVRRunningApplication::icon() const
+{
+    if (!mRecord)
+        return std::nullopt;
+    const QString& identifier = bundleIdentifier();
+    QString entry = path().endsWith(QLatin1String(".desktop")) ? path() : QString();
+    if (entry.isEmpty() && !identifier.isEmpty() && !identifier.contains(u'/'))
+        entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, identifier + QStringLiteral(".desktop"));
+    if (entry.isEmpty())
+        return std::nullopt;
+    if (auto file = Platform::DesktopEntryIconFile(entry))
+        return *file;
+    return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -77,6 +78,9 @@ public:
     int compareLaunchDate(const QVRRunningApplication& other) const;
     // "<QVRRunningApplication “name” <address> pid=N bid=ID aBht>".
     QString description() const;
+    // The image file of its icon, as its desktop entry names it (found by its bundle identifier,
+    // the desktop-file ID); nullopt without one. Images live a layer above: callers read it.
+    std::optional<QString> icon() const;
 
     // Brings the front application's front window forward unless the list has stopped.
     static void resetFrontApplicationWindow();

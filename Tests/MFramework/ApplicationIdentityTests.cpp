@@ -235,7 +235,7 @@ TEST(ApplicationIdentity, IconsComeFromTheDesktopEntryThroughTheIconTheme)
     const XIcon viewerIcon = XApplicationIdentifier(viewer).GetXIcon();
     // The largest bitmap up to 256 pixels.
     EXPECT_EQ(viewerIcon.GetSavedData().toByteArray(), png + "64");
-    ASSERT_TRUE(viewerIcon.DisplayImage());
+    ASSERT_TRUE(viewerIcon.GetImageForDisplay());
     EXPECT_EQ(XApplicationIdentifier(own).GetXIcon().GetSavedData().toByteArray(), png + "own");
     // A running program has no icon of its own: the entry installed for its identifier has.
     Platform::DesktopApplication program = App(QStringLiteral("Viewer"), QStringLiteral("/bin/sh"),
@@ -246,11 +246,11 @@ TEST(ApplicationIdentity, IconsComeFromTheDesktopEntryThroughTheIconTheme)
     for (const QString& path : {missing, bare, QStringLiteral("/bin/sh"), QString()})
     {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(XApplicationIdentifier(path).GetXIcon().RegistryName(), QStringLiteral("GenericApplication"));
+        EXPECT_EQ(XApplicationIdentifier(path).GetXIcon().GetRegistry(), QVIconRegistry::kGenericApplication);
     }
 
     ApplicationTarget target;
-    EXPECT_EQ(target.GetXIcon().RegistryName(), QStringLiteral("GenericApplication"));
+    EXPECT_EQ(target.GetXIcon().GetRegistry(), QVIconRegistry::kGenericApplication);
     target.SetKind(kApplicationTargetSpecific);
     target.SetTargetApplication(XApplicationIdentifier(viewer));
     EXPECT_EQ(target.GetXIcon().GetSavedData().toByteArray(), png + "64");

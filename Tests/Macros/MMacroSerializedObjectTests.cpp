@@ -23,7 +23,7 @@ public:
     void SetName(const QString& name) override { mName = name; }
     QString GetUnambiguousName() const override { return mName; }
     double GetModificationTime() const override { return 0; }
-    XIcon GetXIcon() const override { return XIcon(QStringLiteral("KeyCaps")); }
+    XIcon GetXIcon() const override { return XIcon(QVIconRegistry::kKeyCaps); }
     void Edit() override {}
     void AddMatchStrings(StringSearchee& searchee) const override { searchee.Add(mName); }
     QString SerializedObjectKindName() const override { return QStringLiteral("test"); }
@@ -90,7 +90,7 @@ TEST(MMacroSerializedObject, CommonKeysWrittenAsTheRulesSay)
     EXPECT_TRUE(PlistEqual(saved.value("CreationDate"), 100.5));
 
     object.SetIsActive(false);
-    object.SetCustomIconData(QVariantMap{{"Icon", QByteArray("png")}});
+    object.SetCustomIconData(QStringLiteral("QVEP-Gear"));
     saved = object.CopyToPropertyList();
     EXPECT_TRUE(PlistEqual(saved.value("IsActive"), false));
     EXPECT_TRUE(saved.contains("CustomIconData"));

@@ -159,7 +159,7 @@ TEST_F(SmartGroupTest, ModificationTimeIconAndNames)
     const XIcon icon = smart->GetXIconWithDisabledBadge();
     smart->SetIsActive(false);
     EXPECT_EQ(smart->GetXIconWithDisabledBadge(), icon);
-    EXPECT_EQ(icon, XIcon(QStringLiteral("SmartFolder")));
+    EXPECT_EQ(icon, XIcon(QVIconRegistry::kSmartFolder));
 
     auto untitled = Smart(QStringLiteral("Untitled Smart Group"), {QString()});
     EXPECT_FALSE(untitled->CopyToPropertyList().contains(QStringLiteral("Name")));

@@ -184,11 +184,11 @@ TEST_F(TriggerTest, TypesSharingAnIconEntryHaveSeparateIcons)
 {
     const XIcon& wake = TTriggerFactory::GetTriggerFactory(kTriggerTypeWake)->GetTriggerIcon();
     const XIcon& sleep = TTriggerFactory::GetTriggerFactory(kTriggerTypeSleep)->GetTriggerIcon();
-    EXPECT_EQ(wake.RegistryName(), QStringLiteral("WakeTrigger"));
+    EXPECT_EQ(wake.GetRegistry(), QVIconRegistry::kWakeTrigger);
     EXPECT_EQ(wake, sleep);
     EXPECT_NE(&wake, &sleep);
-    EXPECT_EQ(TTriggerFactory::GetTriggerFactory(kTriggerTypeEngineLaunch)->GetTriggerIcon().RegistryName(),
-              QStringLiteral("Quavrel"));
+    EXPECT_EQ(TTriggerFactory::GetTriggerFactory(kTriggerTypeEngineLaunch)->GetTriggerIcon().GetRegistry(),
+              QVIconRegistry::kQuavrel);
     EXPECT_EQ(TTriggerFactory::GetTriggerFactory(kTriggerTypeSleep)->CreateTrigger()->GetXIcon(), sleep);
 }
 

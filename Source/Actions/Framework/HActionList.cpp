@@ -211,13 +211,13 @@ XIcon HActionList::GetXIconSeenMacros(HMacroSeenSet& seen) const
 
     XIcon result;
     if (several)
-        result = XIcon(QStringLiteral("MultiAction"));
+        result = XIcon(QVIconRegistry::kMultiAction);
     else if (onlyAction)
         result = onlyAction->GetActionDescriptionXIconSeenMacros(seen);
     else if (firstComment)
         result = firstComment->GetActionDescriptionXIconSeenMacros(seen);
     else
-        result = XIcon(QStringLiteral("KeyCaps"));
+        result = XIcon(QVIconRegistry::kKeyCaps);
     QVAssertMessage(result.Defined(), "result.Defined()");
     return result;
 }

@@ -28,14 +28,10 @@ namespace
 #define QV_TIMEOUT_None HTimeOutPolicy::None, 0
 #define QV_TIMEOUT_Fixed(seconds) HTimeOutPolicy::Fixed, seconds
 #define QV_TIMEOUT_Settings(seconds) HTimeOutPolicy::Settings, seconds
-#define QV_BADGE_None nullptr
-#define QV_BADGE_Left "Left"
-#define QV_BADGE_Right "Right"
-#define QV_BADGE_QuitBadge "QuitBadge"
 
 const HActionTypeInfo kTypeInfo[kHActionTypeCount] = {
 #define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, ...)    \
-    {#Name,          #Class,         HActionType::Reports, Kind, TitleKey, #Icon, QV_BADGE_##Badge,             \
+    {#Name,          #Class,         HActionType::Reports, Kind, TitleKey, QVIconRegistry::k##Icon, QVIconRegistry::k##Badge,          \
      QV_CANFAIL_##CanFail, QV_STOPS_##Stops, QV_TIMEOUT_##TimeOut},
 #include "Actions/Framework/HActionTypes.def"
 #undef QV_ACTION_TYPE

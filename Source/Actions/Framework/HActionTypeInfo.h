@@ -2,6 +2,8 @@
 // kind of a multi-type class, the title key, the icon, and the failure and time-out policy.
 #pragma once
 
+#include "MFramework/QVIconRegistry.h"
+
 #include "Actions/Framework/HActionType.h"
 
 enum class HCanFailPolicy : uint8_t
@@ -27,8 +29,8 @@ struct HActionTypeInfo
     HActionType reports;
     int32_t kind;
     const char* titleKey;
-    const char* icon;
-    const char* badge; // null for none
+    QVIconRegistry icon;
+    QVIconRegistry badge; // kNone for none
     HCanFailPolicy canFail;
     bool stopsByDefault;
     HTimeOutPolicy timeOut;

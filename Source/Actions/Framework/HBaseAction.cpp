@@ -573,8 +573,8 @@ XIcon HBaseAction::GetActionTypeXIcon(HActionType type)
         return XIcon();
     }
     const HActionTypeInfo& info = GetHActionTypeInfo(type);
-    const XIcon icon(QString::fromLatin1(info.icon));
-    if (info.badge)
-        return XIcon(icon, XIcon(QString::fromLatin1(info.badge)));
+    const XIcon icon(info.icon);
+    if (info.badge != QVIconRegistry::kNone)
+        return XIcon(icon, XIcon(info.badge));
     return icon;
 }

@@ -195,7 +195,7 @@ std::optional<QVImage> ActionImageSource::GetSourceResult(bool nominalResolution
     case ActionImageSourceType::Image:
         return mImage;
     case ActionImageSourceType::Icon:
-        return mIcon.DisplayImage();
+        return mIcon.GetImageForDisplay();
     case ActionImageSourceType::SystemClipboard:
     case ActionImageSourceType::TriggerClipboard:
     case ActionImageSourceType::NamedClipboard:
@@ -236,9 +236,9 @@ std::shared_ptr<XClipboardDataSet> ActionImageSource::GetSourceResultClipboard(b
             set = XClipboardDataSet::MakeSharedFromFile(*path, allowFileReference);
         break;
     case ActionImageSourceType::Icon:
-        if (const auto image = mIcon.DisplayImage())
-            return XClipboardDataSet::MakeShared(*image);
-        return nullptr;
+        if (!mIcon.GetImageForDisplay())
+            return nullptr;
+        return XClipboardDataSet::MakeShared(mIcon);
     case ActionImageSourceType::Screen:
         if (const auto image = mScreenArea.Capture(nominalResolution, includeShadows, nullptr))
             return XClipboardDataSet::MakeShared(*image);

@@ -341,9 +341,9 @@ std::optional<QString> ActionTextEither::GetActionDescriptionString() const
 
 XIcon ActionTextEither::GetXIcon() const
 {
-    static const XIcon clipboard(QStringLiteral("ClipboardAction"));
-    static const XIcon variable(QStringLiteral("Variable"));
-    static const XIcon document(QStringLiteral("GenericDocument"));
+    static const XIcon clipboard(QVIconRegistry::kClipboardAction);
+    static const XIcon variable(QVIconRegistry::kVariable);
+    static const XIcon document(QVIconRegistry::kGenericDocument);
     switch (mSourceType)
     {
     case Kind::kNothing:

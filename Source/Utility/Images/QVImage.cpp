@@ -330,6 +330,11 @@ const QString& QVImage::Name() const
     return mStorage->name;
 }
 
+bool QVImage::IsLoaded() const
+{
+    return mStorage->loaded;
+}
+
 bool QVImage::IsDrawn() const
 {
     return bool(mStorage->handler);

@@ -80,6 +80,8 @@ public:
     bool IsTemplate() const;
     const QString& Name() const;
     bool IsDrawn() const;
+    // Made from encoded data (a file, a macro file's bytes): saving gives those bytes back.
+    bool IsLoaded() const;
 
     // Copies that differ in one property. A new point size re-encodes when saved; the others keep
     // the saved bytes.

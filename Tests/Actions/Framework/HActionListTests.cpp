@@ -136,15 +136,15 @@ TEST(HActionList, Icons)
     struct Case
     {
         QVariantList actions;
-        const char* icon;
+        QVIconRegistry icon;
     } cases[] = {
-        {{}, "KeyCaps"},
-        {{Comment(), Pause()}, "TimeTrigger"},
-        {{Pause(), Comment(), Pause()}, "MultiAction"},
-        {{Comment(), Comment()}, "AlertNote"},
+        {{}, QVIconRegistry::kKeyCaps},
+        {{Comment(), Pause()}, QVIconRegistry::kTimeTrigger},
+        {{Pause(), Comment(), Pause()}, QVIconRegistry::kMultiAction},
+        {{Comment(), Comment()}, QVIconRegistry::kAlertNote},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HActionList(c.actions).GetXIconSeenMacros(seen).RegistryName(), c.icon);
+        EXPECT_EQ(HActionList(c.actions).GetXIconSeenMacros(seen).GetRegistry(), c.icon);
 }
 
 TEST(HActionList, SearchWalkAndStatusMenu)

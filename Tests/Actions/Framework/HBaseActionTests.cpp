@@ -270,11 +270,13 @@ TEST(HBaseAction, TitlesIconsAndSearchStrings)
     EXPECT_EQ(HBaseAction::GetActionTypeTitle(static_cast<HActionType>(176)), "Unknown Action");
     EXPECT_EQ(HBaseAction::GetActionTypeTitle(HActionType::Pause), "Pause");
     EXPECT_EQ(HBaseAction::GetActionTypeTitle(HActionType::iTunesControl), "Control Music");
-    EXPECT_EQ(HBaseAction::GetActionTypeXIcon(HActionType::Pause).RegistryName(), "TimeTrigger");
+    EXPECT_EQ(HBaseAction::GetActionTypeXIcon(HActionType::Pause).GetRegistry(), QVIconRegistry::kTimeTrigger);
+    // Badged types are composites: drawn over their type's icon, never saved.
     const XIcon quit = HBaseAction::GetActionTypeXIcon(HActionType::QuitAll);
-    EXPECT_EQ(quit.RegistryName(), "GenericApplication");
-    EXPECT_EQ(quit.BadgeName(), "QuitBadge");
-    EXPECT_EQ(HBaseAction::GetActionTypeXIcon(HActionType::SwitchToNextApplication).BadgeName(), "Right");
+    EXPECT_EQ(quit.GetSaveFormat(), XIconSaveFormat::kCantSave);
+    EXPECT_TRUE(quit.Defined());
+    EXPECT_EQ(HBaseAction::GetActionTypeXIcon(HActionType::SwitchToNextApplication).GetSaveFormat(),
+              XIconSaveFormat::kCantSave);
     EXPECT_FALSE(HBaseAction::GetActionTypeXIcon(static_cast<HActionType>(176)).Defined());
 
     const auto action = Load({{"MacroActionType", "Pause"}, {"ActionUID", qint64(5)}, {"ActionNotes", "why"}});

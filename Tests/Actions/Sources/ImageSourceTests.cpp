@@ -73,12 +73,15 @@ TEST(ImageSourceResults, Kinds)
     EXPECT_FALSE(file.GetSourceResult(false, false));
     EXPECT_FALSE(file.GetSourceResultClipboard(false, false, true));
 
-    // A custom icon shows the image its saved data holds; a registry icon has no picture here.
+    // A custom icon shows the image its saved data holds; so does a built-in one.
     ActionImageSource icon = Loaded({{"ImageSource", "Icon"}, {"Icon", Encoded(2, 3)}});
     ASSERT_TRUE(icon.GetSourceResult(false, false));
     EXPECT_EQ(icon.GetSourceResult(false, false)->PixelSize(), QSize(2, 3));
     EXPECT_TRUE(icon.GetSourceResultClipboard(false, false, false));
-    icon.SetIcon(XIcon(QStringLiteral("Variable")));
+    icon.SetIcon(XIcon(QVIconRegistry::kGear));
+    ASSERT_TRUE(icon.GetSourceResult(false, false));
+    EXPECT_EQ(icon.GetSourceResult(false, false)->PointSize(), QSizeF(16, 16));
+    icon.SetIcon(XIcon());
     EXPECT_FALSE(icon.GetSourceResult(false, false));
     EXPECT_FALSE(icon.GetSourceResultClipboard(false, false, false));
 

@@ -1,0 +1,68 @@
+// Themed icon names as the desktop finds them: the user's chosen theme first, then Adwaita, then
+// hicolor; within a theme the largest bitmap up to 256 pixels, else the smallest larger one,
+// else the scalable picture.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Platform/ApplicationIcons.h"
+#include "Platform/Folders.h"
+
+namespace
+{
+void Put(const QString& path)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("icon");
+}
+} // namespace
+
+TEST(ThemedIcons, UserThemeThenFallbacksAndSizes)
+{
+    const QString icons = Platform::DataHomeFolder() + QStringLiteral("/icons");
+    Put(Platform::ConfigHomeFolder() + QStringLiteral("/gtk-3.0/settings.ini"));
+    QFile settings(Platform::ConfigHomeFolder() + QStringLiteral("/gtk-3.0/settings.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Settings]\ngtk-icon-theme-name = \"Mine\"\n");
+    settings.close();
+
+    Put(icons + QStringLiteral("/Mine/48x48/places/qv-test-both.png"));
+    Put(icons + QStringLiteral("/hicolor/48x48/apps/qv-test-both.png"));
+    Put(icons + QStringLiteral("/hicolor/32x32/apps/qv-test-sizes.png"));
+    Put(icons + QStringLiteral("/hicolor/128x128/apps/qv-test-sizes.png"));
+    Put(icons + QStringLiteral("/hicolor/512x512/apps/qv-test-sizes.png"));
+    Put(icons + QStringLiteral("/hicolor/1024x1024/apps/qv-test-large.png"));
+    Put(icons + QStringLiteral("/hicolor/512x512/apps/qv-test-large.png"));
+    Put(icons + QStringLiteral("/hicolor/scalable/apps/qv-test-large.svg"));
+    Put(icons + QStringLiteral("/hicolor/scalable/status/qv-test-vector.svg"));
+    Platform::ForgetApplicationIcons();
+
+    const struct
+    {
+        const char* name;
+        const char* file; // under the icons folder; empty: none
+    } cases[] = {
+        {"qv-test-both", "/Mine/48x48/places/qv-test-both.png"},
+        {"qv-test-sizes", "/hicolor/128x128/apps/qv-test-sizes.png"},
+        {"qv-test-large", "/hicolor/512x512/apps/qv-test-large.png"},
+        {"qv-test-vector", "/hicolor/scalable/status/qv-test-vector.svg"},
+        {"qv-test-none", ""},
+        {"../hicolor/32x32/apps/qv-test-sizes", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QVResult<QString> found = Platform::IconFileForName(QString::fromLatin1(c.name));
+        if (*c.file)
+        {
+            ASSERT_TRUE(found) << found.error().toStdString();
+            EXPECT_EQ(*found, icons + QString::fromLatin1(c.file));
+        }
+        else
+            EXPECT_FALSE(found);
+    }
+    Platform::ForgetApplicationIcons();
+}
