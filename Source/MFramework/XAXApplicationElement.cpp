@@ -60,7 +60,7 @@ XIcon XAXApplicationElement::GetApplicationIcon() const
 {
     // Icons of other processes come with the interface toolkit; until then every application
     // shows the generic one.
-    XIcon icon(QStringLiteral("GenericApplication"));
+    XIcon icon(QVIconRegistry::kGenericApplication);
     QVAssertText(icon.Defined(), "!!icon");
     return icon;
 }

@@ -160,6 +160,6 @@ bool XAXWindowElement::IsFullScreen() const
 XIcon XAXWindowElement::GetWindowIcon()
 {
     if (!mWindowIcon.Defined())
-        mWindowIcon = XIcon(QStringLiteral("Window"));
+        mWindowIcon = XIcon(QVIconRegistry::kWindow);
     return mWindowIcon;
 }
