@@ -678,8 +678,17 @@ std::optional<QVImage> XClipboardDataSet::Image() const
 
 std::optional<QVImage> XClipboardDataSet::ImageOrAttributedStringImage() const
 {
-    // Nothing draws styled text into an image yet, so only the image itself can be given.
-    return Image();
+    if (std::optional<QVImage> image = Image())
+        return image;
+    const std::optional<QVStyledText> text = AttributedString(false);
+    if (!text)
+        return std::nullopt;
+    // Drawing text needs the interface's fonts; without them there is no image of it.
+    QVResult<QVImage> drawn =
+        text->qvr_imageWithWidth(double(QVPreferences::Get(QVPreferences::kAttributedStringImageWidthID)));
+    if (!drawn)
+        return std::nullopt;
+    return *drawn;
 }
 
 bool XClipboardDataSet::HasImage() const

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "Defines/QVPreferences.h"
+#include "MFramework/XClipboardDataSet.h"
 #include "Utility/Text/FontTextMeasurer.h"
 #include "Utility/Images/QVImage.h"
 #include "Platform/QVResult.h"
@@ -83,6 +84,32 @@ TEST(FontTextMeasurerTest, DrawsStyledTextIntoAnImageOfAWidth)
     ASSERT_FALSE(plain.isNull());
     EXPECT_EQ(plain.pixelColor(0, 0).alpha(), 0);
     EXPECT_TRUE(AnyPixel(plain, [](const QColor& c) { return c.alpha() > 128; }));
+    TextMeasurer::Install(nullptr);
+}
+// A clipboard of styled text shows as its text drawn at the preferred width; one holding an
+// image shows that image.
+TEST(FontTextMeasurerTest, ClipboardImageIsItsImageElseItsTextDrawn)
+{
+    TextMeasurer::Install(std::make_shared<FontTextMeasurer>());
+    QVTextAttributes large;
+    large.fontSize = 24;
+    const auto styled = XClipboardDataSet::MakeShared(QVStyledText(QStringLiteral("Styled words"), large));
+    QVPreferences::Remove(QVPreferences::kAttributedStringImageWidthID);
+    const std::optional<QVImage> drawn = styled->ImageOrAttributedStringImage();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->PixelSize().width(), 1000);
+    QVPreferences::Set(QVPreferences::kAttributedStringImageWidthID, uint32_t(300));
+    const std::optional<QVImage> narrow = styled->ImageOrAttributedStringImage();
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(narrow->PixelSize().width(), 300);
+    QVPreferences::Remove(QVPreferences::kAttributedStringImageWidthID);
+
+    QImage red(7, 5, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const auto picture = XClipboardDataSet::MakeShared(*QVImage::FromQImage(red));
+    const std::optional<QVImage> image = picture->ImageOrAttributedStringImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->PixelSize(), QSize(7, 5));
     TextMeasurer::Install(nullptr);
 }
 } // namespace

@@ -149,7 +149,7 @@ public:
     QVStyledText qvr_displayStringTrimed(bool trim, qsizetype maximumLength, bool conceal,
                                          bool transparentBackground, bool mustRetainColor,
                                          bool* needsBackground) const;
-    // Drawing needs the interface toolkit; until it is there this fails with a message.
+    // Drawing text needs a QGuiApplication for its fonts; without one this fails with a message.
     QVResult<QVImage> qvr_imageWithWidth(double width) const;
 
     // ---- Conversions (QVStyledTextConversion.cpp)
