@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes FileMacros.plist: a macro file whose main macro runs the File action once per
+operation (Reveal aside, which needs a file manager) on the tree "~/FileWork" that the test makes,
+then sets "Files Done", so a test knows when every result is on disk.
+
+Usage: make-file-macros.py OUT
+"""
+import plistlib
+import sys
+
+GROUP_UID = "5B1F3A70-0000-4000-8000-000000000021"
+MAIN_UID = "5B1F3A70-0000-4000-8000-0000000002F0"
+W = "~/FileWork/"
+
+
+def file_action(operation, source, destination="", output=None):
+    action = {"MacroActionType": "File", "Operation": operation, "Source": W + source,
+              "Destination": destination}
+    if output is not None:
+        action["OutputPath"] = output
+    return action
+
+
+def main():
+    actions = [
+        file_action("CreateUnique", "made.txt", output="Made First"),
+        file_action("CreateUnique", "made.txt", output="Made Second"),
+        file_action("OnlyRename", "rename-me.txt", "renamed.txt"),
+        file_action("OnlyMove", "move-me.txt", W + "folder"),
+        file_action("Move", "move-rename.txt", W + "folder/moved.txt"),
+        file_action("Copy", "tree", W + "tree copied"),
+        file_action("Duplicate", "duplicate-me.txt"),
+        file_action("Trash", "trash-me.txt"),
+        file_action("Delete", "delete-me.txt"),
+        file_action("RecursiveDelete", "delete-tree"),
+        {"MacroActionType": "SetVariableToText", "Variable": "Files Done", "Text": "yes"},
+    ]
+    macros = [{"Name": "Files Main", "UID": MAIN_UID, "Triggers": [], "Actions": actions}]
+    root = {
+        "MacroDefaultsVersion": 1,
+        "MacroPreferencesVersion": 1,
+        "PreferenceSaveUUID": "5B1F3A70-0000-4000-8000-00000000F021",
+        "PreferenceSavedDate": "2026_12_17",
+        "MacroGroups": [{"Name": "Files", "UID": GROUP_UID, "Macros": macros}],
+    }
+    with open(sys.argv[1], "wb") as out:
+        plistlib.dump(root, out, fmt=plistlib.FMT_BINARY)
+
+
+if __name__ == "__main__":
+    main()
