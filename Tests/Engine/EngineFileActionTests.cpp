@@ -1,6 +1,6 @@
-// The File action in the engine: a macro file written by an independent tool runs one File action
-// per operation on a tree under the home folder; the results are checked on disk and the created
-// paths read back over the bus.
+// The file actions in the engine: a macro file written by an independent tool runs one File
+// action per operation on a tree under the home folder, then New Folder, Split Path and the
+// attribute actions; the results are checked on disk and the variables read back over the bus.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -85,6 +85,14 @@ TEST(EngineFileActions, EachOperationChangesTheDisk)
     EXPECT_EQ(link.symLinkTarget(), Work(QStringLiteral("tree copied/inner")));
     EXPECT_TRUE(QFile::exists(Platform::DataHomeFolder() + QStringLiteral("/Trash/files/trash-me.txt")));
     EXPECT_TRUE(QFile::exists(Platform::DataHomeFolder() + QStringLiteral("/Trash/info/trash-me.txt.trashinfo")));
+
+    EXPECT_TRUE(QFileInfo(Work(QStringLiteral("new/deeper"))).isDir());
+    EXPECT_EQ(Variable(QStringLiteral("Split Parent")), Work(QString()).chopped(1));
+    EXPECT_EQ(Variable(QStringLiteral("Split Name")), QStringLiteral("b.tar.gz"));
+    EXPECT_EQ(Variable(QStringLiteral("Split Base")), QStringLiteral("b.tar"));
+    EXPECT_EQ(Variable(QStringLiteral("Split Extension")), QStringLiteral("gz"));
+    EXPECT_EQ(QFileInfo(Work(QStringLiteral("renamed.txt"))).lastModified().toSecsSinceEpoch(), 1600000000);
+    EXPECT_EQ(Variable(QStringLiteral("Got Date")), QStringLiteral("1600000000"));
 
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(10000));

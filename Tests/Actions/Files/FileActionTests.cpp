@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
@@ -307,6 +310,140 @@ TEST_F(FileActionRun, AnAbortedRunDropsItsLateResult)
     XDispatchQueue::Global().Finish();
     TestSupport::RunPendingEvents();
     EXPECT_EQ(Variable(QStringLiteral("Late")), QStringLiteral("(none)"));
+}
+
+TEST_F(FileActionRun, NewFolderMakesFoldersOnlyWhereAsked)
+{
+    const auto newFolder = [](const QString& destination, bool intermediate)
+    {
+        QVariantMap dictionary{{"MacroActionType", "NewFolder"}, {"Destination", destination}};
+        if (intermediate)
+            dictionary.insert("CreateIntermediate", true);
+        return Load(dictionary);
+    };
+    const struct
+    {
+        QString destination;
+        bool intermediate;
+        QString message;
+        bool made;
+    } cases[] = {
+        {At(QStringLiteral("a/d")), false, {}, true},
+        {At(QStringLiteral("a/fresh")), false, {}, true},
+        {At(QStringLiteral("a/no/parent")), false, "New folder " + At(QStringLiteral("a/no/parent")) + " failed with error No such file or directory", false},
+        {At(QStringLiteral("a/no/parent")), true, {}, true},
+        {At(QStringLiteral("a/b.txt")), false, "New folder " + At(QStringLiteral("a/b.txt")) + " failed with error File exists", false},
+        {QStringLiteral("relative/x"), false, QStringLiteral("New Folder failed because destination is not a full path relative/x"), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.destination.toStdString());
+        MakeTree();
+        EXPECT_EQ(Run(newFolder(c.destination, c.intermediate)), c.message);
+        EXPECT_EQ(QFileInfo(c.destination).isDir(), c.made);
+    }
+    EXPECT_TRUE(Exists(QStringLiteral("a/d/inner.txt")));
+    EXPECT_EQ(newFolder(QStringLiteral("relative/x"), false)->DoAction(), 0);
+}
+
+TEST_F(FileActionRun, SplitPathSetsItsVariables)
+{
+    const auto split = [](const QString& path, const char* parent, bool tilde = false)
+    {
+        QVariantMap dictionary{{"MacroActionType", "SplitPath"}, {"Path", path},  {"Parent", parent},
+                               {"FileName", "Split Name"},        {"BaseName", "Split Base"}, {"Extension", "Split Extension"}};
+        if (tilde)
+            dictionary.insert("AbbreviateWithTilde", true);
+        return Load(dictionary);
+    };
+    const struct
+    {
+        QString path;
+        const char* parentVariable;
+        bool tilde;
+        QString parent, name, base, extension;
+    } cases[] = {
+        {QStringLiteral("/Users/a/b.tar.gz"), "Split Parent", false, "/Users/a", "b.tar.gz", "b.tar", "gz"},
+        {QStringLiteral("x.txt"), "Split Parent", false, "/Nowhere", "x.txt", "x", "txt"},
+        {QStringLiteral("~/a/.profile"), "Split Parent", true, "~/a", ".profile", ".profile", ""},
+        {QStringLiteral("/Users/a/README"), "", false, "(unchanged)", "README", "README", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path.toStdString());
+        QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Split Parent"),
+                         QStringLiteral("(unchanged)"), QVVariables::kFromEngineAction);
+        EXPECT_EQ(Run(split(c.path, c.parentVariable, c.tilde)), QString());
+        EXPECT_EQ(Variable(QStringLiteral("Split Parent")), c.parent);
+        EXPECT_EQ(Variable(QStringLiteral("Split Name")), c.name);
+        EXPECT_EQ(Variable(QStringLiteral("Split Base")), c.base);
+        // An empty value removes the variable.
+        EXPECT_EQ(Variable(QStringLiteral("Split Extension")), c.extension.isEmpty() ? QStringLiteral("(none)") : c.extension);
+    }
+    // An empty path fails and stops the macro: the probe after it never runs.
+    EXPECT_EQ(Run(split(QString(""), "Split Parent")), QStringLiteral("(not reached)"));
+}
+
+TEST_F(FileActionRun, FileAttributesReadAndSet)
+{
+    const QString file = At(QStringLiteral("a/b.txt"));
+    const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    const auto get = [](const char* attribute, const QString& path)
+    {
+        return Load(QVariantMap{{"MacroActionType", "GetFileAttribute"},
+                                {"Attribute", attribute},
+                                {"Path", path},
+                                {"Variable", "Attribute Value"}});
+    };
+    const auto set = [](const char* attribute, const QString& path, const char* text)
+    {
+        return Load(QVariantMap{{"MacroActionType", "SetFileAttribute"},
+                                {"Attribute", attribute},
+                                {"Path", path},
+                                {"Text", text}});
+    };
+
+    EXPECT_EQ(Run(get("ModificationDate", file)), QString());
+    EXPECT_EQ(Variable(QStringLiteral("Attribute Value")), QStringLiteral("1700000000"));
+
+    const QString missing = At(QStringLiteral("a/missing.txt"));
+    const QString failed = Run(get("FileSize", missing));
+    EXPECT_TRUE(failed.startsWith(QStringLiteral("Get File Attributed "))) << failed.toStdString();
+    EXPECT_TRUE(failed.contains(missing)) << failed.toStdString();
+
+    const time_t before = time(nullptr);
+    EXPECT_EQ(Run(set("ModificationDate", file, "NOW()")), QString());
+    EXPECT_GE(QFileInfo(file).lastModified().toSecsSinceEpoch(), before);
+    EXPECT_LE(QFileInfo(file).lastModified().toSecsSinceEpoch(), time(nullptr));
+
+    // Type codes have no place here: as four characters or as a number, the action says so.
+    for (const char* code : {"TEXT", "1413830740"})
+    {
+        SCOPED_TRACE(code);
+        const QString message = Run(set("HFSTypeCode", file, code));
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Set File Attribute failed to set attribute"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("is not available on this system"))) << message.toStdString();
+    }
+
+    // An unknown attribute name does not load.
+    EXPECT_THROW(get("modificationDate", file), XException);
+}
+
+TEST_F(FileActionRun, TagsOfAnUntaggedFileReadAsNothing)
+{
+    const QString file = At(QStringLiteral("a/b.txt"));
+    if (setxattr(QFile::encodeName(file).constData(), "user.qvprobe", "x", 1, 0) != 0)
+        GTEST_SKIP() << "this file system refuses user extended attributes";
+    removexattr(QFile::encodeName(file).constData(), "user.qvprobe");
+    QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Attribute Value"),
+                     QStringLiteral("stale"), QVVariables::kFromEngineAction);
+    EXPECT_EQ(Run(Load(QVariantMap{{"MacroActionType", "GetFileAttribute"},
+                                   {"Attribute", "Tags"},
+                                   {"Path", file},
+                                   {"Variable", "Attribute Value"}})),
+              QString());
+    EXPECT_EQ(Variable(QStringLiteral("Attribute Value")), QStringLiteral("(none)"));
 }
 
 TEST(FileActionKeys, SavedKeysAndUnknownOperations)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes FileMacros.plist: a macro file whose main macro runs the File action once per
 operation (Reveal aside, which needs a file manager) on the tree "~/FileWork" that the test makes,
-then sets "Files Done", so a test knows when every result is on disk.
+then New Folder, Split Path and the two attribute actions, then sets "Files Done", so a test
+knows when every result is on disk.
 
 Usage: make-file-macros.py OUT
 """
@@ -33,6 +34,13 @@ def main():
         file_action("Trash", "trash-me.txt"),
         file_action("Delete", "delete-me.txt"),
         file_action("RecursiveDelete", "delete-tree"),
+        {"MacroActionType": "NewFolder", "Destination": W + "new/deeper", "CreateIntermediate": True},
+        {"MacroActionType": "SplitPath", "Path": W + "b.tar.gz", "Parent": "Split Parent",
+         "FileName": "Split Name", "BaseName": "Split Base", "Extension": "Split Extension"},
+        {"MacroActionType": "SetFileAttribute", "Attribute": "ModificationDate", "Path": W + "renamed.txt",
+         "Text": "1600000000"},
+        {"MacroActionType": "GetFileAttribute", "Attribute": "ModificationDate", "Path": W + "renamed.txt",
+         "Variable": "Got Date"},
         {"MacroActionType": "SetVariableToText", "Variable": "Files Done", "Text": "yes"},
     ]
     macros = [{"Name": "Files Main", "UID": MAIN_UID, "Triggers": [], "Actions": actions}]
