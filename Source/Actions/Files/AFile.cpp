@@ -74,6 +74,22 @@ QString Standardized(const QString& path)
 // Copies one open regular file into a new file beside nothing: `targetFd` was created here.
 bool CopyContents(int sourceFd, int targetFd)
 {
+    // The kernel copies (and may share extents) without the data passing through here; file
+    // systems or files that refuse it fall back to reading and writing.
+    for (bool first = true;; first = false)
+    {
+        const ssize_t copied = copy_file_range(sourceFd, nullptr, targetFd, nullptr, size_t(1) << 30, 0);
+        if (copied == 0)
+            return true;
+        if (copied < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            if (first && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+                break;
+            return false;
+        }
+    }
     char buffer[1 << 16];
     for (;;)
     {
@@ -288,11 +304,21 @@ QVResult<void> FileWork::CopyItem(const QString& source, const QString& target)
         open(Native(targetInfo.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (targetDir < 0)
         return QVFailure(ErrorText(errno));
+    if (ExistsNoFollow(target))
+    {
+        close(targetDir);
+        return QVFailure(ErrorText(EEXIST));
+    }
     const int error = CopyAt(AT_FDCWD, Native(source).constData(), targetDir,
                              Native(targetInfo.fileName()).constData());
     close(targetDir);
     if (error != 0)
+    {
+        // Nothing was there before: a part-made copy is not left behind.
+        if (ExistsNoFollow(target))
+            (void)RemoveItem(target, true);
         return QVFailure(ErrorText(error));
+    }
     return {};
 }
 

@@ -210,6 +210,16 @@ TEST_F(FileActionRun, CopyKeepsContentsModesAndLinksAsLinks)
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+TEST_F(FileActionRun, AFailedFolderCopyLeavesNoPartOfItBehind)
+{
+    // A pipe is no kind of item that can be copied; the files before it were.
+    ASSERT_EQ(mkfifo(QFile::encodeName(At(QStringLiteral("a/d/z-pipe"))).constData(), 0600), 0);
+    const QString message = Run(FileAction("Copy", At(QStringLiteral("a/d")), At(QStringLiteral("copied"))));
+    EXPECT_TRUE(message.startsWith("Copy file " + At(QStringLiteral("a/d")) + " failed with ")) << message.toStdString();
+    EXPECT_FALSE(Exists(QStringLiteral("copied")));
+    EXPECT_TRUE(Exists(QStringLiteral("a/d/inner.txt")));
+}
+
 TEST_F(FileActionRun, CreateUniqueNamesAndItsVariable)
 {
     const struct
