@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes FileMacros.plist: a macro file whose main macro runs the File action once per
-operation (Reveal aside, which needs a file manager) on the tree "~/FileWork" that the test makes,
-then New Folder, Split Path and the two attribute actions, then sets "Files Done", so a test
-knows when every result is on disk.
+"""Writes FileMacros.plist: a macro file with a macro per File operation (Reveal aside, which
+needs a file manager) and per folder, path and attribute action, all working on the tree
+"~/FileWork" that the test makes. The main macro runs each in turn and then sets "Files Done", so
+a test knows when every result is on disk.
 
 Usage: make-file-macros.py OUT
 """
@@ -41,9 +41,17 @@ def main():
          "Text": "1600000000"},
         {"MacroActionType": "GetFileAttribute", "Attribute": "ModificationDate", "Path": W + "renamed.txt",
          "Variable": "Got Date"},
-        {"MacroActionType": "SetVariableToText", "Variable": "Files Done", "Text": "yes"},
     ]
-    macros = [{"Name": "Files Main", "UID": MAIN_UID, "Triggers": [], "Actions": actions}]
+    macros = []
+    main_actions = []
+    for index, action in enumerate(actions):
+        uid = "5B1F3A70-0000-4000-8000-0000000003%02X" % index
+        name = "File %d %s %s" % (index, action["MacroActionType"], action.get("Operation", ""))
+        macros.append({"Name": name.strip(), "UID": uid, "Triggers": [], "Actions": [action]})
+        main_actions.append({"MacroActionType": "ExecuteMacro", "MacroUID": uid, "Asynchronously": False,
+                             "UseParameter": False})
+    main_actions.append({"MacroActionType": "SetVariableToText", "Variable": "Files Done", "Text": "yes"})
+    macros.append({"Name": "Files Main", "UID": MAIN_UID, "Triggers": [], "Actions": main_actions})
     root = {
         "MacroDefaultsVersion": 1,
         "MacroPreferencesVersion": 1,
