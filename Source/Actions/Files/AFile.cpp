@@ -360,6 +360,15 @@ QVResult<void> FileWork::RemoveItem(const QString& path, bool recursive)
     const int folder = open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
         return QVFailure(ErrorText(errno));
+    // The folder opened must be the one examined, not one put in its place meanwhile.
+    struct stat opened
+    {
+    };
+    if (fstat(folder, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)
+    {
+        close(folder);
+        return QVFailure(ErrorText(EAGAIN));
+    }
     if (const int error = EmptyFolderAt(folder, info.st_dev); error != 0)
         return QVFailure(ErrorText(error));
     if (rmdir(Native(path).constData()) != 0)
