@@ -26,6 +26,22 @@ bool Fits(QSize pixels)
            pixels.height() <= kMaximumSide;
 }
 
+// The image last written by these actions, decoded, under the digest of the data set it was
+// written as: a chain of steps on one buffer then reads back what it wrote without decoding the
+// clipboard's TIFF again at every step. Equal digests mean equal bytes, so whichever data set
+// carries them (the one written, or a copy read back from the clipboard) holds this image.
+struct LastWritten
+{
+    std::optional<XClipboardDataSet::Digest> digest;
+    std::optional<QVImage> image;
+};
+
+LastWritten& Last()
+{
+    static LastWritten last;
+    return last;
+}
+
 std::optional<QVImage> WithPoints(std::optional<QVImage> image, QSizeF points)
 {
     if (!image)
@@ -66,6 +82,12 @@ ReadStatus Read(const ClipboardTarget& target, std::optional<QVImage>& image)
     const std::shared_ptr<XClipboardDataSet> dataSet = target.GetClipboardDataSet();
     if (!dataSet)
         return ReadStatus::Missing;
+    const LastWritten& last = Last();
+    if (last.image && last.digest && dataSet->MD5Digest() == *last.digest)
+    {
+        image = last.image;
+        return ReadStatus::Image;
+    }
     image = dataSet->Image();
     if (!image || !image->HasPixels())
     {
@@ -80,7 +102,10 @@ QVResult<void> Write(const ClipboardTarget& target, const QVImage& image)
     const std::shared_ptr<XClipboardDataSet> dataSet = XClipboardDataSet::MakeShared(image);
     if (!dataSet)
         return QVResult<void>::Failure(QStringLiteral("the image cannot be put on a clipboard"));
-    return target.WriteClipboardDataSet(dataSet);
+    QVResult<void> written = target.WriteClipboardDataSet(dataSet);
+    if (written)
+        Last() = {dataSet->MD5Digest(), image};
+    return written;
 }
 
 std::optional<QVImage> Placed(const QVImage& image, QSize canvas, int x, int y)
