@@ -130,6 +130,14 @@ TEST_F(ImageBufferActionTest, ScaleToFitShrinksOnlyAndKeepsTheShape)
     EXPECT_EQ(Buffer()->PixelSize(), QSize(200, 10));
     EXPECT_EQ(RunAction(Resize("ScaleTo", "0", "0", "20000", "10")),
               QStringLiteral("Resize Image failed to scale to 20000.000000,10.000000"));
+    // Results wider or taller than 16384 pixels are refused before anything is allocated.
+    EXPECT_EQ(RunAction(Resize("AddMargin", "0", "0", "20000", "0")),
+              QStringLiteral("Resize Image failed to add margin to 20200.000000,10.000000"));
+    EXPECT_EQ(RunAction(Resize("ResizeTo", "0", "0", "5", "16385")),
+              QStringLiteral("Resize Image failed to resize to 5.000000,16385.000000"));
+    ASSERT_EQ(RunAction(Resize("ResizeTo", "0", "0", "5", "16384")), std::nullopt);
+    EXPECT_EQ(Buffer()->PixelSize(), QSize(5, 16384));
+    PutImage(Quarters(200, 10));
     EXPECT_EQ(Buffer()->PixelSize(), QSize(200, 10));
 }
 
