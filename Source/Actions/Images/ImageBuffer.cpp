@@ -82,12 +82,14 @@ ReadStatus Read(const ClipboardTarget& target, std::optional<QVImage>& image)
     const std::shared_ptr<XClipboardDataSet> dataSet = target.GetClipboardDataSet();
     if (!dataSet)
         return ReadStatus::Missing;
-    const LastWritten& last = Last();
+    LastWritten& last = Last();
     if (last.image && last.digest && dataSet->MD5Digest() == *last.digest)
     {
         image = last.image;
         return ReadStatus::Image;
     }
+    // The buffer moved on: the kept pixels are of no more use.
+    last = {};
     image = dataSet->Image();
     if (!image || !image->HasPixels())
     {
