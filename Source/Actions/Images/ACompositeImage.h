@@ -1,0 +1,40 @@
+// Composite Image: a picture from another clipboard, or styled text, placed onto the image on a
+// clipboard.
+#pragma once
+
+#include <QString>
+
+#include "Actions/Framework/HActionOf.h"
+#include "MFramework/ClipboardTarget.h"
+#include "Utility/Text/StyledTextSource.h"
+#include "XCAF/XPlistFields.h"
+
+class ACompositeImage : public HActionOf<ACompositeImage, HActionType::CompositeImage>
+{
+public:
+    ACompositeImage();
+
+    QString InternalGetActionDescriptionString() const override;
+    QStringList GetAddActionByNameExtraSearchString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    float DoAction() override;
+
+    void SetTarget(const ClipboardTarget& target) { mTarget = target; }
+    void SetSource(const ClipboardTarget& source) { mSource = source; }
+
+private:
+    friend HActionOf;
+    void CopyOtherMembers(const ACompositeImage& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    static const PlistFields<ACompositeImage>& Fields();
+
+    ClipboardTarget mTarget;
+    QString mLeft = QStringLiteral("100");
+    QString mTop = QStringLiteral("100");
+    QString mWidth = QStringLiteral("0");
+    QString mHeight = QStringLiteral("0");
+    StyledTextSource mText;
+    ClipboardTarget mSource;
+    bool mUseText = false;
+};

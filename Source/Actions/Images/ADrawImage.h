@@ -1,0 +1,54 @@
+// Draw Image: a line, rectangle (square or rounded corners) or oval drawn onto the image on a
+// clipboard, filled and then stroked.
+#pragma once
+
+#include <cstdint>
+
+#include <QtGui/QColor>
+#include <QString>
+
+#include "Actions/Framework/HActionOf.h"
+#include "MFramework/ClipboardTarget.h"
+#include "XCAF/XPlistFields.h"
+
+enum DrawImageActionType : int32_t
+{
+    kDrawImageLine = 0,
+    kDrawImageRectangle = 1,
+    kDrawImageOval = 2,
+};
+
+inline constexpr const char* kDrawImageActionTypeNames[] = {"Line", "Rectangle", "Oval"};
+inline constexpr PlistEnum<DrawImageActionType> kDrawImageActionTypes{kDrawImageActionTypeNames, kDrawImageLine};
+
+class ADrawImage : public HActionOf<ADrawImage, HActionType::DrawImage>
+{
+public:
+    ADrawImage();
+
+    QString GetActionDescriptionShortString() const;
+    QString InternalGetActionDescriptionString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    float DoAction() override;
+
+    void SetKind(DrawImageActionType kind) { mKind = kind; }
+    void SetTarget(const ClipboardTarget& target) { mTarget = target; }
+
+private:
+    friend HActionOf;
+    void CopyOtherMembers(const ADrawImage& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    static const PlistFields<ADrawImage>& Fields();
+
+    DrawImageActionType mKind = kDrawImageLine;
+    ClipboardTarget mTarget;
+    QString mLeft = QStringLiteral("100");
+    QString mTop = QStringLiteral("100");
+    QString mWidth = QStringLiteral("200");
+    QString mHeight = QStringLiteral("200");
+    QColor mFill = QColor(0, 0, 0, 0);
+    QColor mStroke = QColor(255, 0, 0);
+    QString mThickness = QStringLiteral("5");
+    QString mCorner = QStringLiteral("0");
+};

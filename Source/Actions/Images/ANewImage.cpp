@@ -1,0 +1,88 @@
+#include "Actions/Images/ANewImage.h"
+
+#include "Actions/Images/ImageBuffer.h"
+#include "Utility/Colors/QVColorForms.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Tokens/Calculate.h"
+
+namespace
+{
+const QString kTargetPrefix = QStringLiteral("Target");
+constexpr RGBColor kDefaultColour{0, 152, 255};
+constexpr float kCredit = 10;
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(ANewImage)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<ANewImage>();
+}
+
+ANewImage::ANewImage() = default;
+
+const PlistFields<ANewImage>& ANewImage::Fields()
+{
+    static const PlistFields<ANewImage> fields{
+        PlistKey<&ANewImage::mWidth>(QStringLiteral("Width"), QStringLiteral("100"), PlistWrite::Always),
+        PlistKey<&ANewImage::mHeight>(QStringLiteral("Height"), QStringLiteral("100"), PlistWrite::Always),
+    };
+    return fields;
+}
+
+void ANewImage::CopyOtherMembers(const ANewImage& from)
+{
+    mTarget = from.mTarget;
+    mColour = from.mColour;
+}
+
+void ANewImage::SaveOtherKeys(QVariantMap& dictionary) const
+{
+    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    qvr::saveWithKeyWithAlpha(QVColor(mColour), QString(), dictionary);
+}
+
+void ANewImage::LoadOtherKeys(const QVariantMap& dictionary)
+{
+    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mColour = qvr::colorWithKey(QString(), dictionary, kDefaultColour, 100);
+}
+
+void ANewImage::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    mTarget.AddMatchStrings(searchee);
+    searchee.Add(mWidth);
+    searchee.Add(mHeight);
+}
+
+float ANewImage::DoAction()
+{
+    double width = 0;
+    double height = 0;
+    if (!Calculate::CalculateValue(mWidth, width))
+    {
+        ThisActionFailed(QVFormat("New Image failed to evaluate %@", mWidth));
+        return kCredit;
+    }
+    if (!Calculate::CalculateValue(mHeight, height))
+    {
+        ThisActionFailed(QVFormat("New Image failed to evaluate %@", mHeight));
+        return kCredit;
+    }
+    if (!(width >= 0.6 && width <= 10000 && height >= 0.6 && height <= 10000))
+    {
+        ThisActionFailed(QVFormat("New Image invalid image size %f,%f", width, height));
+        return kCredit;
+    }
+    const QSize pixels{int(ImageBuffer::Rounded(width)), int(ImageBuffer::Rounded(height))};
+    const std::optional<QVImage> image = ImageBuffer::Filled(pixels, mColour);
+    if (!image)
+    {
+        ThisActionFailed(QStringLiteral("New Image failed"));
+        return kCredit;
+    }
+    const QVResult<void> written = ImageBuffer::Write(mTarget, *image);
+    if (!written)
+        ThisActionFailed(QVFormat("New Image failed to write result with error %@", written.error()));
+    return kCredit;
+}

@@ -1,0 +1,37 @@
+// New Image: a clipboard gets a new image of a given pixel size filled with one colour.
+#pragma once
+
+#include <QtGui/QColor>
+#include <QString>
+
+#include "Actions/Framework/HActionOf.h"
+#include "MFramework/ClipboardTarget.h"
+#include "XCAF/XPlistFields.h"
+
+class ANewImage : public HActionOf<ANewImage, HActionType::NewImage>
+{
+public:
+    ANewImage();
+
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    float DoAction() override;
+
+    const ClipboardTarget& GetTarget() const { return mTarget; }
+    void SetTarget(const ClipboardTarget& target) { mTarget = target; }
+    void SetWidth(const QString& width) { mWidth = width; }
+    void SetHeight(const QString& height) { mHeight = height; }
+    QColor GetColour() const { return mColour; }
+    void SetColour(const QColor& colour) { mColour = colour; }
+
+private:
+    friend HActionOf;
+    void CopyOtherMembers(const ANewImage& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    static const PlistFields<ANewImage>& Fields();
+
+    ClipboardTarget mTarget;
+    QString mWidth = QStringLiteral("100");
+    QString mHeight = QStringLiteral("100");
+    QColor mColour = QColor::fromRgb(0, 152, 255);
+};

@@ -1,0 +1,53 @@
+// Transform Image: flips, quarter turns or a free rotation of the image on a clipboard.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "Actions/Framework/HActionOf.h"
+#include "MFramework/ClipboardTarget.h"
+#include "XCAF/XPlistFields.h"
+
+enum TransformImageActionType : int32_t
+{
+    kTransformImageFlipHorizontal = 0,
+    kTransformImageFlipVertical = 1,
+    kTransformImageRotateCW = 2,
+    kTransformImageRotate180 = 3,
+    kTransformImageRotateCCW = 4,
+    kTransformImageFreeRotate = 5,
+};
+
+inline constexpr const char* kTransformImageActionTypeNames[] = {
+    "FlipHorizontal", "FlipVertical", "RotateCW", "Rotate180", "RotateCCW", "FreeRotate",
+};
+inline constexpr PlistEnum<TransformImageActionType> kTransformImageActionTypes{kTransformImageActionTypeNames,
+                                                                                kTransformImageFlipHorizontal};
+
+class ATransformImage : public HActionOf<ATransformImage, HActionType::TransformImage>
+{
+public:
+    ATransformImage();
+
+    QString GetNewActionTitle() const override;
+    QString InternalGetActionDescriptionString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    float DoAction() override;
+
+    TransformImageActionType GetAction() const { return mAction; }
+    void SetAction(TransformImageActionType action) { mAction = action; }
+    void SetTarget(const ClipboardTarget& target) { mTarget = target; }
+    void SetRotation(const QString& rotation) { mRotation = rotation; }
+
+private:
+    friend HActionOf;
+    void CopyOtherMembers(const ATransformImage& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    static const PlistFields<ATransformImage>& Fields();
+
+    TransformImageActionType mAction = kTransformImageFlipHorizontal;
+    ClipboardTarget mTarget;
+    QString mRotation = QStringLiteral("45");
+};
