@@ -1,12 +1,21 @@
 #include "MFramework/XClipboardHistory.h"
 
 #include <algorithm>
+#include <QFile>
+#include <QFileInfo>
 #include <deque>
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/QVExcludedApplications.h"
 #include "MFramework/XApplicationList.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "Defines/QVUserNotifications.h"
+#include "Defines/SoundEffects.h"
+#include "Platform/Clock.h"
+#include "Utility/Files/ChunkedFileRead.h"
+#include "Utility/Files/ChunkedFileWrite.h"
+#include "XCAF/XEventLoopTimer.h"
+#include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
 #include "Platform/Platform.h"
 #include "Platform/Pasteboard.h"
@@ -36,6 +45,10 @@ struct State
     // With the history off, entry 0 is whatever was read last.
     std::shared_ptr<XClipboardDataSet> currentClip;
     int coalesce = 0;
+    // The history file was read (or there was none to read).
+    bool loaded = false;
+    int64_t lastSaveSeed = 1;
+    std::unique_ptr<XEventLoopTimer> saveTimer;
     bool historyChangedPending = false;
     bool systemChangedPending = false;
     bool watching = false;
@@ -279,9 +292,35 @@ void StartRead(const std::shared_ptr<Platform::XPasteboard>& pasteboard, bool an
 
 } // namespace
 
+namespace
+{
+
+// Saves every 3 hours when a clipboard was recorded or placed since the last save.
+class PeriodicSaveTimer final : public XEventLoopTimer
+{
+public:
+    PeriodicSaveTimer() : XEventLoopTimer(10800, 10800) {}
+    void HandleTimerEvent() override
+    {
+        if (S().seed != S().lastSaveSeed)
+            XClipboardHistory::Save();
+    }
+};
+
+} // namespace
+
 void XClipboardHistory::Start()
 {
     QVAssertMainThread();
+    State& state = S();
+    if (!state.loaded)
+    {
+        state.loaded = true;
+        if (QVPreferences::Get(QVPreferences::kSaveClipboardHistoryID))
+            Load();
+    }
+    if (!state.saveTimer)
+        state.saveTimer = std::make_unique<PeriodicSaveTimer>();
     Sync();
     // The pasteboard says when it changes, so an idle engine is not woken to look. The sync runs
     // from the event loop: the pasteboard tells from inside its own event handling.
@@ -307,6 +346,8 @@ void XClipboardHistory::Stop()
 {
     S().watching = false;
     Platform::XPasteboard::SetChangeObserver(nullptr);
+    S().saveTimer.reset();
+    Save();
 }
 
 void XClipboardHistory::Sync()
@@ -763,4 +804,261 @@ void XClipboardHistory::SendingAbandonded(const QString& destination)
             Remove(e.sent, destination);
         }
     Announce(true, false);
+}
+
+// ---- What outlives a run: the history file, and clipboards received from elsewhere
+
+namespace
+{
+
+constexpr uint32_t kFavoriteTag = 20001;
+constexpr uint32_t kReceivedTag = 20002;
+constexpr uint32_t kSendingTag = 20003;
+constexpr uint32_t kSentTag = 20004;
+constexpr uint32_t kEndOfEntryTag = 20005;
+
+QString OlderHistoryPath()
+{
+    return QVPreferences::FilePath(QStringLiteral("Quavrel Clipboard History.plist"));
+}
+
+double Now()
+{
+    return Platform::Clock::Current()->EventTime();
+}
+
+// A concealed clipboard is written only when the user keeps it as a favourite.
+bool SavedInFull(const ClipboardHistoryEntry& e, int limit)
+{
+    return e.favorite || (!e.clipdata->IsConcealed() && limit != 0);
+}
+
+// Appends an entry read from a file when the limit leaves room for it; favourites and clipboards
+// waiting to be sent always have room.
+void AppendLoaded(ClipboardHistoryEntry entry, int limit, int& ordinary)
+{
+    if (!entry.clipdata || entry.clipdata->IsEmpty())
+        return;
+    const bool kept = Kept(entry);
+    if (!kept && ordinary >= limit)
+        return;
+    if (!kept)
+        ++ordinary;
+    S().history.push_back(std::move(entry));
+}
+
+void LoadChunked(const QString& path, int limit)
+{
+    const double started = Now();
+    ChunkedFileRead reader(path);
+    int ordinary = 0;
+    bool ended = false;
+    while (!reader.Error())
+    {
+        if (reader.GetTag() == kChunkedFileEndTag)
+        {
+            ended = true;
+            break;
+        }
+        ClipboardHistoryEntry entry;
+        entry.clipdata = XClipboardDataSet::MakeShared(reader);
+        while (!reader.Error() && reader.GetTag() != kEndOfEntryTag && reader.GetTag() != kChunkedFileEndTag)
+        {
+            switch (reader.GetTag())
+            {
+            case kFavoriteTag:
+                reader.ReadNothing();
+                entry.favorite = true;
+                break;
+            case kReceivedTag:
+                reader.ReadNothing();
+                entry.received = true;
+                break;
+            case kSendingTag:
+            case kSentTag:
+            {
+                const bool sending = reader.GetTag() == kSendingTag;
+                if (const QString name = reader.ReadString(); !name.isEmpty())
+                    Add(sending ? entry.sending : entry.sent, name);
+                break;
+            }
+            default:
+                QVLog("always", "Clipboard History LoadChunkedFile unknown tag %d", int(reader.GetTag()));
+                reader.ReadData();
+                break;
+            }
+        }
+        if (!reader.Error() && reader.GetTag() == kEndOfEntryTag)
+            reader.ReadNothing();
+        AppendLoaded(std::move(entry), limit, ordinary);
+    }
+    if (!ended)
+        QVLog("always", "Quavrel clipboard history read failed");
+    QVLog("ClipboardTiming", "XClipboardHistory Load Chunked File used %f", Now() - started);
+}
+
+void LoadOlder(const QString& path, int limit)
+{
+    const double started = Now();
+    const auto root = PlistReadFile(path);
+    if (!root || root->typeId() != QMetaType::QVariantList)
+        return;
+    int ordinary = 0;
+    for (const QVariant& element : root->toList())
+    {
+        try
+        {
+            ClipboardHistoryEntry entry;
+            const QVariantMap map = element.typeId() == QMetaType::QVariantMap ? element.toMap() : QVariantMap();
+            if (const QVariant favorite = map.value(QStringLiteral("Favorite"));
+                favorite.typeId() == QMetaType::Bool)
+            {
+                entry.favorite = favorite.toBool();
+                const QVariant received = map.value(QStringLiteral("Received"));
+                entry.received = received.typeId() == QMetaType::Bool && received.toBool();
+                for (const auto& [key, names] : {std::pair{QStringLiteral("Sending"), &entry.sending},
+                                                 std::pair{QStringLiteral("Sent"), &entry.sent}})
+                    for (const QVariant& name : map.value(key).toList())
+                        if (name.typeId() == QMetaType::QString && !name.toString().isEmpty())
+                            Add(*names, name.toString());
+                entry.clipdata = XClipboardDataSet::MakeShared(map, QStringLiteral("Clipboard"));
+            }
+            else
+                entry.clipdata = XClipboardDataSet::MakeShared(element.toList());
+            AppendLoaded(std::move(entry), limit, ordinary);
+        }
+        catch (const std::exception&)
+        {
+            QVLog("always", "Quavrel clipboard history read entry failed with exception");
+        }
+        catch (const XException&)
+        {
+            QVLog("always", "Quavrel clipboard history read entry failed with exception");
+        }
+    }
+    QVLog("ClipboardTiming", "XClipboardHistory Load used %f", Now() - started);
+}
+
+} // namespace
+
+QString XClipboardHistory::HistoryFilePath()
+{
+    return QVPreferences::FilePath(QStringLiteral("Quavrel Clipboard History.qvchunked"));
+}
+
+void XClipboardHistory::Load()
+{
+    const int limit = Limit();
+    if (QFileInfo(HistoryFilePath()).isFile())
+        LoadChunked(HistoryFilePath(), limit);
+    else if (QFileInfo(OlderHistoryPath()).isFile())
+        LoadOlder(OlderHistoryPath(), limit);
+}
+
+void XClipboardHistory::Save()
+{
+    State& s = S();
+    s.lastSaveSeed = s.seed;
+    const QString path = HistoryFilePath();
+    if (!QVPreferences::Get(QVPreferences::kSaveClipboardHistoryID))
+    {
+        if (QFileInfo(path).isFile())
+            QFile::remove(path);
+        return;
+    }
+    if (!s.loaded)
+        return;
+    const double started = Now();
+    ChunkedFileWrite writer(path);
+    if (writer.Error())
+        return;
+    const int limit = Limit();
+    for (const ClipboardHistoryEntry& e : s.history)
+    {
+        if (SavedInFull(e, limit))
+        {
+            e.clipdata->SaveToChunkedFile(writer);
+            if (e.favorite)
+                writer.WriteChunk(kFavoriteTag);
+            if (e.received)
+                writer.WriteChunk(kReceivedTag);
+            for (const auto& [tag, names] : {std::pair{kSendingTag, &e.sending}, std::pair{kSentTag, &e.sent}})
+                if (*names)
+                    for (const QString& name : **names)
+                        writer.WriteChunk(tag, name, 1);
+        }
+        writer.WriteChunk(kEndOfEntryTag);
+    }
+    writer.Close();
+    QVLog("ClipboardTiming", "XClipboardHistory Save CachedAtomicFile used %f", Now() - started);
+}
+
+std::function<void()>& XClipboardHistory::ReceivedClipboardHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void XClipboardHistory::ReceiveClipboards(const QVariantList& clipboards)
+{
+    if (clipboards.isEmpty())
+    {
+        XErrorBeep("Received 0 Clipboards");
+        return;
+    }
+    const bool replace = QVPreferences::Get(QVPreferences::kWebServerReplaceCurrentClipboardID);
+    if (Limit() == 0)
+    {
+        if (!replace)
+        {
+            XErrorBeep("No Clipboard History to Receive Clipboards in to");
+            return;
+        }
+        if (auto set = XClipboardDataSet::MakeShared(clipboards.first().toList()); set && !set->IsEmpty())
+            PlaceInClipboard(set, false);
+        return;
+    }
+    auto& h = S().history;
+    size_t insertion = replace || h.empty() ? 0 : 1;
+    int counted = 0;
+    for (const QVariant& flavours : clipboards)
+    {
+        auto clip = XClipboardDataSet::MakeShared(flavours.toList());
+        if (!clip || clip->IsEmpty())
+            throw XException(QStringLiteral("clipdata and not clipdata->IsEmpty()"), __FILE__, __LINE__);
+        QVLog("Pasteboard", "Add Clipboard After %@",
+              clip->IsConcealed() ? QStringLiteral("(concealed)") : clip->PlainText().value_or(QString()));
+        ++counted;
+        const auto equal = FindEqual(clip);
+        const size_t at = size_t(equal - h.begin());
+        if (equal != h.end() && (at < insertion || (insertion == 0 && at == 0)))
+        {
+            equal->received = true;
+            continue;
+        }
+        ClipboardHistoryEntry entry = EntryTakingOver(clip, equal != h.end() ? &*equal : nullptr);
+        if (equal != h.end())
+            DeleteEntry(at);
+        entry.received = true;
+        h.insert(h.begin() + qsizetype(insertion), std::move(entry));
+        ++insertion;
+    }
+    if (counted == 0)
+        return;
+    if (!QVPreferences::Get(QVPreferences::kSilenceClipboardSoundsID))
+        SoundEffects::Play(SoundEffect::Received);
+    if (replace)
+        PlaceInClipboard(h.front().clipdata, false);
+    Announce(true, false);
+    if (ReceivedClipboardHook())
+        ReceivedClipboardHook()();
+    QVUserNotifications::Post(kQVUserNotificationReceivedClipboard, QStringLiteral("ReceivedClipboard"));
+}
+
+void XClipboardHistory::ResetForTesting()
+{
+    State& s = S();
+    s.history.clear();
+    s.currentClip.reset();
+    s.loaded = true;
 }

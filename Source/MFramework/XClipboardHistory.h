@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -106,4 +107,23 @@ public:
     static void SendingSuccess(const QString& destination);
     static void SendingFailure(const QString& destination);
     static void SendingAbandonded(const QString& destination);
+
+    // Clipboards sent from elsewhere (flavour arrays, newest first) land just behind the current
+    // clipboard, or in front of it and on the system clipboard when WebServerReplaceCurrentClipboard
+    // is on. An empty clipboard among them throws XException; those before it stay.
+    static void ReceiveClipboards(const QVariantList& clipboards);
+    // Run after clipboards were received, for the status menu to show it; none by default.
+    static std::function<void()>& ReceivedClipboardHook();
+
+    // "Quavrel Clipboard History.qvchunked" in the application-support folder. Written whole
+    // through a temporary file (mode 0600) every 3 hours when the history moved, and at Stop;
+    // deleted instead while SaveClipboardHistory is off. Concealed clipboards are written only as
+    // favourites.
+    static QString HistoryFilePath();
+    static void Save();
+    // Appends what the history file (or, without one, the older property list) holds, within
+    // the limit. Start runs it once when SaveClipboardHistory is on.
+    static void Load();
+    // Tests only: forgets every entry, as if the engine had just started.
+    static void ResetForTesting();
 };

@@ -152,13 +152,13 @@ TEST_F(ClipboardHistoryTest, WhatTheEnginePlacesGoesOnTheSystemClipboard)
 }
 
 // The history looks when the pasteboard says it changed, so it keeps no timer to wake the engine
-// while nothing happens: another application's copy is still read and announced, and so is the
-// clipboard of a pasteboard installed later.
+// while nothing happens (only the one that saves every 3 hours): another application's copy is
+// still read and announced, and so is the clipboard of a pasteboard installed later.
 TEST_F(ClipboardHistoryTest, ChangesAreSeenWithoutPolling)
 {
     TestSupport::ScopedTestClock clock;
     XClipboardHistory::Start();
-    EXPECT_EQ(clock->ArmedTimerCount(), 0u);
+    EXPECT_EQ(clock->ArmedTimerCount(), 1u);
 
     ASSERT_TRUE(mPasteboard->Write({{Utf8TextMimeType(), "copied elsewhere"}}).ok());
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mPosted == 1; }, 5));

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "Defines/QVPreferences.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/QVEngineBusService.h"
 #include "HostileClipboardOwner.h"
@@ -236,5 +237,64 @@ TEST(X11EngineClipboard, PastClipboardsAreNumberedNewestFirstAndKeptOnce)
         owner->kill();
         owner->waitForFinished();
     }
+    EXPECT_TRUE(engine.Quit());
+}
+
+// With saving on, the history outlives the engine: a restarted engine numbers the clipboards of
+// the last run as before.
+TEST(X11EngineClipboard, ASavedHistoryComesBackAfterARestart)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    QV_REQUIRE_PRIVATE_BUS();
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    {
+        if (TestSupport::PrivateXServer::Required())
+            FAIL() << "xclip is not installed";
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    QVPreferences::SetBoolean(QVPreferences::kSaveClipboardHistoryID, true);
+    int changes = 0;
+    XNotificationCenter::AddCocoaObserver(
+        &changes, [&changes](const XNotification&) { ++changes; }, QStringLiteral("QV_SystemClipboardChanged"));
+    const QVariantMap noMacros = {{QStringLiteral("MacroDefaultsVersion"), qint64(1)},
+                                  {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
+                                  {QStringLiteral("MacroGroups"), QVariantList()}};
+    const auto past = [](int index)
+    {
+        return CallEngine(QStringLiteral("ProcessTokens"),
+                          {{kBusDirectKey, QStringLiteral("%PastClipboard%%1%").arg(index)}})
+            .value_or(QVariant())
+            .toString();
+    };
+    std::vector<std::unique_ptr<QProcess>> owners;
+    {
+        TestSupport::EngineOnX11 engine;
+        ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = noMacros}));
+        ASSERT_TRUE(engine.WaitUntilLaunched());
+        for (const char* text : {"kept a", "kept b", "kept c"})
+        {
+            const int before = changes;
+            auto owner = std::make_unique<QProcess>();
+            owner->start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+                                                   QStringLiteral("clipboard"), QStringLiteral("-quiet")});
+            owner->write(text);
+            owner->closeWriteChannel();
+            owners.push_back(std::move(owner));
+            ASSERT_TRUE(RunMainLoopUntil([&] { return changes > before; }, 10));
+        }
+        EXPECT_TRUE(engine.Quit());
+    }
+    for (auto& owner : owners)
+    {
+        owner->kill();
+        owner->waitForFinished();
+    }
+    XNotificationCenter::RemoveEveryCocoaObserver(&changes);
+
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = noMacros}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    EXPECT_EQ((QStringList{past(0), past(1), past(2)}), (QStringList{"kept c", "kept b", "kept a"}));
+    QVPreferences::Remove(QVPreferences::kSaveClipboardHistoryID);
     EXPECT_TRUE(engine.Quit());
 }
