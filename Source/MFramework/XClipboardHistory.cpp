@@ -49,6 +49,11 @@ struct State
     bool loaded = false;
     int64_t lastSaveSeed = 1;
     std::unique_ptr<XEventLoopTimer> saveTimer;
+    std::unique_ptr<XEventLoopTimer> imageCacheTimer;
+    // The set whose small image is being shrunk, and what the last look found.
+    std::weak_ptr<XClipboardDataSet> shrinking;
+    int64_t lastImageCacheSeed = 0;
+    bool lastImageCacheFound = true;
     bool historyChangedPending = false;
     bool systemChangedPending = false;
     bool watching = false;
@@ -307,6 +312,55 @@ public:
     }
 };
 
+bool NeedsShrink(XClipboardDataSet& set)
+{
+    QSizeF fullSize;
+    std::optional<QVImage> smallImage;
+    bool needsShrink = false;
+    return set.HasImage(fullSize, smallImage, needsShrink) && needsShrink;
+}
+
+// Starts shrinking the small image of the newest clipboard that still needs it, one at a time,
+// so that the list shows tall images small without holding up the main thread. True while one
+// is being shrunk.
+bool CacheNextSmallImage()
+{
+    State& s = S();
+    if (const auto shrinking = s.shrinking.lock(); shrinking && NeedsShrink(*shrinking))
+        return true;
+    s.shrinking.reset();
+    if (s.seed == s.lastImageCacheSeed && !s.lastImageCacheFound)
+        return false;
+    s.lastImageCacheSeed = s.seed;
+    std::shared_ptr<XClipboardDataSet> found;
+    for (const auto& e : s.history)
+        if (e.clipdata->HasCachedSmallImage() && NeedsShrink(*e.clipdata))
+        {
+            found = e.clipdata;
+            break;
+        }
+    if (!found)
+        for (const auto& e : s.history)
+            if (!e.clipdata->HasCachedSmallImage() && NeedsShrink(*e.clipdata))
+            {
+                found = e.clipdata;
+                break;
+            }
+    s.lastImageCacheFound = bool(found);
+    if (!found)
+        return false;
+    s.shrinking = found;
+    found->CacheSmallImageAsync();
+    return true;
+}
+
+class PeriodicImageCache final : public XEventLoopTimer
+{
+public:
+    PeriodicImageCache() : XEventLoopTimer(11.1, kForeverTimeInterval) {}
+    void HandleTimerEvent() override { SetDelayUntilNextFire(CacheNextSmallImage() ? 1.1 : 11.1); }
+};
+
 } // namespace
 
 void XClipboardHistory::Start()
@@ -321,6 +375,8 @@ void XClipboardHistory::Start()
     }
     if (!state.saveTimer)
         state.saveTimer = std::make_unique<PeriodicSaveTimer>();
+    if (!state.imageCacheTimer)
+        state.imageCacheTimer = std::make_unique<PeriodicImageCache>();
     Sync();
     // The pasteboard says when it changes, so an idle engine is not woken to look. The sync runs
     // from the event loop: the pasteboard tells from inside its own event handling.
@@ -347,6 +403,7 @@ void XClipboardHistory::Stop()
     S().watching = false;
     Platform::XPasteboard::SetChangeObserver(nullptr);
     S().saveTimer.reset();
+    S().imageCacheTimer.reset();
     Save();
 }
 

@@ -41,6 +41,8 @@ protected:
         XNotificationCenter::RemoveEveryCocoaObserver(this);
         XPasteboard::Install(nullptr);
         QVPreferences::Remove(QVPreferences::kMaxClipboardHistoryID);
+        // Later tests of the process count past clipboards from an empty history.
+        XClipboardHistory::ResetForTesting();
     }
 
     // Another application copies `text`.
@@ -54,7 +56,10 @@ protected:
     {
         QStringList texts;
         for (int i = 0; i < count; ++i)
-            texts << XClipboardHistory::Get(i)->PlainText().value_or(QStringLiteral("<no text>"));
+        {
+            const auto set = XClipboardHistory::Get(i);
+            texts << (set ? set->PlainText().value_or(QStringLiteral("<no text>")) : QStringLiteral("<none>"));
+        }
         return texts;
     }
     QString OnPasteboard() { return QString::fromUtf8(mPasteboard->Read(Utf8TextMimeType()).value()); }
@@ -152,13 +157,13 @@ TEST_F(ClipboardHistoryTest, WhatTheEnginePlacesGoesOnTheSystemClipboard)
 }
 
 // The history looks when the pasteboard says it changed, so it keeps no timer to wake the engine
-// while nothing happens (only the one that saves every 3 hours): another application's copy is
+// while nothing happens (only the ones that save every 3 hours and shrink images): another application's copy is
 // still read and announced, and so is the clipboard of a pasteboard installed later.
 TEST_F(ClipboardHistoryTest, ChangesAreSeenWithoutPolling)
 {
     TestSupport::ScopedTestClock clock;
     XClipboardHistory::Start();
-    EXPECT_EQ(clock->ArmedTimerCount(), 1u);
+    EXPECT_EQ(clock->ArmedTimerCount(), 2u);
 
     ASSERT_TRUE(mPasteboard->Write({{Utf8TextMimeType(), "copied elsewhere"}}).ok());
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mPosted == 1; }, 5));
@@ -183,7 +188,7 @@ TEST_F(ClipboardHistoryTest, EachClipboardIsKeptOnceWithItsMarksWithinTheLimit)
     // The same text again replaces its entry at the front.
     Copy(QStringLiteral("keep A"));
     EXPECT_EQ(XClipboardHistory::Count(), count);
-    EXPECT_NE(XClipboardHistory::Get(1)->PlainText(), QStringLiteral("keep A"));
+    EXPECT_NE(Texts(2).last(), QStringLiteral("keep A"));
 
     XClipboardHistory::SetFavorite(a, true);
     Copy(QStringLiteral("keep B"));
@@ -347,4 +352,28 @@ TEST_F(ClipboardHistoryTest, TransferMarksFollowTheSendingOutcome)
     EXPECT_EQ(XClipboardHistory::IndexOfClip(set), 1);
     XClipboardHistory::GetSending(QStringLiteral("Laptop"));
     XClipboardHistory::SendingAbandonded(QStringLiteral("Laptop"));
+}
+
+// Tall images get their small copy shrunk in the background, newest first, some seconds after
+// the history starts.
+TEST_F(ClipboardHistoryTest, TallImagesAreShrunkForTheListInTheBackground)
+{
+    QImage tall(20, 600, QImage::Format_ARGB32);
+    tall.fill(Qt::blue);
+    const auto set = XClipboardDataSet::MakeShared(*QVImage::FromQImage(tall));
+    XClipboardHistory::PlaceInClipboard(set, false);
+    TestSupport::ScopedTestClock clock;
+    XClipboardHistory::Start();
+    const auto smallHeight = [&]
+    {
+        QSizeF full;
+        std::optional<QVImage> small;
+        bool needsShrink = false;
+        set->HasImage(full, small, needsShrink);
+        return needsShrink || !small ? 0 : small->PixelSize().height();
+    };
+    clock.Advance(11.2);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return smallHeight() > 0; }, 5));
+    EXPECT_EQ(smallHeight(), 150);
+    XClipboardHistory::Stop();
 }
