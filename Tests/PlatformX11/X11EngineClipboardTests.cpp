@@ -198,10 +198,8 @@ TEST(X11EngineClipboard, PastClipboardsAreNumberedNewestFirstAndKeptOnce)
     XNotificationCenter::AddCocoaObserver(
         &changes, [&changes](const XNotification&) { ++changes; }, QStringLiteral("QV_SystemClipboardChanged"));
     TestSupport::EngineOnX11 engine;
-    const QVariantMap noMacros = {{QStringLiteral("MacroDefaultsVersion"), qint64(1)},
-                                  {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
-                                  {QStringLiteral("MacroGroups"), QVariantList()}};
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = noMacros}));
+    // Its one macro copies %PastClipboard%2% into "Past Two".
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.fixture = QStringLiteral("Engine/PastClipboardMacros.plist")}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     std::vector<std::unique_ptr<QProcess>> owners;
@@ -226,6 +224,15 @@ TEST(X11EngineClipboard, PastClipboardsAreNumberedNewestFirstAndKeptOnce)
     for (int i = 1; i <= 5; ++i)
         ASSERT_TRUE(copy(QStringLiteral("copy %1").arg(i)));
     EXPECT_EQ(past(2), QStringLiteral("copy 3"));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
+                                          QVariantMap{{QStringLiteral("UID"), QStringLiteral("6C2E4B80-0000-4000-8000-0000000000F0")}});
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const auto value = CallEngine(QStringLiteral("GetVariable"), {{kBusDirectKey, QStringLiteral("Past Two")}});
+            return value && *value == QVariant(QStringLiteral("copy 3"));
+        },
+        10));
     ASSERT_TRUE(copy(QStringLiteral("copy 2")));
     const QStringList expected = {"copy 2", "copy 5", "copy 4", "copy 3", "copy 1"};
     for (int i = 0; i < expected.size(); ++i)
