@@ -40,9 +40,10 @@ struct ClipboardHistoryEntry
 class XClipboardHistory
 {
 public:
-    // Takes the clipboard as it is now without announcing it, then looks again whenever the
-    // pasteboard says it changed. Main thread.
+    // Loads the history file the first time (when saving is on), takes the clipboard as it is now
+    // without announcing it, then looks again whenever the pasteboard says it changed. Main thread.
     static void Start();
+    // Stops watching and saves (or, with saving off, deletes) the history file.
     static void Stop();
     // Reads the system clipboard into the history when it changed since the last sync, and
     // posts QV_SystemClipboardChanged once it is there. A newly installed pasteboard is taken as
