@@ -1,6 +1,9 @@
 // The engine on the private X server while another client owns the CLIPBOARD and misbehaves: it
 // goes on answering over the bus while it reads the clipboard, and each read ends, failing or
 // with the one real offer, within the read's deadline.
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -11,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "Defines/QVPreferences.h"
 #include "Engine/EnginePreferences.h"
 #include "Engine/QVEngineBusService.h"
 #include "HostileClipboardOwner.h"
@@ -175,5 +179,129 @@ TEST(X11EngineClipboard, AnotherClientsCopyReachesTheHistory)
     XNotificationCenter::RemoveEveryCocoaObserver(&changes);
     owner.kill();
     owner.waitForFinished();
+    EXPECT_TRUE(engine.Quit());
+}
+
+// Another client's copies are numbered newest first, and copying an older text again moves its
+// entry to the front instead of adding a second one.
+TEST(X11EngineClipboard, PastClipboardsAreNumberedNewestFirstAndKeptOnce)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    QV_REQUIRE_PRIVATE_BUS();
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    {
+        if (TestSupport::PrivateXServer::Required())
+            FAIL() << "xclip is not installed";
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    int changes = 0;
+    XNotificationCenter::AddCocoaObserver(
+        &changes, [&changes](const XNotification&) { ++changes; }, QStringLiteral("QV_SystemClipboardChanged"));
+    TestSupport::EngineOnX11 engine;
+    // Its one macro copies %PastClipboard%2% into "Past Two".
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.fixture = QStringLiteral("Engine/PastClipboardMacros.plist")}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    std::vector<std::unique_ptr<QProcess>> owners;
+    const auto copy = [&](const QString& text)
+    {
+        const int before = changes;
+        auto owner = std::make_unique<QProcess>();
+        owner->start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+                                               QStringLiteral("clipboard"), QStringLiteral("-quiet")});
+        owner->write(text.toUtf8());
+        owner->closeWriteChannel();
+        owners.push_back(std::move(owner));
+        return RunMainLoopUntil([&] { return changes > before; }, 10);
+    };
+    const auto past = [](int index)
+    {
+        return CallEngine(QStringLiteral("ProcessTokens"),
+                          {{kBusDirectKey, QStringLiteral("%PastClipboard%%1%").arg(index)}})
+            .value_or(QVariant())
+            .toString();
+    };
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(copy(QStringLiteral("copy %1").arg(i)));
+    EXPECT_EQ(past(2), QStringLiteral("copy 3"));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
+                                          QVariantMap{{QStringLiteral("UID"), QStringLiteral("6C2E4B80-0000-4000-8000-0000000000F0")}});
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const auto value = CallEngine(QStringLiteral("GetVariable"), {{kBusDirectKey, QStringLiteral("Past Two")}});
+            return value && *value == QVariant(QStringLiteral("copy 3"));
+        },
+        10));
+    ASSERT_TRUE(copy(QStringLiteral("copy 2")));
+    const QStringList expected = {"copy 2", "copy 5", "copy 4", "copy 3", "copy 1"};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(past(i), expected[i]) << i;
+
+    XNotificationCenter::RemoveEveryCocoaObserver(&changes);
+    for (auto& owner : owners)
+    {
+        owner->kill();
+        owner->waitForFinished();
+    }
+    EXPECT_TRUE(engine.Quit());
+}
+
+// With saving on, the history outlives the engine: a restarted engine numbers the clipboards of
+// the last run as before.
+TEST(X11EngineClipboard, ASavedHistoryComesBackAfterARestart)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    QV_REQUIRE_PRIVATE_BUS();
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    {
+        if (TestSupport::PrivateXServer::Required())
+            FAIL() << "xclip is not installed";
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    QVPreferences::SetBoolean(QVPreferences::kSaveClipboardHistoryID, true);
+    int changes = 0;
+    XNotificationCenter::AddCocoaObserver(
+        &changes, [&changes](const XNotification&) { ++changes; }, QStringLiteral("QV_SystemClipboardChanged"));
+    const QVariantMap noMacros = {{QStringLiteral("MacroDefaultsVersion"), qint64(1)},
+                                  {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
+                                  {QStringLiteral("MacroGroups"), QVariantList()}};
+    const auto past = [](int index)
+    {
+        return CallEngine(QStringLiteral("ProcessTokens"),
+                          {{kBusDirectKey, QStringLiteral("%PastClipboard%%1%").arg(index)}})
+            .value_or(QVariant())
+            .toString();
+    };
+    std::vector<std::unique_ptr<QProcess>> owners;
+    {
+        TestSupport::EngineOnX11 engine;
+        ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = noMacros}));
+        ASSERT_TRUE(engine.WaitUntilLaunched());
+        for (const char* text : {"kept a", "kept b", "kept c"})
+        {
+            const int before = changes;
+            auto owner = std::make_unique<QProcess>();
+            owner->start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+                                                   QStringLiteral("clipboard"), QStringLiteral("-quiet")});
+            owner->write(text);
+            owner->closeWriteChannel();
+            owners.push_back(std::move(owner));
+            ASSERT_TRUE(RunMainLoopUntil([&] { return changes > before; }, 10));
+        }
+        EXPECT_TRUE(engine.Quit());
+    }
+    for (auto& owner : owners)
+    {
+        owner->kill();
+        owner->waitForFinished();
+    }
+    XNotificationCenter::RemoveEveryCocoaObserver(&changes);
+
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = noMacros}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    EXPECT_EQ((QStringList{past(0), past(1), past(2)}), (QStringList{"kept c", "kept b", "kept a"}));
+    QVPreferences::Remove(QVPreferences::kSaveClipboardHistoryID);
     EXPECT_TRUE(engine.Quit());
 }
