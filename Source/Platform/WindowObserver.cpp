@@ -151,6 +151,8 @@ public:
     }
 
 protected:
+    bool WatchesWindow(qint64 windowNumber) const { return mWindowNotifications.contains(windowNumber); }
+
     std::shared_ptr<XDesktop> mDesktop;
 
 private:
@@ -223,15 +225,20 @@ private:
         case XCB_PROPERTY_NOTIFY:
         {
             const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-            if (property.atom == mActive || property.atom == mNetName || property.atom == mName)
+            if (property.atom == mActive ||
+                ((property.atom == mNetName || property.atom == mName) && WatchesWindow(property.window)))
                 mDirty = true;
             break;
         }
+        // Only the watched windows' own changes matter: a drag elsewhere on the screen reads nothing.
         case XCB_CONFIGURE_NOTIFY:
+            mDirty = mDirty || WatchesWindow(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
+            break;
         case XCB_DESTROY_NOTIFY:
+            mDirty = mDirty || WatchesWindow(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+            break;
         case XCB_UNMAP_NOTIFY:
-        case XCB_MAP_NOTIFY:
-            mDirty = true;
+            mDirty = mDirty || WatchesWindow(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window);
             break;
         default:
             break;
