@@ -1,5 +1,5 @@
-// Focused-window triggers in the engine on a private X server with openbox, driven by another
-// client's windows: renaming, moving and activating them.
+// Focused-window triggers and groups limited to window titles in the engine on a private X server
+// with openbox, driven by another client's windows: renaming, moving and activating them.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -90,4 +90,64 @@ TEST(X11EngineFocusedWindow, RenamingMovingAndActivatingFireTheirKinds)
         sleeper->kill();
         sleeper->waitForFinished();
     }
+}
+
+// The group's macros are there only while the front window's title contains "Report": its
+// frame trigger fires for moves of such a window and not after a rename takes the title away.
+TEST(X11EngineFocusedWindow, AGroupLimitedToATitleFollowsTheFrontWindow)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    QProcess owner;
+    owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(owner.waitForStarted());
+    const xcb_window_t window = client.MakeWindow(QRect(60, 60, 300, 200), owner.processId());
+    client.SetTitle(window, QStringLiteral("Inbox"));
+    client.Activate(window);
+
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-TITLE-GROUP")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), QStringLiteral("Reports")},
+        {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000E1000")},
+        {QStringLiteral("FocussedWindowConditionType"), QStringLiteral("TitleContains")},
+        {QStringLiteral("FocussedWindowTitle"), QStringLiteral("Report")},
+        {QStringLiteral("Macros"),
+         QVariantList{FocusMacro(QStringLiteral("Moved"), 11, QStringLiteral("FocussedWindowsFrameChanged"))}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root},
+                                              QStringLiteral("HExecuteActionListEntry FocusedWindow WindowMonitor")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+
+    const auto moveTo = [&](uint32_t x)
+    {
+        const uint32_t position[] = {x, 80};
+        xcb_configure_window(client.Raw(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+        client.Sync();
+    };
+    client.SetTitle(window, QStringLiteral("Report 1"));
+    // The group's trigger has registered and its manager listens once the monitor says so.
+    ASSERT_TRUE(Logged(QStringLiteral("RegisterTrigger FocusedWindow start listening")));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    moveTo(100);
+    EXPECT_TRUE(Logged(QStringLiteral("Log: Moved Report 1")));
+
+    client.SetTitle(window, QStringLiteral("Inbox 2"));
+    ASSERT_TRUE(Logged(QStringLiteral("RegisterTrigger FocusedWindow stop listening")));
+    moveTo(140);
+    client.SetTitle(window, QStringLiteral("Report 2"));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [] { return TestSupport::LogLines().filter(QStringLiteral("start listening")).size() == 2; }, 15));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    moveTo(180);
+    EXPECT_TRUE(Logged(QStringLiteral("Log: Moved Report 2")));
+    EXPECT_TRUE(TestSupport::LogLines().filter(QStringLiteral("Log: Moved Inbox")).isEmpty())
+        << "the move while the title lacked \"Report\"";
+    EXPECT_TRUE(engine.Quit());
+    owner.kill();
+    owner.waitForFinished();
 }
