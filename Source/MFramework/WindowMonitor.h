@@ -1,7 +1,8 @@
-// Stand-in: the front-window watcher of the system interfaces is missing (the desktop reports no
-// windows yet). It keeps the listener count and the title of the watched window as reported
-// through SetWindowTitle, and announces a changed title with QV_FrontWindowTitleChanges
-// (user info "FrontWindowTitle") while anyone listens. Main thread.
+// The watcher of the front application's focused window, shared by everyone who listens: while
+// anyone does, it follows which window of the front process has the focus, that window's title
+// and its frame, and posts QV_FrontWindowChanges, QV_FrontWindowTitleChanges,
+// QV_FrontWindowsTitleChanged and QV_FrontWindowsFrameChanged (user info "FrontWindowTitle")
+// through XNotificationCenter. Main thread.
 #pragma once
 
 #include <optional>
@@ -13,18 +14,21 @@
 class WindowMonitor
 {
 public:
+    // The first listener starts watching the front application; the last one leaving stops the
+    // watch once the main queue comes round, unless someone listens again meanwhile.
     static void Listen();
     static void Unlisten();
     static int ListenerCount();
-    // Watches the front window of `application`.
+    // Moves the watch to `application`'s process; nothing when no one listens or that process
+    // is watched already.
     static void UpdateForApp(const std::optional<QVRRunningApplication>& application);
-    // The watched window's title; nullopt when there is no window.
+    // The watched window's title; nullopt when there is no window or it has no title.
     static std::optional<QString> WindowTitle();
 
-    // What the desktop watcher reports; posts the notification when the title changed and
-    // someone listens.
-    static void SetWindowTitle(const std::optional<QString>& title);
-    // How many times UpdateForApp was asked (tests).
-    static int UpdateCountForTesting();
+    // Notifications added minus removed (diagnostics, tests).
+    static int ObservingCount();
+    // The process watched now; 0 when none.
+    static qint64 CurrentProcessIdentifier();
+    // Drops the watch and every listener (tests).
     static void ResetForTesting();
 };

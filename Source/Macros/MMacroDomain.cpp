@@ -55,17 +55,14 @@ MMacroDomain::MMacroDomain()
         QVThrow(QStringLiteral("gMacroDomain == nullptr"));
     gMacroDomain = this;
     CSClipboardDomain::Start();
-    // The window monitor announces title changes inside this process only.
+    // The window monitor runs in the engine only.
     if (!Platform::IsEditorBuild())
-        XNotificationCenter::AddApplicationInternalObserver(
-            this, [this](const XNotification& notification) { NotificationCallback(notification.name, notification.userInfo); },
-            kFrontWindowTitleChanges);
+        AddObserver(kFrontWindowTitleChanges);
 }
 
 MMacroDomain::~MMacroDomain()
 {
     RemoveEveryObserver();
-    XNotificationCenter::RemoveApplicationInternalObserver(this);
     if (mListeningToWindowMonitor)
     {
         mListeningToWindowMonitor = false;

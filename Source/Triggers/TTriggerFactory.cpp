@@ -30,6 +30,8 @@
 #include "Triggers/TClipboardTriggerManager.h"
 #include "Triggers/TDraggedFileTrigger.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
+#include "Triggers/TFocusedWindowTrigger.h"
+#include "Triggers/TFocusedWindowTriggerManager.h"
 #include "Triggers/TFolderTrigger.h"
 #include "Triggers/TFolderTriggerManager.h"
 #include "Triggers/TGestureTrigger.h"

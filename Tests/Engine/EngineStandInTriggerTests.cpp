@@ -1,5 +1,5 @@
-// A macro file with triggers of every type this system cannot watch yet loads in the engine, and
-// the log says, once per type however many triggers it has, that such a trigger will not fire.
+// A macro file with triggers of every type loads in the engine, and since this system watches
+// them all, the log says of none of them that it will not fire.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -8,7 +8,7 @@
 #include "LogTestSupport.h"
 #include "TestSupport.h"
 
-TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
+TEST(EngineStandInTriggers, NoTypeIsLoggedAsUnavailable)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QProcess engine;
@@ -20,18 +20,6 @@ TEST(EngineStandInTriggers, EachUnavailableTypeIsLoggedOnce)
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(10000));
 
-    // The types' titles, less their word "Trigger".
-    const char* const unavailable[] = {
-        "Focused Window",
-    };
-    const QStringList lines = TestSupport::LogLines();
-    for (const char* type : unavailable)
-    {
-        SCOPED_TRACE(type);
-        const QString line = QStringLiteral("The %1 trigger is not available on this system").arg(QLatin1String(type));
-        EXPECT_EQ(lines.filter(line).size(), 1);
-    }
-    EXPECT_EQ(lines.filter(QStringLiteral("trigger is not available on this system")).size(),
-              qsizetype(std::size(unavailable)))
-        << "a type this system watches (Subroutine) says nothing";
+    EXPECT_TRUE(TestSupport::LogLines().filter(QStringLiteral("trigger is not available on this system")).isEmpty())
+        << "every type in the file, the focused-window trigger last among them, is watched";
 }

@@ -5,7 +5,6 @@
 
 #include "XCAF/HandleAppLaunchQuitReceiver.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
-#include "MFramework/WindowMonitor.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
@@ -58,30 +57,6 @@ TEST(AppReceivers, ReachEveryLiveReceiverInOrderAndSkipOnesDestroyedMeanwhile)
     HandleAppLaunchQuitReceiver::NotifyAppQuit(App(3));
 
     EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("A front 2 from 1"), QStringLiteral("A launched 3")}));
-}
-
-TEST(WindowMonitorStandIn, AnnouncesAChangedTitleOnlyWhileSomeoneListens)
-{
-    WindowMonitor::ResetForTesting();
-    std::vector<std::optional<QVariantMap>> seen;
-    int token = 0;
-    XNotificationCenter::AddApplicationInternalObserver(
-        &token, [&](const XNotification& n) { seen.push_back(n.userInfo); }, QStringLiteral("QV_FrontWindowTitleChanges"));
-
-    WindowMonitor::SetWindowTitle(QStringLiteral("unheard"));
-    EXPECT_TRUE(seen.empty());
-    WindowMonitor::Listen();
-    WindowMonitor::SetWindowTitle(QStringLiteral("Report.txt"));
-    WindowMonitor::SetWindowTitle(QStringLiteral("Report.txt")); // unchanged: no post
-    WindowMonitor::Unlisten();
-    WindowMonitor::SetWindowTitle(QStringLiteral("later"));
-    XNotificationCenter::RemoveApplicationInternalObserver(&token);
-
-    ASSERT_EQ(seen.size(), 1u);
-    ASSERT_TRUE(seen[0].has_value());
-    EXPECT_EQ(PlistString(seen[0]->value(QStringLiteral("FrontWindowTitle"))), QStringLiteral("Report.txt"));
-    EXPECT_EQ(WindowMonitor::WindowTitle(), QStringLiteral("later"));
-    EXPECT_EQ(WindowMonitor::ListenerCount(), 0);
 }
 
 } // namespace

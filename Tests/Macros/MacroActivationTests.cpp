@@ -117,6 +117,18 @@ protected:
         WindowMonitor::ResetForTesting();
     }
 
+    // Gives the front application one focused window titled `title`, renamed when it has one,
+    // and lets the window monitor's announcement arrive.
+    void FrontWindowTitled(const QString& title)
+    {
+        Platform::DesktopWindow window;
+        window.windowNumber = 7;
+        window.processIdentifier = mFilesPid;
+        window.title = title;
+        window.focused = true;
+        mDesktop->SetWindows({window});
+        ASSERT_TRUE(TestSupport::DrainBus());
+    }
     // Loads as the engine reloads and lets the announcements of the load arrive.
     void Reload(const QByteArray& bytes)
     {
@@ -258,14 +270,14 @@ TEST_F(ActivationTest, WindowTitleConditionsFollowTheFrontWindow)
     EXPECT_TRUE(mDomain->IsListeningToWindowMonitor());
 
     mLog.clear();
-    WindowMonitor::SetWindowTitle(QStringLiteral("Monthly Report"));
+    FrontWindowTitled(QStringLiteral("Monthly Report"));
     EXPECT_TRUE(Registered(QStringLiteral("M-Reports Macro")));
-    WindowMonitor::SetWindowTitle(QStringLiteral("Inbox"));
+    FrontWindowTitled(QStringLiteral("Inbox"));
     EXPECT_FALSE(Registered(QStringLiteral("M-Reports Macro")));
     EXPECT_EQ(mLog, (QStringList{QStringLiteral("+Reports Macro"), QStringLiteral("-Reports Macro")}));
 
     // A reload evaluates the condition against the current title.
-    WindowMonitor::SetWindowTitle(QStringLiteral("Report 3"));
+    FrontWindowTitled(QStringLiteral("Report 3"));
     Reload(File({Group(QStringLiteral("Reports"), {{QStringLiteral("FocussedWindowConditionType"), QStringLiteral("TitleContains")},
                                                    {QStringLiteral("FocussedWindowTitle"), QStringLiteral("Report")}})}));
     EXPECT_TRUE(Registered(QStringLiteral("M-Reports Macro")));

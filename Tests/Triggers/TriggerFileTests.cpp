@@ -16,6 +16,7 @@
 #include "Triggers/TMacroPaletteTriggerManager.h"
 #include "Triggers/TPublicWebTriggerManager.h"
 #include "Triggers/TRemoteTriggerManager.h"
+#include "Triggers/TFocusedWindowTriggerManager.h"
 #include "Triggers/TStandInTriggerManager.h"
 #include "Triggers/TStatusMenuTriggerManager.h"
 #include "Triggers/TGestureTriggerManager.h"
@@ -118,6 +119,8 @@ bool RegisteredWithItsManager(TBaseTrigger* trigger)
         return wireless->GetRegisteredTriggers().Contains(serial);
     if (auto* audio = dynamic_cast<TAudioOutputDeviceTriggerManager*>(manager))
         return audio->GetRegisteredTriggers().Contains(serial);
+    if (auto* focused = dynamic_cast<TFocusedWindowTriggerManager*>(manager))
+        return focused->GetRegisteredTriggers().Contains(serial);
     ADD_FAILURE() << "unknown manager " << typeid(*manager).name();
     return false;
 }

@@ -274,34 +274,52 @@ QVFailure NoWindow(qint64 windowNumber)
 
 QVResult<void> SimulatedDesktop::SetWindowOrigin(qint64 windowNumber, const QPointF& origin)
 {
-    std::lock_guard lock(mMutex);
-    DesktopWindow* window = FindWindow(windowNumber);
-    if (!window)
-        return NoWindow(windowNumber);
-    window->frame.moveTopLeft(origin);
-    Log(QStringLiteral("move window %1 to %2,%3").arg(windowNumber).arg(origin.x()).arg(origin.y()));
-    return {};
+    QVResult<void> result = [&]() -> QVResult<void>
+    {
+        std::lock_guard lock(mMutex);
+        DesktopWindow* window = FindWindow(windowNumber);
+        if (!window)
+            return NoWindow(windowNumber);
+        window->frame.moveTopLeft(origin);
+        Log(QStringLiteral("move window %1 to %2,%3").arg(windowNumber).arg(origin.x()).arg(origin.y()));
+        return {};
+    }();
+    if (result)
+        WindowsChanged();
+    return result;
 }
 
 QVResult<void> SimulatedDesktop::SetWindowSize(qint64 windowNumber, const QSizeF& size)
 {
-    std::lock_guard lock(mMutex);
-    DesktopWindow* window = FindWindow(windowNumber);
-    if (!window)
-        return NoWindow(windowNumber);
-    window->frame.setSize(size);
-    Log(QStringLiteral("resize window %1 to %2,%3").arg(windowNumber).arg(size.width()).arg(size.height()));
-    return {};
+    QVResult<void> result = [&]() -> QVResult<void>
+    {
+        std::lock_guard lock(mMutex);
+        DesktopWindow* window = FindWindow(windowNumber);
+        if (!window)
+            return NoWindow(windowNumber);
+        window->frame.setSize(size);
+        Log(QStringLiteral("resize window %1 to %2,%3").arg(windowNumber).arg(size.width()).arg(size.height()));
+        return {};
+    }();
+    if (result)
+        WindowsChanged();
+    return result;
 }
 
 QVResult<void> SimulatedDesktop::CloseWindow(qint64 windowNumber)
 {
-    std::lock_guard lock(mMutex);
-    if (!FindWindow(windowNumber))
-        return NoWindow(windowNumber);
-    std::erase_if(mWindows, [&](const DesktopWindow& w) { return w.windowNumber == windowNumber; });
-    Log(QStringLiteral("close window %1").arg(windowNumber));
-    return {};
+    QVResult<void> result = [&]() -> QVResult<void>
+    {
+        std::lock_guard lock(mMutex);
+        if (!FindWindow(windowNumber))
+            return NoWindow(windowNumber);
+        std::erase_if(mWindows, [&](const DesktopWindow& w) { return w.windowNumber == windowNumber; });
+        Log(QStringLiteral("close window %1").arg(windowNumber));
+        return {};
+    }();
+    if (result)
+        WindowsChanged();
+    return result;
 }
 
 QVResult<void> SimulatedDesktop::ZoomWindow(qint64 windowNumber)
@@ -455,12 +473,52 @@ QVResult<void> SimulatedDesktop::SetDisplayMode(int screen, const DesktopDisplay
 
 void SimulatedDesktop::SetWindows(std::vector<DesktopWindow> windows)
 {
+    {
+        std::lock_guard lock(mMutex);
+        for (DesktopWindow& window : windows)
+            if (window.windowNumber == 0)
+                window.windowNumber = mNextWindowNumber++;
+        mWindows = std::move(windows);
+        Log(QStringLiteral("windows %1").arg(mWindows.size()));
+    }
+    WindowsChanged();
+}
+
+int SimulatedDesktop::AddWindowsChangedHandler(std::function<void()> handler)
+{
     std::lock_guard lock(mMutex);
-    for (DesktopWindow& window : windows)
-        if (window.windowNumber == 0)
-            window.windowNumber = mNextWindowNumber++;
-    mWindows = std::move(windows);
-    Log(QStringLiteral("windows %1").arg(mWindows.size()));
+    const int token = mNextWindowsChangedToken++;
+    mWindowsChanged.emplace(token, std::move(handler));
+    return token;
+}
+
+void SimulatedDesktop::RemoveWindowsChangedHandler(int token)
+{
+    std::lock_guard lock(mMutex);
+    mWindowsChanged.erase(token);
+}
+
+void SimulatedDesktop::WindowsChanged()
+{
+    std::vector<int> tokens;
+    {
+        std::lock_guard lock(mMutex);
+        for (const auto& entry : mWindowsChanged)
+            tokens.push_back(entry.first);
+    }
+    // A handler may remove itself or others while it runs.
+    for (const int token : tokens)
+    {
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(mMutex);
+            const auto it = mWindowsChanged.find(token);
+            if (it == mWindowsChanged.end())
+                continue;
+            handler = it->second;
+        }
+        handler();
+    }
 }
 
 QVResult<uint32_t> SimulatedDesktop::PressedMouseButtons()

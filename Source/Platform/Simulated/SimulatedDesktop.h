@@ -113,9 +113,15 @@ public:
     // The lines the desktop logged, oldest first.
     std::vector<QString> EventLog() const;
 
+    // `handler` runs on the calling thread after each change of the windows (SetWindows, and
+    // moving, resizing or closing one); a token for removing it.
+    int AddWindowsChangedHandler(std::function<void()> handler);
+    void RemoveWindowsChangedHandler(int token);
+
 private:
     void Log(const QString& line);
     void Changed();
+    void WindowsChanged();
     DesktopApplication* Find(qint64 processIdentifier);
     DesktopWindow* FindWindow(qint64 windowNumber);
 
@@ -142,6 +148,8 @@ private:
     bool mScreenCapture = true;
     std::vector<QString> mEventLog;
     std::function<void()> mChanged;
+    std::map<int, std::function<void()>> mWindowsChanged;
+    int mNextWindowsChangedToken = 1;
     std::function<void(uint32_t)> mDisplayChanged;
     std::function<void()> mSpaceChanged;
     std::vector<qint64> mIgnoresQuit;

@@ -49,6 +49,11 @@ X11RootMapping X11Desktop::RootMapping()
     return Lost() ? X11RootMapping{} : mScreens->Mapping();
 }
 
+std::shared_ptr<XcbConnection> X11Desktop::Connection() const
+{
+    return mConnection->IsLost() ? nullptr : mConnection;
+}
+
 bool X11Desktop::HasWindowManager()
 {
     return !Lost() && mWindows->HasWindowManager();

@@ -77,6 +77,8 @@ public:
     // Between global and root-window coordinates (the global origin is the zero screen's corner).
     X11RootMapping RootMapping();
     X11Capture& Capturer() { return *mCapture; }
+    // Null once the server has gone.
+    std::shared_ptr<XcbConnection> Connection() const;
 
 private:
     X11Desktop() = default;

@@ -43,7 +43,7 @@ TRIGGERS = [
             ElementUsage=1, ElementCookie=288, ElementValue=1, UseModifiers=True, Modifiers=256,
             FireType="Tapped", TapCount=2),
     trigger("Clipboard"),
-    trigger("FocussedWindow", FocusedWindowType="Changes", Application={"Name": "Editor"}),
+    trigger("FocussedWindow", ChangeType="FocussedWindowsFrameChanged"),
     trigger("Folder", Interest={"Path": "~/Downloads/Incoming", "UID2": "5C1D7E2A-9B3F-4E60-8A71-0D2C3B4A5F61",
                                 "Observe": "Both", "ObserveWhen": "WaitCompletion"}),
     trigger("ClipboardFilter"),
