@@ -84,6 +84,11 @@ QVResult<void> HEngineWindows::DisplayLargeText(const QString&, double)
     return QVFailure(NotAvailable("large text window"));
 }
 
+void HEngineWindows::AddFoundImageMatches(const std::vector<QRectF>&, bool, bool)
+{
+    NotAvailable("found image window");
+}
+
 std::unique_ptr<HTouchBarSelectionController> HEngineWindows::NewTouchBarSelection(const QStringList&)
 {
     return nullptr;

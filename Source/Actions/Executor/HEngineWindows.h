@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -98,6 +99,13 @@ public:
     virtual QVResult<void> DisplayTextResults(const QString& title, const QVStyledText& text);
     // The text in large letters over the screen for `seconds`.
     virtual QVResult<void> DisplayLargeText(const QString& text, double seconds);
+
+    // ---- Found images
+
+    // Flashes each match (screen coordinates) on the screen for a moment, without taking focus;
+    // the default has no windows and logs that once.
+    virtual void AddFoundImageMatches(const std::vector<QRectF>& matches, bool matchWithoutDuplicates,
+                                      bool requiresUniqueMatch);
 
     // ---- The macro debugger
 
