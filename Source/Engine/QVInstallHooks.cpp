@@ -25,6 +25,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
+#include "HIFramework/FindImageMasterController.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
@@ -105,6 +106,7 @@ void InstallQuavrelHooks()
     XNotificationCenter::InstallHooks();
     // Layout files name the toolkit's views and controls.
     QVLayoutLoader::InstallToolkitClasses();
+    HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
     QVPreferences::SetSecurityUpdatedHook([] {
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineSecurityUpdated"), std::nullopt, true);
     });

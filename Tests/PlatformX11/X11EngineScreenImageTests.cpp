@@ -180,6 +180,12 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     const QPoint corner = ToolCorner(display, window);
     EXPECT_EQ(Variable(QStringLiteral("Found")),
               QStringLiteral("%1,%2,40,40,0").arg(corner.x() + 30).arg(corner.y() + 20));
+    // Each match flashes under a window of its own over the drawn copy, which then goes again.
+    const QString overlay = QStringLiteral("40x40+%1+%2").arg(corner.x() + 30).arg(corner.y() + 20);
+    const auto overlayShown = [&]
+    { return QString::fromUtf8(Tool(display, QStringLiteral("xwininfo"), {"-root", "-children"})).contains(overlay); };
+    EXPECT_TRUE(RunMainLoopUntil(overlayShown, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !overlayShown(); }, 10));
 
     // Screen Capture of the front window: what xclip reads off the CLIPBOARD is what import takes.
     ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Capture"), QStringLiteral("Log: Front window captured")));

@@ -84,9 +84,27 @@ QVResult<void> HEngineWindows::DisplayLargeText(const QString&, double)
     return QVFailure(NotAvailable("large text window"));
 }
 
-void HEngineWindows::AddFoundImageMatches(const std::vector<QRectF>&, bool, bool)
+namespace
 {
-    NotAvailable("found image window");
+HEngineWindows::FoundImageMatchesHook& FoundImageHook()
+{
+    static HEngineWindows::FoundImageMatchesHook hook;
+    return hook;
+}
+} // namespace
+
+void HEngineWindows::SetFoundImageMatchesHook(FoundImageMatchesHook hook)
+{
+    FoundImageHook() = std::move(hook);
+}
+
+void HEngineWindows::AddFoundImageMatches(const std::vector<QRectF>& matches, bool matchWithoutDuplicates,
+                                          bool requiresUniqueMatch)
+{
+    if (FoundImageHook())
+        FoundImageHook()(matches, matchWithoutDuplicates, requiresUniqueMatch);
+    else
+        NotAvailable("found image window");
 }
 
 std::unique_ptr<HTouchBarSelectionController> HEngineWindows::NewTouchBarSelection(const QStringList&)

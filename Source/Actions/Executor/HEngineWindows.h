@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,9 +104,13 @@ public:
     // ---- Found images
 
     // Flashes each match (screen coordinates) on the screen for a moment, without taking focus;
-    // the default has no windows and logs that once.
+    // the default hands them to the overlay the interface layer installs, else logs once that
+    // there is none.
     virtual void AddFoundImageMatches(const std::vector<QRectF>& matches, bool matchWithoutDuplicates,
                                       bool requiresUniqueMatch);
+    using FoundImageMatchesHook =
+        std::function<void(const std::vector<QRectF>& matches, bool matchWithoutDuplicates, bool requiresUniqueMatch)>;
+    static void SetFoundImageMatchesHook(FoundImageMatchesHook hook);
 
     // ---- The macro debugger
 
