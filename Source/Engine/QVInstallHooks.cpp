@@ -9,6 +9,7 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Executor/HExecutionEntry.h"
 #include "Actions/Executor/HMacroStats.h"
+#include "Actions/Sources/HScreenArea.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -107,6 +108,7 @@ void InstallQuavrelHooks()
     // Layout files name the toolkit's views and controls.
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
+    HScreenArea::SetHighlightWindowHook(&FindImageMasterController::WindowID);
     QVPreferences::SetSecurityUpdatedHook([] {
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineSecurityUpdated"), std::nullopt, true);
     });

@@ -28,9 +28,10 @@ void Prune()
 
 QWidget* MakeWindow(const QRectF& frame, const QColor& colour)
 {
+    // Left to the window manager (not override-redirect), so that it stands in the desktop's
+    // stacking order, where a capture finds it to leave it out.
     auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
-                                            Qt::X11BypassWindowManagerHint);
+                                            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFocusPolicy(Qt::NoFocus);
     window->setAutoFillBackground(true);
@@ -83,7 +84,7 @@ void FindImageMasterController::AddMatches(const std::vector<QRectF>& matches, b
 uint64_t FindImageMasterController::WindowID()
 {
     Prune();
-    return Shown().empty() ? 0 : uint64_t(Shown().back()->winId());
+    return Shown().empty() ? 0 : uint64_t(Shown().front()->winId());
 }
 
 size_t FindImageMasterController::ShownCount()

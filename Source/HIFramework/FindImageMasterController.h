@@ -16,7 +16,8 @@ public:
     // match was required and not found. An empty list shows nothing. Without a GUI application
     // there are no windows: that is logged once and nothing is shown.
     static void AddMatches(const std::vector<QRectF>& matches, bool matchWithoutDuplicates, bool requiresUniqueMatch);
-    // The window number of the newest overlay window still shown, 0 when none is.
+    // The window number of the oldest overlay window still shown (the lowest of them, so a
+    // capture below it leaves them all out), 0 when none is.
     static uint64_t WindowID();
     // How many overlay windows are shown now.
     static size_t ShownCount();

@@ -185,7 +185,13 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     const auto overlayShown = [&]
     { return QString::fromUtf8(Tool(display, QStringLiteral("xwininfo"), {"-root", "-children"})).contains(overlay); };
     EXPECT_TRUE(RunMainLoopUntil(overlayShown, 10));
+    // The overlay takes no focus: the pattern's window stays the active one.
+    EXPECT_EQ(Tool(display, QStringLiteral("xdotool"), {"getactivewindow"}).trimmed(), QByteArray::number(window));
     EXPECT_TRUE(RunMainLoopUntil([&] { return !overlayShown(); }, 10));
+    // A search while the matches flash sees the screen without them.
+    ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Find Twice"), QStringLiteral("Log: Pattern looked for twice")));
+    EXPECT_EQ(Variable(QStringLiteral("Again")), Variable(QStringLiteral("First")));
+    EXPECT_EQ(Variable(QStringLiteral("Again")), Variable(QStringLiteral("Found")));
 
     // Screen Capture of the front window: what xclip reads off the CLIPBOARD is what import takes.
     ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Capture"), QStringLiteral("Log: Front window captured")));

@@ -57,6 +57,9 @@ def main():
         "MacroGroups": [{"Name": "Screen", "UID": GROUP_UID, "Macros": [
             macro("Capture", 10, capture),
             macro("Find", 11, [find(pattern, "Found", "Top"), log("Pattern looked for")]),
+            # The second search runs while the first one's matches are still flashing.
+            macro("Find Twice", 13, [find(pattern, "First", "Top"), find(pattern, "Again", "Top"),
+                                     log("Pattern looked for twice")]),
             macro("Wait", 12, [find(later, "Waited", "Unique", wait=True), log("Later pattern looked for")]),
         ]}],
     }
