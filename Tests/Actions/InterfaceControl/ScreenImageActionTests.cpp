@@ -14,6 +14,7 @@
 #include "Platform/MemoryPasteboard.h"
 #include "TestSupport.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "Utility/Scheduling/ThreadFinished.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -291,6 +292,38 @@ TEST_F(ScreenImageActions, WaitForImageSearchesUntilThePictureAppears)
         },
         10));
     EXPECT_EQ(Get("Place"), "240,150,30,30,0");
+}
+
+TEST_F(ScreenImageActions, AnAbortWhileWaitingLeavesTheVariableAndTheLateAnswer)
+{
+    Platform::DesktopWindow cover;
+    cover.windowNumber = 77;
+    cover.frame = QRectF(200, 100, 150, 150);
+    cover.onScreen = true;
+    mDesktop->SetWindows({cover});
+    Put("Place", "before");
+    ScopedLogPreferences logs({{"Debug", "MatchImage"}});
+    const auto searches = [] { return ScopedLogPreferences::Lines().filter("Screen Image Frame is ").size(); };
+    auto list = std::make_shared<HActionList>();
+    list->AppendAction(
+        Load(FindImage(ScreenPiece(240, 150, 30, 30), "Unique", {{"WaitForImage", true}})));
+    Run(list);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            Tick();
+            return searches() >= 2;
+        },
+        10));
+    HExecuteActionListManager::CancelAllExecution();
+    ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
+    // The picture appears after the abort: a search still under way finds nobody to tell.
+    mDesktop->SetWindows({});
+    const qsizetype after = searches();
+    TestSupport::RunPendingEvents();
+    EXPECT_LE(searches(), after + 1);
+    EXPECT_EQ(Get("Place"), "before");
+    EXPECT_EQ(ThreadFinished::PendingCount(), 0u);
 }
 
 TEST_F(ScreenImageActions, ScreenCapturePutsThePictureOnTheClipboardOrSaysWhyNot)
