@@ -29,6 +29,8 @@ PACKAGES=(
   xvfb openbox xclip
   # tests: the standard X tools read window geometry, state and focus as a user would
   x11-utils xdotool
+  # tests: screen pictures taken and compared as a user would (import, compare, identify)
+  imagemagick
   # tests: wish runs windows of one interpreter with Tk, which names no process on them
   tk
   # opening files and folders with their applications (gio open, gio mime)

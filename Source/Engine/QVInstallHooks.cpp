@@ -9,6 +9,7 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Executor/HExecutionEntry.h"
 #include "Actions/Executor/HMacroStats.h"
+#include "Actions/Sources/HScreenArea.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -25,6 +26,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
+#include "HIFramework/FindImageMasterController.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
@@ -105,6 +107,8 @@ void InstallQuavrelHooks()
     XNotificationCenter::InstallHooks();
     // Layout files name the toolkit's views and controls.
     QVLayoutLoader::InstallToolkitClasses();
+    HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
+    HScreenArea::SetHighlightWindowHook(&FindImageMasterController::WindowID);
     QVPreferences::SetSecurityUpdatedHook([] {
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineSecurityUpdated"), std::nullopt, true);
     });

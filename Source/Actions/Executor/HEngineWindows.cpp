@@ -84,6 +84,29 @@ QVResult<void> HEngineWindows::DisplayLargeText(const QString&, double)
     return QVFailure(NotAvailable("large text window"));
 }
 
+namespace
+{
+HEngineWindows::FoundImageMatchesHook& FoundImageHook()
+{
+    static HEngineWindows::FoundImageMatchesHook hook;
+    return hook;
+}
+} // namespace
+
+void HEngineWindows::SetFoundImageMatchesHook(FoundImageMatchesHook hook)
+{
+    FoundImageHook() = std::move(hook);
+}
+
+void HEngineWindows::AddFoundImageMatches(const std::vector<QRectF>& matches, bool matchWithoutDuplicates,
+                                          bool requiresUniqueMatch)
+{
+    if (FoundImageHook())
+        FoundImageHook()(matches, matchWithoutDuplicates, requiresUniqueMatch);
+    else
+        NotAvailable("found image window");
+}
+
 std::unique_ptr<HTouchBarSelectionController> HEngineWindows::NewTouchBarSelection(const QStringList&)
 {
     return nullptr;

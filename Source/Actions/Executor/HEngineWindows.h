@@ -12,10 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -98,6 +100,17 @@ public:
     virtual QVResult<void> DisplayTextResults(const QString& title, const QVStyledText& text);
     // The text in large letters over the screen for `seconds`.
     virtual QVResult<void> DisplayLargeText(const QString& text, double seconds);
+
+    // ---- Found images
+
+    // Flashes each match (screen coordinates) on the screen for a moment, without taking focus;
+    // the default hands them to the overlay the interface layer installs, else logs once that
+    // there is none.
+    virtual void AddFoundImageMatches(const std::vector<QRectF>& matches, bool matchWithoutDuplicates,
+                                      bool requiresUniqueMatch);
+    using FoundImageMatchesHook =
+        std::function<void(const std::vector<QRectF>& matches, bool matchWithoutDuplicates, bool requiresUniqueMatch)>;
+    static void SetFoundImageMatchesHook(FoundImageMatchesHook hook);
 
     // ---- The macro debugger
 

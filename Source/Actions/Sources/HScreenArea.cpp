@@ -336,13 +336,27 @@ QVResult<std::optional<ScreenInfo::Display>> HScreenArea::ReferencedScreen() con
     return screen;
 }
 
+namespace
+{
+std::function<uint64_t()>& HighlightWindowHook()
+{
+    static std::function<uint64_t()> hook;
+    return hook;
+}
+} // namespace
+
+void HScreenArea::SetHighlightWindowHook(std::function<uint64_t()> hook)
+{
+    HighlightWindowHook() = std::move(hook);
+}
+
 QVResult<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool includeShadows, QRectF* rectOut,
                                               float* timeSaved) const
 {
     QVAssertMessage(!VariableInstanceInformation::FromCurrent().GetThisExecutionMacro().isNull(),
                     "instance.GetThisExecutionMacro()");
     XDesktop& desktop = XDesktop::Current();
-    const qint64 belowWindow = 0; // no highlight window of ours exists to be left out
+    const qint64 belowWindow = HighlightWindowHook() ? qint64(HighlightWindowHook()()) : 0;
     const bool screenRecording = desktop.HasScreenCapturePermission();
     if (!screenRecording)
         QVLog("always", "Screen Recording is disabled");

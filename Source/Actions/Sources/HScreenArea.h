@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QRectF>
@@ -75,6 +76,10 @@ public:
     QVResult<QVImage> CaptureCGImage(bool nominalResolution, bool includeShadows, QRectF* rectOut,
                                      float* timeSaved) const;
     QVResult<QVImage> Capture(bool nominalResolution, bool includeShadows, float* timeSaved) const;
+
+    // The window number of the found-image overlay (0 when none is shown), which screen captures
+    // leave out with everything above it; bound by the interface layer, 0 while unbound.
+    static void SetHighlightWindowHook(std::function<uint64_t()> hook);
 
     bool operator==(const HScreenArea& other) const { return CompareWithSame(other) == 0; }
 

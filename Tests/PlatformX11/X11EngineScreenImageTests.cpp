@@ -1,0 +1,227 @@
+// The engine program on a private X server with openbox, started on a macro file python3's
+// plistlib wrote, captures the front window onto the CLIPBOARD and finds pictures another client
+// draws, checked with the standard tools (xclip, ImageMagick's import and compare, xwininfo) and
+// the engine's variables read over the bus.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "Engine/QVEngineBusService.h"
+#include "LogTestSupport.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "Utility/Images/QVImage.h"
+#include "Utility/Images/QVImageExtensions.h"
+#include "X11TestClient.h"
+#include "XCAF/XNotificationCenter.h"
+
+using TestSupport::EngineMacroRuns;
+using TestSupport::EngineOnX11;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+QString UID(int n)
+{
+    return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+constexpr int kSide = 40;
+
+// A square of colours (0xRRGGBB) that occur nowhere else on the screen; `seed` tells patterns apart.
+std::vector<uint32_t> Pattern(int seed)
+{
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < uint32_t(kSide); ++y)
+        for (uint32_t x = 0; x < uint32_t(kSide); ++x)
+            pixels.push_back(((x * 6 + seed * 40) & 0xFF) << 16 | ((y * 6 + x) & 0xFF) << 8 | ((seed * 97 + x * y) & 0xFF));
+    return pixels;
+}
+
+bool SavePattern(const std::vector<uint32_t>& pixels, const QString& path)
+{
+    QByteArray bgra;
+    for (const uint32_t pixel : pixels)
+        bgra.append(char(pixel & 0xFF)).append(char((pixel >> 8) & 0xFF)).append(char((pixel >> 16) & 0xFF)).append(char(0xFF));
+    const std::optional<QVImage> image = QVImage::FromBGRA(kSide, kSide, bgra);
+    const std::optional<QByteArray> png = image ? qvr::dataRepresentationOfType(*image, qvr::BitmapFileType::PNG) : std::nullopt;
+    QFile file(path);
+    return png && file.open(QIODevice::WriteOnly) && file.write(*png) == png->size();
+}
+
+// A window on a plain grey ground with the pattern drawn at each of `places`, kept by the server
+// as the window's background so that it redraws itself.
+xcb_window_t PatternWindow(X11TestClient& client, QRect frame, const std::vector<uint32_t>& pattern,
+                           const std::vector<QPoint>& places)
+{
+    std::vector<uint32_t> content(size_t(frame.width()) * frame.height(), 0x808080);
+    for (const QPoint place : places)
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                content[size_t(place.y() + y) * frame.width() + place.x() + x] = pattern[size_t(y) * kSide + x];
+    xcb_connection_t* c = client.Raw();
+    const xcb_window_t window = client.MakeWindow(frame, QCoreApplication::applicationPid(), 0, false);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, window, uint16_t(frame.width()), uint16_t(frame.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    // Row by row, so no request passes the server's size limit.
+    for (int y = 0; y < frame.height(); ++y)
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(frame.width()), 1, 0, int16_t(y), 0,
+                      screen->root_depth, uint32_t(frame.width() * 4),
+                      reinterpret_cast<const uint8_t*>(content.data() + size_t(y) * frame.width()));
+    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_gc(c, gc);
+    xcb_map_window(c, window);
+    client.Sync();
+    return window;
+}
+
+QByteArray Tool(const QString& display, const QString& program, const QStringList& arguments,
+                QByteArray* errors = nullptr)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(20000))
+        return {};
+    if (errors)
+        *errors = tool.readAllStandardError();
+    return tool.readAllStandardOutput();
+}
+
+QPoint ToolCorner(const QString& display, xcb_window_t window)
+{
+    const QString info = QString::fromUtf8(Tool(display, QStringLiteral("xwininfo"), {"-id", QString::number(window)}));
+    auto field = [&](const char* label)
+    {
+        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
+    };
+    return QPoint(field("Absolute upper-left X"), field("Absolute upper-left Y"));
+}
+
+std::optional<QVariant> CallEngine(const QString& method, const QVariantMap& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface, method);
+    call << arguments;
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 20000);
+    if (!RunMainLoopUntil([&] { return pending.isFinished(); }, 20))
+        return std::nullopt;
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+QString Variable(const QString& name)
+{
+    return CallEngine(QStringLiteral("GetVariable"), {{kBusDirectKey, name}}).value_or(QVariant()).toString();
+}
+
+::testing::AssertionResult RunMacro(EngineMacroRuns& runs, int n, const QString& name, const QString& line)
+{
+    const qsizetype had = TestSupport::LogLines().count(line);
+    const int started = runs.Count(name);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    if (auto ran = runs.WaitFor(name, started + 1); !ran)
+        return ran;
+    if (RunMainLoopUntil([&] { return TestSupport::LogLines().count(line) > had; }, 20))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name.toStdString() << " did not log " << line.toStdString() << ":\n"
+                                         << TestSupport::LogLines().join('\n').toStdString();
+}
+
+} // namespace
+
+TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    QV_REQUIRE_PRIVATE_BUS();
+    const QString patternPath = QDir::temp().filePath(QStringLiteral("pattern.png"));
+    const QString laterPath = QDir::temp().filePath(QStringLiteral("later.png"));
+    ASSERT_TRUE(SavePattern(Pattern(1), patternPath));
+    ASSERT_TRUE(SavePattern(Pattern(2), laterPath));
+    const QString macros = QDir::temp().filePath(QStringLiteral("ScreenImageMacros.plist"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-screen-image-macros.py")), macros, patternPath,
+                  laterPath});
+    ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    // The pattern twice: once high on the left, once lower on the right.
+    const xcb_window_t window =
+        PatternWindow(client, QRect(200, 150, 320, 200), Pattern(1), {QPoint(30, 20), QPoint(200, 120)});
+    client.SetTitle(window, QStringLiteral("Pattern Window"));
+
+    EngineOnX11 engine;
+    // The matching log says when each search starts.
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macros},
+                                              QStringLiteral("HExecuteActionListEntry MatchImage")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    EngineMacroRuns runs;
+
+    // Find Image, selection Top: the upper copy, at the window's corner plus where it was drawn.
+    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Find"), QStringLiteral("Log: Pattern looked for")));
+    const QPoint corner = ToolCorner(display, window);
+    EXPECT_EQ(Variable(QStringLiteral("Found")),
+              QStringLiteral("%1,%2,40,40,0").arg(corner.x() + 30).arg(corner.y() + 20));
+    // Each match flashes under a window of its own over the drawn copy, which then goes again.
+    const QString overlay = QStringLiteral("40x40+%1+%2").arg(corner.x() + 30).arg(corner.y() + 20);
+    const auto overlayShown = [&]
+    { return QString::fromUtf8(Tool(display, QStringLiteral("xwininfo"), {"-root", "-children"})).contains(overlay); };
+    EXPECT_TRUE(RunMainLoopUntil(overlayShown, 10));
+    // The overlay takes no focus: the pattern's window stays the active one.
+    EXPECT_EQ(Tool(display, QStringLiteral("xdotool"), {"getactivewindow"}).trimmed(), QByteArray::number(window));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !overlayShown(); }, 10));
+    // A search while the matches flash sees the screen without them.
+    ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Find Twice"), QStringLiteral("Log: Pattern looked for twice")));
+    EXPECT_EQ(Variable(QStringLiteral("Again")), Variable(QStringLiteral("First")));
+    EXPECT_EQ(Variable(QStringLiteral("Again")), Variable(QStringLiteral("Found")));
+
+    // Screen Capture of the front window: what xclip reads off the CLIPBOARD is what import takes.
+    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Capture"), QStringLiteral("Log: Front window captured")));
+    const QString captured = QDir::temp().filePath(QStringLiteral("captured.tiff"));
+    const QString imported = QDir::temp().filePath(QStringLiteral("imported.png"));
+    QFile out(captured);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Tool(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/tiff", "-o"}));
+    out.close();
+    // The front window is the window manager's frame around the client, as import's -frame takes it.
+    Tool(display, QStringLiteral("import"), {"-frame", "-window", QString::number(window), imported});
+    QByteArray difference;
+    Tool(display, QStringLiteral("compare"), {"-metric", "AE", captured, imported, "null:"}, &difference);
+    EXPECT_EQ(difference.trimmed(), "0")
+        << "offered: " << Tool(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).toStdString();
+
+    // Waiting: the second pattern appears on another window once two searches found nothing.
+    const auto searches = [] { return TestSupport::LogLines().filter(QStringLiteral("Screen Image Frame is ")).size(); };
+    const qsizetype searched = searches();
+    const int started = runs.Count(QStringLiteral("Wait"));
+    const qsizetype had = TestSupport::LogLines().count(QStringLiteral("Log: Later pattern looked for"));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(12)}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Wait"), started + 1));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return searches() >= searched + 2; }, 20));
+    EXPECT_EQ(TestSupport::LogLines().count(QStringLiteral("Log: Later pattern looked for")), had);
+    const xcb_window_t later = PatternWindow(client, QRect(600, 400, 100, 80), Pattern(2), {QPoint(50, 30)});
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return TestSupport::LogLines().count(QStringLiteral("Log: Later pattern looked for")) > had; }, 20));
+    const QPoint laterCorner = ToolCorner(display, later);
+    EXPECT_EQ(Variable(QStringLiteral("Waited")),
+              QStringLiteral("%1,%2,40,40,0").arg(laterCorner.x() + 50).arg(laterCorner.y() + 30));
+    ASSERT_TRUE(engine.Quit());
+}
