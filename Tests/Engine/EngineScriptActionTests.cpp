@@ -1,7 +1,8 @@
 // Script actions in a macro file written by an independent tool (the fixture's generator uses
 // Python's plistlib) run in the engine: shell scripts from text and from a file, input from a
-// variable, results to a variable, the clipboard and a file; one runs on alone; failures go on
-// or report their text; the kinds without a runner here fail with their line.
+// variable, results to a variable (trimmed or not, standard error merged, empty), the clipboard
+// and a file; one runs on alone; failures go on or report their text; a missing file fails; the
+// kinds without a runner here fail with their line.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,9 @@ TEST(EngineScriptActions, ScriptsRunAndTheirResultsArriveWhereTheySay)
         {"GetVariable", "File Result", "file says world in /"},
         {"GetVariable", "Upper Result", "LINE ONE\nLINE TWO"},
         {"ProcessTokens", "%SystemClipboard%", "clip-text"},
+        {"GetVariable", "Err Result", "err"},
+        {"GetVariable", "Empty Result", ""},
+        {"GetVariable", "Untrimmed Result", "keep\n"},
     };
     for (const auto& c : cases)
     {
@@ -77,6 +81,11 @@ TEST(EngineScriptActions, ScriptsRunAndTheirResultsArriveWhereTheySay)
     EXPECT_TRUE(logged(QStringLiteral("Action 901 failed: Task failed with status 1")));
     EXPECT_TRUE(logged(QStringLiteral("Action 902 failed: Execute Shell Script failed with script error: "
                                       "something broke")));
+    // The temporary file's path never shows: the text script is named as such.
+    EXPECT_TRUE(logged(QStringLiteral("Action 908 failed: Execute Shell Script failed with script error: "
+                                      "text-script went wrong")));
+    EXPECT_TRUE(logged(QStringLiteral("Execute Shell Script Exception")));
+    EXPECT_TRUE(logged(QStringLiteral("Action 909 failed: Task failed with status 1")));
     EXPECT_TRUE(logged(QStringLiteral("Action 903 failed: AppleScript is not available on this system")));
     EXPECT_TRUE(logged(QStringLiteral("Action 904 failed: JavaScript for Automation is not available on this system")));
     EXPECT_TRUE(logged(QStringLiteral("Action 905 failed: Swift is not available on this system")));

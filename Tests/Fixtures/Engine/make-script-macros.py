@@ -36,6 +36,13 @@ def main():
         shell("printf clip-text", DisplayKind="Clipboard"),
         shell("printf file-text", DisplayKind="File", SaveToPath="~/script-output.txt"),
         shell("sleep 30", DisplayKind="Asynchronously"),
+        shell("echo err >&2", DisplayKind="Variable", Variable="Err Result", IncludeStdErr=True),
+        {"MacroActionType": "SetVariableToText", "Variable": "Empty Result", "Text": "x"},
+        shell("true", DisplayKind="Variable", Variable="Empty Result"),
+        shell("echo keep", DisplayKind="Variable", Variable="Untrimmed Result", TrimResultsNew=False),
+        shell('echo "$0 went wrong." >&2; exit 3', DisplayKind="None", StopOnFailure=False, ActionUID=908),
+        shell("", UseText=False, Path="~/no-such-script.sh", DisplayKind="None", StopOnFailure=False,
+              ActionUID=909),
         # Saved before failures could stop a macro: exiting 1 does not.
         {"MacroActionType": "ExecuteShellScript", "UseText": True, "Text": "exit 1", "DisplayKind": "None",
          "ActionUID": 901},
