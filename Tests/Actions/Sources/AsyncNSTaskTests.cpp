@@ -1,10 +1,13 @@
-// The script process runner: standard input, the QVINFO_ and QVPARAM_ variables, a program that
-// cannot start, and the command lines a script holder gives the shell.
+// The script process runners: standard input, the QVINFO_ and QVPARAM_ variables, a program
+// that cannot start, the command lines a script holder gives the shell, and the blocking runner.
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "Actions/Sources/AsyncNSTask.h"
+#include "Actions/Sources/SyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "FreshVariableStoreTest.h"
 #include "TestSupport.h"
@@ -111,4 +114,28 @@ TEST_F(AsyncNSTaskRunner, QuotedPathsSurviveTheShell)
     const auto command = TempScriptHolder::WithShellCommand(QStringLiteral("true"));
     EXPECT_FALSE(command->Path());
     EXPECT_EQ(command->ShellCommand(), QStringLiteral("true"));
+}
+
+TEST(SyncNSTaskRunner, RunsAToolToItsEndFromAnyThread)
+{
+    // Far more input than a pipe holds, answered as it is read.
+    const QByteArray big(300000, 'x');
+    EXPECT_EQ(SyncNSTask::DataFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("wc -c")}, big)
+                  .value_or("none")
+                  .trimmed(),
+              QByteArray::number(big.size()));
+    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")}),
+              QString());
+    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("cat")},
+                                         QStringLiteral("caf\u00e9")),
+              QStringLiteral("caf\u00e9"));
+    // Not UTF-8, or nothing launched: none.
+    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"),
+                                         {QStringLiteral("-c"), QStringLiteral("printf '\\377'")}),
+              std::nullopt);
+    EXPECT_EQ(SyncNSTask::DataFromTask(QStringLiteral("/nonexistent/tool")), std::nullopt);
+    std::optional<QString> fromThread;
+    std::thread worker([&] { fromThread = SyncNSTask::StringFromTask(QStringLiteral("/bin/echo"), {QStringLiteral("hi")}); });
+    worker.join();
+    EXPECT_EQ(fromThread, QStringLiteral("hi\n"));
 }
