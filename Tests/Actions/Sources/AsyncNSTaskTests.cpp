@@ -7,9 +7,11 @@
 #include <QFile>
 
 #include "Actions/Sources/AsyncNSTask.h"
+#include "Actions/Sources/KeepNSTaskRunning.h"
 #include "Actions/Sources/SyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "FreshVariableStoreTest.h"
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 
 namespace
@@ -138,4 +140,47 @@ TEST(SyncNSTaskRunner, RunsAToolToItsEndFromAnyThread)
     std::thread worker([&] { fromThread = SyncNSTask::StringFromTask(QStringLiteral("/bin/echo"), {QStringLiteral("hi")}); });
     worker.join();
     EXPECT_EQ(fromThread, QStringLiteral("hi\n"));
+}
+
+TEST(KeepNSTaskRunningTests, RelaunchesAfterFiveSecondsOrSixtyAfterAFailedStart)
+{
+    TestSupport::ScopedTestClock clock;
+    const auto counter = TempScriptHolder::WithContents(QByteArray(), QStringLiteral("runs"));
+    ASSERT_TRUE(counter->Path());
+    const auto runs = [&]
+    {
+        QFile file(*counter->Path());
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('x')) : -1;
+    };
+    const QStringList count{QStringLiteral("-c"), QStringLiteral("printf x >> \"$0\""), *counter->Path()};
+    {
+        KeepNSTaskRunning keeper(QStringLiteral("/bin/sh"), count);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() == 1 && keeper.ProcessIdentifier() == 0; }, 10));
+        clock.Advance(4.9);
+        EXPECT_EQ(keeper.ProcessIdentifier(), 0);
+        clock.Advance(0.2);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() == 2 && keeper.ProcessIdentifier() == 0; }, 10));
+        // Ended for good: no relaunch follows.
+        keeper.Terminate();
+        clock.Advance(10);
+        EXPECT_EQ(keeper.ProcessIdentifier(), 0);
+    }
+    EXPECT_EQ(runs(), 2);
+
+    // A program that is not there yet: tried again a minute later, when it is.
+    const QString later = *counter->Path() + QStringLiteral("-later");
+    KeepNSTaskRunning waiting(later, {});
+    const QString failed = QStringLiteral("Reep Task Running %1  failed").arg(later);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().contains(failed); }, 10));
+    QFile script(later);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf x >> '%1'\n").arg(*counter->Path()).toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    clock.Advance(59);
+    EXPECT_EQ(waiting.ProcessIdentifier(), 0);
+    clock.Advance(1.1);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() == 3; }, 10));
+    waiting.Terminate();
+    QFile::remove(later);
 }
