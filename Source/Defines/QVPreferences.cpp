@@ -692,6 +692,11 @@ QString GetShortcutsCommand()
     return Get(kShortcutsCommandID);
 }
 
+QString GetAutomatorCommand()
+{
+    return Get(kAutomatorCommandID);
+}
+
 QString MultipleClipboardSeparator()
 {
     return Get(kMultipleClipboardSeparatorID);

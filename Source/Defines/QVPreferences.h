@@ -158,6 +158,7 @@ void GetUnifiedCharPreferenceID(PreferenceID* outID, const QString& name);
 QString GetOSAScriptCommand();
 QString GetSwiftCommand();
 QString GetShortcutsCommand();
+QString GetAutomatorCommand();
 QString MultipleClipboardSeparator();
 
 // This machine's identifiers, regenerated (and stored) when empty or not 8 to 64 letters,

@@ -139,8 +139,10 @@ public:
     // Null, with the reason in `failure`, when the program cannot be started.
     static std::unique_ptr<Process> Start(const QString& program, const QStringList& arguments,
                                           const QProcessEnvironment& environment, const QString& directory,
-                                          bool mergeError, QString& failure);
+                                          bool mergeError, const QByteArray& input, QString& failure);
     Process(pid_t pid, int output, int error, Ended ended);
+    // Writes `input` to `fd` as the child takes it, then closes it.
+    void Feed(int fd, const QByteArray& input);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -166,6 +168,8 @@ private:
     static std::vector<std::unique_ptr<Process>>& Stopping();
 
     void WatchStream(Stream& stream, int fd);
+    void WriteSome();
+    void CloseInput();
     void ReadSome(Stream& stream, qsizetype budget);
     void Keep(Stream& stream, const char* bytes, qsizetype length);
     void CloseStream(Stream& stream);
@@ -175,6 +179,8 @@ private:
     bool LeaderEnded(siginfo_t* info = nullptr) const;
     bool TryReap();
     void LeaderMayHaveEnded();
+    // Reports once the leader has ended and both streams have reached their end.
+    void MaybeFinish();
     void KillGroup();
     void Discard();
 
@@ -186,10 +192,16 @@ private:
     std::weak_ptr<Platform::Clock> mClock;
     Stream mOutput;
     Stream mError;
+    int mInputFd = -1;
+    QByteArray mInput;
+    qsizetype mInputDone = 0;
+    std::unique_ptr<QSocketNotifier> mInputNotifier;
     Ended mEnded;
     bool mReaped = false;
     bool mStopping = false;
     bool mKillSent = false;
+    bool mLeaderDone = false;
+    int mStatus = -1;
 };
 
 std::vector<AsyncNSTask::Process*>& AsyncNSTask::Process::Live()
@@ -209,7 +221,7 @@ std::unique_ptr<AsyncNSTask::Process> AsyncNSTask::Process::Start(const QString&
                                                                   const QStringList& arguments,
                                                                   const QProcessEnvironment& environment,
                                                                   const QString& directory, bool mergeError,
-                                                                  QString& failure)
+                                                                  const QByteArray& inputBytes, QString& failure)
 {
     QString path = program;
     if (!program.contains(QLatin1Char('/')))
@@ -237,13 +249,21 @@ std::unique_ptr<AsyncNSTask::Process> AsyncNSTask::Process::Start(const QString&
     envp.push_back(nullptr);
     const QByteArray folder = QFile::encodeName(directory);
 
-    int input = AboveStandard(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    // Standard input is a pipe only when there is something to send; otherwise nothing at all.
+    int feed[2] = {-1, -1};
+    if (!inputBytes.isEmpty() && ::pipe2(feed, O_CLOEXEC) != 0)
+    {
+        failure = ErrnoText(errno);
+        return nullptr;
+    }
+    int input = inputBytes.isEmpty() ? AboveStandard(::open("/dev/null", O_RDONLY | O_CLOEXEC))
+                                     : AboveStandard(feed[0]);
     int output[2] = {-1, -1};
     int error[2] = {-1, -1};
     int report[2] = {-1, -1};
     const auto closeAll = [&]
     {
-        for (int* fd : {&input, &output[0], &output[1], &error[0], &error[1], &report[0], &report[1]})
+        for (int* fd : {&input, &feed[1], &output[0], &output[1], &error[0], &error[1], &report[0], &report[1]})
             CloseFd(*fd);
     };
     if (input < 0 || ::pipe2(output, O_CLOEXEC) != 0 || (!mergeError && ::pipe2(error, O_CLOEXEC) != 0) ||
@@ -299,7 +319,47 @@ std::unique_ptr<AsyncNSTask::Process> AsyncNSTask::Process::Start(const QString&
         closeAll();
         return nullptr;
     }
-    return std::make_unique<Process>(pid, output[0], error[0], Ended());
+    auto process = std::make_unique<Process>(pid, output[0], error[0], Ended());
+    if (feed[1] >= 0)
+        process->Feed(std::exchange(feed[1], -1), inputBytes);
+    return process;
+}
+
+void AsyncNSTask::Process::Feed(int fd, const QByteArray& input)
+{
+    mInputFd = fd;
+    mInput = input;
+    mInputDone = 0;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    WriteSome();
+    if (mInputFd < 0)
+        return;
+    // The rest goes as the child reads, so a large input never holds the main thread.
+    mInputNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    QObject::connect(mInputNotifier.get(), &QSocketNotifier::activated, [this] { WriteSome(); });
+}
+
+void AsyncNSTask::Process::WriteSome()
+{
+    while (mInputFd >= 0 && mInputDone < mInput.size())
+    {
+        const ssize_t n = ::write(mInputFd, mInput.constData() + mInputDone, size_t(mInput.size() - mInputDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0)
+            break; // the child closed its end (EPIPE; the engine ignores SIGPIPE): the rest is not wanted
+        mInputDone += n;
+    }
+    CloseInput();
+}
+
+void AsyncNSTask::Process::CloseInput()
+{
+    DropNotifier(mInputNotifier);
+    CloseFd(mInputFd);
+    mInput.clear();
 }
 
 AsyncNSTask::Process::Process(pid_t pid, int output, int error, Ended ended)
@@ -321,6 +381,7 @@ AsyncNSTask::Process::~Process()
             clock->Cancel(mExitPoll);
     }
     StopWatchingExit();
+    CloseInput();
     CloseStream(mOutput);
     CloseStream(mError);
     std::erase(Live(), this);
@@ -350,6 +411,8 @@ void AsyncNSTask::Process::ReadSome(Stream& stream, qsizetype budget)
         if (got <= 0)
         {
             CloseStream(stream);
+            if (mLeaderDone)
+                MaybeFinish(); // may destroy this
             return;
         }
         budget -= got;
@@ -458,16 +521,22 @@ void AsyncNSTask::Process::LeaderMayHaveEnded()
     if (info.si_pid != 0)
         status = info.si_status; // the exit status, or the signal that ended it
     TryReap();
-    // What the process wrote before it ended is in the pipes by now; what others of its group
-    // write later is not waited for.
+    mStatus = status;
+    // What the process wrote before it ended is in the pipes by now; anything still holding a
+    // stream open (a child it started, say) is waited for until the stream ends.
     ReadSome(mOutput, kMaximumOutput);
     ReadSome(mError, kMaximumOutput);
-    CloseStream(mOutput);
-    CloseStream(mError);
+    mLeaderDone = true;
+    MaybeFinish(); // may destroy this
+}
+
+void AsyncNSTask::Process::MaybeFinish()
+{
+    if (!mLeaderDone || mOutput.fd >= 0 || mError.fd >= 0 || !mEnded)
+        return;
     Ended ended = std::move(mEnded);
     mEnded = nullptr;
-    if (ended)
-        ended(status, std::move(mOutput.data), std::move(mError.data)); // may destroy this
+    ended(mStatus, std::move(mOutput.data), std::move(mError.data)); // may destroy this
 }
 
 void AsyncNSTask::Process::Stop(std::unique_ptr<Process> owned)
@@ -475,6 +544,7 @@ void AsyncNSTask::Process::Stop(std::unique_ptr<Process> owned)
     Process* process = owned.get();
     process->mEnded = nullptr;
     process->mClock = Platform::Clock::Current();
+    process->CloseInput();
     process->CloseStream(process->mOutput);
     process->CloseStream(process->mError);
     if (process->mReaped)
@@ -554,7 +624,8 @@ void AsyncNSTask::Process::TerminateAll(double grace)
 // ---------------------------------------------------------------------------------------------
 // The task
 
-void AsyncNSTask::Launch(const QString& program, const QStringList& arguments)
+void AsyncNSTask::Launch(const QString& program, const QStringList& arguments, const QByteArray& input,
+                         const QVariantMap& executingParameters)
 {
     QVAssertMainThread();
     QVAssertText(!mProcess, "!i_task");
@@ -565,8 +636,10 @@ void AsyncNSTask::Launch(const QString& program, const QStringList& arguments)
     QVLog("XTask", "AsyncNSTask command %@ %@", program, arguments.join(QLatin1Char(' ')));
 
     QString failure;
-    mProcess = Process::Start(program, arguments, EnvironmentFor(scope, mIncludedVariables),
-                              WorkingDirectoryFor(scope), mMergeStdErr, failure);
+    QProcessEnvironment environment = EnvironmentFor(scope, mIncludedVariables);
+    AddParameters(environment, executingParameters, mExecutionParameters);
+    mProcess = Process::Start(program, arguments, environment, WorkingDirectoryFor(scope), mMergeStdErr, input,
+                              failure);
     if (!mProcess)
     {
         QVLog("display", "Launch Task %@ %@ failed with exception %@", program, arguments.join(QLatin1Char(' ')),
@@ -591,9 +664,39 @@ void AsyncNSTask::Finish(int status, QByteArray output, QByteArray error)
         QVLog("XTask", "AsyncNSTask terminated with status %d", status);
     mProcess.reset();
     mHolder.reset();
+    if (mLogStdErr && !error.isEmpty())
+    {
+        QString text = QString::fromUtf8(error);
+        if (text.toUtf8() != error)
+            text = QString::fromLatin1(error);
+        QVLog("XTaskPipe", "errorPipe text %@", text);
+        QVLog("always", ">%@", text);
+    }
     AsyncNSTaskInterface* receiver = std::exchange(mReceiver, nullptr);
+    if (mDetached)
+    {
+        Platform::RunOnMainThread([this] { std::erase_if(Detached(), [this](const auto& t) { return t.get() == this; }); });
+        return;
+    }
     if (receiver)
         receiver->FinishedWithData(*this, output, error); // may destroy this
+}
+
+std::vector<std::unique_ptr<AsyncNSTask>>& AsyncNSTask::Detached()
+{
+    // Never destroyed: tasks still running at exit are ended by TerminateAll.
+    static auto* detached = new std::vector<std::unique_ptr<AsyncNSTask>>();
+    return *detached;
+}
+
+void AsyncNSTask::Detach(std::unique_ptr<AsyncNSTask> task)
+{
+    QVAssertMainThread();
+    task->mReceiver = nullptr;
+    task->mDetached = true;
+    if (!task->mProcess && task->mTerminationStatus != -1)
+        return; // already over
+    Detached().push_back(std::move(task));
 }
 
 void AsyncNSTask::Terminate()
@@ -704,6 +807,16 @@ QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformatio
     for (const Entry& entry : entries)
         environment.insert(entry.name, entry.value);
     return environment;
+}
+
+void AsyncNSTask::AddParameters(QProcessEnvironment& environment, const QVariantMap& executingParameters,
+                                const QVariantMap& executionParameters)
+{
+    for (auto it = executingParameters.cbegin(); it != executingParameters.cend(); ++it)
+        environment.insert(QStringLiteral("QVINFO_") + it.key(), it.value().toString());
+    for (auto it = executionParameters.cbegin(); it != executionParameters.cend(); ++it)
+        environment.insert(QStringLiteral("QVPARAM_") + QString(it.key()).replace(QLatin1Char(' '), QLatin1Char('_')),
+                           it.value().toString());
 }
 
 QString AsyncNSTask::WorkingDirectoryFor(const VariableInstanceInformation& scope)

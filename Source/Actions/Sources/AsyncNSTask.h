@@ -1,11 +1,10 @@
-// Stand-in: runs one child process for the script condition. Standard input, the executing
-// and execution parameters (QVINFO_ and QVPARAM_ variables), the platform-side delegate and the
-// logging of standard error come with the script actions.
+// Runs one child process for the script condition and the script actions.
 //
 // One object runs one process once, on the main thread: the program is started with an
 // argument vector (never through shell text of ours), in a process group of its own, with the
-// engine's environment plus the macro's variables. When the process has ended and its output
-// is read, the receiver's FinishedWithData is called once, on the main thread. Terminate (and
+// engine's environment plus the macro's variables. When the process has ended and both its
+// output streams have reached their end (whichever comes last), the receiver's FinishedWithData
+// is called once, on the main thread. Terminate (and
 // destruction) sends the whole group SIGTERM, then SIGKILL two seconds later; nothing is
 // reported after that. The group's leader is left unreaped until that second signal, so the
 // group id cannot pass to an unrelated process while members of the group may still live.
@@ -16,10 +15,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QVariantMap>
 
 #include "Defines/VariableInstanceInformation.h"
 
@@ -52,15 +53,24 @@ public:
 
     // Set before Launch.
     void SetMergeStdErr(bool merge) { mMergeStdErr = merge; }
+    // Standard error's text also goes to the system log, as ">text".
+    void SetLogStdErr(bool log) { mLogStdErr = log; }
     void SetIncludedVariables(const QStringList& names) { mIncludedVariables = names; }
     void SetTempScriptHolder(std::unique_ptr<TempScriptHolder> holder);
     void SetReceiver(AsyncNSTaskInterface* receiver) { mReceiver = receiver; }
+    // Exported as QVPARAM_<key> (blanks as "_").
+    void SetExecutionParameters(const QVariantMap& parameters) { mExecutionParameters = parameters; }
 
     // Main thread. Captures the current variable scope and starts `program` (a name without a
     // slash is looked up in the PATH the process gets). A program that cannot start is reported
-    // (empty output, status -1) on a later turn of the loop.
-    void Launch(const QString& program, const QStringList& arguments);
+    // (empty output, status -1) on a later turn of the loop. `input` goes to standard input as
+    // the process reads it, which is then closed; `executingParameters` are exported as
+    // QVINFO_<key>.
+    void Launch(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
+                const QVariantMap& executingParameters = QVariantMap());
     void Terminate();
+    // Lets a task without a receiver run to its end alone; it is reaped and then goes.
+    static void Detach(std::unique_ptr<AsyncNSTask> task);
 
     // -1 when the launch failed; the exit status, or the signal that ended the process.
     int TerminationStatus() const { return mTerminationStatus; }
@@ -78,6 +88,10 @@ public:
     // values together held to 102,400 bytes.
     static QProcessEnvironment EnvironmentFor(const VariableInstanceInformation& scope,
                                               const QStringList& includedVariables);
+    // QVINFO_<key> for each executing parameter and QVPARAM_<key> for each execution parameter;
+    // neither counts against the variables' budget.
+    static void AddParameters(QProcessEnvironment& environment, const QVariantMap& executingParameters,
+                              const QVariantMap& executionParameters);
     // ENV_PWD as `scope` sees it (a leading "~" expanded) when it names a folder, else "/".
     static QString WorkingDirectoryFor(const VariableInstanceInformation& scope);
 
@@ -85,10 +99,14 @@ public:
 
 private:
     void Finish(int status, QByteArray output, QByteArray error);
+    static std::vector<std::unique_ptr<AsyncNSTask>>& Detached();
 
     AsyncNSTaskInterface* mReceiver;
     bool mMergeStdErr = false;
+    bool mLogStdErr = false;
+    bool mDetached = false;
     QStringList mIncludedVariables;
+    QVariantMap mExecutionParameters;
     std::unique_ptr<TempScriptHolder> mHolder;
     std::unique_ptr<Process> mProcess;
     int mTerminationStatus = -1;

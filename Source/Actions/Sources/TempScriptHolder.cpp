@@ -190,3 +190,18 @@ QString TempScriptHolder::DisplayName() const
         return QFileInfo(*mPath).fileName();
     return QString();
 }
+
+std::unique_ptr<TempScriptHolder> TempScriptHolder::WithShellCommand(const QString& command)
+{
+    std::unique_ptr<TempScriptHolder> holder(new TempScriptHolder());
+    holder->mShellCommand = command;
+    return holder;
+}
+
+QString TempScriptHolder::ShellQuotedPath() const
+{
+    if (!mPath)
+        return QString();
+    return QLatin1Char('\'') + QString(*mPath).replace(QLatin1String("'"), QLatin1String("'\"'\"'")) +
+           QLatin1Char('\'');
+}

@@ -32,6 +32,8 @@ public:
                                                           const QString& extension = QString());
     // The user's file at `path` (or none).
     static std::unique_ptr<TempScriptHolder> WithPath(const std::optional<QString>& path);
+    // No file: only the command line.
+    static std::unique_ptr<TempScriptHolder> WithShellCommand(const QString& command);
 
     // Removes the temporary folders, and the files in them, that processes of this user which no
     // longer exist left in the temporary folder. Returns how many it removed.
@@ -39,6 +41,11 @@ public:
 
     const std::optional<QString>& Path() const { return mPath; }
     bool IsUserFile() const { return mIsUserFile; }
+    // The path in single quotes, each single quote in it written as '"'"'; empty without a path.
+    QString ShellQuotedPath() const;
+    // The command line given to "/bin/sh" after "-c".
+    const std::optional<QString>& ShellCommand() const { return mShellCommand; }
+    void SetShellCommand(const QString& command) { mShellCommand = command; }
     // The name shown in messages; for a user file its file name unless set.
     QString DisplayName() const;
     void SetDisplayName(const QString& name) { mDisplayName = name; }
@@ -52,4 +59,5 @@ private:
     QString mFolder; // the private folder of a temporary file, removed with it
     bool mIsUserFile = false;
     std::optional<QString> mDisplayName;
+    std::optional<QString> mShellCommand;
 };

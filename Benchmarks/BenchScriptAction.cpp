@@ -1,0 +1,97 @@
+// A trivial shell-script action (DoAction to completion through the executor) against a bare
+// QProcess running "/bin/sh -c true", and the cost of building a script's environment from
+// 10,000 variables. The action's figure includes its temporary script file and the executor's
+// ticks; the target is at most 1.5 times the bare process.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+
+#include "BenchSupport.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Scripts/AExecuteBaseScript.h"
+#include "Actions/Sources/AsyncNSTask.h"
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "Engine/QVInstallHooks.h"
+#include "Platform/Platform.h"
+
+namespace
+{
+void BM_ShellScriptAction(benchmark::State& state)
+{
+    HActionList list;
+    auto action = std::make_unique<AExecuteShellScript>();
+    action->SetScriptText(QStringLiteral("true"));
+    action->SetDisplayKind(kDisplayResultsNone);
+    list.AppendAction(std::move(action));
+    for (auto _ : state)
+    {
+        HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Bench"),
+                                                  QString(), QStringLiteral("Bench"), list, QUuid());
+        while (HExecuteActionListManager::IsExecuting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_ShellScriptAction)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The runner alone, without the executor's ticks: launch, report.
+void BM_RunnerAlone(benchmark::State& state)
+{
+    struct Receiver : AsyncNSTaskInterface
+    {
+        void FinishedWithData(AsyncNSTask&, const QByteArray&, const QByteArray&) override { done = true; }
+        bool done = false;
+    };
+    for (auto _ : state)
+    {
+        Receiver receiver;
+        AsyncNSTask task(&receiver);
+        task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")});
+        while (!receiver.done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_RunnerAlone)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareProcess(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")});
+        process.waitForFinished();
+    }
+}
+BENCHMARK(BM_BareProcess)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EnvironmentOf10000Variables(benchmark::State& state)
+{
+    const VariableInstanceInformation global;
+    for (int i = 0; i < 10000; ++i)
+        QVVariables::Set(global, QStringLiteral("Bench Var %1").arg(i), QStringLiteral("value %1").arg(i),
+                         QVVariables::kFromEngineUnitTest);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AsyncNSTask::EnvironmentFor(global, AsyncNSTask::IncludeAllVariables()));
+}
+BENCHMARK(BM_EnvironmentOf10000Variables)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Preferences, variables and logs go to a throw-away home.
+    const QVBenchmarkHome home;
+    Platform::RecordMainThread();
+    Platform::SetProcessRole(Platform::ProcessRole::Engine);
+    QCoreApplication app(argc, argv);
+    InstallQuavrelHooks();
+    QVVariables::Start();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

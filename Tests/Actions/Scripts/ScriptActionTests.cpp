@@ -1,0 +1,184 @@
+// The script actions as saved: how older files read (trimming, failure settings, variables), what
+// a save writes back, and the command lines of the kinds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "Actions/Scripts/AExecuteBaseScript.h"
+#include "Actions/Scripts/AExecuteShortcut.h"
+#include "Actions/Sources/TempScriptHolder.h"
+#include "TestSupport.h"
+
+namespace
+{
+std::unique_ptr<AExecuteBaseScript> Load(const QVariantMap& keys)
+{
+    auto action = HBaseAction::CreateFromPropertyList(keys);
+    EXPECT_TRUE(action);
+    return std::unique_ptr<AExecuteBaseScript>(dynamic_cast<AExecuteBaseScript*>(action.release()));
+}
+
+QVariantMap Shell(const QVariantMap& extra)
+{
+    QVariantMap keys{{QStringLiteral("MacroActionType"), QStringLiteral("ExecuteShellScript")}};
+    keys.insert(extra);
+    return keys;
+}
+} // namespace
+
+TEST(ScriptActions, OlderKeysReadAsTheyAlwaysDid)
+{
+    const struct
+    {
+        const char* label;
+        QVariantMap keys;
+        bool trim;
+        int32_t stop;
+        bool notify;
+    } cases[] = {
+        // Before TrimResultsNew only results kept in a variable were trimmed.
+        {"old window", {{"DisplayKind", "Window"}, {"TrimResults", true}}, false, kStopOnFailureNo, false},
+        {"old variable", {{"DisplayKind", "Variable"}}, true, kStopOnFailureNo, false},
+        {"old variable off", {{"DisplayKind", "Variable"}, {"TrimResults", false}}, false, kStopOnFailureNo, false},
+        {"new wins", {{"DisplayKind", "Window"}, {"TrimResults", false}, {"TrimResultsNew", true}}, true,
+         kStopOnFailureNo, false},
+        {"honoured", {{"HonourFailureSettings", true}, {"TrimResultsNew", false}}, false,
+         kStopOnFailureClassDefault, true},
+        // An input source means the action is new enough to fail by its settings.
+        {"with input", {{"Source", "Variable"}, {"SourceVariable", "In"}}, false, kStopOnFailureClassDefault, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto action = Load(Shell(c.keys));
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->GetTrimResults(), c.trim);
+        EXPECT_EQ(action->GetStopOnFailure(), c.stop);
+        EXPECT_EQ(action->NotifyOnFailure(), c.notify);
+    }
+}
+
+TEST(ScriptActions, SavingWritesEveryKeyAndLoadsBackTheSame)
+{
+    const auto action = Load(Shell({{"UseText", true},
+                                    {"Text", "echo hi"},
+                                    {"DisplayKind", "Variable"},
+                                    {"Variable", "Out"},
+                                    {"TrimResultsNew", false},
+                                    {"IncludeStdErr", true},
+                                    {"HonourFailureSettings", true},
+                                    {"IncludedVariables", QStringList{"A", "b c"}},
+                                    {"Source", "Variable"},
+                                    {"SourceVariable", "In"}}));
+    ASSERT_TRUE(action);
+    const QVariantMap saved = action->CopyToPropertyList();
+    EXPECT_EQ(saved.value("HonourFailureSettings"), true);
+    EXPECT_EQ(saved.value("TrimResults"), false);
+    EXPECT_EQ(saved.value("IncludedVariables").toStringList(), (QStringList{"A", "b c"}));
+    EXPECT_EQ(saved.value("SourceVariable"), QStringLiteral("In"));
+    EXPECT_FALSE(saved.contains("UseModernSyntax"));
+    const auto again = Load(saved);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetScriptText(), QStringLiteral("echo hi"));
+    EXPECT_TRUE(again->UseScriptText());
+    EXPECT_EQ(again->GetVariable(), QStringLiteral("Out"));
+    EXPECT_TRUE(again->GetIncludeStdErr());
+    EXPECT_EQ(again->GetIncludedVariables(), (QStringList{"A", "b c"}));
+    const auto copy = again->Clone();
+    EXPECT_EQ(static_cast<AExecuteBaseScript&>(*copy).GetScriptText(), QStringLiteral("echo hi"));
+
+    // No list, or no array, means every variable.
+    EXPECT_EQ(Load(Shell({{"IncludedVariables", "A"}}))->GetIncludedVariables(), AsyncNSTask::IncludeAllVariables());
+    // A script whose text is missing or not a string is empty; a missing UseText runs the file.
+    const auto bare = Load(Shell({{"Text", 3}}));
+    EXPECT_EQ(bare->GetScriptText(), QString());
+    EXPECT_FALSE(bare->UseScriptText());
+}
+
+TEST(ScriptActions, KindsBuildTheirCommandLines)
+{
+    const auto holder = TempScriptHolder::WithPath(QStringLiteral("/x/it's.sh"));
+    const auto apple = Load({{"MacroActionType", "ExecuteAppleScript"}});
+    const auto jxa = Load({{"MacroActionType", "ExecuteJavaScriptForAutomation"}});
+    const auto swift = Load({{"MacroActionType", "ExecuteSwift"}});
+    const auto shell = Load(Shell({}));
+    ASSERT_TRUE(apple && jxa && swift && shell);
+    EXPECT_EQ(apple->ShellCommandForTempScriptHolder(*holder), QStringLiteral("/usr/bin/osascript '/x/it'\"'\"'s.sh'"));
+    EXPECT_EQ(jxa->ShellCommandForTempScriptHolder(*holder),
+              QStringLiteral("/usr/bin/osascript -l JavaScript '/x/it'\"'\"'s.sh'"));
+    EXPECT_EQ(swift->ShellCommandForTempScriptHolder(*holder), QStringLiteral("/usr/bin/swift '/x/it'\"'\"'s.sh'"));
+    // The shell script's path is never part of shell text: it is the shell's $0.
+    EXPECT_EQ(shell->ShellCommandForTempScriptHolder(*holder), QStringLiteral("exec \"$0\""));
+    EXPECT_EQ(apple->DisplayData().GetKind(), kDisplayResultsNone);
+    EXPECT_EQ(shell->DisplayData().GetKind(), kDisplayResultsWindow);
+    EXPECT_TRUE(apple->StripTrailingLineFeed());
+    EXPECT_FALSE(shell->StripTrailingLineFeed());
+    // Only JavaScript keeps a syntax choice, and a file without one is classic.
+    EXPECT_EQ(jxa->GetUseModernSyntax(), kJavaScriptClassicSyntax);
+    QVariantMap saved;
+    jxa->SaveToDictionary(saved);
+    EXPECT_EQ(saved.value("UseModernSyntax"), false);
+}
+
+TEST(ScriptActions, ShortcutNamesReachTheToolUnreadByTheShell)
+{
+    // A stand-in for the tool that prints each argument on a line of its own.
+    const auto tool = TempScriptHolder::WithScript(QStringLiteral("#!/bin/sh\nprintf '<%s>\\n' \"$@\"\n"));
+    ASSERT_TRUE(tool->Path());
+    for (const QString& name : {QStringLiteral("it's \"$HOME\" `echo bad` $(id)"), QStringLiteral("Caf\u00e9 \\n %s"),
+                                QStringLiteral("plain")})
+    {
+        SCOPED_TRACE(name.toStdString());
+        for (const bool edit : {false, true})
+        {
+            const QString command = AExecuteShortcut::CommandLine(*tool->Path(), name, edit);
+            EXPECT_FALSE(command.contains(QStringLiteral("$HOME")));
+            struct : AsyncNSTaskInterface
+            {
+                void FinishedWithData(AsyncNSTask&, const QByteArray& out, const QByteArray&) override
+                {
+                    output = out;
+                    done = true;
+                }
+                QByteArray output;
+                bool done = false;
+            } receiver;
+            AsyncNSTask task(&receiver);
+            task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+            ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return receiver.done; }, 20));
+            EXPECT_EQ(QString::fromUtf8(receiver.output),
+                      QStringLiteral("<%1>\n<%2>\n").arg(edit ? QStringLiteral("view") : QStringLiteral("run"), name));
+        }
+    }
+    EXPECT_EQ(AExecuteShortcut::CommandLine(QStringLiteral("/t"), QString(), true), QStringLiteral("open -a Shortcuts"));
+    EXPECT_EQ(AExecuteShortcut::CommandLine(QStringLiteral("/t"), QStringLiteral("A'"), false),
+              QStringLiteral("/t run \"`printf '\\101\\047'`\"" ));
+}
+
+TEST(ScriptActions, ShortcutAndWorkflowKeysLoadAndSave)
+{
+    const auto loaded = HBaseAction::CreateFromPropertyList(QVariantMap{{"MacroActionType", "ExecuteShortcut"},
+                                                                        {"Shortcut", "Mine"},
+                                                                        {"ExecuteOrEdit", "Bogus"},
+                                                                        {"DisplayKind", "Variable"},
+                                                                        {"Variable", "Out"}});
+    auto& shortcut = dynamic_cast<AExecuteShortcut&>(*loaded);
+    EXPECT_EQ(shortcut.GetMode(), kExecuteShortcutExecute);
+    EXPECT_TRUE(shortcut.GetTrimResults());
+    EXPECT_FALSE(shortcut.GetIncludeStdErr());
+    EXPECT_EQ(shortcut.GetDisplayKind(), kDisplayResultsVariable);
+    EXPECT_TRUE(shortcut.GetIncludedVariables().isEmpty());
+    QVariantMap saved;
+    shortcut.SaveToDictionary(saved);
+    EXPECT_EQ(saved.value("ExecuteOrEdit"), QStringLiteral("Execute"));
+    EXPECT_EQ(saved.value("Shortcut"), QStringLiteral("Mine"));
+    EXPECT_EQ(saved.value("TrimResults"), true);
+
+    const auto workflow = HBaseAction::CreateFromPropertyList(
+        QVariantMap{{"MacroActionType", "ExecuteWorkflow"}, {"Path", "~/a b.workflow"}});
+    auto& flow = dynamic_cast<AExecuteWorkflow&>(*workflow);
+    EXPECT_EQ(flow.GetPath(), QStringLiteral("~/a b.workflow"));
+    const auto holder = flow.GetTempScriptHolder();
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->ShellCommand(), QStringLiteral("/usr/bin/automator '%1/a b.workflow'").arg(QDir::homePath()));
+}

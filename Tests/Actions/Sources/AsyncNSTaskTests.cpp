@@ -1,0 +1,186 @@
+// The script process runners: standard input, the QVINFO_ and QVPARAM_ variables, a program
+// that cannot start, the command lines a script holder gives the shell, and the blocking runner.
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "Actions/Sources/AsyncNSTask.h"
+#include "Actions/Sources/KeepNSTaskRunning.h"
+#include "Actions/Sources/SyncNSTask.h"
+#include "Actions/Sources/TempScriptHolder.h"
+#include "FreshVariableStoreTest.h"
+#include "LogTestSupport.h"
+#include "TestSupport.h"
+
+namespace
+{
+struct Receiver : AsyncNSTaskInterface
+{
+    void FinishedWithData(AsyncNSTask& task, const QByteArray& out, const QByteArray& err) override
+    {
+        ++reports;
+        status = task.TerminationStatus();
+        output = out;
+        error = err;
+    }
+    int reports = 0;
+    int status = -2;
+    QByteArray output;
+    QByteArray error;
+};
+
+// Runs `script` with /bin/sh and waits for the report.
+Receiver RunShell(const QString& script, const QByteArray& input = {}, const QVariantMap& executing = {},
+                  const QVariantMap& execution = {})
+{
+    Receiver receiver;
+    AsyncNSTask task(&receiver);
+    task.SetExecutionParameters(execution);
+    task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, input, executing);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return receiver.reports > 0; }, 20));
+    return receiver;
+}
+} // namespace
+
+class AsyncNSTaskRunner : public FreshVariableStoreTest
+{
+};
+
+TEST_F(AsyncNSTaskRunner, StandardInputReachesTheScriptWhateverItsSize)
+{
+    // Far more than a pipe holds, so the rest must follow as the script reads.
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += "line " + QByteArray::number(i) + '\n';
+    const Receiver all = RunShell(QStringLiteral("wc -c"), big);
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.output.trimmed(), QByteArray::number(big.size()));
+
+    // A script that reads nothing still ends, and one without input sees an empty stream.
+    const Receiver unread = RunShell(QStringLiteral("exit 4"), big);
+    EXPECT_EQ(unread.status, 4);
+    const Receiver none = RunShell(QStringLiteral("wc -c"));
+    EXPECT_EQ(none.output.trimmed(), QByteArray("0"));
+}
+
+TEST_F(AsyncNSTaskRunner, ParametersAreExportedAndInheritedOnesDropped)
+{
+    qputenv("QVINFO_Stale", "old");
+    qputenv("QVPARAM_Stale", "old");
+    const Receiver run = RunShell(QStringLiteral("env"), {},
+                                  {{QStringLiteral("MacroName"), QStringLiteral("My Macro")},
+                                   {QStringLiteral("TriggerValue"), QStringLiteral("x=y")}},
+                                  {{QStringLiteral("Some Key"), QStringLiteral("v 1")}});
+    qunsetenv("QVINFO_Stale");
+    qunsetenv("QVPARAM_Stale");
+    const QList<QByteArray> lines = run.output.split('\n');
+    EXPECT_TRUE(lines.contains("QVINFO_MacroName=My Macro"));
+    EXPECT_TRUE(lines.contains("QVINFO_TriggerValue=x=y"));
+    EXPECT_TRUE(lines.contains("QVPARAM_Some_Key=v 1"));
+    EXPECT_TRUE(lines.contains("QVINSTANCE=" + VariableInstanceInformation().Export().toUtf8()));
+    EXPECT_FALSE(run.output.contains("_Stale"));
+}
+
+TEST_F(AsyncNSTaskRunner, AProgramThatCannotStartIsReportedOnceWithStatusMinusOne)
+{
+    Receiver receiver;
+    {
+        AsyncNSTask task(&receiver);
+        task.Launch(QStringLiteral("/nonexistent/program"), {}, "input");
+        // Never from inside Launch.
+        EXPECT_EQ(receiver.reports, 0);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return receiver.reports > 0; }, 10));
+    }
+    EXPECT_EQ(receiver.reports, 1);
+    EXPECT_EQ(receiver.status, -1);
+    EXPECT_TRUE(receiver.output.isEmpty());
+    EXPECT_TRUE(receiver.error.isEmpty());
+}
+
+TEST_F(AsyncNSTaskRunner, QuotedPathsSurviveTheShell)
+{
+    // Quotes, "$", back-quotes and blanks in a file name stay the name.
+    const auto holder = TempScriptHolder::WithScript(QStringLiteral("#!/bin/sh\r\nprintf ok\r\n"),
+                                                     QStringLiteral("it's \"$HOME\" `id` a b"));
+    ASSERT_TRUE(holder->Path());
+    EXPECT_TRUE(holder->Path()->contains(QStringLiteral("it's \"$HOME\" `id` a b")));
+    const Receiver run = RunShell(QStringLiteral("printf %s ") + holder->ShellQuotedPath());
+    EXPECT_EQ(QString::fromUtf8(run.output), *holder->Path());
+    // CR LF became LF, so the interpreter line works.
+    const Receiver script = RunShell(holder->ShellQuotedPath());
+    EXPECT_EQ(script.output, QByteArray("ok"));
+
+    EXPECT_EQ(TempScriptHolder::WithPath(QStringLiteral("/a/b"))->ShellQuotedPath(), QStringLiteral("'/a/b'"));
+    const auto command = TempScriptHolder::WithShellCommand(QStringLiteral("true"));
+    EXPECT_FALSE(command->Path());
+    EXPECT_EQ(command->ShellCommand(), QStringLiteral("true"));
+}
+
+TEST(SyncNSTaskRunner, RunsAToolToItsEndFromAnyThread)
+{
+    // Far more input than a pipe holds, answered as it is read.
+    const QByteArray big(300000, 'x');
+    EXPECT_EQ(SyncNSTask::DataFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("wc -c")}, big)
+                  .value_or("none")
+                  .trimmed(),
+              QByteArray::number(big.size()));
+    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")}),
+              QString());
+    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("cat")},
+                                         QStringLiteral("caf\u00e9")),
+              QStringLiteral("caf\u00e9"));
+    // Not UTF-8, or nothing launched: none.
+    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"),
+                                         {QStringLiteral("-c"), QStringLiteral("printf '\\377'")}),
+              std::nullopt);
+    EXPECT_EQ(SyncNSTask::DataFromTask(QStringLiteral("/nonexistent/tool")), std::nullopt);
+    std::optional<QString> fromThread;
+    std::thread worker([&] { fromThread = SyncNSTask::StringFromTask(QStringLiteral("/bin/echo"), {QStringLiteral("hi")}); });
+    worker.join();
+    EXPECT_EQ(fromThread, QStringLiteral("hi\n"));
+}
+
+TEST(KeepNSTaskRunningTests, RelaunchesAfterFiveSecondsOrSixtyAfterAFailedStart)
+{
+    TestSupport::ScopedTestClock clock;
+    const auto counter = TempScriptHolder::WithContents(QByteArray(), QStringLiteral("runs"));
+    ASSERT_TRUE(counter->Path());
+    const auto runs = [&]
+    {
+        QFile file(*counter->Path());
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('x')) : -1;
+    };
+    const QStringList count{QStringLiteral("-c"), QStringLiteral("printf x >> \"$0\""), *counter->Path()};
+    {
+        KeepNSTaskRunning keeper(QStringLiteral("/bin/sh"), count);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() == 1 && keeper.ProcessIdentifier() == 0; }, 10));
+        clock.Advance(4.9);
+        EXPECT_EQ(keeper.ProcessIdentifier(), 0);
+        clock.Advance(0.2);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() == 2 && keeper.ProcessIdentifier() == 0; }, 10));
+        // Ended for good: no relaunch follows.
+        keeper.Terminate();
+        clock.Advance(10);
+        EXPECT_EQ(keeper.ProcessIdentifier(), 0);
+    }
+    EXPECT_EQ(runs(), 2);
+
+    // A program that is not there yet: tried again a minute later, when it is.
+    const QString later = *counter->Path() + QStringLiteral("-later");
+    KeepNSTaskRunning waiting(later, {});
+    const QString failed = QStringLiteral("Reep Task Running %1  failed").arg(later);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().contains(failed); }, 10));
+    QFile script(later);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf x >> '%1'\n").arg(*counter->Path()).toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    clock.Advance(59);
+    EXPECT_EQ(waiting.ProcessIdentifier(), 0);
+    clock.Advance(1.1);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() == 3; }, 10));
+    waiting.Terminate();
+    QFile::remove(later);
+}
