@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "Actions/Sources/AsyncNSTask.h"
+#include "Platform/Platform.h"
 #include "Actions/Sources/KeepNSTaskRunning.h"
 #include "Actions/Sources/SyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
@@ -46,6 +47,13 @@ Receiver RunShell(const QString& script, const QByteArray& input = {}, const QVa
 
 class AsyncNSTaskRunner : public FreshVariableStoreTest
 {
+protected:
+    // As in the engine: a script that ends before reading its input must not end this process.
+    void SetUp() override
+    {
+        FreshVariableStoreTest::SetUp();
+        Platform::InstallBrokenPipeHandler();
+    }
 };
 
 TEST_F(AsyncNSTaskRunner, StandardInputReachesTheScriptWhateverItsSize)
