@@ -4,6 +4,7 @@
 
 #include <QProcess>
 
+#include "EngineLoggingMacros.h"
 #include "EngineMacroFile.h"
 #include "LogTestSupport.h"
 #include "PrivatePulseServer.h"
@@ -17,61 +18,18 @@ using TestSupport::RunMainLoopUntil;
 
 QVariantMap Macro(const QString& name, int serial, const QVariantMap& trigger)
 {
-    return {{QStringLiteral("Name"), name},
-            {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000F%1").arg(serial, 4, 10, QChar(u'0'))},
-            {QStringLiteral("Triggers"), QVariantList{trigger}},
-            {QStringLiteral("Actions"),
-             QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
-                                      {QStringLiteral("Text"), name + QStringLiteral(" [%TriggerValue%]")}}}}};
+    return TestSupport::LoggingMacro(name, QStringLiteral("6C2B7C1E-0000-4000-8000-0000000F%1").arg(serial, 4, 10, QChar(u'0')),
+                                     trigger);
 }
 
 QVariant MacroFile(const QVariantList& macros)
 {
-    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-AUDIO")).toMap();
-    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
-    groups.append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("Sound Output")},
-                              {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000F0000")},
-                              {QStringLiteral("Macros"), macros}});
-    root.insert(QStringLiteral("MacroGroups"), groups);
-    return root;
+    return TestSupport::MacroFileWithGroup(QStringLiteral("SAVE-AUDIO"), QStringLiteral("Sound Output"),
+                                           QStringLiteral("6C2B7C1E-0000-4000-8000-0000000F0000"), macros);
 }
 
-int Logged(const QStringList& lines, const QString& line)
-{
-    return int(lines.count(QStringLiteral("Log: ") + line));
-}
-
-struct Engine
-{
-    QProcess process;
-    qsizetype before = LogLines().size();
-    ~Engine()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-    bool Start(const QProcessEnvironment& environment)
-    {
-        process.setProcessEnvironment(environment);
-        process.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});
-        return process.waitForStarted(10000) &&
-               RunMainLoopUntil(
-                   [&] {
-                       return process.state() != QProcess::Running ||
-                              LogLines().mid(before).contains(
-                                  QStringLiteral("Quavrel Engine started (pid %1)").arg(process.processId()));
-                   },
-                   30) &&
-               process.state() == QProcess::Running;
-    }
-    bool WaitLogged(const QString& line, int count = 1)
-    {
-        return RunMainLoopUntil([&] { return Logged(LogLines().mid(before), line) >= count; }, 15);
-    }
-};
+using TestSupport::LoggedCount;
+using Engine = TestSupport::SimulatedEngine;
 
 bool Pactl(const QString& server, const QStringList& arguments)
 {
@@ -102,8 +60,8 @@ TEST(EngineAudioOutputTrigger, SwitchingTheDefaultOutputTwiceFiresTwiceWithTheNa
     ASSERT_TRUE(engine.WaitLogged(QStringLiteral("Output [Speakers]")));
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
     const QStringList lines = LogLines().mid(engine.before);
-    EXPECT_EQ(Logged(lines, QStringLiteral("Output [Headphones]")), 1);
-    EXPECT_EQ(Logged(lines, QStringLiteral("Output [Speakers]")), 1);
+    EXPECT_EQ(LoggedCount(lines, QStringLiteral("Output [Headphones]")), 1);
+    EXPECT_EQ(LoggedCount(lines, QStringLiteral("Output [Speakers]")), 1);
 }
 
 } // namespace
