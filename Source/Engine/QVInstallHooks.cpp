@@ -27,6 +27,9 @@
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
 #include "HIFramework/FindImageMasterController.h"
+#include "Platform/Pasteboard.h"
+#include "Utility/Images/QVImage.h"
+#include "Utility/Images/QVImageExtensions.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
@@ -97,6 +100,15 @@ void InstallInputHooks()
 void InstallQuavrelHooks()
 {
     InstallFoundationHooks();
+    // Images on our clipboards are TIFF; other programs mostly paste PNG.
+    Platform::InstallTiffToPngConverter(
+        [](const QByteArray& tiff)
+        {
+            const std::optional<QVImage> image = QVImage::FromEncodedData(tiff);
+            const std::optional<QByteArray> png =
+                image ? qvr::dataRepresentationOfType(*image, qvr::BitmapFileType::PNG) : std::nullopt;
+            return png.value_or(QByteArray());
+        });
     // Actions, triggers, macros and conditions reach the executor, which sits above them.
     HExecuteActionListManager::InstallExecutorInterface();
     XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });

@@ -61,6 +61,25 @@ QString Utf8TextMimeType()
     return QStringLiteral("text/plain;charset=utf-8");
 }
 
+namespace
+{
+TiffToPngConverter& Converter()
+{
+    static TiffToPngConverter converter;
+    return converter;
+}
+} // namespace
+
+void InstallTiffToPngConverter(TiffToPngConverter converter)
+{
+    Converter() = std::move(converter);
+}
+
+const TiffToPngConverter& InstalledTiffToPngConverter()
+{
+    return Converter();
+}
+
 bool IsDerivedTarget(const QString& target)
 {
     static const QStringList derived = {

@@ -34,6 +34,13 @@ QString FlavourForMimeType(const QString& mimeType);
 // The MIME type of UTF-8 text, which X clients also ask for as UTF8_STRING.
 QString Utf8TextMimeType();
 
+// Most X clients paste images only as PNG, while our clipboards keep them as TIFF: an image
+// written only as TIFF is offered as PNG too, made by this converter when first asked for. The
+// layer that has the image codecs installs it; without one only the TIFF is offered.
+using TiffToPngConverter = std::function<QByteArray(const QByteArray& tiff)>;
+void InstallTiffToPngConverter(TiffToPngConverter converter);
+const TiffToPngConverter& InstalledTiffToPngConverter();
+
 struct PasteboardEntry
 {
     QString mimeType;

@@ -141,5 +141,17 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
                   {2, 3, 0xFFFF0000}, {6, 7, 0xFFFF0000}, {7, 8, 0xFF0000FF}};
     for (const auto& p : probes)
         EXPECT_EQ(picture.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    // Programs that paste only PNG get the same picture.
+    QProcess pngReader;
+    pngReader.start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                              QStringLiteral("image/png"), QStringLiteral("-o")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return pngReader.state() == QProcess::NotRunning; }, 10));
+    const QImage pasted = QImage::fromData(pngReader.readAllStandardOutput(), "png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(pasted.isNull());
+    EXPECT_EQ(pasted.size(), QSize(20, 40));
+    for (const auto& p : probes)
+        EXPECT_EQ(pasted.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     EXPECT_TRUE(engine.Quit());
 }

@@ -295,6 +295,51 @@ TEST(X11Pasteboard, AnswersLegacyTextTargetsAndMultiple)
     EXPECT_EQ(requestor.Convert(multiple, XCB_ATOM_NONE), xcb_atom_t(XCB_ATOM_NONE));
 }
 
+// An image written only as TIFF is offered as PNG too, converted once when first asked for;
+// one written with its own PNG is given as it is.
+TEST(X11Pasteboard, OffersATiffOnlyImageAsPngToo)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    X11Pasteboard& pasteboard = **opened;
+    int conversions = 0;
+    Platform::InstallTiffToPngConverter([&](const QByteArray& tiff) {
+        ++conversions;
+        return QByteArray("PNG of ") + tiff;
+    });
+    RawRequestor requestor(display);
+    const xcb_atom_t into = requestor.Atom("RAW_INTO");
+    const xcb_atom_t png = requestor.Atom("image/png");
+    auto offered = [&] {
+        EXPECT_EQ(requestor.Convert(requestor.Atom("TARGETS"), into), into);
+        const std::vector<xcb_atom_t> targets = Atoms(requestor.Property(into).second);
+        return std::count(targets.begin(), targets.end(), png);
+    };
+
+    ASSERT_TRUE(pasteboard.Write({{QStringLiteral("image/tiff"), QByteArray("tiff bytes")}}).ok());
+    EXPECT_EQ(offered(), 1);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(requestor.Convert(png, into), into);
+        EXPECT_EQ(requestor.Property(into), std::make_pair(png, QByteArray("PNG of tiff bytes")));
+    }
+    EXPECT_EQ(conversions, 1);
+
+    ASSERT_TRUE(pasteboard.Write({{QStringLiteral("image/tiff"), QByteArray("tiff bytes")},
+                                  {QStringLiteral("image/png"), QByteArray("own png")}})
+                    .ok());
+    EXPECT_EQ(offered(), 1) << "listed once";
+    ASSERT_EQ(requestor.Convert(png, into), into);
+    EXPECT_EQ(requestor.Property(into), std::make_pair(png, QByteArray("own png")));
+    EXPECT_EQ(conversions, 1);
+
+    Platform::InstallTiffToPngConverter(nullptr);
+    ASSERT_TRUE(pasteboard.Write({{QStringLiteral("image/tiff"), QByteArray("tiff bytes")}}).ok());
+    EXPECT_EQ(offered(), 0) << "without a converter only the TIFF";
+    EXPECT_EQ(requestor.Convert(png, into), xcb_atom_t(XCB_ATOM_NONE));
+}
+
 // A pieced transfer costs us a copy's worth of bookkeeping and a timer: one requestor has at most a
 // few under way, and one that stops asking for pieces loses them.
 TEST(X11Pasteboard, PiecedTransfersAreCappedPerRequestorAndTimedOut)

@@ -26,6 +26,8 @@ constexpr int kStepMilliseconds = 3000;
 
 constexpr const char* kSelection = "CLIPBOARD";
 constexpr const char* kTimeProperty = "QUAVREL_TIME";
+constexpr const char* kPngMimeType = "image/png";
+constexpr const char* kTiffMimeType = "image/tiff";
 
 QVFailure NotAvailable(const char* operation)
 {
@@ -149,6 +151,7 @@ void X11Pasteboard::HandleEvent(const xcb_generic_event_t& event)
             mOwned = false;
             mContents.clear();
             mLatin1.reset();
+            mPng.reset();
         }
         break;
     }
@@ -199,7 +202,31 @@ std::optional<X11Pasteboard::Offer> X11Pasteboard::Content(xcb_atom_t target)
     for (const PasteboardEntry& entry : mContents)
         if (MimeAtom(entry.mimeType) == target)
             return Offer{target, entry.data};
+    if (target == c.Atom(kPngMimeType))
+        if (const PasteboardEntry* tiff = TiffWithoutPng())
+        {
+            // Converted once: every paste of the same image takes the same bytes.
+            if (!mPng)
+                mPng = InstalledTiffToPngConverter()(tiff->data);
+            if (!mPng->isEmpty())
+                return Offer{target, *mPng};
+        }
     return std::nullopt;
+}
+
+const PasteboardEntry* X11Pasteboard::TiffWithoutPng() const
+{
+    if (!InstalledTiffToPngConverter())
+        return nullptr;
+    const PasteboardEntry* tiff = nullptr;
+    for (const PasteboardEntry& entry : mContents)
+    {
+        if (entry.mimeType == QLatin1String(kPngMimeType))
+            return nullptr;
+        if (entry.mimeType == QLatin1String(kTiffMimeType))
+            tiff = &entry;
+    }
+    return tiff;
 }
 
 bool X11Pasteboard::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target)
@@ -215,6 +242,8 @@ bool X11Pasteboard::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom
                 targets.insert(targets.end(), {c.Atom("UTF8_STRING"), XCB_ATOM_STRING, c.Atom("TEXT")});
             targets.push_back(MimeAtom(entry.mimeType));
         }
+        if (TiffWithoutPng())
+            targets.push_back(c.Atom(kPngMimeType));
         Discard(xcb_change_property_checked(raw, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
                                             32, uint32_t(targets.size()), targets.data()));
         return true;
@@ -424,6 +453,7 @@ QVResult<void> X11Pasteboard::Write(PasteboardContents contents)
     // Take the contents before the server can ask for them.
     mContents = std::move(contents);
     mLatin1.reset();
+    mPng.reset();
     mOwned = true;
     mOwnedSince = time;
     if (!OwnedByUs())

@@ -106,6 +106,9 @@ private:
 
     PasteboardContents mContents;
     std::optional<QByteArray> mLatin1; // the STRING form of the UTF-8 text, once asked for
+    std::optional<QByteArray> mPng; // the PNG form of a TIFF-only image, once asked for
+    // The TIFF of an image written without a PNG, when a converter can make one.
+    const PasteboardEntry* TiffWithoutPng() const;
     bool mOwned = false;
     xcb_timestamp_t mOwnedSince = 0;
     qint64 mChangeCount = 0;
