@@ -323,7 +323,12 @@ TEST_F(SimulatedListTest, QuitWithRelaunchLaunchesAgainOnceTheApplicationHasQuit
     QStringList results;
     auto observer = BlockNotificationObserver::blockNotificationObserver(
         QStringLiteral("QV_DeferredRelaunchResult"), [&](const std::optional<QVariantMap>& info)
-        { results << (info ? info->value(QStringLiteral("UUID")).toString() : QString()); });
+        {
+            // Results travel on the session bus, which other test processes share: only ours count.
+            const QString uuid = info ? info->value(QStringLiteral("UUID")).toString() : QString();
+            if (uuid == QStringLiteral("W-1"))
+                results << uuid;
+        });
 
     XApplicationIdentifier(path).ForceQuit(true, QStringLiteral("W-1"));
     Settle(); // the list hears of the quit
@@ -342,7 +347,12 @@ TEST_F(SimulatedListTest, QuitWithRelaunchOfAnApplicationThatStaysWaitsTwentySec
     QStringList results;
     auto observer = BlockNotificationObserver::blockNotificationObserver(
         QStringLiteral("QV_DeferredRelaunchResult"), [&](const std::optional<QVariantMap>& info)
-        { results << (info ? info->value(QStringLiteral("UUID")).toString() : QString()); });
+        {
+            // Results travel on the session bus, which other test processes share: only ours count.
+            const QString uuid = info ? info->value(QStringLiteral("UUID")).toString() : QString();
+            if (uuid == QStringLiteral("W-2"))
+                results << uuid;
+        });
 
     XApplicationIdentifier(path).Quit(true, QStringLiteral("W-2"));
     mClock.Advance(19.8);
