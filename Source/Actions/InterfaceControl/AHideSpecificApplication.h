@@ -1,4 +1,4 @@
-// Hide Specific Application: hides one application (nothing happens when it is not running).
+// Hides one chosen application (nothing happens when it is not running).
 #pragma once
 
 #include "Actions/Framework/HActionOf.h"

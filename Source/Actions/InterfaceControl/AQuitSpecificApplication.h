@@ -1,4 +1,4 @@
-// Quit Specific Application: quits or force-quits the front or a chosen application, and for
+// Quits or force-quits the front or a chosen application, and for
 // the relaunching kinds launches it again once it has gone (or after 20 seconds). The relaunch
 // is reported by QV_DeferredRelaunchResult carrying the action's watch UUID; the action
 // completes when that report has arrived and the application runs again.

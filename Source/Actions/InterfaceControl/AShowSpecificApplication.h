@@ -1,4 +1,4 @@
-// Show Specific Application: shows one hidden application again (nothing happens when it is not running).
+// Shows one hidden application again (nothing happens when it is not running).
 #pragma once
 
 #include "Actions/Framework/HActionOf.h"
