@@ -12,6 +12,7 @@
 #include "Actions/InterfaceControl/AActivateApplication.h"
 #include "BenchSupport.h"
 #include "Platform/X11/X11Desktop.h"
+#include "BenchXServer.h"
 #include "PrivateXServer.h"
 #include "XCAF/XRunningApplicationsList.h"
 
@@ -169,19 +170,9 @@ int main(int argc, char** argv)
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
     InstallQuavrelHooks();
-    gDisplay = TestSupport::PrivateXServer::Display(true);
-    if (gDisplay.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
+    gDesktop = QVOpenDesktopOnPrivateXServer(gDisplay);
+    if (!gDesktop)
         return 1;
-    }
-    auto desktop = X11Desktop::Open(gDisplay);
-    if (!desktop)
-    {
-        fprintf(stderr, "%s\n", qPrintable(desktop.error()));
-        return 1;
-    }
-    gDesktop = *desktop;
     XDesktop::Install(gDesktop);
     // The windows name processes of their own, as other programs' would: two programs, since an
     // application made from a running process is found again by its program file.

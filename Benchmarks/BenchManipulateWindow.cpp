@@ -14,6 +14,7 @@
 #include "Defines/QVPreferences.h"
 #include "MFramework/ScreenInfo.h"
 #include "Platform/X11/X11Desktop.h"
+#include "BenchXServer.h"
 #include "PrivateXServer.h"
 #include "XCAF/XRunningApplicationsList.h"
 
@@ -204,19 +205,9 @@ int main(int argc, char** argv)
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
     InstallQuavrelHooks();
-    gDisplay = TestSupport::PrivateXServer::Display(true);
-    if (gDisplay.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
+    gDesktop = QVOpenDesktopOnPrivateXServer(gDisplay);
+    if (!gDesktop)
         return 1;
-    }
-    auto desktop = X11Desktop::Open(gDisplay);
-    if (!desktop)
-    {
-        fprintf(stderr, "%s\n", qPrintable(desktop.error()));
-        return 1;
-    }
-    gDesktop = *desktop;
     XDesktop::Install(gDesktop);
     QVPreferences::Set(QVPreferences::kWindowSetFrameAnimationTimeID, 0.0f);
     QVPreferences::Set(QVPreferences::kWindowSetSingleAnimationTimeID, 0.0f);

@@ -15,6 +15,7 @@
 #include "Platform/X11/X11Capture.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11Pasteboard.h"
+#include "BenchXServer.h"
 #include "PrivateXServer.h"
 
 using namespace Platform;
@@ -181,19 +182,9 @@ int main(int argc, char** argv)
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
     InstallQuavrelHooks();
-    gDisplay = TestSupport::PrivateXServer::Display(true);
-    if (gDisplay.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
+    gDesktop = QVOpenDesktopOnPrivateXServer(gDisplay);
+    if (!gDesktop)
         return 1;
-    }
-    auto desktop = X11Desktop::Open(gDisplay);
-    if (!desktop)
-    {
-        fprintf(stderr, "%s\n", qPrintable(desktop.error()));
-        return 1;
-    }
-    gDesktop = *desktop;
     xcb_connection_t* windows = xcb_connect(gDisplay.toLocal8Bit().constData(), nullptr);
     MakeWindows(windows);
     // Until the window manager lists them all.

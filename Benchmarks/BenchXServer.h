@@ -1,13 +1,15 @@
-// The main of a benchmark that needs an X server of its own, without a window manager.
+// The mains of benchmarks that need an X server of their own.
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QString>
 
 #include "BenchSupport.h"
 #include "PrivateXServer.h"
+#include "Platform/X11/X11Desktop.h"
 
 // Starts the private server (its display name in `display`), runs the benchmarks and stops the
 // server again; 1 when no server could be started.
@@ -27,4 +29,23 @@ inline int QVBenchmarkMainOnPrivateXServer(int argc, char** argv, QString& displ
     benchmark::Shutdown();
     TestSupport::PrivateXServer::Stop();
     return 0;
+}
+
+// Starts the private server with a window manager (its display name in `display`) and opens the
+// desktop on it; none, after saying why, when either fails.
+inline std::shared_ptr<Platform::X11Desktop> QVOpenDesktopOnPrivateXServer(QString& display)
+{
+    display = TestSupport::PrivateXServer::Display(true);
+    if (display.isEmpty())
+    {
+        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
+        return nullptr;
+    }
+    auto desktop = Platform::X11Desktop::Open(display);
+    if (!desktop)
+    {
+        fprintf(stderr, "%s\n", qPrintable(desktop.error()));
+        return nullptr;
+    }
+    return *desktop;
 }

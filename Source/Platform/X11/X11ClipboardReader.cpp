@@ -254,18 +254,11 @@ QString X11ClipboardReader::AtomName(xcb_atom_t atom)
     return it == mAtomNames.end() ? QString() : it->second;
 }
 
-QVResult<QStringList> X11ClipboardReader::Types()
+std::vector<xcb_atom_t> X11ClipboardReader::FirstOffersNamed(const std::vector<xcb_atom_t>& targets)
 {
-    if (IsLost())
-        return NotAvailable();
-    Session session(*mConnection);
-    auto targets = Targets(session);
-    if (!targets)
-        return QVFailure(targets.error());
-    // Only the first offers are named, each once.
     std::vector<xcb_atom_t> offered;
     std::unordered_set<xcb_atom_t> seen;
-    for (xcb_atom_t atom : *targets)
+    for (xcb_atom_t atom : targets)
     {
         if (offered.size() >= size_t(kMaxAtomLookups))
             break;
@@ -277,6 +270,19 @@ QVResult<QStringList> X11ClipboardReader::Types()
         if (!mAtomNames.contains(atom))
             unknown.push_back(atom);
     NameAtoms(unknown);
+    return offered;
+}
+
+QVResult<QStringList> X11ClipboardReader::Types()
+{
+    if (IsLost())
+        return NotAvailable();
+    Session session(*mConnection);
+    auto targets = Targets(session);
+    if (!targets)
+        return QVFailure(targets.error());
+    // Only the first offers are named, each once.
+    const std::vector<xcb_atom_t> offered = FirstOffersNamed(*targets);
     QStringList types;
     for (xcb_atom_t atom : offered)
     {
@@ -312,20 +318,7 @@ QVResult<XPasteboard::TargetList> X11ClipboardReader::AllTargets()
     if (!targets)
         return QVFailure(targets.error());
     // Only the first offers are named; a longer list is known by its length alone.
-    std::vector<xcb_atom_t> offered;
-    std::unordered_set<xcb_atom_t> seen;
-    for (xcb_atom_t atom : *targets)
-    {
-        if (offered.size() >= size_t(kMaxAtomLookups))
-            break;
-        if (seen.insert(atom).second)
-            offered.push_back(atom);
-    }
-    std::vector<xcb_atom_t> unknown;
-    for (xcb_atom_t atom : offered)
-        if (!mAtomNames.contains(atom))
-            unknown.push_back(atom);
-    NameAtoms(unknown);
+    const std::vector<xcb_atom_t> offered = FirstOffersNamed(*targets);
     XPasteboard::TargetList list;
     list.count = qsizetype(targets->size());
     for (xcb_atom_t atom : offered)

@@ -69,6 +69,8 @@ private:
     QVResult<std::vector<xcb_atom_t>> Targets(Session& session);
     QString AtomName(xcb_atom_t atom);
     void NameAtoms(const std::vector<xcb_atom_t>& atoms);
+    // The first distinct targets (at most the lookup limit), each with its name known.
+    std::vector<xcb_atom_t> FirstOffersNamed(const std::vector<xcb_atom_t>& targets);
 
     std::shared_ptr<XcbConnection> mConnection;
     std::unordered_map<xcb_atom_t, QString> mAtomNames;
