@@ -10,7 +10,9 @@
 #include <QDBusVariant>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 
 #include "Engine/QVEngineBusService.h"
@@ -41,16 +43,45 @@ QVariantMap With(QVariantMap action, const QVariantMap& more)
     return action;
 }
 
-QVariant MacroFile(const QVariantList& actions)
+QVariantMap Macro(int number, const QVariantList& actions)
 {
-    const QVariantMap macro = {{"Name", "Picture"}, {"UID", UID(20)}, {"Triggers", QVariantList{}}, {"Actions", actions}};
+    return {{"Name", QStringLiteral("Picture %1").arg(number)},
+            {"UID", UID(20 + number)},
+            {"Triggers", QVariantList{}},
+            {"Actions", actions}};
+}
+
+QVariant MacroFile(const QVariantList& macros)
+{
     return QVariantMap{
         {"MacroDefaultsVersion", qint64(1)},
         {"MacroPreferencesVersion", qint64(1)},
         {"PreferenceSaveUUID", UID(100)},
         {"PreferenceSavedDate", "2026_12_18"},
-        {"MacroGroups", QVariantList{QVariantMap{{"Name", "Images"}, {"UID", UID(1)}, {"Macros", QVariantList{macro}}}}},
+        {"MacroGroups", QVariantList{QVariantMap{{"Name", "Images"}, {"UID", UID(1)}, {"Macros", macros}}}},
     };
+}
+
+void RunMacro(int number)
+{
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UID(20 + number)}});
+}
+
+// Runs a program to its end; its standard output, or nullopt when it did not end in time.
+std::optional<QByteArray> Output(QProcess& process, const QString& program, const QStringList& arguments)
+{
+    process.start(program, arguments);
+    if (!RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20))
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+bool HasPrograms(const QStringList& programs)
+{
+    for (const QString& program : programs)
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return false;
+    return true;
 }
 
 std::optional<QVariant> GetVariable(const QString& name)
@@ -73,7 +104,7 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (!HasPrograms({QStringLiteral("xclip")}))
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -105,9 +136,9 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
         QVariantMap{{"MacroActionType", "GetImageSize"}, {"Attribute", "DPI"}, {"Variable", "PictureDPI"}},
     };
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(actions)}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile({Macro(0, actions)})}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UID(20)}});
+    RunMacro(0);
     // The last action's variable marks the end of the macro.
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
@@ -153,5 +184,122 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
     EXPECT_EQ(pasted.size(), QSize(20, 40));
     for (const auto& p : probes)
         EXPECT_EQ(pasted.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    EXPECT_TRUE(engine.Quit());
+}
+
+// Each exact operation, run by the engine on the picture the step before left on the clipboard,
+// gives what ImageMagick gives for the same operation on that picture, pixel for pixel.
+TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QStringList programs = {QStringLiteral("xclip"), QStringLiteral("convert"), QStringLiteral("compare"),
+                                  QStringLiteral("identify")};
+    if (!HasPrograms(programs))
+    {
+        if (TestSupport::PrivateXServer::Required())
+            FAIL() << "xclip or ImageMagick is not installed";
+        GTEST_SKIP() << "xclip or ImageMagick is not installed";
+    }
+    const auto step = [](int number, const QVariantMap& action)
+    {
+        return Macro(number, {action, QVariantMap{{"MacroActionType", "SetVariableToText"},
+                                                  {"Variable", "Step"},
+                                                  {"Text", QString::number(number)}}});
+    };
+    const auto transform = [](const char* kind) {
+        return QVariantMap{{"MacroActionType", "TransformImage"}, {"TransformAction", kind}};
+    };
+    const auto resize = [](const char* kind, int left, int top, int width, int height)
+    {
+        return QVariantMap{{"MacroActionType", "ResizeImage"}, {"ResizeAction", kind},
+                           {"Left", QString::number(left)},   {"Top", QString::number(top)},
+                           {"Width", QString::number(width)}, {"Height", QString::number(height)}};
+    };
+    // An opaque picture with no symmetry, so that every flip and turn shows.
+    const QVariantList picture = {
+        QVariantMap{{"MacroActionType", "NewImage"}, {"Width", "30"}, {"Height", "20"}, {"Red", 0}, {"Green", 0},
+                    {"Blue", 255}, {"Alpha", 100}},
+        QVariantMap{{"MacroActionType", "DrawImage"}, {"DrawAction", "Rectangle"}, {"Left", "2"}, {"Top", "3"},
+                    {"Width", "5"}, {"Height", "4"}, {"FillRed", 255}, {"FillAlpha", 100}, {"Thickness", "0"}},
+        QVariantMap{{"MacroActionType", "DrawImage"}, {"DrawAction", "Oval"}, {"Left", "15"}, {"Top", "8"},
+                    {"Width", "11"}, {"Height", "7"}, {"FillGreen", 255}, {"FillAlpha", 100}, {"Thickness", "0"}},
+        QVariantMap{{"MacroActionType", "SetVariableToText"}, {"Variable", "Step"}, {"Text", "0"}},
+    };
+    const struct
+    {
+        QVariantMap action;
+        QStringList magick; // what ImageMagick does to the step before
+        QSize size;
+    } steps[] = {
+        {transform("FlipHorizontal"), {QStringLiteral("-flop")}, {30, 20}},
+        {transform("FlipVertical"), {QStringLiteral("-flip")}, {30, 20}},
+        {transform("RotateCW"), {QStringLiteral("-rotate"), QStringLiteral("90")}, {20, 30}},
+        {transform("Rotate180"), {QStringLiteral("-rotate"), QStringLiteral("180")}, {20, 30}},
+        {transform("RotateCCW"), {QStringLiteral("-rotate"), QStringLiteral("-90")}, {30, 20}},
+        {resize("Crop", 3, 2, 20, 15), {QStringLiteral("-crop"), QStringLiteral("20x15+3+2"), QStringLiteral("+repage")},
+         {20, 15}},
+        // Left and top margins, then right and bottom ones, all transparent.
+        {resize("AddMargin", 4, 3, 2, 5),
+         {QStringLiteral("-background"), QStringLiteral("none"), QStringLiteral("-gravity"),
+          QStringLiteral("northwest"), QStringLiteral("-splice"), QStringLiteral("4x3"), QStringLiteral("-gravity"),
+          QStringLiteral("southeast"), QStringLiteral("-splice"), QStringLiteral("2x5")},
+         {26, 23}},
+        {QVariantMap{{"MacroActionType", "TrimImage"}}, {QStringLiteral("-trim"), QStringLiteral("+repage")}, {20, 15}},
+    };
+    QVariantList macros = {Macro(0, picture)};
+    for (int i = 0; i < int(std::size(steps)); ++i)
+        macros.append(step(i + 1, steps[i].action));
+
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(macros)}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto pasted = [&](int number) { return folder.filePath(QStringLiteral("step-%1.png").arg(number)); };
+    const auto runStep = [&](int number) -> ::testing::AssertionResult
+    {
+        RunMacro(number);
+        if (!RunMainLoopUntil([&] { return GetVariable(QStringLiteral("Step")) == QVariant(QString::number(number)); },
+                              30))
+            return ::testing::AssertionFailure() << "step " << number << " did not finish";
+        QProcess xclip;
+        const auto png = Output(xclip, QStringLiteral("xclip"),
+                                {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+                                 QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
+                                 QStringLiteral("-o")});
+        QFile file(pasted(number));
+        if (!png || png->isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(*png) != png->size())
+            return ::testing::AssertionFailure() << "step " << number << ": no picture pasted";
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(runStep(0));
+    for (int i = 0; i < int(std::size(steps)); ++i)
+    {
+        const int number = i + 1;
+        SCOPED_TRACE(steps[i].action.value("TransformAction", steps[i].action.value("ResizeAction",
+                                                                                    steps[i].action.value("MacroActionType")))
+                         .toString()
+                         .toStdString());
+        ASSERT_TRUE(runStep(number));
+        QProcess identify;
+        const auto size = Output(identify, QStringLiteral("identify"),
+                                 {QStringLiteral("-format"), QStringLiteral("%w %h"), pasted(number)});
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->trimmed().toStdString(),
+                  QStringLiteral("%1 %2").arg(steps[i].size.width()).arg(steps[i].size.height()).toStdString());
+
+        const QString expected = folder.filePath(QStringLiteral("expected-%1.png").arg(number));
+        QProcess convert;
+        ASSERT_TRUE(Output(convert, QStringLiteral("convert"),
+                           QStringList{pasted(number - 1)} + steps[i].magick + QStringList{expected}));
+        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+        QProcess compare;
+        ASSERT_TRUE(Output(compare, QStringLiteral("compare"),
+                           {QStringLiteral("-metric"), QStringLiteral("AE"), pasted(number), expected,
+                            QStringLiteral("null:")}));
+        // AE is the count of differing pixels, written to standard error.
+        EXPECT_EQ(compare.readAllStandardError().trimmed().toStdString(), "0");
+    }
     EXPECT_TRUE(engine.Quit());
 }
