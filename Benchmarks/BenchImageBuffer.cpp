@@ -1,8 +1,11 @@
 // A five-step picture chain on a 1920 × 1080 buffer (scale to half, turn clockwise, draw an
 // oval, composite a picture, rotate by 30 degrees) through the image-buffer actions on the
 // (in-memory) system clipboard, against the same operations bare on one in-memory image; and,
-// apart, the encoding a clipboard write needs for the data set's digest.
+// apart, the encoding a clipboard write needs for the data set's digest and the image work
+// without it.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -79,6 +82,35 @@ void BM_ChainThroughActions(benchmark::State& state)
     state.counters["width"] = result ? result->PixelSize().width() : 0;
 }
 BENCHMARK(BM_ChainThroughActions)->Unit(benchmark::kMillisecond);
+
+// The chain's image work alone: each iteration times the chain through the actions and then the
+// data sets of the very pictures it wrote, back to back, and counts the difference, so that both
+// halves see the same load.
+void BM_ChainImageWork(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::vector<std::unique_ptr<HBaseAction>> actions = Chain();
+    std::vector<QVImage> written;
+    for (auto _ : state)
+    {
+        (void)ImageBuffer::Write(ClipboardTarget(), Full());
+        written.clear();
+        Clock::duration chain{};
+        for (const auto& action : actions)
+        {
+            const auto start = Clock::now();
+            action->DoAction();
+            chain += Clock::now() - start;
+            written.push_back(*ClipboardTarget().GetClipboardDataSet()->Image());
+        }
+        const auto start = Clock::now();
+        for (const QVImage& image : written)
+            benchmark::DoNotOptimize(XClipboardDataSet::MakeShared(image));
+        const auto encoding = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(chain - encoding).count());
+    }
+}
+BENCHMARK(BM_ChainImageWork)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The five step results of the chain, in order.
 std::vector<QVImage> BareChain()
