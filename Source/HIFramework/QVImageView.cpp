@@ -21,9 +21,23 @@ QRectF QVImageView::ImageRect() const
     const QSizeF size = mImage->PointSize();
     if (size.isEmpty())
         return QRectF();
-    const double scale = std::min({1.0, width() / size.width(), height() / size.height()});
+    const double scale =
+        mScaling == ScaleNone ? 1.0 : std::min({1.0, width() / size.width(), height() / size.height()});
     const QSizeF shown = size * scale;
-    return QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    const double top = mAlignment == AlignTop ? 0.0 : (height() - shown.height()) / 2;
+    return QRectF(QPointF((width() - shown.width()) / 2, top), shown);
+}
+
+void QVImageView::setImageScaling(ImageScaling scaling)
+{
+    mScaling = scaling;
+    update();
+}
+
+void QVImageView::setImageAlignment(ImageAlignment alignment)
+{
+    mAlignment = alignment;
+    update();
 }
 
 void QVImageView::paintEvent(QPaintEvent*)

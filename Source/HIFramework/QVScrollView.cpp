@@ -78,6 +78,11 @@ void QVScrollView::setAutohidesScrollers(bool autohides)
     UpdateScrollers();
 }
 
+bool QVScrollView::verticalScrollerIsHidden() const
+{
+    return mArea->verticalScrollBar()->isHidden();
+}
+
 void QVScrollView::setLineScroll(double points)
 {
     mLineScroll = points;

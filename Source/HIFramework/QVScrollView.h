@@ -34,6 +34,8 @@ public:
     void setHasHorizontalScroller(bool has);
     bool autohidesScrollers() const { return mAutohides; }
     void setAutohidesScrollers(bool autohides);
+    // The vertical scroller is not shown at the moment (off, or hidden while not needed).
+    bool verticalScrollerIsHidden() const;
     // Points scrolled by one arrow or wheel step.
     double lineScroll() const { return mLineScroll; }
     void setLineScroll(double points);

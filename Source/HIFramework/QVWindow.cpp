@@ -1,6 +1,8 @@
 #include "HIFramework/QVWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -132,6 +134,24 @@ void QVWindow::makeKeyWindow()
 {
     QVApplication::shared()->noteKeyWindow(this);
     activateWindow();
+}
+
+void QVWindow::recalculateKeyViewLoop()
+{
+    struct Placed
+    {
+        QWidget* widget;
+        QPoint at;
+    };
+    std::vector<Placed> placed;
+    for (QWidget* widget : findChildren<QWidget*>())
+        if (widget->focusPolicy() & Qt::TabFocus)
+            placed.push_back({widget, widget->mapTo(this, QPoint(0, 0))});
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    for (size_t i = 1; i < placed.size(); ++i)
+        QWidget::setTabOrder(placed[i - 1].widget, placed[i].widget);
 }
 
 void QVWindow::makeKeyAndOrderFront(QObject*)

@@ -39,6 +39,10 @@ public:
     // either refuses; the old one stays.
     bool makeFirstResponder(QObject* responder);
 
+    // Sets the Tab order of the window's focusable views by position: rows from the top down,
+    // left to right within a row.
+    void recalculateKeyViewLoop();
+
     bool isKeyWindow() const;
     void makeKeyWindow();
     Q_INVOKABLE void makeKeyAndOrderFront(QObject* sender);

@@ -329,6 +329,19 @@ std::unique_ptr<ClockTimer> TestClock::CreateMainTimer(std::function<void()> fir
 
 void TestClock::Sleep(double seconds)
 {
+    // Only the main thread advances virtual time, so a main-thread sleep moves it itself, as a
+    // blocking run would; timers that fall due meanwhile fire at the next Advance, as real ones
+    // fire when the run returns to the event loop.
+    if (IsMainThread())
+    {
+        {
+            std::lock_guard lock(mState->mutex);
+            mState->now += std::max(0.0, seconds);
+        }
+        mState->sleepers.notify_all();
+        XDispatchQueue::NotifyClockChanged();
+        return;
+    }
     std::unique_lock lock(mState->mutex);
     const double until = mState->now + seconds;
     mState->sleepers.wait(lock, [&] { return mState->now >= until; });
