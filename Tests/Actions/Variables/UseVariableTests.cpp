@@ -5,6 +5,8 @@
 // running-applications list's order; and each kind's failure message.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "Actions/Variables/AUseVariable.h"
 #include "Actions/Variables/VariableActionFixture.h"
 #include "Engine/QVInstallHooks.h"
@@ -13,9 +15,11 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AudioDevices.h"
 #include "Platform/InputEventSink.h"
+#include "Platform/Pulse/PulseAudioDevices.h"
 #include "Platform/RecordingInputEventSink.h"
 #include "Platform/Simulated/SimulatedAccessibility.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "PrivatePulseServer.h"
 #include "XCAF/XRunningApplicationsList.h"
 
 using namespace Platform;
@@ -227,6 +231,26 @@ TEST_F(UseVariableRun, WithoutAFrontApplicationNoWindowIsFound)
               QStringLiteral("Use Variable to Set Window By Name failed to for variable Title"));
     Put(QStringLiteral("Title"), QStringLiteral("10,10"));
     EXPECT_EQ(RunAction(Use("SetWindowPosition", "Title")), QStringLiteral("Use Variable to Set Window cannot find window"));
+}
+
+TEST_F(UseVariableRun, SetsTheDefaultOutputsVolumeOnAPrivateSoundServer)
+{
+    TestSupport::PrivatePulseServer server({QStringLiteral("Speakers")});
+    ASSERT_TRUE(server) << server.Error().toStdString();
+    auto devices = PulseAudioDevices::Connect(server.Address());
+    ASSERT_TRUE(devices) << devices.error().toStdString();
+    AudioDevices::Install(devices.value());
+    Put(QStringLiteral("Level"), QStringLiteral("25*2"));
+    EXPECT_EQ(RunAction(Use("SetSystemVolume", "Level")), std::nullopt);
+    AudioDevices::Install(nullptr);
+    // Read back by another client, as a user would.
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), server.Address(), QStringLiteral("get-sink-volume"),
+                                          QStringLiteral("Speakers")});
+    ASSERT_TRUE(pactl.waitForFinished(10000));
+    const QString volume = QString::fromUtf8(pactl.readAllStandardOutput());
+    EXPECT_TRUE(volume.contains(QStringLiteral(" 50%"))) << volume.toStdString();
+    EXPECT_FALSE(volume.contains(QStringLiteral("100%"))) << volume.toStdString();
 }
 
 TEST_F(UseVariableRun, TheVolumeWithoutASoundServerCompletesAndSaysSo)
