@@ -10,6 +10,7 @@
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Actions/Text/AInsertText.h"
 #include "Engine/QVInstallHooks.h"
+#include "LogTestSupport.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
 #include "MFramework/UCGRemoteControl.h"
@@ -68,6 +69,7 @@ protected:
         SystemDefinedKeys::ResetForTesting();
         UCGRemoteControl::SetDelayHook([](int32_t kind, const QUuid&)
                                        { return kind == UCGRemoteControl::kDelayClipboard ? 0.2 : 0.0; });
+        SetTrippedCase(0);
     }
     void TearDown() override
     {
@@ -209,6 +211,25 @@ TEST_F(InsertTextRun, EmptyTextsTypeNothingButStillPaste)
     EXPECT_EQ(Clipboard(), QString());
     // Command (the Control key) with V.
     EXPECT_EQ(KeyDowns(), (QStringList{QStringLiteral("down 55 [100000]"), QStringLiteral("down 9 [100000]")}));
+}
+
+TEST_F(InsertTextRun, OnlyTheLengthOfATypedOrPastedTextIsLogged)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    ScopedLogPreferences log({{QStringLiteral("Debug"), QStringLiteral("all")}});
+    // Characters off the keymap go out as Unicode events.
+    Run(*Load(InsertTextKeys({{"Action", "ByTyping"}, {"Text", QString::fromUtf8("Zq7#Ωж")}})));
+    Run(*Load(InsertTextKeys({{"Action", "ByPasting"}, {"Text", "Wv9!k"}})));
+    const QStringList lines = ScopedLogPreferences::Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("InsertText types 6 characters")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("InsertText pastes 5 characters")));
+    for (const QString& line : lines)
+    {
+        // Neither the characters, nor the Unicode units, nor the keys that typed them.
+        for (const char* secret : {"Zq", "q7", "Ω", "ж", "3A9", "436", "Wv", "9!", "down 12", "SimulateKeystroke 12"})
+            EXPECT_FALSE(line.contains(QString::fromUtf8(secret))) << line.toStdString();
+    }
+    EXPECT_FALSE(lines.filter(QStringLiteral("key of a typed text")).isEmpty()) << "the keystrokes were logged, concealed";
 }
 
 TEST_F(InsertTextRun, TheTypedStringsCaseChangesOnlyTheRunsCopy)
