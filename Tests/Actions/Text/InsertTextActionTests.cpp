@@ -176,6 +176,8 @@ TEST(InsertTextAction, TheInsertionPointStepsBackOverComposedCharacters)
         {u"ab%|%c", 1},
         // A letter with a combining accent and an emoji are one character each.
         {u"%|%xe\u0301😀", 3},
+        // A family joined by zero-width joiners and a flag of two regional indicators, too.
+        {u"%|%\U0001F469\u200D\U0001F469\u200D\U0001F467\U0001F1E9\U0001F1EA", 2},
     };
     for (const auto& c : cases)
     {
