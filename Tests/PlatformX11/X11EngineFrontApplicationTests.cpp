@@ -45,9 +45,11 @@ QString WriteMacroFile()
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {TestSupport::Fixture(QStringLiteral("Engine/make-front-application-macros.py")), path});
-    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0)
     {
-        ADD_FAILURE() << "python3 did not write the macro file: " << python.readAllStandardError().toStdString();
+        ADD_FAILURE() << "python3 did not write the macro file: "
+                      << python.readAllStandardError().toStdString();
         return {};
     }
     return path;
@@ -73,8 +75,8 @@ QString Tool(const QString& display, const QString& program, const QStringList& 
 
 QString Clipboard(const QString& display)
 {
-    return Tool(display, QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                  QStringLiteral("clipboard")});
+    return Tool(display, QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 }
 
 qsizetype LogCount(const QString& line)
@@ -87,7 +89,8 @@ qsizetype LogCount(const QString& line)
 {
     const QString line = QStringLiteral("Log: ") + done;
     const qsizetype had = LogCount(line);
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
+                                          QVariantMap{{QStringLiteral("UID"), UID(n)}});
     if (RunMainLoopUntil([&] { return LogCount(line) > had; }, 20))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no \"" << line.toStdString() << "\":\n"
@@ -114,7 +117,11 @@ QString Describe(const std::optional<QRectF>& frame)
 {
     if (!frame)
         return QStringLiteral("(none)");
-    return QStringLiteral("%1,%2 %3x%4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(frame->x())
+        .arg(frame->y())
+        .arg(frame->width())
+        .arg(frame->height());
 }
 
 } // namespace
@@ -137,9 +144,10 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
     auto desktop = Platform::X11Desktop::Open(display);
     ASSERT_TRUE(desktop) << desktop.error().toStdString();
 
-    AccessibleTestApplication program(display, {QStringLiteral("--window-title"), QStringLiteral("Actions Test"),
-                                                QStringLiteral("--second-window"), QStringLiteral("Other Window"),
-                                                QStringLiteral("--focus-field")});
+    AccessibleTestApplication program(display,
+                                      {QStringLiteral("--window-title"), QStringLiteral("Actions Test"),
+                                       QStringLiteral("--second-window"), QStringLiteral("Other Window"),
+                                       QStringLiteral("--focus-field")});
     ASSERT_TRUE(program.WaitUntilReady());
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
@@ -178,13 +186,14 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
     FakeKeys(keyboard, {{KEY_LEFTCTRL, true}, {KEY_A, true}, {KEY_A, false}, {KEY_LEFTCTRL, false}});
     ASSERT_TRUE(RunMacro(14, QStringLiteral("Cut to Keep")));
     EXPECT_TRUE(program.WaitForLine(QStringLiteral("text ")));
-    Tool(display, QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
+    Tool(display, QStringLiteral("xclip"),
+         {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
          QByteArray("elsewhere"));
     ASSERT_TRUE(RunMainLoopUntil([&] { return Clipboard(display) == QStringLiteral("elsewhere"); }, 10));
     const int texts = int(program.Lines().count(QString::fromUtf8("text AéXP1b")));
     ASSERT_TRUE(RunMacro(15, QStringLiteral("Pasted from Keep")));
-    EXPECT_TRUE(RunMainLoopUntil(
-        [&] { return program.Lines().count(QString::fromUtf8("text AéXP1b")) > texts; }, 10))
+    EXPECT_TRUE(
+        RunMainLoopUntil([&] { return program.Lines().count(QString::fromUtf8("text AéXP1b")) > texts; }, 10))
         << program.Lines().join('\n').toStdString();
     EXPECT_EQ(Clipboard(display), QString::fromUtf8("AéXP1b"));
 
@@ -198,7 +207,8 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
     const std::optional<QRectF> before = Frame(**desktop, QStringLiteral("Actions Test"));
     ASSERT_TRUE(before);
     QSizeF reported;
-    ASSERT_TRUE(XAXApplicationElement(program.ProcessIdentifier()).GetFocusedOrMainWindow().GetSize(reported));
+    ASSERT_TRUE(
+        XAXApplicationElement(program.ProcessIdentifier()).GetFocusedOrMainWindow().GetSize(reported));
     ASSERT_TRUE(RunMacro(17, QStringLiteral("Window placed")));
     EXPECT_TRUE(RunMainLoopUntil(
         [&]
@@ -208,16 +218,23 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
                    now->width() == reported.width() + 40;
         },
         10))
-        << Describe(before).toStdString() << " (reported " << reported.width() << " wide) became " << Describe(Frame(**desktop, QStringLiteral("Actions Test"))).toStdString();
+        << Describe(before).toStdString() << " (reported " << reported.width() << " wide) became "
+        << Describe(Frame(**desktop, QStringLiteral("Actions Test"))).toStdString();
 
     // Raised by its title once the other window is active.
-    Tool(display, QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                              QStringLiteral("^Other Window$"), QStringLiteral("windowactivate"),
-                                              QStringLiteral("--sync")});
-    const auto active = [&] { return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed(); };
+    Tool(display, QStringLiteral("xdotool"),
+         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Other Window$"),
+          QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+    const auto active = [&]
+    {
+        return Tool(display, QStringLiteral("xdotool"),
+                    {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
+            .trimmed();
+    };
     ASSERT_TRUE(RunMainLoopUntil([&] { return active() == QStringLiteral("Other Window"); }, 10));
     ASSERT_TRUE(RunMacro(18, QStringLiteral("Window raised")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return active() == QStringLiteral("Actions Test"); }, 10)) << active().toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return active() == QStringLiteral("Actions Test"); }, 10))
+        << active().toStdString();
 
     EXPECT_TRUE(engine.Quit());
     Platform::Accessibility::Install(nullptr);

@@ -5,8 +5,8 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardHistory.h"
-#include "Utility/Text/QVBasicStringExtension.h"
 #include "Platform/QVFormat.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 
 namespace
@@ -48,13 +48,15 @@ void AClipboardSwitcherMacroAction::CopyOtherMembers(const AClipboardSwitcherMac
 
 QString AClipboardSwitcherMacroAction::InternalGetActionDescriptionString() const
 {
-    const QString key = QStringLiteral("aCSMacroAction_%1Format").arg(QLatin1String(kACutCopyPasteTypeNames[mKind]));
+    const QString key =
+        QStringLiteral("aCSMacroAction_%1Format").arg(QLatin1String(kACutCopyPasteTypeNames[mKind]));
     return QVFormat(qvr::localized(key), mClipboard.GetClipboardName());
 }
 
 QString AClipboardSwitcherMacroAction::GetNewActionTitle() const
 {
-    return qvr::localized(QStringLiteral("aCSMacroAction_%1Title").arg(QLatin1String(kACutCopyPasteTypeNames[mKind])));
+    return qvr::localized(
+        QStringLiteral("aCSMacroAction_%1Title").arg(QLatin1String(kACutCopyPasteTypeNames[mKind])));
 }
 
 void AClipboardSwitcherMacroAction::AddMatchStrings(StringSearchee& searchee) const

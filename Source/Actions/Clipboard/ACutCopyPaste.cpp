@@ -26,7 +26,8 @@ const PlistFields<ACutCopyPaste>& ACutCopyPaste::Fields()
 
 QString ACutCopyPaste::InternalGetActionDescriptionString() const
 {
-    return qvr::localized(QStringLiteral("aACutCopyPaste_%1Title").arg(QLatin1String(kACutCopyPasteTypeNames[mKind])));
+    return qvr::localized(
+        QStringLiteral("aACutCopyPaste_%1Title").arg(QLatin1String(kACutCopyPasteTypeNames[mKind])));
 }
 
 QString ACutCopyPaste::GetNewActionTitle() const
@@ -39,7 +40,8 @@ float ACutCopyPaste::DoAction()
     mWait.Reset();
     const QUuid group = HExecutorInterface::Get().SafeGetThisExecutionGroup();
     sClipboardDelay = HDelayPreference::Get(HDelayPreference::Clipboard, group);
-    const int64_t seed = mKind == kACutCopyPastePaste ? 0 : XClipboardHistory::ClipboardSeedIncludingIgnored();
+    const int64_t seed =
+        mKind == kACutCopyPastePaste ? 0 : XClipboardHistory::ClipboardSeedIncludingIgnored();
     mWait.Start(mKind, group, seed);
     return mKind == kACutCopyPastePaste ? 1 : 0;
 }

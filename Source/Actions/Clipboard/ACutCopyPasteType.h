@@ -37,8 +37,7 @@ public:
     void Start(ACutCopyPasteType kind, const QUuid& group, int64_t seed);
     // True once the wait is over. `seed` is the clipboard's current change count; `delay` the
     // class's Clipboard delay. `settled` runs once, when a cut or copy has settled.
-    template <typename Settled>
-    bool Poll(int64_t seed, double delay, Settled&& settled);
+    template <typename Settled> bool Poll(int64_t seed, double delay, Settled&& settled);
     State GetState() const { return mState; }
     void Reset() { mState = kDone; }
 
@@ -50,8 +49,7 @@ private:
     double Now() const;
 };
 
-template <typename Settled>
-bool CutCopyPasteWait::Poll(int64_t seed, double delay, Settled&& settled)
+template <typename Settled> bool CutCopyPasteWait::Poll(int64_t seed, double delay, Settled&& settled)
 {
     switch (mState)
     {

@@ -5,11 +5,11 @@
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
-#include "Macros/WindowTitles.h"
 #include "MFramework/ApplicationTarget.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXWindowElementList.h"
+#include "Macros/WindowTitles.h"
 #include "Platform/AudioDevices.h"
 #include "Platform/QVFormat.h"
 #include "Platform/XDispatchQueue.h"
@@ -27,7 +27,11 @@ const QString kVariableKey = QStringLiteral("Variable");
 // The rectangle text that calculations read as WINDOW.
 QString RectangleText(QPointF position, QSizeF size)
 {
-    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(position.x()).arg(position.y()).arg(size.width()).arg(size.height());
+    return QStringLiteral("{{%1, %2}, {%3, %4}}")
+        .arg(position.x())
+        .arg(position.y())
+        .arg(size.width())
+        .arg(size.height());
 }
 
 std::optional<QString> VariableValue(const QString& name)
@@ -51,7 +55,8 @@ void WriteOutputVolume(double value, unsigned long long token)
     if (status == ENODEV)
         QVLog("always", "Setting the output volume is not available on this system");
     else if (status != 0)
-        QVLog("always", "Use Variable to Set System Volume: the sound server refused the volume (error %d)", status);
+        QVLog("always", "Use Variable to Set System Volume: the sound server refused the volume (error %d)",
+              status);
     ThreadFinished::Finished(token);
 }
 } // namespace
@@ -65,7 +70,8 @@ QV_DEFINE_ACTION_MAKER(AUseVariable)
 const PlistFields<AUseVariable>& AUseVariable::Fields()
 {
     static const PlistFields<AUseVariable> fields{
-        PlistKey<&AUseVariable::mAction>(QStringLiteral("Action"), kUseVariableActionTypes, PlistWrite::Always),
+        PlistKey<&AUseVariable::mAction>(QStringLiteral("Action"), kUseVariableActionTypes,
+                                         PlistWrite::Always),
     };
     return fields;
 }
@@ -127,8 +133,9 @@ float AUseVariable::DoAction()
             break;
         }
         const unsigned long long token = mMouseToken.Start();
-        UCGRemoteControl::PostMouse(ApplicationTarget(), HExecutorInterface::Get().SafeGetThisExecutionGroup(), 0,
-                                    QPointF(x, y), QPointF(x, y), true, 0, 0, false, token);
+        UCGRemoteControl::PostMouse(ApplicationTarget(),
+                                    HExecutorInterface::Get().SafeGetThisExecutionGroup(), 0, QPointF(x, y),
+                                    QPointF(x, y), true, 0, 0, false, token);
         break;
     }
     case kSetWindowPosition:
@@ -176,13 +183,15 @@ void AUseVariable::SetWindowGeometry()
     {
     case kSetWindowPosition:
         if (!Calculate::CalculateVariablePair(name, a, b, &context))
-            ThisActionFailed(QVFormat("Use Variable to Set Window Position failed to evaluate variable %@", name));
+            ThisActionFailed(
+                QVFormat("Use Variable to Set Window Position failed to evaluate variable %@", name));
         else
             target.SetPosition(QPointF(a, b));
         break;
     case kSetWindowSize:
         if (!Calculate::CalculateVariablePair(name, a, b, &context))
-            ThisActionFailed(QVFormat("Use Variable to Set Window Size failed to evaluate variable %@", name));
+            ThisActionFailed(
+                QVFormat("Use Variable to Set Window Size failed to evaluate variable %@", name));
         else
             target.SetSize(QSizeF(a, b));
         break;
@@ -190,7 +199,8 @@ void AUseVariable::SetWindowGeometry()
         // WINDOW is not offered to a whole frame.
         if (!Calculate::CalculateVariableQuad(name, a, b, c, d))
         {
-            ThisActionFailed(QVFormat("Use Variable to Set Window Frame failed to evaluate variable %@", name));
+            ThisActionFailed(
+                QVFormat("Use Variable to Set Window Frame failed to evaluate variable %@", name));
             break;
         }
         // A window that a move takes to another screen may change its size: set both twice.
@@ -229,7 +239,8 @@ void AUseVariable::SetWindowByName()
             }
         }
     }
-    ThisActionFailed(QVFormat("Use Variable to Set Window By Name failed to for variable %@", mVariable.GetName()));
+    ThisActionFailed(
+        QVFormat("Use Variable to Set Window By Name failed to for variable %@", mVariable.GetName()));
 }
 
 void AUseVariable::SetApplicationByName()
@@ -240,8 +251,8 @@ void AUseVariable::SetApplicationByName()
         value ? XRunningApplicationsList::FirstApplicationWithName(*value, method) : std::nullopt;
     if (!match)
     {
-        ThisActionFailed(
-            QVFormat("Use Variable to Set Application By Name failed to for variable %@", mVariable.GetName()));
+        ThisActionFailed(QVFormat("Use Variable to Set Application By Name failed to for variable %@",
+                                  mVariable.GetName()));
         return;
     }
     if (!match->activateOneWindow())

@@ -38,7 +38,8 @@ inline constexpr const char* kUseVariableActionTypeNames[] = {
     "SetApplicationByNameMatches",
     "SetSystemVolume",
 };
-inline constexpr PlistEnum<UseVariableActionType> kUseVariableActionTypes{kUseVariableActionTypeNames, kSetMouse};
+inline constexpr PlistEnum<UseVariableActionType> kUseVariableActionTypes{kUseVariableActionTypeNames,
+                                                                          kSetMouse};
 
 class AUseVariable : public HActionOf<AUseVariable, HActionType::UseVariable>
 {

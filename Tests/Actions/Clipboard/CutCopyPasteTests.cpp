@@ -85,7 +85,8 @@ protected:
     }
 
     double mPressed = 0;
-    std::shared_ptr<Platform::RecordingInputEventSink> mSink = std::make_shared<Platform::RecordingInputEventSink>();
+    std::shared_ptr<Platform::RecordingInputEventSink> mSink =
+        std::make_shared<Platform::RecordingInputEventSink>();
     std::shared_ptr<Platform::MemoryPasteboard> mPasteboard = std::make_shared<Platform::MemoryPasteboard>();
 };
 
@@ -137,7 +138,8 @@ TEST_F(CutCopyPasteRun, PasteWaitsTheDelayAndCopyHalfOfItAfterTheChange)
 {
     QV_REQUIRE_PRIVATE_BUS();
     EXPECT_NEAR(Run(One(CutCopyPaste("Paste")), "1"), 1.0, 0.01);
-    EXPECT_EQ(KeyDowns(), (QStringList{QStringLiteral("down 55 [100000]"), QStringLiteral("down 9 [100000]")}));
+    EXPECT_EQ(KeyDowns(),
+              (QStringList{QStringLiteral("down 55 [100000]"), QStringLiteral("down 9 [100000]")}));
 
     // The application takes 2 s to copy; the action ends half the delay after the change.
     double changed = 0;

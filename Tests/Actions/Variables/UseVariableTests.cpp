@@ -38,14 +38,18 @@ protected:
     {
         VariableActionFixture::SetUp();
         mDesktop = std::make_shared<SimulatedDesktop>();
-        mOther = mDesktop->LaunchInFront(DesktopApplication{0, "org.example.mail", "/usr/bin/mail", "Mail Reader"});
-        mEditor = mDesktop->LaunchInFront(DesktopApplication{0, "org.example.editor", "/usr/bin/editor", "Editor"});
+        mOther = mDesktop->LaunchInFront(
+            DesktopApplication{0, "org.example.mail", "/usr/bin/mail", "Mail Reader"});
+        mEditor =
+            mDesktop->LaunchInFront(DesktopApplication{0, "org.example.editor", "/usr/bin/editor", "Editor"});
         mDesktop->SetScreens({DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
         mDesktop->SetWindows({
-            DesktopWindow{11, mEditor, QStringLiteral("Draft"), "AXStandardWindow", QRectF(10, 20, 400, 300), true, true},
+            DesktopWindow{11, mEditor, QStringLiteral("Draft"), "AXStandardWindow", QRectF(10, 20, 400, 300),
+                          true, true},
             DesktopWindow{12, mEditor, QStringLiteral("Inbox - Google Chrome"), "AXStandardWindow",
                           QRectF(500, 20, 300, 200)},
-            DesktopWindow{13, mEditor, QStringLiteral("My Inbox"), "AXStandardWindow", QRectF(50, 60, 200, 100)},
+            DesktopWindow{13, mEditor, QStringLiteral("My Inbox"), "AXStandardWindow",
+                          QRectF(50, 60, 200, 100)},
         });
         XDesktop::Install(mDesktop);
         Accessibility::Install(std::make_shared<SimulatedAccessibility>());
@@ -105,7 +109,8 @@ TEST(UseVariableAction, KindsAndTheVariableLoadWithTheirDefaults)
     const auto& use = dynamic_cast<const AUseVariable&>(*loaded);
     EXPECT_EQ(use.GetAction(), kSetMouse) << "keywords match exactly";
     EXPECT_EQ(use.GetVariable(), QStringLiteral("VarName"));
-    EXPECT_EQ(dynamic_cast<const AUseVariable&>(*Load(Use("SetSystemVolume", "Level"))).GetAction(), kSetSystemVolume);
+    EXPECT_EQ(dynamic_cast<const AUseVariable&>(*Load(Use("SetSystemVolume", "Level"))).GetAction(),
+              kSetSystemVolume);
 }
 
 TEST(UseVariableAction, WindowTitlesAreEqualWithoutTheBrowsersSuffix)
@@ -185,11 +190,13 @@ TEST_F(UseVariableRun, MakesAWindowMainByTitleAndActivatesApplicationsByName)
     } windows[] = {
         {"SetWindowByName", "Inbox", 12, nullptr},
         {"SetWindowByName", "Inbox - Google Chrome", 12, nullptr},
-        {"SetWindowByName", "inbox", std::nullopt, "Use Variable to Set Window By Name failed to for variable Title"},
+        {"SetWindowByName", "inbox", std::nullopt,
+         "Use Variable to Set Window By Name failed to for variable Title"},
         {"SetWindowByNameContains", "inbox", 12, nullptr},
         {"SetWindowByNameContains", "my INBOX", 13, nullptr},
         {"SetWindowByNameMatches", "^dra", 11, nullptr},
-        {"SetWindowByNameMatches", "(", std::nullopt, "Use Variable to Set Window By Name failed to for variable Title"},
+        {"SetWindowByNameMatches", "(", std::nullopt,
+         "Use Variable to Set Window By Name failed to for variable Title"},
     };
     for (const auto& c : windows)
     {
@@ -203,7 +210,8 @@ TEST_F(UseVariableRun, MakesAWindowMainByTitleAndActivatesApplicationsByName)
     }
 
     // Applications in the list's order: the editor was used last, so it comes first.
-    const qint64 notes = mDesktop->LaunchInFront(DesktopApplication{0, "org.example.notes", "/usr/bin/notes", "Notes"});
+    const qint64 notes =
+        mDesktop->LaunchInFront(DesktopApplication{0, "org.example.notes", "/usr/bin/notes", "Notes"});
     TestSupport::RunPendingEvents();
     Put(QStringLiteral("App"), QStringLiteral("e"));
     EXPECT_EQ(RunAction(Use("SetApplicationByNameContains", "App")), std::nullopt);
@@ -230,7 +238,8 @@ TEST_F(UseVariableRun, WithoutAFrontApplicationNoWindowIsFound)
     EXPECT_EQ(RunAction(Use("SetWindowByNameContains", "Title")),
               QStringLiteral("Use Variable to Set Window By Name failed to for variable Title"));
     Put(QStringLiteral("Title"), QStringLiteral("10,10"));
-    EXPECT_EQ(RunAction(Use("SetWindowPosition", "Title")), QStringLiteral("Use Variable to Set Window cannot find window"));
+    EXPECT_EQ(RunAction(Use("SetWindowPosition", "Title")),
+              QStringLiteral("Use Variable to Set Window cannot find window"));
 }
 
 TEST_F(UseVariableRun, SetsTheDefaultOutputsVolumeOnAPrivateSoundServer)
@@ -245,8 +254,8 @@ TEST_F(UseVariableRun, SetsTheDefaultOutputsVolumeOnAPrivateSoundServer)
     AudioDevices::Install(nullptr);
     // Read back by another client, as a user would.
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), server.Address(), QStringLiteral("get-sink-volume"),
-                                          QStringLiteral("Speakers")});
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), server.Address(),
+                                          QStringLiteral("get-sink-volume"), QStringLiteral("Speakers")});
     ASSERT_TRUE(pactl.waitForFinished(10000));
     const QString volume = QString::fromUtf8(pactl.readAllStandardOutput());
     EXPECT_TRUE(volume.contains(QStringLiteral(" 50%"))) << volume.toStdString();
@@ -258,7 +267,8 @@ TEST_F(UseVariableRun, TheVolumeWithoutASoundServerCompletesAndSaysSo)
     AudioDevices::Install(nullptr);
     Put(QStringLiteral("Level"), QStringLiteral("50"));
     EXPECT_EQ(RunAction(Use("SetSystemVolume", "Level")), std::nullopt);
-    EXPECT_TRUE(TestSupport::LogLines().contains(QStringLiteral("Setting the output volume is not available on this system")));
+    EXPECT_TRUE(TestSupport::LogLines().contains(
+        QStringLiteral("Setting the output volume is not available on this system")));
     Put(QStringLiteral("Level"), QStringLiteral("50,60"));
     EXPECT_EQ(RunAction(Use("SetSystemVolume", "Level")),
               QStringLiteral("Use Variable to Set System Volume failed to for variable Level"));
