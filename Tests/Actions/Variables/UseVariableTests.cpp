@@ -20,6 +20,7 @@
 #include "Platform/Simulated/SimulatedAccessibility.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "PrivatePulseServer.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XRunningApplicationsList.h"
 
 using namespace Platform;
@@ -50,6 +51,7 @@ protected:
                           QRectF(500, 20, 300, 200)},
             DesktopWindow{13, mEditor, QStringLiteral("My Inbox"), "AXStandardWindow",
                           QRectF(50, 60, 200, 100)},
+            DesktopWindow{14, mEditor, QString(40, u'a') + u'!', "AXStandardWindow", QRectF(90, 90, 50, 50)},
         });
         XDesktop::Install(mDesktop);
         Accessibility::Install(std::make_shared<SimulatedAccessibility>());
@@ -197,7 +199,13 @@ TEST_F(UseVariableRun, MakesAWindowMainByTitleAndActivatesApplicationsByName)
         {"SetWindowByNameMatches", "^dra", 11, nullptr},
         {"SetWindowByNameMatches", "(", std::nullopt,
          "Use Variable to Set Window By Name failed to for variable Title"},
+        // A pattern that would backtrack for ages is stopped by the time limit: no match.
+        {"SetWindowByNameMatches", "(a|aa)+$", std::nullopt,
+         "Use Variable to Set Window By Name failed to for variable Title"},
     };
+    // A short limit keeps the runaway pattern's run short.
+    const int32_t limit = NSStringRegularExpressions::MatchTimeLimit();
+    NSStringRegularExpressions::SetMatchTimeLimit(5);
     for (const auto& c : windows)
     {
         SCOPED_TRACE(QVFormat("%@ %@", c.kind, c.value).toStdString());
@@ -208,6 +216,8 @@ TEST_F(UseVariableRun, MakesAWindowMainByTitleAndActivatesApplicationsByName)
         if (c.main)
             EXPECT_EQ(MainWindow(), c.main);
     }
+
+    NSStringRegularExpressions::SetMatchTimeLimit(limit);
 
     // Applications in the list's order: the editor was used last, so it comes first.
     const qint64 notes =
