@@ -67,16 +67,11 @@ Keystrokes KeystrokesFor(char16_t unit, bool forceUnicode)
                                                                      secondKeyCode);
     if (!forceUnicode && found && keyCode != kNoKeyCode)
     {
-        QVLog("InsertText", "%@",
-              QString::asprintf("InsertText %08X %d %08X %d %04X ", modifiers, int(keyCode), secondModifiers,
-                                int(secondKeyCode), unsigned(unit)) +
-                  QChar(unit));
         Keystrokes keys{{modifiers, uint16_t(keyCode), 0}, std::nullopt};
         if (secondKeyCode != kNoKeyCode)
             keys.second = SimulatedKeystroke{secondModifiers, uint16_t(secondKeyCode), 0};
         return keys;
     }
-    QVLog("InsertText", "%@", QString::asprintf("InsertText as Unicode %04X", unsigned(unit)));
     return {{0, 0, unit}, std::nullopt};
 }
 
@@ -109,6 +104,11 @@ void InsertText::DoAction()
     QVAssertMainThread();
     mState = kDone;
     mPasteDelay = UCGRemoteControl::Delay(UCGRemoteControl::kDelayClipboard, mExecutionGroup);
+    // The text may be a password: only its length is logged, never its characters or keys.
+    if (mMode != 0)
+        QVLog("InsertText", "InsertText pastes %d characters", int(mStyledText ? mStyledText->Length() : mText.size()));
+    else if (mLeftArrows == 0)
+        QVLog("InsertText", "InsertText types %d characters", int(mText.size()));
     if (mMode == 0)
     {
         mIndex = 0;
@@ -153,7 +153,7 @@ bool InsertText::IsActionCompleted()
         {
             mToken.Start();
             UCGRemoteControl::SimulateKeystroke(mTarget, mExecutionGroup, false, mPendingModifiers,
-                                                mPendingKeyCode, PressAndRelease, false, mToken.Token());
+                                                mPendingKeyCode, PressAndRelease, false, mToken.Token(), true);
             mState = kKeystrokeInFlight;
         }
         break;
@@ -192,7 +192,7 @@ bool InsertText::TypeRun()
         return true;
     }
     mToken.Start();
-    UCGRemoteControl::SimulateKeystrokes(mTarget, mExecutionGroup, std::move(run), mToken.Token(), continuing);
+    UCGRemoteControl::SimulateKeystrokes(mTarget, mExecutionGroup, std::move(run), mToken.Token(), continuing, true);
     ++mRunsSent;
     mState = kKeystrokeInFlight;
     return true;
@@ -222,12 +222,12 @@ void InsertText::TypeNextCharacter()
     mToken.Start();
     if (keys.first.character)
     {
-        UCGRemoteControl::SimulateUnicodeCharacter(mTarget, mExecutionGroup, unit, mToken.Token());
+        UCGRemoteControl::SimulateUnicodeCharacter(mTarget, mExecutionGroup, unit, mToken.Token(), true);
         mState = kKeystrokeInFlight;
         return;
     }
     UCGRemoteControl::SimulateKeystroke(mTarget, mExecutionGroup, keys.second.has_value(), keys.first.modifiers,
-                                        keys.first.keyCode, PressAndRelease, false, mToken.Token());
+                                        keys.first.keyCode, PressAndRelease, false, mToken.Token(), true);
     if (keys.second)
     {
         mPendingModifiers = keys.second->modifiers;

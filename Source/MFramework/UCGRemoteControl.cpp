@@ -76,10 +76,14 @@ public:
     // Whether it types a run of keystrokes, which the next run of its caller may continue.
     virtual bool IsKeystrokeRun() const { return false; }
     void FinishAfter(double seconds);
+    // Types part of a text, which may be a password: its keys stay out of the log.
+    void Conceal() { mConcealed = true; }
+    bool IsConcealed() const { return mConcealed; }
 
 protected:
     UCGRemoteControl::Token mToken;
     ApplicationTarget mTarget;
+    bool mConcealed = false;
 };
 
 struct SimulateActionWait
@@ -99,6 +103,8 @@ struct SimulateActionWait
 std::vector<PressedKey> gPressedKeys;
 std::multiset<uint16_t> gRepeatingKeyCodes;
 std::deque<std::unique_ptr<SimulateAction>> gSimulateActions;
+// While a concealed step posts its events.
+bool gConcealing = false;
 std::list<std::unique_ptr<SimulateActionWait>> gSimulateActionWaits;
 bool gAbandonAll = false;
 
@@ -137,8 +143,10 @@ void SimulateAction::FinishAfter(double seconds)
     mToken = 0;
 }
 
-void PostAction(std::unique_ptr<SimulateAction> action)
+void PostAction(std::unique_ptr<SimulateAction> action, bool concealed = false)
 {
+    if (concealed)
+        action->Conceal();
     if (gAbandonAll)
         return; // destroyed here: its token finishes at once
     gSimulateActions.push_back(std::move(action));
@@ -159,7 +167,10 @@ RunContinuation gRunContinuation;
 void ProcessAction()
 {
     bool completed = false;
-    if (!gSimulateActions.empty() && gSimulateActions.front()->IsActionComplete())
+    gConcealing = !gSimulateActions.empty() && gSimulateActions.front()->IsConcealed();
+    const bool stepDone = !gSimulateActions.empty() && gSimulateActions.front()->IsActionComplete();
+    gConcealing = false;
+    if (stepDone)
     {
         completed = true;
         if (!gSimulateActions.front()->IsKeystrokeRun())
@@ -199,10 +210,13 @@ EventBatch* gBatch = nullptr;
 void MyCGEventPost(const ApplicationTarget& target, const InputEvent& event)
 {
     const qint64 process = gBatch ? gBatch->process : TargetProcess(target);
+    const bool concealed =
+        gConcealing && (event.type == InputEvent::KeyDown || event.type == InputEvent::KeyUp);
+    const QString description = concealed ? QStringLiteral("key of a typed text") : event.Describe();
     if (process)
-        QVLog("MyCGEventPost", "Post to target app %@", event.Describe());
+        QVLog("MyCGEventPost", "Post to target app %@", description);
     else
-        QVLog("MyCGEventPost", "Post normal %@", event.Describe());
+        QVLog("MyCGEventPost", "Post normal %@", description);
     if (gBatch)
         gBatch->events.push_back(event);
     else
@@ -385,8 +399,9 @@ public:
 
     bool IsActionComplete() override
     {
-        QVLog("SimulateKeystroke", "SimulateKeystroke %d with modifiers %08X %@ release all %d",
-              int(mKeyCode), mModifiers, RemoteControlPressName(mPressRelease), int(mReleaseAll));
+        if (!IsConcealed())
+            QVLog("SimulateKeystroke", "SimulateKeystroke %d with modifiers %08X %@ release all %d",
+                  int(mKeyCode), mModifiers, RemoteControlPressName(mPressRelease), int(mReleaseAll));
         if (gTypedStringZapHook)
             gTypedStringZapHook(QStringLiteral("Simulated Keystroke"));
         const int64_t reenableKey = gDisableHotKeysHook ? gDisableHotKeysHook(mModifiers, mKeyCode) : 0;
@@ -621,8 +636,9 @@ public:
                 delay += UCGRemoteControl::Delay(UCGRemoteControl::kDelayNormalKey, mExecutionGroup);
                 continue;
             }
-            QVLog("SimulateKeystroke", "SimulateKeystroke %d with modifiers %08X %@ release all %d",
-                  int(keystroke.keyCode), keystroke.modifiers, RemoteControlPressName(PressAndRelease), 0);
+            if (!IsConcealed())
+                QVLog("SimulateKeystroke", "SimulateKeystroke %d with modifiers %08X %@ release all %d",
+                      int(keystroke.keyCode), keystroke.modifiers, RemoteControlPressName(PressAndRelease), 0);
             const uint64_t desired = DesiredFlags(keystroke.modifiers);
             const uint64_t keyFlags =
                 Modifiers::CarbonToCGEvent(keystroke.modifiers, ModifiersWithoutAlpha, ModifiersWithExtras);
@@ -879,12 +895,13 @@ private:
 
 void UCGRemoteControl::SimulateKeystroke(const ApplicationTarget& target, const QUuid& group,
                                          bool deadKeyLead, uint32_t modifiers, uint16_t keyCode,
-                                         RemoteControlPress press, bool releaseAll, Token token)
+                                         RemoteControlPress press, bool releaseAll, Token token, bool concealed)
 {
     if (group.isNull() && press != PressAndRelease)
         QVAssertFailed("inExecutionGroup || inPressRelease == PressAndRelease");
     PostAction(std::make_unique<SimulateKeystrokeAction>(target, token, deadKeyLead, modifiers, keyCode,
-                                                         press, releaseAll, group));
+                                                         press, releaseAll, group),
+               concealed);
 }
 
 void UCGRemoteControl::SimulateModifiers(const ApplicationTarget& target, const QUuid& group,
@@ -896,17 +913,17 @@ void UCGRemoteControl::SimulateModifiers(const ApplicationTarget& target, const 
 }
 
 void UCGRemoteControl::SimulateUnicodeCharacter(const ApplicationTarget& target, const QUuid& group,
-                                                char16_t character, Token token)
+                                                char16_t character, Token token, bool concealed)
 {
-    PostAction(std::make_unique<SimulateUnicodeCharacterAction>(target, token, character, group));
+    PostAction(std::make_unique<SimulateUnicodeCharacterAction>(target, token, character, group), concealed);
 }
 
 void UCGRemoteControl::SimulateKeystrokes(const ApplicationTarget& target, const QUuid& group,
                                           std::vector<SimulatedKeystroke> keystrokes, Token token,
-                                          bool continuing)
+                                          bool continuing, bool concealed)
 {
-    PostAction(
-        std::make_unique<SimulateKeystrokesAction>(target, token, std::move(keystrokes), group, continuing));
+    PostAction(std::make_unique<SimulateKeystrokesAction>(target, token, std::move(keystrokes), group, continuing),
+               concealed);
 }
 
 void UCGRemoteControl::SimulateCommandKey(const ApplicationTarget& target, const QUuid& group,

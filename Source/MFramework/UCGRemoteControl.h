@@ -76,13 +76,15 @@ public:
         kDelayDrag = 6,
     };
 
+    // `concealed`: the keystrokes type part of a text, which may be a password, so their keys and
+    // characters stay out of the log.
     static void SimulateKeystroke(const ApplicationTarget& target, const QUuid& group, bool deadKeyLead,
                                   uint32_t modifiers, uint16_t keyCode, RemoteControlPress press,
-                                  bool releaseAll, Token token);
+                                  bool releaseAll, Token token, bool concealed = false);
     static void SimulateModifiers(const ApplicationTarget& target, const QUuid& group, uint32_t modifiers,
                                   RemoteControlPress press, Token token);
     static void SimulateUnicodeCharacter(const ApplicationTarget& target, const QUuid& group,
-                                         char16_t character, Token token);
+                                         char16_t character, Token token, bool concealed = false);
     // Types `keystrokes` in order in one step, each pressed and released as SimulateKeystroke
     // (no release-all) or SimulateUnicodeCharacter would, and sends them together. For runs whose
     // keystroke delays are all 0: one step per keystroke would wait a tick for each. With
@@ -91,7 +93,7 @@ public:
     // asked for again.
     static void SimulateKeystrokes(const ApplicationTarget& target, const QUuid& group,
                                    std::vector<SimulatedKeystroke> keystrokes, Token token,
-                                   bool continuing = false);
+                                   bool continuing = false, bool concealed = false);
     // Command with the key whose displayed character is `character` ('c', 'x', 'v').
     static void SimulateCommandKey(const ApplicationTarget& target, const QUuid& group, char16_t character,
                                    Token token);

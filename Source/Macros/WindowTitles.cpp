@@ -22,6 +22,13 @@ bool WindowTitleIsCaseInsensitiveEqual(const std::optional<QString>& a, const st
     return qvr::qvr_localizedCaseInsensitiveIsEqualToString(WithoutBrowserSuffix(*a), WithoutBrowserSuffix(*b));
 }
 
+bool WindowTitleIsEqual(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return WithoutBrowserSuffix(*a) == WithoutBrowserSuffix(*b);
+}
+
 bool WindowTitleIsMatchedByRegex(const std::optional<QString>& title, const QString& pattern)
 {
     if (!title || pattern.isEmpty())

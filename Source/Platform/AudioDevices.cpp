@@ -32,6 +32,11 @@ AudioDevices::Status AudioDevices::WriteMute(uint32_t, bool)
     return ENODEV;
 }
 
+AudioDevices::Status AudioDevices::WriteVolume(uint32_t, double)
+{
+    return ENODEV;
+}
+
 AudioDevices& AudioDevices::Current()
 {
     return *Installed();

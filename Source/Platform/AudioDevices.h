@@ -51,6 +51,8 @@ public:
     // The output's mute state, or a failure number.
     virtual Status ReadMute(uint32_t outputId, bool& muted);
     virtual Status WriteMute(uint32_t outputId, bool muted);
+    // Sets every channel of the output to `volume`, 0 (silent) to 1 (the device's normal level).
+    virtual Status WriteVolume(uint32_t outputId, double volume);
     // From now until StopObserving, reports each change on the main thread. 0: no change will be
     // reported.
     virtual int Observe(std::function<void(const Change&)> /*observer*/) { return 0; }

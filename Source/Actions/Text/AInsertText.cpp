@@ -1,9 +1,17 @@
 #include "Actions/Text/AInsertText.h"
 
-#include <QTextBoundaryFinder>
+#include <memory>
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "Actions/Executor/DisplayResults.h"
 #include "Actions/Framework/HExecutorInterface.h"
 #include "MFramework/InsertText.h"
+#include "MFramework/QVIconRegistry.h"
+#include "MFramework/UCGRemoteControl.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVDisplayText.h"
@@ -18,6 +26,7 @@ const QString kStyledTextKey = QStringLiteral("StyledText");
 const QString kActionKey = QStringLiteral("Action");
 const QString kTargetingTypeKey = QStringLiteral("TargetingType");
 const QString kTargetApplicationKey = QStringLiteral("TargetApplication");
+const QString kDisplayTitleKey = QStringLiteral("aInsertText_DisplayTitle");
 // Files of old versions said paste or type, and whether only to show the text.
 const QString kLegacyPasteKey = QStringLiteral("Paste");
 const QString kLegacyJustDisplayKey = QStringLiteral("JustDisplay");
@@ -40,15 +49,50 @@ QString TitleKey(InsertTextActionType action)
     }
 }
 
-// The user-perceived characters (composed sequences) from `from` to the end.
+// The user-perceived characters (extended grapheme clusters: a letter with its combining
+// marks, an emoji sequence) from `from` to the end; each is one Left Arrow press.
 uint64_t ComposedCharactersAfter(const QString& text, qsizetype from)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(from);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    const icu::UnicodeString tail(false, reinterpret_cast<const UChar*>(text.constData() + from),
+                                  int32_t(text.size() - from));
+    if (U_FAILURE(status) || !breaks)
+        return uint64_t(tail.countChar32());
+    breaks->setText(tail);
     uint64_t count = 0;
-    while (finder.toNextBoundary() != -1)
+    for (int32_t at = breaks->first(); (at = breaks->next()) != icu::BreakIterator::DONE;)
         ++count;
     return count;
+}
+
+// What a recorded keystroke action saves, as far as merging reads it. Read from the saved keys so
+// that any class serving the keystroke type merges alike.
+struct RecordedKeystroke
+{
+    bool front = false;
+    bool pressAndRelease = false;
+    qint64 modifiers = -1;
+    qint64 keyCode = -1;
+};
+
+RecordedKeystroke ReadRecordedKeystroke(const HBaseAction& action)
+{
+    QVariantMap keys;
+    action.SaveToDictionary(keys);
+    RecordedKeystroke keystroke;
+    ApplicationTarget target;
+    target.InitializeFromDictionary(keys, QStringLiteral("TargetingType"), QStringLiteral("TargetApplication"));
+    keystroke.front = target.GetKind() == kApplicationTargetFront;
+    // A missing or unknown press name reads as the default, pressed and released.
+    keystroke.pressAndRelease = true;
+    if (const std::optional<QString> press = PlistString(keys.value(QStringLiteral("Press"))))
+        for (const char* const name : kRemoteControlPressNames)
+            if (*press == QLatin1String(name))
+                keystroke.pressAndRelease = *press == RemoteControlPressName(PressAndRelease);
+    keystroke.modifiers = PlistInteger(keys.value(QStringLiteral("Modifiers"))).value_or(-1);
+    keystroke.keyCode = PlistInteger(keys.value(QStringLiteral("KeyCode"))).value_or(-1);
+    return keystroke;
 }
 
 } // namespace
@@ -102,6 +146,39 @@ std::unique_ptr<HBaseAction> AInsertText::Clone() const
 QString AInsertText::GetActionTitle() const
 {
     return qvr::localized(TitleKey(mAction));
+}
+
+XIcon AInsertText::GetActionDescriptionXIcon() const
+{
+    switch (mAction)
+    {
+    case kInsertTextByTyping:
+    case kInsertTextByPasting:
+    case kInsertTextByPastingStyles:
+        return XIcon(QVIconRegistry::kClipboardAction);
+    default:
+        return XIcon(QVIconRegistry::kWindow);
+    }
+}
+
+std::unique_ptr<HBaseAction> AInsertText::Merge(const HBaseAction& next) const
+{
+    if (mAction != kInsertTextByTyping || mTarget.GetKind() != kApplicationTargetFront ||
+        mProcessingMode != kNothing || next.GetActionType() != HActionType::SimulateKeystroke)
+        return nullptr;
+    const RecordedKeystroke keystroke = ReadRecordedKeystroke(next);
+    if (!keystroke.front || !keystroke.pressAndRelease || keystroke.keyCode < 0 || keystroke.keyCode > 0xFFFF ||
+        (keystroke.modifiers & ~qint64(kCarbonShift)) != 0)
+        return nullptr;
+    const char16_t character = SystemDefinedKeys::GetNormalUniCharFromKeyCode(
+        uint32_t(keystroke.keyCode), 0, keystroke.modifiers == kCarbonShift ? ShiftStyleShift : ShiftStyleNormal);
+    if (character < 0x20 || character > 0x7E)
+        return nullptr;
+    auto merged = std::make_unique<AInsertText>();
+    merged->SetAction(kInsertTextByTyping);
+    merged->SetProcessingMode(kNothing);
+    merged->SetPlainText(mText.GetString() + QChar(character));
+    return merged;
 }
 
 QStringList AInsertText::GetAddActionByNameExtraSearchString() const
@@ -158,8 +235,17 @@ float AInsertText::DoAction()
         mInsertion = wasPlain ? std::make_unique<InsertText>(ApplicationTarget(), group, kPasting, text.String())
                               : std::make_unique<InsertText>(ApplicationTarget(), group, kPasting, text);
         break;
-    default:
-        ThisActionFailed(QStringLiteral("Insert Text failed: showing text is not available on this system"));
+    case kInsertTextDisplayWindow:
+        if (wasPlain)
+            DisplayResults::Display(kDisplayResultsWindow, qvr::localized(kDisplayTitleKey), text.String());
+        else
+            DisplayResults::Display(kDisplayResultsWindow, qvr::localized(kDisplayTitleKey), text);
+        break;
+    case kInsertTextDisplayBriefly:
+        DisplayResults::Display(kDisplayResultsBriefly, qvr::localized(kDisplayTitleKey), text.String());
+        break;
+    case kInsertTextDisplayLarge:
+        DisplayResults::Display(kDisplayResultsLarge, qvr::localized(kDisplayTitleKey), text.String());
         break;
     }
     mPendingLeftMoves = 0;

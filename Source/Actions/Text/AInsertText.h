@@ -1,11 +1,12 @@
 // Insert Text: types its token-expanded text into the front or a chosen application, or pastes
 // it as plain or styled text into the front one, and then steps back over the characters after
-// an insertion point ("%|%") with Left Arrow. The typing and pasting are the insertion service's
-// (MFramework/InsertText); this action prepares the text, starts the service and waits for it.
+// an insertion point ("%|%") with Left Arrow; or shows it in a window, briefly as a notification,
+// or in large type. The typing and pasting are the insertion service's (MFramework/InsertText);
+// this action prepares the text, starts the service and waits for it. Showing goes through
+// DisplayResults, which the engine's windows serve where they exist.
 //
-// Stand-in: the three display kinds wait for the results windows, and merging a recorded
-// keystroke into the text waits for the simulate-keystroke action and recording. Until then a
-// display kind fails with a message that says so, and nothing merges.
+// A recording grows a typing action keystroke by keystroke: Merge folds a following recorded
+// printable keystroke (Shift at most) into the text.
 #pragma once
 
 #include <memory>
@@ -51,8 +52,10 @@ public:
     void SaveToDictionary(QVariantMap& dictionary) const override;
     void InitializeFromDictionary(const QVariantMap& dictionary) override;
     std::unique_ptr<HBaseAction> Clone() const override;
+    std::unique_ptr<HBaseAction> Merge(const HBaseAction& next) const override;
     HActionType GetActionType() const override { return HActionType::InsertText; }
     QString GetActionTitle() const override;
+    XIcon GetActionDescriptionXIcon() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -68,6 +71,7 @@ public:
     TokenTextProcessingModeType GetProcessingMode() const { return mProcessingMode; }
     const ApplicationTarget& GetTarget() const { return mTarget; }
     void SetTarget(const ApplicationTarget& target) { mTarget = target; }
+    void SetProcessingMode(TokenTextProcessingModeType mode) { mProcessingMode = mode; }
 
 private:
     ApplicationTarget mTarget;

@@ -1,10 +1,14 @@
 #include "Platform/Pulse/PulseAudioDevices.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <pulse/context.h>
 #include <pulse/def.h>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
+#include <pulse/volume.h>
 
 #include "Platform/Pulse/PulseConnection.h"
 
@@ -20,6 +24,7 @@ struct Answer
     QString defaultSink;
     QString defaultSource;
     bool muted = false;
+    uint8_t channels = 0;
     bool found = false;
     bool succeeded = false;
 };
@@ -81,6 +86,7 @@ void SinkRead(pa_context*, const pa_sink_info* info, int eol, void* userdata)
     {
         answer->found = true;
         answer->muted = info->mute != 0;
+        answer->channels = info->channel_map.channels;
         return;
     }
     answer->succeeded = eol > 0;
@@ -161,6 +167,22 @@ AudioDevices::Status PulseAudioDevices::WriteMute(uint32_t outputId, bool muted)
     PulseConnection::Locked locked(*mConnection);
     Answer answer{mConnection->Loop()};
     if (!locked.Await(pa_context_set_sink_mute_by_index(locked.Context(), outputId, muted, Finished, &answer)) ||
+        !answer.succeeded)
+        return Failure(locked);
+    return 0;
+}
+
+AudioDevices::Status PulseAudioDevices::WriteVolume(uint32_t outputId, double volume)
+{
+    PulseConnection::Locked locked(*mConnection);
+    Answer sink{mConnection->Loop()};
+    if (!locked.Await(pa_context_get_sink_info_by_index(locked.Context(), outputId, SinkRead, &sink)) || !sink.found)
+        return Failure(locked);
+    pa_cvolume levels;
+    pa_cvolume_set(&levels, sink.channels ? sink.channels : 1,
+                   pa_volume_t(std::lround(std::clamp(volume, 0.0, 1.0) * PA_VOLUME_NORM)));
+    Answer answer{mConnection->Loop()};
+    if (!locked.Await(pa_context_set_sink_volume_by_index(locked.Context(), outputId, &levels, Finished, &answer)) ||
         !answer.succeeded)
         return Failure(locked);
     return 0;

@@ -22,6 +22,7 @@ public:
     Status SetDefaultDevice(bool input, const QString& uid) override;
     Status ReadMute(uint32_t outputId, bool& muted) override;
     Status WriteMute(uint32_t outputId, bool muted) override;
+    Status WriteVolume(uint32_t outputId, double volume) override;
     int Observe(std::function<void(const Change&)> observer) override;
     void StopObserving(int token) override;
 

@@ -5,7 +5,9 @@
 // changed boxes, "text <value>" for an edited field.
 //
 // Arguments: --buttons N adds N more buttons ("Button 1" ... "Button N") in rows of 20, for
-// walks over a big window; --window-title T names the window (default "Accessible Test").
+// walks over a big window; --window-title T names the window (default "Accessible Test");
+// --focus-field gives the text field the keyboard focus; --second-window T shows a second, empty
+// window titled T first, so that the main window is the active one.
 #include <cstdio>
 
 #include <QAction>
@@ -54,9 +56,13 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     int extraButtons = 0;
     QString title = QStringLiteral("Accessible Test");
+    QString secondTitle;
+    const bool focusField = arguments.contains(QStringLiteral("--focus-field"));
     for (int i = 1; i + 1 < arguments.size(); ++i)
     {
-        if (arguments[i] == QLatin1String("--buttons"))
+        if (arguments[i] == QLatin1String("--second-window"))
+            secondTitle = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--buttons"))
             extraButtons = arguments[i + 1].toInt();
         else if (arguments[i] == QLatin1String("--window-title"))
             title = arguments[i + 1];
@@ -124,7 +130,16 @@ int main(int argc, char** argv)
     }
 
     window.setCentralWidget(central);
+    QWidget second;
+    if (!secondTitle.isEmpty())
+    {
+        second.setWindowTitle(secondTitle);
+        second.resize(200, 120);
+        second.show();
+    }
     window.show();
+    if (focusField)
+        field->setFocus();
     QTimer::singleShot(0, [] { Say(QStringLiteral("ready")); });
     return application.exec();
 }
