@@ -24,12 +24,15 @@ PrivatePulseServer::PrivatePulseServer(const QStringList& nullSinks)
     mSocket = mFolder + QStringLiteral("/native");
     QStringList arguments{QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                           QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
-                          QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
-                          QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(mSocket)};
+                          QStringLiteral("--log-target=stderr")};
     for (const QString& sink : nullSinks)
         // Described by its own name, as a real device's description names it to the user.
         arguments << QStringLiteral("-L")
                   << QStringLiteral("module-null-sink sink_name=%1 sink_properties=device.description=%1").arg(sink);
+    // Modules load in order: the socket, which tells the test the server is ready, comes last,
+    // once every sink exists.
+    arguments << QStringLiteral("-L")
+              << QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(mSocket);
     // Its own runtime and state folders, so no user's server or cookie is involved.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), mFolder + QStringLiteral("/runtime"));
