@@ -549,19 +549,7 @@ void RyViewAnimation::setViewAnimations(const Animations& animations)
 {
     mViewAnimations.clear();
     mViews.clear();
-    mViewStartFrames.clear();
-    mViewEndFrames.clear();
-    const auto assign =
-        [](std::vector<std::pair<QPointer<QWidget>, QRectF>>& frames, QWidget* target, const QRectF& frame)
-    {
-        for (auto& [known, value] : frames)
-            if (known == target)
-            {
-                value = frame;
-                return;
-            }
-        frames.emplace_back(target, frame);
-    };
+    mViewFrames.clear();
     for (const Entry& given : animations)
     {
         QWidget* target = given.target;
@@ -572,8 +560,7 @@ void RyViewAnimation::setViewAnimations(const Animations& animations)
         {
             if (!entry.startFrame)
                 entry.startFrame = FrameOf(target);
-            assign(mViewStartFrames, target, *entry.startFrame);
-            assign(mViewEndFrames, target, *entry.endFrame);
+            mViewFrames[target] = {*entry.startFrame, *entry.endFrame};
         }
         mViewAnimations.push_back(entry);
         mViews.push_back(target);
@@ -724,27 +711,20 @@ void RyViewAnimation::setCurrentProgress(double progress)
 
 bool RyViewAnimation::hasFrameForView(QWidget* target, double value, QRectF* frame) const
 {
-    const QRectF* end = nullptr;
-    for (const auto& [known, rect] : mViewEndFrames)
-        if (known == target)
-            end = &rect;
-    if (!end)
+    const auto found = mViewFrames.find(target);
+    if (found == mViewFrames.end())
     {
         *frame = FrameOf(target);
         return false;
     }
+    const QRectF& end = found->second.end;
     if (value >= 1.0)
     {
-        *frame = *end;
+        *frame = end;
         return true;
     }
-    const QRectF* startFound = nullptr;
-    for (const auto& [known, rect] : mViewStartFrames)
-        if (known == target)
-            startFound = &rect;
-    if (!startFound)
-        Report("startFrame", __LINE__);
-    const QRectF start = startFound ? *startFound : QRectF();
+    // Every kept entry with an end frame has a start frame, filled in when the batch was made.
+    const QRectF start = found->second.start;
     if (value <= 0.0)
     {
         *frame = start;
@@ -763,8 +743,8 @@ bool RyViewAnimation::hasFrameForView(QWidget* target, double value, QRectF* fra
             *origin = std::round(startOrigin + (endOrigin - startOrigin) * value);
     };
     double x, y, width, height;
-    axis(start.x(), start.width(), end->x(), end->width(), &x, &width);
-    axis(start.y(), start.height(), end->y(), end->height(), &y, &height);
+    axis(start.x(), start.width(), end.x(), end.width(), &x, &width);
+    axis(start.y(), start.height(), end.y(), end.height(), &y, &height);
     *frame = QRectF(x, y, width, height);
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QPointer>
@@ -117,8 +118,13 @@ public:
 private:
     Animations mViewAnimations;
     std::vector<QPointer<QWidget>> mViews;
-    std::vector<std::pair<QPointer<QWidget>, QRectF>> mViewStartFrames;
-    std::vector<std::pair<QPointer<QWidget>, QRectF>> mViewEndFrames;
+    // Per target, in the order first seen; the last entry with an end frame gives both frames.
+    struct TargetFrames
+    {
+        QRectF start;
+        QRectF end;
+    };
+    std::unordered_map<const QWidget*, TargetFrames> mViewFrames;
     std::map<int, QPointer<QVImageView>> mFadeViews;
     std::map<int, QVImage> mFadeImages;
     bool mOrdersOutFadedWindows = true;
