@@ -96,6 +96,24 @@ int ViewValue(const QWidget* view, const char* name)
     return view ? view->property(name).toInt() : 0;
 }
 
+// What showing and hiding share: a view already in the asked state only takes the responder
+// (never when hiding), and a change nobody can see is not animated.
+bool NeedsHiddenChange(bool hide, QVView* view, QObject*& responder, bool& animate)
+{
+    if (hide)
+        responder = nullptr;
+    if (view->isHidden() == hide)
+    {
+        if (responder)
+            RyViewAnimation::safeMakeFirstResponder(responder);
+        return false;
+    }
+    QWidget* superview = view->parentWidget();
+    if (!superview || qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(superview))
+        animate = false;
+    return true;
+}
+
 } // namespace
 
 namespace qvr
@@ -389,17 +407,8 @@ void RyViewAnimation::setHidden(bool hide, QVView* view, QObject* responder, boo
 {
     if (!view)
         return;
-    if (hide)
-        responder = nullptr;
-    if (view->isHidden() == hide)
-    {
-        if (responder)
-            safeMakeFirstResponder(responder);
+    if (!NeedsHiddenChange(hide, view, responder, animate))
         return;
-    }
-    QWidget* superview = view->parentWidget();
-    if (!superview || qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(superview))
-        animate = false;
     Animations animations;
     addAnimationsForSettingHidden(hide, view, responder, animations);
     processQVAnimations(animations, animate);
@@ -421,17 +430,8 @@ void RyViewAnimation::setHiddenBySliding(bool hide, QVView* view, QObject* respo
         }
         return;
     }
-    if (hide)
-        responder = nullptr;
-    if (view->isHidden() == hide)
-    {
-        if (responder)
-            safeMakeFirstResponder(responder);
+    if (!NeedsHiddenChange(hide, view, responder, animate))
         return;
-    }
-    QWidget* superview = view->parentWidget();
-    if (!superview || qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(superview))
-        animate = false;
     Animations animations;
     addAnimationsForSetHiddenBySliding(hide, view, nullptr, animations);
     if (responder)
