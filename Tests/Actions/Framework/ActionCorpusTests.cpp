@@ -12,8 +12,8 @@ namespace
 const QMap<QString, QString>& Successors()
 {
     static const QMap<QString, QString> successors{
-        {"SearchReplaceClipboard", "SearchReplace"},
-        {"SearchReplaceVariable", "SearchReplace"},
+        {"SearchReplaceClipboard", "SearchReplace"}, {"SearchReplaceVariable", "SearchReplace"},
+        {"SearchVariable", "SearchRegEx"},           {"SearchClipboard", "SearchRegEx"},
     };
     return successors;
 }
