@@ -14,6 +14,7 @@ const QMap<QString, QString>& Successors()
     static const QMap<QString, QString> successors{
         {"SearchReplaceClipboard", "SearchReplace"}, {"SearchReplaceVariable", "SearchReplace"},
         {"SearchVariable", "SearchRegEx"},           {"SearchClipboard", "SearchRegEx"},
+        {"FilterClipboard", "Filter"},               {"FilterVariable", "Filter"},
     };
     return successors;
 }
