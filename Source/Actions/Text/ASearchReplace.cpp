@@ -1,5 +1,8 @@
 #include "Actions/Text/ASearchReplace.h"
 
+#include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <QVariantMap>
@@ -33,28 +36,172 @@ QVRegexOptions OptionsFor(SearchReplaceActionType type)
                                                                                            : kQVRegexNoOptions;
 }
 
+// What the token scanner credits for a value it puts in (its own rule, for a value of `length`
+// characters at 0.1 each): never less than 5.
+float ValueCredit(qsizetype length)
+{
+    const double truncated = std::trunc(double(length) * 0.1);
+    return truncated < 6 ? 5.0f : float(truncated);
+}
+
+// A replacement whose only special characters are capture references, read once in the token
+// scanner's terms: "$N" (trailing digits dropped until N names a group), "${N}", "${name}" and
+// "$$"; any other "$" stays as typed. Filling it in for each match gives what the scanner would,
+// credit included, without expanding the text again per match.
+class ReplacementTemplate
+{
+public:
+    ReplacementTemplate(const QString& replace, qsizetype numberOfRanges,
+                        const std::map<QString, qsizetype>& groupNames)
+    {
+        const qsizetype n = replace.size();
+        auto isDigit = [&](qsizetype at) { return at < n && replace[at] >= u'0' && replace[at] <= u'9'; };
+        QString literal;
+        auto flush = [&]
+        {
+            if (!literal.isEmpty())
+                mPieces.push_back(Piece{std::exchange(literal, QString()), kLiteral});
+        };
+        for (qsizetype c = 0; c < n; ++c)
+        {
+            if (replace[c] != u'$')
+            {
+                literal += replace[c];
+                continue;
+            }
+            const qsizetype i = c + 1;
+            std::optional<Piece> piece;
+            qsizetype end = c + 1;
+            if (isDigit(i))
+            {
+                qsizetype last = i;
+                while (isDigit(last))
+                    ++last;
+                for (; last > i; --last)
+                {
+                    bool ok = false;
+                    const qlonglong group = QStringView(replace).mid(i, last - i).toLongLong(&ok);
+                    if (ok && group < numberOfRanges)
+                    {
+                        piece = Piece{QString(), qsizetype(group)};
+                        end = last;
+                        break;
+                    }
+                }
+            }
+            else if (i < n && replace[i] == u'{')
+            {
+                const qsizetype close = replace.indexOf(u'}', i + 1);
+                if (close > i + 1)
+                {
+                    const QStringView inner = QStringView(replace).mid(i + 1, close - i - 1);
+                    bool digits = true;
+                    bool name = inner.front().unicode() < 128 && inner.front().isLetter();
+                    for (QChar ch : inner)
+                    {
+                        const char16_t u = ch.unicode();
+                        digits = digits && u >= u'0' && u <= u'9';
+                        name = name && ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'));
+                    }
+                    if (digits)
+                    {
+                        bool ok = false;
+                        const qlonglong group = inner.toLongLong(&ok);
+                        if (ok && group < numberOfRanges)
+                            piece = Piece{QString(), qsizetype(group)};
+                    }
+                    else if (name)
+                    {
+                        if (const auto found = groupNames.find(inner.toString()); found != groupNames.end())
+                            piece = Piece{QString(), found->second};
+                    }
+                    end = close + 1;
+                }
+            }
+            else if (i < n && replace[i] == u'$')
+            {
+                piece = Piece{QStringLiteral("$"), kDollar};
+                end = i + 1;
+            }
+            if (!piece)
+            {
+                // Only the "$" is passed over.
+                literal += u'$';
+                continue;
+            }
+            flush();
+            mPieces.push_back(std::move(*piece));
+            c = end - 1;
+        }
+        flush();
+    }
+
+    QString Fill(const QString& source, const QVRegexMatch& match, float* credit) const
+    {
+        QString out;
+        for (const Piece& piece : mPieces)
+        {
+            if (piece.group == kLiteral)
+            {
+                out += piece.text;
+                continue;
+            }
+            qsizetype added = piece.text.size();
+            if (piece.group == kDollar)
+                out += piece.text;
+            else
+            {
+                const QVRange range = match.rangeAt(piece.group);
+                added = range.location == kQVNotFound || range.length == 0 || range.end() > source.size()
+                            ? 0
+                            : range.length;
+                if (added > 0)
+                    out += QStringView(source).mid(range.location, range.length);
+            }
+            if (credit)
+                *credit += ValueCredit(added);
+        }
+        return out;
+    }
+
+private:
+    static constexpr qsizetype kLiteral = -1;
+    static constexpr qsizetype kDollar = -2;
+    struct Piece
+    {
+        QString text;
+        qsizetype group;
+    };
+    std::vector<Piece> mPieces;
+};
+
 // The replacement for each match of a pattern. Token text without "%", "\" or "$" expands to
-// itself, so it is used as it is instead of being expanded once per match.
+// itself, so it is used as it is; with "$" alone it is read once into a template. Anything else
+// goes through the token scanner per match.
 class Replacer
 {
 public:
     Replacer(const QString& text, const QVRegularExpression& expression, const QString& replace, bool processTokens,
              ConcealPasswords conceal, float* credit)
-        : mText(text), mExpression(expression), mTokens(processTokens ? replace : TokenText::Quote(replace, true)),
-          mConceal(conceal), mCredit(credit)
+        : mText(text), mExpression(expression), mConceal(conceal), mCredit(credit)
     {
-        if (processTokens)
-            mAsTyped = !replace.contains(u'%') && !replace.contains(u'\\') && !replace.contains(u'$');
+        const bool noTokens = !replace.contains(u'%') && !replace.contains(u'\\');
+        if (noTokens && !replace.contains(u'$'))
+            mTokens = replace, mAsTyped = true;
+        else if (noTokens)
+            mTemplate.emplace(replace, qsizetype(expression.captureCount()) + 1, expression.groupNames());
+        else if (!processTokens && !credit && !replace.contains(u'$'))
+            mTokens = replace, mAsTyped = true;
         else
-            mAsTyped = !credit && !replace.contains(u'$');
-        if (mAsTyped)
-            mTokens = replace;
+            mTokens = processTokens ? replace : TokenText::Quote(replace, true);
     }
 
     QString operator()(const QVRegexMatch& match) const
     {
         if (mAsTyped)
             return mTokens;
+        if (mTemplate)
+            return mTemplate->Fill(mText, match, mCredit);
         const QVariantMap context = TokenText::ContextForRegexResult(mText, match, mExpression.groupNames());
         float saved = 0;
         QString expanded = TokenText::GetResult(mTokens, &saved, true, mConceal, &context);
@@ -67,6 +214,7 @@ private:
     const QString& mText;
     const QVRegularExpression& mExpression;
     QString mTokens;
+    std::optional<ReplacementTemplate> mTemplate;
     ConcealPasswords mConceal;
     float* mCredit;
     bool mAsTyped = false;

@@ -394,3 +394,31 @@ TEST_F(SearchReplaceActionRun, OlderFormsLoadAsSearchAndReplaceOnTheirSource)
     EXPECT_EQ(fromClipboard.value("Action"), "IgnoreCaseString");
     EXPECT_FALSE(fromClipboard.contains("Destination"));
 }
+
+TEST(SearchReplaceAction, CaptureOnlyReplacementsGiveWhatTheTokenScannerGives)
+{
+    // Replacements without "%" or "\" are filled in without the scanner; text and credit must be
+    // the scanner's own, for every shape of reference.
+    const QString text = QStringLiteral("Order 12-345 (ann)");
+    const QString pattern = QStringLiteral("(?<first>\\d+)-(\\d+)(x)?");
+    const std::optional<QVRegexMatch> match =
+        qvr::firstMatchOfRegex(text, pattern, kQVRegexNoOptions, kQVMatchingNoOptions, QVRange{0, text.size()});
+    ASSERT_TRUE(match);
+    const QVRegularExpressionPtr expression =
+        NSStringRegularExpressions::RegularExpressionWithPattern(pattern, kQVRegexNoOptions);
+    const QVariantMap context = TokenText::ContextForRegexResult(text, *match, expression->groupNames());
+    for (const char* replace :
+         {"[$1]", "$0$0", "$2$1", "$12", "$30", "$3", "$4", "$", "$$", "$$1", "a$", "${1}", "${2}x", "${3}", "${9}",
+          "${first}", "${First}", "${nope}", "${}", "${1", "${a-b}", "${é}", "$x$", "$$$"})
+    {
+        SCOPED_TRACE(replace);
+        float scannerCredit = 0;
+        const QString expected = TokenText::GetResult(S(replace), &scannerCredit, true, kNo, &context);
+        float credit = 0;
+        const QVResult<QString> replaced = ASearchReplace::SearchAndReplaceProcessed(
+            text, pattern, S(replace), kSearchReplaceFirst, kQVRegexNoOptions, &credit);
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(*replaced, text.left(match->range().location) + expected + text.mid(match->range().end()));
+        EXPECT_EQ(credit, scannerCredit);
+    }
+}
