@@ -28,11 +28,7 @@ struct CaptureCounts
     QHash<QString, int> counts;
 };
 
-CaptureCounts& RequiredCaptureCounts()
-{
-    static CaptureCounts* counts = new CaptureCounts; // used until the process ends
-    return *counts;
-}
+CaptureCounts gRequiredCaptureCounts;
 
 QVRegexOptions OptionsFor(SearchVariableActionType type)
 {
@@ -125,7 +121,7 @@ void ASearchRegEx::CopyOtherMembers(const ASearchRegEx& from)
 int ASearchRegEx::RequiredCaptureCount() const
 {
     const QString pattern = ExpandedPattern(mSearch, nullptr);
-    CaptureCounts& cache = RequiredCaptureCounts();
+    CaptureCounts& cache = gRequiredCaptureCounts;
     {
         std::lock_guard<std::mutex> hold(cache.lock);
         if (const auto found = cache.counts.constFind(pattern); found != cache.counts.constEnd())
@@ -145,7 +141,7 @@ int ASearchRegEx::RequiredCaptureCount() const
 
 size_t ASearchRegEx::CachedCaptureCountsForTesting()
 {
-    CaptureCounts& cache = RequiredCaptureCounts();
+    CaptureCounts& cache = gRequiredCaptureCounts;
     std::lock_guard<std::mutex> hold(cache.lock);
     return size_t(cache.counts.size());
 }

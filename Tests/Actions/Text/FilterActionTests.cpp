@@ -11,6 +11,7 @@
 #include "Actions/Variables/VariableActionFixture.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
+#include "Utility/Files/FileReference.h"
 
 namespace
 {
@@ -181,4 +182,21 @@ TEST_F(FilterRun, ApplyTextFactoryHandsBackPlainTextThroughAPrivateFile)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->String(), "second run");
     EXPECT_FALSE(text->AttributesAt(0).bold);
+}
+
+TEST(ApplyTextFactoryLoading, TheOlderFileAliasIsTakenAsAPathThatIsNotExpandedAgain)
+{
+    // A factory whose name holds "%": read back from the alias it must still name that file.
+    const QString factory = TestSupport::TestRoot() + "/100% Tidy.textfactory";
+    ASSERT_TRUE(TestSupport::WriteFile(factory, "factory"));
+    const QVariantMap saved =
+        Load({{"MacroActionType", "ApplyTextFactory"}, {"NewFile", factory}})->CopyToPropertyList(false);
+    EXPECT_EQ(saved.value("Path").toString(), QString(factory).replace("%", "%%"));
+    EXPECT_FALSE(saved.contains("NewFile"));
+    EXPECT_EQ(FileReference::PathToActualPath(saved.value("Path").toString()), factory);
+    // "Path" wins, even empty.
+    EXPECT_EQ(Load({{"MacroActionType", "ApplyTextFactory"}, {"NewFile", factory}, {"Path", ""}})
+                  ->CopyToPropertyList(false)
+                  .value("Path"),
+              QString(""));
 }
