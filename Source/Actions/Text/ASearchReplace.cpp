@@ -663,8 +663,8 @@ QVResult<void> ASearchReplace::SearchAndReplaceProcessedSlow(QVStyledText& text,
             }
             QString replacement = replacementFor(match);
             length += replacement.size() - range.length;
-            // The rest of the text still comes after this match: past the bound now is past it
-            // in the end too (a replacement can only add what it replaces).
+            // As the plain routine does, the rest of the text counts as it stands: a growing
+            // replacement that passes the bound ends the search before anything more is built.
             if (length > maxLength && replacement.size() >= range.length)
             {
                 tooLong = stop = true;
