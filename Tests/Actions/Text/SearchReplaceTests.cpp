@@ -422,3 +422,40 @@ TEST(SearchReplaceAction, CaptureOnlyReplacementsGiveWhatTheTokenScannerGives)
         EXPECT_EQ(credit, scannerCredit);
     }
 }
+
+TEST(SearchReplaceAction, StyledTextPastTheBoundFailsAndStaysAsItWas)
+{
+    // "abcabc" (6) with a bound of 8, as for plain text.
+    QVTextAttributes bold;
+    bold.bold = true;
+    const QVStyledText original = QVStyledText::FromRuns("abcabc", {QVTextRun{0, 3, bold}});
+    struct Case
+    {
+        bool regex;
+        const char* search;
+        const char* replace;
+        SearchReplaceWhichType which;
+        bool fits;
+    };
+    const Case cases[] = {
+        {false, "b", "xx", kSearchReplaceAll, true},   {false, "b", "xxx", kSearchReplaceAll, false},
+        {false, "b", "xxx", kSearchReplaceLast, true}, {false, "b", "xxxxx", kSearchReplaceFirst, false},
+        {true, "(b)", "$1$1", kSearchReplaceAll, true}, {true, "(b)", "$1$1$1", kSearchReplaceAll, false},
+        {true, "b", "xxxxx", kSearchReplaceLast, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.search, c.replace).toStdString());
+        QVStyledText text = original;
+        const QVResult<void> done =
+            c.regex ? ASearchReplace::SearchAndReplaceProcessedSlow(text, S(c.search), S(c.replace), c.which,
+                                                                    kQVRegexNoOptions, nullptr, 8)
+                    : ASearchReplace::SearchAndReplaceProcessedString(text, S(c.search), S(c.replace), c.which,
+                                                                      kQVRegexNoOptions, 8);
+        EXPECT_EQ(done.ok(), c.fits);
+        if (c.fits)
+            EXPECT_LE(text.Length(), 8);
+        else
+            EXPECT_TRUE(text == original && text.AttributesAt(0).bold);
+    }
+}
