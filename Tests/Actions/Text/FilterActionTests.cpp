@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include "Actions/Scripts/QVAppleScript.h"
 #include "Actions/Text/AApplyTextFactory.h"
 #include "Actions/Text/AFilter.h"
 #include "Actions/Variables/VariableActionFixture.h"
@@ -199,4 +200,16 @@ TEST(ApplyTextFactoryLoading, TheOlderFileAliasIsTakenAsAPathThatIsNotExpandedAg
                   ->CopyToPropertyList(false)
                   .value("Path"),
               QString(""));
+}
+
+TEST(ApplyTextFactoryScript, PathsEnterTheScriptOnlyAsQuotedLiterals)
+{
+    // A factory path that tries to end the literal and add a command stays one literal.
+    const QString script = QVAppleScript::sourceWithParam1(
+        "tell application \"BBEdit\" to apply text factory POSIX file %@ to POSIX file %@ saving yes",
+        QStringLiteral("/f/a\" & (do shell script \"rm x\") & \"\\.textfactory"), QStringLiteral("/tmp/%@.txt"));
+    EXPECT_EQ(script, "tell application \"BBEdit\" to apply text factory POSIX file "
+                      "\"/f/a\\\" & (do shell script \\\"rm x\\\") & \\\"\\\\.textfactory\" to POSIX file "
+                      "\"/tmp/%@.txt\" saving yes");
+    EXPECT_EQ(QVAppleScript::sourceWithParam1("x %@", std::nullopt), "x %@");
 }
