@@ -31,6 +31,7 @@ constexpr uint32_t kMaximumHistory = 999;
 
 const QString kPngType = QStringLiteral("image/png");
 const QString kTiffType = QStringLiteral("image/tiff");
+const QString kRtfType = QStringLiteral("text/rtf");
 
 struct State
 {
@@ -230,7 +231,7 @@ bool SamePasteboard(const std::weak_ptr<Platform::XPasteboard>& seen,
 // What the clipboard offers in a form a data set can hold.
 const QStringList& WantedTypes()
 {
-    static const QStringList types = {Platform::Utf8TextMimeType(), kPngType, kTiffType};
+    static const QStringList types = {Platform::Utf8TextMimeType(), kRtfType, kPngType, kTiffType};
     return types;
 }
 
@@ -248,6 +249,14 @@ std::shared_ptr<XClipboardDataSet> DataSetOf(const Platform::XPasteboard::FirstE
     const Platform::PasteboardEntry& entry = **read;
     if (entry.mimeType == Platform::Utf8TextMimeType())
         return XClipboardDataSet::MakeShared(QVStyledText::FromPlain(QString::fromUtf8(entry.data)));
+    // Styled text that an application offers as RTF keeps its styles (some offer nothing else).
+    if (entry.mimeType == kRtfType)
+    {
+        if (std::optional<QVStyledText> styled = QVStyledText::qvr_attributedStringForRTFData(entry.data))
+            return XClipboardDataSet::MakeShared(*styled);
+        QVLog("Pasteboard", "The clipboard's %@ is not RTF", entry.mimeType);
+        return nullptr;
+    }
     if (auto image = QVImage::FromEncodedData(entry.data); image && image->HasPixels())
         return XClipboardDataSet::MakeShared(*image);
     QVLog("Pasteboard", "The clipboard's %@ is not an image", entry.mimeType);

@@ -8,6 +8,17 @@
 
 namespace
 {
+// Older types that turn into their successor when they are loaded, and so save as it.
+const QMap<QString, QString>& Successors()
+{
+    static const QMap<QString, QString> successors{
+        {"SearchReplaceClipboard", "SearchReplace"}, {"SearchReplaceVariable", "SearchReplace"},
+        {"SearchVariable", "SearchRegEx"},           {"SearchClipboard", "SearchRegEx"},
+        {"FilterClipboard", "Filter"},               {"FilterVariable", "Filter"},
+    };
+    return successors;
+}
+
 QVariantList Corpus()
 {
     const QVResult<QVariant> corpus = PlistReadFile(TestSupport::Fixture("Actions/ActionCorpus.plist"));
@@ -37,6 +48,14 @@ TEST(ActionCorpus, EveryTypeRoundTripsKeyForKey)
             expected.insert("MacroActionType", "ClipboardSwitcherPaste");
         const auto action = HBaseAction::CreateFromPropertyList(entry);
         const QVariantMap saved = action->CopyToPropertyList(false);
+        if (const QString successor = Successors().value(expected.value("MacroActionType").toString());
+            !successor.isEmpty())
+        {
+            // What the older keys become is the successor's tests' business; here it must be
+            // the successor, and saved as it, that comes back.
+            EXPECT_EQ(saved.value("MacroActionType"), successor);
+            expected = HBaseAction::CreateFromPropertyList(saved)->CopyToPropertyList(false);
+        }
         EXPECT_TRUE(PlistEqual(saved, expected))
             << entry.toMap().value("MacroActionType").toString().toStdString() << ": "
             << DescribeDifference(expected, saved).toStdString();
@@ -58,9 +77,16 @@ TEST(ActionCorpus, NewActionsSaveAndReloadUnchanged)
     for (int i = 0; i < kHActionTypeCount; ++i)
     {
         const auto action = HBaseAction::CreateActionOfType(static_cast<HActionType>(i));
-        const QVariantMap saved = action->CopyToPropertyList(false);
-        const auto reloaded = HBaseAction::CreateFromPropertyList(saved);
+        QVariantMap saved = action->CopyToPropertyList(false);
+        auto reloaded = HBaseAction::CreateFromPropertyList(saved);
         QVariantMap again = reloaded->CopyToPropertyList(false);
+        // An older type comes back as its successor, which from then on saves the same.
+        if (const QString successor = Successors().value(kHActionTypeNames[i]); !successor.isEmpty())
+        {
+            EXPECT_EQ(HActionTypeName(reloaded->GetActionType()), successor);
+            saved = again;
+            again = HBaseAction::CreateFromPropertyList(saved)->CopyToPropertyList(false);
+        }
         // A quick macro loaded while the original lives must not share its UID.
         if (static_cast<HActionType>(i) == HActionType::QuickMacro)
         {

@@ -1,0 +1,40 @@
+#include "Actions/Text/AFilterClipboard.h"
+
+namespace
+{
+const QString kActionKey = QStringLiteral("Action");
+const QString kTargetPrefix = QStringLiteral("Target");
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(AFilterClipboard)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<AFilterClipboard>();
+}
+
+const PlistFields<AFilterClipboard>& AFilterClipboard::Fields()
+{
+    static const PlistFields<AFilterClipboard> fields{
+        PlistKey<&AFilterClipboard::mFilter>(kActionKey, kFilterTextActions, PlistWrite::Always),
+    };
+    return fields;
+}
+
+void AFilterClipboard::SaveOtherKeys(QVariantMap& dictionary) const
+{
+    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+}
+
+void AFilterClipboard::LoadOtherKeys(const QVariantMap& dictionary)
+{
+    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+}
+
+HBaseAction* AFilterClipboard::CleanActionAfterInitialization(const QVariantMap& dictionary)
+{
+    auto* action = new AFilter();
+    action->ResetBaseProperties(dictionary);
+    action->Source().InitializeFromClipboardTarget(mTarget);
+    action->SetFilter(mFilter);
+    return action;
+}

@@ -1,0 +1,31 @@
+#include "Actions/Text/AFilterVariable.h"
+
+namespace
+{
+const QString kActionKey = QStringLiteral("Action");
+const QString kVariableKey = QStringLiteral("Variable");
+} // namespace
+
+QV_DEFINE_ACTION_MAKER(AFilterVariable)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<AFilterVariable>();
+}
+
+const PlistFields<AFilterVariable>& AFilterVariable::Fields()
+{
+    static const PlistFields<AFilterVariable> fields{
+        PlistKey<&AFilterVariable::mVariable>(kVariableKey, QStringLiteral("VarName"), PlistWrite::Always),
+        PlistKey<&AFilterVariable::mFilter>(kActionKey, kFilterActionFilters, PlistWrite::Always),
+    };
+    return fields;
+}
+
+HBaseAction* AFilterVariable::CleanActionAfterInitialization(const QVariantMap& dictionary)
+{
+    auto* action = new AFilter();
+    action->ResetBaseProperties(dictionary);
+    action->Source().InitializeFromVariable(mVariable);
+    action->SetFilter(mFilter);
+    return action;
+}

@@ -1,0 +1,24 @@
+// The older Search and Replace on a variable, kept only to load old macro files: once loaded
+// it becomes the Search and Replace action on that variable, replacing every occurrence.
+#pragma once
+
+#include <QString>
+
+#include "Actions/Framework/HActionOf.h"
+#include "Actions/Text/ASearchReplace.h"
+
+class ASearchReplaceVariable : public HActionOf<ASearchReplaceVariable, HActionType::SearchReplaceVariable>
+{
+public:
+    float DoAction() override { return 0; }
+    HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;
+
+private:
+    friend HActionOf;
+    static const PlistFields<ASearchReplaceVariable>& Fields();
+
+    SearchReplaceActionType mSearchType = kSearchReplaceIgnoreCaseString;
+    QString mVariable = QStringLiteral("VarName");
+    QString mSearch;
+    QString mReplace;
+};
