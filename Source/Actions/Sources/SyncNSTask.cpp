@@ -26,8 +26,18 @@ void CloseFd(int& fd)
 }
 } // namespace
 
+void SyncNSTaskKiller::Kill()
+{
+    std::lock_guard lock(mMutex);
+    mKilled = true;
+    // The pid is still this tool's: it is forgotten before the tool is reaped.
+    if (mPid > 0)
+        ::kill(mPid, SIGKILL);
+}
+
 std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, const QStringList& arguments,
-                                                   const QByteArray& input)
+                                                   const QByteArray& input,
+                                                   const std::shared_ptr<SyncNSTaskKiller>& killer)
 {
     QVAssertText(!taskPath.isEmpty(), "taskPath");
     if (taskPath.isEmpty())
@@ -89,6 +99,14 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
         CloseFd(out[0]);
         return failed();
     }
+    if (killer)
+    {
+        std::lock_guard lock(killer->mMutex);
+        if (killer->mKilled)
+            ::kill(pid, SIGKILL);
+        else
+            killer->mPid = pid;
+    }
 
     // Input and output go side by side, so a tool that answers before reading all its input
     // cannot deadlock with us.
@@ -126,6 +144,11 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
     }
     CloseFd(in[1]);
     CloseFd(out[0]);
+    if (killer)
+    {
+        std::lock_guard lock(killer->mMutex);
+        killer->mPid = 0;
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
     {
