@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -95,6 +97,30 @@ struct ChildPlan
         ChildFail(plan.report);
     ::execve(plan.path, plan.argv, plan.envp);
     ChildFail(plan.report);
+}
+
+int ChildEntry(void* plan)
+{
+    RunChild(*static_cast<const ChildPlan*>(plan));
+}
+
+// Starts the child sharing the engine's memory until it execs (the way posix_spawn does): a
+// fork copies the page tables of the whole engine, which cost most of a launch. The child runs
+// on a stack of its own, and the engine's thread waits until the child has exec'd or failed.
+// Signals stay blocked meanwhile, so no handler of the engine runs on the child's stack.
+pid_t StartChild(ChildPlan& plan)
+{
+    constexpr size_t kChildStack = 64 * 1024;
+    std::vector<char> stack(kChildStack);
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::clone(ChildEntry, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+    const int cloneError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = cloneError;
+    return pid;
 }
 
 // Moves a descriptor above the standard three, so that redirecting one of them in the child
@@ -289,9 +315,7 @@ std::unique_ptr<AsyncNSTask::Process> AsyncNSTask::Process::Start(const QString&
     plan.parent = ::getpid();
     sigemptyset(&plan.emptyMask);
 
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        RunChild(plan);
+    const pid_t pid = StartChild(plan);
     const int forkError = errno;
     CloseFd(input);
     CloseFd(output[1]);
