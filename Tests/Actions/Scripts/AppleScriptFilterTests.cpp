@@ -125,13 +125,14 @@ TEST_F(AppleScriptFilterTest, ErrorsReachTokensOnlyForStringsAndStandardErrorIsF
 TEST_F(AppleScriptFilterTest, ASlowFilterEndsAtTheTimeLimitAndIsKilled)
 {
     ScopedLogPreferences logging({});
-    QVPreferences::Set(QVPreferences::kTokenTimeoutID, 0.3f);
+    // Long enough for the filter to have started on a busy machine.
+    QVPreferences::Set(QVPreferences::kTokenTimeoutID, 1.5f);
     QVAppleScript::ResetSettingsForTesting();
     const QString pidFile = QDir::home().filePath(QStringLiteral("slow-filter.pid"));
     EXPECT_EQ(QVAppleScript::stringByExecutingWithSource(QStringLiteral("slow 30 too late")), std::nullopt);
     EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(QStringLiteral("Internal AppleScript timed out")));
     // The filter had started; it is gone without answering.
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QFile::exists(pidFile); }, 10));
+    ASSERT_TRUE(QFile::exists(pidFile));
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const pid_t pid = pid_t(file.readAll().trimmed().toLongLong());
