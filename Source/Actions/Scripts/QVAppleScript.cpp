@@ -149,14 +149,16 @@ std::optional<qint64> IntegerValue(const QVariant& value)
     return qint64(real);
 }
 
-// One asynchronous evaluation; it owns itself until its callback has run.
-class ProcessAsyncScriptObject : public AsyncNSTaskInterface
+// One asynchronous evaluation, the delegate of its task; it keeps itself alive until its
+// callback has run.
+class ProcessAsyncScriptObject : public AsyncNSTaskProtocol
 {
 public:
     static void Start(QVAppleScript::Kind kind, const QString& source, QVAppleScript::Callback callback)
     {
         QVLog("AppleScript", "ProcessAsyncScriptObject launchScript %@", source);
-        auto* self = new ProcessAsyncScriptObject(kind, std::move(callback));
+        auto self = std::make_shared<ProcessAsyncScriptObject>(kind, std::move(callback));
+        self->mSelf = self;
         const QString path = QVAppleScript::FilterPath();
         if (!FilterIsInstalled(path))
         {
@@ -164,23 +166,22 @@ public:
             Platform::RunOnMainThread([self, output] { self->Finish(output, QByteArray()); });
             return;
         }
-        self->mTask = std::make_unique<AsyncNSTask>(self);
+        self->mTask = std::make_unique<AsyncNSTask>(std::weak_ptr<AsyncNSTaskProtocol>(self), nullptr);
         self->mTask->SetIncludedVariables({});
         self->mTask->Launch(path, {QVAppleScript::KindWord(kind)}, source.toUtf8());
     }
 
-    void FinishedWithData(AsyncNSTask& task, const QByteArray& output, const QByteArray& error) override
-    {
-        task.SetReceiver(nullptr);
-        Finish(output, error);
-    }
-
-private:
     ProcessAsyncScriptObject(QVAppleScript::Kind kind, QVAppleScript::Callback callback)
         : mKind(kind), mCallback(std::move(callback))
     {
     }
 
+    void asyncNSTaskFinishedWithData(AsyncNSTask&, const QByteArray& output, const QByteArray& error) override
+    {
+        Finish(output, error);
+    }
+
+private:
     void Finish(const QByteArray& output, const QByteArray& errorData)
     {
         static const QRegularExpression kUnresponsive(QStringLiteral("(?m)^.*Scrivlet.*UI unresponsiveness.*(\\R|$)"));
@@ -197,9 +198,9 @@ private:
         if (!result.isValid())
             result = QVAppleScript::DefaultResult(mKind);
         const QVAppleScript::Callback callback = std::move(mCallback);
-        // The task may be released inside its own report.
+        // The task may be released inside its own report; this object goes when `keep` does.
         mTask.reset();
-        delete this;
+        const std::shared_ptr<ProcessAsyncScriptObject> keep = std::move(mSelf);
         if (callback)
             callback(result, error);
     }
@@ -207,6 +208,7 @@ private:
     QVAppleScript::Kind mKind;
     QVAppleScript::Callback mCallback;
     std::unique_ptr<AsyncNSTask> mTask;
+    std::shared_ptr<ProcessAsyncScriptObject> mSelf;
 };
 } // namespace
 
