@@ -109,6 +109,16 @@ TEST(EnginePlugIns, PlugInActionsRunWhileAnotherClientUsesIntentsAndDictionaryKe
     EXPECT_EQ(Intent(QStringLiteral("QVRCalculateIntent"), {{QStringLiteral("calculation"), QStringLiteral("1+")}})
                   .value(QStringLiteral("code")),
               QVariant(qint64(5)));
+    // Without the intent's name, or with one no handler serves: a clear error, and the engine
+    // goes on.
+    const QVResult<QVariant> unnamed = QVEngineBusService::Call(QStringLiteral("HandleIntent"), {});
+    EXPECT_FALSE(unnamed);
+    EXPECT_TRUE(unnamed.error().contains(QStringLiteral("HandleIntent takes sa{sv}, not a{sv}"))) << unnamed.error().toStdString();
+    QDBusMessage unknown = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
+                                                          QStringLiteral("HandleIntent"));
+    unknown << QStringLiteral("QVRNoSuchIntent") << QVariantMap();
+    const QDBusMessage refused = QDBusConnection::sessionBus().call(unknown, QDBus::Block, 30000);
+    EXPECT_EQ(refused.errorMessage(), QStringLiteral("-1708: no handler for the intent “QVRNoSuchIntent”"));
 
     // And a dictionary's keys.
     const QString pantry = QStringLiteral("Pantry");
