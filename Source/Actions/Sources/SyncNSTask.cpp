@@ -30,9 +30,10 @@ void SyncNSTaskKiller::Kill()
 {
     std::lock_guard lock(mMutex);
     mKilled = true;
-    // The pid is still this tool's: it is forgotten before the tool is reaped.
+    // The pid is still this tool's, and so the group's id: it is forgotten before the tool is
+    // reaped.
     if (mPid > 0)
-        ::kill(mPid, SIGKILL);
+        ::kill(-mPid, SIGKILL);
 }
 
 std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, const QStringList& arguments,
@@ -85,7 +86,9 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, so that ending the tool ends whatever it started too.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, argumentBytes.front().constData(), &actions, &attributes, argv.data(),
                                       envp.data());
@@ -103,7 +106,7 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
     {
         std::lock_guard lock(killer->mMutex);
         if (killer->mKilled)
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
         else
             killer->mPid = pid;
     }

@@ -1,5 +1,5 @@
 // Runs a small tool to its end and returns what it wrote, blocking the calling thread (any
-// thread) until the tool closes its standard output. The tool gets the engine's environment
+// thread) until the tool closes its standard output. The tool runs in a process group of its own. The tool gets the engine's environment
 // without DYLD_ names and no macro variables; standard error is the engine's own.
 #pragma once
 
@@ -14,7 +14,8 @@
 #include <QStringList>
 
 // Lets another thread end the tool a DataFromTask call is waiting for (a caller that stopped
-// waiting): the tool is killed, its output closes and the waiting call returns what it had.
+// waiting): the tool and whatever it started (its process group) are killed, its output closes
+// and the waiting call returns what it had.
 class SyncNSTaskKiller
 {
 public:

@@ -139,6 +139,16 @@ TEST_F(AppleScriptFilterTest, ASlowFilterEndsAtTheTimeLimitAndIsKilled)
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ::kill(pid, 0) != 0; }, 10));
 
+    // What the filter started goes with it.
+    const QString childFile = QDir::home().filePath(QStringLiteral("slow-child.pid"));
+    EXPECT_EQ(QVAppleScript::stringByExecutingWithSource(QStringLiteral("slowchild 30")), std::nullopt);
+    ASSERT_TRUE(QFile::exists(childFile));
+    QFile child(childFile);
+    ASSERT_TRUE(child.open(QIODevice::ReadOnly));
+    const pid_t childPid = pid_t(child.readAll().trimmed().toLongLong());
+    ASSERT_GT(childPid, 0);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ::kill(childPid, 0) != 0; }, 10));
+
     // Run on the calling thread there is no limit.
     QFile::remove(pidFile);
     QVPreferences::SetBoolean(QVPreferences::kForceSynchronousTokensID, true);

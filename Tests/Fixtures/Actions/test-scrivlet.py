@@ -6,6 +6,8 @@ standard input and names what to answer:
   number N        the integer N             real X      the real X
   error TEXT      a "QVERROR:" failure (a string result for the kind "string", nothing else)
   slow S TEXT     writes its pid to $HOME/slow-filter.pid, sleeps S seconds, then answers TEXT
+  slowchild S     starts "sleep S" sharing its output, writes that child's pid to
+                  $HOME/slow-child.pid, and waits for it
   noisy TEXT      standard-error lines the engine drops, then TEXT
   complain TEXT   one real standard-error line, then TEXT
   echo            the whole source back as a string
@@ -44,6 +46,12 @@ def main():
         seconds, _, text = rest.partition(" ")
         time.sleep(float(seconds))
         answer(text)
+    elif command == "slowchild":
+        import subprocess
+        child = subprocess.Popen(["sleep", rest])
+        with open(os.path.join(os.environ["HOME"], "slow-child.pid"), "w") as f:
+            f.write(str(child.pid))
+        child.wait()
     elif command == "noisy":
         sys.stderr.write("2026-12-18 Scrivlet[42] UI unresponsiveness detected\n"
                          "Scrivlet: UI unresponsiveness again\n")
