@@ -141,6 +141,26 @@ TEST(EnginePlugIns, PlugInActionsRunWhileAnotherClientUsesIntentsAndDictionaryKe
     EXPECT_EQ(BusText(QStringLiteral("GetDictionaryValue"), {{kBusDirectKey, pantry}, {QStringLiteral("key"), QStringLiteral("flour")}}),
               QString());
 
+    // An edited description is read again after a reload request, not before.
+    const auto runMain = [] {
+        return QVEngineBusService::Call(QStringLiteral("DoScript"), {{kBusDirectKey, QStringLiteral("Plug In Main")}});
+    };
+    const auto linesEndingWith = [](const QString& text) {
+        const QStringList lines = TestSupport::LogLines();
+        return std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(text); });
+    };
+    ASSERT_TRUE(PlistWriteFile(QVariantMap{{QStringLiteral("Name"), QStringLiteral("Renamed Slash")},
+                                           {QStringLiteral("Script"), QStringLiteral("a/b.sh")}},
+                               QDir(APlugIn::PlugInsFolder()).filePath(QStringLiteral("Slash Script/Quavrel Action.plist")),
+                               PlistFormat::XML));
+    ASSERT_TRUE(runMain());
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return linesEndingWith(QStringLiteral("Execute Slash Script Exception")) == 2; }, 10));
+    ASSERT_TRUE(QVEngineBusService::Call(QStringLiteral("Reload"), {}));
+    ASSERT_TRUE(runMain());
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return linesEndingWith(QStringLiteral("Execute Renamed Slash Exception")) == 1; }, 10));
+
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(10000));
 }
