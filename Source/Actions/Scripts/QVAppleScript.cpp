@@ -1,6 +1,7 @@
 #include "Actions/Scripts/QVAppleScript.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -94,6 +95,7 @@ std::optional<QByteArray> RunFilter(QVAppleScript::Kind kind, const QString& sou
 struct SyncTaskDataHolder
 {
     std::mutex mutex;
+    std::condition_variable answered;
     bool done = false;
     std::optional<QByteArray> data;
     std::shared_ptr<SyncNSTaskKiller> killer = std::make_shared<SyncNSTaskKiller>();
@@ -106,22 +108,22 @@ std::optional<QByteArray> RunBlocking(QVAppleScript::Kind kind, const QString& s
     auto holder = std::make_shared<SyncTaskDataHolder>();
     SyncQueue().Async([holder, kind, source] {
         std::optional<QByteArray> output = RunFilter(kind, source, holder->killer);
-        std::lock_guard lock(holder->mutex);
-        holder->data = std::move(output);
-        holder->done = true;
-    });
-    Platform::Clock& clock = Platform::Clock::Get();
-    const double deadline = clock.EventTime() + timeLimit;
-    while (true)
-    {
         {
             std::lock_guard lock(holder->mutex);
-            if (holder->done)
-                return std::move(holder->data);
+            holder->data = std::move(output);
+            holder->done = true;
         }
-        if (clock.EventTime() >= deadline)
-            break;
-        clock.Sleep(0.0001);
+        holder->answered.notify_all();
+    });
+    // Woken by the answer itself rather than by polling for it; the limit runs on the clock.
+    Platform::Clock& clock = Platform::Clock::Get();
+    const double deadline = clock.EventTime() + timeLimit;
+    {
+        std::unique_lock lock(holder->mutex);
+        while (!holder->done && clock.EventTime() < deadline)
+            clock.WaitUntil(holder->answered, lock, deadline);
+        if (holder->done)
+            return std::move(holder->data);
     }
     QVLog("display", "%@", QStringLiteral("Internal AppleScript timed out"));
     // Nobody reads a late answer: the filter is ended rather than left to run.

@@ -103,6 +103,10 @@ TEST_F(AppleScriptFilterTest, EachKindBlockingAndWithACallback)
     EXPECT_LT(std::abs(now.toDateTime().secsTo(QDateTime::currentDateTimeUtc())), 60);
     EXPECT_EQ(QVAppleScript::integerByExecutingWithSource(QStringLiteral("string x")), 0);
     EXPECT_EQ(QVAppleScript::stringByExecutingWithSource(QStringLiteral("string hi")), QStringLiteral("hi"));
+    // The wait ends with the answer, whatever the clock does meanwhile.
+    TestSupport::ScopedTestClock clock;
+    EXPECT_EQ(QVAppleScript::stringByExecutingWithSource(QStringLiteral("string stopped clock")),
+              QStringLiteral("stopped clock"));
 }
 
 TEST_F(AppleScriptFilterTest, ErrorsReachTokensOnlyForStringsAndStandardErrorIsFiltered)
