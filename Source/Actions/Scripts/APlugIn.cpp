@@ -352,7 +352,8 @@ std::optional<QVariantMap> APlugIn::GetExecutionParameters() const
         case kInformationParameterTokenString:
         case kInformationParameterTokenText:
         case kInformationParameterHidden:
-            result.insert(parameter.label, TokenText::GetResult(value, nullptr, true, kNo));
+            // Password variables never reach a script's environment, through a token neither.
+            result.insert(parameter.label, TokenText::GetResult(value, nullptr, true, kYes));
             break;
         case kInformationParameterCalculation:
             result.insert(parameter.label, Calculate::Calculate(value));

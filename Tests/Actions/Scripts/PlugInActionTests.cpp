@@ -77,19 +77,28 @@ TEST_F(PlugInActionTest, EachParameterKindReachesTheScriptAsItsDescriptionSays)
                      QVVariables::kFromEngineUnitTest, [&](bool ok) { stored = ok; });
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return stored; }, 10));
     ScopedLogPreferences logging({});
+    bool secretStored = false;
+    QVVariables::Set(QVVariables::kNullInstance, QStringLiteral("Vault PW"), QStringLiteral("s3cret"),
+                     QVVariables::kFromEngineUnitTest, [&](bool ok) { secretStored = ok; });
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return secretStored; }, 10));
     const auto action = Load(QStringLiteral("Echo Parameters"), {{"Search Text", "%Variable%Needle%"},
                                                                   {"Plain", ""},
                                                                   {"Sum", "2+3*4"},
+                                                                  {"Mode", "%Variable%Vault PW%"},
                                                                   {"Hidden Value", "stored long ago"},
                                                                   {"Gone", "x"},
                                                                   {"Stray", "kept"}});
     ASSERT_TRUE(action);
+    // A pop-up menu's value goes as it is; tokens are expanded only where the kind says so.
     const QVariantMap expected{{"Search Text", "hay"},  {"Plain", ""},           {"Sum", "14"},
-                               {"Mode", "fast"},        {"Hidden Value", "hidden v2"}, {"Count", ""}};
+                               {"Mode", "%Variable%Vault PW%"}, {"Hidden Value", "hidden v2"}, {"Count", ""}};
     EXPECT_EQ(action->GetExecutionParameters(), std::optional<QVariantMap>(expected));
+    // A password variable never reaches the script through a token.
+    const auto secret = Load(QStringLiteral("Echo Parameters"), {{"Search Text", "%Variable%Vault PW%"}});
+    EXPECT_FALSE(secret->GetExecutionParameters().value_or(QVariantMap()).value("Search Text").toString().contains(u"s3cret"));
     // Defaults fill values never given; a hidden one always takes the description's.
     const QVariantMap values = action->GetParameterValues();
-    EXPECT_EQ(values.value("Mode"), QVariant(QStringLiteral("fast")));
+    EXPECT_EQ(Load(QStringLiteral("Echo Parameters"))->GetParameterValues().value("Mode"), QVariant(QStringLiteral("fast")));
     EXPECT_EQ(values.value("Plain"), QVariant(QString()));
     EXPECT_EQ(values.value("Hidden Value"), QVariant(QStringLiteral("hidden v2")));
     EXPECT_EQ(values.value("Stray"), QVariant(QStringLiteral("kept")));
