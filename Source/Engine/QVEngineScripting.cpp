@@ -563,7 +563,13 @@ std::shared_ptr<QVASDictionary> DictionaryArgument(const QVariantMap& arguments,
         reply.Fail(-1, QStringLiteral("invalid dictionary name"));
         return nullptr;
     }
-    std::shared_ptr<QVASDictionary>& dictionary = State().keyedDictionaries[QVCaseFold(*name)];
+    auto& remembered = State().keyedDictionaries;
+    // Callers name what they like: what is remembered stays bounded (a forgotten list makes a
+    // deletion by index answer that it has no list, as before any read).
+    constexpr size_t kRememberedDictionaries = 256;
+    if (remembered.size() >= kRememberedDictionaries && !remembered.count(QVCaseFold(*name)))
+        remembered.clear();
+    std::shared_ptr<QVASDictionary>& dictionary = remembered[QVCaseFold(*name)];
     if (!dictionary)
         dictionary = std::make_shared<QVASDictionary>(*name);
     return dictionary;
