@@ -639,7 +639,9 @@ TEST_F(EngineScriptingTest, IntentsAnswerWithTheirCodeAndFields)
         const QVariantMap answer = intent(c.intent, c.parameters);
         EXPECT_EQ(code(answer), c.code);
         if (c.field)
+        {
             EXPECT_EQ(answer.value(QString::fromLatin1(c.field)), c.value);
+        }
     }
 
     // The set value is there for the next request; active macros come sorted by name.
