@@ -2,6 +2,11 @@
 // QProcess running "/bin/sh -c true", and the cost of building a script's environment from
 // 10,000 variables. The action's figure includes its temporary script file and the executor's
 // ticks; the target is at most 1.5 times the bare process.
+//
+// Three action figures: a run that starts the executor (whose first tick comes 10 ms after it
+// starts, so that figure is mostly that wait), a run while another macro keeps the executor
+// going (the case of a script step inside a running macro), and the action by itself, DoAction
+// and completion polls with no executor.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +16,7 @@
 #include <QProcess>
 
 #include "BenchSupport.h"
+#include "Actions/ControlFlow/APause.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Scripts/AExecuteBaseScript.h"
@@ -38,6 +44,51 @@ void BM_ShellScriptAction(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShellScriptAction)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::unique_ptr<AExecuteShellScript> TrivialScript()
+{
+    auto action = std::make_unique<AExecuteShellScript>();
+    action->SetScriptText(QStringLiteral("true"));
+    action->SetDisplayKind(kDisplayResultsNone);
+    return action;
+}
+
+void BM_ShellScriptActionInRunningExecutor(benchmark::State& state)
+{
+    // Another macro pauses for the whole benchmark, so the executor is ticking already.
+    HActionList hold;
+    auto pause = std::make_unique<APause>();
+    pause->SetPauseTime(QStringLiteral("3600"));
+    hold.AppendAction(std::move(pause));
+    HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Hold"), QString(),
+                                              QStringLiteral("Hold"), hold, QUuid());
+    HActionList list;
+    list.AppendAction(TrivialScript());
+    for (auto _ : state)
+    {
+        const QUuid tracking = QUuid::createUuid();
+        HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Bench"),
+                                                  QString(), QStringLiteral("Bench"), list, tracking);
+        while (HExecuteActionListManager::IsExecuting(tracking))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    HExecuteActionListManager::CancelAllExecution();
+    while (HExecuteActionListManager::IsExecuting())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+BENCHMARK(BM_ShellScriptActionInRunningExecutor)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShellScriptActionAlone(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto action = TrivialScript();
+        action->DoAction();
+        while (!action->IsActionCompleted())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_ShellScriptActionAlone)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The runner alone, without the executor's ticks: launch, report.
 void BM_RunnerAlone(benchmark::State& state)

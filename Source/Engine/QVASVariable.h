@@ -1,5 +1,7 @@
 // A variable as a scripting element of the engine: its name and value text. A new one made by
 // a script may come without a value; it then takes the variable's current (concealed) value.
+// Setting the value writes the global variable when the name is a valid variable name; an
+// invalid name keeps the value in this object only.
 #pragma once
 
 #include <optional>
@@ -7,24 +9,27 @@
 #include <QString>
 
 #include "Defines/QVVariables.h"
+#include "Engine/QVASElement.h"
 
-class QVASVariable
+class QVASVariable : public QVASElement
 {
 public:
-    QVASVariable(QString name, std::optional<QString> value) : mName(std::move(name)), mValue(std::move(value)) {}
+    // Named with the empty text, no value.
+    QVASVariable() : QVASElement(QString()) {}
+    QVASVariable(const QString& name, std::optional<QString> value) : QVASElement(name), mValue(std::move(value)) {}
 
-    const QString& name() const { return mName; }
     QString value() const { return mValue.value_or(QString()); }
     bool hasValue() const { return mValue.has_value(); }
 
+    // Holds the text and, for a valid name, stores it in the global scope as written by a
+    // script; `done` (optional) runs once that write has run, or at once when nothing is
+    // written, with whether the store took it.
+    void setValue(const QString& value, QVVariables::WriteCompletion done = {});
     // Reads the variable's concealed value when this object has none and its name is valid.
-    void readInitialVariableValue()
-    {
-        if (!mValue && QVVariables::ValidVariable(mName))
-            mValue = QVVariables::GetConcealPassword(QVVariables::kNullInstance, mName);
-    }
+    void readInitialVariableValue();
+
+    QString description() const override;
 
 private:
-    QString mName;
     std::optional<QString> mValue;
 };

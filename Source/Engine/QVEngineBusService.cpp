@@ -12,6 +12,8 @@
 #include <QDBusSignature>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
+
+#include <set>
 #include <QDBusVirtualObject>
 #include <QObject>
 
@@ -25,13 +27,21 @@ std::map<QString, QVBusMethod>& Methods()
     return methods;
 }
 
+// Methods whose one text comes before the a{sv} (sa{sv}); the text arrives as "direct".
+std::set<QString>& TextMethods()
+{
+    static std::set<QString> methods;
+    return methods;
+}
+
 QString Introspection()
 {
     QString xml = QStringLiteral("<interface name=\"%1\">\n").arg(kEngineBusInterface);
     for (const auto& [name, method] : Methods())
-        xml += QStringLiteral("  <method name=\"%1\"><arg direction=\"in\" type=\"a{sv}\"/>"
+        xml += QStringLiteral("  <method name=\"%1\">%2<arg direction=\"in\" type=\"a{sv}\"/>"
                               "<arg direction=\"out\" type=\"v\"/></method>\n")
-                   .arg(name);
+                   .arg(name, TextMethods().count(name) ? QStringLiteral("<arg direction=\"in\" type=\"s\"/>")
+                                                        : QString());
     return xml + QStringLiteral("</interface>\n");
 }
 
@@ -182,18 +192,21 @@ public:
                                                      QStringLiteral("No method %1").arg(message.member())));
             return true;
         }
-        // Every method takes one a{sv} (or nothing at all, as dbus-send sends by default).
+        // Every method takes one a{sv} (or nothing at all, as dbus-send sends by default); a few
+        // take one text before it.
         const QString signature = message.signature();
-        if (!signature.isEmpty() && signature != QLatin1String("a{sv}"))
+        const bool takesText = TextMethods().count(message.member()) != 0;
+        const QLatin1String expected = takesText ? QLatin1String("sa{sv}") : QLatin1String("a{sv}");
+        if ((takesText || !signature.isEmpty()) && signature != expected)
         {
             connection.send(message.createErrorReply(
-                kInvalidArgsError, QStringLiteral("%1 takes a{sv}, not %2").arg(message.member(), signature)));
+                kInvalidArgsError, QStringLiteral("%1 takes %2, not %3").arg(message.member(), expected, signature)));
             return true;
         }
         QVariantMap arguments;
         if (!message.arguments().isEmpty())
         {
-            const auto demarshalled = DemarshalValue(message.arguments().constFirst(), 0);
+            const auto demarshalled = DemarshalValue(message.arguments().constLast(), 0);
             if (!demarshalled || demarshalled->typeId() != QMetaType::QVariantMap)
             {
                 connection.send(message.createErrorReply(
@@ -202,6 +215,8 @@ public:
                 return true;
             }
             arguments = demarshalled->toMap();
+            if (takesText)
+                arguments.insert(kBusDirectKey, message.arguments().constFirst().toString());
         }
         message.setDelayedReply(true);
         it->second(arguments, reply);
@@ -416,6 +431,12 @@ void QVEngineBusService::SetCallerUidHook(std::function<std::optional<uint32_t>(
 
 void QVEngineBusService::AddMethod(const QString& name, QVBusMethod method)
 {
+    Methods()[name] = std::move(method);
+}
+
+void QVEngineBusService::AddMethodTakingText(const QString& name, QVBusMethod method)
+{
+    TextMethods().insert(name);
     Methods()[name] = std::move(method);
 }
 

@@ -60,6 +60,8 @@ class QVEngineBusService
 public:
     // Adds a method; the scripting commands and the engine's own methods register here.
     static void AddMethod(const QString& name, QVBusMethod method);
+    // A method called with one text before the a{sv} (sa{sv}); the text arrives as "direct".
+    static void AddMethodTakingText(const QString& name, QVBusMethod method);
 
     // Asks the current owner of the engine name to quit, takes the name (replacing it), and
     // serves the methods. `onNameLost` runs when another engine takes the name or the bus itself

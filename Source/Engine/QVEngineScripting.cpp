@@ -1,7 +1,10 @@
 #include "Engine/QVEngineScripting.h"
 
 #include <limits>
+#include <map>
+#include <memory>
 
+#include "Actions/Scripts/APlugIn.h"
 #include "Actions/Text/ASearchReplace.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
@@ -12,6 +15,7 @@
 #include "Engine/QVEngineBusService.h"
 #include "Engine/QVEngineDoScript.h"
 #include "Engine/QVEngineURLScheme.h"
+#include "Engine/ShortcutsHandler.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
@@ -19,6 +23,7 @@
 #include "Platform/Clock.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVCaseFolding.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
@@ -36,6 +41,9 @@ struct ElementState
     std::optional<std::vector<QVASDictionary>> lastDictionaries;
     std::optional<QVASDictionary> lastMadeDictionary;
     uint64_t madeDictionarySerial = 0;
+    // The dictionaries whose keys a script has read, by folded name: each keeps the key list
+    // its last read answered, which its deletions by index refer to.
+    std::map<QString, std::shared_ptr<QVASDictionary>> keyedDictionaries;
 };
 
 ElementState& State()
@@ -216,7 +224,13 @@ void QVEngineScripting::RegisterMethods()
     AddMethod("ListDictionaries", handleListDictionaries);
     AddMethod("MakeDictionary", handleMakeDictionary);
     AddMethod("DeleteDictionaryAtIndex", handleDeleteDictionaryAtIndex);
+    AddMethod("ListDictionaryKeys", handleListDictionaryKeys);
+    AddMethod("MakeDictionaryKey", handleMakeDictionaryKey);
+    AddMethod("DeleteDictionaryKeyAtIndex", handleDeleteDictionaryKeyAtIndex);
+    AddMethod("GetDictionaryValue", handleGetDictionaryValue);
+    AddMethod("SetDictionaryValue", handleSetDictionaryValue);
     AddMethod("DoScript", QVEngineDoScript::performDefaultImplementation);
+    QVEngineBusService::AddMethodTakingText(QStringLiteral("HandleIntent"), ShortcutsHandler::HandleIntent);
     AddMethod("OpenURL", QVEngineURLScheme::handleGetURL);
     AddMethod("OpenFile", QVEngineURLScheme::handleOpenFile);
 }
@@ -261,8 +275,8 @@ void QVEngineScripting::handleGetMacros(const QVariantMap& arguments, const QVBu
 
 void QVEngineScripting::handleReload(const QVariantMap&, const QVBusReply& reply)
 {
-    // Plug-in action descriptions are read afresh on every use here, so there is no cache to
-    // empty before the macro file is read again.
+    // Edited plug-in descriptions and icons take effect with the reload.
+    APlugIn::ClearCache();
     MMacroPreferenceFile::LoadOrReloadAllMacros();
     reply.Return(QVariant());
 }
@@ -398,7 +412,10 @@ void QVEngineScripting::handleListVariables(const QVariantMap&, const QVBusReply
     ElementState& state = State();
     std::vector<QVASVariable> variables;
     for (const QString& name : QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::No))
+    {
         variables.emplace_back(name, QVVariables::GetConcealPassword(QVVariables::kNullInstance, name));
+        variables.back().setNameContainer(nullptr, QStringLiteral("variables"));
+    }
     if (state.lastMadeVariable && QVVariables::ValidVariable(*state.lastMadeVariable))
     {
         const bool listed = std::any_of(variables.begin(), variables.end(), [&](const QVASVariable& variable) {
@@ -512,6 +529,7 @@ void QVEngineScripting::handleDeleteDictionaryAtIndex(const QVariantMap& argumen
 {
     DeleteAtIndex(State().lastDictionaries, arguments, reply, "removeFromDictionariesAtIndex",
                   [](const QVASDictionary& dictionary, const QVDictionary::WriteCompletion& done) {
+                      State().keyedDictionaries.erase(QVCaseFold(dictionary.name()));
                       dictionary.removeYourself(done);
                   },
                   {-2700, QStringLiteral("dictionary index too large, which should never happen"),
@@ -527,4 +545,126 @@ void QVEngineScripting::ResetForTesting()
     state.lastDictionaries.reset();
     state.lastMadeDictionary.reset();
     ++state.madeDictionarySerial;
+    state.keyedDictionaries.clear();
+}
+
+// ---- Keys of a dictionary
+
+namespace
+{
+// The dictionary element named by "direct" (kept between calls, so a deletion by index refers
+// to the keys its script read last), or the failure answered.
+std::shared_ptr<QVASDictionary> DictionaryArgument(const QVariantMap& arguments, const QString& key,
+                                                   const QVBusReply& reply)
+{
+    const std::optional<QString> name = QVDictionary::ValidDictionaryName(Text(arguments, key).value_or(QString()));
+    if (!name)
+    {
+        reply.Fail(-1, QStringLiteral("invalid dictionary name"));
+        return nullptr;
+    }
+    auto& remembered = State().keyedDictionaries;
+    // Callers name what they like: what is remembered stays bounded (a forgotten list makes a
+    // deletion by index answer that it has no list, as before any read).
+    constexpr size_t kRememberedDictionaries = 256;
+    if (remembered.size() >= kRememberedDictionaries && !remembered.count(QVCaseFold(*name)))
+        remembered.clear();
+    std::shared_ptr<QVASDictionary>& dictionary = remembered[QVCaseFold(*name)];
+    if (!dictionary)
+        dictionary = std::make_shared<QVASDictionary>(*name);
+    return dictionary;
+}
+
+std::optional<QString> KeyArgument(const QVariantMap& arguments, const QString& key, const QVBusReply& reply)
+{
+    const std::optional<QString> name = Text(arguments, key);
+    if (!name || name->isEmpty())
+    {
+        reply.Fail(-1, QStringLiteral("missing dictionary key"));
+        return std::nullopt;
+    }
+    return name;
+}
+
+QVDictionary::WriteCompletion ReplyWhenWritten(const QVBusReply& reply, const QVariant& result, const QString& key)
+{
+    return [reply, result, key](bool stored) {
+        if (stored)
+            reply.Return(result);
+        else
+            reply.Fail(-1, QVFormat("Could not write the dictionary key “%@”", key));
+    };
+}
+} // namespace
+
+void QVEngineScripting::handleListDictionaryKeys(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::shared_ptr<QVASDictionary> dictionary = DictionaryArgument(arguments, kBusDirectKey, reply);
+    if (!dictionary)
+        return;
+    QVariantList result;
+    for (const std::shared_ptr<QVASDictionaryKey>& key : dictionary->dictionaryKeys())
+        result.append(QVariantMap{{QStringLiteral("name"), key->name()},
+                                  {QStringLiteral("uniqueID"), key->uniqueID()},
+                                  {QStringLiteral("value"), key->value()}});
+    reply.Return(result);
+}
+
+void QVEngineScripting::handleMakeDictionaryKey(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::shared_ptr<QVASDictionary> dictionary = DictionaryArgument(arguments, kBusDirectKey, reply);
+    if (!dictionary)
+        return;
+    const std::optional<QString> name = KeyArgument(arguments, QStringLiteral("name"), reply);
+    if (!name)
+        return;
+    auto key = std::make_shared<QVASDictionaryKey>(*name, QVFormat("%@:%@", dictionary->name(), *name));
+    key->setValue(Text(arguments, QStringLiteral("value")).value_or(QString()));
+    dictionary->insertInDictionaryKeys(key, ReplyWhenWritten(reply, key->uniqueID(), *name));
+}
+
+void QVEngineScripting::handleDeleteDictionaryKeyAtIndex(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::shared_ptr<QVASDictionary> dictionary = DictionaryArgument(arguments, QStringLiteral("dictionary"), reply);
+    if (!dictionary)
+        return;
+    const qint64 index = IndexArgument(arguments).value_or(-1);
+    dictionary->removeFromDictionaryKeysAtIndex(index, reply, [reply](bool stored) {
+        if (stored)
+            reply.Return(QVariant());
+        else
+            reply.Fail(-1, QStringLiteral("Could not delete the dictionary key"));
+    });
+}
+
+void QVEngineScripting::handleGetDictionaryValue(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::shared_ptr<QVASDictionary> dictionary = DictionaryArgument(arguments, kBusDirectKey, reply);
+    if (!dictionary)
+        return;
+    const std::optional<QString> name = KeyArgument(arguments, QStringLiteral("key"), reply);
+    if (!name)
+        return;
+    QVASDictionaryKey key(*name, QVFormat("%@:%@", dictionary->name(), *name));
+    key.setUIDContainer(dictionary, QStringLiteral("dictionaryKeys"));
+    reply.Return(key.value());
+}
+
+void QVEngineScripting::handleSetDictionaryValue(const QVariantMap& arguments, const QVBusReply& reply)
+{
+    const std::shared_ptr<QVASDictionary> dictionary = DictionaryArgument(arguments, kBusDirectKey, reply);
+    if (!dictionary)
+        return;
+    const std::optional<QString> name = KeyArgument(arguments, QStringLiteral("key"), reply);
+    if (!name)
+        return;
+    const std::optional<QString> value = Text(arguments, QStringLiteral("to"));
+    if (!value)
+    {
+        reply.Fail(-43, QStringLiteral("missing parameter to"));
+        return;
+    }
+    QVASDictionaryKey key(*name, QVFormat("%@:%@", dictionary->name(), *name));
+    key.setUIDContainer(dictionary, QStringLiteral("dictionaryKeys"));
+    key.setValue(*value, ReplyWhenWritten(reply, QVariant(), *name));
 }

@@ -9,6 +9,14 @@
 // DeleteDictionaryAtIndex take a 0-based index ("direct") into the array answered last, so a
 // script deletes what its own preceding read showed; MakeVariable ("name", optional "value")
 // and MakeDictionary ("name") add one.
+//
+// A dictionary's keys: ListDictionaryKeys (dictionary as "direct") answers an array of
+// {"name", "uniqueID", "value"} and remembers it per dictionary; DeleteDictionaryKeyAtIndex
+// ("direct" a 0-based index into that array, "dictionary") deletes one (-2700 for an index past
+// it, or when the dictionary's keys were never read); MakeDictionaryKey ("direct", "name",
+// "value") adds one; GetDictionaryValue ("direct", "key") and SetDictionaryValue ("direct",
+// "key", "to") read and write one value, the empty text deleting the key. Writes answer once
+// they have reached the store.
 #pragma once
 
 #include <optional>
@@ -45,6 +53,11 @@ public:
     static void handleListDictionaries(const QVariantMap& arguments, const QVBusReply& reply);
     static void handleMakeDictionary(const QVariantMap& arguments, const QVBusReply& reply);
     static void handleDeleteDictionaryAtIndex(const QVariantMap& arguments, const QVBusReply& reply);
+    static void handleListDictionaryKeys(const QVariantMap& arguments, const QVBusReply& reply);
+    static void handleMakeDictionaryKey(const QVariantMap& arguments, const QVBusReply& reply);
+    static void handleDeleteDictionaryKeyAtIndex(const QVariantMap& arguments, const QVBusReply& reply);
+    static void handleGetDictionaryValue(const QVariantMap& arguments, const QVBusReply& reply);
+    static void handleSetDictionaryValue(const QVariantMap& arguments, const QVBusReply& reply);
 
     // Forgets the remembered element arrays and made objects (tests start afresh).
     static void ResetForTesting();

@@ -19,10 +19,14 @@
 #include "Actions/ExecutorTestActions.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "Engine/QVASDictionary.h"
+#include "Engine/QVASVariable.h"
 #include "Engine/QVEngineBusService.h"
 #include "Engine/QVEngineDoScript.h"
 #include "Engine/QVEngineScripting.h"
 #include "Engine/QVEngineURLScheme.h"
+#include "Engine/ShortcutsHandler.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
@@ -487,6 +491,227 @@ TEST_F(EngineScriptingTest, ADeletionTheStoreRefusesFailsTheCall)
     const Answer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
     EXPECT_TRUE(deleted.answered && !deleted.Failed());
     EXPECT_TRUE(QVDictionary::Keys(QStringLiteral("Kept")).isEmpty());
+}
+
+TEST_F(EngineScriptingTest, DictionaryKeysElement)
+{
+    using S = QVEngineScripting;
+    const QString colours = QStringLiteral("Colours");
+    QVDictionary::SetValue(colours, QStringLiteral("sky"), QStringLiteral("blue"));
+    QVDictionary::SetValue(colours, QStringLiteral("grass"), QStringLiteral("green"));
+    const auto keys = [&] {
+        QStringList result;
+        for (const QVariant& entry : Call(S::handleListDictionaryKeys, Direct(colours)).result.toList())
+            result.append(entry.toMap().value(QStringLiteral("name")).toString() + u'=' +
+                          entry.toMap().value(QStringLiteral("value")).toString());
+        return result;
+    };
+    const QVariantMap inColours{{QStringLiteral("dictionary"), colours}};
+
+    // Deleting before any read, or past the read list: the two script errors.
+    const Answer unread = Call(S::handleDeleteDictionaryKeyAtIndex, Direct(0, inColours));
+    EXPECT_EQ(unread.number, -2700);
+    EXPECT_EQ(unread.text, QStringLiteral("Dictionary Keys requested but no cached array, help!"));
+    EXPECT_EQ(keys(), (QStringList{QStringLiteral("grass=green"), QStringLiteral("sky=blue")}));
+    const Answer tooLarge = Call(S::handleDeleteDictionaryKeyAtIndex, Direct(2, inColours));
+    EXPECT_EQ(tooLarge.number, -2700);
+    EXPECT_EQ(tooLarge.text, QStringLiteral("Dictionary Keys index too large, which should never happen"));
+
+    // A key made by a script is stored at once, under its name, with a "dictionary:key" ID.
+    const Answer made = CallAndWait(S::handleMakeDictionaryKey,
+                                    Direct(colours, {{QStringLiteral("name"), QStringLiteral("rose")},
+                                                     {QStringLiteral("value"), QStringLiteral("red")}}));
+    EXPECT_EQ(made.result, QVariant(QStringLiteral("Colours:rose")));
+    EXPECT_EQ(QVDictionary::Value(colours, QStringLiteral("rose")), QStringLiteral("red"));
+    EXPECT_EQ(Call(S::handleGetDictionaryValue, Direct(colours, {{QStringLiteral("key"), QStringLiteral("ROSE")}})).result,
+              QVariant(QStringLiteral("red")));
+
+    // Setting a key to the empty text deletes it; the next read no longer lists it.
+    EXPECT_FALSE(CallAndWait(S::handleSetDictionaryValue,
+                             Direct(colours, {{QStringLiteral("key"), QStringLiteral("sky")}, {QStringLiteral("to"), QString()}}))
+                     .Failed());
+    EXPECT_EQ(keys(), (QStringList{QStringLiteral("grass=green"), QStringLiteral("rose=red")}));
+
+    // Deletion by index refers to the list the last read answered.
+    EXPECT_FALSE(CallAndWait(S::handleDeleteDictionaryKeyAtIndex, Direct(1, inColours)).Failed());
+    EXPECT_EQ(keys(), QStringList{QStringLiteral("grass=green")});
+
+    // Deleting the dictionary deletes its keys, and keys read before are gone with it.
+    const QVariantList dictionaries = Call(S::handleListDictionaries, {}).result.toList();
+    ASSERT_EQ(dictionaries.size(), 1);
+    EXPECT_FALSE(CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(0)).Failed());
+    EXPECT_TRUE(QVDictionary::Keys(colours).isEmpty());
+    EXPECT_TRUE(keys().isEmpty());
+
+    // Names the store cannot hold, and missing keys, fail without writing.
+    EXPECT_EQ(Call(S::handleListDictionaryKeys, Direct(QStringLiteral("no-dash"))).number, -1);
+    EXPECT_EQ(Call(S::handleMakeDictionaryKey, Direct(colours)).number, -1);
+    EXPECT_EQ(Call(S::handleSetDictionaryValue, Direct(colours, {{QStringLiteral("key"), QStringLiteral("k")}})).number, -43);
+}
+
+TEST_F(EngineScriptingTest, ScriptingObjects)
+{
+    // A variable element with an invalid name keeps what is set in the object only.
+    QVASVariable invalid(QStringLiteral("9 Lives"), std::nullopt);
+    bool written = false;
+    invalid.setValue(QStringLiteral("kept"), [&](bool) { written = true; });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(invalid.value(), QStringLiteral("kept"));
+    EXPECT_TRUE(QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::No).isEmpty());
+    invalid.readInitialVariableValue();
+    EXPECT_EQ(invalid.value(), QStringLiteral("kept"));
+
+    // A valid one writes the global variable; a password reads back concealed.
+    QVASVariable valid(QStringLiteral("Garden PW"), std::nullopt);
+    bool stored = false;
+    valid.setValue(QStringLiteral("s3cret"), [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return stored; }, 10));
+    QVASVariable reread(QStringLiteral("Garden PW"), std::nullopt);
+    reread.readInitialVariableValue();
+    EXPECT_EQ(reread.value(), QVVariables::kPasswordNotVisibleValue);
+    EXPECT_TRUE(reread.description().startsWith(u"<Variable named Garden PW with UID "));
+
+    // Untitled elements count from 1; specifiers follow the container chain.
+    QVASElement::ResetUntitledCounterForTesting();
+    EXPECT_EQ(QVASElement().name(), QStringLiteral("Untitled 1"));
+    EXPECT_EQ(QVASElement().name(), QStringLiteral("Untitled 2"));
+    auto dictionary = std::make_shared<QVASDictionary>(QStringLiteral("Pets"));
+    dictionary->setUIDContainer(nullptr, QStringLiteral("dictionaries"));
+    dictionary->setName(QStringLiteral("Animals"));
+    EXPECT_EQ(dictionary->uniqueID(), QStringLiteral("Animals"));
+    EXPECT_EQ(dictionary->description(), QStringLiteral("<QVASDictionary named Animals with UID Animals>"));
+    auto key = std::make_shared<QVASDictionaryKey>(QStringLiteral("cat"), QStringLiteral("Animals:cat"));
+    EXPECT_FALSE(key->hasContainer());
+    key->setValue(QStringLiteral("held"));
+    EXPECT_EQ(key->value(), QStringLiteral("held"));
+    key->setIndexContainer(dictionary, QStringLiteral("dictionaryKeys"), 3);
+    const QVariantMap expected{{QStringLiteral("key"), QStringLiteral("dictionaryKeys")},
+                               {QStringLiteral("index"), qint64(3)},
+                               {QStringLiteral("container"), QVariantMap{{QStringLiteral("key"), QStringLiteral("dictionaries")},
+                                                                        {QStringLiteral("uniqueID"), QStringLiteral("Animals")}}}};
+    EXPECT_EQ(key->objectSpecifier(), expected);
+    EXPECT_EQ(key->dictionary(), dictionary);
+    EXPECT_EQ(key->value(), QString()) << "inside a dictionary the store's value counts";
+    key->clearContainer();
+    EXPECT_EQ(key->value(), QStringLiteral("held"));
+}
+
+TEST_F(EngineScriptingTest, IntentsAnswerWithTheirCodeAndFields)
+{
+    const auto intent = [](const char* intentClass, QVariantMap parameters = {}) {
+        parameters.insert(kBusDirectKey, QString::fromLatin1(intentClass));
+        return CallAndWait(ShortcutsHandler::HandleIntent, parameters).result.toMap();
+    };
+    const auto code = [](const QVariantMap& answer) { return answer.value(QStringLiteral("code")).toLongLong(); };
+    Call(QVEngineScripting::handleSetVariable, Direct(QStringLiteral("Fruit"), {{QStringLiteral("to"), QStringLiteral("apple")}}));
+    const struct
+    {
+        const char* intent;
+        QVariantMap parameters;
+        int code;
+        const char* field;
+        QVariant value;
+    } cases[] = {
+        {"QVRSearchIntent", {{"source", "banana"}, {"search", "a"}}, 4, "result", qint64(3)},
+        {"QVRSearchIntent", {{"source", "banana"}, {"search", "a[n]"}, {"regex", true}}, 4, "result", qint64(2)},
+        {"QVRSearchIntent", {{"source", "BANANA"}, {"search", "a"}, {"casesensitive", true}}, 4, "result", qint64(0)},
+        {"QVRSearchIntent", {{"source", "%Variable%Fruit%"}, {"search", "p"}, {"processtokens", true}}, 4, "result", qint64(2)},
+        {"QVRSearchAndReplaceIntent", {{"source", "banana"}, {"search", "an"}, {"replace", "AN"}, {"onlylast", true}}, 4,
+         "result", QStringLiteral("banANa")},
+        {"QVRSearchAndReplaceIntent", {{"source", "banana"}, {"search", "a"}}, 4, "result", QStringLiteral("bnn")},
+        {"QVRCalculateIntent", {{"calculation", "6*7"}}, 4, "result", QStringLiteral("42")},
+        {"QVRCalculateIntent", {{"calculation", "6*"}}, 5, nullptr, {}},
+        {"QVRCalculateIntent", {}, 5, nullptr, {}},
+        {"QVRProcessTokensIntent", {{"tokens", "a %Variable%Fruit% b"}}, 4, "result", QStringLiteral("a apple b")},
+        {"QVRGetVariableIntent", {{"variable", "Fruit"}}, 4, "value", QStringLiteral("apple")},
+        {"QVRGetVariableIntent", {}, 5, nullptr, {}},
+        {"QVRSetVariableIntent", {{"variable", ""}, {"value", "x"}}, 5, nullptr, {}},
+        {"QVRGetMacroIntent", {{"macro", QVariantMap{{"identifier", kSayHelloUID}}}}, 4, "macro",
+         QVariantMap{{"identifier", kSayHelloUID}}},
+        {"QVRGetMacroIntent", {{"macro", QVariantMap{{"identifier", "NO-SUCH-UID"}}}}, 5, nullptr, {}},
+        // Two enabled macros share the name "twin".
+        {"QVRExecuteMacroIntent", {{"macro", "twin"}}, 5, nullptr, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.intent) + " " + c.parameters.value("source").toString().toStdString() +
+                     c.parameters.value("search").toString().toStdString());
+        const QVariantMap answer = intent(c.intent, c.parameters);
+        EXPECT_EQ(code(answer), c.code);
+        if (c.field)
+        {
+            EXPECT_EQ(answer.value(QString::fromLatin1(c.field)), c.value);
+        }
+    }
+
+    // The set value is there for the next request; active macros come sorted by name.
+    EXPECT_EQ(code(intent("QVRSetVariableIntent", {{"variable", "Fruit"}, {"value", "pear"}})), 4);
+    EXPECT_EQ(intent("QVRGetVariableIntent", {{"variable", "Fruit"}}).value("value"), QVariant(QStringLiteral("pear")));
+    QStringList names;
+    for (const QVariant& macro : intent("QVRGetActiveMacrosIntent").value("macros").toList())
+        names << macro.toMap().value("displayString").toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Say Hello")));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return QVLocalizedStandardCompare(a, b) < 0; });
+    EXPECT_EQ(names, sorted);
+
+    LocalReply unknown;
+    ShortcutsHandler::HandleIntent(Direct(QStringLiteral("QVRNoSuchIntent")), unknown());
+    EXPECT_TRUE(unknown->Failed());
+}
+
+TEST_F(EngineScriptingTest, ExecuteIntentWaitsForTheRunUnlessAsynchronous)
+{
+    auto probe = Watch(kSayHelloUID);
+    for (const bool asynchronous : {true, false})
+    {
+        SCOPED_TRACE(asynchronous ? "asynchronous" : "waited");
+        const int before = SeenBy(kSayHelloUID).runs;
+        LocalReply reply;
+        ShortcutsHandler::HandleIntent(Direct(QStringLiteral("QVRExecuteMacroIntent"),
+                                              {{QStringLiteral("macro"), QVariantMap{{QStringLiteral("identifier"), kSayHelloUID}}},
+                                               {QStringLiteral("parameter"), QStringLiteral("from a shortcut")},
+                                               {QStringLiteral("asynchronous"), asynchronous}}),
+                                       reply());
+        EXPECT_EQ(reply->answered, asynchronous) << "an asynchronous request is answered before the macro runs";
+        for (int i = 0; i < 100 && !reply->answered; ++i)
+            Run(0.05);
+        ASSERT_TRUE(reply->answered);
+        Run(0.2);
+        EXPECT_EQ(SeenBy(kSayHelloUID).runs, before + 1);
+        EXPECT_EQ(SeenBy(kSayHelloUID).base, QStringLiteral("Shortcut"));
+        EXPECT_EQ(reply->result.toMap().value(QStringLiteral("code")), QVariant(qint64(4)));
+        EXPECT_EQ(reply->result.toMap().contains(QStringLiteral("result")), !asynchronous);
+    }
+}
+
+TEST_F(EngineScriptingTest, IntentInstanceSeesTheRunningMacrosLocalVariables)
+{
+    auto probe = Watch(kSayHelloUID, ExecutorTest::Behaviour::Hang);
+    QString instance;
+    probe->onDo = [&] {
+        instance = VariableInstanceInformation::FromCurrent().Export();
+        QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Local Colour"), QStringLiteral("teal"),
+                         QVVariables::kFromEngineUnitTest);
+    };
+    QVEngineDoScript::performDefaultImplementation(Direct(QStringLiteral("Say Hello")), LocalReply()());
+    Run(0.2);
+    ASSERT_FALSE(instance.isEmpty());
+    const auto value = [](const QVariantMap& parameters) {
+        return CallAndWait(ShortcutsHandler::HandleIntent, Direct(QStringLiteral("QVRGetVariableIntent"), parameters))
+            .result.toMap()
+            .value(QStringLiteral("value"));
+    };
+    EXPECT_EQ(value({{QStringLiteral("variable"), QStringLiteral("Local Colour")}, {QStringLiteral("instance"), instance}}),
+              QVariant(QStringLiteral("teal")));
+    EXPECT_EQ(value({{QStringLiteral("variable"), QStringLiteral("Local Colour")}}), QVariant(QString()));
+    const QVariantMap calculated =
+        CallAndWait(ShortcutsHandler::HandleIntent,
+                    Direct(QStringLiteral("QVRProcessTokensIntent"),
+                           {{QStringLiteral("tokens"), QStringLiteral("%Variable%Local Colour%!")}, {QStringLiteral("instance"), instance}}))
+            .result.toMap();
+    EXPECT_EQ(calculated.value(QStringLiteral("result")), QVariant(QStringLiteral("teal!")));
+    probe->released = true;
 }
 
 TEST_F(EngineScriptingTest, CalculateAndProcessTokens)

@@ -6,11 +6,13 @@
 
 QVResult<void> ActionPlists::GetStringActionPlist(const QString& text, HActionList& actions)
 {
-    if (text.trimmed().isEmpty())
-        return QVFailure(QStringLiteral("a script must be specified"));
-    const QVResult<QVariant> root = PlistFromData(text.toUtf8());
+    const QString missing = QStringLiteral("a script must be specified");
+    const QByteArray bytes = text.toUtf8();
+    if (text.trimmed().isEmpty() || bytes.isEmpty())
+        return QVFailure(missing);
+    const QVResult<QVariant> root = PlistFromData(bytes);
     if (!root)
-        return QVFailure(QStringLiteral("invalid action XML"));
+        return QVFailure(missing);
     if (const auto array = PlistArray(*root))
     {
         HActionList loaded;
@@ -22,8 +24,8 @@ QVResult<void> ActionPlists::GetStringActionPlist(const QString& text, HActionLi
         {
         }
         // The list skips elements it cannot understand; running what is left of a script would
-        // run something other than what was asked.
-        if (loaded.Count() != array->size() || array->isEmpty())
+        // run something other than what was asked. An empty array asks for nothing.
+        if (loaded.Count() != array->size())
             return QVFailure(QStringLiteral("incorrect action array XML"));
         for (auto& action : loaded)
             actions.AppendAction(std::move(action));
@@ -33,7 +35,10 @@ QVResult<void> ActionPlists::GetStringActionPlist(const QString& text, HActionLi
     {
         try
         {
-            actions.AppendAction(HBaseAction::CreateFromPropertyList(*root));
+            std::unique_ptr<HBaseAction> action = HBaseAction::CreateFromPropertyList(*root);
+            if (!action)
+                return QVFailure(QStringLiteral("invalid action XML"));
+            actions.AppendAction(std::move(action));
             return {};
         }
         catch (const XException&)

@@ -1,5 +1,5 @@
-// Stand-in: the action-XML helpers of the file, script and web actions; only reading actions
-// from an XML property-list text is here so far.
+// Reading actions given as property-list text (the engine's entry points run actions given
+// as XML).
 #pragma once
 
 #include <QString>
@@ -11,10 +11,11 @@ class HActionList;
 class ActionPlists
 {
 public:
-    // Parses an XML property-list text holding one action dictionary or an array of them and
-    // appends the actions to `actions`. On failure `actions` is left as it was and the message
-    // is "a script must be specified", "invalid action XML", "unknown action XML",
-    // "incorrect action array XML" or "incorrect action XML".
+    // Parses a property-list text holding one action dictionary or an array of them and appends
+    // the actions to `actions` (an empty array appends nothing and succeeds). On failure
+    // `actions` is left as it was and the message is "a script must be specified" (no text, or
+    // no property list), "invalid action XML" (a dictionary that makes no action), "incorrect
+    // action XML" (one that fails to load), "incorrect action array XML" or "unknown action XML".
     static QVResult<void> GetStringActionPlist(const QString& text, HActionList& actions);
     // Whether a text that names what to run is action XML rather than a macro's name or UID:
     // it begins with "<dict>", "<array>", "<plist" or "<?xml".

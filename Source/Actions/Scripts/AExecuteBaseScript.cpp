@@ -4,6 +4,7 @@
 
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Defines/QVPreferences.h"
+#include "MFramework/XIcon.h"
 #include "Utility/Files/FileReference.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
@@ -107,6 +108,15 @@ std::unique_ptr<TempScriptHolder> AExecuteBaseScript::GetTempScriptHolder()
     holder->SetShellCommand(ShellCommandForTempScriptHolder(*holder));
     mScriptDisplayName = holder->DisplayName();
     return holder;
+}
+
+XIcon AExecuteBaseScript::GetActionDescriptionXIcon() const
+{
+    const std::optional<QString> path = FileReference::PathToActualPath(mPath);
+    const XIcon result = path && QFileInfo::exists(*path) ? XIcon(path, QVIconRegistry::kGenericDocument)
+                                                          : HBaseAction::GetActionDescriptionXIcon();
+    QVAssertText(result.Defined(), "result.Defined()");
+    return result;
 }
 
 QString AExecuteBaseScript::CleanScriptErrorOfTempPath(const QString& error) const

@@ -22,6 +22,9 @@ class AExecuteBaseScript : public AExecuteRootScript
 {
 public:
     QString InternalGetActionDescriptionString() const override;
+    // The script file's own icon while the file exists (whether or not the text is run), else
+    // the type's.
+    XIcon GetActionDescriptionXIcon() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     bool ActionCanFail() const override { return true; }

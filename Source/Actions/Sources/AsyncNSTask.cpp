@@ -5,10 +5,13 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <optional>
 #include <vector>
 
 #include <QDir>
@@ -27,6 +30,14 @@
 namespace
 {
 constexpr qsizetype kEnvironmentBudget = 102400;
+
+// When variables were last reported as left out of an environment (event time); unset until the
+// first use, which takes it as long enough ago that the first report is never held back.
+std::optional<double>& LastExcludedReport()
+{
+    static std::optional<double> last;
+    return last;
+}
 const QString kTooLarge = QStringLiteral("Too Large For Environment");
 
 bool InheritedNameToDrop(const QString& name)
@@ -97,6 +108,30 @@ struct ChildPlan
     ChildFail(plan.report);
 }
 
+int ChildEntry(void* plan)
+{
+    RunChild(*static_cast<const ChildPlan*>(plan));
+}
+
+// Starts the child sharing the engine's memory until it execs (the way posix_spawn does): a
+// fork copies the page tables of the whole engine, which cost most of a launch. The child runs
+// on a stack of its own, and the engine's thread waits until the child has exec'd or failed.
+// Signals stay blocked meanwhile, so no handler of the engine runs on the child's stack.
+pid_t StartChild(ChildPlan& plan)
+{
+    constexpr size_t kChildStack = 64 * 1024;
+    std::vector<char> stack(kChildStack);
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::clone(ChildEntry, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+    const int cloneError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = cloneError;
+    return pid;
+}
+
 // Moves a descriptor above the standard three, so that redirecting one of them in the child
 // cannot overwrite another that is still to be used.
 int AboveStandard(int fd)
@@ -149,6 +184,8 @@ public:
 
     pid_t Pid() const { return mReaped ? 0 : mPid; }
     void SetEnded(Ended ended) { mEnded = std::move(ended); }
+    // Standard output's chunks go here instead of into the report.
+    void SetOutputChunks(std::function<void(const QByteArray&)> chunks) { mOutputChunks = std::move(chunks); }
 
     // SIGTERM to the group now and SIGKILL later; the object then looks after itself.
     static void Stop(std::unique_ptr<Process> process);
@@ -197,6 +234,7 @@ private:
     qsizetype mInputDone = 0;
     std::unique_ptr<QSocketNotifier> mInputNotifier;
     Ended mEnded;
+    std::function<void(const QByteArray&)> mOutputChunks;
     bool mReaped = false;
     bool mStopping = false;
     bool mKillSent = false;
@@ -289,9 +327,7 @@ std::unique_ptr<AsyncNSTask::Process> AsyncNSTask::Process::Start(const QString&
     plan.parent = ::getpid();
     sigemptyset(&plan.emptyMask);
 
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        RunChild(plan);
+    const pid_t pid = StartChild(plan);
     const int forkError = errno;
     CloseFd(input);
     CloseFd(output[1]);
@@ -416,6 +452,13 @@ void AsyncNSTask::Process::ReadSome(Stream& stream, qsizetype budget)
             return;
         }
         budget -= got;
+        if (&stream == &mOutput && mOutputChunks)
+        {
+            // The handler may stop this process: nothing of it is touched afterwards.
+            const std::function<void(const QByteArray&)> chunks = mOutputChunks;
+            chunks(QByteArray(buffer, got));
+            return;
+        }
         Keep(stream, buffer, got);
     }
 }
@@ -644,17 +687,23 @@ void AsyncNSTask::Launch(const QString& program, const QStringList& arguments, c
     {
         QVLog("display", "Launch Task %@ %@ failed with exception %@", program, arguments.join(QLatin1Char(' ')),
               failure);
-        // Reported on a later turn, never from inside the caller's Launch.
-        Platform::RunOnMainThread(
+        // Reported a millisecond later, never from inside the caller's Launch.
+        mFailedLaunchReport = Platform::Clock::Get().After(
+            kFailedLaunchReportDelay,
             [this, alive = std::weak_ptr<bool>(mAlive)]
             {
                 if (const auto live = alive.lock(); live && *live)
+                {
+                    mFailedLaunchReport = 0;
                     Finish(-1, QByteArray(), QByteArray());
+                }
             });
         return;
     }
     mProcess->SetEnded([this](int status, QByteArray output, QByteArray error)
                        { Finish(status, std::move(output), std::move(error)); });
+    if (mOutputChunkHandler)
+        mProcess->SetOutputChunks(mOutputChunkHandler);
 }
 
 void AsyncNSTask::Finish(int status, QByteArray output, QByteArray error)
@@ -672,13 +721,23 @@ void AsyncNSTask::Finish(int status, QByteArray output, QByteArray error)
         QVLog("XTaskPipe", "errorPipe text %@", text);
         QVLog("always", ">%@", text);
     }
-    AsyncNSTaskInterface* receiver = std::exchange(mReceiver, nullptr);
     if (mDetached)
     {
+        mReceiver = nullptr;
+        mDelegate.reset();
         Platform::RunOnMainThread([this] { std::erase_if(Detached(), [this](const auto& t) { return t.get() == this; }); });
         return;
     }
-    if (receiver)
+    // Each is told at most once; either may destroy this task.
+    const std::weak_ptr<bool> alive = mAlive;
+    if (const std::shared_ptr<AsyncNSTaskProtocol> delegate = std::exchange(mDelegate, {}).lock())
+    {
+        delegate->asyncNSTaskFinishedWithData(*this, output, error);
+        const auto live = alive.lock();
+        if (!live || !*live)
+            return;
+    }
+    if (AsyncNSTaskInterface* receiver = std::exchange(mReceiver, nullptr))
         receiver->FinishedWithData(*this, output, error); // may destroy this
 }
 
@@ -702,6 +761,9 @@ void AsyncNSTask::Detach(std::unique_ptr<AsyncNSTask> task)
 void AsyncNSTask::Terminate()
 {
     mReceiver = nullptr;
+    mDelegate.reset();
+    if (mFailedLaunchReport)
+        Platform::Clock::Get().Cancel(std::exchange(mFailedLaunchReport, 0));
     if (mProcess)
         Process::Stop(std::move(mProcess));
     mHolder.reset();
@@ -720,6 +782,11 @@ const QStringList& AsyncNSTask::IncludeAllVariables()
 }
 
 AsyncNSTask::AsyncNSTask(AsyncNSTaskInterface* receiver) : mReceiver(receiver) {}
+
+AsyncNSTask::AsyncNSTask(std::weak_ptr<AsyncNSTaskProtocol> delegate, AsyncNSTaskInterface* receiver)
+    : mReceiver(receiver), mDelegate(std::move(delegate))
+{
+}
 
 AsyncNSTask::~AsyncNSTask()
 {
@@ -779,6 +846,13 @@ QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformatio
     }
     if (total > kEnvironmentBudget)
     {
+        // Reports are held back for a while after one was made: a macro that runs a script in a
+        // loop would fill the log with the same lines.
+        const double now = Platform::Clock::Get().EventTime();
+        if (!LastExcludedReport())
+            LastExcludedReport() = now - 2000;
+        const bool report = now - *LastExcludedReport() > kExcludedReportInterval;
+        bool reported = false;
         // The largest values give way first, so that as few variables as possible lose theirs.
         std::vector<Entry*> bySize;
         for (Entry& entry : entries)
@@ -796,13 +870,19 @@ QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformatio
                     QStringLiteral("So many variables that environment is too large even if each is small"));
                 break;
             }
-            QVLog("always",
-                  "Variable “%@” excluded from environment to ensure the environment is not too large",
-                  entry->name);
+            if (report)
+            {
+                QVLog("always",
+                      "Variable “%@” excluded from environment to ensure the environment is not too large",
+                      entry->name);
+                reported = true;
+            }
             total += kTooLarge.size() - entry->length;
             entry->value = kTooLarge;
             entry->length = kTooLarge.size();
         }
+        if (reported)
+            LastExcludedReport() = now;
     }
     for (const Entry& entry : entries)
         environment.insert(entry.name, entry.value);
@@ -817,6 +897,11 @@ void AsyncNSTask::AddParameters(QProcessEnvironment& environment, const QVariant
     for (auto it = executionParameters.cbegin(); it != executionParameters.cend(); ++it)
         environment.insert(QStringLiteral("QVPARAM_") + QString(it.key()).replace(QLatin1Char(' '), QLatin1Char('_')),
                            it.value().toString());
+}
+
+void AsyncNSTask::ResetExcludedReportForTesting()
+{
+    LastExcludedReport().reset();
 }
 
 QString AsyncNSTask::WorkingDirectoryFor(const VariableInstanceInformation& scope)

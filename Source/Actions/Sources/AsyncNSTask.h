@@ -14,6 +14,8 @@
 // per stream is read and dropped, so a script that prints without end costs no memory.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,15 @@ public:
     virtual void FinishedWithData(AsyncNSTask& task, const QByteArray& output, const QByteArray& error) = 0;
 };
 
+// The platform-side receiver, held weakly: told first, before the receiver.
+class AsyncNSTaskProtocol
+{
+public:
+    virtual ~AsyncNSTaskProtocol() = default;
+    // The task may be destroyed during this call.
+    virtual void asyncNSTaskFinishedWithData(AsyncNSTask& task, const QByteArray& output, const QByteArray& error) = 0;
+};
+
 class AsyncNSTask
 {
 public:
@@ -46,7 +57,13 @@ public:
     // The list that stands for every variable.
     static const QStringList& IncludeAllVariables();
 
+    // How long after a failed launch the failure is reported.
+    static constexpr double kFailedLaunchReportDelay = 0.001;
+    // The shortest time between two reports of variables left out of an environment.
+    static constexpr double kExcludedReportInterval = 600;
+
     explicit AsyncNSTask(AsyncNSTaskInterface* receiver);
+    AsyncNSTask(std::weak_ptr<AsyncNSTaskProtocol> delegate, AsyncNSTaskInterface* receiver);
     ~AsyncNSTask();
     AsyncNSTask(const AsyncNSTask&) = delete;
     AsyncNSTask& operator=(const AsyncNSTask&) = delete;
@@ -58,12 +75,20 @@ public:
     void SetIncludedVariables(const QStringList& names) { mIncludedVariables = names; }
     void SetTempScriptHolder(std::unique_ptr<TempScriptHolder> holder);
     void SetReceiver(AsyncNSTaskInterface* receiver) { mReceiver = receiver; }
+    void SetDelegate(std::weak_ptr<AsyncNSTaskProtocol> delegate) { mDelegate = std::move(delegate); }
+    // Each chunk of standard output (with standard error when merged) as it arrives, on the main
+    // thread; the chunks are then not kept for the report (a program that runs for good).
+    void SetOutputChunkHandler(std::function<void(const QByteArray& chunk)> handler)
+    {
+        mOutputChunkHandler = std::move(handler);
+    }
     // Exported as QVPARAM_<key> (blanks as "_").
     void SetExecutionParameters(const QVariantMap& parameters) { mExecutionParameters = parameters; }
 
     // Main thread. Captures the current variable scope and starts `program` (a name without a
     // slash is looked up in the PATH the process gets). A program that cannot start is reported
-    // (empty output, status -1) on a later turn of the loop. `input` goes to standard input as
+    // (empty output, status -1) 1 ms later on the clock. The delegate is told first, then the
+    // receiver, each at most once. `input` goes to standard input as
     // the process reads it, which is then closed; `executingParameters` are exported as
     // QVINFO_<key>.
     void Launch(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
@@ -92,6 +117,8 @@ public:
     // neither counts against the variables' budget.
     static void AddParameters(QProcessEnvironment& environment, const QVariantMap& executingParameters,
                               const QVariantMap& executionParameters);
+    // Opens the window for the next report of left-out variables at once (tests).
+    static void ResetExcludedReportForTesting();
     // ENV_PWD as `scope` sees it (a leading "~" expanded) when it names a folder, else "/".
     static QString WorkingDirectoryFor(const VariableInstanceInformation& scope);
 
@@ -102,6 +129,9 @@ private:
     static std::vector<std::unique_ptr<AsyncNSTask>>& Detached();
 
     AsyncNSTaskInterface* mReceiver;
+    std::weak_ptr<AsyncNSTaskProtocol> mDelegate;
+    std::function<void(const QByteArray&)> mOutputChunkHandler;
+    uint64_t mFailedLaunchReport = 0;
     bool mMergeStdErr = false;
     bool mLogStdErr = false;
     bool mDetached = false;

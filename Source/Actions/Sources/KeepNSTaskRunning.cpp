@@ -31,15 +31,18 @@ void KeepNSTaskRunning::Launch()
     mTask->SetMergeStdErr(true);
     // No macro's variables: only the engine's environment (and QVINSTANCE).
     mTask->SetIncludedVariables({});
+    // A program kept running for good: what it says is logged as it says it.
+    mTask->SetOutputChunkHandler([](const QByteArray& chunk) {
+        const QString text = qvr::qvr_stringWithData(chunk);
+        if (!text.isEmpty())
+            QVLog("always", "From web server: %@", text);
+    });
     mTask->Launch(mCommand, mArguments);
 }
 
-void KeepNSTaskRunning::FinishedWithData(AsyncNSTask& task, const QByteArray& output, const QByteArray&)
+void KeepNSTaskRunning::FinishedWithData(AsyncNSTask& task, const QByteArray&, const QByteArray&)
 {
     const int status = task.TerminationStatus();
-    const QString text = qvr::qvr_stringWithData(output);
-    if (!text.isEmpty())
-        QVLog("always", "From web server: %@", text);
     mTask.reset(); // allowed inside the report
     if (status == -1)
     {

@@ -1,6 +1,6 @@
 // Keeps one background program running: when it ends it is started again 5 seconds later, or
-// 60 seconds later when it could not be started at all. Its output and errors go to the log when
-// it ends. Main thread; the delays run on the engine's clock.
+// 60 seconds later when it could not be started at all. Its output and errors go to the log as
+// they arrive. Main thread; the delays run on the engine's clock.
 #pragma once
 
 #include <cstdint>

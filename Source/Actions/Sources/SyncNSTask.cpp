@@ -26,8 +26,19 @@ void CloseFd(int& fd)
 }
 } // namespace
 
+void SyncNSTaskKiller::Kill()
+{
+    std::lock_guard lock(mMutex);
+    mKilled = true;
+    // The pid is still this tool's, and so the group's id: it is forgotten before the tool is
+    // reaped.
+    if (mPid > 0)
+        ::kill(-mPid, SIGKILL);
+}
+
 std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, const QStringList& arguments,
-                                                   const QByteArray& input)
+                                                   const QByteArray& input,
+                                                   const std::shared_ptr<SyncNSTaskKiller>& killer)
 {
     QVAssertText(!taskPath.isEmpty(), "taskPath");
     if (taskPath.isEmpty())
@@ -75,7 +86,9 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, so that ending the tool ends whatever it started too.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, argumentBytes.front().constData(), &actions, &attributes, argv.data(),
                                       envp.data());
@@ -88,6 +101,14 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
         CloseFd(in[1]);
         CloseFd(out[0]);
         return failed();
+    }
+    if (killer)
+    {
+        std::lock_guard lock(killer->mMutex);
+        if (killer->mKilled)
+            ::kill(-pid, SIGKILL);
+        else
+            killer->mPid = pid;
     }
 
     // Input and output go side by side, so a tool that answers before reading all its input
@@ -126,6 +147,11 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
     }
     CloseFd(in[1]);
     CloseFd(out[0]);
+    if (killer)
+    {
+        std::lock_guard lock(killer->mMutex);
+        killer->mPid = 0;
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
     {

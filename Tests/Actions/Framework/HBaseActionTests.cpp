@@ -298,7 +298,8 @@ TEST(HBaseAction, PoliciesThatDependOnSettings)
     EXPECT_EQ(waiting->TimeOutPeriod(), 60);
     EXPECT_TRUE(Load({{"MacroActionType", "SafariControl"}})->HasTimeOut()) << "NewTab waits by default";
     EXPECT_FALSE(Load({{"MacroActionType", "SafariControl"}, {"Command", "ClickLink"}})->HasTimeOut());
-    EXPECT_FALSE(HBaseAction::CreateActionOfType(HActionType::PlugIn)->HasTimeOut());
+    // Scripts, plug-ins included, run for at most 99 hours by default.
+    EXPECT_TRUE(HBaseAction::CreateActionOfType(HActionType::PlugIn)->HasTimeOut());
 
     EXPECT_FALSE(HBaseAction::CreateActionOfType(HActionType::SetVariableToText)->ActionCanFail());
     for (const char* bad : {"", "1abc", "a-b", "  "})

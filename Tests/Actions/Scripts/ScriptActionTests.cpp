@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "Actions/Scripts/AExecuteBaseScript.h"
 #include "Actions/Scripts/AExecuteShortcut.h"
 #include "Actions/Sources/TempScriptHolder.h"
+#include "MFramework/XIcon.h"
 #include "TestSupport.h"
 
 namespace
@@ -181,4 +183,35 @@ TEST(ScriptActions, ShortcutAndWorkflowKeysLoadAndSave)
     const auto holder = flow.GetTempScriptHolder();
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->ShellCommand(), QStringLiteral("/usr/bin/automator '%1/a b.workflow'").arg(QDir::homePath()));
+}
+
+TEST(ScriptActions, AFileScriptShowsItsFilesIcon)
+{
+    const QString path = QDir::home().filePath(QStringLiteral("icon-script.sh"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    const XIcon typeIcon = HBaseAction::GetActionTypeXIcon(HActionType::ExecuteShellScript);
+    const struct
+    {
+        const char* label;
+        QVariantMap keys;
+        bool fileIcon;
+    } cases[] = {
+        {"file", {{"UseText", false}, {"Path", path}}, true},
+        // The file's icon whatever the text setting says.
+        {"text with a file", {{"UseText", true}, {"Text", "true"}, {"Path", path}}, true},
+        {"missing file", {{"UseText", false}, {"Path", path + QStringLiteral("-gone")}}, false},
+        {"text", {{"UseText", true}, {"Text", "true"}}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto action = Load(Shell(c.keys));
+        ASSERT_TRUE(action);
+        const XIcon icon = action->GetActionDescriptionXIcon();
+        EXPECT_TRUE(icon.Defined());
+        EXPECT_EQ(icon == typeIcon, !c.fileIcon);
+    }
 }

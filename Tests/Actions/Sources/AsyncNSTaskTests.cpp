@@ -11,6 +11,7 @@
 #include "Actions/Sources/KeepNSTaskRunning.h"
 #include "Actions/Sources/SyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
+#include "Defines/QVVariables.h"
 #include "FreshVariableStoreTest.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
@@ -93,18 +94,105 @@ TEST_F(AsyncNSTaskRunner, ParametersAreExportedAndInheritedOnesDropped)
 
 TEST_F(AsyncNSTaskRunner, AProgramThatCannotStartIsReportedOnceWithStatusMinusOne)
 {
+    TestSupport::ScopedTestClock clock;
     Receiver receiver;
     {
         AsyncNSTask task(&receiver);
         task.Launch(QStringLiteral("/nonexistent/program"), {}, "input");
-        // Never from inside Launch.
+        // Never from inside Launch: a millisecond later on the clock.
+        TestSupport::RunPendingEvents();
+        clock.Advance(0.0009);
         EXPECT_EQ(receiver.reports, 0);
+        clock.Advance(0.0002);
         EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return receiver.reports > 0; }, 10));
     }
     EXPECT_EQ(receiver.reports, 1);
     EXPECT_EQ(receiver.status, -1);
     EXPECT_TRUE(receiver.output.isEmpty());
     EXPECT_TRUE(receiver.error.isEmpty());
+
+    // A task that goes before its failure is reported reports nothing.
+    Receiver gone;
+    {
+        AsyncNSTask task(&gone);
+        task.Launch(QStringLiteral("/nonexistent/program"), {});
+    }
+    clock.Advance(0.01);
+    TestSupport::RunPendingEvents();
+    EXPECT_EQ(gone.reports, 0);
+}
+
+TEST_F(AsyncNSTaskRunner, TheDelegateIsToldFirstThenTheReceiverEachOnce)
+{
+    struct Delegate : AsyncNSTaskProtocol
+    {
+        void asyncNSTaskFinishedWithData(AsyncNSTask&, const QByteArray& output, const QByteArray&) override
+        {
+            order->append(QStringLiteral("delegate ") + QString::fromUtf8(output));
+        }
+        QStringList* order = nullptr;
+    };
+    struct OrderedReceiver : AsyncNSTaskInterface
+    {
+        void FinishedWithData(AsyncNSTask&, const QByteArray& output, const QByteArray&) override
+        {
+            order->append(QStringLiteral("receiver ") + QString::fromUtf8(output));
+        }
+        QStringList* order = nullptr;
+    };
+    QStringList order;
+    auto delegate = std::make_shared<Delegate>();
+    delegate->order = &order;
+    OrderedReceiver receiver;
+    receiver.order = &order;
+    {
+        AsyncNSTask task(delegate, &receiver);
+        task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf one")});
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return order.size() == 2; }, 20));
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("delegate one"), QStringLiteral("receiver one")}));
+
+    // The delegate is held weakly: one that has gone is not told, the receiver still is.
+    order.clear();
+    AsyncNSTask task(delegate, &receiver);
+    delegate.reset();
+    task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf two")});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !order.isEmpty(); }, 20));
+    EXPECT_EQ(order, QStringList{QStringLiteral("receiver two")});
+}
+
+TEST_F(AsyncNSTaskRunner, TheLargestValuesGiveWayAndTheirReportWaitsTenMinutes)
+{
+    TestSupport::ScopedTestClock clock;
+    AsyncNSTask::ResetExcludedReportForTesting();
+    ScopedLogPreferences logging({});
+    const VariableInstanceInformation global;
+    bool stored = false;
+    // 102,401 bytes in all: the largest value gives way, the others stay.
+    QVVariables::Set(global, QStringLiteral("Big"), QString(100000, u'b'), QVVariables::kFromEngineUnitTest);
+    QVVariables::Set(global, QStringLiteral("Small"), QString(2401, u's'), QVVariables::kFromEngineUnitTest,
+                     [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return stored; }, 10));
+    const auto excluded = [] {
+        return ScopedLogPreferences::Lines().filter(QStringLiteral("excluded from environment")).size();
+    };
+    const QProcessEnvironment environment = AsyncNSTask::EnvironmentFor(global, AsyncNSTask::IncludeAllVariables());
+    EXPECT_EQ(environment.value(QStringLiteral("QVVAR_Big")), QStringLiteral("Too Large For Environment"));
+    EXPECT_EQ(environment.value(QStringLiteral("QVVAR_Small")).size(), 2401);
+    EXPECT_EQ(excluded(), 1);
+    // Within ten minutes another variable gives way silently (another one, as the log folds
+    // repeated lines); afterwards it is reported.
+    stored = false;
+    QVVariables::Set(global, QStringLiteral("Small"), QString(100001, u's'), QVVariables::kFromEngineUnitTest,
+                     [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return stored; }, 10));
+    clock.Advance(599);
+    EXPECT_EQ(AsyncNSTask::EnvironmentFor(global, AsyncNSTask::IncludeAllVariables()).value(QStringLiteral("QVVAR_Small")),
+              QStringLiteral("Too Large For Environment"));
+    EXPECT_EQ(excluded(), 1);
+    clock.Advance(2);
+    AsyncNSTask::EnvironmentFor(global, AsyncNSTask::IncludeAllVariables());
+    EXPECT_EQ(excluded(), 2);
 }
 
 TEST_F(AsyncNSTaskRunner, QuotedPathsSurviveTheShell)
@@ -178,6 +266,7 @@ TEST(KeepNSTaskRunningTests, RelaunchesAfterFiveSecondsOrSixtyAfterAFailedStart)
     // A program that is not there yet: tried again a minute later, when it is.
     const QString later = *counter->Path() + QStringLiteral("-later");
     KeepNSTaskRunning waiting(later, {});
+    clock.Advance(0.001);
     const QString failed = QStringLiteral("Reep Task Running %1  failed").arg(later);
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().contains(failed); }, 10));
     QFile script(later);
@@ -191,4 +280,22 @@ TEST(KeepNSTaskRunningTests, RelaunchesAfterFiveSecondsOrSixtyAfterAFailedStart)
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() == 3; }, 10));
     waiting.Terminate();
     QFile::remove(later);
+}
+
+TEST(KeepNSTaskRunningTests, WhatTheProgramSaysIsLoggedAsItSaysIt)
+{
+    ScopedLogPreferences logging({});
+    const auto marker = TempScriptHolder::WithContents(QByteArray(), QStringLiteral("go-on"));
+    ASSERT_TRUE(marker->Path());
+    // Speaks, then waits until the test lets it go on.
+    KeepNSTaskRunning keeper(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"), QStringLiteral("echo first words; while [ -e \"$0\" ]; do sleep 0.05; done"),
+                              *marker->Path()});
+    const auto logged = [] {
+        return ScopedLogPreferences::Lines().filter(QStringLiteral("From web server: first words")).size();
+    };
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return logged() == 1; }, 10));
+    EXPECT_NE(keeper.ProcessIdentifier(), 0) << "logged while it still runs";
+    keeper.Terminate();
+    EXPECT_EQ(logged(), 1);
 }

@@ -1,0 +1,100 @@
+// An action type of the user's own: a folder inside "Quavrel Actions" in the application-support
+// folder holds "Quavrel Action.plist" (name, title, parameters, script, icon, time-out), the
+// script and an icon. The action names the folder, keeps the user's values for the parameters,
+// and runs the script with them in its environment as QVPARAM_ variables.
+//
+// Descriptions and icons are read once and kept until ClearCache (a reload request); a folder
+// that could not be read is not remembered, so a plug-in installed later is found at once.
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "Actions/Scripts/AExecuteRootScript.h"
+
+enum InformationParameterType : int32_t
+{
+    kInformationParameterINVALID = 0,
+    kInformationParameterString = 1,
+    kInformationParameterTokenString = 2,
+    kInformationParameterCalculation = 3,
+    kInformationParameterText = 4,
+    kInformationParameterTokenText = 5,
+    kInformationParameterCheckbox = 6,
+    kInformationParameterPopupMenu = 7,
+    kInformationParameterHidden = 8,
+};
+inline constexpr const char* kInformationParameterTypesNames[] = {
+    "INVALID", "String", "TokenString", "Calculation", "Text", "TokenText", "Checkbox", "PopupMenu", "Hidden"};
+
+class APlugIn : public AExecuteRootScript
+{
+public:
+    static constexpr HActionType kActionType = HActionType::PlugIn;
+    APlugIn() = default;
+    APlugIn(const APlugIn&) = default;
+
+    HActionType GetActionType() const override { return kActionType; }
+    std::unique_ptr<HBaseAction> Clone() const override { return std::make_unique<APlugIn>(*this); }
+    void SaveToDictionary(QVariantMap& dictionary) const override;
+    void InitializeFromDictionary(const QVariantMap& dictionary) override;
+    using HBaseAction::SaveToDictionary;
+
+    bool ActionCanFail() const override { return true; }
+    bool DefaultStopOnFailure() const override { return true; }
+    bool HasTimeOut() const override { return DefaultTimeOutPeriod() > 0.01; }
+    double DefaultTimeOutPeriod() const override;
+    QString GetNewActionTitle() const override { return Name(); }
+    QString InternalGetActionDescriptionString() const override;
+    QString GetToolTip() const override;
+    XIcon GetActionXIcon() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+
+    QString GetScriptTypeName() const override { return Name(); }
+    QString GetLongScriptDisplayName() const override;
+    std::unique_ptr<TempScriptHolder> GetTempScriptHolder() override;
+    bool StripTrailingLineFeed() const override { return mStripLineFeed; }
+    bool TrimResults() const override { return mTrimResults; }
+    bool IncludeStdErr() const override { return mIncludeStdErr; }
+    const ::DisplayResults::Data& DisplayData() const override { return mDisplay; }
+    std::optional<QVariantMap> GetExecutionParameters() const override;
+    QStringList GetIncludedVariables() const override { return {}; }
+    const char* UnavailableRunner() const override;
+
+    // Empties the description and icon caches.
+    static void ClearCache();
+    // The folder's description, read once; none for a folder name that is not one plain path
+    // component, or when the file is missing or no dictionary.
+    static std::optional<QVariantMap> InformationForFolderName(const QString& folderName);
+    // "<application support>/Quavrel Actions", made when missing.
+    static QString PlugInsFolder();
+
+    const QString& GetFolderName() const { return mFolderName; }
+    void SetFolderName(const QString& folderName) { mFolderName = folderName; }
+    const QVariantMap& GetParameterValues() const { return mParameters; }
+    void SetParameterValues(const QVariantMap& values) { mParameters = values; }
+    bool GetTrimResults() const { return mTrimResults; }
+    void SetTrimResults(bool trim) { mTrimResults = trim; }
+    bool GetIncludeStdErr() const { return mIncludeStdErr; }
+    void SetIncludeStdErr(bool include) { mIncludeStdErr = include; }
+    DisplayResultsKind GetDisplayKind() const { return mDisplay.GetKind(); }
+    void SetDisplayKind(DisplayResultsKind kind) { mDisplay.SetKind(kind); }
+
+private:
+    QString Name() const;
+    // Brings the stored values up to date with the description's defaults.
+    void UpdateToDefaults();
+    // The path of the description's file under `key` in the plug-in folder, when the name is a
+    // plain file name.
+    std::optional<QString> FileForKey(const QVariantMap& information, const QString& key) const;
+
+    QString mFolderName;
+    QVariantMap mParameters;
+    ::DisplayResults::Data mDisplay{kDisplayResultsNone};
+    bool mTrimResults = true;
+    bool mIncludeStdErr = true;
+    bool mStripLineFeed = false;
+};
