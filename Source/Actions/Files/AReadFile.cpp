@@ -1,0 +1,194 @@
+#include "Actions/Files/AReadFile.h"
+
+#include <QFile>
+
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "MFramework/TriggerClipboard.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Platform/QVFormat.h"
+#include "Utility/Files/FileReference.h"
+#include "Utility/Files/QVPathExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVStringEncoding.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Tokens/TokenText.h"
+
+namespace
+{
+const QString kVariableKey = QStringLiteral("Variable");
+const QString kNameKey = QStringLiteral("Name");
+const QString kDisplayNameKey = QStringLiteral("RedundandDisplayName");
+
+bool StartsWith(const QByteArray& data, std::initializer_list<unsigned char> mark)
+{
+    if (data.size() < qsizetype(mark.size()))
+        return false;
+    qsizetype i = 0;
+    for (const unsigned char byte : mark)
+        if (static_cast<unsigned char>(data[i++]) != byte)
+            return false;
+    return true;
+}
+} // namespace
+
+QVResult<QString> DecodeTextFileData(const QByteArray& data)
+{
+    struct Mark
+    {
+        std::initializer_list<unsigned char> bytes;
+        QVStringEncoding encoding;
+        const char* name;
+    };
+    // UTF-32 first: its little-endian mark begins with UTF-16's.
+    const Mark marks[] = {
+        {{0x00, 0x00, 0xFE, 0xFF}, kQVUTF32BigEndianStringEncoding, "UTF-32"},
+        {{0xFF, 0xFE, 0x00, 0x00}, kQVUTF32LittleEndianStringEncoding, "UTF-32"},
+        {{0xEF, 0xBB, 0xBF}, kQVUTF8StringEncoding, "UTF-8"},
+        {{0xFE, 0xFF}, kQVUTF16BigEndianStringEncoding, "UTF-16"},
+        {{0xFF, 0xFE}, kQVUTF16LittleEndianStringEncoding, "UTF-16"},
+    };
+    for (const Mark& mark : marks)
+        if (StartsWith(data, mark.bytes))
+        {
+            const qsizetype length = qsizetype(mark.bytes.size());
+            if (auto text = qvr::stringWithData(data.mid(length), mark.encoding))
+                return *text;
+            return QVFailure(QVFormat("the file begins with a %s byte-order mark but is not valid %s", mark.name,
+                                    mark.name));
+        }
+    if (auto text = qvr::stringWithData(data, kQVUTF8StringEncoding))
+        return *text;
+    return QVFailure(QStringLiteral("the file is not text in UTF-8 and has no byte-order mark"));
+}
+
+QV_DEFINE_ACTION_MAKER(AReadFile)
+{
+    Q_UNUSED(kind);
+    return std::make_unique<AReadFile>();
+}
+
+const PlistFields<AReadFile>& AReadFile::Fields()
+{
+    static const PlistFields<AReadFile> fields{
+        PlistKey<&AReadFile::mDestination>(QStringLiteral("Destination"), kReadFileDestinationTypes,
+                                           PlistWrite::Always),
+        PlistKey<&AReadFile::mSource>(QStringLiteral("Source"), QString(""), PlistWrite::Always),
+    };
+    return fields;
+}
+
+void AReadFile::SaveOtherKeys(QVariantMap& dictionary) const
+{
+    if (mDestination == kReadFileDestinationVariable)
+        mVariable.SaveToDictionary(dictionary, kVariableKey);
+    if (mDestination == kReadFileDestinationNamedClipboard)
+        mClipboard.SaveToDictionary(dictionary, kNameKey, kDisplayNameKey);
+}
+
+void AReadFile::LoadOtherKeys(const QVariantMap& dictionary)
+{
+    if (mDestination == kReadFileDestinationVariable)
+        mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
+    if (mDestination == kReadFileDestinationNamedClipboard)
+        mClipboard.InitializeFromDictionary(dictionary, kNameKey, kDisplayNameKey);
+}
+
+void AReadFile::CopyOtherMembers(const AReadFile& from)
+{
+    mVariable = from.mVariable;
+    mClipboard = from.mClipboard;
+}
+
+QString AReadFile::InternalGetActionDescriptionString() const
+{
+    switch (mDestination)
+    {
+    case kReadFileDestinationTriggerClipboard:
+        return qvr::localized(QStringLiteral("qvReadFileToTriggerClipboardTitleFormat"));
+    case kReadFileDestinationNamedClipboard:
+        return QVFormat(qvr::localized(QStringLiteral("qvReadFileToNamedClipboardTitleFormat")),
+                        mClipboard.GetClipboardName());
+    case kReadFileDestinationVariable:
+        return QVFormat(qvr::localized(QStringLiteral("qvReadFileToVariableTitleFormat")), mVariable.GetName());
+    case kReadFileDestinationClipboard:
+        break;
+    }
+    return qvr::localized(QStringLiteral("qvReadFileToSystemClipboardTitleFormat"));
+}
+
+QStringList AReadFile::GetAddActionByNameExtraSearchString() const
+{
+    return {QStringLiteral("load")};
+}
+
+void AReadFile::AddMatchStrings(StringSearchee& searchee) const
+{
+    HBaseAction::AddMatchStrings(searchee);
+    searchee.Add(mSource);
+    if (mDestination == kReadFileDestinationVariable)
+        searchee.Add(mVariable.GetName());
+    else if (mDestination == kReadFileDestinationNamedClipboard)
+        searchee.Add(mClipboard.GetClipboardName());
+}
+
+float AReadFile::DoAction()
+{
+    const std::optional<QString> resolved = FileReference::PathToActualPath(mSource);
+    const QString path = resolved ? *resolved : TokenText::GetResult(mSource, nullptr, true, kNo);
+    if (!resolved || !qvr::qvr_pathIsAbsolute(path))
+    {
+        ThisActionFailed(QVFormat("Read File action failed because source is not a full path %@", path));
+        return 0;
+    }
+
+    if (mDestination == kReadFileDestinationVariable)
+    {
+        QFile file(path);
+        const QVResult<QString> text = file.open(QIODevice::ReadOnly)
+                                           ? DecodeTextFileData(file.readAll())
+                                           : QVResult<QString>(QVFailure(file.errorString()));
+        if (!text)
+            ThisActionFailed(QVFormat("Read File action failed to read text file with error %@", text.error()));
+        else
+            QVVariables::Set(VariableInstanceInformation::FromCurrent(), mVariable.GetName(), *text,
+                             QVVariables::kFromEngineAction);
+        return 10;
+    }
+
+    const std::shared_ptr<XClipboardDataSet> set =
+        XClipboardDataSet::MakeShared(XClipboardDataSetSourceKind::kFileContents, path);
+    if (!set || set->IsNoFlavors())
+    {
+        ThisActionFailed(QVFormat("Read File action failed to read file %@", path));
+        return 10;
+    }
+    switch (mDestination)
+    {
+    case kReadFileDestinationClipboard:
+    case kReadFileDestinationVariable:
+        XClipboardHistory::PlaceInClipboard(set, false);
+        break;
+    case kReadFileDestinationTriggerClipboard:
+        if (const QVResult<void> placed = TriggerClipboard::SetFromClipboardDataSet(set); !placed)
+            ThisActionFailed(QVFormat("Read File action failed to set Trigger Clipboard with error %@", placed.error()));
+        break;
+    case kReadFileDestinationNamedClipboard:
+    {
+        mClipboard.UpdateClipboardReference(false);
+        if (const std::shared_ptr<CSClipboardDataSet> clip = mClipboard.GetOrCreateClipboardDataSet())
+        {
+            clip->SetClipboardDataSet(set);
+            CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
+        }
+        else
+            ThisActionFailed(
+                QVFormat("Read File action failed to set Named Clipboard with %@", mClipboard.GetClipboardName()));
+        break;
+    }
+    }
+    return 10;
+}
