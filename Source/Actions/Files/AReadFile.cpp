@@ -1,6 +1,7 @@
 #include "Actions/Files/AReadFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
@@ -51,16 +52,28 @@ QVResult<QString> DecodeTextFileData(const QByteArray& data)
         {{0xFE, 0xFF}, kQVUTF16BigEndianStringEncoding, "UTF-16"},
         {{0xFF, 0xFE}, kQVUTF16LittleEndianStringEncoding, "UTF-16"},
     };
+    const auto decode = [](QByteArrayView bytes, QVStringEncoding encoding) -> std::optional<QString>
+    {
+        if (encoding != kQVUTF8StringEncoding)
+            return qvr::stringWithData(bytes.toByteArray(), encoding);
+        // Qt's UTF-8 decoder reports malformed sequences too and is much faster on large files
+        // than the general converter (whose UTF-16 and UTF-32 checks Qt's lack).
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    };
     for (const Mark& mark : marks)
         if (StartsWith(data, mark.bytes))
         {
-            const qsizetype length = qsizetype(mark.bytes.size());
-            if (auto text = qvr::stringWithData(data.mid(length), mark.encoding))
+            if (auto text = decode(QByteArrayView(data).sliced(qsizetype(mark.bytes.size())), mark.encoding))
                 return *text;
             return QVFailure(QVFormat("the file begins with a %s byte-order mark but is not valid %s", mark.name,
-                                    mark.name));
+                                      mark.name));
         }
-    if (auto text = qvr::stringWithData(data, kQVUTF8StringEncoding))
+    if (auto text = decode(data, kQVUTF8StringEncoding))
         return *text;
     return QVFailure(QStringLiteral("the file is not text in UTF-8 and has no byte-order mark"));
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/TriggerClipboard.h"
@@ -191,7 +192,15 @@ QVResult<QByteArray> TextDocumentData(const QVStyledText& text, WriteFileFormatT
     switch (format)
     {
     case kWriteFileFormatPlainText:
-        if (auto data = qvr::dataUsingEncoding(text.String(), StringEncodingForWriteFileEncoding(encoding)))
+        if (encoding == kWriteFileEncodingUTF8)
+        {
+            // Qt's encoder reports an unpaired surrogate, which UTF-8 cannot carry.
+            QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            QByteArray data = encoder.encode(text.String());
+            if (!encoder.hasError())
+                return data;
+        }
+        else if (auto data = qvr::dataUsingEncoding(text.String(), StringEncodingForWriteFileEncoding(encoding)))
             return *data;
         return QVFailure(QVFormat("the text cannot be written in the encoding %s", kWriteFileEncodingTypeNames[encoding]));
     case kWriteFileFormatRTF:

@@ -273,6 +273,11 @@ TEST_F(ReadWriteFileRun, WritesEachTextFormatAndSource)
             EXPECT_EQ(written, row.expected);
     }
     EXPECT_TRUE(Contents(At("page.html")).contains("&lt;a&amp;b&gt;"));
+    // UTF-8 cannot carry half a surrogate pair: nothing is written.
+    EXPECT_EQ(Run(WriteAction({{"Text", QString(QChar(0xD800))}, {"Destination", At("half.txt")}})),
+              "Write File failed to get file wrapper from attributed string with error the text cannot be written "
+              "in the encoding UTF8");
+    EXPECT_FALSE(Exists(At("half.txt")));
     // Nothing but the finished files is left beside them.
     EXPECT_EQ(QDir(At(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
               qsizetype(std::size(rows)));
