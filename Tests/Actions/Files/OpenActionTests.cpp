@@ -1,0 +1,161 @@
+// The open actions and Open URL hand their items to a desktop entry of the test's own (made the
+// default for a URL scheme and for plain text through mimeapps.list under the test's XDG
+// folders) whose program records the arguments it gets: names with spaces, quotes and a leading
+// "-" arrive whole. Also the missing item, the missing application, the settling delay, the
+// empty file-manager selection and the preference pane.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "Actions/ActionTestSupport.h"
+#include "Actions/ExecutorFixture.h"
+#include "Actions/Framework/HActionList.h"
+#include "Defines/QVPreferences.h"
+#include "MFramework/XApplicationIdentifier.h"
+#include "Platform/Folders.h"
+#include "Platform/QVFormat.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "TestSupport.h"
+
+using namespace ExecutorTest;
+
+namespace
+{
+QString Recorded()
+{
+    return QDir::homePath() + QStringLiteral("/recorded");
+}
+
+QString EntryPath()
+{
+    return Platform::DataHomeFolder() + QStringLiteral("/applications/quavrel-recorder.desktop");
+}
+
+// The recorder program, its desktop entry and the defaults that choose it.
+void InstallRecorder()
+{
+    const QString program = QDir::homePath() + QStringLiteral("/recorder.sh");
+    ASSERT_TRUE(TestSupport::WriteFile(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$HOME/recorded.part\"\n"
+                                                "mv \"$HOME/recorded.part\" \"$HOME/recorded\"\n"));
+    chmod(QFile::encodeName(program).constData(), 0755);
+    QDir().mkpath(Platform::DataHomeFolder() + QStringLiteral("/applications"));
+    ASSERT_TRUE(TestSupport::WriteFile(EntryPath(), ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + program +
+                                                     " %U\nMimeType=x-scheme-handler/qvtest;text/plain;\n")
+                                                        .toUtf8()));
+    ASSERT_TRUE(TestSupport::WriteFile(Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list"),
+                                       "[Default Applications]\nx-scheme-handler/qvtest=quavrel-recorder.desktop\n"
+                                       "text/plain=quavrel-recorder.desktop\n"));
+    QFile::remove(Recorded());
+}
+
+// The arguments of the next run of the recorder.
+QStringList NextRecording()
+{
+    if (!TestSupport::RunMainLoopUntil([] { return QFile::exists(Recorded()); }, 15))
+        return {QStringLiteral("(nothing recorded)")};
+    QFile file(Recorded());
+    file.open(QIODevice::ReadOnly);
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    file.close();
+    QFile::remove(Recorded());
+    return lines;
+}
+
+class OpenActionRun : public ExecutorFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+            GTEST_SKIP() << "gio is not installed";
+        InstallRecorder();
+    }
+
+    // Runs the action, then a probe; the action's result and when the probe ran.
+    QString Run(const QVariantMap& dictionary, double* probeTime = nullptr)
+    {
+        QString result = QStringLiteral("(not reached)");
+        auto after = NewProbe();
+        after->onDo = [&]
+        {
+            result = HExecuteActionListManager::ExecutingActionResult();
+            if (probeTime)
+                *probeTime = Now();
+        };
+        auto list = std::make_shared<HActionList>();
+        list->AppendAction(Load(dictionary));
+        list->AppendAction(std::make_unique<ScriptedAction>(after, Settings{}));
+        ExecutorFixture::Run(list);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+            [this]
+            {
+                Tick();
+                return !HExecuteActionListManager::IsExecuting();
+            },
+            20));
+        return result == QLatin1String("OK") ? QString() : result;
+    }
+};
+} // namespace
+
+TEST_F(OpenActionRun, ItemsReachTheChosenProgramWhole)
+{
+    const QString odd = QDir::homePath() + QStringLiteral("/-odd name 'single' \"double\".txt");
+    ASSERT_TRUE(TestSupport::WriteFile(odd, "text"));
+    const QVariantMap application = XApplicationIdentifier(EntryPath()).CopyToPropertyList();
+    const QString url = QStringLiteral("qvtest:-rf%20x?a='b'&c=%22d%22");
+
+    // The default handler, then the application chosen by its entry.
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", odd}}), QString());
+    EXPECT_EQ(NextRecording(), QStringList{odd});
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", odd}, {"IsDefaultApplication", false},
+                   {"Application", application}}),
+              QString());
+    EXPECT_EQ(NextRecording(), QStringList{odd});
+    EXPECT_EQ(Run({{"MacroActionType", "OpenURL"}, {"URL", url}}), QString());
+    EXPECT_EQ(NextRecording(), QStringList{url});
+    EXPECT_EQ(Run({{"MacroActionType", "OpenURL"}, {"URL", url}, {"IsDefaultApplication", false},
+                   {"Application", application}, {"OpenInBackground", true}}),
+              QString());
+    EXPECT_EQ(NextRecording(), QStringList{url});
+
+    // An application that is no longer installed leaves the item to its default application.
+    const QVariantMap goneEntry = XApplicationIdentifier(Platform::DataHomeFolder() + QStringLiteral("/applications/gone.desktop"))
+                                      .CopyToPropertyList();
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", odd}, {"IsDefaultApplication", false},
+                   {"Application", goneEntry}}),
+              QString());
+    EXPECT_EQ(NextRecording(), QStringList{odd});
+}
+
+TEST_F(OpenActionRun, MissingItemsDelaysSelectionsAndPanes)
+{
+    const QString missing = QDir::homePath() + QStringLiteral("/missing.txt");
+    // Stops the macro by default: the probe after it never runs.
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", missing}}), "(not reached)");
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", missing}, {"StopOnFailure", false}}),
+              QVFormat(qvr::localized(QStringLiteral("OpenFileFailedNonExistentPath")), missing, QStringLiteral("(null)")));
+
+    const QString file = QDir::homePath() + QStringLiteral("/delay.txt");
+    ASSERT_TRUE(TestSupport::WriteFile(file, "text"));
+    QVPreferences::Set(QVPreferences::kOpenFileDelayID, 0.75f);
+    const double start = Now();
+    double probe = 0;
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", file}}, &probe), QString());
+    EXPECT_GE(probe - start, 0.75);
+    EXPECT_LT(probe - start, 0.85);
+    NextRecording();
+
+    // Nothing reports the file manager's selection: it is empty, and the action simply ends.
+    EXPECT_EQ(Run({{"MacroActionType", "OpenFinderSelection"}, {"IsCurrentApplication", true}}), QString());
+    EXPECT_FALSE(QFile::exists(Recorded()));
+
+    EXPECT_EQ(Run({{"MacroActionType", "SystemPrefPane"}, {"NewFile", "~/Library/PreferencePanes/Gone.prefPane"}}),
+              "Open Preference Pane failed for (null) (syspref is (null))");
+}
