@@ -20,52 +20,14 @@
 #include "Platform/Folders.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Actions/DesktopEntryRecorder.h"
 #include "TestSupport.h"
 
 using namespace ExecutorTest;
+using namespace DesktopEntryRecorder;
 
 namespace
 {
-QString Recorded()
-{
-    return QDir::homePath() + QStringLiteral("/recorded");
-}
-
-QString EntryPath()
-{
-    return Platform::DataHomeFolder() + QStringLiteral("/applications/quavrel-recorder.desktop");
-}
-
-// The recorder program, its desktop entry and the defaults that choose it.
-void InstallRecorder()
-{
-    const QString program = QDir::homePath() + QStringLiteral("/recorder.sh");
-    ASSERT_TRUE(TestSupport::WriteFile(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$HOME/recorded.part\"\n"
-                                                "mv \"$HOME/recorded.part\" \"$HOME/recorded\"\n"));
-    chmod(QFile::encodeName(program).constData(), 0755);
-    QDir().mkpath(Platform::DataHomeFolder() + QStringLiteral("/applications"));
-    ASSERT_TRUE(TestSupport::WriteFile(EntryPath(), ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + program +
-                                                     " %U\nMimeType=x-scheme-handler/qvtest;text/plain;\n")
-                                                        .toUtf8()));
-    ASSERT_TRUE(TestSupport::WriteFile(Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list"),
-                                       "[Default Applications]\nx-scheme-handler/qvtest=quavrel-recorder.desktop\n"
-                                       "text/plain=quavrel-recorder.desktop\n"));
-    QFile::remove(Recorded());
-}
-
-// The arguments of the next run of the recorder.
-QStringList NextRecording()
-{
-    if (!TestSupport::RunMainLoopUntil([] { return QFile::exists(Recorded()); }, 15))
-        return {QStringLiteral("(nothing recorded)")};
-    QFile file(Recorded());
-    file.open(QIODevice::ReadOnly);
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    file.close();
-    QFile::remove(Recorded());
-    return lines;
-}
-
 class OpenActionRun : public ExecutorFixture
 {
 protected:
@@ -74,7 +36,7 @@ protected:
         ExecutorFixture::SetUp();
         if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
             GTEST_SKIP() << "gio is not installed";
-        InstallRecorder();
+        InstallRecorder({"x-scheme-handler/qvtest", "text/plain"});
     }
 
     // Runs the action, then a probe; the action's result and when the probe ran.
