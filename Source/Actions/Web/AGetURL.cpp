@@ -1,6 +1,7 @@
 #include "Actions/Web/AGetURL.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/VariableInstanceInformation.h"
@@ -29,6 +30,15 @@ ParameterProcessingModeType DefaultParameterProcessing(bool remoteTrigger)
 DisplayResultsKind DefaultDisplayKind(bool remoteTrigger)
 {
     return remoteTrigger ? kDisplayResultsNone : kDisplayResultsVariable;
+}
+
+// UTF-8 through Qt's decoder (strict, and much faster on large bodies), else the general rule.
+QString BodyText(const QByteArray& body)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(body);
+    return decoder.hasError() ? qvr::qvr_stringWithData(body) : text;
 }
 
 QString RemoteTriggerPrefix()
@@ -132,7 +142,7 @@ bool AGetURLInfo::IsActionCompleted(const DisplayResults::Data& display, bool tr
             display.DisplayResults(*image, &error);
         else
         {
-            QString text = qvr::qvr_stringWithData(body);
+            QString text = BodyText(body);
             if (trimResults)
                 text = text.trimmed();
             mPendingDisplay = display.DisplayResults(text, QStringLiteral("qvGetURLResultsTitle"), &error);
