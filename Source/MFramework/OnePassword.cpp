@@ -127,27 +127,13 @@ std::optional<OnePasswordBookmarkEntries> ReadBookmarkList(const QString& path)
         QVLog("display", "Failed to read 1Password json file %@", path);
         return std::nullopt;
     }
-    // The shared reader refuses nesting deeper than its limit before parsing.
-    const std::optional<nlohmann::json> json = qvr::JSONObject(*text);
-    if (!json || !json->is_array())
+    std::optional<OnePasswordBookmarkEntries> entries = OnePassword::EntriesFromBookmarkList(*text);
+    if (!entries)
     {
         QVLog("display", "Failed to parse 1Password json file %@", path);
         return std::nullopt;
     }
-    OnePasswordBookmarkEntries entries;
-    for (const nlohmann::json& element : *json)
-    {
-        if (!element.is_array() || element.size() <= 2 || !element[0].is_string() || !element[1].is_string() ||
-            !element[2].is_string())
-            continue;
-        const QString uid = QString::fromStdString(element[0].get<std::string>());
-        if (uid.isEmpty())
-            continue;
-        entries.push_back(OnePasswordBookmarkEntry::entryWithName(QString::fromStdString(element[1].get<std::string>()),
-                                                                  uid,
-                                                                  QString::fromStdString(element[2].get<std::string>())));
-    }
-    if (entries.empty())
+    if (entries->empty())
     {
         QVLog("display", "Failed to read any 1Password json entries from file %@", path);
         return std::nullopt;
@@ -403,6 +389,28 @@ std::optional<OnePasswordBookmarkEntries> Get()
     // Left set only when the reading never finishes (the process ended during it).
     QVPreferences::SetBoolean(QVPreferences::k1PasswordFailedID, true);
     return ReadAll();
+}
+
+std::optional<OnePasswordBookmarkEntries> EntriesFromBookmarkList(const QString& text)
+{
+    // The shared reader refuses nesting deeper than its limit before parsing.
+    const std::optional<nlohmann::json> json = qvr::JSONObject(text);
+    if (!json || !json->is_array())
+        return std::nullopt;
+    OnePasswordBookmarkEntries entries;
+    for (const nlohmann::json& element : *json)
+    {
+        if (!element.is_array() || element.size() <= 2 || !element[0].is_string() || !element[1].is_string() ||
+            !element[2].is_string())
+            continue;
+        const QString uid = QString::fromStdString(element[0].get<std::string>());
+        if (uid.isEmpty())
+            continue;
+        entries.push_back(OnePasswordBookmarkEntry::entryWithName(QString::fromStdString(element[1].get<std::string>()),
+                                                                  uid,
+                                                                  QString::fromStdString(element[2].get<std::string>())));
+    }
+    return entries;
 }
 
 std::shared_ptr<OnePasswordBookmarkEntry> Get(const QString& uid)

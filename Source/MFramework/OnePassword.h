@@ -55,6 +55,9 @@ namespace OnePassword
 std::optional<OnePasswordBookmarkEntries> Get();
 // The bookmark with `uid`, read afresh from its metadata file when it has one.
 std::shared_ptr<OnePasswordBookmarkEntry> Get(const QString& uid);
+// The entries of a bookmark list's text (an array of [uid, name, url, ...] arrays); none when
+// the text is no JSON array.
+std::optional<OnePasswordBookmarkEntries> EntriesFromBookmarkList(const QString& text);
 // Tests: forget the cached reading and count readings from now on.
 void ResetForTesting();
 int ReadingsForTesting();

@@ -26,10 +26,6 @@ inline constexpr const char* kReadFileDestinationTypeNames[] = {"Clipboard", "Tr
 inline constexpr PlistEnum<ReadFileDestinationType> kReadFileDestinationTypes{kReadFileDestinationTypeNames,
                                                                               kReadFileDestinationClipboard};
 
-// The text of a file's bytes: a UTF-8, UTF-16 or UTF-32 byte-order mark decides, otherwise the
-// bytes must be UTF-8. The error describes why the bytes are not text.
-QVResult<QString> DecodeTextFileData(const QByteArray& data);
-
 class AReadFile : public HActionOf<AReadFile, HActionType::ReadFile>
 {
 public:

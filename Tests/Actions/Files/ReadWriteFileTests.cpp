@@ -16,6 +16,7 @@
 #include "Actions/ExecutorFixture.h"
 #include "Actions/Files/AReadFile.h"
 #include "Actions/Files/AWriteFile.h"
+#include "Utility/Text/TextFileDecoding.h"
 #include "Actions/Framework/HActionList.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
