@@ -18,7 +18,13 @@
 #include "Actions/Files/AWriteFile.h"
 #include "Utility/Text/TextFileDecoding.h"
 #include "Actions/Framework/HActionList.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Defines/QVVariables.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "Utility/Images/QVImage.h"
+#include "Utility/Text/QVStyledText.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Platform/Folders.h"
 #include "TestSupport.h"
@@ -413,4 +419,62 @@ TEST_F(ReadWriteFileRun, EncodingsAgreeWithIconvBothWays)
         const QByteArray theirs = iconv({"-f", "UTF-8", "-t", row.iconvName}, row.text.toUtf8());
         EXPECT_EQ(ours, theirs) << ours.toHex().toStdString() << " / " << theirs.toHex().toStdString();
     }
+}
+
+TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
+{
+    const auto clip = CSClipboardDataSet::MakeShared(QStringLiteral("Files"), QVUUIDString());
+    CSClipboardDomain::InsertClipDataSet(clip, QString());
+    const auto named = [&](QVariantMap action)
+    {
+        action.insert("Name", clip->GetUID());
+        action.insert("RedundandDisplayName", "Files");
+        return action;
+    };
+    QFile picture(TestSupport::Fixture(QStringLiteral("Engine/ReadWrite/picture.png")));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(TestSupport::WriteFile(At("picture.png"), picture.readAll()));
+
+    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("picture.png")}})),
+              QString());
+    ASSERT_TRUE(clip->GetClipboardDataSet()->Image());
+    const struct
+    {
+        const char* format;
+        QByteArray magic;
+    } images[] = {{"PNG", "\x89PNG"}, {"TIFF", "II*"}, {"JPEG", "\xFF\xD8\xFF"}, {"BMP", "BM"}, {"GIF", "GIF8"}};
+    for (const auto& image : images)
+    {
+        SCOPED_TRACE(image.format);
+        const QString path = At(QStringLiteral("out.%1").arg(QLatin1String(image.format)));
+        EXPECT_EQ(Run(named(WriteAction({{"Source", "NamedClipboard"}, {"Format2", image.format}, {"Destination", path}}))),
+                  QString());
+        const QByteArray written = Contents(path);
+        EXPECT_TRUE(written.startsWith(image.magic) || (image.magic == "II*" && written.startsWith("MM\0*")))
+            << written.left(8).toHex().toStdString();
+    }
+    // An image in styled text goes into an RTFD package as an attachment file beside the text.
+    QVStyledText withImage = QVStyledText::FromPlain(QStringLiteral("see "));
+    withImage.qvr_appendImage(*clip->GetClipboardDataSet()->Image());
+    EXPECT_EQ(Run(WriteAction({{"Source", "StyledText"}, {"Text", withImage.String()}, {"StyledText", withImage.qvr_RTFDData()},
+                               {"Format2", "RTFD"}, {"Destination", At("pic.rtfd")}})),
+              QString());
+    const QStringList package = QDir(At("pic.rtfd")).entryList(QDir::Files);
+    EXPECT_EQ(package.size(), 2) << package.join(u',').toStdString();
+    EXPECT_TRUE(package.contains("TXT.rtf")) << package.join(u',').toStdString();
+    EXPECT_TRUE(Contents(At("pic.rtfd/TXT.rtf")).contains("see")) << Contents(At("pic.rtfd/TXT.rtf")).toStdString();
+
+    // Styled text in, RTF out; and the same clipboard as an image it does not hold.
+    ASSERT_TRUE(TestSupport::WriteFile(At("styled.rtf"), "{\\rtf1\\ansi {\\i slanted} text}"));
+    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("styled.rtf")}})),
+              QString());
+    EXPECT_EQ(clip->GetClipboardDataSet()->PlainText(), u"slanted text");
+    EXPECT_EQ(Run(named(WriteAction({{"Source", "NamedClipboard"}, {"Format2", "RTF"}, {"Destination", At("styled-out.rtf")}}))),
+              QString());
+    EXPECT_TRUE(Contents(At("styled-out.rtf")).contains("\\i")) << Contents(At("styled-out.rtf")).toStdString();
+    EXPECT_EQ(Run(named(WriteAction({{"Source", "NamedClipboard"}, {"Format2", "PNG"}, {"Destination", At("none.png")}}))),
+              "Write File action failed to read source image");
+    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("missing")}})),
+              "Read File action failed to read file " + At("missing"));
+    CSClipboardDomain::Stop();
 }
