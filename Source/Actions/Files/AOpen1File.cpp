@@ -98,14 +98,34 @@ float AOpen1File::DoAction()
                                   OrNull(application)));
         return 10;
     }
-    if (!OpenWithApplication(*path, application))
+    mOpenedPath = *path;
+    mHanded = std::make_shared<std::optional<bool>>();
+    if (!OpenWithApplication(*path, application, mHanded))
+    {
+        mHanded.reset();
         ThisActionFailed(QVFormat(qvr::localized(application ? QStringLiteral("OpenFileFailedPathApp")
                                                              : QStringLiteral("OpenFileFailedPath")),
                                   *path, OrNull(application)));
+    }
     return 10;
 }
 
 bool AOpen1File::IsActionCompleted()
 {
-    return Platform::Clock::Get().EventTime() > mStart + mDelay;
+    const double now = Platform::Clock::Get().EventTime();
+    if (mHanded && !mHanded->has_value() && now <= mStart + kOpenHandlerAnswerWait)
+        return false;
+    if (mHanded && mHanded->has_value() && !**mHanded)
+    {
+        mHanded.reset();
+        ThisActionFailed(QVFormat(qvr::localized(QStringLiteral("OpenFileFailedPath")), mOpenedPath,
+                                  QStringLiteral("(null)")));
+        return true;
+    }
+    return now > mStart + mDelay;
+}
+
+void AOpen1File::ActionAborted()
+{
+    mHanded.reset();
 }

@@ -2,6 +2,7 @@
 // (one that cannot be found leaves it to the default), then a short settling delay.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QString>
@@ -17,6 +18,7 @@ public:
 
     float DoAction() override;
     bool IsActionCompleted() override;
+    void ActionAborted() override;
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -39,4 +41,6 @@ private:
     XApplicationIdentifier mApplication;
     double mStart = 0;
     double mDelay = 0.25;
+    QString mOpenedPath;
+    std::shared_ptr<std::optional<bool>> mHanded;
 };

@@ -18,11 +18,20 @@ const QString kApplicationKey = QStringLiteral("Application");
 const QString kOpenInBackgroundKey = QStringLiteral("OpenInBackground");
 } // namespace
 
-QVResult<void> OpenWithApplication(const QString& target, const std::optional<QString>& applicationPath)
+QVResult<void> OpenWithApplication(const QString& target, const std::optional<QString>& applicationPath,
+                                   const std::shared_ptr<std::optional<bool>>& handed)
 {
-    if (!applicationPath)
-        return Platform::OpenWithDefaultApplication(target);
-    return Platform::XDesktop::Current().LaunchApplication(*applicationPath, {target});
+    if (applicationPath)
+    {
+        QVResult<void> launched = Platform::XDesktop::Current().LaunchApplication(*applicationPath, {target});
+        *handed = launched.ok();
+        return launched;
+    }
+    return Platform::OpenWithDefaultApplication(target, [weak = std::weak_ptr(handed)](bool opened)
+                                                {
+                                                    if (const auto answer = weak.lock())
+                                                        *answer = opened;
+                                                });
 }
 
 QV_DEFINE_ACTION_MAKER(AOpenURL)
@@ -111,12 +120,31 @@ float AOpenURL::DoAction()
             return credit;
         }
     }
-    if (!OpenWithApplication(url.toString(QUrl::FullyEncoded), application))
+    mExpanded = expanded;
+    mHanded = std::make_shared<std::optional<bool>>();
+    if (!OpenWithApplication(url.toString(QUrl::FullyEncoded), application, mHanded))
+    {
+        mHanded.reset();
         ThisActionFailed(QVFormat(qvr::localized(QStringLiteral("OpenURLFailedURL")), expanded));
+    }
     return credit;
 }
 
 bool AOpenURL::IsActionCompleted()
 {
-    return Platform::Clock::Get().EventTime() > mStart + mDelay;
+    const double now = Platform::Clock::Get().EventTime();
+    if (mHanded && !mHanded->has_value() && now <= mStart + kOpenHandlerAnswerWait)
+        return false;
+    if (mHanded && mHanded->has_value() && !**mHanded)
+    {
+        mHanded.reset();
+        ThisActionFailed(QVFormat(qvr::localized(QStringLiteral("OpenURLFailedURL")), mExpanded));
+        return true;
+    }
+    return now > mStart + mDelay;
+}
+
+void AOpenURL::ActionAborted()
+{
+    mHanded.reset();
 }

@@ -11,9 +11,17 @@
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XPlistFields.h"
 
+#include <memory>
+#include <optional>
+
 // Opens `target` (a URL or a path) with the default handler when `application` is none, else
-// with that application; the application is never activated differently here.
-QVResult<void> OpenWithApplication(const QString& target, const std::optional<QString>& applicationPath);
+// with that application. The default handler's answer arrives later in `handed` (true when it
+// took the target, false when nothing handles it); a launch is answered at once.
+QVResult<void> OpenWithApplication(const QString& target, const std::optional<QString>& applicationPath,
+                                   const std::shared_ptr<std::optional<bool>>& handed);
+
+// How long an open action waits for the default handler's answer before it goes on regardless.
+inline constexpr double kOpenHandlerAnswerWait = 5.0;
 
 class AOpenURL : public HActionOf<AOpenURL, HActionType::OpenURL>
 {
@@ -22,6 +30,7 @@ public:
 
     float DoAction() override;
     bool IsActionCompleted() override;
+    void ActionAborted() override;
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -50,4 +59,6 @@ private:
     bool mOpenInBackground = false;
     double mStart = 0;
     double mDelay = 0.25;
+    QString mExpanded;
+    std::shared_ptr<std::optional<bool>> mHanded;
 };

@@ -114,6 +114,14 @@ TEST_F(OpenActionRun, MissingItemsDelaysSelectionsAndPanes)
     EXPECT_LT(probe - start, 0.85);
     NextRecording();
 
+    // What nothing handles is refused by the desktop: the action fails (and, for a file, stops).
+    EXPECT_EQ(Run({{"MacroActionType", "OpenURL"}, {"URL", "qvnobody:x"}}),
+              QVFormat(qvr::localized(QStringLiteral("OpenURLFailedURL")), QStringLiteral("qvnobody:x")));
+    const QString blob = QDir::homePath() + QStringLiteral("/blob.qvnobody");
+    ASSERT_TRUE(TestSupport::WriteFile(blob, QByteArray("\x00\x01\x02\xFF", 4)));
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", blob}, {"StopOnFailure", false}}),
+              QVFormat(qvr::localized(QStringLiteral("OpenFileFailedPath")), blob, QStringLiteral("(null)")));
+
     // Nothing reports the file manager's selection: it is empty, and the action simply ends.
     EXPECT_EQ(Run({{"MacroActionType", "OpenFinderSelection"}, {"IsCurrentApplication", true}}), QString());
     EXPECT_FALSE(QFile::exists(Recorded()));
