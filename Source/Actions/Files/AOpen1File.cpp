@@ -8,6 +8,7 @@
 
 #include "Actions/Web/AOpenURL.h"
 #include "Defines/QVPreferences.h"
+#include "MFramework/QVIconRegistry.h"
 #include "MFramework/XIcon.h"
 #include "Platform/Clock.h"
 #include "Platform/FileOpener.h"
@@ -75,6 +76,14 @@ void AOpen1File::CopyOtherMembers(const AOpen1File& from)
 QString AOpen1File::InternalGetActionDescriptionString() const
 {
     return QVFormat(qvr::localized(QStringLiteral("qvOpen1FileTitleFormat")), mPath);
+}
+
+XIcon AOpen1File::GetActionDescriptionXIcon() const
+{
+    const std::optional<QString> path = FileReference::PathToActualPath(mPath);
+    if (path && qvr::existsPath(*path))
+        return XIcon(path, QVIconRegistry::kGenericDocument);
+    return HBaseAction::GetActionDescriptionXIcon();
 }
 
 void AOpen1File::AddMatchStrings(StringSearchee& searchee) const

@@ -20,6 +20,7 @@ public:
     bool IsActionCompleted() override;
     void ActionAborted() override;
     QString InternalGetActionDescriptionString() const override;
+    XIcon GetActionDescriptionXIcon() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
     virtual bool IsDefaultApplication() const { return mDefaultApplication; }

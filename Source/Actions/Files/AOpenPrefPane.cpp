@@ -8,6 +8,7 @@
 
 #include "Actions/Web/AOpenURL.h"
 #include "Defines/QVPreferences.h"
+#include "MFramework/QVIconRegistry.h"
 #include "MFramework/XIcon.h"
 #include "Platform/Clock.h"
 #include "Platform/FileOpener.h"
@@ -62,6 +63,13 @@ QString AOpenPrefPane::InternalGetActionDescriptionString() const
     const std::optional<QString> path = GetFilePath();
     const QString name = path ? QFileInfo(*path).completeBaseName() : QStringLiteral("Unknown");
     return QVFormat(qvr::localized(QStringLiteral("qvOpenPrefPaneTitleFormat")), name);
+}
+
+XIcon AOpenPrefPane::GetActionDescriptionXIcon() const
+{
+    if (const std::optional<QString> path = GetFilePath())
+        return XIcon(path, QVIconRegistry::kPreferencePane);
+    return HBaseAction::GetActionDescriptionXIcon();
 }
 
 float AOpenPrefPane::DoAction()

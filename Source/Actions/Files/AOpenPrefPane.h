@@ -17,6 +17,7 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     QString InternalGetActionDescriptionString() const override;
+    XIcon GetActionDescriptionXIcon() const override;
 
     // The pane's path, only while something exists there.
     virtual std::optional<QString> GetFilePath() const { return mPane.GetPath(); }
