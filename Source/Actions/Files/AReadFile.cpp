@@ -1,6 +1,8 @@
 #include "Actions/Files/AReadFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
@@ -14,6 +16,9 @@
 #include "Utility/Files/QVPathExtension.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/TextFileDecoding.h"
+#include "Utility/Text/QVRTFDContainer.h"
+#include "Utility/Text/QVRTFReader.h"
+#include "Utility/Text/QVStyledText.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/TokenText.h"
 
@@ -23,6 +28,29 @@ const QString kVariableKey = QStringLiteral("Variable");
 const QString kNameKey = QStringLiteral("Name");
 const QString kDisplayNameKey = QStringLiteral("RedundandDisplayName");
 
+// The styled text of an RTFD package as Write File makes it: TXT.rtf and its attachments, each a
+// plain file in the folder (links and sub-folders are passed over).
+std::optional<QVStyledText> ReadRTFDPackage(const QString& folder)
+{
+    QFile text(folder + QStringLiteral("/TXT.rtf"));
+    if (!text.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QVRTFReader::Attachments attachments;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& entry : entries)
+    {
+        if (entry.fileName() == u"TXT.rtf" || int(attachments.size()) >= QVRTFDContainer::kMaximumEntries)
+            continue;
+        QFile attachment(entry.filePath());
+        if (attachment.open(QIODevice::ReadOnly))
+            attachments.emplace(entry.fileName(), attachment.readAll());
+    }
+    QVResult<QVStyledText> styled = QVRTFReader::Read(text.readAll(), &attachments);
+    if (!styled)
+        return std::nullopt;
+    return *styled;
+}
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AReadFile)
@@ -119,8 +147,15 @@ float AReadFile::DoAction()
         return 10;
     }
 
-    const std::shared_ptr<XClipboardDataSet> set =
-        XClipboardDataSet::MakeShared(XClipboardDataSetSourceKind::kFileContents, path);
+    std::shared_ptr<XClipboardDataSet> set;
+    if (QFileInfo(path).isDir())
+    {
+        if (path.endsWith(QLatin1String(".rtfd"), Qt::CaseInsensitive))
+            if (const std::optional<QVStyledText> styled = ReadRTFDPackage(path))
+                set = XClipboardDataSet::MakeShared(*styled);
+    }
+    else
+        set = XClipboardDataSet::MakeShared(XClipboardDataSetSourceKind::kFileContents, path);
     if (!set || set->IsNoFlavors())
     {
         ThisActionFailed(QVFormat("Read File action failed to read file %@", path));

@@ -463,6 +463,17 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
     EXPECT_EQ(package.size(), 2) << package.join(u',').toStdString();
     EXPECT_TRUE(package.contains("TXT.rtf")) << package.join(u',').toStdString();
     EXPECT_TRUE(Contents(At("pic.rtfd/TXT.rtf")).contains("see")) << Contents(At("pic.rtfd/TXT.rtf")).toStdString();
+    // Read back, the package gives the text with its picture.
+    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("pic.rtfd")}})),
+              QString());
+    const std::optional<QVStyledText> readBack = clip->GetClipboardDataSet()->AttributedString(true);
+    ASSERT_TRUE(readBack);
+    EXPECT_TRUE(readBack->String().startsWith(u"see ")) << readBack->String().toStdString();
+    ASSERT_EQ(readBack->Length(), 5);
+    EXPECT_EQ(readBack->String()[4], QChar(kQVAttachmentCharacter));
+    const auto& attachment = readBack->AttributesAt(4).attachment;
+    ASSERT_TRUE(attachment && attachment->image);
+    EXPECT_EQ(attachment->image->PixelSize(), QSize(30, 10));
 
     // Styled text in, RTF out; and the same clipboard as an image it does not hold.
     ASSERT_TRUE(TestSupport::WriteFile(At("styled.rtf"), "{\\rtf1\\ansi {\\i slanted} text}"));
