@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 
 #include "Actions/ActionTestSupport.h"
 #include "Actions/ExecutorFixture.h"
@@ -213,6 +214,12 @@ TEST_F(URLActionRun, FetchesIntoEachDisposal)
         EXPECT_EQ(Variable("Got"), row.got);
     }
 
+    // File URLs are fetched too.
+    const QString local = QDir::homePath() + QStringLiteral("/local file.txt");
+    ASSERT_TRUE(TestSupport::WriteFile(local, "  from disk\n"));
+    EXPECT_EQ(Run(GetURL(QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded))), QString());
+    EXPECT_EQ(Variable("Got"), u"from disk");
+
     // To a file, an image body is saved in the format of the path's extension.
     const QString saved = QDir::homePath() + QStringLiteral("/fetched.gif");
     EXPECT_EQ(Run(GetURL(base + "/picture", {{"DisplayKind", "File"}, {"SaveToPath", saved}})), QString());
@@ -248,4 +255,51 @@ TEST_F(URLActionRun, FailuresAndFiringWithoutWaiting)
 
     EXPECT_EQ(Run({{"MacroActionType", "OpenURL"}, {"URL", "%Variable%Word% no scheme"}}),
               QVFormat(qvr::localized(QStringLiteral("OpenURLInvalidURL")), QStringLiteral("%Variable%Word% no scheme")));
+}
+
+TEST_F(URLActionRun, ATimeOutAbandonsTheRequest)
+{
+    // A server that takes the request and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QTcpSocket* connection = nullptr;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] { connection = silent.nextPendingConnection(); });
+    QString result = QStringLiteral("(not reached)");
+    auto after = NewProbe();
+    after->onDo = [&] { result = HExecuteActionListManager::ExecutingActionResult(); };
+    auto list = std::make_shared<HActionList>();
+    list->AppendAction(Load(GetURL(QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort()),
+                                   {{"TimeOutPeriod", 2.0}, {"TimeOutAbortsMacro", false}, {"Variable", "Slow"}})));
+    list->AppendAction(std::make_unique<ScriptedAction>(after, Settings{}));
+    const double start = Now();
+    ExecutorFixture::Run(list);
+    // The request arrives (the clock moves on by the executor's ticks only); then the clock runs
+    // past the time-out.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            if (!connection)
+                Tick();
+            return connection != nullptr;
+        },
+        10));
+    EXPECT_LT(Now() - start, 1.5);
+    mClock.Advance(2.5);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [this]
+        {
+            Tick();
+            return !HExecuteActionListManager::IsExecuting();
+        },
+        10));
+    EXPECT_GE(Now() - start, 2.0);
+    EXPECT_EQ(result, u"Timeout exceeded for action 0");
+    // An answer that comes after the time-out reaches nobody.
+    connection->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nlate");
+    connection->disconnectFromHost();
+    TestSupport::RunMainLoopUntil([&] { return connection->state() == QAbstractSocket::UnconnectedState; }, 10);
+    const QString marker = QStringLiteral("late-marker");
+    EXPECT_EQ(Run(GetURL(mServer.Base() + "/" + marker, {{"Variable", "After"}})), QString());
+    EXPECT_EQ(Variable("After"), "/" + marker);
+    EXPECT_EQ(Variable("Slow"), u"(none)");
 }
