@@ -1,6 +1,7 @@
 // Get URL of a 10 MB body from a loopback server, DoAction to completion through the executor
-// (into a variable), against curl fetching the same body to /dev/null from the same server; and
-// 200 small fetches in a row. The target for the large body is at most 1.5 times curl.
+// (into a variable), alone and five in one macro, against curl fetching the same body to
+// /dev/null from the same server; and 200 small fetches in a row, each a macro of its own, beside
+// Qt alone. The target for the large body is at most 1.5 times curl.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -72,13 +73,16 @@ void RunGetURL(const HActionList& list)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-HActionList GetURLList(const char* path)
+HActionList GetURLList(const char* path, int count = 1)
 {
-    return HActionList(QVariantList{QVariantMap{{"MacroActionType", "GetURL"},
-                                                {"URL", Server().URL(path)},
-                                                {"DisplayKind", "Variable"},
-                                                {"Variable", "Local Body"},
-                                                {"TrimResults", false}}});
+    QVariantList actions;
+    for (int i = 0; i < count; ++i)
+        actions << QVariantMap{{"MacroActionType", "GetURL"},
+                               {"URL", Server().URL(path)},
+                               {"DisplayKind", "Variable"},
+                               {"Variable", "Local Body"},
+                               {"TrimResults", false}};
+    return HActionList(actions);
 }
 
 void BM_GetURL10MB(benchmark::State& state)
@@ -88,6 +92,15 @@ void BM_GetURL10MB(benchmark::State& state)
         RunGetURL(list);
 }
 BENCHMARK(BM_GetURL10MB)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Five fetches in one macro: the executor's start is shared, as in a macro that fetches often.
+void BM_GetURL10MBFiveInOneMacro(benchmark::State& state)
+{
+    const HActionList list = GetURLList("/large", 5);
+    for (auto _ : state)
+        RunGetURL(list);
+}
+BENCHMARK(BM_GetURL10MBFiveInOneMacro)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Curl10MB(benchmark::State& state)
 {
