@@ -115,8 +115,9 @@ void AGetURLInfo::HTTPGetFinished(const QByteArray& body, int)
 
 void AGetURLInfo::HTTPGetFailed(const HTTPGetError& error)
 {
-    // A response with an error status is still the server's answer: its body is the result.
-    if (error.httpStatus != 0)
+    // A response with an error status is still the server's answer: its body is the result. A
+    // transfer that broke off after the status line is a failure.
+    if (error.domain == u"HTTPGet" && error.httpStatus != 0 && error.code == error.httpStatus)
         mBody = error.body;
     else
         mError = error.localizedDescription;

@@ -41,9 +41,10 @@ public:
         mServer.listen(QHostAddress::LocalHost);
     }
     QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(mServer.serverPort()); }
-    void Serve(const QString& target, int status, const QByteArray& type, const QByteArray& body)
+    // `declared` (when not -1) is the length announced, to send less than promised.
+    void Serve(const QString& target, int status, const QByteArray& type, const QByteArray& body, qsizetype declared = -1)
     {
-        mAnswers.insert(target, {status, type, body});
+        mAnswers.insert(target, {status, type, body, declared});
     }
     const QStringList& Targets() const { return mTargets; }
 
@@ -53,6 +54,7 @@ private:
         int status;
         QByteArray type;
         QByteArray body;
+        qsizetype declared = -1;
     };
     void Answer(QTcpSocket* socket)
     {
@@ -63,9 +65,10 @@ private:
         const QString target = QString::fromLatin1(request.split(' ').value(1));
         mPartial.remove(socket);
         mTargets << target;
-        const Answer_ answer = mAnswers.value(target, {200, "text/plain", target.toLatin1()});
+        const Answer_ answer = mAnswers.value(target, {200, "text/plain", target.toLatin1(), -1});
+        const qsizetype length = answer.declared >= 0 ? answer.declared : answer.body.size();
         socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: " + answer.type +
-                      "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                      "\r\nContent-Length: " + QByteArray::number(length) +
                       "\r\nConnection: close\r\n\r\n" + answer.body);
         socket->disconnectFromHost();
     }
@@ -246,6 +249,13 @@ TEST_F(URLActionRun, FailuresAndFiringWithoutWaiting)
     EXPECT_TRUE(refused.startsWith("Get URL failed with error ")) << refused.toStdString();
     EXPECT_EQ(Run(GetURL(base + "/x", {{"DisplayKind", "File"}, {"SaveToPath", QDir::homePath()}})).left(16),
               "Get URL failed, ");
+    // A body cut short after a good status is a failure, not a result.
+    mServer.Serve("/short", 200, "text/plain", "only part", 1000);
+    const QString cut = Run(GetURL(base + "/short", {{"Variable", "Cut"}}));
+    EXPECT_TRUE(cut.startsWith("Get URL failed with error ")) << cut.toStdString();
+    EXPECT_EQ(QVVariables::GetWithPassword(VariableInstanceInformation::FromCurrent(), QStringLiteral("Cut"),
+                                           QVVariables::AllowNil::Yes),
+              std::nullopt);
 
     // Fired without waiting: the action is done before the server has answered.
     const qsizetype before = mServer.Targets().size();
