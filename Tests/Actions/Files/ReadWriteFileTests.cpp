@@ -219,6 +219,8 @@ TEST_F(ReadWriteFileRun, ReadIntoAVariable)
     EXPECT_TRUE(binary.startsWith("Read File action failed to read text file with error ")) << binary.toStdString();
     const QString missing = Run(ReadAction(At("missing.txt"), QStringLiteral("Other")));
     EXPECT_TRUE(missing.startsWith("Read File action failed to read text file with error ")) << missing.toStdString();
+    const QString folder = Run(ReadAction(At(QString()), QStringLiteral("Other")));
+    EXPECT_TRUE(folder.startsWith("Read File action failed to read text file with error ")) << folder.toStdString();
     EXPECT_EQ(Variable("Other"), u"(none)");
 }
 
