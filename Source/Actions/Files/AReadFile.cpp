@@ -1,5 +1,7 @@
 #include "Actions/Files/AReadFile.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,12 +30,21 @@ const QString kVariableKey = QStringLiteral("Variable");
 const QString kNameKey = QStringLiteral("Name");
 const QString kDisplayNameKey = QStringLiteral("RedundandDisplayName");
 
+// Only regular files are read: a pipe or a device could block the engine or never end.
+bool IsRegularFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // The styled text of an RTFD package as Write File makes it: TXT.rtf and its attachments, each a
 // plain file in the folder (links and sub-folders are passed over).
 std::optional<QVStyledText> ReadRTFDPackage(const QString& folder)
 {
     QFile text(folder + QStringLiteral("/TXT.rtf"));
-    if (!text.open(QIODevice::ReadOnly))
+    if (!IsRegularFile(text.fileName()) || !text.open(QIODevice::ReadOnly))
         return std::nullopt;
     QVRTFReader::Attachments attachments;
     const QFileInfoList entries =
@@ -43,7 +54,7 @@ std::optional<QVStyledText> ReadRTFDPackage(const QString& folder)
         if (entry.fileName() == u"TXT.rtf" || int(attachments.size()) >= QVRTFDContainer::kMaximumEntries)
             continue;
         QFile attachment(entry.filePath());
-        if (attachment.open(QIODevice::ReadOnly))
+        if (IsRegularFile(entry.filePath()) && attachment.open(QIODevice::ReadOnly))
             attachments.emplace(entry.fileName(), attachment.readAll());
     }
     QVResult<QVStyledText> styled = QVRTFReader::Read(text.readAll(), &attachments);
@@ -136,9 +147,12 @@ float AReadFile::DoAction()
     if (mDestination == kReadFileDestinationVariable)
     {
         QFile file(path);
-        const QVResult<QString> text = file.open(QIODevice::ReadOnly)
-                                           ? DecodeTextFileData(file.readAll())
-                                           : QVResult<QString>(QVFailure(file.errorString()));
+        QVResult<QString> text = QVFailure(QStringLiteral("the item is not a regular file"));
+        if (!QFileInfo::exists(path))
+            text = QVFailure(QStringLiteral("no such file"));
+        else if (IsRegularFile(path))
+            text = file.open(QIODevice::ReadOnly) ? DecodeTextFileData(file.readAll())
+                                                  : QVResult<QString>(QVFailure(file.errorString()));
         if (!text)
             ThisActionFailed(QVFormat("Read File action failed to read text file with error %@", text.error()));
         else
@@ -154,7 +168,7 @@ float AReadFile::DoAction()
             if (const std::optional<QVStyledText> styled = ReadRTFDPackage(path))
                 set = XClipboardDataSet::MakeShared(*styled);
     }
-    else
+    else if (IsRegularFile(path))
         set = XClipboardDataSet::MakeShared(XClipboardDataSetSourceKind::kFileContents, path);
     if (!set || set->IsNoFlavors())
     {

@@ -461,6 +461,19 @@ float AWriteFile::DoAction()
             return 0;
         }
     }
+    if (mAppend && ExistsNoFollow(path))
+    {
+        // Appending opens what is there: only a regular file, never a pipe or a device, which
+        // could block the engine.
+        struct stat info
+        {
+        };
+        if (stat(Native(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            ThisActionFailed(QVFormat("Write File action failed because destination exists and is not a file %@", path));
+            return 0;
+        }
+    }
     if (!mAppend && ExistsNoFollow(path))
     {
         const QVResult<QString> trashed = Platform::MoveToTrash(path);

@@ -219,6 +219,14 @@ TEST_F(ReadWriteFileRun, ReadIntoAVariable)
     EXPECT_TRUE(binary.startsWith("Read File action failed to read text file with error ")) << binary.toStdString();
     const QString missing = Run(ReadAction(At("missing.txt"), QStringLiteral("Other")));
     EXPECT_TRUE(missing.startsWith("Read File action failed to read text file with error ")) << missing.toStdString();
+    // A pipe with no writer would block whoever opens it: it is refused, as is a device.
+    ASSERT_EQ(mkfifo(QFile::encodeName(At("pipe")).constData(), 0600), 0);
+    EXPECT_EQ(Run(ReadAction(At("pipe"), QStringLiteral("Other"))),
+              "Read File action failed to read text file with error the item is not a regular file");
+    EXPECT_EQ(Run({{"MacroActionType", "ReadFile"}, {"Destination", "Clipboard"}, {"Source", "/dev/zero"}}),
+              "Read File action failed to read file /dev/zero");
+    EXPECT_EQ(Run(WriteAction({{"Append", true}, {"Destination", At("pipe")}})),
+              "Write File action failed because destination exists and is not a file " + At("pipe"));
     const QString folder = Run(ReadAction(At(QString()), QStringLiteral("Other")));
     EXPECT_TRUE(folder.startsWith("Read File action failed to read text file with error ")) << folder.toStdString();
     EXPECT_EQ(Variable("Other"), u"(none)");
