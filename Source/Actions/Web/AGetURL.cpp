@@ -1,5 +1,6 @@
 #include "Actions/Web/AGetURL.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -286,6 +287,13 @@ float AGetURL::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
     {
         ThisActionFailed(QVFormat("Get URL failed with error %@",
                                   QVFormat("only http, https and file URLs are fetched, not %@", url.scheme())));
+        return credit;
+    }
+    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile())
+    {
+        // Only regular files: a pipe or a device could block the engine or never end.
+        ThisActionFailed(QVFormat("Get URL failed with error %@",
+                                  QVFormat("%@ is not a regular file", url.toLocalFile())));
         return credit;
     }
     if (mDisplay.GetKind() == kDisplayResultsAsynchronously)

@@ -249,6 +249,8 @@ TEST_F(URLActionRun, FailuresAndFiringWithoutWaiting)
     EXPECT_TRUE(refused.startsWith("Get URL failed with error ")) << refused.toStdString();
     EXPECT_EQ(Run(GetURL(base + "/x", {{"DisplayKind", "File"}, {"SaveToPath", QDir::homePath()}})).left(16),
               "Get URL failed, ");
+    EXPECT_EQ(Run(GetURL(QStringLiteral("file:///dev/zero"))),
+              "Get URL failed with error /dev/zero is not a regular file");
     // A body cut short after a good status is a failure, not a result.
     mServer.Serve("/short", 200, "text/plain", "only part", 1000);
     const QString cut = Run(GetURL(base + "/short", {{"Variable", "Cut"}}));
