@@ -27,10 +27,13 @@ class BodyServer
 public:
     BodyServer() : mLarge(10 * 1024 * 1024, 'x')
     {
-        QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = mServer.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
-        });
+        QObject::connect(&mServer, &QTcpServer::newConnection,
+                         [this]
+                         {
+                             while (QTcpSocket* socket = mServer.nextPendingConnection())
+                                 QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                                  [this, socket] { Answer(socket); });
+                         });
         mServer.listen(QHostAddress::LocalHost);
     }
     QString URL(const char* path) const
@@ -47,8 +50,8 @@ private:
         const bool large = mRequest[socket].startsWith("GET /large");
         mRequest.remove(socket);
         const QByteArray& body = large ? mLarge : mSmall;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-                      "\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
         socket->write(body);
         socket->disconnectFromHost();
     }
@@ -67,8 +70,9 @@ BodyServer& Server()
 
 void RunGetURL(const HActionList& list)
 {
-    HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Bench"),
-                                              QString(), QStringLiteral("Bench"), list, QUuid());
+    HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"),
+                                              QStringLiteral("Bench"), QString(), QStringLiteral("Bench"),
+                                              list, QUuid());
     while (HExecuteActionListManager::IsExecuting())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -107,8 +111,8 @@ void BM_Curl10MB(benchmark::State& state)
     for (auto _ : state)
     {
         QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                            Server().URL("/large")});
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"),
+                                            QStringLiteral("/dev/null"), Server().URL("/large")});
         while (curl.state() != QProcess::NotRunning)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (curl.exitCode() != 0)

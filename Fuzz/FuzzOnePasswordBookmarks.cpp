@@ -22,8 +22,8 @@ void Check(const QString& text)
 {
     if (const std::optional<nlohmann::json> json = qvr::JSONObject(text))
         if (const auto entry = OnePasswordBookmarkEntry::entryWithJSON(*json, QStringLiteral("Vault")))
-            if (entry->uid.isEmpty() || entry->vuid.isEmpty() || entry->name.isEmpty() || entry->urls.isEmpty() ||
-                entry->old)
+            if (entry->uid.isEmpty() || entry->vuid.isEmpty() || entry->name.isEmpty() ||
+                entry->urls.isEmpty() || entry->old)
                 std::abort();
     if (const auto entries = OnePassword::EntriesFromBookmarkList(text))
         for (const auto& entry : *entries)
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QVFuzzTexts(data, size, Check);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QVResult<QString> decoded = DecodeTextFileData(bytes);
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
-                        bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+                        bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4));
     if (decoded && !marked && decoded->toUtf8() != bytes)
         std::abort();
     return 0;

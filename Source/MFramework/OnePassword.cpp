@@ -152,8 +152,7 @@ std::optional<OnePasswordBookmarkEntries> ReadAll()
 {
     ReaderState& state = State();
     ++state.readings;
-    const QString configured =
-        XAlias::ExpandTilde(QVPreferences::Get(QVPreferences::kOnePasswordJSONPathID));
+    const QString configured = XAlias::ExpandTilde(QVPreferences::Get(QVPreferences::kOnePasswordJSONPathID));
     if (!configured.isEmpty())
     {
         const QFileInfo info(configured);
@@ -169,7 +168,8 @@ std::optional<OnePasswordBookmarkEntries> ReadAll()
     for (const char* folder :
          {"~/Library/Containers/com.agilebits.onepassword7/Data/Library/Caches/Metadata/1Password",
           "~/Library/Caches/Metadata/1Password/",
-          "~/Library/Containers/2BUA8C4S2C.com.agilebits.onepassword-osx-helper/Data/Library/Caches/Metadata/1Password"})
+          "~/Library/Containers/2BUA8C4S2C.com.agilebits.onepassword-osx-helper/Data/Library/Caches/Metadata/"
+          "1Password"})
     {
         const QString path = XAlias::ExpandTilde(QString::fromLatin1(folder));
         if (QFileInfo(path).isDir())
@@ -181,9 +181,11 @@ std::optional<OnePasswordBookmarkEntries> ReadAll()
     QString newest;
     QDateTime newestDate;
     for (const char* file :
-         {"~/Library/Group Containers/2BUA8C4S2C.com.agilebits/Library/Application Support/1Password/3rd Party "
+         {"~/Library/Group Containers/2BUA8C4S2C.com.agilebits/Library/Application Support/1Password/3rd "
+          "Party "
           "Integration/bookmarks-default.json",
-          "~/Library/Containers/com.agilebits.onepassword7/Data/Library/Caches/Metadata/1Password/bookmarks-default.json",
+          "~/Library/Containers/com.agilebits.onepassword7/Data/Library/Caches/Metadata/1Password/"
+          "bookmarks-default.json",
           "~/Library/Caches/Metadata/1Password/bookmarks-default.json",
           "~/Library/Containers/2BUA8C4S2C.com.agilebits.onepassword-osx-helper/Data/Library/3rd Party "
           "Integration/bookmarks-default.json",
@@ -236,8 +238,9 @@ std::shared_ptr<OnePasswordBookmarkEntry> OnePasswordBookmarkEntry::missingEntry
     return entry;
 }
 
-std::shared_ptr<OnePasswordBookmarkEntry> OnePasswordBookmarkEntry::entryWithName(const QString& name, const QString& uid,
-                                                                                  const std::optional<QString>& url)
+std::shared_ptr<OnePasswordBookmarkEntry>
+OnePasswordBookmarkEntry::entryWithName(const QString& name, const QString& uid,
+                                        const std::optional<QString>& url)
 {
     QVAssertMessage(!uid.isEmpty(), "uid");
     auto entry = std::make_shared<OnePasswordBookmarkEntry>();
@@ -253,7 +256,8 @@ std::shared_ptr<OnePasswordBookmarkEntry> OnePasswordBookmarkEntry::entryWithJSO
                                                                                   const QString& vuid)
 {
     const QString uid = StringValue(json, "uuid").value_or(QString());
-    const QString vault = StringValue(json, "vaultUUID").value_or(StringValue(json, "profileUUID").value_or(vuid));
+    const QString vault =
+        StringValue(json, "vaultUUID").value_or(StringValue(json, "profileUUID").value_or(vuid));
     if (uid.isEmpty() || vault.isEmpty())
         return nullptr;
     auto entry = std::make_shared<OnePasswordBookmarkEntry>();
@@ -299,7 +303,8 @@ std::optional<QString> OnePasswordBookmarkEntry::OpenURLText(const std::optional
         target = urls.first();
     if (!target)
         return std::nullopt;
-    return *target + (target->contains(u'?') ? QVFormat("&onepasswdfill=%@", uid) : QVFormat("?onepasswdfill=%@", uid));
+    return *target +
+           (target->contains(u'?') ? QVFormat("&onepasswdfill=%@", uid) : QVFormat("?onepasswdfill=%@", uid));
 }
 
 bool OnePasswordBookmarkEntry::open(const std::optional<QString>& address)
@@ -400,15 +405,15 @@ std::optional<OnePasswordBookmarkEntries> EntriesFromBookmarkList(const QString&
     OnePasswordBookmarkEntries entries;
     for (const nlohmann::json& element : *json)
     {
-        if (!element.is_array() || element.size() <= 2 || !element[0].is_string() || !element[1].is_string() ||
-            !element[2].is_string())
+        if (!element.is_array() || element.size() <= 2 || !element[0].is_string() ||
+            !element[1].is_string() || !element[2].is_string())
             continue;
         const QString uid = QString::fromStdString(element[0].get<std::string>());
         if (uid.isEmpty())
             continue;
-        entries.push_back(OnePasswordBookmarkEntry::entryWithName(QString::fromStdString(element[1].get<std::string>()),
-                                                                  uid,
-                                                                  QString::fromStdString(element[2].get<std::string>())));
+        entries.push_back(OnePasswordBookmarkEntry::entryWithName(
+            QString::fromStdString(element[1].get<std::string>()), uid,
+            QString::fromStdString(element[2].get<std::string>())));
     }
     return entries;
 }

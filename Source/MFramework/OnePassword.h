@@ -23,8 +23,10 @@ public:
     static std::shared_ptr<OnePasswordBookmarkEntry> entryWithName(const QString& name, const QString& uid,
                                                                    const std::optional<QString>& url);
     // An entry of a metadata file; none without a uid or a vault.
-    static std::shared_ptr<OnePasswordBookmarkEntry> entryWithJSON(const nlohmann::json& json, const QString& vuid);
-    static std::shared_ptr<OnePasswordBookmarkEntry> entryWithJSONPath(const QString& path, const QString& vuid);
+    static std::shared_ptr<OnePasswordBookmarkEntry> entryWithJSON(const nlohmann::json& json,
+                                                                   const QString& vuid);
+    static std::shared_ptr<OnePasswordBookmarkEntry> entryWithJSONPath(const QString& path,
+                                                                       const QString& vuid);
 
     bool old = false;
     bool missing = false;

@@ -33,8 +33,9 @@ inline QString EntryPath()
 inline void InstallRecorder(std::initializer_list<const char*> types)
 {
     const QString program = QDir::homePath() + QStringLiteral("/recorder.sh");
-    ASSERT_TRUE(TestSupport::WriteFile(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$HOME/recorded.part\"\n"
-                                                "mv \"$HOME/recorded.part\" \"$HOME/recorded\"\n"));
+    ASSERT_TRUE(TestSupport::WriteFile(
+        program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$HOME/recorded.part\"\n"
+                 "mv \"$HOME/recorded.part\" \"$HOME/recorded\"\n"));
     chmod(QFile::encodeName(program).constData(), 0755);
     QDir().mkpath(Platform::DataHomeFolder() + QStringLiteral("/applications"));
     QString mimeTypes;
@@ -44,10 +45,12 @@ inline void InstallRecorder(std::initializer_list<const char*> types)
         mimeTypes += QLatin1String(type) + u';';
         defaults += QLatin1String(type) + QStringLiteral("=quavrel-recorder.desktop\n");
     }
-    ASSERT_TRUE(TestSupport::WriteFile(EntryPath(), ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + program +
-                                                     " %U\nMimeType=" + mimeTypes + "\n")
-                                                        .toUtf8()));
-    ASSERT_TRUE(TestSupport::WriteFile(Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list"), defaults.toUtf8()));
+    ASSERT_TRUE(TestSupport::WriteFile(EntryPath(),
+                                       ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + program +
+                                        " %U\nMimeType=" + mimeTypes + "\n")
+                                           .toUtf8()));
+    ASSERT_TRUE(TestSupport::WriteFile(Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list"),
+                                       defaults.toUtf8()));
     QFile::remove(Recorded());
 }
 

@@ -33,7 +33,8 @@ QByteArray Contents(const QString& name)
 
 QString Variable(const QString& name)
 {
-    const QVResult<QVariant> answer = QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
+    const QVResult<QVariant> answer =
+        QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
     return answer ? answer->toString() : QStringLiteral("(no answer: %1)").arg(answer.error());
 }
 
@@ -94,7 +95,8 @@ TEST(EngineReadWriteFile, ReadsIntoVariableAndClipboardAndWritesBack)
     ASSERT_TRUE(CopyFixture(QStringLiteral("retina@2x.png")));
 
     TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.fixture = QStringLiteral("Engine/ReadWriteFileMacros.plist")}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(
+        engine, {.fixture = QStringLiteral("Engine/ReadWriteFileMacros.plist")}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(RunMainLoopUntil([] { return QVEngineBusService::OtherEngineIsRunning(); }, 20));
 
@@ -108,7 +110,8 @@ TEST(EngineReadWriteFile, ReadsIntoVariableAndClipboardAndWritesBack)
     EXPECT_EQ(Paste(display, "UTF8_STRING"), "bold plain");
     const QByteArray written = Contents("styled-out.rtf");
     EXPECT_TRUE(written.startsWith("{\\rtf1")) << written.toStdString();
-    EXPECT_TRUE(written.contains("\\b") && written.contains("bold") && written.contains("plain")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\\b") && written.contains("bold") && written.contains("plain"))
+        << written.toStdString();
 
     // An image onto the clipboard, and from there to PNG and GIF files.
     ASSERT_TRUE(RunMacro("5B1F3A70-0000-4000-8000-000000000402", QStringLiteral("image")));

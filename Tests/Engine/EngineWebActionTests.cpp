@@ -11,9 +11,9 @@
 
 #include "Actions/DesktopEntryRecorder.h"
 #include "Engine/QVEngineBusService.h"
+#include "EngineMacroFile.h"
 #include "EnginePreferences.h"
 #include "LoopbackDataServer.h"
-#include "EngineMacroFile.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -24,7 +24,8 @@ namespace
 {
 QString Variable(const QString& name)
 {
-    const QVResult<QVariant> answer = QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
+    const QVResult<QVariant> answer =
+        QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
     return answer ? answer->toString() : QStringLiteral("(no answer: %1)").arg(answer.error());
 }
 
@@ -44,9 +45,11 @@ TEST(EngineWebActions, EachActionTypeRunsInTheEngine)
     ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/WebWork")));
     ASSERT_TRUE(TestSupport::WriteFile(QDir::homePath() + QStringLiteral("/WebWork/open me.txt"), "text"));
     ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/metadata/V1")));
-    ASSERT_TRUE(TestSupport::WriteFile(QDir::homePath() + QStringLiteral("/metadata/V1/V1_U1.onepassword-item-metadata"),
+    ASSERT_TRUE(TestSupport::WriteFile(QDir::homePath() +
+                                           QStringLiteral("/metadata/V1/V1_U1.onepassword-item-metadata"),
                                        R"({"itemTitle":"Bank","uuid":"U1","vaultUUID":"VAULT"})"));
-    TestSupport::WriteEnginePreferences({{QStringLiteral("OnePasswordJSONPath"), QStringLiteral("~/metadata")}});
+    TestSupport::WriteEnginePreferences(
+        {{QStringLiteral("OnePasswordJSONPath"), QStringLiteral("~/metadata")}});
     TestSupport::DataServer server;
     server.Serve(QStringLiteral("/data.json"), R"({"answer": 42, "list": [1, 2]})");
 
@@ -55,8 +58,9 @@ TEST(EngineWebActions, EachActionTypeRunsInTheEngine)
                                                   QStringLiteral("qvtrigger://m=Web%20Selection")));
     ASSERT_TRUE(RunMainLoopUntil([] { return QVEngineBusService::OtherEngineIsRunning(); }, 20));
     const QString port = server.Base().section(u':', 2).section(u'/', 0, 0);
-    ASSERT_TRUE(QVEngineBusService::Call(QStringLiteral("SetVariable"),
-                                         {{kBusDirectKey, QStringLiteral("Web Port")}, {QStringLiteral("to"), port}}));
+    ASSERT_TRUE(
+        QVEngineBusService::Call(QStringLiteral("SetVariable"), {{kBusDirectKey, QStringLiteral("Web Port")},
+                                                                 {QStringLiteral("to"), port}}));
 
     ASSERT_TRUE(RunMacro("5B1F3A70-0000-4000-8000-000000000501", QStringLiteral("get")));
     EXPECT_EQ(Variable(QStringLiteral("Web JSON")), QStringLiteral(R"({"answer": 42, "list": [1, 2]})"));

@@ -9,8 +9,8 @@
 #include "Actions/Web/AOpenURL.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/XIcon.h"
-#include "Platform/Desktop.h"
 #include "Platform/Clock.h"
+#include "Platform/Desktop.h"
 #include "Platform/FileOpener.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Files/FileReference.h"
@@ -26,7 +26,8 @@ const QString kApplicationKey = QStringLiteral("Application");
 const QString kTargetingTypeKey = QStringLiteral("TargetingType");
 const QString kTargetApplicationKey = QStringLiteral("TargetApplication");
 const QString kIsCurrentApplicationKey = QStringLiteral("IsCurrentApplication");
-const QString kSelectionNotAvailable = QStringLiteral("The file manager's selection is not available on this system");
+const QString kSelectionNotAvailable =
+    QStringLiteral("The file manager's selection is not available on this system");
 const QString kFileManagerBundleID = QStringLiteral("com.apple.finder");
 
 // Where a provider of the file manager's selection would start its request; the answer comes
@@ -116,13 +117,15 @@ bool AOpenFinderSelection::IsActionCompleted()
     QStringList targets;
     for (const QVariant& item : result.toList())
         if (item.typeId() == QMetaType::QString && !item.toString().isEmpty())
-            targets << QUrl::fromLocalFile(XAlias::StandardizePath(item.toString())).toString(QUrl::FullyEncoded);
+            targets
+                << QUrl::fromLocalFile(XAlias::StandardizePath(item.toString())).toString(QUrl::FullyEncoded);
     mSelection.AbandonToken();
     mSelection = ThreadDataHolder();
     if (targets.isEmpty())
         return true;
     const XApplicationIdentifier application = mTarget.GetTargetApplication();
-    if (mTarget.GetKind() == kApplicationTargetFront || application.GetBundleIdentifier() == kFileManagerBundleID)
+    if (mTarget.GetKind() == kApplicationTargetFront ||
+        application.GetBundleIdentifier() == kFileManagerBundleID)
     {
         for (const QString& target : targets)
             (void)Platform::OpenWithDefaultApplication(target);

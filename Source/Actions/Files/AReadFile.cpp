@@ -17,11 +17,11 @@
 #include "Utility/Files/FileReference.h"
 #include "Utility/Files/QVPathExtension.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "Utility/Text/TextFileDecoding.h"
 #include "Utility/Text/QVRTFDContainer.h"
 #include "Utility/Text/QVRTFReader.h"
 #include "Utility/Text/QVStyledText.h"
 #include "Utility/Text/StringSearchee.h"
+#include "Utility/Text/TextFileDecoding.h"
 #include "Utility/Tokens/TokenText.h"
 
 namespace
@@ -112,7 +112,8 @@ QString AReadFile::InternalGetActionDescriptionString() const
         return QVFormat(qvr::localized(QStringLiteral("qvReadFileToNamedClipboardTitleFormat")),
                         mClipboard.GetClipboardName());
     case kReadFileDestinationVariable:
-        return QVFormat(qvr::localized(QStringLiteral("qvReadFileToVariableTitleFormat")), mVariable.GetName());
+        return QVFormat(qvr::localized(QStringLiteral("qvReadFileToVariableTitleFormat")),
+                        mVariable.GetName());
     case kReadFileDestinationClipboard:
         break;
     }
@@ -154,7 +155,8 @@ float AReadFile::DoAction()
             text = file.open(QIODevice::ReadOnly) ? DecodeTextFileData(file.readAll())
                                                   : QVResult<QString>(QVFailure(file.errorString()));
         if (!text)
-            ThisActionFailed(QVFormat("Read File action failed to read text file with error %@", text.error()));
+            ThisActionFailed(
+                QVFormat("Read File action failed to read text file with error %@", text.error()));
         else
             QVVariables::Set(VariableInstanceInformation::FromCurrent(), mVariable.GetName(), *text,
                              QVVariables::kFromEngineAction);
@@ -183,7 +185,8 @@ float AReadFile::DoAction()
         break;
     case kReadFileDestinationTriggerClipboard:
         if (const QVResult<void> placed = TriggerClipboard::SetFromClipboardDataSet(set); !placed)
-            ThisActionFailed(QVFormat("Read File action failed to set Trigger Clipboard with error %@", placed.error()));
+            ThisActionFailed(
+                QVFormat("Read File action failed to set Trigger Clipboard with error %@", placed.error()));
         break;
     case kReadFileDestinationNamedClipboard:
     {
@@ -194,8 +197,8 @@ float AReadFile::DoAction()
             CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
         }
         else
-            ThisActionFailed(
-                QVFormat("Read File action failed to set Named Clipboard with %@", mClipboard.GetClipboardName()));
+            ThisActionFailed(QVFormat("Read File action failed to set Named Clipboard with %@",
+                                      mClipboard.GetClipboardName()));
         break;
     }
     }

@@ -21,8 +21,8 @@ enum ReadFileDestinationType : int32_t
     kReadFileDestinationNamedClipboard = 2,
     kReadFileDestinationVariable = 3,
 };
-inline constexpr const char* kReadFileDestinationTypeNames[] = {"Clipboard", "TriggerClipboard", "NamedClipboard",
-                                                                "Variable"};
+inline constexpr const char* kReadFileDestinationTypeNames[] = {"Clipboard", "TriggerClipboard",
+                                                                "NamedClipboard", "Variable"};
 inline constexpr PlistEnum<ReadFileDestinationType> kReadFileDestinationTypes{kReadFileDestinationTypeNames,
                                                                               kReadFileDestinationClipboard};
 

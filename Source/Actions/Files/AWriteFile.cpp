@@ -65,7 +65,8 @@ QString ErrorText(int error)
 
 bool IsTextSource(WriteFileSourceType source)
 {
-    return source == kWriteFileSourceVariable || source == kWriteFileSourceText || source == kWriteFileSourceStyledText;
+    return source == kWriteFileSourceVariable || source == kWriteFileSourceText ||
+           source == kWriteFileSourceStyledText;
 }
 
 bool IsImageFormat(WriteFileFormatType format)
@@ -135,8 +136,8 @@ bool WriteAll(int fd, const QByteArray& data)
 
 int WriteNewFileAt(int folder, const QString& name, const QByteArray& data)
 {
-    const int fd = openat(folder, Native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          kFileMode);
+    const int fd = openat(folder, Native(name).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return errno;
     const bool written = WriteAll(fd, data);
@@ -200,9 +201,11 @@ QVResult<QByteArray> TextDocumentData(const QVStyledText& text, WriteFileFormatT
             if (!encoder.hasError())
                 return data;
         }
-        else if (auto data = qvr::dataUsingEncoding(text.String(), StringEncodingForWriteFileEncoding(encoding)))
+        else if (auto data =
+                     qvr::dataUsingEncoding(text.String(), StringEncodingForWriteFileEncoding(encoding)))
             return *data;
-        return QVFailure(QVFormat("the text cannot be written in the encoding %s", kWriteFileEncodingTypeNames[encoding]));
+        return QVFailure(
+            QVFormat("the text cannot be written in the encoding %s", kWriteFileEncodingTypeNames[encoding]));
     case kWriteFileFormatRTF:
         return QVRTFWriter::Write(text);
     case kWriteFileFormatHTML:
@@ -212,7 +215,8 @@ QVResult<QByteArray> TextDocumentData(const QVStyledText& text, WriteFileFormatT
         break;
     }
     const QString name = UnavailableFormatName(format);
-    return QVFailure(QVFormat("%@ is not available on this system", name.isEmpty() ? QStringLiteral("This format") : name));
+    return QVFailure(QVFormat("%@ is not available on this system",
+                              name.isEmpty() ? QStringLiteral("This format") : name));
 }
 
 QVResult<void> WriteFileAtomically(const QString& path, const QByteArray& data)
@@ -307,7 +311,8 @@ void AWriteFile::SaveOtherKeys(QVariantMap& dictionary) const
 
 void AWriteFile::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    const std::optional<WriteFileSourceType> source = kWriteFileSourceTypes.Find(dictionary.value(kSourceKey));
+    const std::optional<WriteFileSourceType> source =
+        kWriteFileSourceTypes.Find(dictionary.value(kSourceKey));
     if (!source)
         throw XException(QStringLiteral("good"), __FILE__, __LINE__);
     mSource = *source;
@@ -317,7 +322,8 @@ void AWriteFile::LoadOtherKeys(const QVariantMap& dictionary)
     if (!format)
         throw XException(QStringLiteral("good"), __FILE__, __LINE__);
     mFormat = *format;
-    const std::optional<WriteFileEncodingType> encoding = kWriteFileEncodingTypes.Find(dictionary.value(kEncodingKey));
+    const std::optional<WriteFileEncodingType> encoding =
+        kWriteFileEncodingTypes.Find(dictionary.value(kEncodingKey));
     if (!encoding)
         throw XException(QStringLiteral("good"), __FILE__, __LINE__);
     mEncoding = *encoding;
@@ -346,12 +352,13 @@ QString AWriteFile::GetNewActionTitle() const
 
 QString AWriteFile::GetActionDescriptionShortString() const
 {
-    const QString operation =
-        qvr::localized(mAppend ? QStringLiteral("qvWriteOperationAppend") : QStringLiteral("qvWriteOperationNormal"));
+    const QString operation = qvr::localized(mAppend ? QStringLiteral("qvWriteOperationAppend")
+                                                     : QStringLiteral("qvWriteOperationNormal"));
     switch (mSource)
     {
     case kWriteFileSourceTriggerClipboard:
-        return QVFormat(qvr::localized(QStringLiteral("qvWriteFileFromTriggerClipboardTitleFormat")), operation);
+        return QVFormat(qvr::localized(QStringLiteral("qvWriteFileFromTriggerClipboardTitleFormat")),
+                        operation);
     case kWriteFileSourceNamedClipboard:
         return QVFormat(qvr::localized(QStringLiteral("qvWriteFileFromNamedClipboardTitleFormat")), operation,
                         mClipboard.GetClipboardName());
@@ -370,7 +377,8 @@ QString AWriteFile::GetActionDescriptionShortString() const
 
 QString AWriteFile::InternalGetActionDescriptionString() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("qvWriteFileMakeLongTitleFormat")), GetActionDescriptionShortString());
+    return QVFormat(qvr::localized(QStringLiteral("qvWriteFileMakeLongTitleFormat")),
+                    GetActionDescriptionShortString());
 }
 
 QStringList AWriteFile::GetAddActionByNameExtraSearchString() const
@@ -421,7 +429,8 @@ std::optional<QVStyledText> AWriteFile::SourceText(float& credit)
     case kWriteFileSourceVariable:
     {
         float value = 0;
-        const QString text = TokenText::GetResult(QVFormat("%%Variable%%%@%%", mVariable.GetName()), &value, true, kNo);
+        const QString text =
+            TokenText::GetResult(QVFormat("%%Variable%%%@%%", mVariable.GetName()), &value, true, kNo);
         credit += value;
         return QVStyledText::FromPlain(text);
     }
@@ -448,7 +457,8 @@ float AWriteFile::DoAction()
     const QString path = resolved ? *resolved : TokenText::GetResult(mDestination, nullptr, true, kNo);
     if (!resolved || !qvr::qvr_pathIsAbsolute(path))
     {
-        ThisActionFailed(QVFormat("Write File action failed because destination is not a full path %@", path));
+        ThisActionFailed(
+            QVFormat("Write File action failed because destination is not a full path %@", path));
         return 0;
     }
     const WriteFileFormatType format = EffectiveFormat();
@@ -457,7 +467,8 @@ float AWriteFile::DoAction()
         const int kind = qvr::fileKind(path);
         if (kind == kQVFileKindFolder || kind == kQVFileKindPackage)
         {
-            ThisActionFailed(QVFormat("Write File action failed because destination exists and is not a file %@", path));
+            ThisActionFailed(
+                QVFormat("Write File action failed because destination exists and is not a file %@", path));
             return 0;
         }
     }
@@ -470,7 +481,8 @@ float AWriteFile::DoAction()
         };
         if (stat(Native(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         {
-            ThisActionFailed(QVFormat("Write File action failed because destination exists and is not a file %@", path));
+            ThisActionFailed(
+                QVFormat("Write File action failed because destination exists and is not a file %@", path));
             return 0;
         }
     }
@@ -481,8 +493,9 @@ float AWriteFile::DoAction()
             QVLog("always", "Write File could not trash %@: %@", path, trashed.error());
         if (ExistsNoFollow(path))
         {
-            ThisActionFailed(
-                QVFormat("Write File action failed because destination remains even after attempts to trash it %@", path));
+            ThisActionFailed(QVFormat(
+                "Write File action failed because destination remains even after attempts to trash it %@",
+                path));
             return 0;
         }
     }
@@ -528,16 +541,19 @@ float AWriteFile::DoAction()
     if (format == kWriteFileFormatRTFD)
     {
         if (const QVResult<void> written = WriteFileFormats::WriteRTFDPackage(path, *text); !written)
-            ThisActionFailed(QVFormat("Write File failed to write file to %@ with error %@", path, written.error()));
+            ThisActionFailed(
+                QVFormat("Write File failed to write file to %@ with error %@", path, written.error()));
         return credit;
     }
     const QVResult<QByteArray> data = WriteFileFormats::TextDocumentData(*text, format, mEncoding);
     if (!data)
     {
-        ThisActionFailed(QVFormat("Write File failed to get file wrapper from attributed string with error %@", data.error()));
+        ThisActionFailed(QVFormat(
+            "Write File failed to get file wrapper from attributed string with error %@", data.error()));
         return credit;
     }
     if (const QVResult<void> written = WriteFileFormats::WriteFileAtomically(path, *data); !written)
-        ThisActionFailed(QVFormat("Write File failed to write file to %@ with error %@", path, written.error()));
+        ThisActionFailed(
+            QVFormat("Write File failed to write file to %@ with error %@", path, written.error()));
     return credit;
 }

@@ -30,8 +30,8 @@ enum WriteFileSourceType : int32_t
     kWriteFileSourceText = 4,
     kWriteFileSourceStyledText = 5,
 };
-inline constexpr const char* kWriteFileSourceTypeNames[] = {"Clipboard", "TriggerClipboard", "NamedClipboard",
-                                                            "Variable",  "Text",             "StyledText"};
+inline constexpr const char* kWriteFileSourceTypeNames[] = {
+    "Clipboard", "TriggerClipboard", "NamedClipboard", "Variable", "Text", "StyledText"};
 inline constexpr PlistEnum<WriteFileSourceType> kWriteFileSourceTypes{kWriteFileSourceTypeNames,
                                                                       kWriteFileSourceClipboard};
 
@@ -54,12 +54,12 @@ enum WriteFileFormatType : int32_t
     kWriteFileFormatGIF = 14,
 };
 inline constexpr const char* kWriteFileFormatTypeNames[] = {
-    "PlainText", "RTF",          "RTFD", "SimpleText", "HTML", "WebArchive", "WordDoc", "WordML",
-    "OfficeOpenXML", "OpenDocument", "PNG", "TIFF",   "JPEG", "BMP",        "GIF"};
+    "PlainText",     "RTF",          "RTFD", "SimpleText", "HTML", "WebArchive", "WordDoc", "WordML",
+    "OfficeOpenXML", "OpenDocument", "PNG",  "TIFF",       "JPEG", "BMP",        "GIF"};
 // The older naming, still read from "Format": indexes 5 to 8 carry other names.
 inline constexpr const char* kWriteFileBadFormatTypeNames[] = {
-    "PlainText", "RTF",          "RTFD", "SimpleText", "HTML", "WordDoc", "WordML", "OfficeOpenXML",
-    "WebArchive", "OpenDocument", "PNG", "TIFF",       "JPEG", "BMP",     "GIF"};
+    "PlainText",  "RTF",          "RTFD", "SimpleText", "HTML", "WordDoc", "WordML", "OfficeOpenXML",
+    "WebArchive", "OpenDocument", "PNG",  "TIFF",       "JPEG", "BMP",     "GIF"};
 inline constexpr PlistEnum<WriteFileFormatType> kWriteFileFormatTypes{kWriteFileFormatTypeNames,
                                                                       kWriteFileFormatPlainText};
 inline constexpr PlistEnum<WriteFileFormatType> kWriteFileBadFormatTypes{kWriteFileBadFormatTypeNames,

@@ -190,7 +190,8 @@ void AGetURL::SaveOtherKeys(QVariantMap& dictionary) const
     if (!mParameter.isEmpty())
         dictionary.insert(kParameterKey, mParameter);
     if (mParameterProcessing != DefaultParameterProcessing(mRemoteTrigger))
-        dictionary.insert(kParameterProcessingKey, kParameterProcessingModeTypes.StoredName(mParameterProcessing));
+        dictionary.insert(kParameterProcessingKey,
+                          kParameterProcessingModeTypes.StoredName(mParameterProcessing));
     dictionary.insert(kTrimResultsKey, mTrimResults);
     mDisplay.SaveToDictionary(dictionary);
 }
@@ -248,7 +249,8 @@ QString AGetURL::GetNewActionTitle() const
 
 QStringList AGetURL::GetAddActionByNameExtraSearchString() const
 {
-    return {QStringLiteral("web"), QStringLiteral("website"), QStringLiteral("http"), QStringLiteral("https")};
+    return {QStringLiteral("web"), QStringLiteral("website"), QStringLiteral("http"),
+            QStringLiteral("https")};
 }
 
 void AGetURL::AddMatchStrings(StringSearchee& searchee) const
@@ -285,8 +287,9 @@ float AGetURL::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
     }
     if (!IsFetchedScheme(url))
     {
-        ThisActionFailed(QVFormat("Get URL failed with error %@",
-                                  QVFormat("only http, https and file URLs are fetched, not %@", url.scheme())));
+        ThisActionFailed(
+            QVFormat("Get URL failed with error %@",
+                     QVFormat("only http, https and file URLs are fetched, not %@", url.scheme())));
         return credit;
     }
     if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile())
@@ -313,8 +316,8 @@ bool AGetURL::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info)
         QVAssertMessage(false, "ainfo");
         return true;
     }
-    const bool completed =
-        fetch->IsActionCompleted(mDisplay, mTrimResults, [this](const QString& message) { ThisActionFailed(message); });
+    const bool completed = fetch->IsActionCompleted(
+        mDisplay, mTrimResults, [this](const QString& message) { ThisActionFailed(message); });
     if (fetch->Error())
         ThisActionFailed(QVFormat("Get URL failed with error %@", *fetch->Error()));
     return completed;

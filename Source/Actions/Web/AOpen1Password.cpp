@@ -1,7 +1,7 @@
 #include "Actions/Web/AOpen1Password.h"
 
-#include "Platform/QVFormat.h"
 #include "MFramework/OnePassword.h"
+#include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 
 QV_DEFINE_ACTION_MAKER(AOpen1Password)
@@ -13,7 +13,8 @@ QV_DEFINE_ACTION_MAKER(AOpen1Password)
 const PlistFields<AOpen1Password>& AOpen1Password::Fields()
 {
     static const PlistFields<AOpen1Password> fields{
-        PlistKey<&AOpen1Password::mBookmarkUID>(QStringLiteral("BookmarkUID"), QString(), PlistWrite::IfNotEmpty),
+        PlistKey<&AOpen1Password::mBookmarkUID>(QStringLiteral("BookmarkUID"), QString(),
+                                                PlistWrite::IfNotEmpty),
         PlistKey<&AOpen1Password::mOpenURL>(QStringLiteral("OpenURL"), QString(), PlistWrite::IfNotEmpty),
     };
     return fields;

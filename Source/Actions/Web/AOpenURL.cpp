@@ -27,7 +27,8 @@ QVResult<void> OpenWithApplication(const QString& target, const std::optional<QS
         *handed = launched.ok();
         return launched;
     }
-    return Platform::OpenWithDefaultApplication(target, [weak = std::weak_ptr(handed)](bool opened)
+    return Platform::OpenWithDefaultApplication(target,
+                                                [weak = std::weak_ptr(handed)](bool opened)
                                                 {
                                                     if (const auto answer = weak.lock())
                                                         *answer = opened;
@@ -47,7 +48,8 @@ const PlistFields<AOpenURL>& AOpenURL::Fields()
     static const PlistFields<AOpenURL> fields{
         PlistKey<&AOpenURL::mProcessingMode>(QStringLiteral("ProcessingMode"), kTokenTextProcessingModes,
                                              PlistWrite::IfNotDefault),
-        PlistKey<&AOpenURL::mOpenInBackground>(QStringLiteral("OpenInBackground"), false, PlistWrite::IfNotDefault),
+        PlistKey<&AOpenURL::mOpenInBackground>(QStringLiteral("OpenInBackground"), false,
+                                               PlistWrite::IfNotDefault),
     };
     return fields;
 }
@@ -62,7 +64,8 @@ void AOpenURL::SaveOtherKeys(QVariantMap& dictionary) const
 
 void AOpenURL::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mURL = PlistString(dictionary.value(kURLKey)).value_or(qvr::localized(QStringLiteral("qvDefaultOpenURLValue")));
+    mURL = PlistString(dictionary.value(kURLKey))
+               .value_or(qvr::localized(QStringLiteral("qvDefaultOpenURLValue")));
     mDefaultApplication = PlistBool(dictionary.value(kIsDefaultApplicationKey)).value_or(true);
     mApplication.Reset();
     if (!mDefaultApplication)
@@ -88,7 +91,8 @@ QString AOpenURL::InternalGetActionDescriptionString() const
 
 QStringList AOpenURL::GetAddActionByNameExtraSearchString() const
 {
-    return {QStringLiteral("web"), QStringLiteral("website"), QStringLiteral("http"), QStringLiteral("https")};
+    return {QStringLiteral("web"), QStringLiteral("website"), QStringLiteral("http"),
+            QStringLiteral("https")};
 }
 
 void AOpenURL::AddMatchStrings(StringSearchee& searchee) const

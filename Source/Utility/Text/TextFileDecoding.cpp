@@ -55,8 +55,8 @@ QVResult<QString> DecodeTextFileData(const QByteArray& data)
         {
             if (auto text = decode(QByteArrayView(data).sliced(qsizetype(mark.bytes.size())), mark.encoding))
                 return *text;
-            return QVFailure(QVFormat("the file begins with a %s byte-order mark but is not valid %s", mark.name,
-                                      mark.name));
+            return QVFailure(QVFormat("the file begins with a %s byte-order mark but is not valid %s",
+                                      mark.name, mark.name));
         }
     if (auto text = decode(data, kQVUTF8StringEncoding))
         return *text;

@@ -13,15 +13,15 @@
 #include <QUrl>
 
 #include "Actions/ActionTestSupport.h"
+#include "Actions/DesktopEntryRecorder.h"
 #include "Actions/ExecutorFixture.h"
 #include "Actions/Framework/HActionList.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/XApplicationIdentifier.h"
 #include "Platform/Folders.h"
 #include "Platform/QVFormat.h"
-#include "Utility/Text/QVBasicStringExtension.h"
-#include "Actions/DesktopEntryRecorder.h"
 #include "TestSupport.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 using namespace ExecutorTest;
 using namespace DesktopEntryRecorder;
@@ -76,21 +76,29 @@ TEST_F(OpenActionRun, ItemsReachTheChosenProgramWhole)
     // The default handler, then the application chosen by its entry.
     EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", odd}}), QString());
     EXPECT_EQ(NextRecording(), QStringList{odd});
-    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", odd}, {"IsDefaultApplication", false},
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"},
+                   {"Path", odd},
+                   {"IsDefaultApplication", false},
                    {"Application", application}}),
               QString());
     EXPECT_EQ(NextRecording(), QStringList{odd});
     EXPECT_EQ(Run({{"MacroActionType", "OpenURL"}, {"URL", url}}), QString());
     EXPECT_EQ(NextRecording(), QStringList{url});
-    EXPECT_EQ(Run({{"MacroActionType", "OpenURL"}, {"URL", url}, {"IsDefaultApplication", false},
-                   {"Application", application}, {"OpenInBackground", true}}),
+    EXPECT_EQ(Run({{"MacroActionType", "OpenURL"},
+                   {"URL", url},
+                   {"IsDefaultApplication", false},
+                   {"Application", application},
+                   {"OpenInBackground", true}}),
               QString());
     EXPECT_EQ(NextRecording(), QStringList{url});
 
     // An application that is no longer installed leaves the item to its default application.
-    const QVariantMap goneEntry = XApplicationIdentifier(Platform::DataHomeFolder() + QStringLiteral("/applications/gone.desktop"))
-                                      .CopyToPropertyList();
-    EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", odd}, {"IsDefaultApplication", false},
+    const QVariantMap goneEntry =
+        XApplicationIdentifier(Platform::DataHomeFolder() + QStringLiteral("/applications/gone.desktop"))
+            .CopyToPropertyList();
+    EXPECT_EQ(Run({{"MacroActionType", "Open1File"},
+                   {"Path", odd},
+                   {"IsDefaultApplication", false},
                    {"Application", goneEntry}}),
               QString());
     EXPECT_EQ(NextRecording(), QStringList{odd});
@@ -102,7 +110,8 @@ TEST_F(OpenActionRun, MissingItemsDelaysSelectionsAndPanes)
     // Stops the macro by default: the probe after it never runs.
     EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", missing}}), "(not reached)");
     EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", missing}, {"StopOnFailure", false}}),
-              QVFormat(qvr::localized(QStringLiteral("OpenFileFailedNonExistentPath")), missing, QStringLiteral("(null)")));
+              QVFormat(qvr::localized(QStringLiteral("OpenFileFailedNonExistentPath")), missing,
+                       QStringLiteral("(null)")));
 
     const QString file = QDir::homePath() + QStringLiteral("/delay.txt");
     ASSERT_TRUE(TestSupport::WriteFile(file, "text"));
@@ -126,6 +135,7 @@ TEST_F(OpenActionRun, MissingItemsDelaysSelectionsAndPanes)
     EXPECT_EQ(Run({{"MacroActionType", "OpenFinderSelection"}, {"IsCurrentApplication", true}}), QString());
     EXPECT_FALSE(QFile::exists(Recorded()));
 
-    EXPECT_EQ(Run({{"MacroActionType", "SystemPrefPane"}, {"NewFile", "~/Library/PreferencePanes/Gone.prefPane"}}),
-              "Open Preference Pane failed for (null) (syspref is (null))");
+    EXPECT_EQ(
+        Run({{"MacroActionType", "SystemPrefPane"}, {"NewFile", "~/Library/PreferencePanes/Gone.prefPane"}}),
+        "Open Preference Pane failed for (null) (syspref is (null))");
 }

@@ -16,18 +16,18 @@
 #include "Actions/ExecutorFixture.h"
 #include "Actions/Files/AReadFile.h"
 #include "Actions/Files/AWriteFile.h"
-#include "Utility/Text/TextFileDecoding.h"
 #include "Actions/Framework/HActionList.h"
-#include "Utility/Text/QVBasicStringExtension.h"
 #include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardDataSet.h"
-#include "Utility/Images/QVImage.h"
-#include "Utility/Text/QVStyledText.h"
-#include "Defines/VariableInstanceInformation.h"
 #include "Platform/Folders.h"
 #include "TestSupport.h"
+#include "Utility/Images/QVImage.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVStyledText.h"
+#include "Utility/Text/TextFileDecoding.h"
 #include "XCAF/XErrorHandler.h"
 
 using namespace ExecutorTest;
@@ -60,9 +60,9 @@ QString TrashedFile(const QString& name)
 
 QVariantMap WriteAction(const QVariantMap& extra)
 {
-    QVariantMap dictionary{{"MacroActionType", "WriteFile"}, {"Source", "Text"},       {"Text", "hello"},
-                           {"Format2", "PlainText"},         {"Format", "PlainText"}, {"Encoding", "UTF8"},
-                           {"Append", false}};
+    QVariantMap dictionary{
+        {"MacroActionType", "WriteFile"}, {"Source", "Text"},   {"Text", "hello"}, {"Format2", "PlainText"},
+        {"Format", "PlainText"},          {"Encoding", "UTF8"}, {"Append", false}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         dictionary.insert(it.key(), it.value());
     return dictionary;
@@ -70,12 +70,16 @@ QVariantMap WriteAction(const QVariantMap& extra)
 
 QVariantMap ReadAction(const QString& source, const QString& variable = QStringLiteral("Read"))
 {
-    return {{"MacroActionType", "ReadFile"}, {"Destination", "Variable"}, {"Variable", variable}, {"Source", source}};
+    return {{"MacroActionType", "ReadFile"},
+            {"Destination", "Variable"},
+            {"Variable", variable},
+            {"Source", source}};
 }
 
 QString Variable(const QString& name)
 {
-    return QVVariables::GetWithPassword(VariableInstanceInformation::FromCurrent(), name, QVVariables::AllowNil::Yes)
+    return QVVariables::GetWithPassword(VariableInstanceInformation::FromCurrent(), name,
+                                        QVVariables::AllowNil::Yes)
         .value_or(QStringLiteral("(none)"));
 }
 
@@ -139,7 +143,8 @@ TEST(WriteFileKeys, FormatEncodingAndSourceAreRead)
     };
     for (const Row& row : rows)
     {
-        QVariantMap dictionary{{"MacroActionType", "WriteFile"}, {"Source", "Variable"}, {"Encoding", "Latin1"}};
+        QVariantMap dictionary{
+            {"MacroActionType", "WriteFile"}, {"Source", "Variable"}, {"Encoding", "Latin1"}};
         for (auto it = row.keys.begin(); it != row.keys.end(); ++it)
             if (it.value().isValid())
                 dictionary.insert(it.key(), it.value());
@@ -156,8 +161,10 @@ TEST(WriteFileKeys, FormatEncodingAndSourceAreRead)
         action.InitializeFromDictionary(dictionary);
         EXPECT_EQ(action.GetFormat(), *row.format);
         const QVariantMap saved = action.CopyToPropertyList(false);
-        EXPECT_EQ(saved.value("Format2").toString(), QString::fromLatin1(kWriteFileFormatTypeNames[*row.format]));
-        EXPECT_EQ(saved.value("Format").toString(), QString::fromLatin1(kWriteFileBadFormatTypeNames[*row.format]));
+        EXPECT_EQ(saved.value("Format2").toString(),
+                  QString::fromLatin1(kWriteFileFormatTypeNames[*row.format]));
+        EXPECT_EQ(saved.value("Format").toString(),
+                  QString::fromLatin1(kWriteFileBadFormatTypeNames[*row.format]));
         EXPECT_EQ(saved.value("Encoding").toString(), u"Latin1");
     }
 }
@@ -216,9 +223,11 @@ TEST_F(ReadWriteFileRun, ReadIntoAVariable)
               "Read File action failed because source is not a full path rw/wide.txt");
     EXPECT_EQ(Variable("Other"), u"(none)");
     const QString binary = Run(ReadAction(At("binary.bin"), QStringLiteral("Other")));
-    EXPECT_TRUE(binary.startsWith("Read File action failed to read text file with error ")) << binary.toStdString();
+    EXPECT_TRUE(binary.startsWith("Read File action failed to read text file with error "))
+        << binary.toStdString();
     const QString missing = Run(ReadAction(At("missing.txt"), QStringLiteral("Other")));
-    EXPECT_TRUE(missing.startsWith("Read File action failed to read text file with error ")) << missing.toStdString();
+    EXPECT_TRUE(missing.startsWith("Read File action failed to read text file with error "))
+        << missing.toStdString();
     // A pipe with no writer would block whoever opens it: it is refused, as is a device.
     ASSERT_EQ(mkfifo(QFile::encodeName(At("pipe")).constData(), 0600), 0);
     EXPECT_EQ(Run(ReadAction(At("pipe"), QStringLiteral("Other"))),
@@ -228,14 +237,15 @@ TEST_F(ReadWriteFileRun, ReadIntoAVariable)
     EXPECT_EQ(Run(WriteAction({{"Append", true}, {"Destination", At("pipe")}})),
               "Write File action failed because destination exists and is not a file " + At("pipe"));
     const QString folder = Run(ReadAction(At(QString()), QStringLiteral("Other")));
-    EXPECT_TRUE(folder.startsWith("Read File action failed to read text file with error ")) << folder.toStdString();
+    EXPECT_TRUE(folder.startsWith("Read File action failed to read text file with error "))
+        << folder.toStdString();
     EXPECT_EQ(Variable("Other"), u"(none)");
 }
 
 TEST_F(ReadWriteFileRun, RelativeSourcesAndDestinationsCreditNothing)
 {
-    for (const QVariantMap& dictionary : {ReadAction(QStringLiteral("relative.txt")),
-                                          WriteAction({{"Destination", "relative.txt"}})})
+    for (const QVariantMap& dictionary :
+         {ReadAction(QStringLiteral("relative.txt")), WriteAction({{"Destination", "relative.txt"}})})
     {
         // Run from inside a running action, so that its failure has a macro to report to.
         const auto action = Load(dictionary);
@@ -258,8 +268,8 @@ TEST_F(ReadWriteFileRun, RelativeSourcesAndDestinationsCreditNothing)
 
 TEST_F(ReadWriteFileRun, WritesEachTextFormatAndSource)
 {
-    QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Body"), QStringLiteral("from ✓ variable"),
-                     QVVariables::kFromEngineAction);
+    QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Body"),
+                     QStringLiteral("from ✓ variable"), QVVariables::kFromEngineAction);
     struct Row
     {
         QVariantMap keys;
@@ -268,10 +278,18 @@ TEST_F(ReadWriteFileRun, WritesEachTextFormatAndSource)
         bool prefix = false;
     };
     const Row rows[] = {
-        {{{"Source", "Variable"}, {"Variable", "Body"}, {"Format2", "PNG"}}, "var.png", "from \xE2\x9C\x93 variable"},
-        {{{"Text", "100%Variable%Body%"}, {"Format2", "PlainText"}}, "tokens.txt", "100from \xE2\x9C\x93 variable"},
+        {{{"Source", "Variable"}, {"Variable", "Body"}, {"Format2", "PNG"}},
+         "var.png",
+         "from \xE2\x9C\x93 variable"},
+        {{{"Text", "100%Variable%Body%"}, {"Format2", "PlainText"}},
+         "tokens.txt",
+         "100from \xE2\x9C\x93 variable"},
         {{{"Text", "100%Variable%Body%"}, {"ProcessingMode", "Nothing"}}, "raw.txt", "100%Variable%Body%"},
-        {{{"Text", "a\r\nb\n"}, {"Encoding", "UTF16"}}, "u16.txt", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\n\0", 12)},
+        {{{"Text", "a\r\nb\n"}, {"Encoding", "UTF16"}},
+         "u16.txt",
+         QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0b\0\n\0",
+                    12)},
         {{{"Text", "é"}, {"Encoding", "Latin1"}}, "latin.txt", "\xE9"},
         {{{"Text", "é"}, {"Encoding", "MacRoman"}}, "roman.txt", "\x8E"},
         {{{"Text", "bold"}, {"Format2", "RTF"}}, "doc.rtf", "{\\rtf1", true},
@@ -291,9 +309,10 @@ TEST_F(ReadWriteFileRun, WritesEachTextFormatAndSource)
     }
     EXPECT_TRUE(Contents(At("page.html")).contains("&lt;a&amp;b&gt;"));
     // UTF-8 cannot carry half a surrogate pair: nothing is written.
-    EXPECT_EQ(Run(WriteAction({{"Text", QString(QChar(0xD800))}, {"Destination", At("half.txt")}})),
-              "Write File failed to get file wrapper from attributed string with error the text cannot be written "
-              "in the encoding UTF8");
+    EXPECT_EQ(
+        Run(WriteAction({{"Text", QString(QChar(0xD800))}, {"Destination", At("half.txt")}})),
+        "Write File failed to get file wrapper from attributed string with error the text cannot be written "
+        "in the encoding UTF8");
     EXPECT_FALSE(Exists(At("half.txt")));
     // Nothing but the finished files is left beside them.
     EXPECT_EQ(QDir(At(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
@@ -306,14 +325,19 @@ TEST_F(ReadWriteFileRun, AppendCreatesAndExtendsWithoutTrashing)
     {
         const char* encoding;
         QByteArray once;
-    } rows[] = {
-        {"UTF8", "\xC3\xA9"}, {"Latin1", "\xE9"}, {"MacRoman", "\x8E"}, {"UTF16", QByteArray("\xFF\xFE\xE9\x00", 4)}};
+    } rows[] = {{"UTF8", "\xC3\xA9"},
+                {"Latin1", "\xE9"},
+                {"MacRoman", "\x8E"},
+                {"UTF16", QByteArray("\xFF\xFE\xE9\x00", 4)}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.encoding);
         const QString name = QStringLiteral("append-%1.txt").arg(QLatin1String(row.encoding));
         // The image format is ignored when appending.
-        const QVariantMap keys{{"Text", "é"}, {"Encoding", row.encoding}, {"Append", true}, {"Format2", "GIF"},
+        const QVariantMap keys{{"Text", "é"},
+                               {"Encoding", row.encoding},
+                               {"Append", true},
+                               {"Format2", "GIF"},
                                {"Destination", At(name)}};
         EXPECT_EQ(Run(WriteAction(keys)), QString());
         EXPECT_EQ(Contents(At(name)), row.once);
@@ -322,7 +346,10 @@ TEST_F(ReadWriteFileRun, AppendCreatesAndExtendsWithoutTrashing)
         EXPECT_FALSE(Exists(TrashedFile(name)));
     }
     // A character the encoding cannot carry appends nothing and still succeeds.
-    EXPECT_EQ(Run(WriteAction({{"Text", "☃"}, {"Encoding", "Latin1"}, {"Append", true}, {"Destination", At("append-Latin1.txt")}})),
+    EXPECT_EQ(Run(WriteAction({{"Text", "☃"},
+                               {"Encoding", "Latin1"},
+                               {"Append", true},
+                               {"Destination", At("append-Latin1.txt")}})),
               QString());
     EXPECT_EQ(Contents(At("append-Latin1.txt")), "\xE9\xE9");
 }
@@ -336,7 +363,9 @@ TEST_F(ReadWriteFileRun, ReplacingTrashesTheOldItem)
 
     // A link at the destination is itself replaced: what it points to is never written.
     ASSERT_TRUE(TestSupport::WriteFile(At("target.txt"), "target"));
-    ASSERT_EQ(symlink(QFile::encodeName(At("target.txt")).constData(), QFile::encodeName(At("link.txt")).constData()), 0);
+    ASSERT_EQ(symlink(QFile::encodeName(At("target.txt")).constData(),
+                      QFile::encodeName(At("link.txt")).constData()),
+              0);
     EXPECT_EQ(Run(WriteAction({{"Destination", At("link.txt")}, {"Text", "through?"}})), QString());
     EXPECT_EQ(Contents(At("target.txt")), "target");
     EXPECT_EQ(Contents(At("link.txt")), "through?");
@@ -347,8 +376,9 @@ TEST_F(ReadWriteFileRun, ReplacingTrashesTheOldItem)
     EXPECT_EQ(Run(WriteAction({{"Destination", At("folder.rtfd")}})),
               "Write File action failed because destination exists and is not a file " + At("folder.rtfd"));
     EXPECT_TRUE(Exists(At("folder.rtfd/inside")));
-    EXPECT_EQ(Run(WriteAction({{"Destination", At("folder.rtfd")}, {"Format2", "RTFD"}, {"Source", "StyledText"}})),
-              QString());
+    EXPECT_EQ(
+        Run(WriteAction({{"Destination", At("folder.rtfd")}, {"Format2", "RTFD"}, {"Source", "StyledText"}})),
+        QString());
     EXPECT_TRUE(Exists(TrashedFile("folder.rtfd/inside")));
     EXPECT_TRUE(Contents(At("folder.rtfd/TXT.rtf")).startsWith("{\\rtf1"));
     EXPECT_TRUE(Contents(At("folder.rtfd/TXT.rtf")).contains("hello"));
@@ -362,7 +392,8 @@ TEST_F(ReadWriteFileRun, WhatCannotBeTrashedStaysAndNothingIsWritten)
     struct stat shm
     {
     }, data{};
-    if (stat("/dev/shm", &shm) != 0 || stat(QFile::encodeName(Platform::DataHomeFolder()).constData(), &data) != 0 ||
+    if (stat("/dev/shm", &shm) != 0 ||
+        stat(QFile::encodeName(Platform::DataHomeFolder()).constData(), &data) != 0 ||
         shm.st_dev == data.st_dev || access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no writable file system other than the Trash's";
     QTemporaryDir folder(elsewhere + QStringLiteral("/quavrel-rw-XXXXXX"));
@@ -382,16 +413,17 @@ TEST_F(ReadWriteFileRun, FormatsWithoutAWriterFailClearly)
     {
         const char* format;
         const char* name;
-    } rows[] = {{"SimpleText", "SimpleText"},       {"WebArchive", "Web archive"},
-                {"WordDoc", "Word 97"},             {"WordML", "Word 2003 XML"},
-                {"OfficeOpenXML", "Office Open XML"}, {"OpenDocument", "OpenDocument"}};
+    } rows[] = {
+        {"SimpleText", "SimpleText"}, {"WebArchive", "Web archive"},        {"WordDoc", "Word 97"},
+        {"WordML", "Word 2003 XML"},  {"OfficeOpenXML", "Office Open XML"}, {"OpenDocument", "OpenDocument"}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.format);
         const QString path = At(QStringLiteral("doc-%1").arg(QLatin1String(row.format)));
         EXPECT_EQ(Run(WriteAction({{"Destination", path}, {"Format2", row.format}})),
-                  QStringLiteral("Write File failed to get file wrapper from attributed string with error %1 is not "
-                                 "available on this system")
+                  QStringLiteral(
+                      "Write File failed to get file wrapper from attributed string with error %1 is not "
+                      "available on this system")
                       .arg(QLatin1String(row.name)));
         EXPECT_FALSE(Exists(path));
     }
@@ -423,7 +455,8 @@ TEST_F(ReadWriteFileRun, EncodingsAgreeWithIconvBothWays)
     {
         SCOPED_TRACE(row.encoding);
         const QString path = At(QStringLiteral("iconv-%1.txt").arg(QLatin1String(row.encoding)));
-        EXPECT_EQ(Run(WriteAction({{"Destination", path}, {"Text", row.text}, {"Encoding", row.encoding}})), QString());
+        EXPECT_EQ(Run(WriteAction({{"Destination", path}, {"Text", row.text}, {"Encoding", row.encoding}})),
+                  QString());
         const QByteArray ours = Contents(path);
         EXPECT_EQ(iconv({"-f", row.iconvName, "-t", "UTF-8"}, ours), row.text.toUtf8());
         const QByteArray theirs = iconv({"-f", "UTF-8", "-t", row.iconvName}, row.text.toUtf8());
@@ -445,19 +478,23 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     ASSERT_TRUE(TestSupport::WriteFile(At("picture.png"), picture.readAll()));
 
-    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("picture.png")}})),
+    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"},
+                         {"Destination", "NamedClipboard"},
+                         {"Source", At("picture.png")}})),
               QString());
     ASSERT_TRUE(clip->GetClipboardDataSet()->Image());
     const struct
     {
         const char* format;
         QByteArray magic;
-    } images[] = {{"PNG", "\x89PNG"}, {"TIFF", "II*"}, {"JPEG", "\xFF\xD8\xFF"}, {"BMP", "BM"}, {"GIF", "GIF8"}};
+    } images[] = {
+        {"PNG", "\x89PNG"}, {"TIFF", "II*"}, {"JPEG", "\xFF\xD8\xFF"}, {"BMP", "BM"}, {"GIF", "GIF8"}};
     for (const auto& image : images)
     {
         SCOPED_TRACE(image.format);
         const QString path = At(QStringLiteral("out.%1").arg(QLatin1String(image.format)));
-        EXPECT_EQ(Run(named(WriteAction({{"Source", "NamedClipboard"}, {"Format2", image.format}, {"Destination", path}}))),
+        EXPECT_EQ(Run(named(WriteAction(
+                      {{"Source", "NamedClipboard"}, {"Format2", image.format}, {"Destination", path}}))),
                   QString());
         const QByteArray written = Contents(path);
         EXPECT_TRUE(written.startsWith(image.magic) || (image.magic == "II*" && written.startsWith("MM\0*")))
@@ -466,15 +503,21 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
     // An image in styled text goes into an RTFD package as an attachment file beside the text.
     QVStyledText withImage = QVStyledText::FromPlain(QStringLiteral("see "));
     withImage.qvr_appendImage(*clip->GetClipboardDataSet()->Image());
-    EXPECT_EQ(Run(WriteAction({{"Source", "StyledText"}, {"Text", withImage.String()}, {"StyledText", withImage.qvr_RTFDData()},
-                               {"Format2", "RTFD"}, {"Destination", At("pic.rtfd")}})),
+    EXPECT_EQ(Run(WriteAction({{"Source", "StyledText"},
+                               {"Text", withImage.String()},
+                               {"StyledText", withImage.qvr_RTFDData()},
+                               {"Format2", "RTFD"},
+                               {"Destination", At("pic.rtfd")}})),
               QString());
     const QStringList package = QDir(At("pic.rtfd")).entryList(QDir::Files);
     EXPECT_EQ(package.size(), 2) << package.join(u',').toStdString();
     EXPECT_TRUE(package.contains("TXT.rtf")) << package.join(u',').toStdString();
-    EXPECT_TRUE(Contents(At("pic.rtfd/TXT.rtf")).contains("see")) << Contents(At("pic.rtfd/TXT.rtf")).toStdString();
+    EXPECT_TRUE(Contents(At("pic.rtfd/TXT.rtf")).contains("see"))
+        << Contents(At("pic.rtfd/TXT.rtf")).toStdString();
     // Read back, the package gives the text with its picture.
-    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("pic.rtfd")}})),
+    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"},
+                         {"Destination", "NamedClipboard"},
+                         {"Source", At("pic.rtfd")}})),
               QString());
     const std::optional<QVStyledText> readBack = clip->GetClipboardDataSet()->AttributedString(true);
     ASSERT_TRUE(readBack);
@@ -487,15 +530,23 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
 
     // Styled text in, RTF out; and the same clipboard as an image it does not hold.
     ASSERT_TRUE(TestSupport::WriteFile(At("styled.rtf"), "{\\rtf1\\ansi {\\i slanted} text}"));
-    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("styled.rtf")}})),
+    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"},
+                         {"Destination", "NamedClipboard"},
+                         {"Source", At("styled.rtf")}})),
               QString());
     EXPECT_EQ(clip->GetClipboardDataSet()->PlainText(), u"slanted text");
-    EXPECT_EQ(Run(named(WriteAction({{"Source", "NamedClipboard"}, {"Format2", "RTF"}, {"Destination", At("styled-out.rtf")}}))),
-              QString());
-    EXPECT_TRUE(Contents(At("styled-out.rtf")).contains("\\i")) << Contents(At("styled-out.rtf")).toStdString();
-    EXPECT_EQ(Run(named(WriteAction({{"Source", "NamedClipboard"}, {"Format2", "PNG"}, {"Destination", At("none.png")}}))),
+    EXPECT_EQ(
+        Run(named(WriteAction(
+            {{"Source", "NamedClipboard"}, {"Format2", "RTF"}, {"Destination", At("styled-out.rtf")}}))),
+        QString());
+    EXPECT_TRUE(Contents(At("styled-out.rtf")).contains("\\i"))
+        << Contents(At("styled-out.rtf")).toStdString();
+    EXPECT_EQ(Run(named(WriteAction(
+                  {{"Source", "NamedClipboard"}, {"Format2", "PNG"}, {"Destination", At("none.png")}}))),
               "Write File action failed to read source image");
-    EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("missing")}})),
-              "Read File action failed to read file " + At("missing"));
+    EXPECT_EQ(
+        Run(named(
+            {{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("missing")}})),
+        "Read File action failed to read file " + At("missing"));
     CSClipboardDomain::Stop();
 }

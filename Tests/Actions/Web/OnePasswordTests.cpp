@@ -14,8 +14,8 @@
 #include "Actions/Framework/HActionList.h"
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
-#include "TestSupport.h"
 #include "MFramework/OnePassword.h"
+#include "TestSupport.h"
 
 using namespace ExecutorTest;
 using namespace DesktopEntryRecorder;
@@ -100,7 +100,8 @@ TEST_F(OnePasswordRun, ReadsMetadataFoldersAndCachesFiveSeconds)
     const QString address = QStringLiteral("https://bank.example/login");
     EXPECT_EQ(bank->OpenURLText(address),
               "onepassword7://open_and_fill/VAULT/U1/" +
-                  QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex()));
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(bank->OpenURLText(std::nullopt), u"onepassword7://open_and_fill/VAULT/U1");
 
     const int readings = OnePassword::ReadingsForTesting();
@@ -152,10 +153,12 @@ TEST_F(OnePasswordRun, TheActionHandsItsURLTo1Password)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
         GTEST_SKIP() << "gio is not installed";
-    InstallRecorder({"x-scheme-handler/onepassword7", "x-scheme-handler/onepassword", "x-scheme-handler/https"});
+    InstallRecorder(
+        {"x-scheme-handler/onepassword7", "x-scheme-handler/onepassword", "x-scheme-handler/https"});
     EXPECT_EQ(Run({{"MacroActionType", "Open1Password"}, {"BookmarkUID", "U1"}}), QString());
     EXPECT_EQ(NextRecording(), QStringList{"onepassword7://open_and_fill/VAULT/U1"});
-    EXPECT_EQ(Run({{"MacroActionType", "Open1Password"}, {"BookmarkUID", "U1"}, {"OpenURL", "VIEW"}}), QString());
+    EXPECT_EQ(Run({{"MacroActionType", "Open1Password"}, {"BookmarkUID", "U1"}, {"OpenURL", "VIEW"}}),
+              QString());
     EXPECT_EQ(NextRecording(), QStringList{"onepassword7://view/VAULT/U1"});
 
     // An older entry with two URLs and no address has nothing to open.
@@ -171,7 +174,8 @@ TEST_F(OnePasswordRun, TheActionHandsItsURLTo1Password)
     two->urls << QStringLiteral("https://b.example/");
     ScopedLogPreferences logging({{"Debug", "display"}});
     EXPECT_FALSE(two->open());
-    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("Failed attempt to open 1Password URL of 'Two' with empty URL")))
+    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(
+        QStringLiteral("Failed attempt to open 1Password URL of 'Two' with empty URL")))
         << ScopedLogPreferences::Lines().join(u'\n').toStdString();
     EXPECT_EQ(Run({{"MacroActionType", "Open1Password"}, {"BookmarkUID", "T1"}}),
               "Open 1Password Bookmark failed for Two for default url");

@@ -19,9 +19,9 @@
 #include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "TestSupport.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVStringExtension.h"
-#include "TestSupport.h"
 
 using namespace ExecutorTest;
 
@@ -34,15 +34,19 @@ class WebServer
 public:
     WebServer()
     {
-        QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = mServer.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
-        });
+        QObject::connect(&mServer, &QTcpServer::newConnection,
+                         [this]
+                         {
+                             while (QTcpSocket* socket = mServer.nextPendingConnection())
+                                 QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                                  [this, socket] { Answer(socket); });
+                         });
         mServer.listen(QHostAddress::LocalHost);
     }
     QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(mServer.serverPort()); }
     // `declared` (when not -1) is the length announced, to send less than promised.
-    void Serve(const QString& target, int status, const QByteArray& type, const QByteArray& body, qsizetype declared = -1)
+    void Serve(const QString& target, int status, const QByteArray& type, const QByteArray& body,
+               qsizetype declared = -1)
     {
         mAnswers.insert(target, {status, type, body, declared});
     }
@@ -67,8 +71,8 @@ private:
         mTargets << target;
         const Answer_ answer = mAnswers.value(target, {200, "text/plain", target.toLatin1(), -1});
         const qsizetype length = answer.declared >= 0 ? answer.declared : answer.body.size();
-        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: " + answer.type +
-                      "\r\nContent-Length: " + QByteArray::number(length) +
+        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: " +
+                      answer.type + "\r\nContent-Length: " + QByteArray::number(length) +
                       "\r\nConnection: close\r\n\r\n" + answer.body);
         socket->disconnectFromHost();
     }
@@ -81,7 +85,8 @@ private:
 
 QString Variable(const QString& name)
 {
-    return QVVariables::GetWithPassword(VariableInstanceInformation::FromCurrent(), name, QVVariables::AllowNil::Yes)
+    return QVVariables::GetWithPassword(VariableInstanceInformation::FromCurrent(), name,
+                                        QVVariables::AllowNil::Yes)
         .value_or(QStringLiteral("(none)"));
 }
 
@@ -130,7 +135,8 @@ protected:
 
 QVariantMap GetURL(const QString& url, const QVariantMap& extra = {})
 {
-    QVariantMap dictionary{{"MacroActionType", "GetURL"}, {"URL", url}, {"DisplayKind", "Variable"}, {"Variable", "Got"}};
+    QVariantMap dictionary{
+        {"MacroActionType", "GetURL"}, {"URL", url}, {"DisplayKind", "Variable"}, {"Variable", "Got"}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         dictionary.insert(it.key(), it.value());
     return dictionary;
@@ -145,15 +151,18 @@ TEST(URLParameters, EncodingAndQueryReplacement)
         QString parameter;
         QString encoded;
     } rows[] = {
-        {kParameterProcessingSome, QStringLiteral("a=1&b=two words/é"), QStringLiteral("a=1&b=two%20words%2F%C3%A9")},
-        {kParameterProcessingAll, QStringLiteral("a=1&b=two words"), QStringLiteral("a%3D1%26b%3Dtwo%20words")},
+        {kParameterProcessingSome, QStringLiteral("a=1&b=two words/é"),
+         QStringLiteral("a=1&b=two%20words%2F%C3%A9")},
+        {kParameterProcessingAll, QStringLiteral("a=1&b=two words"),
+         QStringLiteral("a%3D1%26b%3Dtwo%20words")},
         {kParameterProcessingNone, QStringLiteral("a=1 b"), QStringLiteral("a=1 b")},
     };
     for (const auto& row : rows)
         EXPECT_EQ(EncodeURLParameter(row.parameter, row.mode), row.encoded);
     EXPECT_EQ(ReplaceURLQuery(QStringLiteral("http://h/p?old=1&x"), QStringLiteral("new=2")),
               QStringLiteral("http://h/p?new=2"));
-    EXPECT_EQ(ReplaceURLQuery(QStringLiteral("http://h/p"), QStringLiteral("new")), QStringLiteral("http://h/p?new"));
+    EXPECT_EQ(ReplaceURLQuery(QStringLiteral("http://h/p"), QStringLiteral("new")),
+              QStringLiteral("http://h/p?new"));
     for (const char* bad : {"http://h/a b", "no scheme", "", "http://[::1"})
         EXPECT_FALSE(StrictURL(QString::fromUtf8(bad)).isValid()) << bad;
     EXPECT_TRUE(StrictURL(QStringLiteral("http://h/a%20b?x=1&y")).isValid());
@@ -191,8 +200,8 @@ TEST_F(URLActionRun, FetchesIntoEachDisposal)
     const QByteArray png = FixtureBytes(QStringLiteral("Engine/ReadWrite/picture.png"));
     ASSERT_FALSE(png.isEmpty());
     mServer.Serve("/picture", 200, "image/png", png);
-    QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Word"), QStringLiteral("x y"),
-                     QVVariables::kFromEngineAction);
+    QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Word"),
+                     QStringLiteral("x y"), QVVariables::kFromEngineAction);
 
     const struct
     {
@@ -266,7 +275,8 @@ TEST_F(URLActionRun, FailuresAndFiringWithoutWaiting)
     EXPECT_EQ(mServer.Targets().last(), u"/fired");
 
     EXPECT_EQ(Run({{"MacroActionType", "OpenURL"}, {"URL", "%Variable%Word% no scheme"}}),
-              QVFormat(qvr::localized(QStringLiteral("OpenURLInvalidURL")), QStringLiteral("%Variable%Word% no scheme")));
+              QVFormat(qvr::localized(QStringLiteral("OpenURLInvalidURL")),
+                       QStringLiteral("%Variable%Word% no scheme")));
 }
 
 TEST_F(URLActionRun, ATimeOutAbandonsTheRequest)
@@ -275,13 +285,15 @@ TEST_F(URLActionRun, ATimeOutAbandonsTheRequest)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QTcpSocket* connection = nullptr;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] { connection = silent.nextPendingConnection(); });
+    QObject::connect(&silent, &QTcpServer::newConnection,
+                     [&] { connection = silent.nextPendingConnection(); });
     QString result = QStringLiteral("(not reached)");
     auto after = NewProbe();
     after->onDo = [&] { result = HExecuteActionListManager::ExecutingActionResult(); };
     auto list = std::make_shared<HActionList>();
-    list->AppendAction(Load(GetURL(QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort()),
-                                   {{"TimeOutPeriod", 2.0}, {"TimeOutAbortsMacro", false}, {"Variable", "Slow"}})));
+    list->AppendAction(
+        Load(GetURL(QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort()),
+                    {{"TimeOutPeriod", 2.0}, {"TimeOutAbortsMacro", false}, {"Variable", "Slow"}})));
     list->AppendAction(std::make_unique<ScriptedAction>(after, Settings{}));
     const double start = Now();
     ExecutorFixture::Run(list);
@@ -309,7 +321,8 @@ TEST_F(URLActionRun, ATimeOutAbandonsTheRequest)
     // An answer that comes after the time-out reaches nobody.
     connection->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nlate");
     connection->disconnectFromHost();
-    TestSupport::RunMainLoopUntil([&] { return connection->state() == QAbstractSocket::UnconnectedState; }, 10);
+    TestSupport::RunMainLoopUntil([&] { return connection->state() == QAbstractSocket::UnconnectedState; },
+                                  10);
     const QString marker = QStringLiteral("late-marker");
     EXPECT_EQ(Run(GetURL(mServer.Base() + "/" + marker, {{"Variable", "After"}})), QString());
     EXPECT_EQ(Variable("After"), "/" + marker);
