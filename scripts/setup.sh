@@ -35,6 +35,8 @@ PACKAGES=(
   tk
   # opening files and folders with their applications (gio open, gio mime)
   libglib2.0-bin
+  # benchmarks only: the peer that Get URL's fetching is measured against
+  curl
   # tests: reading other clients' windows (xprop, xwininfo) and finding them by process (xdotool)
   x11-utils xdotool
   # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests

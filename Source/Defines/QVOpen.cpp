@@ -20,4 +20,12 @@ QString WikiLinkURL(const QString& kind, const QString& page)
     return WikiLinkURL(kind + u'-' + page);
 }
 
+QString LinkThroughURL(const QString& query)
+{
+    QString site = QVPreferences::Get(QVPreferences::kHelpSiteAddressID);
+    while (site.endsWith(u'/'))
+        site.chop(1);
+    return site + QStringLiteral("/action/linkthru?") + query;
+}
+
 } // namespace QVOpen

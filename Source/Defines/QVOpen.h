@@ -15,5 +15,7 @@ QString WikiLinkURL(const QString& page);
 // The page "<kind>-<page>", e.g. ("action", "Paste_by_Name"); kinds are "action", "token",
 // "function" and "trigger".
 QString WikiLinkURL(const QString& kind, const QString& page);
+// The help site's link-through address for a topic: "<site>/action/linkthru?<query>".
+QString LinkThroughURL(const QString& query);
 
 } // namespace QVOpen

@@ -4,6 +4,8 @@
 // for the handler to finish. Main thread.
 #pragma once
 
+#include <functional>
+
 #include <optional>
 
 #include <QString>
@@ -15,6 +17,10 @@ namespace Platform
 
 // Starts `gio open -- <target>` (a path or a URL); fails when gio cannot be started.
 QVResult<void> OpenWithDefaultApplication(const QString& target);
+// The same, reporting on the main thread whether gio handed the target over: `done` gets true
+// when gio exits with 0, false when it refuses (a scheme or type nobody handles) or dies. The
+// process is reaped whether or not anyone still waits.
+QVResult<void> OpenWithDefaultApplication(const QString& target, std::function<void(bool opened)> done);
 
 // The desktop-file ID (without ".desktop") of the default application for `mimeType`, as
 // `gio mime <type>` reports it; none when there is none or gio is not installed.

@@ -94,7 +94,7 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         const char* saved;
         const char* classKey; // a key of the class, saved back
     } cases[] = {
-        {"ReadFile", HActionType::ReadFile, "ReadFile", "SwitcherUnderMouse"},
+        {"SendMIDIMessage", HActionType::SendMIDIMessage, "SendMIDIMessage", "SwitcherUnderMouse"},
         {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse"},
         {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse"},
         {"HideCurrent", HActionType::HideCurrent, "HideCurrent", "HonorExcluded"},

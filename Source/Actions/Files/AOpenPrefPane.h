@@ -1,0 +1,34 @@
+// Open a Preference Pane: there are no preference panes here, so running it fails clearly.
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XAlias.h"
+#include "XCAF/XPlistFields.h"
+
+class AOpenPrefPane : public HActionOf<AOpenPrefPane, HActionType::SystemPrefPane>
+{
+public:
+    AOpenPrefPane() = default;
+
+    float DoAction() override;
+    bool IsActionCompleted() override;
+    QString InternalGetActionDescriptionString() const override;
+    XIcon GetActionDescriptionXIcon() const override;
+
+    // The pane's path, only while something exists there.
+    virtual std::optional<QString> GetFilePath() const { return mPane.GetPath(); }
+    virtual void SetFilePath(const QString& path) { mPane = XAlias(path); }
+
+private:
+    friend HActionOf;
+    static const PlistFields<AOpenPrefPane>& Fields();
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const AOpenPrefPane& from);
+
+    XAlias mPane;
+};

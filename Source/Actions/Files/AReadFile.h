@@ -1,0 +1,58 @@
+// Read File: a file's contents into a variable (as text, its encoding found from a byte-order
+// mark or else required to be UTF-8) or onto a clipboard (as an image or styled text).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "Actions/Framework/HActionOf.h"
+#include "Actions/Sources/ClipboardReference.h"
+#include "Actions/Sources/VariableContainer.h"
+#include "Platform/QVResult.h"
+#include "XCAF/XPlistFields.h"
+
+enum ReadFileDestinationType : int32_t
+{
+    kReadFileDestinationClipboard = 0,
+    kReadFileDestinationTriggerClipboard = 1,
+    kReadFileDestinationNamedClipboard = 2,
+    kReadFileDestinationVariable = 3,
+};
+inline constexpr const char* kReadFileDestinationTypeNames[] = {"Clipboard", "TriggerClipboard",
+                                                                "NamedClipboard", "Variable"};
+inline constexpr PlistEnum<ReadFileDestinationType> kReadFileDestinationTypes{kReadFileDestinationTypeNames,
+                                                                              kReadFileDestinationClipboard};
+
+class AReadFile : public HActionOf<AReadFile, HActionType::ReadFile>
+{
+public:
+    AReadFile() = default;
+
+    float DoAction() override;
+    QString InternalGetActionDescriptionString() const override;
+    QStringList GetAddActionByNameExtraSearchString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+
+    virtual void SetVariable(const QString& name) { mVariable = name; }
+    virtual QString GetVariable() const { return mVariable.GetName(); }
+
+    void SetDestination(ReadFileDestinationType destination) { mDestination = destination; }
+    ReadFileDestinationType GetDestination() const { return mDestination; }
+    void SetSource(const QString& source) { mSource = source; }
+    QString GetSource() const { return mSource; }
+
+private:
+    friend HActionOf;
+    static const PlistFields<AReadFile>& Fields();
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    void CopyOtherMembers(const AReadFile& from);
+
+    ReadFileDestinationType mDestination = kReadFileDestinationClipboard;
+    ClipboardReference mClipboard;
+    VariableContainer mVariable{QStringLiteral("VarName")};
+    QString mSource;
+};
