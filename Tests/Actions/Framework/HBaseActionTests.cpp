@@ -225,7 +225,7 @@ TEST(HBaseAction, ColoursNamesNotesAndIdentity)
 TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
 {
     // The loaded values of the base keys must not come back once the settings change.
-    auto action = Load({{"MacroActionType", "ReadFile"},
+    auto action = Load({{"MacroActionType", "SendMIDIMessage"},
                         {"ActionColor", "Purple"},
                         {"ActionName", "Named"},
                         {"ActionNotes", "notes"},
@@ -248,7 +248,7 @@ TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
 
 TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
 {
-    auto action = Load({{"MacroActionType", "ReadFile"},
+    auto action = Load({{"MacroActionType", "SendMIDIMessage"},
                         {"ActionUID", qint64(77)},
                         {"ActionName", "Read"},
                         {"ActionNotes", "notes"},
@@ -257,7 +257,7 @@ TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
     ASSERT_TRUE(action->ThisActionHasFailed());
     const auto clone = action->Clone();
     EXPECT_EQ(clone->GetActionUID(), 77);
-    EXPECT_EQ(clone->GetActionType(), HActionType::ReadFile);
+    EXPECT_EQ(clone->GetActionType(), HActionType::SendMIDIMessage);
     EXPECT_EQ(clone->GetActionName(), "Read");
     EXPECT_EQ(clone->GetActionNotes(), "notes");
     EXPECT_FALSE(clone->ThisActionHasFailed());
