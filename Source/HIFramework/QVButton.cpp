@@ -82,3 +82,8 @@ void QVButton::resizeEvent(QResizeEvent* event)
     QVControl::resizeEvent(event);
     mButton->setGeometry(rect());
 }
+
+QSizeF QVButton::fittingSize() const
+{
+    return mButton->sizeHint();
+}

@@ -32,6 +32,8 @@ public:
     QVariant objectValue() const override;
     void setObjectValue(const QVariant& value) override;
 
+    QSizeF fittingSize() const override;
+
     QAbstractButton* button() const { return mButton; }
     // Clicks as the user would: the action follows.
     Q_INVOKABLE void performClick(QObject* sender);
