@@ -322,3 +322,19 @@ TEST(BasicViews, LayoutsBuildEveryBasicViewButTheLabel)
 
     EXPECT_FALSE(QVLayoutLoader::MetaObjectForClass(QStringLiteral("XiblessLabelView")));
 }
+
+TEST(BasicViews, DraggingTheImageMovesItsBorderlessWindow)
+{
+    QVWindow window(QRectF(100, 100, 120, 80));
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    auto* image = new WindowDragableImageView(QRectF(10, 10, 48, 48));
+    window.contentView()->addSubview(image);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&window));
+    const QPoint before = window.pos();
+
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(image, QPoint(40, 30));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(40, 30));
+    // Offscreen there is no window manager to hand the move to: the window follows the pointer.
+    EXPECT_EQ(window.pos(), before + QPoint(30, 20));
+}

@@ -268,6 +268,32 @@ TEST(ControlExtensions, AClickableControlSendsAsTheMouseGoesDown)
     EXPECT_EQ(target.count, 1);
 }
 
+TEST(ControlExtensions, AFieldsContentSizeKeepsItsWidthAndFitsItsLineWhetherEditedOrNot)
+{
+    QVWindow window(QRectF(100, 100, 300, 120));
+    auto* field = new QVTextField(QRectF(20, 40, 160, 40));
+    window.contentView()->addSubview(field);
+    auto* other = new QVTextField(QRectF(20, 5, 160, 24));
+    window.contentView()->addSubview(other);
+    qvr::setTextIntegerValue(field, -42);
+    EXPECT_EQ(field->stringValue(), QStringLiteral("-42"));
+    ASSERT_TRUE(TestSupport::ActivateForTest(&window));
+    const int line = field->lineEdit()->fontMetrics().height();
+
+    ASSERT_TRUE(window.makeFirstResponder(other));
+    EXPECT_FALSE(qvr::isFirstResponder(field));
+    const QSizeF resting = qvr::minSizeForContent(field);
+    ASSERT_TRUE(window.makeFirstResponder(field));
+    EXPECT_TRUE(qvr::isFirstResponder(field));
+    const QSizeF editing = qvr::minSizeForContent(field);
+    for (const QSizeF& size : {resting, editing})
+    {
+        EXPECT_EQ(size.width(), 160);
+        EXPECT_GE(size.height(), line);
+        EXPECT_LT(size.height(), 40); // what the text needs, not the frame's height
+    }
+}
+
 TEST(ControlExtensions, ASavedStateDescribesItself)
 {
     SaveState state(QStringLiteral("StatusMenuShown"), qint64(3));
