@@ -121,7 +121,6 @@ void qvr_removeItemsWithTag(QVMenu* menu, int64_t tag)
     while (QVMenuItem* item = menu->itemWithTag(tag))
     {
         menu->removeItem(item);
-        item->deleteLater();
     }
 }
 
@@ -135,7 +134,6 @@ void qvr_removeItemsMatching(QVMenu* menu, const std::function<bool(QVMenuItem*)
         if (matches(item))
         {
             menu->removeItem(item);
-            item->deleteLater();
             // The next item has moved into this index: it is tested next.
             items.removeAt(index);
         }
@@ -151,7 +149,6 @@ void qvr_removeAllItemsExceptFirst(QVMenu* menu)
     for (qsizetype i = items.size() - 1; i >= 1; --i)
     {
         menu->removeItem(items.at(i));
-        items.at(i)->deleteLater();
     }
 }
 
