@@ -17,6 +17,7 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/SaveState.h"
+#include "LogTestSupport.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
 
@@ -104,6 +105,24 @@ TEST(ControlExtensions, APopUpIsSizedToItsSelectedShortTitleAndKeepsEveryTitle)
     qvr::qvr_justResizePopUpButtonHorizontallyFromRightToFit(popUp);
     EXPECT_EQ(popUp->frame().x() + popUp->frame().width(), 310);
     EXPECT_EQ(popUp->itemTitles(), titles);
+}
+
+TEST(ControlExtensions, AStretchingPopUpIsReportedAndStillSizedAndOnlyItsOwnEdgeMoves)
+{
+    QVView container(QRectF(0, 0, 600, 100));
+    auto* popUp = new QVPopUpButton(QRectF(10, 40, 300, 24));
+    popUp->setItemTitles({QStringLiteral("Short"), QStringLiteral("A considerably longer second title")});
+    popUp->setAutoresizingMask(QVView::WidthSizable);
+    container.addSubview(popUp);
+    QVView* right = Neighbour(&container, QRectF(320, 40, 60, 24), QVView::MaxXMargin);
+
+    qvr::qvr_justResizePopUpButtonHorizontallyToFit(popUp);
+    EXPECT_EQ(popUp->frame().x(), 10);
+    EXPECT_LT(popUp->frame().width(), 300);
+    EXPECT_EQ(right->frame().x(), 320);
+    EXPECT_EQ(popUp->itemTitles().at(1), QStringLiteral("A considerably longer second title"));
+    EXPECT_TRUE(TestSupport::LogLines().join('\n').contains(
+        QStringLiteral("(self.autoresizingMask&NSViewWidthSizable) == 0")));
 }
 
 TEST(ControlExtensions, RepresentedObjectsSelectTheFirstEqualItemStrictly)
