@@ -8,6 +8,7 @@
 #include "HIFramework/AnimatingLayoutOrderCell.h"
 #include "HIFramework/BasicColorView.h"
 #include "HIFramework/FlippedView.h"
+#include "HIFramework/QVButton.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
@@ -185,4 +186,28 @@ TEST(BasicViewsSheet, TheArrowHeadCollapsesHalfwayThroughTheMorph)
     const double x = 13.5, yFromTop = 16 - 5.5;
     EXPECT_EQ(At(image, CellSheet::CellRect(1, 0, false), x, yFromTop).rgb(), stroke.rgb());
     EXPECT_EQ(At(image, CellSheet::CellRect(1, 1, false), x, yFromTop).rgb(), background.rgb());
+}
+
+TEST(BasicViewsSheet, AButtonPaintsItsChevronThroughItsCellInItsOwnCoordinates)
+{
+    const auto ink = [](const QColor& color) { return color.lightness() < 200; };
+    for (const bool flipped : {false, true})
+    {
+        SCOPED_TRACE(flipped ? "top-down" : "bottom-up");
+        QVView background(QRectF(0, 0, 32, 32));
+        background.setAutoFillBackground(true);
+        background.setPalette(QPalette(Qt::white));
+        auto* button = new QVButton(QRectF(0, 0, 32, 32));
+        button->setButtonType(QVButton::PushOnPushOff);
+        button->setFlipped(flipped);
+        button->setCell(std::make_unique<AnimatingDisclosureCell>());
+        button->setState(1);
+        background.addSubview(button);
+        background.show();
+        const QImage image = background.grab().toImage();
+        // On: the tip points down in the picture of a top-down button, up in a bottom-up one.
+        const QRect cell(0, 0, 32, 32);
+        EXPECT_TRUE(ink(At(image, cell, 8, flipped ? 9.8 : 16 - 9.8)));
+        EXPECT_FALSE(ink(At(image, cell, 8, flipped ? 6 : 16 - 6)));
+    }
 }
