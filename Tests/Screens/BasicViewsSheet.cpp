@@ -11,6 +11,7 @@
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVTextField.h"
+#include "HIFramework/QVTextView.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/RenameContainerFocusRing.h"
 #include "HIFramework/ScrollContainerBasicTextView.h"
@@ -66,13 +67,16 @@ std::unique_ptr<QVWindow> BuildBasicViews()
     auto* container = Add(content, new ScrollContainerWithFocusRing(QRectF(200, 60, 150, 80)), "container");
     auto* scroll = Add(container, new QVScrollView(QRectF(4, 4, 142, 72)), "scroll");
     scroll->setHasVerticalScroller(true);
-    scroll->setDocumentView(new BasicColorView(QRectF(0, 0, 130, 200)));
-    static_cast<BasicColorView*>(scroll->documentView())->setColor(QVColor(QColor(240, 240, 220)));
+    auto* document = new QVTextView(QRectF(0, 0, 130, 200));
+    document->setString(QStringLiteral("The scroll view has the keys: the ring goes round it."));
+    scroll->setDocumentView(document);
     container->awakeFromNib();
 
     auto* rename = Add(content, new RenameContainerFocusRing(QRectF(10, 14, 180, 30)), "rename");
     Add(rename, new QVTextField(QRectF(3, 3, 174, 24)), "renameField")
         ->setStringValue(QStringLiteral("Macro name"));
+    // The scroll view has the keys, so its container draws the ring.
+    window->makeFirstResponder(document);
     return window;
 }
 
@@ -155,6 +159,20 @@ TEST(BasicViewsSheet, FillsStopShortOfTheInsetAndASwatchWithoutColourIsBlack)
     EXPECT_EQ(TestSupport::PixelAt(image, window.get(), black, QPointF(20, 20)).rgb(),
               QColor(Qt::black).rgb());
     EXPECT_EQ(TestSupport::PixelAt(image, window.get(), named, QPointF(20, 20)).rgb(), fill.rgb());
+}
+
+TEST(BasicViewsSheet, TheRingGoesRoundTheScrollViewOnlyWhileItHasTheKeys)
+{
+    const std::unique_ptr<QVWindow> window = BuildBasicViews();
+    window->show();
+    const auto* container = window->findChild<ScrollContainerWithFocusRing*>(QStringLiteral("container"));
+    // Just outside the scroll view's left edge (it starts 4 points in).
+    const QPointF beside(2.5, 40);
+    const QColor ring = TestSupport::PixelAt(window->grab().toImage(), window.get(), container, beside);
+    ASSERT_TRUE(window->makeFirstResponder(window->findChild<QVTextField*>(QStringLiteral("renameField"))));
+    const QColor without = TestSupport::PixelAt(window->grab().toImage(), window.get(), container, beside);
+    EXPECT_EQ(without, window->palette().color(QPalette::Window));
+    EXPECT_NE(ring, without);
 }
 
 TEST(BasicViewsSheet, TheChevronPointsRightAtRestAndDownWhenOnInATopDownView)
