@@ -187,7 +187,7 @@ TEST(ControlExtensions, MenusArePrunedInOnePassAndFilledWithLocalisedTitles)
 
 TEST(ControlExtensions, AnItemWithoutKeyEquivalentsIgnoresShortcuts)
 {
-    MenuItemWithoutKeyEquivalents item(QStringLiteral("Safari"), "choose:");
+    MenuItemWithoutKeyEquivalents item(QStringLiteral("Web Browser"), "choose:");
     item.setKeyEquivalent(QStringLiteral("k"));
     item.setKeyEquivalentModifierMask(0x100000);
     EXPECT_TRUE(item.keyEquivalent().isEmpty());
