@@ -100,11 +100,21 @@ QVWindow* QVApplication::keyWindow() const
 
 void QVApplication::noteKeyWindow(QVWindow* window)
 {
+    if (mKeyWindow == window)
+        return;
+    QPointer<QVWindow> previous = mKeyWindow;
     mKeyWindow = window;
+    if (previous)
+        emit previous->didResignKey();
+    if (window)
+        emit window->didBecomeKey();
 }
 
 void QVApplication::noteResignedKey(QVWindow* window)
 {
-    if (mKeyWindow == window)
-        mKeyWindow = nullptr;
+    if (mKeyWindow != window)
+        return;
+    mKeyWindow = nullptr;
+    if (window)
+        emit window->didResignKey();
 }

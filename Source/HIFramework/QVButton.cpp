@@ -1,6 +1,10 @@
 #include "HIFramework/QVButton.h"
 
+#include "HIFramework/AnimatingButtonCell.h"
+
 #include <QCheckBox>
+#include <QEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -8,6 +12,8 @@ QVButton::QVButton(const QRectF& frame, QWidget* parent) : QVControl(frame, pare
 {
     MakeButton();
 }
+
+QVButton::~QVButton() = default;
 
 void QVButton::MakeButton()
 {
@@ -20,10 +26,17 @@ void QVButton::MakeButton()
         mButton = new QRadioButton(this);
     else
         mButton = new QPushButton(this);
+    if (mType == PushOnPushOff)
+        mButton->setCheckable(true);
     mButton->setText(title);
     mButton->setChecked(checked);
     mButton->setGeometry(rect());
     mButton->show();
+    mButton->installEventFilter(this);
+    // A cell shows the pressed and the on look: each change is a paint.
+    connect(mButton, &QAbstractButton::pressed, this, [this] { update(); });
+    connect(mButton, &QAbstractButton::released, this, [this] { update(); });
+    connect(mButton, &QAbstractButton::toggled, this, [this] { update(); });
     // clicked is the user's alone: setChecked by program never emits it.
     connect(mButton, &QAbstractButton::clicked, this, [this] {
         if (mType == MomentaryPushIn)
@@ -59,6 +72,7 @@ int QVButton::state() const
 void QVButton::setState(int state)
 {
     mButton->setChecked(state != 0);
+    update();
     NoteValueSetByProgram();
 }
 
@@ -81,4 +95,48 @@ void QVButton::resizeEvent(QResizeEvent* event)
 {
     QVControl::resizeEvent(event);
     mButton->setGeometry(rect());
+}
+
+QSizeF QVButton::fittingSize() const
+{
+    return mButton->sizeHint();
+}
+
+void QVButton::setFlipped(bool flipped)
+{
+    mFlipped = flipped;
+    update();
+}
+
+bool QVButton::isHighlighted() const
+{
+    return mButton->isDown();
+}
+
+void QVButton::setCell(std::unique_ptr<AnimatingButtonCell> cell)
+{
+    mCell = std::move(cell);
+    update();
+}
+
+void QVButton::paintEvent(QPaintEvent*)
+{
+    if (!mCell)
+        return;
+    QPainter painter(this);
+    // The cell draws in the view's own coordinates: bottom-up unless the button is flipped.
+    if (!mFlipped)
+    {
+        painter.translate(0, height());
+        painter.scale(1, -1);
+    }
+    mCell->drawWithFrame(painter, bounds(), this);
+}
+
+bool QVButton::eventFilter(QObject* watched, QEvent* event)
+{
+    // With a cell, the inner button keeps the state and the clicks but draws nothing.
+    if (watched == mButton && event->type() == QEvent::Paint && mCell)
+        return true;
+    return QVControl::eventFilter(watched, event);
 }

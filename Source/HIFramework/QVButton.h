@@ -2,8 +2,11 @@
 // button whose state (0 off, 1 on) is its value. The inner Qt button fills the view.
 #pragma once
 
+#include <memory>
+
 #include "HIFramework/QVControl.h"
 
+class AnimatingButtonCell;
 class QAbstractButton;
 
 class QVButton : public QVControl
@@ -12,15 +15,18 @@ class QVButton : public QVControl
     Q_PROPERTY(QString title READ title WRITE setTitle)
     Q_PROPERTY(int buttonType READ buttonType WRITE setButtonType)
     Q_PROPERTY(int state READ state WRITE setState)
+    Q_PROPERTY(bool flipped READ isFlipped WRITE setFlipped)
 public:
     enum ButtonType : int
     {
         MomentaryPushIn = 0,
+        PushOnPushOff = 1,
         Switch = 3,
         Radio = 4,
     };
 
     explicit QVButton(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    ~QVButton() override;
 
     QString title() const;
     void setTitle(const QString& title);
@@ -32,16 +38,31 @@ public:
     QVariant objectValue() const override;
     void setObjectValue(const QVariant& value) override;
 
+    QSizeF fittingSize() const override;
+
+    bool isFlipped() const override { return mFlipped; }
+    void setFlipped(bool flipped);
+    // Pressed: the mouse is down on the button.
+    bool isHighlighted() const;
+
+    // A cell that draws the button in code; the button's own look is then not drawn.
+    AnimatingButtonCell* cell() const { return mCell.get(); }
+    void setCell(std::unique_ptr<AnimatingButtonCell> cell);
+
     QAbstractButton* button() const { return mButton; }
     // Clicks as the user would: the action follows.
     Q_INVOKABLE void performClick(QObject* sender);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MakeButton();
 
     QAbstractButton* mButton = nullptr;
     int mType = MomentaryPushIn;
+    bool mFlipped = false;
+    std::unique_ptr<AnimatingButtonCell> mCell;
 };

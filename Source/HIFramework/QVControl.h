@@ -43,6 +43,11 @@ public:
     // Sends the action to the target (or along the responder chain); false when nobody took it.
     bool sendAction();
 
+    // The size the control's content needs; a plain control needs its own size.
+    virtual QSizeF fittingSize() const { return frame().size(); }
+    // Gives the control its fitting size, keeping the origin.
+    void sizeToFit() { setFrameSize(fittingSize()); }
+
 protected:
     // The user changed the value: sends the action unless it equals the last one sent or set.
     void UserChangedValue();

@@ -12,6 +12,12 @@
 #include <QMetaProperty>
 #include <QPointer>
 
+#include "HIFramework/BasicColorView.h"
+#include "HIFramework/FlippedView.h"
+#include "HIFramework/RenameContainerFocusRing.h"
+#include "HIFramework/ScrollContainerBasicTextView.h"
+#include "HIFramework/ScrollContainerWithFocusRing.h"
+#include "HIFramework/WindowDragableImageView.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVColorWell.h"
 #include "HIFramework/QVControl.h"
@@ -327,6 +333,12 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<QVPopUpButton>();
     RegisterClass<QVImageView>();
     RegisterClass<QVColorWell>();
+    RegisterClass<FlippedView>();
+    RegisterClass<BasicColorView>();
+    RegisterClass<WindowDragableImageView>();
+    RegisterClass<ScrollContainerBasicTextView>();
+    RegisterClass<ScrollContainerWithFocusRing>();
+    RegisterClass<RenameContainerFocusRing>();
     RegisterOwnerClass(QVWindowController::staticMetaObject, [] { return new QVWindowController; });
 }
 

@@ -64,6 +64,8 @@ QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QSt
     setKeyEquivalent(keyEquivalent);
 }
 
+QVMenuItem::~QVMenuItem() = default;
+
 QVMenuItem* QVMenuItem::separatorItem(QObject* parent)
 {
     auto* item = new QVMenuItem(QString(), QByteArray(), QString(), parent);

@@ -28,6 +28,7 @@ public:
 
     explicit QVMenuItem(const QString& title = QString(), const QByteArray& action = QByteArray(),
                         const QString& keyEquivalent = QString(), QObject* parent = nullptr);
+    ~QVMenuItem() override;
     static QVMenuItem* separatorItem(QObject* parent = nullptr);
 
     QString title() const { return text(); }
@@ -57,9 +58,9 @@ public:
     // The character that chooses the item with its modifiers (Cocoa flags; command by default).
     // An upper-case letter implies shift.
     QString keyEquivalent() const { return mKeyEquivalent; }
-    void setKeyEquivalent(const QString& key);
+    virtual void setKeyEquivalent(const QString& key);
     uint64_t keyEquivalentModifierMask() const { return mKeyModifiers; }
-    void setKeyEquivalentModifierMask(uint64_t flags);
+    virtual void setKeyEquivalentModifierMask(uint64_t flags);
 
     QVMenu* submenu() const;
     void setSubmenu(QVMenu* menu);

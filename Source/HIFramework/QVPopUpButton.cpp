@@ -1,5 +1,9 @@
 #include "HIFramework/QVPopUpButton.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QPushButton>
 
 #include "HIFramework/QVMenu.h"
@@ -85,4 +89,15 @@ void QVPopUpButton::resizeEvent(QResizeEvent* event)
 {
     QVControl::resizeEvent(event);
     mButton->setGeometry(rect());
+}
+
+QSizeF QVPopUpButton::fittingSize() const
+{
+    const QFontMetricsF metrics(mButton->font());
+    // The button's own margins: what its size hint adds to the shown title.
+    const double chrome = mButton->sizeHint().width() - metrics.horizontalAdvance(mButton->text());
+    double widest = 0;
+    for (const QString& title : itemTitles())
+        widest = std::max(widest, metrics.horizontalAdvance(title));
+    return QSizeF(std::ceil(chrome + widest), mButton->sizeHint().height());
 }

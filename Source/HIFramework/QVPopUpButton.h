@@ -31,6 +31,9 @@ public:
     QVariant objectValue() const override { return qint64(mSelected); }
     void setObjectValue(const QVariant& value) override { selectItemAtIndex(value.toInt()); }
 
+    // Wide enough for the widest item's title, as the menu would show it.
+    QSizeF fittingSize() const override;
+
     // Opens the menu under the button, as a click does.
     Q_INVOKABLE void performClick(QObject* sender);
 

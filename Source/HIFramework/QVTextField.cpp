@@ -1,6 +1,9 @@
 #include "HIFramework/QVTextField.h"
 
+#include <cmath>
+
 #include <QLineEdit>
+#include <QPalette>
 
 QVTextField::QVTextField(const QRectF& frame, QWidget* parent) : QVControl(frame, parent), mEdit(new QLineEdit(this))
 {
@@ -54,4 +57,21 @@ void QVTextField::resizeEvent(QResizeEvent* event)
 {
     QVControl::resizeEvent(event);
     mEdit->setGeometry(rect());
+}
+
+QSizeF QVTextField::fittingSize() const
+{
+    // The text plus the editor's own margins around it.
+    const QSize hint = mEdit->sizeHint();
+    const QMargins margins = mEdit->textMargins() + mEdit->contentsMargins();
+    const double text = mEdit->fontMetrics().horizontalAdvance(mEdit->text());
+    return QSizeF(std::ceil(text + margins.left() + margins.right() + 8), hint.height());
+}
+
+void QVTextField::setTextColor(const std::optional<QColor>& color)
+{
+    mTextColor = color;
+    QPalette palette = mEdit->palette();
+    palette.setColor(QPalette::Text, color ? *color : this->palette().color(QPalette::Text));
+    mEdit->setPalette(palette);
 }

@@ -3,6 +3,10 @@
 // (Return or leaving the field) that changed the text.
 #pragma once
 
+#include <optional>
+
+#include <QColor>
+
 #include "HIFramework/QVControl.h"
 
 class QLineEdit;
@@ -20,10 +24,16 @@ public:
     QString stringValue() const override;
     void setStringValue(const QString& value) override;
 
+    // The text colour; none: the palette's.
+    const std::optional<QColor>& textColor() const { return mTextColor; }
+    void setTextColor(const std::optional<QColor>& color);
+
     QString placeholderString() const;
     void setPlaceholderString(const QString& text);
     bool isEditable() const;
     void setEditable(bool editable);
+
+    QSizeF fittingSize() const override;
 
     QLineEdit* lineEdit() const { return mEdit; }
     bool acceptsFirstResponder() const override { return isEditable(); }
@@ -33,4 +43,5 @@ protected:
 
 private:
     QLineEdit* mEdit;
+    std::optional<QColor> mTextColor;
 };

@@ -36,6 +36,8 @@ public:
 
     // Whether y grows downwards in this view (its subviews' frames count from its top).
     virtual bool isFlipped() const { return false; }
+    // Whether a drag that starts on this view moves its window.
+    virtual bool mouseDownCanMoveWindow() const { return false; }
 
     QRectF frame() const;
     void setFrame(const QRectF& frame);

@@ -49,6 +49,11 @@ public:
     Q_INVOKABLE void orderOut(QObject* sender);
     Q_INVOKABLE void performClose(QObject* sender);
 
+signals:
+    // The window became, or stopped being, the key window.
+    void didBecomeKey();
+    void didResignKey();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
