@@ -115,6 +115,10 @@ protected:
 // key.
 std::optional<std::pair<QString, qint64>> ParseAccessibleKeyBinding(const QString& binding);
 
+// The menu glyph number of a key that is no single character, named as toolkits name it in key
+// bindings ("F5", "Return", "Left", "PgUp", "Esc"); nullopt for a name without a glyph.
+std::optional<int> MenuGlyphForKeyName(const QString& name);
+
 } // namespace Platform
 
 Q_DECLARE_METATYPE(Platform::AccessibleElement)

@@ -448,11 +448,21 @@ struct AtspiAccessibility::State
             return std::nullopt;
         GObjectRef<AtspiAction> held(action);
         GErrorHolder error;
-        if (atspi_action_get_n_actions(action, &error) <= 0 || error)
+        const gint count = atspi_action_get_n_actions(action, &error);
+        if (count <= 0 || error)
             return std::nullopt;
-        GErrorHolder bindingError;
-        gchar* binding = atspi_action_get_key_binding(action, 0, &bindingError);
-        return Take(binding, bool(bindingError));
+        // The press action carries the item's shortcut; a menu-bar item's show-menu binding
+        // ("Alt+F") is its mnemonic, not a key equivalent.
+        for (gint i = 0; i < count; ++i)
+        {
+            GErrorHolder nameError;
+            const auto name = Take(atspi_action_get_action_name(action, i, &nameError), bool(nameError));
+            if (!name || ActionName(*name) != QLatin1String("AXPress"))
+                continue;
+            GErrorHolder bindingError;
+            return Take(atspi_action_get_key_binding(action, i, &bindingError), bool(bindingError));
+        }
+        return std::nullopt;
     }
 
     QVariant Attribute(AtspiAccessible* accessible, const QString& attribute);
@@ -690,13 +700,21 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
             return {};
         return HasState(accessible, ATSPI_STATE_CHECKED).value_or(false) ? QVariant(QStringLiteral("✓")) : QVariant();
     }
-    if (attribute == QLatin1String("AXMenuItemCmdChar") || attribute == QLatin1String("AXMenuItemCmdModifiers"))
+    if (attribute == QLatin1String("AXMenuItemCmdChar") || attribute == QLatin1String("AXMenuItemCmdModifiers") ||
+        attribute == QLatin1String("AXMenuItemCmdGlyph"))
     {
         const auto binding = KeyBinding(accessible);
         const auto parsed = binding ? ParseAccessibleKeyBinding(*binding) : std::nullopt;
         if (!parsed)
             return {};
-        return attribute == QLatin1String("AXMenuItemCmdChar") ? QVariant(parsed->first) : QVariant(parsed->second);
+        // A key that is no one character (F5, Return, arrows) is given as its glyph.
+        const bool character = parsed->first.size() == 1;
+        const std::optional<int> glyph = character ? std::nullopt : MenuGlyphForKeyName(parsed->first);
+        if (attribute == QLatin1String("AXMenuItemCmdChar"))
+            return character ? QVariant(parsed->first) : QVariant();
+        if (attribute == QLatin1String("AXMenuItemCmdGlyph"))
+            return glyph ? QVariant(qint64(*glyph)) : QVariant();
+        return character || glyph ? QVariant(parsed->second) : QVariant();
     }
     return {};
 }
