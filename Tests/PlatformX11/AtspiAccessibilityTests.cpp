@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "MFramework/XAXApplicationElement.h"
+#include "MFramework/XAXMenuItemElement.h"
 #include "MFramework/XAXWindowElement.h"
 #include "X11TestClient.h"
 #include "XCAF/XNotificationCenter.h"
@@ -237,6 +238,95 @@ TEST(AtspiAccessibility, TheTestProgramsControlsAreFoundReadAndPressed)
     EXPECT_FALSE(remember.CopyAttributeValue(QStringLiteral("AXRole")).isValid());
     EXPECT_EQ(window.GetTitle(std::nullopt), std::nullopt);
     EXPECT_FALSE(Find(FindButton::kIs, QStringLiteral("OK"), false).found);
+}
+
+// The menu-bar searches over the test program's real menus: Qt gives each menu-bar item and
+// submenu item exactly one child, the menu, and key equivalents through the items' press action.
+TEST(AtspiAccessibility, MenuBarSearchesReadTheProgramsMenus)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility);
+    AccessibleTestApplication program(display);
+    ASSERT_TRUE(program.WaitUntilReady());
+    ASSERT_FALSE(WaitForFrontWindow(program).IsEmpty());
+    const XAXMenuBar menuBar = XAXApplicationElement(program.ProcessIdentifier()).GetMenuBar();
+    ASSERT_FALSE(menuBar.IsEmpty());
+    const auto title = [](const AccessibleElement& element)
+    { return element.IsEmpty() ? QString() : XAXUIElement(element).GetTitle(QString()).value_or(QString()); };
+
+    const struct
+    {
+        QStringList path;
+        const char* expected;
+    } paths[] = {
+        {{"File", "Open..."}, "Open…"},
+        {{"Format", "Save As…"}, "Save As..."},
+        {{"File", "Open Recent", "Beta"}, "Beta"},
+        {{"File", "Revert"}, "Revert"}, // disabled, still found
+        {{"Format", "^Pre.*"}, "Preview"},
+        {{"Format", "Pre.*"}, "Pre.*"},
+        {{"Format", "Zoom|Magnify"}, "Magnify"},
+        {{"Format", "Indent", "Less"}, "Less"},
+        {{"file", "New"}, ""},
+        {{"File", "New", "More"}, ""},
+    };
+    for (const auto& c : paths)
+    {
+        SCOPED_TRACE(c.path.join(" > ").toStdString());
+        EXPECT_EQ(title(menuBar.CopyMenuItemWithPath(c.path)), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitle(QStringLiteral("Beta"))), QStringLiteral("Beta"));
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitle(QStringLiteral("Open Recent"))), QString());
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitle(QStringLiteral("File"))), QString());
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitleContaining(QStringLiteral("Recent"))), QString());
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitleMatching(QStringLiteral("^Tr"))), QStringLiteral("Transpose"));
+
+    const struct
+    {
+        uint32_t modifiers;
+        const char* shortcut;
+        const char* expected;
+    } shortcuts[] = {
+        {0x0100, "n", "New"},         {0x0300, "w", "Close"}, {0x0100, "w", ""},
+        {0x0B00, "t", "Transpose"},   {0, "F5", "Refresh"},   {0x0100, "b", "Bold"},
+        {0x0800, "f", ""}, // the menu-bar item's Alt+F is a mnemonic
+    };
+    for (const auto& c : shortcuts)
+    {
+        SCOPED_TRACE(c.shortcut);
+        EXPECT_EQ(title(menuBar.CopyMenuItemWithShortcut(c.modifiers, QString::fromUtf8(c.shortcut))),
+                  QString::fromUtf8(c.expected));
+    }
+    uint32_t modifiers = 0;
+    char16_t character = 0;
+    const XAXMenuItemElement save(menuBar.CopyMenuItemWithPath(QStringList{"File", "Close"}));
+    EXPECT_TRUE(save.GetMenuKeyCommand(modifiers, character));
+    EXPECT_EQ(character, u'W');
+    EXPECT_EQ(modifiers, 0x0300u);
+    EXPECT_FALSE(XAXMenuItemElement(menuBar.CopyMenuItemWithPath(QStringList{"File"})).GetMenuKeyCommand(modifiers, character));
+
+    const std::optional<QList<QStringList>> all = menuBar.FindAllMenuPaths();
+    ASSERT_TRUE(all);
+    QStringList joined;
+    for (const QStringList& path : *all)
+        joined << path.join('>');
+    // Disabled items (Revert) and items with a menu (Open Recent) are no paths of their own.
+    EXPECT_EQ(joined, (QStringList{"File>New", "File>Open…", "File>Open Recent>Alpha", "File>Open Recent>Beta",
+                                   "File>Close", "Format>Bold", "Format>Indent>More", "Format>Indent>Less",
+                                   "Format>Transpose", "Format>Refresh", "Format>Preview", "Format>Pre.*",
+                                   "Format>Magnify", "Format>Save As...", "Format>Arm Later", "Format>Settings…"}));
+    // Every path leads back to an item whose own path it is.
+    for (const QStringList& path : *all)
+    {
+        SCOPED_TRACE(path.join('>').toStdString());
+        if (path.last().startsWith('^'))
+            continue;
+        const XAXMenuItemElement item(menuBar.CopyMenuItemWithPath(path));
+        ASSERT_FALSE(item.IsEmpty());
+        EXPECT_EQ(item.CopyPath(), path);
+    }
 }
 
 TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
