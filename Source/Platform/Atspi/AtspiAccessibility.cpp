@@ -1,5 +1,6 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -181,6 +182,8 @@ QString ActionName(const QString& atspiName)
         return QStringLiteral("AXDecrement");
     if (name == QLatin1String("setfocus"))
         return QStringLiteral("AXRaise");
+    if (name == QLatin1String("cancel"))
+        return QStringLiteral("AXCancel");
     return QStringLiteral("AX") + atspiName;
 }
 
@@ -465,6 +468,33 @@ struct AtspiAccessibility::State
         return std::nullopt;
     }
 
+    // A control without increase and decrease actions steps its value by its minimum increment
+    // (1 where it gives none), within its range.
+    static int StepValue(AtspiAccessible* accessible, const QString& actionName)
+    {
+        const bool up = actionName == QLatin1String("AXIncrement");
+        if (!up && actionName != QLatin1String("AXDecrement"))
+            return kAXErrorActionUnsupported;
+        AtspiValue* value = atspi_accessible_get_value_iface(accessible);
+        if (!value)
+            return kAXErrorActionUnsupported;
+        GObjectRef<AtspiValue> held(value);
+        GErrorHolder error;
+        const double current = atspi_value_get_current_value(value, &error);
+        double step = atspi_value_get_minimum_increment(value, &error);
+        const double lowest = atspi_value_get_minimum_value(value, &error);
+        const double highest = atspi_value_get_maximum_value(value, &error);
+        if (error)
+            return kAXErrorCannotComplete;
+        if (!(step > 0))
+            step = 1;
+        const double next = std::clamp(up ? current + step : current - step, std::min(lowest, highest),
+                                       std::max(lowest, highest));
+        GErrorHolder setError;
+        return atspi_value_set_current_value(value, next, &setError) && !setError ? int(kAXErrorSuccess)
+                                                                                  : int(kAXErrorCannotComplete);
+    }
+
     QVariant Attribute(AtspiAccessible* accessible, const QString& attribute);
     int SetAttribute(AtspiAccessible* accessible, const QString& attribute, const QVariant& value);
 };
@@ -664,6 +694,16 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
             const AccessibleElement window = WindowOf(accessible, true);
             if (AtspiAccessible* held = Lookup(window))
                 menuBar = FindMenuBar(held, 3);
+        }
+        // The application's menu bar stays its menu bar while a dialog of it is in front.
+        if (!menuBar)
+        {
+            std::vector<AtspiAccessible*> windows = Windows(accessible);
+            for (AtspiAccessible* window : windows)
+                if (!menuBar)
+                    menuBar = FindMenuBar(window, 3);
+            for (AtspiAccessible* window : windows)
+                g_object_unref(window);
         }
         if (!menuBar)
             return {};
@@ -998,7 +1038,7 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
                 return kAXErrorInvalidUIElement;
             AtspiAction* action = atspi_accessible_get_action_iface(accessible);
             if (!action)
-                return kAXErrorActionUnsupported;
+                return state->StepValue(accessible, actionName);
             GObjectRef<AtspiAction> held(action);
             GErrorHolder error;
             const gint count = atspi_action_get_n_actions(action, &error);
@@ -1012,7 +1052,19 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
                 return atspi_action_do_action(action, i, &doError) && !doError ? int(kAXErrorSuccess)
                                                                                 : int(kAXErrorCannotComplete);
             }
-            return kAXErrorActionUnsupported;
+            // An item that opens a menu offers only showing it; pressing it does that.
+            if (actionName == QLatin1String("AXPress"))
+                for (gint i = 0; i < count && !error; ++i)
+                {
+                    GErrorHolder nameError;
+                    const auto name = Take(atspi_action_get_action_name(action, i, &nameError), bool(nameError));
+                    if (!name || ActionName(*name) != QLatin1String("AXShowMenu"))
+                        continue;
+                    GErrorHolder doError;
+                    return atspi_action_do_action(action, i, &doError) && !doError ? int(kAXErrorSuccess)
+                                                                                    : int(kAXErrorCannotComplete);
+                }
+            return state->StepValue(accessible, actionName);
         },
         kAXErrorCannotComplete);
 }
