@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <QDBusConnection>
+#include <QProcess>
 #include <QDBusConnectionInterface>
 
 #include "AccessibleTestApplication.h"
@@ -327,6 +328,124 @@ TEST(AtspiAccessibility, MenuBarSearchesReadTheProgramsMenus)
         ASSERT_FALSE(item.IsEmpty());
         EXPECT_EQ(item.CopyPath(), path);
     }
+}
+
+// The engine on the private X server, started on a macro file, selects the test program's menu
+// items and presses its buttons; the program's own output says what happened.
+TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility);
+    AccessibleTestApplication program(display);
+    ASSERT_TRUE(program.WaitUntilReady());
+    ASSERT_FALSE(WaitForFrontWindow(program).IsEmpty());
+
+    const auto select = [](QStringList path, QVariantMap more = {})
+    {
+        QVariantMap action{{"MacroActionType", "SelectMenuItem"}, {"Menu", path}, {"TargetingType", "Front"},
+                           {"TargetApplication", QVariantMap()}, {"StopOnFailure", false}};
+        action.insert(more);
+        return action;
+    };
+    const auto press = [](const char* name, QVariantMap more = {})
+    {
+        QVariantMap action{{"MacroActionType", "PressButton"}, {"ButtonName", QString::fromUtf8(name)},
+                           {"StopOnFailure", false}};
+        action.insert(more);
+        return action;
+    };
+    const auto log = [](const char* text)
+    { return QVariantMap{{"MacroActionType", "Log"}, {"Text", QString::fromUtf8(text)}}; };
+    const QVariantList actions{
+        select({"File", "Revert"}),
+        select({"Format", "^Pre.*"}),
+        select({"Format", "Pre.*"}),
+        select({"Format", "Zoom|Magnify"}),
+        select({"File", "Open..."}),
+        select({"Format", "Save As…"}),
+        select({"Nope", "Nothing"}),
+        select({"File", "New"}, {{"TargetingType", "Specific"},
+                                 {"TargetApplication", QVariantMap{{"BundleIdentifier", "org.example.absent"},
+                                                                   {"Name", "Absent"}}}}),
+        press("OK[2]"),
+        press("OK[0]"),
+        press("Don't Save"),
+        press("Nothing Here"),
+        select({"Format", "Arm Later"}),
+        press("Later", {{"WaitForEnabledButton", true}}),
+        press("Count", {{"AXAction", "AXIncrement"}}),
+        select({"Format", "Settings…"}),
+        press("Close"),
+        select({"Format", "Indent", ""}),
+        log("Menu actions done"),
+    };
+    const QString uid = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1201");
+    const QVariantMap macro{{"Name", "Menu Actions"}, {"UID", uid}, {"Triggers", QVariantList()}, {"Actions", actions}};
+    const QVariantMap root{
+        {"MacroDefaultsVersion", qint64(1)},
+        {"MacroPreferencesVersion", qint64(1)},
+        {"PreferenceSaveUUID", "5A1E4B00-0000-4000-8000-00000000A120"},
+        {"PreferenceSavedDate", "2026_12_18"},
+        {"MacroGroups", QVariantList{QVariantMap{{"Name", "Menus"},
+                                                {"UID", "5A1E4B00-0000-4000-8000-0000000A1200"},
+                                                {"Macros", QVariantList{macro}}}}},
+    };
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    TestSupport::EngineMacroRuns runs;
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), uid}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Menu Actions")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains("Log: Menu actions done"); }, 40))
+        << TestSupport::LogLines().join('\n').toStdString();
+
+    // What the program did (a pressed button reports its click a moment later, so the order
+    // of the lines is the program's).
+    EXPECT_TRUE(program.WaitForLine("dialog closed"));
+    for (const char* line : {"menu Format > Preview", "menu Format > Pre.*", "menu Format > Magnify", "menu File > Open…",
+                             "menu Format > Save As...", "click OK 2", "click OK 1", "menu Format > Arm Later",
+                             "later enabled", "click Later", "menu Format > Settings…", "dialog open"})
+        EXPECT_TRUE(program.Lines().contains(QString::fromUtf8(line))) << line;
+    // The spin box steps up by its own increase action (Qt's steps by ten from 5).
+    EXPECT_TRUE(program.Lines().contains("spin 15")) << program.Lines().join(" | ").toStdString();
+    EXPECT_FALSE(program.Lines().contains("menu File > Revert"));
+    EXPECT_FALSE(program.Lines().contains("click Don't Save"));
+
+    // What failed, and only that.
+    QStringList failed;
+    for (const QString& line : TestSupport::LogLines())
+        if (line.startsWith("Action ") && line.contains(" failed: "))
+            failed << line.mid(line.indexOf(" failed: ") + 9);
+    EXPECT_EQ(failed, (QStringList{
+                          "Select Menu Item “File➤Revert” failed: the menu item is disabled (error -2)",
+                          "Select Menu Item “Nope➤Nothing” failed: quavrel-accessible-test-app has no such menu item (error -2)",
+                          "Select Menu Item “File➤New” failed: Absent is not running (error -5620)",
+                          "Press Button “Don't Save” failed: the button is disabled",
+                          "Press Button “Nothing Here” failed: no such button",
+                      }));
+
+    // A path ending in an empty title leaves the menu and its submenu showing.
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                                            QStringLiteral("-tree")});
+    ASSERT_TRUE(tree.waitForFinished(10000));
+    // The program's pop-up menus are top-level windows of its own (the window manager frames
+    // only its main window); the two shown ones are mapped.
+    int shown = 0;
+    for (const QString& line : QString::fromUtf8(tree.readAllStandardOutput()).split('\n'))
+    {
+        if (!line.startsWith("     0x") || !line.contains("\"quavrel-accessible-test-app\": (") || line.contains(" 1x1+"))
+            continue;
+        QProcess window;
+        window.start(QStringLiteral("xwininfo"),
+                     {QStringLiteral("-display"), display, QStringLiteral("-id"), line.trimmed().section(' ', 0, 0)});
+        ASSERT_TRUE(window.waitForFinished(10000));
+        shown += QString::fromUtf8(window.readAllStandardOutput()).contains("Map State: IsViewable") ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 2) << "the Format menu and its Indent submenu";
+    EXPECT_TRUE(engine.Quit());
 }
 
 TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
