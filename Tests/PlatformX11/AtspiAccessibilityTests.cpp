@@ -378,6 +378,7 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
         press("Count", {{"AXAction", "AXIncrement"}}),
         select({"Format", "Settings…"}),
         press("Close"),
+        QVariantMap{{"MacroActionType", "SelectMenuByName"}, {"StopOnFailure", false}},
         select({"Format", "Indent", ""}),
         log("Menu actions done"),
     };
@@ -424,6 +425,8 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
                           "Select Menu Item “File➤New” failed: Absent is not running (error -5620)",
                           "Press Button “Don't Save” failed: the button is disabled",
                           "Press Button “Nothing Here” failed: no such button",
+                          // The engine has no pick-by-name window yet.
+                          "The Select Menu By Name window is not available on this system",
                       }));
 
     // A path ending in an empty title leaves the menu and its submenu showing.

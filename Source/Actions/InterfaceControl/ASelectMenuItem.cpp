@@ -80,6 +80,17 @@ QString ASelectMenuItem::InternalGetActionDescriptionString() const
                     application);
 }
 
+int ASelectMenuItem::PressMenuItem(const XAXUIElement& item)
+{
+    // The wrapper logs a refusal.
+    const int status = item.PerformAction(QStringLiteral("AXPress"));
+    // A press that never replies is one the application is still answering: it runs a modal
+    // dialog from the command, so the command was chosen.
+    if (status == Platform::kAXErrorCannotComplete || status == Platform::kAXErrorAttributeUnsupported)
+        return 0;
+    return status;
+}
+
 QString ASelectMenuItem::PerformMenu(const XAXMenuBar& menuBar, const QStringList& path, int& status)
 {
     QVLog("SelectMenu", "PerformMenu on %@ path %@ command %@", menuBar.Description(), QVariant(path),
@@ -93,12 +104,7 @@ QString ASelectMenuItem::PerformMenu(const XAXMenuBar& menuBar, const QStringLis
         error = QStringLiteral("SelectMenuItemDisabled");
     else
     {
-        // The wrapper logs a refusal.
-        status = item.PerformAction(QStringLiteral("AXPress"));
-        // A press that never replies is one the application is still answering: it runs a modal
-        // dialog from the command, so the command was chosen.
-        if (status == Platform::kAXErrorCannotComplete || status == Platform::kAXErrorAttributeUnsupported)
-            status = 0;
+        status = PressMenuItem(item);
         if (status != 0)
             error = QStringLiteral("SelectMenuItemFailed");
     }

@@ -11,6 +11,7 @@
 #include "XCAF/XPlistFields.h"
 
 class XAXMenuBar;
+class XAXUIElement;
 
 class ASelectMenuItem : public HActionOf<ASelectMenuItem, HActionType::SelectMenuItem>
 {
@@ -37,6 +38,8 @@ public:
     // with the status in `status`. A press whose reply does not come back (the application runs
     // a modal dialog from it) counts as done.
     static QString PerformMenu(const XAXMenuBar& menuBar, const QStringList& path, int& status);
+    // Presses a found item under those status rules; 0 when done.
+    static int PressMenuItem(const XAXUIElement& item);
 
 private:
     friend HActionOf;
