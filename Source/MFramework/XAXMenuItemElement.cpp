@@ -114,12 +114,16 @@ PathComponent MakeComponent(const QString& component)
 std::optional<AccessibleElement> FindChildByTitle(const XAXUIElement& parent, const PathComponent& component)
 {
     QVLog("MenuItem", "CopyElementWithTitleFromChildren %@", component.title);
-    const std::optional<QVariantList> children = RawChildren(parent);
-    if (!children)
-        return std::nullopt;
-    for (const QVariant& entry : *children)
+    // The children are read one at a time up to the match: a path names one item of each menu,
+    // and every child read is a call to the application.
+    Accessibility& layer = Accessibility::Current();
+    const qsizetype count = parent.IsEmpty() ? -1 : layer.AttributeValueCount(parent.Element(), QStringLiteral("AXChildren"));
+    for (qsizetype index = 0; index < count; ++index)
     {
-        const std::optional<AccessibleElement> child = AsElement(entry);
+        const std::optional<QVariantList> entries = parent.CopyAttributeValues(QStringLiteral("AXChildren"), index, 1);
+        if (!entries || entries->isEmpty())
+            break;
+        const std::optional<AccessibleElement> child = AsElement(entries->first());
         if (!child)
             continue;
         const XAXUIElement element(*child);

@@ -78,6 +78,12 @@ QVariant Accessibility::CopyAttributeValues(const AccessibleElement& element, co
     return all.mid(index, maximum);
 }
 
+qsizetype Accessibility::AttributeValueCount(const AccessibleElement& element, const QString& attribute)
+{
+    const QVariant value = CopyAttributeValue(element, attribute);
+    return value.typeId() == QMetaType::QVariantList ? value.toList().size() : -1;
+}
+
 QStringList Accessibility::AttributeNames(const AccessibleElement&)
 {
     LogUnavailable();

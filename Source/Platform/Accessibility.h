@@ -73,6 +73,8 @@ public:
     // reads only the first children of big containers). Invalid when the attribute is missing.
     virtual QVariant CopyAttributeValues(const AccessibleElement& element, const QString& attribute, qsizetype index,
                                          qsizetype maximum);
+    // How many values an array attribute holds, without reading them; -1 when it is missing.
+    virtual qsizetype AttributeValueCount(const AccessibleElement& element, const QString& attribute);
     virtual QStringList AttributeNames(const AccessibleElement& element);
     virtual int SetAttributeValue(const AccessibleElement& element, const QString& attribute,
                                   const QVariant& value);

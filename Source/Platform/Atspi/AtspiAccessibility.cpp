@@ -311,6 +311,14 @@ struct AtspiAccessibility::State
     std::optional<std::vector<AtspiAccessible*>> ChildrenRange(AtspiAccessible* accessible, gint first, gint maximum)
     {
         std::vector<AtspiAccessible*> children;
+        // One child is one call: past the end the application answers an error, read as none.
+        if (maximum == 1)
+        {
+            GErrorHolder childError;
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, first, &childError))
+                children.push_back(child);
+            return children;
+        }
         GErrorHolder error;
         const gint count = atspi_accessible_get_child_count(accessible, &error);
         if (error || count < 0)
@@ -371,13 +379,25 @@ struct AtspiAccessibility::State
     }
 
     // The first menu bar below `accessible`, at most `depth` levels down.
+    // A menu bar among the children, else below them, level by level. Children are read one at
+    // a time and the reading stops at a menu bar: it is usually a window's first child.
     AtspiAccessible* FindMenuBar(AtspiAccessible* accessible, int depth)
     {
         AtspiAccessible* found = nullptr;
-        std::vector<AtspiAccessible*> children = Children(accessible);
-        for (AtspiAccessible* child : children)
-            if (!found && RoleOf(child) == ATSPI_ROLE_MENU_BAR)
+        std::vector<AtspiAccessible*> children;
+        GErrorHolder error;
+        const gint count = atspi_accessible_get_child_count(accessible, &error);
+        for (gint i = 0; !error && i < count && !found; ++i)
+        {
+            GErrorHolder childError;
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &childError);
+            if (!child)
+                continue;
+            if (RoleOf(child) == ATSPI_ROLE_MENU_BAR)
                 found = child;
+            else
+                children.push_back(child);
+        }
         for (AtspiAccessible* child : children)
             if (!found && depth > 1)
                 found = FindMenuBar(child, depth - 1);
@@ -688,15 +708,18 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     {
         if (RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
             return {};
-        AtspiAccessible* menuBar = FindMenuBar(accessible, 1);
-        if (!menuBar)
+        // With one window there is no front one to prefer.
+        GErrorHolder countError;
+        const bool oneWindow = atspi_accessible_get_child_count(accessible, &countError) == 1 && !countError;
+        AtspiAccessible* menuBar = FindMenuBar(accessible, oneWindow ? 4 : 1);
+        if (!menuBar && !oneWindow)
         {
             const AccessibleElement window = WindowOf(accessible, true);
             if (AtspiAccessible* held = Lookup(window))
                 menuBar = FindMenuBar(held, 3);
         }
         // The application's menu bar stays its menu bar while a dialog of it is in front.
-        if (!menuBar)
+        if (!menuBar && !oneWindow)
         {
             std::vector<AtspiAccessible*> windows = Windows(accessible);
             for (AtspiAccessible* window : windows)
@@ -939,6 +962,24 @@ QVariant AtspiAccessibility::CopyAttributeValues(const AccessibleElement& elemen
             return list;
         },
         {});
+}
+
+qsizetype AtspiAccessibility::AttributeValueCount(const AccessibleElement& element, const QString& attribute)
+{
+    if (attribute != QLatin1String("AXChildren"))
+        return Accessibility::AttributeValueCount(element, attribute);
+    State* state = mState.get();
+    return state->Run<qsizetype>(
+        [state, element]() -> qsizetype
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (!accessible)
+                return -1;
+            GErrorHolder error;
+            const gint count = atspi_accessible_get_child_count(accessible, &error);
+            return error || count < 0 ? -1 : qsizetype(count);
+        },
+        -1);
 }
 
 QStringList AtspiAccessibility::AttributeNames(const AccessibleElement& element)
