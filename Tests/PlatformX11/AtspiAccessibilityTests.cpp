@@ -8,6 +8,8 @@
 #include <thread>
 
 #include <QDBusConnection>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QDBusConnectionInterface>
 
@@ -21,6 +23,7 @@
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadFinished.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXMenuItemElement.h"
 #include "MFramework/XAXWindowElement.h"
@@ -384,6 +387,15 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
     };
     const QString uid = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1201");
     const QVariantMap macro{{"Name", "Menu Actions"}, {"UID", uid}, {"Triggers", QVariantList()}, {"Actions", actions}};
+    // The program chosen by its file while another application is in front.
+    const QString programFile = QFileInfo(QStringLiteral("/proc/%1/exe").arg(program.ProcessIdentifier())).symLinkTarget();
+    const QVariantMap specific{{"TargetingType", "Specific"},
+                               {"TargetApplication", XApplicationIdentifier(programFile).CopyToPropertyList()}};
+    const QString backUID = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1202");
+    const QVariantMap back{{"Name", "Menu Back"},
+                           {"UID", backUID},
+                           {"Triggers", QVariantList()},
+                           {"Actions", QVariantList{select({"File", "Revert"}, specific), log("Menu back done")}}};
     const QVariantMap root{
         {"MacroDefaultsVersion", qint64(1)},
         {"MacroPreferencesVersion", qint64(1)},
@@ -391,7 +403,7 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
         {"PreferenceSavedDate", "2026_12_18"},
         {"MacroGroups", QVariantList{QVariantMap{{"Name", "Menus"},
                                                 {"UID", "5A1E4B00-0000-4000-8000-0000000A1200"},
-                                                {"Macros", QVariantList{macro}}}}},
+                                                {"Macros", QVariantList{macro, back}}}}},
     };
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
@@ -448,6 +460,32 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
         shown += QString::fromUtf8(window.readAllStandardOutput()).contains("Map State: IsViewable") ? 1 : 0;
     }
     EXPECT_EQ(shown, 2) << "the Format menu and its Indent submenu";
+
+    // A disabled item of the program chosen while this process's window is in front: it fails
+    // with code -2 and this window is in front again afterwards.
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    const xcb_window_t other = client.MakeWindow(QRect(40, 40, 200, 120), QCoreApplication::applicationPid());
+    const auto active = [&]
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        xprop.waitForFinished(10000);
+        bool ok = false;
+        const uint number = QString::fromUtf8(xprop.readAllStandardOutput()).section('#', 1).trimmed().toUInt(&ok, 16);
+        return ok ? xcb_window_t(number) : xcb_window_t(0);
+    };
+    client.Activate(other);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return active() == other; }, 10));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), backUID}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Menu Back")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains("Log: Menu back done"); }, 20));
+    EXPECT_EQ(TestSupport::LogLines()
+                  .filter("failed: Select Menu Item “File➤Revert” failed: the menu item is disabled (error -2)")
+                  .size(),
+              2);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return active() == other; }, 10)) << "the window in front before comes back";
     EXPECT_TRUE(engine.Quit());
 }
 
