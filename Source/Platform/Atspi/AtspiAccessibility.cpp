@@ -572,15 +572,20 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         GErrorHolder error;
         return string(Take(atspi_accessible_get_localized_role_name(accessible, &error), bool(error)));
     }
+    // Names are other programs' texts: menu searches, paths and log lines take at most this many
+    // characters of one.
+    constexpr qsizetype kMaximumName = 4096;
     if (attribute == QLatin1String("AXTitle"))
     {
         GErrorHolder error;
-        return string(Take(atspi_accessible_get_name(accessible, &error), bool(error)));
+        const auto name = Take(atspi_accessible_get_name(accessible, &error), bool(error));
+        return string(name ? std::optional(name->left(kMaximumName)) : std::nullopt);
     }
     if (attribute == QLatin1String("AXDescription"))
     {
         GErrorHolder error;
-        return string(Take(atspi_accessible_get_description(accessible, &error), bool(error)));
+        const auto description = Take(atspi_accessible_get_description(accessible, &error), bool(error));
+        return string(description ? std::optional(description->left(kMaximumName)) : std::nullopt);
     }
     if (attribute == QLatin1String("AXIdentifier"))
     {
