@@ -87,7 +87,10 @@ protected:
         XDesktop::Install(mDesktop);
         Accessibility::Install(mElements);
         mEditor = mDesktop->Launch(App(QStringLiteral("Editor"), QStringLiteral("org.example.Editor")));
-        mDesktop->SetMenuBar(mEditor, {Item("File", {Item("New"), Item("Revert", {}, false)}),
+        DesktopMenuItem created = Item("New");
+        created.keyEquivalent = QStringLiteral("N");
+        created.keyModifiers = 0x0900;
+        mDesktop->SetMenuBar(mEditor, {Item("File", {created, Item("Revert", {}, false)}),
                                        Item("Format", {Item("Indent", {Item("More"), Item("Less")})})});
         mMail = mDesktop->LaunchInFront(App(QStringLiteral("Mail"), QStringLiteral("org.example.Mail")));
         mDesktop->SetMenuBar(mMail, {Item("Message", {Item("Send")})});
@@ -183,7 +186,12 @@ TEST_F(MenuActionRun, SelectMenuItemFailsWithItsKeyAndCodeAndBringsTheFrontAppli
     auto select = SelectInEditor({"File", "New"});
     uint32_t modifiers = 9;
     char16_t character = 0;
-    EXPECT_FALSE(static_cast<ASelectMenuItem&>(*select).GetMenuKeyCommand(modifiers, character)) << "New has none";
+    EXPECT_TRUE(static_cast<ASelectMenuItem&>(*select).GetMenuKeyCommand(modifiers, character));
+    EXPECT_EQ(character, u'N');
+    EXPECT_EQ(modifiers, 0x0900u);
+    auto front = Load({{"MacroActionType", "SelectMenuItem"}, {"Menu", QVariantList{"File", "New"}}});
+    EXPECT_FALSE(static_cast<ASelectMenuItem&>(*front).GetMenuKeyCommand(modifiers, character)) << "only a chosen application";
+    EXPECT_EQ(modifiers, 0u);
 
     // A target that is not running, and no permission at all.
     auto absent = Load({{"MacroActionType", "SelectMenuItem"},
