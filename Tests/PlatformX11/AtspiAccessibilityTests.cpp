@@ -28,6 +28,7 @@
 #include "MFramework/XAXMenuItemElement.h"
 #include "MFramework/XAXWindowElement.h"
 #include "X11TestClient.h"
+#include "X11TestKeyboard.h"
 #include "XCAF/XNotificationCenter.h"
 
 using Platform::AccessibleElement;
@@ -381,7 +382,9 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
         press("Count", {{"AXAction", "AXIncrement"}}),
         select({"Format", "Settings…"}),
         press("Close"),
-        QVariantMap{{"MacroActionType", "SelectMenuByName"}, {"StopOnFailure", false}},
+        QVariantMap{{"MacroActionType", "SelectMenuByName"},
+                    {"PromptUID", "5A1E4B00-0000-4000-8000-0000000A1209"},
+                    {"StopOnFailure", false}},
         select({"Format", "Indent", ""}),
         log("Menu actions done"),
     };
@@ -391,6 +394,11 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
     const QString programFile = QFileInfo(QStringLiteral("/proc/%1/exe").arg(program.ProcessIdentifier())).symLinkTarget();
     const QVariantMap specific{{"TargetingType", "Specific"},
                                {"TargetApplication", XApplicationIdentifier(programFile).CopyToPropertyList()}};
+    const QString showUID = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1203");
+    const QVariantMap show{{"Name", "Menu Button"},
+                           {"UID", showUID},
+                           {"Triggers", QVariantList()},
+                           {"Actions", QVariantList{press("Actions", {{"AXAction", "AXShowMenu"}})}}};
     const QString backUID = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1202");
     const QVariantMap back{{"Name", "Menu Back"},
                            {"UID", backUID},
@@ -403,12 +411,19 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
         {"PreferenceSavedDate", "2026_12_18"},
         {"MacroGroups", QVariantList{QVariantMap{{"Name", "Menus"},
                                                 {"UID", "5A1E4B00-0000-4000-8000-0000000A1200"},
-                                                {"Macros", QVariantList{macro, back}}}}},
+                                                {"Macros", QVariantList{macro, show, back}}}}},
     };
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     TestSupport::EngineMacroRuns runs;
+    // A button's menu opens through its show-menu action; a user closes it again.
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), showUID}});
+    ASSERT_TRUE(program.WaitForLine("menu shown Actions"));
+    X11TestClient keyboard(display);
+    Tap(keyboard, {1}); // Escape
+    ASSERT_TRUE(program.WaitForLine("menu hidden Actions"));
+
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), uid}});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Menu Actions")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains("Log: Menu actions done"); }, 40))

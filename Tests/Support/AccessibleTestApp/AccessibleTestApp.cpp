@@ -6,7 +6,7 @@
 //
 // Also "later enabled" when the button "Later" becomes enabled (2 s after "Format > Arm Later"),
 // "dialog open" / "dialog closed" around the modal dialog of "Format > Settings…", "spin <value>"
-// for the spin box "Count".
+// for the spin box "Count", "menu shown Actions" and "menu hidden Actions" when the menu of the button "Actions" opens and closes.
 //
 // Arguments: --buttons N adds N more buttons ("Button 1" ... "Button N") in rows of 20, for
 // walks over a big window; --window-title T names the window (default "Accessible Test");
@@ -174,6 +174,8 @@ int main(int argc, char** argv)
     auto* actionsMenu = new QMenu(actions);
     Item(actionsMenu, QStringLiteral("First Action"), QStringLiteral("Actions > First Action"));
     actions->setMenu(actionsMenu);
+    QObject::connect(actionsMenu, &QMenu::aboutToShow, [] { Say(QStringLiteral("menu shown Actions")); });
+    QObject::connect(actionsMenu, &QMenu::aboutToHide, [] { Say(QStringLiteral("menu hidden Actions")); });
     auto* count = new QSpinBox;
     count->setAccessibleName(QStringLiteral("Count"));
     count->setRange(0, 100);
