@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -309,6 +310,53 @@ void BM_BareAtspiSelectThreeDeep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareAtspiSelectThreeDeep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// For comparison, not a peer: the program's tree in one call of its cache interface, the one
+// round trip a selection could make instead of one call per element. The "items" counter says
+// how much of the tree the program gives that way (Qt's bridge gives none: the walks cannot use
+// it).
+void BM_CacheInterfaceTreeFetch(benchmark::State& state)
+{
+    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress")));
+    if (address.arguments().isEmpty())
+    {
+        state.SkipWithError("no accessibility bus address");
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(address.arguments().constFirst().toString(),
+                                                        QStringLiteral("bench-cache"));
+    const QString program = gMenuBar.Element().bus;
+    qsizetype items = 0;
+    for (auto _ : state)
+    {
+        const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+            program, QStringLiteral("/org/a11y/atspi/cache"), QStringLiteral("org.a11y.atspi.Cache"),
+            QStringLiteral("GetItems")));
+        if (reply.type() != QDBusMessage::ReplyMessage)
+        {
+            state.SkipWithError(qPrintable(reply.errorMessage()));
+            break;
+        }
+        const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+        items = 0;
+        argument.beginArray();
+        while (!argument.atEnd())
+        {
+            // Each item is a structure; only the count matters here.
+            argument.beginStructure();
+            while (!argument.atEnd())
+                argument.asVariant();
+            argument.endStructure();
+            ++items;
+        }
+        argument.endArray();
+    }
+    state.counters["items"] = double(items);
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench-cache"));
+}
+BENCHMARK(BM_CacheInterfaceTreeFetch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 } // namespace
 
