@@ -1,6 +1,5 @@
 #include "MFramework/XAXMenuItemElement.h"
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -28,33 +27,30 @@ constexpr int kWalkWaitSeconds = 20;
 
 const QString kApplicationPlaceholder = QStringLiteral("APPLICATION");
 
-// Runs `job` where the accessibility layer's reads are direct calls and waits for it. A walk
-// abandoned after the bound sees `cancelled` and stops at its next step.
+// Runs `job` where the accessibility layer's reads are direct calls, among the layer's reads so
+// that a long search already running there lets it in, and waits for it. A walk abandoned after
+// the bound sees `cancelled` and stops at its next step.
 template <typename T>
 T RunWalk(std::function<T(const std::atomic<bool>& cancelled)> job, T fallback)
 {
     const std::shared_ptr<Accessibility> layer = Accessibility::CurrentShared();
-    static const std::atomic<bool> kNeverCancelled{false};
-    if (layer->IsAccessibilityThread())
-        return job(kNeverCancelled);
     struct Shared
     {
         std::mutex mutex;
-        std::condition_variable done;
         std::optional<T> result;
         std::atomic<bool> cancelled{false};
     };
     auto shared = std::make_shared<Shared>();
-    layer->Async(
-        [shared, job = std::move(job)]
+    const bool finished = layer->RunAsRead(
+        [shared, layer, job = std::move(job)]
         {
             T result = job(shared->cancelled);
             std::lock_guard lock(shared->mutex);
             shared->result = std::move(result);
-            shared->done.notify_all();
-        });
-    std::unique_lock lock(shared->mutex);
-    if (!shared->done.wait_for(lock, std::chrono::seconds(kWalkWaitSeconds), [&] { return shared->result.has_value(); }))
+        },
+        kWalkWaitSeconds);
+    std::lock_guard lock(shared->mutex);
+    if (!finished || !shared->result)
     {
         shared->cancelled = true;
         QVLog("MenuItem", "Menu walk abandoned after %d seconds", kWalkWaitSeconds);

@@ -1,6 +1,7 @@
 #include "Platform/Accessibility.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 #include <QDBusConnection>
@@ -120,6 +121,32 @@ void Accessibility::Async(std::function<void()> job)
 {
     static auto* queue = new XDispatchQueue(QStringLiteral("accessibility"));
     queue->Async(std::move(job));
+}
+
+bool Accessibility::RunAsRead(std::function<void()> job, double seconds)
+{
+    if (IsAccessibilityThread())
+    {
+        job();
+        return true;
+    }
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    Async(
+        [shared, job = std::move(job)]
+        {
+            job();
+            std::lock_guard lock(shared->mutex);
+            shared->finished = true;
+            shared->done.notify_all();
+        });
+    std::unique_lock lock(shared->mutex);
+    return shared->done.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return shared->finished; });
 }
 
 Accessibility& Accessibility::Current()

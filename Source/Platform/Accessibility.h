@@ -90,6 +90,10 @@ public:
 
     // Runs `job` on the accessibility thread, in order with other jobs.
     virtual void Async(std::function<void()> job);
+    // Runs `job` on the accessibility thread as a read: a long job there (a button search) lets
+    // it in between its steps. Waits up to `seconds` and says whether it finished; a job not
+    // finished by then still runs, so it must hold what it uses. On that thread it runs at once.
+    virtual bool RunAsRead(std::function<void()> job, double seconds);
     // On the accessibility thread, inside a long job: answers the reads other threads are
     // waiting for, so that a walk over a big window does not hold them up. Elsewhere nothing.
     virtual void YieldToReads() {}

@@ -1140,6 +1140,36 @@ void AtspiAccessibility::Async(std::function<void()> job)
         held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+bool AtspiAccessibility::RunAsRead(std::function<void()> job, double seconds)
+{
+    State* state = mState.get();
+    if (state->OnThread())
+    {
+        job();
+        return true;
+    }
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    {
+        std::lock_guard lock(state->readsMutex);
+        state->reads.push_back(
+            [finished, job = std::move(job)]
+            {
+                job();
+                finished->set_value();
+            });
+    }
+    g_main_context_invoke(
+        state->context,
+        [](gpointer data) -> gboolean
+        {
+            static_cast<State*>(data)->RunReads();
+            return G_SOURCE_REMOVE;
+        },
+        state);
+    return done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
+}
+
 bool AtspiAccessibility::IsAccessibilityThread() const
 {
     return mState->OnThread();

@@ -45,6 +45,7 @@ public:
     void SetScreenOrigin(const QPointF& origin) override;
     void YieldToReads() override;
     void Async(std::function<void()> job) override;
+    bool RunAsRead(std::function<void()> job, double seconds) override;
     bool IsAccessibilityThread() const override;
 
     struct State;
