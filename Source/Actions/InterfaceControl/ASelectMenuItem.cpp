@@ -19,6 +19,7 @@ const QString kTargetingTypeKey = QStringLiteral("TargetingType");
 const QString kTargetApplicationKey = QStringLiteral("TargetApplication");
 const QString kMenuKey = QStringLiteral("Menu");
 const QString kApplicationPlaceholder = QStringLiteral("QVAPPLICATIONQV");
+constexpr double kSelectWaitSeconds = 20;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASelectMenuItem)
@@ -130,34 +131,58 @@ float ASelectMenuItem::DoAction()
     {
         wasFront = XRunningApplicationsList::GetApplication(1);
         application = mTarget.GetCurrentlyTargetedRunningApplication();
-        QString notFound = QStringLiteral("SelectMenuApplicationNotFound");
         if (!application)
             error = QStringLiteral("SelectMenuApplicationNotFoundApp");
         else if (!(wasFront && *wasFront == *application))
             switched = application->activateOneWindow();
         if (error.isEmpty())
         {
-            const XAXApplicationElement element(*application);
-            const XAXMenuBar menuBar = element.IsEmpty() ? XAXMenuBar() : element.GetMenuBar();
-            if (element.IsEmpty())
-                error = notFound;
-            else if (menuBar.IsEmpty())
-                error = QStringLiteral("SelectMenuBarNotFound");
-            if (!error.isEmpty())
-                status = -5620;
+            for (QString& title : path)
+                title = TokenText::GetResult(title, nullptr, kTextTokensOnly, kNo);
+            // Every step reads the application: one job on the accessibility thread, where the
+            // reads are direct calls, rather than a round trip to that thread for each.
+            struct Outcome
+            {
+                QString error;
+                int status = 0;
+                bool shown = false;
+            };
+            auto outcome = std::make_shared<Outcome>();
+            const qint64 processIdentifier = application->processIdentifier();
+            const bool finished = Platform::Accessibility::Current().RunAsRead(
+                [outcome, processIdentifier, path]
+                {
+                    const XAXApplicationElement element(processIdentifier);
+                    const XAXMenuBar menuBar = element.IsEmpty() ? XAXMenuBar() : element.GetMenuBar();
+                    if (element.IsEmpty() || menuBar.IsEmpty())
+                    {
+                        outcome->error = element.IsEmpty() ? QStringLiteral("SelectMenuApplicationNotFound")
+                                                           : QStringLiteral("SelectMenuBarNotFound");
+                        outcome->status = -5620;
+                    }
+                    else if (path.size() >= 2 && path.last().isEmpty())
+                    {
+                        // Opening each menu along the path in turn leaves them showing.
+                        for (qsizetype count = 1; count < path.size() && outcome->error.isEmpty(); ++count)
+                            outcome->error = PerformMenu(menuBar, path.mid(0, count), outcome->status);
+                        outcome->shown = outcome->error.isEmpty();
+                    }
+                    else
+                        outcome->error = PerformMenu(menuBar, path, outcome->status);
+                },
+                kSelectWaitSeconds);
+            if (finished)
+            {
+                error = outcome->error;
+                status = outcome->status;
+                shown = outcome->shown;
+            }
             else
             {
-                for (QString& title : path)
-                    title = TokenText::GetResult(title, nullptr, kTextTokensOnly, kNo);
-                if (path.size() >= 2 && path.last().isEmpty())
-                {
-                    // Opening each menu along the path in turn leaves them showing.
-                    for (qsizetype count = 1; count < path.size() && error.isEmpty(); ++count)
-                        error = PerformMenu(menuBar, path.mid(0, count), status);
-                    shown = error.isEmpty();
-                }
-                else
-                    error = PerformMenu(menuBar, path, status);
+                // An application that stops answering gives each call a second; past the bound
+                // the press may still happen, but the action does not wait for it.
+                error = QStringLiteral("SelectMenuItemFailed");
+                status = Platform::kAXErrorCannotComplete;
             }
         }
         else
