@@ -621,7 +621,18 @@ TEST(AtspiAccessibility, EngineMenuAndButtonConditionsReadTheFrontProgram)
             {QStringLiteral("ThenActions"), log(yes)},
             {QStringLiteral("ElseActions"), log(no)}};
     };
+    // Found by its key equivalent: Ctrl+Alt+Shift+T is Command-Option-Shift-T.
+    QVariantMap transpose = menu("", "Shortcut", "IsEnabled", "Transpose shortcut enabled", "Transpose shortcut wrong");
+    {
+        QVariantMap conditions = transpose.value(QStringLiteral("Conditions")).toMap();
+        QVariantMap condition = conditions.value(QStringLiteral("ConditionList")).toList().first().toMap();
+        condition.insert(QStringLiteral("MenuShortcut"), QStringLiteral("t"));
+        condition.insert(QStringLiteral("MenuModifiers"), qint64(0x0B00));
+        conditions.insert(QStringLiteral("ConditionList"), QVariantList{condition});
+        transpose.insert(QStringLiteral("Conditions"), conditions);
+    }
     const QVariantList actions{
+        transpose,
         menu("Revert", "Is", "ExistsButIsNotEnabled", "Revert menu disabled", "Revert menu wrong"),
         menu("File > Open Recent > Beta", "Path", "IsEnabled", "Beta menu enabled", "Beta menu wrong"),
         button("OK[2]", "VaguelyEqual", "IsEnabled", "second OK enabled", "second OK missing"),
@@ -650,7 +661,8 @@ TEST(AtspiAccessibility, EngineMenuAndButtonConditionsReadTheFrontProgram)
     TestSupport::EngineMacroRuns runs;
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), uid}});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Check Buttons")));
-    const QStringList expected{QStringLiteral("Log: Revert menu disabled"), QStringLiteral("Log: Beta menu enabled"),
+    const QStringList expected{QStringLiteral("Log: Transpose shortcut enabled"),
+                               QStringLiteral("Log: Revert menu disabled"), QStringLiteral("Log: Beta menu enabled"),
                                QStringLiteral("Log: second OK enabled"), QStringLiteral("Log: Don't Save disabled"),
                                QStringLiteral("Log: Remember me off"), QStringLiteral("Log: no Cancel")};
     EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains(expected.last()); }, 30))
