@@ -29,12 +29,12 @@
 #include "BenchSupport.h"
 #include "BenchXServer.h"
 #include "MFramework/ApplicationTarget.h"
-#include "XCAF/XRunningApplicationsList.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXMenuBar.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Clock.h"
 #include "PrivateXServer.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 #pragma push_macro("signals")
 #undef signals
@@ -68,8 +68,7 @@ bool AwaitLine(const QByteArray& line)
     return false;
 }
 
-template <typename T>
-T OnAccessibilityThread(std::function<T()> job)
+template <typename T> T OnAccessibilityThread(std::function<T()> job)
 {
     std::promise<T> done;
     Platform::Accessibility::Current().Async([&] { done.set_value(job()); });
@@ -154,7 +153,8 @@ BENCHMARK(BM_FindAllMenuPathsOf300Items)->Unit(benchmark::kMillisecond)->MinTime
 
 void BM_BareAtspiMenuWalkOf300Items(benchmark::State& state)
 {
-    AtspiAccessible* menuBar = OnAccessibilityThread<AtspiAccessible*>([] { return BareApplicationMenuBar(); });
+    AtspiAccessible* menuBar =
+        OnAccessibilityThread<AtspiAccessible*>([] { return BareApplicationMenuBar(); });
     if (!menuBar)
     {
         state.SkipWithError("the bare walk found no menu bar");
@@ -170,7 +170,12 @@ void BM_BareAtspiMenuWalkOf300Items(benchmark::State& state)
                 return found;
             });
     state.counters["paths"] = paths;
-    OnAccessibilityThread<bool>([menuBar] { g_object_unref(menuBar); return true; });
+    OnAccessibilityThread<bool>(
+        [menuBar]
+        {
+            g_object_unref(menuBar);
+            return true;
+        });
 }
 BENCHMARK(BM_BareAtspiMenuWalkOf300Items)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -244,14 +249,15 @@ void CountCalls(const char* label, const std::function<void()>& select)
     if (qEnvironmentVariableIsEmpty("BENCH_COUNT_CALLS") || counted.contains(label))
         return;
     counted.insert(label);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
     if (reply.arguments().isEmpty())
         return;
     QProcess monitor;
     monitor.start(QStringLiteral("dbus-monitor"),
-                  {QStringLiteral("--address"), reply.arguments().constFirst().toString(), QStringLiteral("type='method_call'")});
+                  {QStringLiteral("--address"), reply.arguments().constFirst().toString(),
+                   QStringLiteral("type='method_call'")});
     if (!monitor.waitForStarted())
         return;
     monitor.waitForReadyRead(2000);
@@ -284,7 +290,12 @@ void BM_SelectMenuItemThreeDeep(benchmark::State& state)
     target.SetTargetApplication(XApplicationIdentifier::FromProcessIdentifier(gProcess));
     action.SetTarget(target);
     action.SetMenuItemPath(kDeepPath);
-    CountCalls("Select Menu Item", [&] { action.DoAction(); AwaitLine(kDeepLine); });
+    CountCalls("Select Menu Item",
+               [&]
+               {
+                   action.DoAction();
+                   AwaitLine(kDeepLine);
+               });
     for (auto _ : state)
     {
         action.DoAction();
@@ -299,7 +310,12 @@ BENCHMARK(BM_SelectMenuItemThreeDeep)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_BareAtspiSelectThreeDeep(benchmark::State& state)
 {
-    CountCalls("bare walk", [] { OnAccessibilityThread<bool>([] { return BareSelect(kDeepPath); }); AwaitLine(kDeepLine); });
+    CountCalls("bare walk",
+               []
+               {
+                   OnAccessibilityThread<bool>([] { return BareSelect(kDeepPath); });
+                   AwaitLine(kDeepLine);
+               });
     for (auto _ : state)
     {
         if (!OnAccessibilityThread<bool>([] { return BareSelect(kDeepPath); }) || !AwaitLine(kDeepLine))
@@ -317,9 +333,9 @@ BENCHMARK(BM_BareAtspiSelectThreeDeep)->Unit(benchmark::kMillisecond)->UseRealTi
 // it).
 void BM_CacheInterfaceTreeFetch(benchmark::State& state)
 {
-    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
+    const QDBusMessage address = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
     if (address.arguments().isEmpty())
     {
         state.SkipWithError("no accessibility bus address");
@@ -378,7 +394,8 @@ int main(int argc, char** argv)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QV_ACCESSIBLE_TEST_APP), {QStringLiteral("--menu-items"), QStringLiteral("300")});
+    program.start(QStringLiteral(QV_ACCESSIBLE_TEST_APP),
+                  {QStringLiteral("--menu-items"), QStringLiteral("300")});
     if (!program.waitForReadyRead(20000))
     {
         fprintf(stderr, "the test program did not start\n");

@@ -34,7 +34,8 @@ AccessibleElement XAXMenuBar::CopyMenuItemWithTitleMatching(const std::optional<
     return XAXMenuItemElement::CopyMenuItemWithTitleMatching(mElement, title);
 }
 
-AccessibleElement XAXMenuBar::CopyMenuItemWithShortcut(uint32_t modifiers, const std::optional<QString>& shortcut) const
+AccessibleElement XAXMenuBar::CopyMenuItemWithShortcut(uint32_t modifiers,
+                                                       const std::optional<QString>& shortcut) const
 {
     if (IsEmpty())
         return {};

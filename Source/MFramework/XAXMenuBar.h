@@ -22,6 +22,7 @@ public:
     Platform::AccessibleElement CopyMenuItemWithTitle(const std::optional<QString>& title) const;
     Platform::AccessibleElement CopyMenuItemWithTitleContaining(const std::optional<QString>& title) const;
     Platform::AccessibleElement CopyMenuItemWithTitleMatching(const std::optional<QString>& title) const;
-    Platform::AccessibleElement CopyMenuItemWithShortcut(uint32_t modifiers, const std::optional<QString>& shortcut) const;
+    Platform::AccessibleElement CopyMenuItemWithShortcut(uint32_t modifiers,
+                                                         const std::optional<QString>& shortcut) const;
     std::optional<QList<QStringList>> FindAllMenuPaths() const;
 };

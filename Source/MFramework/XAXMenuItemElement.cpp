@@ -30,8 +30,7 @@ const QString kApplicationPlaceholder = QStringLiteral("APPLICATION");
 // Runs `job` where the accessibility layer's reads are direct calls, among the layer's reads so
 // that a long search already running there lets it in, and waits for it. A walk abandoned after
 // the bound sees `cancelled` and stops at its next step.
-template <typename T>
-T RunWalk(std::function<T(const std::atomic<bool>& cancelled)> job, T fallback)
+template <typename T> T RunWalk(std::function<T(const std::atomic<bool>& cancelled)> job, T fallback)
 {
     const std::shared_ptr<Accessibility> layer = Accessibility::CurrentShared();
     struct Shared
@@ -101,7 +100,8 @@ PathComponent MakeComponent(const QString& component)
 {
     PathComponent made;
     // Taken before the substitution: the brackets name a description, not a title.
-    if (component.size() >= 3 && component.startsWith(QLatin1Char('[')) && component.endsWith(QLatin1Char(']')))
+    if (component.size() >= 3 && component.startsWith(QLatin1Char('[')) &&
+        component.endsWith(QLatin1Char(']')))
         made.description = component.mid(1, component.size() - 2);
     made.title = SubstituteApplication(component);
     return made;
@@ -113,10 +113,12 @@ std::optional<AccessibleElement> FindChildByTitle(const XAXUIElement& parent, co
     // The children are read one at a time up to the match: a path names one item of each menu,
     // and every child read is a call to the application.
     Accessibility& layer = Accessibility::Current();
-    const qsizetype count = parent.IsEmpty() ? -1 : layer.AttributeValueCount(parent.Element(), QStringLiteral("AXChildren"));
+    const qsizetype count =
+        parent.IsEmpty() ? -1 : layer.AttributeValueCount(parent.Element(), QStringLiteral("AXChildren"));
     for (qsizetype index = 0; index < count; ++index)
     {
-        const std::optional<QVariantList> entries = parent.CopyAttributeValues(QStringLiteral("AXChildren"), index, 1);
+        const std::optional<QVariantList> entries =
+            parent.CopyAttributeValues(QStringLiteral("AXChildren"), index, 1);
         if (!entries || entries->isEmpty())
             break;
         const std::optional<AccessibleElement> child = AsElement(entries->first());
@@ -208,8 +210,8 @@ AccessibleElement CopyMenuItemWith(const AccessibleElement& menuBar, CopyMenuIte
                                    const QString& title, uint32_t modifiers)
 {
     const QString text = style == kCMI_Shortcut ? title : SubstituteApplication(title);
-    QVLog("MenuItem", "CopyMenuItemWith matchStyle %d inTitle %@ inModifiers %08X title %@", int(style), title,
-          modifiers, text);
+    QVLog("MenuItem", "CopyMenuItemWith matchStyle %d inTitle %@ inModifiers %08X title %@", int(style),
+          title, modifiers, text);
     const AccessibleElement found = RunWalk<AccessibleElement>(
         [menuBar, style, text, modifiers](const std::atomic<bool>& cancelled) -> AccessibleElement
         {
@@ -225,7 +227,8 @@ AccessibleElement CopyMenuItemWith(const AccessibleElement& menuBar, CopyMenuIte
         {});
     QVLog("MenuItem", "CopyElementWithFromChildren exit with %@",
           found.IsEmpty() ? QStringLiteral("(null)") : XAXUIElement(found).Description());
-    QVLog("MenuItem", "CopyMenuItemWith %@", found.IsEmpty() ? QStringLiteral("(null)") : XAXUIElement(found).Description());
+    QVLog("MenuItem", "CopyMenuItemWith %@",
+          found.IsEmpty() ? QStringLiteral("(null)") : XAXUIElement(found).Description());
     return found;
 }
 
@@ -293,7 +296,8 @@ std::optional<qint64> IntegerOf(const QVariant& value)
 
 void XAXMenuItemElement::FixNoOutOfLineVirtualMethodIssue() {}
 
-AccessibleElement XAXMenuItemElement::CopyMenuItemWithPath(const AccessibleElement& menuBar, const QVariant& path)
+AccessibleElement XAXMenuItemElement::CopyMenuItemWithPath(const AccessibleElement& menuBar,
+                                                           const QVariant& path)
 {
     QStringList titles;
     if (path.typeId() == QMetaType::QStringList)
@@ -368,7 +372,8 @@ AccessibleElement XAXMenuItemElement::CopyMenuItemWithTitleMatching(const Access
     return CopyMenuItemWith(menuBar, kCMI_TitleMatching, *title, 0);
 }
 
-AccessibleElement XAXMenuItemElement::CopyMenuItemWithShortcut(const AccessibleElement& menuBar, uint32_t modifiers,
+AccessibleElement XAXMenuItemElement::CopyMenuItemWithShortcut(const AccessibleElement& menuBar,
+                                                               uint32_t modifiers,
                                                                const std::optional<QString>& shortcut)
 {
     QVAssertText(!menuBar.IsEmpty(), "menuBar");
@@ -404,7 +409,8 @@ std::optional<QStringList> XAXMenuItemElement::CopyPath() const
     XAXUIElement element(mElement);
     for (int step = 0; step <= kMaximumParents; ++step)
     {
-        const std::optional<QString> role = element.CopyAttributeValueAsString(QStringLiteral("AXRole"), std::nullopt);
+        const std::optional<QString> role =
+            element.CopyAttributeValueAsString(QStringLiteral("AXRole"), std::nullopt);
         if (!role)
             break;
         if (*role == QLatin1String("AXMenuBarItem") || *role == QLatin1String("AXMenuItem"))
@@ -417,7 +423,8 @@ std::optional<QStringList> XAXMenuItemElement::CopyPath() const
         }
         else if (*role == QLatin1String("AXMenuBar"))
             metMenuBar = true;
-        const std::optional<AccessibleElement> parent = element.CopyAttributeValueAsElement(QStringLiteral("AXParent"));
+        const std::optional<AccessibleElement> parent =
+            element.CopyAttributeValueAsElement(QStringLiteral("AXParent"));
         if (!parent)
             break;
         element = *parent;
@@ -429,7 +436,8 @@ std::optional<QStringList> XAXMenuItemElement::CopyPath() const
 
 uint32_t XAXMenuItemElement::GetMenuKeyModifiers() const
 {
-    const std::optional<qint64> read = IntegerOf(CopyAttributeValue(QStringLiteral("AXMenuItemCmdModifiers")));
+    const std::optional<qint64> read =
+        IntegerOf(CopyAttributeValue(QStringLiteral("AXMenuItemCmdModifiers")));
     const quint64 flags = read && *read <= qint64(0xFFFFFFFF) ? quint64(*read) : 0;
     uint32_t modifiers = 0;
     if (flags & 1)
@@ -446,7 +454,8 @@ uint32_t XAXMenuItemElement::GetMenuKeyModifiers() const
 bool XAXMenuItemElement::GetMenuKeyCommand(uint32_t& modifiers, char16_t& character) const
 {
     modifiers = 0;
-    const std::optional<QString> key = CopyAttributeValueAsString(QStringLiteral("AXMenuItemCmdChar"), std::nullopt);
+    const std::optional<QString> key =
+        CopyAttributeValueAsString(QStringLiteral("AXMenuItemCmdChar"), std::nullopt);
     if (!key || key->isEmpty())
         return false;
     character = key->at(0).unicode();
@@ -457,7 +466,8 @@ bool XAXMenuItemElement::GetMenuKeyCommand(uint32_t& modifiers, char16_t& charac
 bool XAXMenuItemElement::GetMenuKeyShortcut(uint32_t& modifiers, QString& shortcut) const
 {
     modifiers = 0;
-    const std::optional<QString> key = CopyAttributeValueAsString(QStringLiteral("AXMenuItemCmdChar"), std::nullopt);
+    const std::optional<QString> key =
+        CopyAttributeValueAsString(QStringLiteral("AXMenuItemCmdChar"), std::nullopt);
     if (key && !key->isEmpty())
     {
         shortcut = *key;

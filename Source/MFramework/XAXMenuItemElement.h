@@ -43,10 +43,12 @@ public:
                                                             const QVariant& path);
     static Platform::AccessibleElement CopyMenuItemWithTitle(const Platform::AccessibleElement& menuBar,
                                                              const std::optional<QString>& title);
-    static Platform::AccessibleElement CopyMenuItemWithTitleContaining(const Platform::AccessibleElement& menuBar,
-                                                                       const std::optional<QString>& title);
-    static Platform::AccessibleElement CopyMenuItemWithTitleMatching(const Platform::AccessibleElement& menuBar,
-                                                                     const std::optional<QString>& title);
+    static Platform::AccessibleElement
+    CopyMenuItemWithTitleContaining(const Platform::AccessibleElement& menuBar,
+                                    const std::optional<QString>& title);
+    static Platform::AccessibleElement
+    CopyMenuItemWithTitleMatching(const Platform::AccessibleElement& menuBar,
+                                  const std::optional<QString>& title);
     // `modifiers` is a Carbon mask; the shortcut text is compared ignoring case.
     static Platform::AccessibleElement CopyMenuItemWithShortcut(const Platform::AccessibleElement& menuBar,
                                                                 uint32_t modifiers,

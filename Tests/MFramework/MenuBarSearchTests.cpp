@@ -30,7 +30,8 @@ protected:
         const AccessibleElement application = mTree->AddApplication(77, {{kTitle, QStringLiteral("Editor")}});
         mMenuBar = XAXMenuBar(mTree->AddElement(application, {{kRole, QStringLiteral("AXMenuBar")}}));
 
-        const AccessibleElement file = Menu(mMenuBar.Element(), QStringLiteral("File"), QStringLiteral("AXMenuBarItem"));
+        const AccessibleElement file =
+            Menu(mMenuBar.Element(), QStringLiteral("File"), QStringLiteral("AXMenuBarItem"));
         Item(file, QStringLiteral("Save…"), {{QStringLiteral("AXMenuItemCmdChar"), QStringLiteral("S")}});
         Item(file, QStringLiteral("Export..."));
         Item(file, QStringLiteral("Open…"));
@@ -38,14 +39,16 @@ protected:
         Item(recent, QStringLiteral("Alpha"));
         // Untitled, known by its description only.
         Item(file, std::nullopt, {{QStringLiteral("AXDescription"), QStringLiteral("Search")}});
-        const AccessibleElement revert = Menu(file, QStringLiteral("Revert To"), QStringLiteral("AXMenuItem"), false);
+        const AccessibleElement revert =
+            Menu(file, QStringLiteral("Revert To"), QStringLiteral("AXMenuItem"), false);
         Item(revert, QStringLiteral("Last Saved"));
         Item(file, QStringLiteral("Reload"),
              {{QStringLiteral("AXMenuItemCmdGlyph"), qint64(0x6E + 5)}, // F5
               {QStringLiteral("AXMenuItemCmdModifiers"), qint64(8)}});
         Item(file, QStringLiteral("Odd Key"), {{QStringLiteral("AXMenuItemCmdGlyph"), qint64(0xFE)}});
 
-        const AccessibleElement format = Menu(mMenuBar.Element(), QStringLiteral("Format"), QStringLiteral("AXMenuBarItem"));
+        const AccessibleElement format =
+            Menu(mMenuBar.Element(), QStringLiteral("Format"), QStringLiteral("AXMenuBarItem"));
         const AccessibleElement font = Menu(format, QStringLiteral("Font"));
         Item(font, QStringLiteral("Bigger"));
         Item(font, QStringLiteral("Show Fonts"));
@@ -63,12 +66,13 @@ protected:
     AccessibleElement Menu(const AccessibleElement& parent, const QString& title,
                            const QString& role = QStringLiteral("AXMenuItem"), bool enabled = true)
     {
-        const AccessibleElement item =
-            mTree->AddElement(parent, {{kRole, role}, {kTitle, title}, {QStringLiteral("AXEnabled"), enabled}});
+        const AccessibleElement item = mTree->AddElement(
+            parent, {{kRole, role}, {kTitle, title}, {QStringLiteral("AXEnabled"), enabled}});
         mItems.insert(title, item);
         return mTree->AddElement(item, {{kRole, QStringLiteral("AXMenu")}});
     }
-    AccessibleElement Item(const AccessibleElement& parent, const std::optional<QString>& title, QVariantMap more = {})
+    AccessibleElement Item(const AccessibleElement& parent, const std::optional<QString>& title,
+                           QVariantMap more = {})
     {
         if (!more.contains(kRole))
             more.insert(kRole, QStringLiteral("AXMenuItem"));
@@ -81,7 +85,8 @@ protected:
     // The title of what a search found, "" for nothing.
     static QString Found(const AccessibleElement& element)
     {
-        return element.IsEmpty() ? QString() : XAXUIElement(element).GetTitle(QStringLiteral("(untitled)")).value();
+        return element.IsEmpty() ? QString()
+                                 : XAXUIElement(element).GetTitle(QStringLiteral("(untitled)")).value();
     }
 
     std::shared_ptr<SimulatedAccessibility> mTree;
@@ -96,15 +101,15 @@ TEST_F(MenuBarSearch, PathsAndTitleSearchesFindTheItemsTheirRulesName)
         QStringList path;
         const char* expected;
     } paths[] = {
-        {{"File", "Save..."}, "Save…"},                 // "..." is the ellipsis
-        {{"File", "Export…"}, "Export..."},             // and the reverse
+        {{"File", "Save..."}, "Save…"},                  // "..." is the ellipsis
+        {{"File", "Export…"}, "Export..."},              // and the reverse
         {{"Format", "Font", "^Show F.*"}, "Show Fonts"}, // a pattern in a path
-        {{"File", "Open|Open…"}, "Open…"},              // alternatives
-        {{"File", "open recent", "Alpha"}, ""},         // case counts
+        {{"File", "Open|Open…"}, "Open…"},               // alternatives
+        {{"File", "open recent", "Alpha"}, ""},          // case counts
         {{"File", "Open Recent", "Alpha"}, "Alpha"},
-        {{"File", "[Search]"}, "(untitled)"},          // an untitled item by its description
+        {{"File", "[Search]"}, "(untitled)"},                // an untitled item by its description
         {{"File", "Revert To", "Last Saved"}, "Last Saved"}, // paths ignore enabled state
-        {{"File", "Save…", "More"}, ""},               // a leaf has no menu to descend into
+        {{"File", "Save…", "More"}, ""},                     // a leaf has no menu to descend into
         {{"Help"}, "Help"},
         {{"Format", "Editor Settings"}, "Editor Settings"},
         {{}, ""},
@@ -116,8 +121,9 @@ TEST_F(MenuBarSearch, PathsAndTitleSearchesFindTheItemsTheirRulesName)
     }
     EXPECT_TRUE(mMenuBar.CopyMenuItemWithPath(QVariant(QStringLiteral("File"))).IsEmpty()) << "not an array";
     EXPECT_TRUE(mMenuBar.CopyMenuItemWithPath(QVariant()).IsEmpty());
-    EXPECT_EQ(Found(mMenuBar.CopyMenuItemWithPath(QVariantList{QStringLiteral("File"), QStringLiteral("Open…")})),
-              QStringLiteral("Open…"));
+    EXPECT_EQ(
+        Found(mMenuBar.CopyMenuItemWithPath(QVariantList{QStringLiteral("File"), QStringLiteral("Open…")})),
+        QStringLiteral("Open…"));
 
     const struct
     {
@@ -143,9 +149,10 @@ TEST_F(MenuBarSearch, PathsAndTitleSearchesFindTheItemsTheirRulesName)
     {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
-        const AccessibleElement found = c.style == kCMI_Title             ? mMenuBar.CopyMenuItemWithTitle(text)
-                                        : c.style == kCMI_TitleContaining ? mMenuBar.CopyMenuItemWithTitleContaining(text)
-                                                                          : mMenuBar.CopyMenuItemWithTitleMatching(text);
+        const AccessibleElement found = c.style == kCMI_Title ? mMenuBar.CopyMenuItemWithTitle(text)
+                                        : c.style == kCMI_TitleContaining
+                                            ? mMenuBar.CopyMenuItemWithTitleContaining(text)
+                                            : mMenuBar.CopyMenuItemWithTitleMatching(text);
         EXPECT_EQ(Found(found), QString::fromUtf8(c.expected));
     }
     // An empty menu bar finds nothing.
@@ -160,10 +167,10 @@ TEST_F(MenuBarSearch, KeyEquivalentsAndShortcutSearch)
         QVariant flags;
         uint32_t expected;
     } modifiers[] = {
-        {QVariant(), 0x0100},           {qint64(0), 0x0100}, {qint64(8), 0},
-        {qint64(3), 0x0B00},            {qint64(4), 0x1100}, {qint64(0x10), 0x0100}, // higher bits ignored
-        {qint64(1) << 33, 0x0100},      // beyond 32 bits counts as 0
-        {QStringLiteral("3"), 0x0100},  // not a number
+        {QVariant(), 0x0100},          {qint64(0), 0x0100}, {qint64(8), 0},
+        {qint64(3), 0x0B00},           {qint64(4), 0x1100}, {qint64(0x10), 0x0100}, // higher bits ignored
+        {qint64(1) << 33, 0x0100},     // beyond 32 bits counts as 0
+        {QStringLiteral("3"), 0x0100}, // not a number
     };
     const XAXMenuItemElement item(mItems.value(QStringLiteral("Bigger")));
     for (const auto& c : modifiers)
@@ -186,24 +193,27 @@ TEST_F(MenuBarSearch, KeyEquivalentsAndShortcutSearch)
     EXPECT_TRUE(reload.GetMenuKeyShortcut(mask, shortcut));
     EXPECT_EQ(shortcut, QStringLiteral("F5"));
     EXPECT_EQ(mask, 0u);
-    EXPECT_TRUE(XAXMenuItemElement(mItems.value(QStringLiteral("Odd Key"))).GetMenuKeyShortcut(mask, shortcut));
+    EXPECT_TRUE(
+        XAXMenuItemElement(mItems.value(QStringLiteral("Odd Key"))).GetMenuKeyShortcut(mask, shortcut));
     EXPECT_EQ(shortcut, QStringLiteral("0xFE")) << "a glyph without a name";
     mask = 5;
-    EXPECT_FALSE(XAXMenuItemElement(mItems.value(QStringLiteral("Alpha"))).GetMenuKeyShortcut(mask, shortcut));
+    EXPECT_FALSE(
+        XAXMenuItemElement(mItems.value(QStringLiteral("Alpha"))).GetMenuKeyShortcut(mask, shortcut));
     EXPECT_EQ(mask, 0u);
 
     EXPECT_EQ(Found(mMenuBar.CopyMenuItemWithShortcut(0x0100, QStringLiteral("s"))), QStringLiteral("Save…"));
     EXPECT_TRUE(mMenuBar.CopyMenuItemWithShortcut(0x0300, QStringLiteral("s")).IsEmpty());
-    EXPECT_EQ(Found(mMenuBar.CopyMenuItemWithShortcut(0x0B00, QStringLiteral("w"))), QStringLiteral("Close Tab"));
+    EXPECT_EQ(Found(mMenuBar.CopyMenuItemWithShortcut(0x0B00, QStringLiteral("w"))),
+              QStringLiteral("Close Tab"));
     EXPECT_EQ(Found(mMenuBar.CopyMenuItemWithShortcut(0, QStringLiteral("F5"))), QStringLiteral("Reload"));
 }
 
 TEST_F(MenuBarSearch, AllPathsLeaveOutDisabledAndUntitledItemsAndPathsLeadBack)
 {
     QList<QStringList> expected;
-    for (const char* path : {"File>Save…", "File>Export...", "File>Open…", "File>Open Recent>Alpha", "File>Reload",
-                             "File>Odd Key", "Format>Font>Bigger", "Format>Font>Show Fonts", "Format>Font>^Show F.*",
-                             "Format>Close Tab", "Format>Editor Settings", "Help"})
+    for (const char* path : {"File>Save…", "File>Export...", "File>Open…", "File>Open Recent>Alpha",
+                             "File>Reload", "File>Odd Key", "Format>Font>Bigger", "Format>Font>Show Fonts",
+                             "Format>Font>^Show F.*", "Format>Close Tab", "Format>Editor Settings", "Help"})
         expected << QString::fromUtf8(path).split('>');
     EXPECT_EQ(mMenuBar.FindAllMenuPaths(), expected);
 
@@ -221,13 +231,16 @@ TEST_F(MenuBarSearch, AllPathsLeaveOutDisabledAndUntitledItemsAndPathsLeadBack)
     EXPECT_EQ(XAXMenuItemElement(mItems.value(QStringLiteral("Search"))).CopyPath(),
               (QStringList{QStringLiteral("File"), QStringLiteral("[Search]")}));
     // Outside a menu bar there is no path.
-    const AccessibleElement window = mTree->AddElement(mTree->ApplicationElement(77), {{kRole, QStringLiteral("AXWindow")}});
-    const AccessibleElement button = mTree->AddElement(window, {{kRole, QStringLiteral("AXMenuItem")}, {kTitle, QStringLiteral("x")}});
+    const AccessibleElement window =
+        mTree->AddElement(mTree->ApplicationElement(77), {{kRole, QStringLiteral("AXWindow")}});
+    const AccessibleElement button =
+        mTree->AddElement(window, {{kRole, QStringLiteral("AXMenuItem")}, {kTitle, QStringLiteral("x")}});
     EXPECT_FALSE(XAXMenuItemElement(button).CopyPath());
 
     // A menu bar with no menus has no paths.
     const AccessibleElement other = mTree->AddApplication(78, {});
-    EXPECT_FALSE(XAXMenuBar(mTree->AddElement(other, {{kRole, QStringLiteral("AXMenuBar")}})).FindAllMenuPaths());
+    EXPECT_FALSE(
+        XAXMenuBar(mTree->AddElement(other, {{kRole, QStringLiteral("AXMenuBar")}})).FindAllMenuPaths());
 }
 
 TEST_F(MenuBarSearch, APPLICATIONStandsForTheFrontApplicationsName)
@@ -240,7 +253,8 @@ TEST_F(MenuBarSearch, APPLICATIONStandsForTheFrontApplicationsName)
     TestSupport::RunPendingEvents();
     EXPECT_EQ(Found(mMenuBar.CopyMenuItemWithTitle(QStringLiteral("APPLICATION Settings"))),
               QStringLiteral("Editor Settings"));
-    EXPECT_EQ(Found(mMenuBar.CopyMenuItemWithPath(QStringList{QStringLiteral("Format"), QStringLiteral("APPLICATION Settings")})),
+    EXPECT_EQ(Found(mMenuBar.CopyMenuItemWithPath(
+                  QStringList{QStringLiteral("Format"), QStringLiteral("APPLICATION Settings")})),
               QStringLiteral("Editor Settings"));
     XRunningApplicationsList::Stop();
     Platform::XDesktop::Install(nullptr);
@@ -277,7 +291,8 @@ TEST(MenuBarSearchCycles, WalksOverACyclicTreeEnd)
     const auto paths = bar.FindAllMenuPaths();
     EXPECT_FALSE(paths) << "no item below the loop is a leaf";
     EXPECT_TRUE(bar.CopyMenuItemWithTitle(QStringLiteral("Loop")).IsEmpty());
-    EXPECT_FALSE(XAXMenuItemElement(AccessibleElement{QStringLiteral(":c"), QStringLiteral("/item")}).CopyPath());
+    EXPECT_FALSE(
+        XAXMenuItemElement(AccessibleElement{QStringLiteral(":c"), QStringLiteral("/item")}).CopyPath());
     // A path goes only as deep as it is long.
     EXPECT_EQ(bar.CopyMenuItemWithPath(QStringList(40, QStringLiteral("Loop"))),
               (AccessibleElement{QStringLiteral(":c"), QStringLiteral("/item")}));

@@ -137,7 +137,8 @@ float APressButton::DoAction()
     return timeSaved;
 }
 
-void APressButton::FindButtonResult(const std::optional<Platform::AccessibleElement>& element, bool sawDisabled)
+void APressButton::FindButtonResult(const std::optional<Platform::AccessibleElement>& element,
+                                    bool sawDisabled)
 {
     StopSearch();
     if (element)
@@ -153,7 +154,8 @@ void APressButton::FindButtonResult(const std::optional<Platform::AccessibleElem
     }
     if (!mWaitForEnabled)
     {
-        mFailureKey = sawDisabled ? QStringLiteral("PressButtonDisabled") : QStringLiteral("PressButtonButtonNotFound");
+        mFailureKey =
+            sawDisabled ? QStringLiteral("PressButtonDisabled") : QStringLiteral("PressButtonButtonNotFound");
         return;
     }
     QVLog("FindButtonWaiting", "Press Button searches again for %@", mButtonName);

@@ -11,7 +11,8 @@
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "XCAF/XPlistFields.h"
 
-class APressButton : public HActionOf<APressButton, HActionType::PressButton>, public FindButton::ResultReceiver
+class APressButton : public HActionOf<APressButton, HActionType::PressButton>,
+                     public FindButton::ResultReceiver
 {
 public:
     APressButton();
@@ -25,7 +26,8 @@ public:
     void ActionAborted() override;
     bool HasTimeOut() const override { return mWaitForEnabled; }
     void AddMatchStrings(StringSearchee& searchee) const override;
-    void FindButtonResult(const std::optional<Platform::AccessibleElement>& element, bool sawDisabled) override;
+    void FindButtonResult(const std::optional<Platform::AccessibleElement>& element,
+                          bool sawDisabled) override;
 
     // "Press", "ShowMenu", "Decrement", "Increment" or "Cancel"; "Press" for anything else.
     static QString ActionToCodeName(const QString& axAction);

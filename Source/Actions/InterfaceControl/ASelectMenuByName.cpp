@@ -122,7 +122,8 @@ float ASelectMenuByName::DoAction()
     const std::optional<QVRRunningApplication> application = mTarget.GetCurrentlyTargetedRunningApplication();
     if (!application)
     {
-        ThisActionFailed(QVFormat(Localized("SelectMenuByNameApplicationNotFoundApp"), mTarget.GetDisplayName()));
+        ThisActionFailed(
+            QVFormat(Localized("SelectMenuByNameApplicationNotFoundApp"), mTarget.GetDisplayName()));
         return 5;
     }
     if (mWasFrontApp && *mWasFrontApp == *application)
@@ -159,7 +160,8 @@ bool ASelectMenuByName::SelectAnswer()
     if (!application)
     {
         mAnswerPath.reset();
-        ThisActionFailed(QVFormat(Localized("SelectMenuByNameApplicationNotFoundApp"), mTarget.GetDisplayName()));
+        ThisActionFailed(
+            QVFormat(Localized("SelectMenuByNameApplicationNotFoundApp"), mTarget.GetDisplayName()));
         return true;
     }
     // The chosen item is selected in the application the user chose it from, once the

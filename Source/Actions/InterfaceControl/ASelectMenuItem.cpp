@@ -73,12 +73,13 @@ QString ASelectMenuItem::InternalGetActionDescriptionString() const
     if (!mPath.isEmpty() && mPath.last().isEmpty())
     {
         if (mPath.size() < 3)
-            return QVFormat(qvr::localized(QStringLiteral("hkShowMenuBarItemTitleFormat")), first, application);
-        return QVFormat(qvr::localized(QStringLiteral("hkShowMenuItemTitleFormat")), mPath.value(mPath.size() - 2), first,
-                        application);
+            return QVFormat(qvr::localized(QStringLiteral("hkShowMenuBarItemTitleFormat")), first,
+                            application);
+        return QVFormat(qvr::localized(QStringLiteral("hkShowMenuItemTitleFormat")),
+                        mPath.value(mPath.size() - 2), first, application);
     }
-    return QVFormat(qvr::localized(QStringLiteral("hkSelectMenuItemTitleFormat")), mPath.value(mPath.size() - 1), first,
-                    application);
+    return QVFormat(qvr::localized(QStringLiteral("hkSelectMenuItemTitleFormat")),
+                    mPath.value(mPath.size() - 1), first, application);
 }
 
 int ASelectMenuItem::PressMenuItem(const XAXUIElement& item)

@@ -64,11 +64,17 @@ struct RecordingWindows : HEngineWindows
         RecordingWindows& owner;
     };
     QVResult<std::unique_ptr<HSelectMenuByNameController>>
-    NewSelectMenuByNameWindow(const QList<QStringList>& shown, const QString& initialSearch, ByNameWidth::Type width,
-                              bool sort, bool fullPath, const QString& promptUID) override
+    NewSelectMenuByNameWindow(const QList<QStringList>& shown, const QString& initialSearch,
+                              ByNameWidth::Type width, bool sort, bool fullPath,
+                              const QString& promptUID) override
     {
         paths = shown;
-        opened = QStringLiteral("%1 %2 %3 %4 %5").arg(initialSearch).arg(int(width)).arg(sort).arg(fullPath).arg(promptUID);
+        opened = QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(initialSearch)
+                     .arg(int(width))
+                     .arg(sort)
+                     .arg(fullPath)
+                     .arg(promptUID);
         return std::unique_ptr<HSelectMenuByNameController>(std::make_unique<Window>(*this));
     }
     QList<QStringList> paths;
@@ -137,7 +143,8 @@ protected:
         return Load({{"MacroActionType", "SelectMenuItem"},
                      {"Menu", path},
                      {"TargetingType", "Specific"},
-                     {"TargetApplication", QVariantMap{{"Name", "Editor"}, {"BundleIdentifier", "org.example.Editor"}}}});
+                     {"TargetApplication",
+                      QVariantMap{{"Name", "Editor"}, {"BundleIdentifier", "org.example.Editor"}}}});
     }
     size_t Pressed(const QString& title) const
     {
@@ -190,15 +197,18 @@ TEST_F(MenuActionRun, SelectMenuItemFailsWithItsKeyAndCodeAndBringsTheFrontAppli
     EXPECT_EQ(character, u'N');
     EXPECT_EQ(modifiers, 0x0900u);
     auto front = Load({{"MacroActionType", "SelectMenuItem"}, {"Menu", QVariantList{"File", "New"}}});
-    EXPECT_FALSE(static_cast<ASelectMenuItem&>(*front).GetMenuKeyCommand(modifiers, character)) << "only a chosen application";
+    EXPECT_FALSE(static_cast<ASelectMenuItem&>(*front).GetMenuKeyCommand(modifiers, character))
+        << "only a chosen application";
     EXPECT_EQ(modifiers, 0u);
 
     // A target that is not running, and no permission at all.
-    auto absent = Load({{"MacroActionType", "SelectMenuItem"},
-                        {"Menu", QVariantList{"File", "New"}},
-                        {"TargetingType", "Specific"},
-                        {"TargetApplication", QVariantMap{{"Name", "Absent"}, {"BundleIdentifier", "org.example.Absent"}}}});
-    EXPECT_EQ(Run(std::move(absent)), QStringLiteral("Select Menu Item “File➤New” failed: Absent is not running (error -5620)"));
+    auto absent = Load(
+        {{"MacroActionType", "SelectMenuItem"},
+         {"Menu", QVariantList{"File", "New"}},
+         {"TargetingType", "Specific"},
+         {"TargetApplication", QVariantMap{{"Name", "Absent"}, {"BundleIdentifier", "org.example.Absent"}}}});
+    EXPECT_EQ(Run(std::move(absent)),
+              QStringLiteral("Select Menu Item “File➤New” failed: Absent is not running (error -5620)"));
     mElements->SetEnabled(false);
     EXPECT_EQ(Run(SelectInEditor({"File", "New"})),
               QStringLiteral("Select Menu Item “File➤New” needs the accessibility permission (error -1)"));
@@ -216,17 +226,20 @@ TEST_F(MenuActionRun, SelectMenuByNameOffersEveryEnabledPathAndSelectsTheChoice)
 
     auto windows = std::make_shared<RecordingWindows>();
     HEngineWindows::Install(windows);
-    const QVariantMap byName{{"MacroActionType", "SelectMenuByName"},
-                             {"PromptUID", "5A1E4B00-0000-4000-8000-0000000C0001"},
-                             {"InitialSearch", "In%Calculate%1+1%"},
-                             {"WindowWidth", "Narrow"},
-                             {"TargetingType", "Specific"},
-                             {"TargetApplication", QVariantMap{{"Name", "Editor"}, {"BundleIdentifier", "org.example.Editor"}}}};
+    const QVariantMap byName{
+        {"MacroActionType", "SelectMenuByName"},
+        {"PromptUID", "5A1E4B00-0000-4000-8000-0000000C0001"},
+        {"InitialSearch", "In%Calculate%1+1%"},
+        {"WindowWidth", "Narrow"},
+        {"TargetingType", "Specific"},
+        {"TargetApplication", QVariantMap{{"Name", "Editor"}, {"BundleIdentifier", "org.example.Editor"}}}};
 
     // Cancelled.
-    EXPECT_EQ(Run(Load(byName), [&] { windows->complete = true; }), QStringLiteral("Select Menu By Name was cancelled"));
+    EXPECT_EQ(Run(Load(byName), [&] { windows->complete = true; }),
+              QStringLiteral("Select Menu By Name was cancelled"));
     EXPECT_EQ(windows->opened, QStringLiteral("In2 1 1 1 5A1E4B00-0000-4000-8000-0000000C0001"));
-    const QList<QStringList> expected{{"File", "New"}, {"Format", "Indent", "More"}, {"Format", "Indent", "Less"}};
+    const QList<QStringList> expected{
+        {"File", "New"}, {"Format", "Indent", "More"}, {"Format", "Indent", "Less"}};
     EXPECT_EQ(windows->paths, expected) << "the disabled Revert is not offered";
     XRunningApplicationsList::UpdateNow();
     EXPECT_EQ(Front(), mMail) << "the application in front before comes back";
@@ -264,7 +277,8 @@ TEST_F(MenuActionRun, PressButtonKeysAndDescriptions)
                                 {"ButtonName", "Actions"},
                                 {"AXAction", "AXShowMenu"},
                                 {"WaitForEnabledButton", true}});
-    EXPECT_EQ(showMenu->GetActionDescriptionString(), QStringLiteral("Show Menu of Button “Actions” When Enabled"));
+    EXPECT_EQ(showMenu->GetActionDescriptionString(),
+              QStringLiteral("Show Menu of Button “Actions” When Enabled"));
     EXPECT_TRUE(showMenu->HasTimeOut());
     EXPECT_EQ(showMenu->DefaultTimeOutPeriod(), 60.0);
     EXPECT_FALSE(press->HasTimeOut());
