@@ -399,6 +399,11 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
                            {"UID", showUID},
                            {"Triggers", QVariantList()},
                            {"Actions", QVariantList{press("Actions", {{"AXAction", "AXShowMenu"}})}}};
+    const QString offUID = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1204");
+    const QVariantMap off{{"Name", "Menu Off"},
+                          {"UID", offUID},
+                          {"Triggers", QVariantList()},
+                          {"Actions", QVariantList{select({"File", "New"}), press("OK"), log("Menu off done")}}};
     const QString backUID = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1202");
     const QVariantMap back{{"Name", "Menu Back"},
                            {"UID", backUID},
@@ -411,7 +416,7 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
         {"PreferenceSavedDate", "2026_12_18"},
         {"MacroGroups", QVariantList{QVariantMap{{"Name", "Menus"},
                                                 {"UID", "5A1E4B00-0000-4000-8000-0000000A1200"},
-                                                {"Macros", QVariantList{macro, show, back}}}}},
+                                                {"Macros", QVariantList{macro, show, back, off}}}}},
     };
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
@@ -501,6 +506,16 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
                   .size(),
               2);
     EXPECT_TRUE(RunMainLoopUntil([&] { return active() == other; }, 10)) << "the window in front before comes back";
+
+    // With the accessibility bus switched off, both fail at once.
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(false));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), offUID}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Menu Off")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains("Log: Menu off done"); }, 20));
+    const QStringList lines = TestSupport::LogLines();
+    EXPECT_EQ(lines.filter("failed: Select Menu Item “File➤New” needs the accessibility permission (error -1)").size(), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("failed: Press Button “OK” needs the accessibility permission").size(), 1);
     EXPECT_TRUE(engine.Quit());
 }
 
