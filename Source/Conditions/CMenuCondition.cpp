@@ -3,11 +3,12 @@
 #include <QRegularExpression>
 
 #include "Conditions/ConditionDesktop.h"
+#include "MFramework/XAXApplicationElement.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/QVTitleMatching.h"
 
-using Platform::DesktopMenuItem;
+using Platform::AccessibleElement;
 
 namespace
 {
@@ -18,28 +19,6 @@ constexpr const char* kKindNames[] = {"Exists",       "DoesNotExist",          "
                                       "IsNotMarked",  "ExistsButIsNotMarked"};
 constexpr PlistEnum<CMenuCondition::Kind> kKinds{kKindNames, CMenuCondition::kIsEnabled};
 
-// Depth-first through the menus below the menu bar's titles.
-template <typename Test>
-const DesktopMenuItem* FindInMenus(const std::vector<DesktopMenuItem>& items, const Test& test)
-{
-    for (const DesktopMenuItem& item : items)
-    {
-        if (test(item))
-            return &item;
-        if (const DesktopMenuItem* found = FindInMenus(item.items, test))
-            return found;
-    }
-    return nullptr;
-}
-
-template <typename Test>
-const DesktopMenuItem* FindBelowMenuBar(const std::vector<DesktopMenuItem>& menuBar, const Test& test)
-{
-    for (const DesktopMenuItem& menu : menuBar)
-        if (const DesktopMenuItem* found = FindInMenus(menu.items, test))
-            return found;
-    return nullptr;
-}
 } // namespace
 
 const PlistFields<CMenuCondition>& CMenuCondition::Fields()
@@ -93,63 +72,37 @@ QStringList CMenuCondition::SplitPath(const QString& path)
     return trimmed.split(kSeparator);
 }
 
-std::optional<DesktopMenuItem> CMenuCondition::FindItem(const std::vector<DesktopMenuItem>& menuBar,
-                                                        Selection selection, const QString& text,
-                                                        uint32_t modifiers)
+AccessibleElement CMenuCondition::FindItem(const XAXMenuBar& menuBar, Selection selection, const QString& text,
+                                           uint32_t modifiers)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    const DesktopMenuItem* found = nullptr;
+    if (text.isEmpty() || menuBar.IsEmpty())
+        return {};
     switch (selection)
     {
     case kIs:
-        found = FindBelowMenuBar(menuBar, [&](const DesktopMenuItem& item)
-                                 { return qvr::vaguelyEqualToString(item.title, text); });
-        break;
+        return menuBar.CopyMenuItemWithTitle(text);
     case kContains:
-        found = FindBelowMenuBar(menuBar, [&](const DesktopMenuItem& item)
-                                 { return qvr::containsStringIgnoringDotDotDot(item.title, text); });
-        break;
+        return menuBar.CopyMenuItemWithTitleContaining(text);
     case kMatches:
-        found = FindBelowMenuBar(menuBar, [&](const DesktopMenuItem& item)
-                                 { return qvr::isMatchedByRegex(item.title, text); });
-        break;
+        return menuBar.CopyMenuItemWithTitleMatching(text);
     case kPath:
     {
         const QStringList titles = SplitPath(text);
-        const std::vector<DesktopMenuItem>* level = &menuBar;
-        for (const QString& title : titles)
-        {
-            found = nullptr;
-            for (const DesktopMenuItem& item : *level)
-                if (qvr::vaguelyEqualToString(item.title, title))
-                {
-                    found = &item;
-                    break;
-                }
-            if (!found)
-                break;
-            level = &found->items;
-        }
-        break;
+        return titles.isEmpty() ? AccessibleElement() : menuBar.CopyMenuItemWithPath(titles);
     }
     case kShortcut:
-        found = FindBelowMenuBar(menuBar,
-                                 [&](const DesktopMenuItem& item)
-                                 {
-                                     return !item.keyEquivalent.isEmpty() && item.keyModifiers == modifiers &&
-                                            item.keyEquivalent.compare(text, Qt::CaseInsensitive) == 0;
-                                 });
-        break;
+        return menuBar.CopyMenuItemWithShortcut(modifiers, text);
     }
-    return found ? std::optional<DesktopMenuItem>(*found) : std::nullopt;
+    return {};
 }
 
-bool CMenuCondition::Answer(Kind kind, const std::optional<DesktopMenuItem>& item)
+bool CMenuCondition::Answer(Kind kind, const AccessibleElement& found)
 {
-    const bool exists = item && !item->hidden;
-    const bool enabled = item && item->enabled;
-    const bool marked = item && !item->mark.isEmpty();
+    const XAXUIElement item(found);
+    const bool exists = !found.IsEmpty() && !item.GetIsHidden(false);
+    const bool enabled = !found.IsEmpty() && item.GetIsEnabled(true);
+    const bool marked =
+        !found.IsEmpty() && !item.GetAttributeValueAsString(QStringLiteral("AXMenuItemMarkChar")).isEmpty();
     switch (kind)
     {
     case kExists:
@@ -181,15 +134,9 @@ bool CMenuCondition::ConditionTrue()
         ConditionDesktop::LogUnreadable("Menu", front.error());
         return false;
     }
-    std::vector<DesktopMenuItem> menuBar;
+    XAXMenuBar menuBar;
     if (*front)
     {
-        auto read = desktop.MenuBar(**front);
-        if (!read)
-        {
-            ConditionDesktop::LogUnreadable("Menu", read.error());
-            return false;
-        }
         if (!desktop.HasAccessibilityPermission())
         {
             ConditionDesktop::LogUnreadable(
@@ -197,7 +144,13 @@ bool CMenuCondition::ConditionTrue()
                 QStringLiteral("Reading other applications' menus needs the accessibility permission"));
             return false;
         }
-        menuBar = std::move(*read);
+        if (Platform::Accessibility::Current().Name() == QLatin1String("none"))
+        {
+            ConditionDesktop::LogUnreadable(
+                "Menu", QStringLiteral("Reading other applications' menus is not available on this system"));
+            return false;
+        }
+        menuBar = XAXApplicationElement(**front).GetMenuBar();
     }
     const QString text =
         mSelection == kShortcut ? mShortcut : ConditionSupport::ExpandTokens(mMenuTitle, false);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Conditions/CBaseCondition.h"
+#include "MFramework/XAXMenuBar.h"
 #include "Platform/Desktop.h"
 #include "XCAF/XPlistFields.h"
 
@@ -46,11 +47,10 @@ public:
     // The titles of a path: split at "->", "➤", "=>" or ">" with any white space around them.
     static QStringList SplitPath(const QString& path);
     // The item of `menuBar` that the selection finds for `text` (the expanded title, or the
-    // shortcut character with `modifiers`); none when nothing passes.
-    static std::optional<Platform::DesktopMenuItem>
-    FindItem(const std::vector<Platform::DesktopMenuItem>& menuBar, Selection selection, const QString& text,
-             uint32_t modifiers);
-    static bool Answer(Kind kind, const std::optional<Platform::DesktopMenuItem>& item);
+    // shortcut character with `modifiers`); empty when nothing passes.
+    static Platform::AccessibleElement FindItem(const XAXMenuBar& menuBar, Selection selection, const QString& text,
+                                                uint32_t modifiers);
+    static bool Answer(Kind kind, const Platform::AccessibleElement& item);
 
     Selection mSelection = kIs;
     Kind mKind = kIsEnabled;

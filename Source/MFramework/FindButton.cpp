@@ -62,7 +62,9 @@ const QStringList& ButtonLikeRoles()
 {
     static const QStringList roles = {QStringLiteral("AXButton"),     QStringLiteral("AXRadioButton"),
                                       QStringLiteral("AXCheckBox"),   QStringLiteral("AXMenuButton"),
-                                      QStringLiteral("AXPopUpButton"), QStringLiteral("AXSlider")};
+                                      QStringLiteral("AXPopUpButton"), QStringLiteral("AXSlider"),
+                                      // A spin box: here its field and its stepper are one control.
+                                      QStringLiteral("AXIncrementor")};
     return roles;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Accessibility.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 #include <QDBusConnection>
@@ -78,6 +79,12 @@ QVariant Accessibility::CopyAttributeValues(const AccessibleElement& element, co
     return all.mid(index, maximum);
 }
 
+qsizetype Accessibility::AttributeValueCount(const AccessibleElement& element, const QString& attribute)
+{
+    const QVariant value = CopyAttributeValue(element, attribute);
+    return value.typeId() == QMetaType::QVariantList ? value.toList().size() : -1;
+}
+
 QStringList Accessibility::AttributeNames(const AccessibleElement&)
 {
     LogUnavailable();
@@ -114,6 +121,32 @@ void Accessibility::Async(std::function<void()> job)
 {
     static auto* queue = new XDispatchQueue(QStringLiteral("accessibility"));
     queue->Async(std::move(job));
+}
+
+bool Accessibility::RunAsRead(std::function<void()> job, double seconds)
+{
+    if (IsAccessibilityThread())
+    {
+        job();
+        return true;
+    }
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    Async(
+        [shared, job = std::move(job)]
+        {
+            job();
+            std::lock_guard lock(shared->mutex);
+            shared->finished = true;
+            shared->done.notify_all();
+        });
+    std::unique_lock lock(shared->mutex);
+    return shared->done.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return shared->finished; });
 }
 
 Accessibility& Accessibility::Current()
@@ -177,6 +210,38 @@ std::optional<std::pair<QString, qint64>> ParseAccessibleKeyBinding(const QStrin
         return std::nullopt;
     qint64 flags = (shift ? 1 : 0) | (option ? 2 : 0) | (control ? 4 : 0) | (command ? 0 : 8);
     return std::make_pair(key.size() == 1 ? key.toUpper() : key, flags);
+}
+
+std::optional<int> MenuGlyphForKeyName(const QString& name)
+{
+    // Function keys F1-F12 and F13-F15 are two runs of numbers.
+    if (name.size() >= 2 && name.size() <= 3 && (name[0] == QLatin1Char('F') || name[0] == QLatin1Char('f')))
+    {
+        bool ok = false;
+        const int number = name.mid(1).toInt(&ok);
+        if (ok && number >= 1 && number <= 12)
+            return 0x6E + number;
+        if (ok && number >= 13 && number <= 15)
+            return 0x87 + number - 13;
+        return std::nullopt;
+    }
+    struct Named
+    {
+        const char* name;
+        int glyph;
+    };
+    static constexpr Named kNamed[] = {
+        {"tab", 0x02},       {"enter", 0x04},    {"space", 0x09},     {"del", 0x0A},      {"delete", 0x0A},
+        {"return", 0x0B},    {"backspace", 0x17}, {"esc", 0x1B},      {"escape", 0x1B},   {"pgup", 0x62},
+        {"page up", 0x62},   {"prior", 0x62},    {"left", 0x64},      {"right", 0x65},    {"up", 0x68},
+        {"down", 0x6A},      {"pgdown", 0x6B},   {"page down", 0x6B}, {"next", 0x6B},     {"home", 0x66},
+        {"end", 0x67},       {"help", 0x6C},     {"ins", 0x6D},       {"insert", 0x6D},
+    };
+    const QString lower = name.toLower();
+    for (const Named& named : kNamed)
+        if (lower == QLatin1String(named.name))
+            return named.glyph;
+    return std::nullopt;
 }
 
 std::shared_ptr<Accessibility> Accessibility::Choose(const QString& desktopName)

@@ -73,6 +73,8 @@ public:
     // reads only the first children of big containers). Invalid when the attribute is missing.
     virtual QVariant CopyAttributeValues(const AccessibleElement& element, const QString& attribute, qsizetype index,
                                          qsizetype maximum);
+    // How many values an array attribute holds, without reading them; -1 when it is missing.
+    virtual qsizetype AttributeValueCount(const AccessibleElement& element, const QString& attribute);
     virtual QStringList AttributeNames(const AccessibleElement& element);
     virtual int SetAttributeValue(const AccessibleElement& element, const QString& attribute,
                                   const QVariant& value);
@@ -88,6 +90,10 @@ public:
 
     // Runs `job` on the accessibility thread, in order with other jobs.
     virtual void Async(std::function<void()> job);
+    // Runs `job` on the accessibility thread as a read: a long job there (a button search) lets
+    // it in between its steps. Waits up to `seconds` and says whether it finished; a job not
+    // finished by then still runs, so it must hold what it uses. On that thread it runs at once.
+    virtual bool RunAsRead(std::function<void()> job, double seconds);
     // On the accessibility thread, inside a long job: answers the reads other threads are
     // waiting for, so that a walk over a big window does not hold them up. Elsewhere nothing.
     virtual void YieldToReads() {}
@@ -114,6 +120,10 @@ protected:
 // Command). The desktop's Control key is Command and Super is Control. nullopt when it names no
 // key.
 std::optional<std::pair<QString, qint64>> ParseAccessibleKeyBinding(const QString& binding);
+
+// The menu glyph number of a key that is no single character, named as toolkits name it in key
+// bindings ("F5", "Return", "Left", "PgUp", "Esc"); nullopt for a name without a glyph.
+std::optional<int> MenuGlyphForKeyName(const QString& name);
 
 } // namespace Platform
 

@@ -307,6 +307,8 @@ TEST_F(DesktopConditions, MenuConditionFindsItemsAndAnswersByTheTable)
 {
     const qint64 pid = mDesktop->LaunchInFront(kEditor);
     mDesktop->SetMenuBar(pid, SampleMenuBar());
+    // The condition reads the menus as elements, which the simulated layer makes from the desktop.
+    Platform::Accessibility::Install(std::make_shared<Platform::SimulatedAccessibility>());
     using M = CMenuCondition;
     const struct
     {
@@ -356,6 +358,7 @@ TEST_F(DesktopConditions, MenuConditionFindsItemsAndAnswersByTheTable)
         condition.mModifiers = c.modifiers;
         EXPECT_EQ(condition.ConditionTrue(), c.expected);
     }
+    Platform::Accessibility::Install(nullptr);
 }
 
 TEST(MenuConditionLoad, ModifiersThatDoNotFitGiveCommand)

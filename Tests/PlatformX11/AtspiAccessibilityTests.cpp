@@ -8,6 +8,9 @@
 #include <thread>
 
 #include <QDBusConnection>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QDBusConnectionInterface>
 
 #include "AccessibleTestApplication.h"
@@ -20,9 +23,12 @@
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadFinished.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "MFramework/XAXApplicationElement.h"
+#include "MFramework/XAXMenuItemElement.h"
 #include "MFramework/XAXWindowElement.h"
 #include "X11TestClient.h"
+#include "X11TestKeyboard.h"
 #include "XCAF/XNotificationCenter.h"
 
 using Platform::AccessibleElement;
@@ -239,6 +245,280 @@ TEST(AtspiAccessibility, TheTestProgramsControlsAreFoundReadAndPressed)
     EXPECT_FALSE(Find(FindButton::kIs, QStringLiteral("OK"), false).found);
 }
 
+// The menu-bar searches over the test program's real menus: Qt gives each menu-bar item and
+// submenu item exactly one child, the menu, and key equivalents through the items' press action.
+TEST(AtspiAccessibility, MenuBarSearchesReadTheProgramsMenus)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility);
+    AccessibleTestApplication program(display);
+    ASSERT_TRUE(program.WaitUntilReady());
+    ASSERT_FALSE(WaitForFrontWindow(program).IsEmpty());
+    const XAXMenuBar menuBar = XAXApplicationElement(program.ProcessIdentifier()).GetMenuBar();
+    ASSERT_FALSE(menuBar.IsEmpty());
+    const auto title = [](const AccessibleElement& element)
+    { return element.IsEmpty() ? QString() : XAXUIElement(element).GetTitle(QString()).value_or(QString()); };
+
+    const struct
+    {
+        QStringList path;
+        const char* expected;
+    } paths[] = {
+        {{"File", "Open..."}, "Open…"},
+        {{"Format", "Save As…"}, "Save As..."},
+        {{"File", "Open Recent", "Beta"}, "Beta"},
+        {{"File", "Revert"}, "Revert"}, // disabled, still found
+        {{"Format", "^Pre.*"}, "Preview"},
+        {{"Format", "Pre.*"}, "Pre.*"},
+        {{"Format", "Zoom|Magnify"}, "Magnify"},
+        {{"Format", "Indent", "Less"}, "Less"},
+        {{"file", "New"}, ""},
+        {{"File", "New", "More"}, ""},
+    };
+    for (const auto& c : paths)
+    {
+        SCOPED_TRACE(c.path.join(" > ").toStdString());
+        EXPECT_EQ(title(menuBar.CopyMenuItemWithPath(c.path)), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitle(QStringLiteral("Beta"))), QStringLiteral("Beta"));
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitle(QStringLiteral("Open Recent"))), QString());
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitle(QStringLiteral("File"))), QString());
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitleContaining(QStringLiteral("Recent"))), QString());
+    EXPECT_EQ(title(menuBar.CopyMenuItemWithTitleMatching(QStringLiteral("^Tr"))), QStringLiteral("Transpose"));
+
+    const struct
+    {
+        uint32_t modifiers;
+        const char* shortcut;
+        const char* expected;
+    } shortcuts[] = {
+        {0x0100, "n", "New"},         {0x0300, "w", "Close"}, {0x0100, "w", ""},
+        {0x0B00, "t", "Transpose"},   {0, "F5", "Refresh"},   {0x0100, "b", "Bold"},
+        {0x0800, "f", ""}, // the menu-bar item's Alt+F is a mnemonic
+    };
+    for (const auto& c : shortcuts)
+    {
+        SCOPED_TRACE(c.shortcut);
+        EXPECT_EQ(title(menuBar.CopyMenuItemWithShortcut(c.modifiers, QString::fromUtf8(c.shortcut))),
+                  QString::fromUtf8(c.expected));
+    }
+    uint32_t modifiers = 0;
+    char16_t character = 0;
+    const XAXMenuItemElement save(menuBar.CopyMenuItemWithPath(QStringList{"File", "Close"}));
+    EXPECT_TRUE(save.GetMenuKeyCommand(modifiers, character));
+    EXPECT_EQ(character, u'W');
+    EXPECT_EQ(modifiers, 0x0300u);
+    EXPECT_FALSE(XAXMenuItemElement(menuBar.CopyMenuItemWithPath(QStringList{"File"})).GetMenuKeyCommand(modifiers, character));
+
+    const std::optional<QList<QStringList>> all = menuBar.FindAllMenuPaths();
+    ASSERT_TRUE(all);
+    QStringList joined;
+    for (const QStringList& path : *all)
+        joined << path.join('>');
+    // Disabled items (Revert) and items with a menu (Open Recent) are no paths of their own.
+    EXPECT_EQ(joined, (QStringList{"File>New", "File>Open…", "File>Open Recent>Alpha", "File>Open Recent>Beta",
+                                   "File>Close", "Format>Bold", "Format>Indent>More", "Format>Indent>Less",
+                                   "Format>Transpose", "Format>Refresh", "Format>Preview", "Format>Pre.*",
+                                   "Format>Magnify", "Format>Save As...", "Format>Arm Later", "Format>Settings…"}));
+    // Every path leads back to an item whose own path it is.
+    for (const QStringList& path : *all)
+    {
+        SCOPED_TRACE(path.join('>').toStdString());
+        if (path.last().startsWith('^'))
+            continue;
+        const XAXMenuItemElement item(menuBar.CopyMenuItemWithPath(path));
+        ASSERT_FALSE(item.IsEmpty());
+        EXPECT_EQ(item.CopyPath(), path);
+    }
+}
+
+// The engine on the private X server, started on a macro file, selects the test program's menu
+// items and presses its buttons; the program's own output says what happened.
+TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility);
+    AccessibleTestApplication program(display);
+    ASSERT_TRUE(program.WaitUntilReady());
+    ASSERT_FALSE(WaitForFrontWindow(program).IsEmpty());
+
+    const auto select = [](QStringList path, QVariantMap more = {})
+    {
+        QVariantMap action{{"MacroActionType", "SelectMenuItem"}, {"Menu", path}, {"TargetingType", "Front"},
+                           {"TargetApplication", QVariantMap()}, {"StopOnFailure", false}};
+        action.insert(more);
+        return action;
+    };
+    const auto press = [](const char* name, QVariantMap more = {})
+    {
+        QVariantMap action{{"MacroActionType", "PressButton"}, {"ButtonName", QString::fromUtf8(name)},
+                           {"StopOnFailure", false}};
+        action.insert(more);
+        return action;
+    };
+    const auto log = [](const char* text)
+    { return QVariantMap{{"MacroActionType", "Log"}, {"Text", QString::fromUtf8(text)}}; };
+    const QVariantList actions{
+        select({"File", "Revert"}),
+        select({"Format", "^Pre.*"}),
+        select({"Format", "Pre.*"}),
+        select({"Format", "Zoom|Magnify"}),
+        select({"File", "Open..."}),
+        select({"Format", "Save As…"}),
+        select({"Nope", "Nothing"}),
+        select({"File", "New"}, {{"TargetingType", "Specific"},
+                                 {"TargetApplication", QVariantMap{{"BundleIdentifier", "org.example.absent"},
+                                                                   {"Name", "Absent"}}}}),
+        press("OK[2]"),
+        press("OK[0]"),
+        press("Don't Save"),
+        press("Nothing Here"),
+        select({"Format", "Arm Later"}),
+        press("Later", {{"WaitForEnabledButton", true}}),
+        press("Count", {{"AXAction", "AXIncrement"}}),
+        select({"Format", "Settings…"}),
+        press("Close"),
+        QVariantMap{{"MacroActionType", "SelectMenuByName"},
+                    {"PromptUID", "5A1E4B00-0000-4000-8000-0000000A1209"},
+                    {"StopOnFailure", false}},
+        select({"Format", "Indent", ""}),
+        log("Menu actions done"),
+    };
+    const QString uid = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1201");
+    const QVariantMap macro{{"Name", "Menu Actions"}, {"UID", uid}, {"Triggers", QVariantList()}, {"Actions", actions}};
+    // The program chosen by its file while another application is in front.
+    const QString programFile = QFileInfo(QStringLiteral("/proc/%1/exe").arg(program.ProcessIdentifier())).symLinkTarget();
+    const QVariantMap specific{{"TargetingType", "Specific"},
+                               {"TargetApplication", XApplicationIdentifier(programFile).CopyToPropertyList()}};
+    const QString showUID = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1203");
+    const QVariantMap show{{"Name", "Menu Button"},
+                           {"UID", showUID},
+                           {"Triggers", QVariantList()},
+                           {"Actions", QVariantList{press("Actions", {{"AXAction", "AXShowMenu"}})}}};
+    const QString offUID = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1204");
+    const QVariantMap off{{"Name", "Menu Off"},
+                          {"UID", offUID},
+                          {"Triggers", QVariantList()},
+                          {"Actions", QVariantList{select({"File", "New"}), press("OK"), log("Menu off done")}}};
+    const QString backUID = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1202");
+    const QVariantMap back{{"Name", "Menu Back"},
+                           {"UID", backUID},
+                           {"Triggers", QVariantList()},
+                           {"Actions", QVariantList{select({"File", "Revert"}, specific), log("Menu back done")}}};
+    const QVariantMap root{
+        {"MacroDefaultsVersion", qint64(1)},
+        {"MacroPreferencesVersion", qint64(1)},
+        {"PreferenceSaveUUID", "5A1E4B00-0000-4000-8000-00000000A120"},
+        {"PreferenceSavedDate", "2026_12_18"},
+        {"MacroGroups", QVariantList{QVariantMap{{"Name", "Menus"},
+                                                {"UID", "5A1E4B00-0000-4000-8000-0000000A1200"},
+                                                {"Macros", QVariantList{macro, show, back, off}}}}},
+    };
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    TestSupport::EngineMacroRuns runs;
+    // A button's menu opens through its show-menu action; a user closes it again.
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), showUID}});
+    ASSERT_TRUE(program.WaitForLine("menu shown Actions"));
+    X11TestClient keyboard(display);
+    Tap(keyboard, {1}); // Escape
+    ASSERT_TRUE(program.WaitForLine("menu hidden Actions"));
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), uid}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Menu Actions")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains("Log: Menu actions done"); }, 40))
+        << TestSupport::LogLines().join('\n').toStdString();
+
+    // What the program did (a pressed button reports its click a moment later, so the order
+    // of the lines is the program's).
+    EXPECT_TRUE(program.WaitForLine("dialog closed"));
+    for (const char* line : {"menu Format > Preview", "menu Format > Pre.*", "menu Format > Magnify", "menu File > Open…",
+                             "menu Format > Save As...", "click OK 2", "click OK 1", "menu Format > Arm Later",
+                             "later enabled", "click Later", "menu Format > Settings…", "dialog open"})
+        EXPECT_TRUE(program.Lines().contains(QString::fromUtf8(line))) << line;
+    // The spin box steps up by its own increase action (Qt's steps by ten from 5).
+    EXPECT_TRUE(program.Lines().contains("spin 15")) << program.Lines().join(" | ").toStdString();
+    EXPECT_FALSE(program.Lines().contains("menu File > Revert"));
+    EXPECT_FALSE(program.Lines().contains("click Don't Save"));
+
+    // What failed, and only that.
+    QStringList failed;
+    for (const QString& line : TestSupport::LogLines())
+        if (line.startsWith("Action ") && line.contains(" failed: "))
+            failed << line.mid(line.indexOf(" failed: ") + 9);
+    EXPECT_EQ(failed, (QStringList{
+                          "Select Menu Item “File➤Revert” failed: the menu item is disabled (error -2)",
+                          "Select Menu Item “Nope➤Nothing” failed: quavrel-accessible-test-app has no such menu item (error -2)",
+                          "Select Menu Item “File➤New” failed: Absent is not running (error -5620)",
+                          "Press Button “Don't Save” failed: the button is disabled",
+                          "Press Button “Nothing Here” failed: no such button",
+                          // The engine has no pick-by-name window yet.
+                          "The Select Menu By Name window is not available on this system",
+                      }));
+
+    // A path ending in an empty title leaves the menu and its submenu showing.
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                                            QStringLiteral("-tree")});
+    ASSERT_TRUE(tree.waitForFinished(10000));
+    // The program's pop-up menus are top-level windows of its own (the window manager frames
+    // only its main window); the two shown ones are mapped.
+    int shown = 0;
+    for (const QString& line : QString::fromUtf8(tree.readAllStandardOutput()).split('\n'))
+    {
+        if (!line.startsWith("     0x") || !line.contains("\"quavrel-accessible-test-app\": (") || line.contains(" 1x1+"))
+            continue;
+        QProcess window;
+        window.start(QStringLiteral("xwininfo"),
+                     {QStringLiteral("-display"), display, QStringLiteral("-id"), line.trimmed().section(' ', 0, 0)});
+        ASSERT_TRUE(window.waitForFinished(10000));
+        shown += QString::fromUtf8(window.readAllStandardOutput()).contains("Map State: IsViewable") ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 2) << "the Format menu and its Indent submenu";
+
+    // A disabled item of the program chosen while this process's window is in front: it fails
+    // with code -2 and this window is in front again afterwards.
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    const xcb_window_t other = client.MakeWindow(QRect(40, 40, 200, 120), QCoreApplication::applicationPid());
+    const auto active = [&]
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        xprop.waitForFinished(10000);
+        bool ok = false;
+        const uint number = QString::fromUtf8(xprop.readAllStandardOutput()).section('#', 1).trimmed().toUInt(&ok, 16);
+        return ok ? xcb_window_t(number) : xcb_window_t(0);
+    };
+    client.Activate(other);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return active() == other; }, 10));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), backUID}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Menu Back")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains("Log: Menu back done"); }, 20));
+    EXPECT_EQ(TestSupport::LogLines()
+                  .filter("failed: Select Menu Item “File➤Revert” failed: the menu item is disabled (error -2)")
+                  .size(),
+              2);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return active() == other; }, 10)) << "the window in front before comes back";
+
+    // With the accessibility bus switched off, both fail at once.
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(false));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), offUID}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Menu Off")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains("Log: Menu off done"); }, 20));
+    const QStringList lines = TestSupport::LogLines();
+    EXPECT_EQ(lines.filter("failed: Select Menu Item “File➤New” needs the accessibility permission (error -1)").size(), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("failed: Press Button “OK” needs the accessibility permission").size(), 1);
+    EXPECT_TRUE(engine.Quit());
+}
+
 TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
@@ -356,7 +636,18 @@ TEST(AtspiAccessibility, EngineMenuAndButtonConditionsReadTheFrontProgram)
             {QStringLiteral("ThenActions"), log(yes)},
             {QStringLiteral("ElseActions"), log(no)}};
     };
+    // Found by its key equivalent: Ctrl+Alt+Shift+T is Command-Option-Shift-T.
+    QVariantMap transpose = menu("", "Shortcut", "IsEnabled", "Transpose shortcut enabled", "Transpose shortcut wrong");
+    {
+        QVariantMap conditions = transpose.value(QStringLiteral("Conditions")).toMap();
+        QVariantMap condition = conditions.value(QStringLiteral("ConditionList")).toList().first().toMap();
+        condition.insert(QStringLiteral("MenuShortcut"), QStringLiteral("t"));
+        condition.insert(QStringLiteral("MenuModifiers"), qint64(0x0B00));
+        conditions.insert(QStringLiteral("ConditionList"), QVariantList{condition});
+        transpose.insert(QStringLiteral("Conditions"), conditions);
+    }
     const QVariantList actions{
+        transpose,
         menu("Revert", "Is", "ExistsButIsNotEnabled", "Revert menu disabled", "Revert menu wrong"),
         menu("File > Open Recent > Beta", "Path", "IsEnabled", "Beta menu enabled", "Beta menu wrong"),
         button("OK[2]", "VaguelyEqual", "IsEnabled", "second OK enabled", "second OK missing"),
@@ -385,7 +676,8 @@ TEST(AtspiAccessibility, EngineMenuAndButtonConditionsReadTheFrontProgram)
     TestSupport::EngineMacroRuns runs;
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), uid}});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Check Buttons")));
-    const QStringList expected{QStringLiteral("Log: Revert menu disabled"), QStringLiteral("Log: Beta menu enabled"),
+    const QStringList expected{QStringLiteral("Log: Transpose shortcut enabled"),
+                               QStringLiteral("Log: Revert menu disabled"), QStringLiteral("Log: Beta menu enabled"),
                                QStringLiteral("Log: second OK enabled"), QStringLiteral("Log: Don't Save disabled"),
                                QStringLiteral("Log: Remember me off"), QStringLiteral("Log: no Cancel")};
     EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains(expected.last()); }, 30))

@@ -68,6 +68,13 @@ HEngineWindows::NewTriggerByNameWindow(const MacrosAllowed&, const QString&)
     return QVFailure(NotAvailable("Trigger Macro By Name window"));
 }
 
+QVResult<std::unique_ptr<HSelectMenuByNameController>>
+HEngineWindows::NewSelectMenuByNameWindow(const QList<QStringList>&, const QString&, ByNameWidth::Type, bool, bool,
+                                          const QString&)
+{
+    return QVFailure(NotAvailable("Select Menu By Name window"));
+}
+
 QVResult<std::unique_ptr<HEngineWindowController>>
 HEngineWindows::NewSearchWindow(const QString&, const QString&, const QString&)
 {

@@ -25,6 +25,7 @@
 
 #include "Actions/Framework/ActionObjectContainer.h"
 #include "Platform/QVResult.h"
+#include "Utility/Prompts/ByNameWidth.h"
 
 class HBaseAction;
 class MMacro;
@@ -48,6 +49,16 @@ public:
     // ("Closed").
     virtual std::optional<QString> Result() = 0;
     virtual void Close() = 0;
+};
+
+// The pick-by-name window of an application's menu paths.
+class HSelectMenuByNameController : public HEngineWindowController
+{
+public:
+    // Whether an entry was chosen; then its path and the search text typed.
+    virtual bool Good() = 0;
+    virtual QStringList AnswerMenuPath() = 0;
+    virtual QString AnswerText() = 0;
 };
 
 class HEngineWindows
@@ -82,6 +93,12 @@ public:
     // The search window, already shown: `url` holds "%Search%" where the search text goes.
     virtual QVResult<std::unique_ptr<HEngineWindowController>>
     NewSearchWindow(const QString& title, const QString& url, const QString& defaultSearch);
+    // The window titled "Select Menu By Name", already shown: one entry per path (the whole
+    // path joined by "➤", else its last title), ordered by past choices with `sort`; the search
+    // text is kept under `promptUID`.
+    virtual QVResult<std::unique_ptr<HSelectMenuByNameController>>
+    NewSelectMenuByNameWindow(const QList<QStringList>& paths, const QString& initialSearch, ByNameWidth::Type width,
+                              bool sort, bool fullPath, const QString& promptUID);
     // Null where the system has no Touch Bar.
     virtual std::unique_ptr<HTouchBarSelectionController> NewTouchBarSelection(const QStringList& buttons);
 

@@ -1,5 +1,6 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -181,6 +182,8 @@ QString ActionName(const QString& atspiName)
         return QStringLiteral("AXDecrement");
     if (name == QLatin1String("setfocus"))
         return QStringLiteral("AXRaise");
+    if (name == QLatin1String("cancel"))
+        return QStringLiteral("AXCancel");
     return QStringLiteral("AX") + atspiName;
 }
 
@@ -308,6 +311,14 @@ struct AtspiAccessibility::State
     std::optional<std::vector<AtspiAccessible*>> ChildrenRange(AtspiAccessible* accessible, gint first, gint maximum)
     {
         std::vector<AtspiAccessible*> children;
+        // One child is one call: past the end the application answers an error, read as none.
+        if (maximum == 1)
+        {
+            GErrorHolder childError;
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, first, &childError))
+                children.push_back(child);
+            return children;
+        }
         GErrorHolder error;
         const gint count = atspi_accessible_get_child_count(accessible, &error);
         if (error || count < 0)
@@ -368,13 +379,25 @@ struct AtspiAccessibility::State
     }
 
     // The first menu bar below `accessible`, at most `depth` levels down.
+    // A menu bar among the children, else below them, level by level. Children are read one at
+    // a time and the reading stops at a menu bar: it is usually a window's first child.
     AtspiAccessible* FindMenuBar(AtspiAccessible* accessible, int depth)
     {
         AtspiAccessible* found = nullptr;
-        std::vector<AtspiAccessible*> children = Children(accessible);
-        for (AtspiAccessible* child : children)
-            if (!found && RoleOf(child) == ATSPI_ROLE_MENU_BAR)
+        std::vector<AtspiAccessible*> children;
+        GErrorHolder error;
+        const gint count = atspi_accessible_get_child_count(accessible, &error);
+        for (gint i = 0; !error && i < count && !found; ++i)
+        {
+            GErrorHolder childError;
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &childError);
+            if (!child)
+                continue;
+            if (RoleOf(child) == ATSPI_ROLE_MENU_BAR)
                 found = child;
+            else
+                children.push_back(child);
+        }
         for (AtspiAccessible* child : children)
             if (!found && depth > 1)
                 found = FindMenuBar(child, depth - 1);
@@ -448,11 +471,48 @@ struct AtspiAccessibility::State
             return std::nullopt;
         GObjectRef<AtspiAction> held(action);
         GErrorHolder error;
-        if (atspi_action_get_n_actions(action, &error) <= 0 || error)
+        const gint count = atspi_action_get_n_actions(action, &error);
+        if (count <= 0 || error)
             return std::nullopt;
-        GErrorHolder bindingError;
-        gchar* binding = atspi_action_get_key_binding(action, 0, &bindingError);
-        return Take(binding, bool(bindingError));
+        // The press action carries the item's shortcut; a menu-bar item's show-menu binding
+        // ("Alt+F") is its mnemonic, not a key equivalent.
+        for (gint i = 0; i < count; ++i)
+        {
+            GErrorHolder nameError;
+            const auto name = Take(atspi_action_get_action_name(action, i, &nameError), bool(nameError));
+            if (!name || ActionName(*name) != QLatin1String("AXPress"))
+                continue;
+            GErrorHolder bindingError;
+            return Take(atspi_action_get_key_binding(action, i, &bindingError), bool(bindingError));
+        }
+        return std::nullopt;
+    }
+
+    // A control without increase and decrease actions steps its value by its minimum increment
+    // (1 where it gives none), within its range.
+    static int StepValue(AtspiAccessible* accessible, const QString& actionName)
+    {
+        const bool up = actionName == QLatin1String("AXIncrement");
+        if (!up && actionName != QLatin1String("AXDecrement"))
+            return kAXErrorActionUnsupported;
+        AtspiValue* value = atspi_accessible_get_value_iface(accessible);
+        if (!value)
+            return kAXErrorActionUnsupported;
+        GObjectRef<AtspiValue> held(value);
+        GErrorHolder error;
+        const double current = atspi_value_get_current_value(value, &error);
+        double step = atspi_value_get_minimum_increment(value, &error);
+        const double lowest = atspi_value_get_minimum_value(value, &error);
+        const double highest = atspi_value_get_maximum_value(value, &error);
+        if (error)
+            return kAXErrorCannotComplete;
+        if (!(step > 0))
+            step = 1;
+        const double next = std::clamp(up ? current + step : current - step, std::min(lowest, highest),
+                                       std::max(lowest, highest));
+        GErrorHolder setError;
+        return atspi_value_set_current_value(value, next, &setError) && !setError ? int(kAXErrorSuccess)
+                                                                                  : int(kAXErrorCannotComplete);
     }
 
     QVariant Attribute(AtspiAccessible* accessible, const QString& attribute);
@@ -512,15 +572,20 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         GErrorHolder error;
         return string(Take(atspi_accessible_get_localized_role_name(accessible, &error), bool(error)));
     }
+    // Names are other programs' texts: menu searches, paths and log lines take at most this many
+    // characters of one.
+    constexpr qsizetype kMaximumName = 4096;
     if (attribute == QLatin1String("AXTitle"))
     {
         GErrorHolder error;
-        return string(Take(atspi_accessible_get_name(accessible, &error), bool(error)));
+        const auto name = Take(atspi_accessible_get_name(accessible, &error), bool(error));
+        return string(name ? std::optional(name->left(kMaximumName)) : std::nullopt);
     }
     if (attribute == QLatin1String("AXDescription"))
     {
         GErrorHolder error;
-        return string(Take(atspi_accessible_get_description(accessible, &error), bool(error)));
+        const auto description = Take(atspi_accessible_get_description(accessible, &error), bool(error));
+        return string(description ? std::optional(description->left(kMaximumName)) : std::nullopt);
     }
     if (attribute == QLatin1String("AXIdentifier"))
     {
@@ -648,12 +713,25 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     {
         if (RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
             return {};
-        AtspiAccessible* menuBar = FindMenuBar(accessible, 1);
-        if (!menuBar)
+        // With one window there is no front one to prefer.
+        GErrorHolder countError;
+        const bool oneWindow = atspi_accessible_get_child_count(accessible, &countError) == 1 && !countError;
+        AtspiAccessible* menuBar = FindMenuBar(accessible, oneWindow ? 4 : 1);
+        if (!menuBar && !oneWindow)
         {
             const AccessibleElement window = WindowOf(accessible, true);
             if (AtspiAccessible* held = Lookup(window))
                 menuBar = FindMenuBar(held, 3);
+        }
+        // The application's menu bar stays its menu bar while a dialog of it is in front.
+        if (!menuBar && !oneWindow)
+        {
+            std::vector<AtspiAccessible*> windows = Windows(accessible);
+            for (AtspiAccessible* window : windows)
+                if (!menuBar)
+                    menuBar = FindMenuBar(window, 3);
+            for (AtspiAccessible* window : windows)
+                g_object_unref(window);
         }
         if (!menuBar)
             return {};
@@ -690,13 +768,21 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
             return {};
         return HasState(accessible, ATSPI_STATE_CHECKED).value_or(false) ? QVariant(QStringLiteral("✓")) : QVariant();
     }
-    if (attribute == QLatin1String("AXMenuItemCmdChar") || attribute == QLatin1String("AXMenuItemCmdModifiers"))
+    if (attribute == QLatin1String("AXMenuItemCmdChar") || attribute == QLatin1String("AXMenuItemCmdModifiers") ||
+        attribute == QLatin1String("AXMenuItemCmdGlyph"))
     {
         const auto binding = KeyBinding(accessible);
         const auto parsed = binding ? ParseAccessibleKeyBinding(*binding) : std::nullopt;
         if (!parsed)
             return {};
-        return attribute == QLatin1String("AXMenuItemCmdChar") ? QVariant(parsed->first) : QVariant(parsed->second);
+        // A key that is no one character (F5, Return, arrows) is given as its glyph.
+        const bool character = parsed->first.size() == 1;
+        const std::optional<int> glyph = character ? std::nullopt : MenuGlyphForKeyName(parsed->first);
+        if (attribute == QLatin1String("AXMenuItemCmdChar"))
+            return character ? QVariant(parsed->first) : QVariant();
+        if (attribute == QLatin1String("AXMenuItemCmdGlyph"))
+            return glyph ? QVariant(qint64(*glyph)) : QVariant();
+        return character || glyph ? QVariant(parsed->second) : QVariant();
     }
     return {};
 }
@@ -883,6 +969,24 @@ QVariant AtspiAccessibility::CopyAttributeValues(const AccessibleElement& elemen
         {});
 }
 
+qsizetype AtspiAccessibility::AttributeValueCount(const AccessibleElement& element, const QString& attribute)
+{
+    if (attribute != QLatin1String("AXChildren"))
+        return Accessibility::AttributeValueCount(element, attribute);
+    State* state = mState.get();
+    return state->Run<qsizetype>(
+        [state, element]() -> qsizetype
+        {
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (!accessible)
+                return -1;
+            GErrorHolder error;
+            const gint count = atspi_accessible_get_child_count(accessible, &error);
+            return error || count < 0 ? -1 : qsizetype(count);
+        },
+        -1);
+}
+
 QStringList AtspiAccessibility::AttributeNames(const AccessibleElement& element)
 {
     static const QStringList kNames = {
@@ -980,7 +1084,7 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
                 return kAXErrorInvalidUIElement;
             AtspiAction* action = atspi_accessible_get_action_iface(accessible);
             if (!action)
-                return kAXErrorActionUnsupported;
+                return state->StepValue(accessible, actionName);
             GObjectRef<AtspiAction> held(action);
             GErrorHolder error;
             const gint count = atspi_action_get_n_actions(action, &error);
@@ -994,7 +1098,19 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
                 return atspi_action_do_action(action, i, &doError) && !doError ? int(kAXErrorSuccess)
                                                                                 : int(kAXErrorCannotComplete);
             }
-            return kAXErrorActionUnsupported;
+            // An item that opens a menu offers only showing it; pressing it does that.
+            if (actionName == QLatin1String("AXPress"))
+                for (gint i = 0; i < count && !error; ++i)
+                {
+                    GErrorHolder nameError;
+                    const auto name = Take(atspi_action_get_action_name(action, i, &nameError), bool(nameError));
+                    if (!name || ActionName(*name) != QLatin1String("AXShowMenu"))
+                        continue;
+                    GErrorHolder doError;
+                    return atspi_action_do_action(action, i, &doError) && !doError ? int(kAXErrorSuccess)
+                                                                                    : int(kAXErrorCannotComplete);
+                }
+            return state->StepValue(accessible, actionName);
         },
         kAXErrorCannotComplete);
 }
@@ -1022,6 +1138,36 @@ void AtspiAccessibility::Async(std::function<void()> job)
             return G_SOURCE_REMOVE;
         },
         held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+bool AtspiAccessibility::RunAsRead(std::function<void()> job, double seconds)
+{
+    State* state = mState.get();
+    if (state->OnThread())
+    {
+        job();
+        return true;
+    }
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    {
+        std::lock_guard lock(state->readsMutex);
+        state->reads.push_back(
+            [finished, job = std::move(job)]
+            {
+                job();
+                finished->set_value();
+            });
+    }
+    g_main_context_invoke(
+        state->context,
+        [](gpointer data) -> gboolean
+        {
+            static_cast<State*>(data)->RunReads();
+            return G_SOURCE_REMOVE;
+        },
+        state);
+    return done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
 }
 
 bool AtspiAccessibility::IsAccessibilityThread() const

@@ -35,6 +35,8 @@ public:
     // AXChildren is read only as far as asked (each child is a call to the application).
     QVariant CopyAttributeValues(const AccessibleElement& element, const QString& attribute, qsizetype index,
                                  qsizetype maximum) override;
+    // AXChildren is counted with one call to the application.
+    qsizetype AttributeValueCount(const AccessibleElement& element, const QString& attribute) override;
     QStringList AttributeNames(const AccessibleElement& element) override;
     int SetAttributeValue(const AccessibleElement& element, const QString& attribute, const QVariant& value) override;
     int ProcessIdentifier(const AccessibleElement& element, qint64* processIdentifier) override;
@@ -43,6 +45,7 @@ public:
     void SetScreenOrigin(const QPointF& origin) override;
     void YieldToReads() override;
     void Async(std::function<void()> job) override;
+    bool RunAsRead(std::function<void()> job, double seconds) override;
     bool IsAccessibilityThread() const override;
 
     struct State;

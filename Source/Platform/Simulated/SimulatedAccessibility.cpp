@@ -112,7 +112,13 @@ void SimulatedAccessibility::AddMenuItems(const QString& parent, qint64 processI
             attributes.insert(QStringLiteral("AXMenuItemMarkChar"), item.mark);
         mNodes[parent].children.push_back(path);
         mNodes[path] = Node{processIdentifier, parent, {}, attributes, {QStringLiteral("AXPress")}, true};
-        AddMenuItems(path, processIdentifier, item.items, QStringLiteral("AXMenuItem"));
+        if (item.items.empty())
+            continue;
+        // As applications give it: an item that opens a menu has that menu as its one child.
+        const QString menu = path + QStringLiteral("/menu");
+        mNodes[path].children.push_back(menu);
+        mNodes[menu] = Node{processIdentifier, path, {}, {{QStringLiteral("AXRole"), QStringLiteral("AXMenu")}}, {}, true};
+        AddMenuItems(menu, processIdentifier, item.items, QStringLiteral("AXMenuItem"));
     }
 }
 

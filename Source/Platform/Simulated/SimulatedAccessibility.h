@@ -4,7 +4,8 @@
 //
 // A process without a seeded tree that the installed simulated desktop runs is served from that
 // desktop, made afresh at each ApplicationElement: its windows (with their controls: a control
-// with a value is a checkbox, others buttons) and its menu bar. Their handles stay the same
+// with a value is a checkbox, others buttons) and its menu bar (an item with a menu has that
+// menu, role AXMenu, as its one child, as applications give it). Their handles stay the same
 // from one making to the next; their windows' frames and states are written through the
 // desktop (the layer answers them unsupported).
 #pragma once

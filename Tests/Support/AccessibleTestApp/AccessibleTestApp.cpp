@@ -4,21 +4,30 @@
 // "click <name>" for a pressed button, "check <name> <0|1>" and "radio <name> <0|1>" for
 // changed boxes, "text <value>" for an edited field.
 //
+// Also "later enabled" when the button "Later" becomes enabled (2 s after "Format > Arm Later"),
+// "dialog open" / "dialog closed" around the modal dialog of "Format > Settings…", "spin <value>"
+// for the spin box "Count", "menu shown Actions" and "menu hidden Actions" when the menu of the button "Actions" opens and closes.
+//
 // Arguments: --buttons N adds N more buttons ("Button 1" ... "Button N") in rows of 20, for
 // walks over a big window; --window-title T names the window (default "Accessible Test");
 // --focus-field gives the text field the keyboard focus; --second-window T shows a second, empty
-// window titled T first, so that the main window is the active one.
+// window titled T first, so that the main window is the active one; --menu-items N adds a menu
+// "Many" of N items ("Item 1" ... "Item N") in submenus of 20 ("Group 1" ...), for walks over a
+// big menu bar.
 #include <cstdio>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -55,6 +64,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     int extraButtons = 0;
+    int extraMenuItems = 0;
     QString title = QStringLiteral("Accessible Test");
     QString secondTitle;
     const bool focusField = arguments.contains(QStringLiteral("--focus-field"));
@@ -66,6 +76,8 @@ int main(int argc, char** argv)
             extraButtons = arguments[i + 1].toInt();
         else if (arguments[i] == QLatin1String("--window-title"))
             title = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--menu-items"))
+            extraMenuItems = arguments[i + 1].toInt();
     }
 
     QMainWindow window;
@@ -84,6 +96,29 @@ int main(int argc, char** argv)
     QAction* bold = Item(format, QStringLiteral("Bold"), QStringLiteral("Format > Bold"),
                          QKeySequence(QStringLiteral("Ctrl+B")));
     bold->setCheckable(true);
+    QMenu* indent = format->addMenu(QStringLiteral("Indent"));
+    Item(indent, QStringLiteral("More"), QStringLiteral("Format > Indent > More"));
+    Item(indent, QStringLiteral("Less"), QStringLiteral("Format > Indent > Less"));
+    Item(format, QStringLiteral("Transpose"), QStringLiteral("Format > Transpose"),
+         QKeySequence(QStringLiteral("Ctrl+Alt+Shift+T")));
+    Item(format, QStringLiteral("Refresh"), QStringLiteral("Format > Refresh"), QKeySequence(Qt::Key_F5));
+    Item(format, QStringLiteral("Preview"), QStringLiteral("Format > Preview"));
+    Item(format, QStringLiteral("Pre.*"), QStringLiteral("Format > Pre.*"));
+    Item(format, QStringLiteral("Magnify"), QStringLiteral("Format > Magnify"));
+    Item(format, QStringLiteral("Save As..."), QStringLiteral("Format > Save As..."));
+    QAction* arm = Item(format, QStringLiteral("Arm Later"), QStringLiteral("Format > Arm Later"));
+    QAction* settings = Item(format, QStringLiteral("Settings…"), QStringLiteral("Format > Settings…"));
+    if (extraMenuItems > 0)
+    {
+        QMenu* many = window.menuBar()->addMenu(QStringLiteral("Many"));
+        QMenu* group = nullptr;
+        for (int i = 0; i < extraMenuItems; ++i)
+        {
+            if (i % 20 == 0)
+                group = many->addMenu(QStringLiteral("Group %1").arg(i / 20 + 1));
+            Item(group, QStringLiteral("Item %1").arg(i + 1), QStringLiteral("Many > Item %1").arg(i + 1));
+        }
+    }
 
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -114,6 +149,46 @@ int main(int argc, char** argv)
     QPushButton* described = Button(buttons, QString(), QStringLiteral("Described"));
     described->setAccessibleDescription(QStringLiteral("Close panel"));
     column->addLayout(buttons);
+
+    auto* more = new QHBoxLayout;
+    QPushButton* later = Button(more, QStringLiteral("Later"), QStringLiteral("Later"));
+    later->setEnabled(false);
+    QObject::connect(arm, &QAction::triggered,
+                     [later]
+                     {
+                         QTimer::singleShot(2000, later,
+                                            [later]
+                                            {
+                                                later->setEnabled(true);
+                                                Say(QStringLiteral("later enabled"));
+                                            });
+                     });
+    // A modal dialog run from the menu command itself: the command returns only when it closes.
+    QObject::connect(settings, &QAction::triggered,
+                     [&window]
+                     {
+                         QDialog dialog(&window);
+                         dialog.setWindowTitle(QStringLiteral("Settings"));
+                         auto* box = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+                         QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+                         (new QVBoxLayout(&dialog))->addWidget(box);
+                         QTimer::singleShot(0, [] { Say(QStringLiteral("dialog open")); });
+                         dialog.exec();
+                         Say(QStringLiteral("dialog closed"));
+                     });
+    QPushButton* actions = Button(more, QStringLiteral("Actions"), QStringLiteral("Actions"));
+    auto* actionsMenu = new QMenu(actions);
+    Item(actionsMenu, QStringLiteral("First Action"), QStringLiteral("Actions > First Action"));
+    actions->setMenu(actionsMenu);
+    QObject::connect(actionsMenu, &QMenu::aboutToShow, [] { Say(QStringLiteral("menu shown Actions")); });
+    QObject::connect(actionsMenu, &QMenu::aboutToHide, [] { Say(QStringLiteral("menu hidden Actions")); });
+    auto* count = new QSpinBox;
+    count->setAccessibleName(QStringLiteral("Count"));
+    count->setRange(0, 100);
+    count->setValue(5);
+    QObject::connect(count, &QSpinBox::valueChanged, [](int value) { Say(QStringLiteral("spin %1").arg(value)); });
+    more->addWidget(count);
+    column->addLayout(more);
 
     // Each row is a container of its own, so a walk bounded to 100 children per element still
     // reaches every button.

@@ -1,0 +1,26 @@
+// Stand-in: only the width kinds of the pick-by-name windows, their widths and stored names; the
+// usage order beside them comes with the prompt services.
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace ByNameWidth
+{
+
+enum Type : int32_t
+{
+    kAutomatic = 0, // the window's own width
+    kNarrow = 1,
+    kNormal = 2,
+    kWide = 3,
+};
+
+// Points for Narrow, Normal and Wide; 0 for Automatic and anything outside the table.
+int Width(Type type);
+// The kind's name under `key`, except for Normal, which is not written.
+void SaveToDictionary(QVariantMap& dictionary, Type type, const QString& key);
+// The kind named under `key` (exact names); Normal when missing, not a string or unknown.
+Type InitializeFromDictionary(const QVariantMap& dictionary, const QString& key);
+
+} // namespace ByNameWidth
