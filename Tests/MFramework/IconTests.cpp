@@ -207,13 +207,14 @@ QV_TEST_CHILD(DisplayIconWithoutThemes)
 
 TEST(QVIconRegistry, DisplayPaneUnknownShowsTheWindowPicture)
 {
-    // The themes live in the data folders: a child whose data folders are empty knows no display
-    // settings icon.
+    // The themes and the settings panels live in the data folders: a child whose data folders are
+    // empty knows no display settings icon.
     const QString empty = QDir::tempPath() + QStringLiteral("/no-data-folders");
     ASSERT_TRUE(QDir().mkpath(empty));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), empty);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), empty);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
