@@ -22,6 +22,8 @@ void XAXObserver::InstallObservers(XAXObserverReceiver* receiver, const QStringL
         QVAssertFailed("notifications && notifications[0]");
         return;
     }
+    // Installing over installed observers would leave the earlier ones delivering unseen.
+    RemoveEveryObserver();
     if (!AssistiveDevices::Enabled())
         return;
     mLayer = Platform::Accessibility::CurrentShared();

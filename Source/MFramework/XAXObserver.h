@@ -25,8 +25,7 @@ public:
     virtual ~XAXObserver();
 
     virtual void InstallObserver(XAXObserverReceiver* receiver, const QString& notification);
-    // On an instance with nothing installed. Nothing is installed without accessibility
-    // permission.
+    // Replaces whatever was installed. Nothing is installed without accessibility permission.
     virtual void InstallObservers(XAXObserverReceiver* receiver, const QStringList& notifications);
     virtual void RemoveEveryObserver();
 

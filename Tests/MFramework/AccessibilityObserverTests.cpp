@@ -80,6 +80,8 @@ TEST_F(AccessibilityObserverTest, ObservesForegroundApplicationsAndTheMenuExtras
         Application(QStringLiteral("Extras"), true, QStringLiteral("COM.apple.SystemUIServer"));
     Heard heard;
     XAXObserver observer;
+    // Installed twice, the second replaces the first: each notification is heard once.
+    observer.InstallObservers(&heard, {kTitleChanged});
     observer.InstallObservers(&heard, {kTitleChanged});
     EXPECT_EQ(observer.ObservedProcesses().size(), 2u);
 
@@ -89,6 +91,10 @@ TEST_F(AccessibilityObserverTest, ObservesForegroundApplicationsAndTheMenuExtras
     mTree->PostNotification(ledger, kTitleChanged);
     mTree->PostNotification(extras, kTitleChanged);
     ASSERT_TRUE(RunMainLoopUntil([&] { return heard.lines.size() >= 2; }));
+    // A later notification comes after the earlier ones: nothing more is on its way.
+    mTree->PostNotification(extras, kTitleChanged);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return heard.lines.size() >= 3; }));
+    heard.lines.removeLast();
     EXPECT_EQ(heard.lines, (QStringList{QStringLiteral("Ledger window AXTitleChanged"),
                                         QStringLiteral("Extras window AXTitleChanged")}));
 }
