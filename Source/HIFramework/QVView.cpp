@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVWindow.h"
@@ -52,9 +53,49 @@ void Distribute(double change, bool flexLead, double& lead, bool flexSize, doubl
 double HeightOf(const QWidget* widget)
 {
     if (const auto* view = qobject_cast<const QVView*>(widget))
-        return view->frame().height();
+        return view->bounds().height();
     return widget->height();
 }
+
+bool IsUnit(double factor)
+{
+    return std::abs(factor - 1) < 1e-9;
+}
+
+// What a scaled view shows over its subviews: each of them drawn at the view's scale, in its
+// place in the view's units, over the view's own drawing. The subviews themselves stay laid out
+// at full size underneath, clipped by the view's smaller frame.
+class ScaledContent final : public QWidget
+{
+public:
+    explicit ScaledContent(QVView* view) : QWidget(view), mView(view)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(view->rect());
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), mView->palette().window());
+        mView->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QSizeF scale = mView->unitSquareScale();
+        painter.scale(scale.width(), scale.height());
+        for (QObject* child : mView->children())
+        {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget == this || widget->isWindow() || widget->isHidden())
+                continue;
+            widget->render(&painter, widget->pos(), QRegion(), QWidget::DrawChildren);
+        }
+    }
+
+private:
+    QVView* mView;
+};
 } // namespace
 
 namespace qvr
@@ -91,17 +132,70 @@ void QVView::PlaceInSuperview()
     mPlacing = false;
 }
 
+QRectF QVView::bounds() const
+{
+    return QRectF(QPointF(), QSizeF(mFrame.width() / mScale.width(), mFrame.height() / mScale.height()));
+}
+
+void QVView::scaleUnitSquareToSize(const QSizeF& size)
+{
+    if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) ||
+        !std::isfinite(size.height()))
+        return;
+    double width = mScale.width() * size.width();
+    double height = mScale.height() * size.height();
+    // A scale undone by its inverse is exactly 1 again, so the view goes back to drawing itself.
+    if (IsUnit(width))
+        width = 1;
+    if (IsUnit(height))
+        height = 1;
+    mScale = QSizeF(width, height);
+    // Subviews keep their frames in the view's units; bottom-up ones follow the bounds' height.
+    for (QVView* subview : subviews())
+        subview->PlaceInSuperview();
+    UpdateScaledContent();
+}
+
+QSizeF QVView::convertSizeFromWindow(const QSizeF& size) const
+{
+    double width = size.width(), height = size.height();
+    for (const QVView* view = this; view; view = view->superview())
+    {
+        width /= view->mScale.width();
+        height /= view->mScale.height();
+    }
+    return QSizeF(width, height);
+}
+
+void QVView::UpdateScaledContent()
+{
+    const bool scaled = mScale != QSizeF(1, 1);
+    if (!scaled)
+    {
+        delete mScaledContent;
+        mScaledContent = nullptr;
+        return;
+    }
+    if (!mScaledContent)
+        mScaledContent = new ScaledContent(this);
+    mScaledContent->setGeometry(rect());
+    mScaledContent->raise();
+    mScaledContent->update();
+}
+
 void QVView::setFrame(const QRectF& frame)
 {
-    const QSizeF oldSize = mFrame.size();
+    const QSizeF oldSize = bounds().size();
     mFrame = frame;
     PlaceInSuperview();
-    if (oldSize != frame.size())
+    if (oldSize != bounds().size())
         AfterSizeChange(oldSize);
 }
 
 void QVView::AfterSizeChange(const QSizeF& oldSize)
 {
+    if (mScaledContent)
+        UpdateScaledContent();
     if (mAutoresizesSubviews)
         resizeSubviewsWithOldSize(oldSize);
     else if (!isFlipped())
@@ -121,7 +215,7 @@ void QVView::resizeWithOldSuperviewSize(const QSizeF& oldSize)
     if (!parent)
         return;
     const auto* superview = qobject_cast<const QVView*>(parent);
-    const QSizeF newSize = superview ? superview->mFrame.size() : QSizeF(parent->size());
+    const QSizeF newSize = superview ? superview->bounds().size() : QSizeF(parent->size());
     double x = mFrame.x(), width = mFrame.width(), y = mFrame.y(), height = mFrame.height();
     Distribute(newSize.width() - oldSize.width(), mAutoresizingMask & MinXMargin, x, mAutoresizingMask & WidthSizable,
                width, mAutoresizingMask & MaxXMargin, oldSize.width() - (x + width));
@@ -157,9 +251,9 @@ void QVView::AdoptQtGeometry()
     const QRectF adopted = frame();
     if (adopted == mFrame)
         return;
-    const QSizeF oldSize = mFrame.size();
+    const QSizeF oldSize = bounds().size();
     mFrame = adopted;
-    if (oldSize != mFrame.size())
+    if (oldSize != bounds().size())
         AfterSizeChange(oldSize);
 }
 
@@ -196,6 +290,8 @@ void QVView::addSubview(QVView* view)
     view->PlaceInSuperview();
     if (!hidden)
         view->show();
+    if (mScaledContent)
+        mScaledContent->raise();
 }
 
 void QVView::removeFromSuperview()
@@ -236,7 +332,7 @@ QRectF QVView::visibleRect() const
 
 QPointF QVView::pointFromQt(const QPointF& point) const
 {
-    return isFlipped() ? point : QPointF(point.x(), mFrame.height() - point.y());
+    return isFlipped() ? point : QPointF(point.x(), bounds().height() - point.y());
 }
 
 QPointF QVView::pointToQt(const QPointF& point) const
@@ -248,7 +344,7 @@ QRectF QVView::rectFromQt(const QRectF& rect) const
 {
     if (isFlipped())
         return rect;
-    return QRectF(rect.x(), mFrame.height() - (rect.y() + rect.height()), rect.width(), rect.height());
+    return QRectF(rect.x(), bounds().height() - (rect.y() + rect.height()), rect.width(), rect.height());
 }
 
 QPointF QVView::convertPointFromWindow(const QPointF& point) const

@@ -43,8 +43,19 @@ public:
     void setFrame(const QRectF& frame);
     void setFrameOrigin(const QPointF& origin) { setFrame(QRectF(origin, mFrame.size())); }
     void setFrameSize(const QSizeF& size) { setFrame(QRectF(mFrame.topLeft(), size)); }
-    // The view's own coordinates: origin zero, the frame's size.
-    QRectF bounds() const { return QRectF(QPointF(), mFrame.size()); }
+    // The view's own coordinates: origin zero, the frame's size in the view's units.
+    QRectF bounds() const;
+
+    // The size of one unit of the view's own coordinates in points of its frame: 1 × 1 until
+    // scaled. A view scaled by ½ lays its subviews out in twice its frame and shows them drawn
+    // at half size (while scaled, it shows a drawn copy of its subviews: redisplaying the view
+    // draws them afresh, and the copy takes the clicks).
+    QSizeF unitSquareScale() const { return mScale; }
+    // Multiplies the scale by `size`; factors that are not positive and finite are refused.
+    void scaleUnitSquareToSize(const QSizeF& size);
+    // A size in the window's points as a size in this view's units (through every scaled
+    // superview).
+    QSizeF convertSizeFromWindow(const QSizeF& size) const;
 
     uint32_t autoresizingMask() const { return mAutoresizingMask; }
     void setAutoresizingMask(uint32_t mask) { mAutoresizingMask = mask; }
@@ -94,9 +105,12 @@ private:
     QRectF FrameForQtGeometry(const QRect& geometry) const;
     void PlaceInSuperview();
     void AdoptQtGeometry();
-    void AfterSizeChange(const QSizeF& oldSize);
+    void AfterSizeChange(const QSizeF& oldBoundsSize);
+    void UpdateScaledContent();
 
     QRectF mFrame;
+    QSizeF mScale{1, 1};
+    QWidget* mScaledContent = nullptr;
     uint32_t mAutoresizingMask = NotSizable;
     bool mAutoresizesSubviews = true;
     bool mPlacing = false;

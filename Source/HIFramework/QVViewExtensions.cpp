@@ -192,6 +192,12 @@ void qvr_resizeHorizontallyForFrameFromRight(QVView* container, const QRectF& fr
     }
 }
 
+void SetScaleToSize(QVView* view, const QSizeF& size)
+{
+    view->scaleUnitSquareToSize(view->convertSizeFromWindow(QSizeF(1, 1)));
+    view->scaleUnitSquareToSize(size);
+}
+
 void SetFrameFromTopLeftPoint(QVView* view, const QPointF& point)
 {
     const QVView* superview = view->superview();

@@ -44,6 +44,10 @@ void qvr_resizeHorizontallyForFrame(QVView* container, const QRectF& frame, doub
 void qvr_resizeHorizontallyForFrameFromRight(QVView* container, const QRectF& frame, double add, const QVView* ignore);
 // `point` counts from the superview's top-left corner, y downwards.
 void SetFrameFromTopLeftPoint(QVView* view, const QPointF& point);
+// Back to one point per unit as the window sees it (undoing the view's own and its superviews'
+// scales), then scaled by `size`: (½, ½) shows content laid out at twice the frame's size
+// shrunk into the frame.
+void SetScaleToSize(QVView* view, const QSizeF& size);
 void flipAutoresizingMask(QVView* view);
 void flippedAwakeFromNib(QVView* view);
 void parentEarlyAwakeFromNib(QVView* view);

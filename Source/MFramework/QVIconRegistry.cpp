@@ -8,9 +8,11 @@
 #include <QMimeDatabase>
 #include <QStandardPaths>
 
+#include "Defines/QVPreferences.h"
 #include "MFramework/QVIconDrawings.h"
 #include "MFramework/XIcon.h"
 #include "Platform/ApplicationIcons.h"
+#include "Platform/FileOpener.h"
 #include "XCAF/XErrorHandler.h"
 
 const char* const kQVIconRegistryNames[] = {
@@ -27,6 +29,8 @@ enum class IconSource
 {
     None,
     Bundle,
+    Browser,
+    Handler,
     Pane,
     Extension,
     Named,
@@ -96,22 +100,79 @@ std::optional<QVImage> ResourceImage(const QString& resourceName)
     return image ? std::optional(image->WithName(resourceName)) : std::nullopt;
 }
 
-// The settings panes of the other system, as the themed icons that stand for them here.
+QString DesktopEntryForID(const QString& identifier);
+
+// A settings pane of the other system is a panel of the desktop's settings program here, each a
+// desktop entry of its own, and the pane's icon is that entry's icon. Entries are looked for as
+// the desktop looks for applications, the user's folder first, and a panel that is not
+// installed is passed over. A desktop without a settings program still has the themed icons
+// that settings panels show, so those stand in next; with neither there is no image. Which
+// panels and icon names stand for which pane stays a table: nothing here is named after the
+// other system's pane files.
 std::optional<QVImage> ImageWithPreferencePane(const QString& pane)
 {
-    static const QHash<QString, QStringList> kPaneIcons{
-        {QStringLiteral("Appearance.prefPane"), {QStringLiteral("preferences-desktop-theme"),
-                                                 QStringLiteral("preferences-desktop-appearance"),
-                                                 QStringLiteral("preferences-desktop")}},
-        {QStringLiteral("Notifications.prefPane"), {QStringLiteral("preferences-system-notifications")}},
-        {QStringLiteral("Keyboard.prefPane"), {QStringLiteral("preferences-desktop-keyboard"),
-                                               QStringLiteral("input-keyboard")}},
-        {QStringLiteral("Displays.prefPane"), {QStringLiteral("preferences-desktop-display")}},
+    struct PaneStandIns
+    {
+        QStringList panels; // desktop-file IDs: GNOME, KDE, Xfce
+        QStringList icons;  // themed icon names
     };
-    for (const QString& name : kPaneIcons.value(pane))
+    static const QHash<QString, PaneStandIns> kPanes{
+        {QStringLiteral("Appearance.prefPane"),
+         {{QStringLiteral("gnome-background-panel"), QStringLiteral("kcm_lookandfeel"), QStringLiteral("xfce-ui-settings")},
+          {QStringLiteral("preferences-desktop-theme"), QStringLiteral("preferences-desktop-appearance"),
+           QStringLiteral("preferences-desktop")}}},
+        {QStringLiteral("Notifications.prefPane"),
+         {{QStringLiteral("gnome-notifications-panel"), QStringLiteral("kcm_notifications"),
+           QStringLiteral("xfce4-notifyd-config")},
+          {QStringLiteral("preferences-system-notifications")}}},
+        {QStringLiteral("Keyboard.prefPane"),
+         {{QStringLiteral("gnome-keyboard-panel"), QStringLiteral("kcm_keyboard"), QStringLiteral("xfce-keyboard-settings")},
+          {QStringLiteral("preferences-desktop-keyboard"), QStringLiteral("input-keyboard")}}},
+        {QStringLiteral("Displays.prefPane"),
+         {{QStringLiteral("gnome-display-panel"), QStringLiteral("kcm_kscreen"), QStringLiteral("xfce-display-settings")},
+          {QStringLiteral("preferences-desktop-display")}}},
+    };
+    const PaneStandIns standIns = kPanes.value(pane);
+    for (const QString& panel : standIns.panels)
+    {
+        const QString entry = DesktopEntryForID(panel);
+        if (entry.isEmpty())
+            continue;
+        if (auto file = Platform::DesktopEntryIconFile(entry))
+            if (std::optional<QVImage> image = ImageFromFile(*file))
+                return image;
+    }
+    for (const QString& name : standIns.icons)
         if (std::optional<QVImage> image = ThemedImage(name))
             return image;
     return std::nullopt;
+}
+
+// The icon of the desktop's default application for `mimeType`; none when it has none.
+std::optional<QVImage> DefaultHandlerImage(const QString& mimeType)
+{
+    const std::optional<QString> handler = Platform::DefaultApplicationID(mimeType);
+    if (!handler || DesktopEntryForID(*handler).isEmpty())
+        return std::nullopt;
+    return QVIconRegistryImageWithApplicationBundleID(*handler, std::nullopt);
+}
+
+// The browsers of the web-browser actions: the application the preference names when it is
+// installed; for the Chrome entry, the desktop-file IDs that browser and its open build install
+// under; else the desktop's default web browser; else the generic application.
+std::optional<QVImage> BrowserImage(int32_t number)
+{
+    const bool chrome = number == int32_t(QVIconRegistry::kGoogleChrome);
+    QStringList identifiers{chrome ? QVPreferences::Get(QVPreferences::kAppleScriptGoogleChromeBundleIDID)
+                                   : QVPreferences::Get(QVPreferences::kAppleScriptSafariBundleIDID)};
+    if (chrome)
+        identifiers << QStringLiteral("google-chrome") << QStringLiteral("chromium") << QStringLiteral("chromium-browser");
+    for (const QString& identifier : identifiers)
+        if (!DesktopEntryForID(identifier).isEmpty())
+            return QVIconRegistryImageWithApplicationBundleID(identifier, std::nullopt);
+    if (std::optional<QVImage> image = DefaultHandlerImage(QStringLiteral("x-scheme-handler/http")))
+        return image;
+    return QVIconRegistryImageWithApplicationBundleID(std::nullopt, std::nullopt);
 }
 
 std::optional<QVImage> ImageWithMimeType(const QMimeType& type)
@@ -143,6 +204,12 @@ std::optional<QVImage> ProduceImage(int32_t number)
         return std::nullopt;
     case IconSource::Bundle:
         return QVIconRegistryImageWithApplicationBundleID(argument, std::nullopt);
+    case IconSource::Browser:
+        return BrowserImage(number);
+    case IconSource::Handler:
+        if (std::optional<QVImage> image = DefaultHandlerImage(argument))
+            return image;
+        return QVIconRegistryImageWithApplicationBundleID(std::nullopt, std::nullopt);
     case IconSource::Pane:
         return ImageWithPreferencePane(argument);
     case IconSource::Extension:

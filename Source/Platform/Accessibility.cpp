@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -115,6 +117,74 @@ int Accessibility::PerformAction(const AccessibleElement&, const QString&)
 {
     LogUnavailable();
     return kAXErrorAPIDisabled;
+}
+
+quint64 Accessibility::CreateObserver(qint64, ObserverCallback)
+{
+    LogUnavailable();
+    return 0;
+}
+
+int Accessibility::AddNotification(quint64, const AccessibleElement&, const QString&)
+{
+    LogUnavailable();
+    return kAXErrorAPIDisabled;
+}
+
+int Accessibility::RemoveNotification(quint64, const AccessibleElement&, const QString&)
+{
+    return kAXErrorAPIDisabled;
+}
+
+void Accessibility::DestroyObserver(quint64) {}
+
+void Accessibility::LogNotificationUnavailable(const QString& notification)
+{
+    static std::mutex mutex;
+    static std::set<QString> logged;
+    {
+        std::lock_guard lock(mutex);
+        if (!logged.insert(notification).second)
+            return;
+    }
+    Log("always", notification + QStringLiteral(" is not available on this system"));
+}
+
+namespace
+{
+// Main thread only.
+std::map<quint64, Accessibility::ObserverCallback>& ObserverCallbacks()
+{
+    static auto* callbacks = new std::map<quint64, Accessibility::ObserverCallback>();
+    return *callbacks;
+}
+std::atomic<quint64> gNextObserver{1};
+} // namespace
+
+quint64 Accessibility::KeepObserverCallback(ObserverCallback callback)
+{
+    const quint64 token = gNextObserver.fetch_add(1);
+    ObserverCallbacks()[token] = std::move(callback);
+    return token;
+}
+
+void Accessibility::ForgetObserverCallback(quint64 observer)
+{
+    ObserverCallbacks().erase(observer);
+}
+
+void Accessibility::DeliverNotification(quint64 observer, const AccessibleElement& element, const QString& notification)
+{
+    RunOnMainThread(
+        [observer, element, notification]
+        {
+            const auto found = ObserverCallbacks().find(observer);
+            if (found == ObserverCallbacks().end())
+                return;
+            // A copy: the callback may destroy its own observer.
+            const ObserverCallback callback = found->second;
+            callback(element, notification);
+        });
 }
 
 void Accessibility::Async(std::function<void()> job)

@@ -48,6 +48,7 @@ enum AccessibilityError : int
     kAXErrorCannotComplete = -25204,
     kAXErrorAttributeUnsupported = -25205,
     kAXErrorActionUnsupported = -25206,
+    kAXErrorNotificationUnsupported = -25207,
     kAXErrorAPIDisabled = -25211,
     kAXErrorNoValue = -25212,
 };
@@ -83,6 +84,19 @@ public:
     virtual std::optional<QStringList> ActionNames(const AccessibleElement& element);
     virtual int PerformAction(const AccessibleElement& element, const QString& action);
 
+    // Notifications of other applications, under their `AX…` names. An observer follows one
+    // process: notifications are added on its elements (on the application element: from any of
+    // its elements) and reach `callback` on the main thread with the element that sent each.
+    // Nothing reaches it after DestroyObserver. Main thread.
+    using ObserverCallback = std::function<void(const AccessibleElement& element, const QString& notification)>;
+    // 0 when the process cannot be observed.
+    virtual quint64 CreateObserver(qint64 processIdentifier, ObserverCallback callback);
+    // 0 when added; kAXErrorNotificationUnsupported for a name this layer has no event for
+    // (logged once per name: "<name> is not available on this system").
+    virtual int AddNotification(quint64 observer, const AccessibleElement& element, const QString& notification);
+    virtual int RemoveNotification(quint64 observer, const AccessibleElement& element, const QString& notification);
+    virtual void DestroyObserver(quint64 observer);
+
     // Where the global origin (the zero screen's corner) lies in the layer's own screen
     // coordinates; positions are read relative to it. The desktop says so whenever it maps
     // coordinates. Any thread.
@@ -112,6 +126,14 @@ public:
 protected:
     // What `none` does for every read: logs once that other applications cannot be read.
     static void LogUnavailable();
+    // Logs once per name that the notification has no counterpart here.
+    static void LogNotificationUnavailable(const QString& notification);
+
+    // The observers' callbacks, kept on the main thread by token. Deliver may be called from any
+    // thread: it hops to the main thread and drops the notification when the observer has gone.
+    static quint64 KeepObserverCallback(ObserverCallback callback);
+    static void ForgetObserverCallback(quint64 observer);
+    static void DeliverNotification(quint64 observer, const AccessibleElement& element, const QString& notification);
 };
 
 // A menu item's key binding as other applications give it ("<Control><Shift>s", "Ctrl+Shift+S";

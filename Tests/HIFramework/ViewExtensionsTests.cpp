@@ -284,6 +284,65 @@ TEST(ViewExtensions, CapturesCoverTheBoundsWithSubviewsAndMarkTheVectorCapture)
     EXPECT_NE(QColor::fromRgba(bitmap.PixelAt(20, 15)), QColor(200, 30, 40));
 }
 
+QVView* Filled(const QRectF& frame, const QColor& colour)
+{
+    auto* view = new QVView(frame);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, colour);
+    view->setPalette(palette);
+    view->setAutoFillBackground(true);
+    return view;
+}
+
+// Content laid out for 200 × 100 (red bottom left, green bottom right, blue along the top) in a
+// view whose frame shrank to 100 × 50.
+TEST(ViewExtensions, ScaledToSizeTheFullContentIsDrawnShrunkIntoTheFrame)
+{
+    QVView view(QRectF(0, 0, 200, 100));
+    QVView* red = Filled(QRectF(0, 0, 100, 50), QColor(200, 0, 0));
+    QVView* green = Filled(QRectF(100, 0, 100, 50), QColor(0, 200, 0));
+    QVView* blue = Filled(QRectF(0, 50, 200, 50), QColor(0, 0, 200));
+    for (QVView* subview : {red, green, blue})
+        subview->setAutoresizingMask(QVView::NotSizable);
+    view.addSubview(red);
+    view.addSubview(green);
+    view.addSubview(blue);
+    view.show();
+    view.setFrame(QRectF(0, 0, 100, 50));
+    const QRectF redBefore = red->frame();
+
+    // Asked twice, the scale is set, not compounded.
+    qvr::SetScaleToSize(&view, QSizeF(0.5, 0.5));
+    qvr::SetScaleToSize(&view, QSizeF(0.5, 0.5));
+    EXPECT_EQ(view.unitSquareScale(), QSizeF(0.5, 0.5));
+    EXPECT_EQ(view.bounds(), QRectF(0, 0, 200, 100));
+    EXPECT_EQ(red->frame(), redBefore) << "subviews keep their frames in the view's units";
+    const QImage shrunk = view.grab().toImage();
+    ASSERT_EQ(shrunk.size(), QSize(100, 50));
+    EXPECT_EQ(QColor(shrunk.pixel(25, 40)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(shrunk.pixel(75, 40)), QColor(0, 200, 0));
+    EXPECT_EQ(QColor(shrunk.pixel(50, 10)), QColor(0, 0, 200));
+
+    // Back to one point per unit: the frame shows the bottom-left quarter of the content again.
+    qvr::SetScaleToSize(&view, QSizeF(1, 1));
+    EXPECT_EQ(view.bounds(), QRectF(0, 0, 100, 50));
+    const QImage plain = view.grab().toImage();
+    EXPECT_EQ(QColor(plain.pixel(75, 40)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(plain.pixel(50, 10)), QColor(200, 0, 0));
+
+    // A subview of a scaled view is reset through its superview's scale too; factors that are
+    // not positive are refused.
+    qvr::SetScaleToSize(&view, QSizeF(0.5, 0.25));
+    qvr::SetScaleToSize(blue, QSizeF(1, 1));
+    EXPECT_EQ(blue->unitSquareScale(), QSizeF(2, 4));
+    EXPECT_EQ(blue->convertSizeFromWindow(QSizeF(1, 1)), QSizeF(1, 1));
+    for (const QSizeF& refused : {QSizeF(0, 1), QSizeF(-1, 1), QSizeF(qQNaN(), 1)})
+    {
+        qvr::SetScaleToSize(&view, refused);
+        EXPECT_EQ(view.unitSquareScale(), QSizeF(1, 1)) << refused.width();
+    }
+}
+
 TEST(ViewExtensions, ResponderAndVisibilityTestsFollowTheTreeAndTheWindow)
 {
     QVWindow window(QRectF(100, 100, 300, 200));

@@ -7,6 +7,8 @@
 #include <QtGui/QColor>
 
 #include "Defines/QVAppearance.h"
+#include "Defines/QVPreferences.h"
+#include "Platform/FileOpener.h"
 #include "LogTestSupport.h"
 #include "MFramework/QVIconRegistry.h"
 #include "MFramework/QVSymbols.h"
@@ -112,11 +114,6 @@ TEST(QVIconRegistry, ApplicationIconFallbacks)
     EXPECT_TRUE(QVIconRegistryImageWithApplicationBundleID(std::nullopt, std::nullopt)->IsSameObject(*none));
     EXPECT_TRUE(QVIconRegistryImageWithApplicationBundleID(QStringLiteral("org.example.Nothing"), std::nullopt)
                     ->IsSameObject(*generic));
-    // The display settings pane stands for the themed display settings icon.
-    const std::optional<QVImage> display = QVIconRegistryImageWithName(QVIconRegistry::kDisplay);
-    ASSERT_TRUE(display);
-    EXPECT_EQ(display->Name(), "Display");
-
     // An installed application's own icon, by desktop-file ID.
     const QString apps = QDir::homePath() + "/.local/share/applications";
     const QString icons = qEnvironmentVariable("XDG_DATA_HOME") + "/icons/hicolor/48x48/apps";
@@ -135,6 +132,72 @@ TEST(QVIconRegistry, ApplicationIconFallbacks)
     EXPECT_EQ(QColor::fromRgba(red->PixelAt(10, 10)), QColor(Qt::red));
 }
 
+// An application of the test's own: a desktop entry in the user's applications folder whose icon
+// is a solid square at an absolute path.
+void InstallApplication(const QString& identifier, QColor colour)
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_TRUE(QDir().mkpath(data + "/applications") && QDir().mkpath(data + "/pictures"));
+    const QString picture = data + "/pictures/" + identifier + ".png";
+    QFile png(picture);
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write(*qvr::dataRepresentationOfType(Solid(colour, 48), qvr::BitmapFileType::PNG));
+    png.close();
+    QFile entry(data + "/applications/" + identifier + ".desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=" + identifier.toUtf8() + "\nExec=true\nIcon=" +
+                picture.toUtf8() + "\n");
+}
+
+QColor Centre(const std::optional<QVImage>& image)
+{
+    return image ? QColor::fromRgba(image->PixelAt(10, 10)) : QColor();
+}
+
+// The browser and mail entries follow the desktop's default handlers and the browser
+// preferences; settings panes are the desktop's settings panels.
+TEST(QVIconRegistry, BrowserMailAndSettingsEntriesFollowTheDesktop)
+{
+    InstallApplication(QStringLiteral("org.example.Browser"), Qt::red);
+    InstallApplication(QStringLiteral("org.example.Mailer"), Qt::green);
+    InstallApplication(QStringLiteral("org.example.Chromey"), Qt::blue);
+    InstallApplication(QStringLiteral("gnome-display-panel"), Qt::yellow);
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile handlers(config + "/mimeapps.list");
+    ASSERT_TRUE(handlers.open(QIODevice::WriteOnly));
+    handlers.write("[Default Applications]\nx-scheme-handler/http=org.example.Browser.desktop\n"
+                   "x-scheme-handler/mailto=org.example.Mailer.desktop\n");
+    handlers.close();
+    if (!Platform::DefaultApplicationID(QStringLiteral("x-scheme-handler/http")))
+        GTEST_SKIP() << "gio is not installed";
+    QVPreferences::Set(QVPreferences::kAppleScriptGoogleChromeBundleIDID, QStringLiteral("org.example.Chromey"));
+
+    const struct
+    {
+        QVIconRegistry entry;
+        QColor colour;
+        const char* why;
+    } cases[] = {
+        {QVIconRegistry::kSafari, Qt::red, "no application under the Safari preference: the default browser"},
+        {QVIconRegistry::kGoogleChrome, Qt::blue, "the application the Chrome preference names"},
+        {QVIconRegistry::kMail, Qt::green, "the default mail handler"},
+        {QVIconRegistry::kDisplay, Qt::yellow, "the display settings panel"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const std::optional<QVImage> image = QVIconRegistryImageWithName(c.entry);
+        EXPECT_EQ(Centre(image), c.colour);
+        if (image)
+            EXPECT_EQ(image->Name(), QVIconRegistryName(c.entry));
+    }
+    // Without an appearance settings panel, its pane shows a themed settings icon.
+    const std::optional<QVImage> appearance = QVIconRegistryImageWithName(QVIconRegistry::kPreferencePane);
+    ASSERT_TRUE(appearance);
+    EXPECT_NE(Centre(appearance), QColor(Qt::yellow));
+}
+
 // A desktop without icon themes: exits 0 when the display settings entry shows the Window picture.
 QV_TEST_CHILD(DisplayIconWithoutThemes)
 {
@@ -144,13 +207,14 @@ QV_TEST_CHILD(DisplayIconWithoutThemes)
 
 TEST(QVIconRegistry, DisplayPaneUnknownShowsTheWindowPicture)
 {
-    // The themes live in the data folders: a child whose data folders are empty knows no display
-    // settings icon.
+    // The themes and the settings panels live in the data folders: a child whose data folders are
+    // empty knows no display settings icon.
     const QString empty = QDir::tempPath() + QStringLiteral("/no-data-folders");
     ASSERT_TRUE(QDir().mkpath(empty));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), empty);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), empty);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),

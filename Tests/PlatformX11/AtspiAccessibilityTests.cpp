@@ -26,9 +26,13 @@
 #include "MFramework/XApplicationIdentifier.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXMenuItemElement.h"
+#include "MFramework/XAXObserver.h"
 #include "MFramework/XAXWindowElement.h"
+#include "XCAF/XRunningApplicationsList.h"
 #include "X11TestClient.h"
 #include "X11TestKeyboard.h"
+
+#include <xcb/xtest.h>
 #include "XCAF/XNotificationCenter.h"
 
 using Platform::AccessibleElement;
@@ -586,6 +590,161 @@ TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
     window.SetMinimized(true);
     EXPECT_TRUE(RunMainLoopUntil([&] { return window.IsMinimized(); }, 10));
     Platform::XDesktop::Install(nullptr);
+}
+
+struct HeardNotifications final : XAXObserverReceiver
+{
+    void AXObserverNotification(const XAXUIElement& element, const QString& notification) override
+    {
+        lines << notification + u' ' + element.GetTitle(QString()).value_or(QStringLiteral("?"));
+    }
+    QStringList lines;
+};
+
+// The test program observed through the registry's events: what its controls report, what
+// choosing one of its menu items reports, and a name without an AT-SPI event.
+TEST(AtspiAccessibility, ObserversHearTheProgramsNotifications)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const ScopedLogPreferences log({});
+    auto desktop = Platform::X11Desktop::Open(display);
+    ASSERT_TRUE(desktop) << desktop.error().toStdString();
+    Platform::XDesktop::Install(*desktop);
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            XRunningApplicationsList::Stop();
+            Platform::XDesktop::Install(nullptr);
+        }
+    } uninstall;
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility);
+    AssistiveDevices::ForceSystemToNoticeUs();
+    AccessibleTestApplication program(display);
+    ASSERT_TRUE(program.WaitUntilReady());
+    const XAXWindowElement window = WaitForFrontWindow(program);
+    ASSERT_FALSE(window.IsEmpty());
+    XRunningApplicationsList::Start();
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            XRunningApplicationsList::UpdateNow();
+            for (const QVRRunningApplication& application : XRunningApplicationsList::GetAllApplicationsSortedByUse())
+                if (application.processIdentifier() == program.ProcessIdentifier())
+                    return true;
+            return false;
+        }));
+
+    HeardNotifications heard;
+    XAXObserver observer;
+    observer.InstallObservers(&heard, {QStringLiteral("AXValueChanged"), QStringLiteral("AXFocusedUIElementChanged"),
+                                       QStringLiteral("AXMenuItemSelected"), QStringLiteral("AXApplicationHidden")});
+    ASSERT_EQ(observer.ObservedProcesses(), std::vector<qint64>{program.ProcessIdentifier()});
+
+    std::optional<AccessibleElement> field;
+    std::function<void(const XAXUIElement&, int)> findField = [&](const XAXUIElement& element, int depth)
+    {
+        for (const QVariant& child : element.CopyAttributeValueAsArray(QStringLiteral("AXChildren")).value_or(QVariantList()))
+        {
+            const XAXUIElement each(child.value<AccessibleElement>());
+            if (!field && each.GetAttributeValueAsString(QStringLiteral("AXRole")) == QLatin1String("AXTextField"))
+                field = each.Element();
+            else if (!field && depth < 8)
+                findField(each, depth + 1);
+        }
+    };
+    findField(window, 0);
+    ASSERT_TRUE(field);
+    // The program learns from the registry that someone listens, in its own time: the field is
+    // edited until its change is heard. The sender is the field (named "Name").
+    int edits = 0;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            if (heard.lines.filter(QStringLiteral("AXValueChanged")).isEmpty())
+                Platform::Accessibility::Current().SetAttributeValue(*field, QStringLiteral("AXValue"),
+                                                                     QStringLiteral("edit %1").arg(++edits));
+            return heard.lines.contains(QStringLiteral("AXValueChanged Name"));
+        },
+        20));
+
+    // Choosing a menu item: through its action, and with the pointer as a user does.
+    const XAXMenuBar menuBar = XAXApplicationElement(program.ProcessIdentifier()).GetMenuBar();
+    ASSERT_FALSE(menuBar.IsEmpty());
+    const auto findTitled = [](const XAXUIElement& root, const QString& title)
+    {
+        std::optional<AccessibleElement> found;
+        std::function<void(const XAXUIElement&, int)> walk = [&](const XAXUIElement& element, int depth)
+        {
+            for (const QVariant& child :
+                 element.CopyAttributeValueAsArray(QStringLiteral("AXChildren")).value_or(QVariantList()))
+            {
+                const XAXUIElement each(child.value<AccessibleElement>());
+                if (!found && each.GetTitle(QString()) == title)
+                    found = each.Element();
+                else if (!found && depth < 4)
+                    walk(each, depth + 1);
+            }
+        };
+        walk(root, 0);
+        return found;
+    };
+    const std::optional<AccessibleElement> fileMenu = findTitled(menuBar, QStringLiteral("File"));
+    const std::optional<AccessibleElement> newItem = findTitled(menuBar, QStringLiteral("New"));
+    ASSERT_TRUE(fileMenu && newItem);
+    // Events of one program arrive in order: once an edit made after a choice is heard, whatever
+    // the choice reported has arrived too.
+    const auto heardAfterChoice = [&](const QString& edit)
+    {
+        const qsizetype before = heard.lines.filter(QStringLiteral("AXValueChanged")).size();
+        Platform::Accessibility::Current().SetAttributeValue(*field, QStringLiteral("AXValue"), edit);
+        EXPECT_TRUE(RunMainLoopUntil(
+            [&] { return heard.lines.filter(QStringLiteral("AXValueChanged")).size() > before; }, 10));
+        return heard.lines;
+    };
+    heard.lines.clear();
+    EXPECT_EQ(XAXUIElement(*newItem).PerformAction(QStringLiteral("AXPress")), 0);
+    ASSERT_TRUE(program.WaitForLine(QStringLiteral("menu File > New")));
+    // Through its action the item reports nothing: only the edit is heard.
+    const QStringList afterPress = heardAfterChoice(QStringLiteral("one"));
+    EXPECT_TRUE(afterPress.filter(QStringLiteral("AXValueChanged Name")).size() == afterPress.size())
+        << afterPress.join('\n').toStdString();
+
+    heard.lines.clear();
+    X11TestClient pointer(display);
+    const auto click = [&](const AccessibleElement& element)
+    {
+        QPointF position;
+        QSizeF size;
+        ASSERT_TRUE(RunMainLoopUntil([&] { return XAXUIElement(element).GetPosition(position) &&
+                                                  XAXUIElement(element).GetSize(size) && size.width() > 0; }, 10));
+        const QPoint centre = (position + QPointF(size.width() / 2, size.height() / 2)).toPoint();
+        xcb_test_fake_input(pointer.Raw(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, pointer.Root(), int16_t(centre.x()),
+                            int16_t(centre.y()), 0);
+        xcb_test_fake_input(pointer.Raw(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(pointer.Raw(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        pointer.Sync();
+    };
+    click(*fileMenu);
+    // The item is clicked where its pop-up shows it, below the menu bar.
+    QPointF filePosition, itemPosition;
+    QSizeF fileSize;
+    ASSERT_TRUE(XAXUIElement(*fileMenu).GetPosition(filePosition) && XAXUIElement(*fileMenu).GetSize(fileSize));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return XAXUIElement(*newItem).GetPosition(itemPosition) &&
+                                              itemPosition.y() >= filePosition.y() + fileSize.height() - 1; }, 10));
+    click(*newItem);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return program.Lines().count(QStringLiteral("menu File > New")) == 2; }, 10));
+    // With the pointer, the focus moves to the menu and to the item, as it would for a menu opened
+    // and left: no notification says that an item was chosen.
+    const QStringList afterClick = heardAfterChoice(QStringLiteral("two"));
+    EXPECT_TRUE(afterClick.contains(QStringLiteral("AXFocusedUIElementChanged File"))) << afterClick.join('\n').toStdString();
+    EXPECT_TRUE(afterClick.contains(QStringLiteral("AXFocusedUIElementChanged New"))) << afterClick.join('\n').toStdString();
+    EXPECT_TRUE(afterClick.filter(QStringLiteral("AXMenuItemSelected")).isEmpty());
+
+    EXPECT_EQ(TestSupport::LogLines().filter(QStringLiteral("AXApplicationHidden is not available on this system")).size(), 1);
+    observer.RemoveEveryObserver();
 }
 
 // The engine on the private X server, started on a macro file, answers menu and button

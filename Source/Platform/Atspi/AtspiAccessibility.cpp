@@ -1,10 +1,14 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <map>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -185,6 +189,66 @@ QString ActionName(const QString& atspiName)
     if (name == QLatin1String("cancel"))
         return QStringLiteral("AXCancel");
     return QStringLiteral("AX") + atspiName;
+}
+
+// The observers' notification names and the AT-SPI events that stand for them. A state change
+// counts only when the state is set (detail1 1). Names missing here, or with no event, have no
+// counterpart: applications are not hidden or shown as a whole on this desktop, and choosing a
+// menu item sends no event of its own: with the pointer, Qt's bridge reports the focus moving to
+// the menu and to the item, the pop-up hiding and the window active again, exactly as for a menu
+// opened and left; through the item's action, nothing at all.
+struct NotificationEvents
+{
+    const char* notification;
+    std::array<const char*, 2> events; // unused places null
+};
+const NotificationEvents kNotificationEvents[] = {
+    {"AXFocusedWindowChanged", {"window:activate"}},
+    {"AXMainWindowChanged", {"window:activate"}},
+    {"AXApplicationActivated", {"window:activate"}},
+    {"AXApplicationDeactivated", {"window:deactivate"}},
+    {"AXFocusedUIElementChanged", {"object:state-changed:focused"}},
+    {"AXTitleChanged", {"object:property-change:accessible-name"}},
+    {"AXValueChanged", {"object:value-changed", "object:text-changed"}},
+    {"AXSelectedTextChanged", {"object:text-selection-changed"}},
+    {"AXSelectedChildrenChanged", {"object:selection-changed"}},
+    {"AXUIElementDestroyed", {"object:state-changed:defunct", "window:destroy"}},
+    {"AXWindowCreated", {"window:create"}},
+    {"AXWindowMoved", {"window:move"}},
+    {"AXWindowResized", {"window:resize"}},
+    {"AXWindowMiniaturized", {"window:minimize"}},
+    {"AXWindowDeminiaturized", {"window:restore"}},
+    {"AXMenuOpened", {"object:state-changed:showing"}},
+    {"AXMenuItemSelected", {}},
+    {"AXApplicationHidden", {}},
+    {"AXApplicationShown", {}},
+};
+
+const NotificationEvents* EventsFor(const QString& notification)
+{
+    for (const NotificationEvents& entry : kNotificationEvents)
+        if (notification == QLatin1String(entry.notification))
+            return entry.events[0] ? &entry : nullptr;
+    return nullptr;
+}
+
+// Whether an event of `type` (with its first detail) is one of `entry`'s events.
+bool EventMatches(const NotificationEvents& entry, const char* type, int detail1)
+{
+    const std::string_view given(type ? type : "");
+    for (const char* event : entry.events)
+    {
+        if (!event)
+            continue;
+        const std::string_view wanted(event);
+        if (given.substr(0, wanted.size()) != wanted ||
+            (given.size() > wanted.size() && given[wanted.size()] != ':'))
+            continue;
+        if (wanted.substr(0, 21) == "object:state-changed:" && detail1 != 1)
+            continue;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -517,6 +581,72 @@ struct AtspiAccessibility::State
 
     QVariant Attribute(AtspiAccessible* accessible, const QString& attribute);
     int SetAttribute(AtspiAccessible* accessible, const QString& attribute, const QVariant& value);
+
+    // Observers (accessibility thread only).
+    struct Added
+    {
+        QString path;
+        bool wholeApplication = false;
+        QString notification;
+    };
+    struct Observer
+    {
+        QString bus;
+        std::vector<Added> added;
+    };
+    std::map<quint64, Observer> observers;
+    // Events registered with the registry, counted by the notifications added for them.
+    std::map<std::string, int> registeredEvents;
+    AtspiEventListener* listener = nullptr;
+
+    void Register(const char* event, int change)
+    {
+        int& count = registeredEvents[event];
+        const int before = count;
+        count += change;
+        if (!listener)
+            listener = atspi_event_listener_new(
+                [](AtspiEvent* event, void* data) { static_cast<State*>(data)->HandleEvent(event); }, this, nullptr);
+        GErrorHolder error;
+        if (before == 0 && count > 0)
+            atspi_event_listener_register(listener, event, &error);
+        else if (before > 0 && count <= 0)
+        {
+            atspi_event_listener_deregister(listener, event, &error);
+            registeredEvents.erase(event);
+        }
+    }
+
+    void HandleEvent(AtspiEvent* event)
+    {
+        AtspiAccessible* source = event->source;
+        AtspiObject* object = source ? ATSPI_OBJECT(source) : nullptr;
+        if (object && object->app && object->app->bus_name && object->path)
+        {
+            const QString bus = QString::fromUtf8(object->app->bus_name);
+            const QString path = QString::fromUtf8(object->path);
+            std::optional<AccessibleElement> element;
+            for (const auto& [token, observer] : observers)
+            {
+                if (observer.bus != bus)
+                    continue;
+                QStringList heard;
+                for (const Added& added : observer.added)
+                {
+                    if (heard.contains(added.notification) || (!added.wholeApplication && added.path != path))
+                        continue;
+                    const NotificationEvents* entry = EventsFor(added.notification);
+                    if (!entry || !EventMatches(*entry, event->type, event->detail1))
+                        continue;
+                    if (!element)
+                        element = Remember(source);
+                    heard << added.notification;
+                    DeliverNotification(token, *element, added.notification);
+                }
+            }
+        }
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
 };
 
 QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const QString& attribute)
@@ -1113,6 +1243,106 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
             return state->StepValue(accessible, actionName);
         },
         kAXErrorCannotComplete);
+}
+
+quint64 AtspiAccessibility::CreateObserver(qint64 processIdentifier, ObserverCallback callback)
+{
+    if (processIdentifier <= 0)
+        return 0;
+    const AccessibleElement application = ApplicationElement(processIdentifier);
+    if (application.IsEmpty())
+        return 0;
+    const quint64 token = KeepObserverCallback(std::move(callback));
+    State* state = mState.get();
+    const bool made = state->Run<bool>(
+        [state, token, bus = application.bus]
+        {
+            state->observers[token].bus = bus;
+            return true;
+        },
+        false);
+    if (!made)
+    {
+        ForgetObserverCallback(token);
+        return 0;
+    }
+    return token;
+}
+
+int AtspiAccessibility::AddNotification(quint64 observer, const AccessibleElement& element,
+                                        const QString& notification)
+{
+    const NotificationEvents* entry = EventsFor(notification);
+    if (!entry)
+    {
+        LogNotificationUnavailable(notification);
+        return kAXErrorNotificationUnsupported;
+    }
+    State* state = mState.get();
+    return state->Run<int>(
+        [state, observer, element, notification, entry]() -> int
+        {
+            const auto found = state->observers.find(observer);
+            AtspiAccessible* accessible = state->Lookup(element);
+            if (found == state->observers.end() || !accessible || element.bus != found->second.bus)
+                return kAXErrorInvalidUIElement;
+            for (const State::Added& added : found->second.added)
+                if (added.path == element.path && added.notification == notification)
+                    return kAXErrorSuccess;
+            const bool wholeApplication = State::RoleOf(accessible) == ATSPI_ROLE_APPLICATION;
+            found->second.added.push_back({element.path, wholeApplication, notification});
+            for (const char* event : entry->events)
+                if (event)
+                    state->Register(event, 1);
+            return kAXErrorSuccess;
+        },
+        kAXErrorCannotComplete);
+}
+
+int AtspiAccessibility::RemoveNotification(quint64 observer, const AccessibleElement& element,
+                                           const QString& notification)
+{
+    State* state = mState.get();
+    return state->Run<int>(
+        [state, observer, element, notification]() -> int
+        {
+            const auto found = state->observers.find(observer);
+            if (found == state->observers.end())
+                return kAXErrorInvalidUIElement;
+            auto& added = found->second.added;
+            const auto entry = std::find_if(added.begin(), added.end(), [&](const State::Added& each)
+                                            { return each.path == element.path && each.notification == notification; });
+            if (entry == added.end())
+                return kAXErrorFailure;
+            if (const NotificationEvents* events = EventsFor(notification))
+                for (const char* event : events->events)
+                    if (event)
+                        state->Register(event, -1);
+            added.erase(entry);
+            return kAXErrorSuccess;
+        },
+        kAXErrorCannotComplete);
+}
+
+void AtspiAccessibility::DestroyObserver(quint64 observer)
+{
+    ForgetObserverCallback(observer);
+    State* state = mState.get();
+    state->Run<bool>(
+        [state, observer]
+        {
+            const auto found = state->observers.find(observer);
+            if (found == state->observers.end())
+                return false;
+            for (const State::Added& added : found->second.added)
+                if (const NotificationEvents* events = EventsFor(added.notification))
+                    for (const char* event : events->events)
+                        if (event)
+                            state->Register(event, -1);
+            state->observers.erase(found);
+            return true;
+        },
+        false);
 }
 
 void AtspiAccessibility::YieldToReads()

@@ -42,6 +42,12 @@ public:
     int ProcessIdentifier(const AccessibleElement& element, qint64* processIdentifier) override;
     std::optional<QStringList> ActionNames(const AccessibleElement& element) override;
     int PerformAction(const AccessibleElement& element, const QString& action) override;
+    // Over the registry's event listeners, one table from the notification names to AT-SPI
+    // events; an observer hears the events of its application's bus connection.
+    quint64 CreateObserver(qint64 processIdentifier, ObserverCallback callback) override;
+    int AddNotification(quint64 observer, const AccessibleElement& element, const QString& notification) override;
+    int RemoveNotification(quint64 observer, const AccessibleElement& element, const QString& notification) override;
+    void DestroyObserver(quint64 observer) override;
     void SetScreenOrigin(const QPointF& origin) override;
     void YieldToReads() override;
     void Async(std::function<void()> job) override;

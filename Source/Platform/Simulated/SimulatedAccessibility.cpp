@@ -1,5 +1,6 @@
 #include "Platform/Simulated/SimulatedAccessibility.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Desktop.h"
@@ -425,6 +426,96 @@ std::vector<QString> SimulatedAccessibility::EventLog() const
 {
     std::lock_guard lock(mMutex);
     return mEventLog;
+}
+
+quint64 SimulatedAccessibility::CreateObserver(qint64 processIdentifier, ObserverCallback callback)
+{
+    {
+        std::lock_guard lock(mMutex);
+        if (processIdentifier <= 0 || !mApplications.count(processIdentifier))
+            return 0;
+    }
+    const quint64 token = KeepObserverCallback(std::move(callback));
+    std::lock_guard lock(mMutex);
+    mObservers[token].processIdentifier = processIdentifier;
+    return token;
+}
+
+int SimulatedAccessibility::AddNotification(quint64 observer, const AccessibleElement& element,
+                                            const QString& notification)
+{
+    std::unique_lock lock(mMutex);
+    const auto found = mObservers.find(observer);
+    const Node* node = Find(element);
+    if (found == mObservers.end() || !node || node->processIdentifier != found->second.processIdentifier)
+        return kAXErrorInvalidUIElement;
+    if (mUnsupportedNotifications.contains(notification))
+    {
+        lock.unlock();
+        LogNotificationUnavailable(notification);
+        return kAXErrorNotificationUnsupported;
+    }
+    auto& added = found->second.added;
+    const std::pair<QString, QString> entry{element.path, notification};
+    if (std::find(added.begin(), added.end(), entry) == added.end())
+        added.push_back(entry);
+    return kAXErrorSuccess;
+}
+
+int SimulatedAccessibility::RemoveNotification(quint64 observer, const AccessibleElement& element,
+                                               const QString& notification)
+{
+    std::lock_guard lock(mMutex);
+    const auto found = mObservers.find(observer);
+    if (found == mObservers.end())
+        return kAXErrorInvalidUIElement;
+    auto& added = found->second.added;
+    const auto entry = std::find(added.begin(), added.end(), std::make_pair(element.path, notification));
+    if (entry == added.end())
+        return kAXErrorFailure;
+    added.erase(entry);
+    return kAXErrorSuccess;
+}
+
+void SimulatedAccessibility::DestroyObserver(quint64 observer)
+{
+    {
+        std::lock_guard lock(mMutex);
+        mObservers.erase(observer);
+    }
+    ForgetObserverCallback(observer);
+}
+
+void SimulatedAccessibility::PostNotification(const AccessibleElement& element, const QString& notification)
+{
+    std::vector<quint64> hearing;
+    {
+        std::lock_guard lock(mMutex);
+        const Node* node = Find(element);
+        if (!node)
+            return;
+        const auto application = mApplications.find(node->processIdentifier);
+        const QString applicationPath = application == mApplications.end() ? QString() : application->second;
+        for (const auto& [token, observer] : mObservers)
+        {
+            if (observer.processIdentifier != node->processIdentifier)
+                continue;
+            for (const auto& [path, name] : observer.added)
+                if (name == notification && (path == element.path || path == applicationPath))
+                {
+                    hearing.push_back(token);
+                    break;
+                }
+        }
+    }
+    for (const quint64 token : hearing)
+        DeliverNotification(token, element, notification);
+}
+
+void SimulatedAccessibility::SetUnsupportedNotifications(QStringList notifications)
+{
+    std::lock_guard lock(mMutex);
+    mUnsupportedNotifications = std::move(notifications);
 }
 
 } // namespace Platform

@@ -45,6 +45,18 @@ public:
     void Async(std::function<void()> job) override;
     bool IsAccessibilityThread() const override;
 
+    // Observers of a process with a seeded tree (0 for any other); notifications are added on
+    // elements the tree has.
+    quint64 CreateObserver(qint64 processIdentifier, ObserverCallback callback) override;
+    int AddNotification(quint64 observer, const AccessibleElement& element, const QString& notification) override;
+    int RemoveNotification(quint64 observer, const AccessibleElement& element, const QString& notification) override;
+    void DestroyObserver(quint64 observer) override;
+    // Sends `notification` from `element` to the observers that added it there or on its
+    // application element; they hear it on the main thread.
+    void PostNotification(const AccessibleElement& element, const QString& notification);
+    // Names that have no counterpart, as on a platform that lacks their event.
+    void SetUnsupportedNotifications(QStringList notifications);
+
     // Seeding. An application replaces any earlier one of the process.
     AccessibleElement AddApplication(qint64 processIdentifier, QVariantMap attributes);
     AccessibleElement AddElement(const AccessibleElement& parent, QVariantMap attributes,
@@ -87,6 +99,13 @@ private:
     std::map<std::pair<QString, QString>, std::vector<int>> mResults;
     std::function<void(const AccessibleElement&, const QString&)> mReadHook;
     std::vector<QString> mEventLog;
+    struct Observer
+    {
+        qint64 processIdentifier = 0;
+        std::vector<std::pair<QString, QString>> added; // element path, notification
+    };
+    std::map<quint64, Observer> mObservers;
+    QStringList mUnsupportedNotifications;
     qint64 mFront = 0;
     quint64 mNextNode = 1;
     bool mEnabled = true;
