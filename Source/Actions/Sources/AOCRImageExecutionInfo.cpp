@@ -47,6 +47,16 @@ QString NotAvailable()
     return Platform::DesktopNotAvailable(QStringLiteral("Text recognition"));
 }
 
+// Pictures from clipboards and captures were made from TIFF data already: encoding them again
+// would cost more than the program's reading of a small picture.
+QByteArray TIFFOf(const QVImage& image)
+{
+    const QByteArray encoded = image.EncodedData();
+    if (encoded.startsWith(QByteArrayLiteral("II*\0")) || encoded.startsWith(QByteArrayLiteral("MM\0*")))
+        return encoded;
+    return qvr::qvr_compressedTIFFRepresentation(image);
+}
+
 // The system recogniser's form: every line with text, each followed by a line feed.
 QString Lines(const QString& output)
 {
@@ -78,6 +88,8 @@ void AOCRImageExecutionInfo::SetRecognitionProgram(const QString& program)
 
 std::optional<QVImage> AOCRImageExecutionInfo::ImageForSource(const ActionImageSource& source, QString& error)
 {
+    // A capture and a picture kept in the macro are pictures already: the round trip through a
+    // clipboard's encoded form would only cost time.
     if (source.GetType() == ActionImageSourceType::Screen)
     {
         // Asked here so that a screen that cannot be read says why.
@@ -86,6 +98,30 @@ std::optional<QVImage> AOCRImageExecutionInfo::ImageForSource(const ActionImageS
             error = screens.error();
             return std::nullopt;
         }
+        QVResult<QVImage> captured = source.GetScreenArea().Capture(false, false, nullptr);
+        if (!captured)
+        {
+            error = QStringLiteral("OCR Image cannot get target");
+            return std::nullopt;
+        }
+        return std::move(captured).value();
+    }
+    if (source.GetType() == ActionImageSourceType::Image)
+    {
+        const std::optional<QVImage>& kept = source.GetImage();
+        if (!kept)
+        {
+            error = QStringLiteral("OCR Image cannot get target");
+            return std::nullopt;
+        }
+        // Decoded here, under the readers' allocation limit, so that a picture that cannot be
+        // read fails now.
+        if (!kept->HasPixels() || kept->PixelSize().isEmpty())
+        {
+            error = QStringLiteral("OCR Image cannot get target image");
+            return std::nullopt;
+        }
+        return kept;
     }
     const std::shared_ptr<XClipboardDataSet> set = source.GetSourceResultClipboard(false, false, false);
     if (!set)
@@ -119,8 +155,7 @@ AOCRImageExecutionInfo::AOCRImageExecutionInfo(const QString& language, const QV
         Fail(NotAvailable());
         return;
     }
-    mTempImage = TempScriptHolder::WithContents(qvr::qvr_compressedTIFFRepresentation(image),
-                                                QStringLiteral("OCRImage"), QStringLiteral("tiff"));
+    mTempImage = TempScriptHolder::WithContents(TIFFOf(image), QStringLiteral("OCRImage"), QStringLiteral("tiff"));
     if (!mTempImage->Path())
     {
         Fail(QStringLiteral("The image could not be handed to text recognition"));

@@ -14,9 +14,13 @@
 #include "DesktopTestSupport.h"
 #include "Defines/QVPreferences.h"
 #include "LoopbackDataServer.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "MFramework/ClipboardTarget.h"
 #include "MFramework/TesseractDownload.h"
+#include "MFramework/XClipboardDataSet.h"
 #include "MFramework/TesseractFile.h"
 #include "Platform/InputEventSink.h"
+#include "Platform/MemoryPasteboard.h"
 #include "Platform/RecordingInputEventSink.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
@@ -236,6 +240,7 @@ TEST_F(OCRImageActions, FailuresSayWhyAndRunNothing)
         QString failure;
     } cases[] = {
         {"no picture", noFile, "OCR Image cannot get target"},
+        {"a file that is no picture", textFile, "OCR Image cannot get target"},
         {"a path through the language", OCR("Languages/../../x"), "Language not available"},
         {"an unknown category", OCR("Other/eng"), "Language not available"},
         {"an option as the name", OCR("Languages/-psm"), "Language not available"},
@@ -247,6 +252,31 @@ TEST_F(OCRImageActions, FailuresSayWhyAndRunNothing)
         EXPECT_EQ(RunAction(c.action), c.failure);
         EXPECT_EQ(Get("Read"), "before");
     }
+    EXPECT_TRUE(Calls().isEmpty());
+
+    // A clipboard picture whose header asks for 60000×60000 pixels: refused before anything is
+    // allocated.
+    QByteArray bomb("BM");
+    const auto le32 = [&bomb](quint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bomb.append(char((value >> (8 * i)) & 0xFF));
+    };
+    for (const quint32 value : {54u + 64u, 0u, 54u, 40u, 60000u, 60000u})
+        le32(value);
+    bomb.append("\x01\x00\x20\x00", 4);
+    for (int i = 0; i < 6; ++i)
+        le32(0);
+    bomb.append(QByteArray(64, '\x7f'));
+    Platform::XPasteboard::Install(std::make_shared<Platform::MemoryPasteboard>());
+    CSClipboardDomain::Start();
+    auto set = std::make_shared<XClipboardDataSet>();
+    set->InsertClipData(ClipboardType::kTIFF, bomb);
+    set->CompleteInitialization();
+    ASSERT_TRUE(ClipboardTarget().WriteClipboardDataSet(set));
+    EXPECT_EQ(RunAction(OCR("eng", {{"ImageSource", "SystemClipboard"}})), "OCR Image cannot get target image");
+    CSClipboardDomain::Stop();
+    Platform::XPasteboard::Install(nullptr);
     EXPECT_TRUE(Calls().isEmpty());
 
     AOCRImageExecutionInfo::SetRecognitionProgram("/nonexistent/tesseract");
