@@ -50,6 +50,25 @@ public:
     virtual void Close() = 0;
 };
 
+// The shape Hilite Location draws around a place on the screen.
+enum class HHiliteStyle : int32_t
+{
+    Rectangle = 0,
+    Oval,
+    Target,
+};
+
+// A highlight on the screen, shown until it has faded; destroying it closes it.
+class HHiliteController
+{
+public:
+    virtual ~HHiliteController() = default;
+    // True until the highlight has faded and closed.
+    virtual bool Displaying() const = 0;
+    // Closes it at once.
+    virtual void Close() = 0;
+};
+
 class HEngineWindows
 {
 public:
@@ -111,6 +130,19 @@ public:
     using FoundImageMatchesHook =
         std::function<void(const std::vector<QRectF>& matches, bool matchWithoutDuplicates, bool requiresUniqueMatch)>;
     static void SetFoundImageMatchesHook(FoundImageMatchesHook hook);
+
+    // ---- Highlights
+
+    // Shows a highlight of `frame` (screen coordinates) that grows in over 0.7 seconds when
+    // animated, stays `displayTime` seconds and fades over 0.2 seconds, over every window and
+    // without taking focus; the default hands it to the window the interface layer installs,
+    // else fails.
+    virtual QVResult<std::unique_ptr<HHiliteController>> StartHilite(HHiliteStyle style, const QRectF& frame,
+                                                                     double displayTime, bool animate);
+    // Answers null where no window can be shown.
+    using HiliteHook = std::function<std::unique_ptr<HHiliteController>(HHiliteStyle style, const QRectF& frame,
+                                                                        double displayTime, bool animate)>;
+    static void SetHiliteHook(HiliteHook hook);
 
     // ---- The macro debugger
 
