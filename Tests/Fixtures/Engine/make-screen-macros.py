@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Writes a macro file, made by a tool that shares no code with the engine, whose macros switch
+the display mode, the desktop's appearance and highlight a place on the screen.
+
+Usage: make-screen-macros.py OUT WIDTH,HEIGHT
+WIDTH,HEIGHT is the mode the screen has now, which the last macro switches back to.
+"""
+import plistlib
+import sys
+
+GROUP_UID = "5C4E0000-0000-4000-8000-000000000001"
+
+
+def uid(n):
+    return "5C4E0000-0000-4000-8000-%012d" % n
+
+
+def log(text):
+    return {"MacroActionType": "Log", "Text": text}
+
+
+def macro(name, n, actions):
+    return {"Name": name, "UID": uid(n), "Triggers": [], "Actions": actions}
+
+
+def main():
+    out, original = sys.argv[1], sys.argv[2]
+    root = {
+        "MacroDefaultsVersion": 1,
+        "MacroPreferencesVersion": 1,
+        "PreferenceSaveUUID": "5C4E0000-0000-4000-8000-00000000D068",
+        "PreferenceSavedDate": "2026_12_18",
+        "MacroGroups": [{"Name": "Screen", "UID": GROUP_UID, "Macros": [
+            macro("Small", 10, [{"MacroActionType": "SetScreenResolution", "Screen": "SCREENINDEX(Main)",
+                                 "Resolution": "800,600"}, log("Resolution set")]),
+            macro("Back", 11, [{"MacroActionType": "SetScreenResolution", "Screen": "SCREENINDEX(Main)",
+                                "Resolution": original}, log("Resolution back")]),
+            macro("Highlight", 12, [{"MacroActionType": "HiliteLocation", "Style": "Rectangle", "Left": "100",
+                                     "Top": "120", "Width": "50", "Height": "40", "Animate": True,
+                                     "DisplayTime": "0.5"}, log("Highlight done")]),
+            macro("Dark", 13, [{"MacroActionType": "DarkMode", "DarkModeAction": "Dark"}, log("Dark set")]),
+            macro("Toggle", 14, [{"MacroActionType": "DarkMode", "DarkModeAction": "Toggle"}, log("Toggled")]),
+        ]}],
+    }
+    with open(out, "wb") as f:
+        plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+
+
+if __name__ == "__main__":
+    main()

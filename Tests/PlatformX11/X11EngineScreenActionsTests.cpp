@@ -1,0 +1,123 @@
+// The engine program on a private X server with openbox, started on a macro file python3's
+// plistlib wrote, switches the display mode (read back with xrandr), highlights a place (the
+// window seen with xwininfo while the macro waits, and gone when it goes on) and switches the
+// desktop's appearance (read back with gsettings).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "LogTestSupport.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+
+using TestSupport::EngineMacroRuns;
+using TestSupport::EngineOnX11;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+QString UID(int n)
+{
+    return QStringLiteral("5C4E0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+QString Tool(const QString& display, const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The size of the mode the output shows now, as xrandr lists it ("screen connected 800x600+0+0").
+QString CurrentSize(const QString& display)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^\\S+ connected (?:primary )?(\\d+)x(\\d+)\\+"),
+                           QRegularExpression::MultilineOption)
+            .match(Tool(display, QStringLiteral("xrandr"), {"--current"}));
+    return match.hasMatch() ? match.captured(1) + QLatin1Char(',') + match.captured(2) : QString();
+}
+
+void Post(int n)
+{
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+}
+
+::testing::AssertionResult Logged(const QString& line)
+{
+    if (RunMainLoopUntil([&] { return TestSupport::LogLines().contains(QStringLiteral("Log: ") + line); }, 30))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no " << line.toStdString() << ":\n"
+                                         << TestSupport::LogLines().join('\n').toStdString();
+}
+} // namespace
+
+TEST(X11EngineScreenActions, ModeHighlightAndAppearance)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    QV_REQUIRE_PRIVATE_BUS();
+    const QString original = CurrentSize(display);
+    ASSERT_FALSE(original.isEmpty());
+    // A smaller mode on the server's output, as a display's driver would offer it.
+    const QString output = QRegularExpression(QStringLiteral("^(\\S+) connected"), QRegularExpression::MultilineOption)
+                               .match(Tool(display, QStringLiteral("xrandr"), {"--current"}))
+                               .captured(1);
+    ASSERT_FALSE(output.isEmpty());
+    Tool(display, QStringLiteral("xrandr"),
+         {"--newmode", "800x600_q", "38.25", "800", "832", "912", "1024", "600", "603", "607", "624", "-hsync", "+vsync"});
+    Tool(display, QStringLiteral("xrandr"), {"--addmode", output, "800x600_q"});
+
+    const QString macros = QDir::temp().filePath(QStringLiteral("ScreenMacros.plist"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-screen-macros.py")), macros, original});
+    ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macros}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    Post(10);
+    ASSERT_TRUE(Logged(QStringLiteral("Resolution set")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return CurrentSize(display) == QStringLiteral("800,600"); }, 10))
+        << Tool(display, QStringLiteral("xrandr"), {"--current"}).toStdString();
+    Post(11);
+    ASSERT_TRUE(Logged(QStringLiteral("Resolution back")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return CurrentSize(display) == original; }, 10));
+
+    // The highlight's window: the place grown by the ring's room on every side.
+    const QRegularExpression hilite(QStringLiteral("66x56\\+-?\\d+\\+-?\\d+\\s+\\+92\\+112"));
+    const auto shown = [&]
+    { return hilite.match(Tool(display, QStringLiteral("xwininfo"), {"-root", "-tree"})).hasMatch(); };
+    Post(12);
+    EXPECT_TRUE(RunMainLoopUntil(shown, 20));
+    EXPECT_FALSE(TestSupport::LogLines().contains(QStringLiteral("Log: Highlight done")));
+    ASSERT_TRUE(Logged(QStringLiteral("Highlight done")));
+    EXPECT_FALSE(shown());
+
+    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (!gsettings.isEmpty())
+    {
+        const auto scheme = [&]
+        {
+            return Tool(display, gsettings, {"get", "org.gnome.desktop.interface", "color-scheme"}).trimmed();
+        };
+        Post(13);
+        ASSERT_TRUE(Logged(QStringLiteral("Dark set")));
+        EXPECT_EQ(scheme(), QStringLiteral("'prefer-dark'"));
+        Post(14);
+        ASSERT_TRUE(Logged(QStringLiteral("Toggled")));
+        EXPECT_EQ(scheme(), QStringLiteral("'default'"));
+    }
+    ASSERT_TRUE(engine.Quit());
+}
