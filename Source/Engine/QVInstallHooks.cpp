@@ -26,6 +26,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
+#include "HIFramework/DisplayImageController.h"
 #include "HIFramework/FindImageMasterController.h"
 #include "HIFramework/HiliteController.h"
 #include "Platform/Pasteboard.h"
@@ -122,6 +123,7 @@ void InstallQuavrelHooks()
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
     HEngineWindows::SetHiliteHook(&HiliteController::Start);
+    HEngineWindows::SetDisplayImageHook(&DisplayImageController::DisplayImageWithContents);
     HScreenArea::SetHighlightWindowHook(&FindImageMasterController::WindowID);
     QVPreferences::SetSecurityUpdatedHook([] {
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineSecurityUpdated"), std::nullopt, true);

@@ -1,18 +1,23 @@
 // The engine program on a private X server with openbox, started on a macro file python3's
 // plistlib wrote, switches the display mode (read back with xrandr), highlights a place (the
 // window seen with xwininfo while the macro waits, and gone when it goes on) and switches the
-// desktop's appearance (read back with gsettings).
+// desktop's appearance (read back with gsettings), and shows the picture another client put on
+// the CLIPBOARD in a window of its size.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "Utility/Images/QVImage.h"
+#include "Utility/Images/QVImageExtensions.h"
 #include "XCAF/XNotificationCenter.h"
 
 using TestSupport::EngineMacroRuns;
@@ -62,7 +67,7 @@ void Post(int n)
 }
 } // namespace
 
-TEST(X11EngineScreenActions, ModeHighlightAndAppearance)
+TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
 {
     QV_PRIVATE_X_SERVER(display, true);
     QV_REQUIRE_PRIVATE_BUS();
@@ -119,5 +124,38 @@ TEST(X11EngineScreenActions, ModeHighlightAndAppearance)
         ASSERT_TRUE(Logged(QStringLiteral("Toggled")));
         EXPECT_EQ(scheme(), QStringLiteral("'default'"));
     }
+
+    // Display Image of a picture another client owns on the CLIPBOARD: a window of its size.
+    const QString picture = QDir::temp().filePath(QStringLiteral("shown.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*qvr::dataRepresentationOfType(*QVImage::FromBGRA(120, 60, QByteArray(120 * 60 * 4, char(0x60))),
+                                                  qvr::BitmapFileType::PNG));
+    }
+    QProcess owner;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    owner.setProcessEnvironment(environment);
+    owner.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-quiet", "-i", picture});
+    ASSERT_TRUE(owner.waitForStarted());
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return Tool(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); },
+        10));
+    Post(15);
+    ASSERT_TRUE(Logged(QStringLiteral("Image shown")));
+    // The window the macro recorded as its last is the one shown, with room for the picture.
+    const QVResult<QVariant> recorded =
+        QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, QStringLiteral("Shown Window")}});
+    ASSERT_TRUE(recorded);
+    const QString info = Tool(display, QStringLiteral("xwininfo"), {"-id", recorded->toString()});
+    EXPECT_TRUE(info.contains(QStringLiteral("\"Display Image\""))) << info.toStdString();
+    const auto field = [&](const char* label)
+    { return QRegularExpression(QStringLiteral("%1:\\s*(\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt(); };
+    EXPECT_GE(field("Width"), 120);
+    EXPECT_GE(field("Height"), 60);
+    EXPECT_TRUE(info.contains(QStringLiteral("Map State: IsViewable")));
+    owner.terminate();
+    owner.waitForFinished();
     ASSERT_TRUE(engine.Quit());
 }

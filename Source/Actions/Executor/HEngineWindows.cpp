@@ -109,6 +109,27 @@ void HEngineWindows::AddFoundImageMatches(const std::vector<QRectF>& matches, bo
 
 namespace
 {
+HEngineWindows::DisplayImageHook& DisplayImageWindow()
+{
+    static HEngineWindows::DisplayImageHook hook;
+    return hook;
+}
+} // namespace
+
+void HEngineWindows::SetDisplayImageHook(DisplayImageHook hook)
+{
+    DisplayImageWindow() = std::move(hook);
+}
+
+QVResult<int64_t> HEngineWindows::DisplayImage(const std::shared_ptr<XClipboardDataSet>& contents)
+{
+    if (!DisplayImageWindow())
+        return QVFailure(NotAvailable("image window"));
+    return DisplayImageWindow()(contents);
+}
+
+namespace
+{
 HEngineWindows::HiliteHook& Hilite()
 {
     static HEngineWindows::HiliteHook hook;

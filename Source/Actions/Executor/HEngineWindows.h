@@ -27,6 +27,7 @@
 #include "Platform/QVResult.h"
 
 class HBaseAction;
+class XClipboardDataSet;
 class MMacro;
 class QVStyledText;
 struct MacrosAllowed;
@@ -130,6 +131,15 @@ public:
     using FoundImageMatchesHook =
         std::function<void(const std::vector<QRectF>& matches, bool matchWithoutDuplicates, bool requiresUniqueMatch)>;
     static void SetFoundImageMatchesHook(FoundImageMatchesHook hook);
+
+    // ---- Display Image
+
+    // Shows the data set's image, else its styled text, in a new floating window and gives the
+    // window's number, 0 when the data set holds neither (nothing is shown); fails where no
+    // window can be shown.
+    virtual QVResult<int64_t> DisplayImage(const std::shared_ptr<XClipboardDataSet>& contents);
+    using DisplayImageHook = std::function<QVResult<int64_t>(const std::shared_ptr<XClipboardDataSet>& contents)>;
+    static void SetDisplayImageHook(DisplayImageHook hook);
 
     // ---- Highlights
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes a macro file, made by a tool that shares no code with the engine, whose macros switch
-the display mode, the desktop's appearance and highlight a place on the screen.
+the display mode, the desktop's appearance, highlight a place on the screen and show the picture on
+the clipboard.
 
 Usage: make-screen-macros.py OUT WIDTH,HEIGHT
 WIDTH,HEIGHT is the mode the screen has now, which the last macro switches back to.
@@ -40,6 +41,9 @@ def main():
                                      "DisplayTime": "0.5"}, log("Highlight done")]),
             macro("Dark", 13, [{"MacroActionType": "DarkMode", "DarkModeAction": "Dark"}, log("Dark set")]),
             macro("Toggle", 14, [{"MacroActionType": "DarkMode", "DarkModeAction": "Toggle"}, log("Toggled")]),
+            macro("Display", 15, [{"MacroActionType": "DisplayImage"},
+                                  {"MacroActionType": "SetVariableToText", "Variable": "Shown Window",
+                                   "Text": "%LastWindowID%"}, log("Image shown")]),
         ]}],
     }
     with open(out, "wb") as f:
