@@ -82,10 +82,19 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
          {"--newmode", "800x600_q", "38.25", "800", "832", "912", "1024", "600", "603", "607", "624", "-hsync", "+vsync"});
     Tool(display, QStringLiteral("xrandr"), {"--addmode", output, "800x600_q"});
 
+    const QString desk = QDir::temp().filePath(QStringLiteral("desk.png"));
+    {
+        QByteArray green;
+        for (int i = 0; i < 100 * 50; ++i)
+            green.append(char(0)).append(char(0xFF)).append(char(0)).append(char(0xFF));
+        QFile file(desk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*qvr::dataRepresentationOfType(*QVImage::FromBGRA(100, 50, green), qvr::BitmapFileType::PNG));
+    }
     const QString macros = QDir::temp().filePath(QStringLiteral("ScreenMacros.plist"));
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {TestSupport::Fixture(QStringLiteral("Engine/make-screen-macros.py")), macros, original});
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-screen-macros.py")), macros, original, desk});
     ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
 
     EngineOnX11 engine;
@@ -125,6 +134,21 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
         EXPECT_EQ(scheme(), QStringLiteral("'default'"));
     }
 
+    // The desktop picture, with no desktop program: the root window's, published for others,
+    // centred over red.
+    Post(16);
+    ASSERT_TRUE(Logged(QStringLiteral("Desktop picture set")));
+    EXPECT_TRUE(Tool(display, QStringLiteral("xprop"), {"-root", "_XROOTPMAP_ID"}).contains(QStringLiteral("pixmap id # 0x")));
+    const QString root = QDir::temp().filePath(QStringLiteral("root.png"));
+    Tool(display, QStringLiteral("import"), {"-window", "root", root});
+    QFile rootFile(root);
+    ASSERT_TRUE(rootFile.open(QIODevice::ReadOnly));
+    const std::optional<QVImage> rootPicture = QVImage::FromEncodedData(rootFile.readAll());
+    ASSERT_TRUE(rootPicture && rootPicture->HasPixels());
+    const QSize size = rootPicture->PixelSize();
+    EXPECT_EQ(rootPicture->PixelAt(5, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(rootPicture->PixelAt(size.width() / 2, size.height() / 2) & 0xFFFFFF, 0x00FF00u);
+
     // Display Image of a picture another client owns on the CLIPBOARD: a window of its size.
     const QString picture = QDir::temp().filePath(QStringLiteral("shown.png"));
     {
@@ -148,14 +172,21 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     const QVResult<QVariant> recorded =
         QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, QStringLiteral("Shown Window")}});
     ASSERT_TRUE(recorded);
-    const QString info = Tool(display, QStringLiteral("xwininfo"), {"-id", recorded->toString()});
+    QString info;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            info = Tool(display, QStringLiteral("xwininfo"), {"-id", recorded->toString()});
+            return info.contains(QStringLiteral("Map State: IsViewable"));
+        },
+        10));
     EXPECT_TRUE(info.contains(QStringLiteral("\"Display Image\""))) << info.toStdString();
     const auto field = [&](const char* label)
     { return QRegularExpression(QStringLiteral("%1:\\s*(\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt(); };
     EXPECT_GE(field("Width"), 120);
     EXPECT_GE(field("Height"), 60);
-    EXPECT_TRUE(info.contains(QStringLiteral("Map State: IsViewable")));
     owner.terminate();
     owner.waitForFinished();
+
     ASSERT_TRUE(engine.Quit());
 }

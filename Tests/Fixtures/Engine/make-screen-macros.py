@@ -3,8 +3,9 @@
 the display mode, the desktop's appearance, highlight a place on the screen and show the picture on
 the clipboard.
 
-Usage: make-screen-macros.py OUT WIDTH,HEIGHT
-WIDTH,HEIGHT is the mode the screen has now, which the last macro switches back to.
+Usage: make-screen-macros.py OUT WIDTH,HEIGHT PICTURE
+WIDTH,HEIGHT is the mode the screen has now, which the last macro switches back to; PICTURE the
+desktop picture, centred unscaled over red.
 """
 import plistlib
 import sys
@@ -25,7 +26,7 @@ def macro(name, n, actions):
 
 
 def main():
-    out, original = sys.argv[1], sys.argv[2]
+    out, original, picture = sys.argv[1], sys.argv[2], sys.argv[3]
     root = {
         "MacroDefaultsVersion": 1,
         "MacroPreferencesVersion": 1,
@@ -44,6 +45,9 @@ def main():
             macro("Display", 15, [{"MacroActionType": "DisplayImage"},
                                   {"MacroActionType": "SetVariableToText", "Variable": "Shown Window",
                                    "Text": "%LastWindowID%"}, log("Image shown")]),
+            macro("Desktop", 16, [{"MacroActionType": "SetDesktopImage", "Scaling": "CenterUnscaled", "Path": picture,
+                                   "ScreenArea": {"ScreenAreaType": "ScreenAll"}, "Red": 255, "Green": 0, "Blue": 0},
+                                  log("Desktop picture set")]),
         ]}],
     }
     with open(out, "wb") as f:
