@@ -1,8 +1,9 @@
 // The engine program on a private X server with openbox, started on a macro file python3's
-// plistlib wrote, switches the display mode (read back with xrandr), highlights a place (the
-// window seen with xwininfo while the macro waits, and gone when it goes on) and switches the
-// desktop's appearance (read back with gsettings), and shows the picture another client put on
-// the CLIPBOARD in a window of its size.
+// plistlib wrote: switches the display mode (read back with xrandr), highlights a place (its
+// window seen with xwininfo while the macro waits, and gone when it goes on), switches the
+// desktop's appearance (read back with gsettings), sets the desktop picture (xprop and import of
+// the root window), gives a folder an icon (its ".directory") and shows the picture another
+// client put on the CLIPBOARD in a window of its size.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -91,10 +92,12 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(*qvr::dataRepresentationOfType(*QVImage::FromBGRA(100, 50, green), qvr::BitmapFileType::PNG));
     }
+    const QString folder = QDir::temp().filePath(QStringLiteral("Icon Folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
     const QString macros = QDir::temp().filePath(QStringLiteral("ScreenMacros.plist"));
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {TestSupport::Fixture(QStringLiteral("Engine/make-screen-macros.py")), macros, original, desk});
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-screen-macros.py")), macros, original, desk, folder});
     ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
 
     EngineOnX11 engine;
@@ -149,6 +152,16 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     EXPECT_EQ(rootPicture->PixelAt(5, 5) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(rootPicture->PixelAt(size.width() / 2, size.height() / 2) & 0xFFFFFF, 0x00FF00u);
 
+    // Set File Icon: the folder's ".directory" names a PNG of the picture.
+    Post(17);
+    ASSERT_TRUE(Logged(QStringLiteral("Folder icon set")));
+    const QRegularExpressionMatch iconLine = QRegularExpression(QStringLiteral("^Icon=(.+)$"), QRegularExpression::MultilineOption)
+                                                 .match(QString::fromUtf8(TestSupport::ReadFile(folder + QStringLiteral("/.directory"))));
+    ASSERT_TRUE(iconLine.hasMatch());
+    const std::optional<QVImage> icon = QVImage::FromEncodedData(TestSupport::ReadFile(iconLine.captured(1)));
+    ASSERT_TRUE(icon && icon->HasPixels());
+    EXPECT_EQ(icon->PixelSize(), QSize(100, 50));
+
     // Display Image of a picture another client owns on the CLIPBOARD: a window of its size.
     const QString picture = QDir::temp().filePath(QStringLiteral("shown.png"));
     {
@@ -157,6 +170,9 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
         file.write(*qvr::dataRepresentationOfType(*QVImage::FromBGRA(120, 60, QByteArray(120 * 60 * 4, char(0x60))),
                                                   qvr::BitmapFileType::PNG));
     }
+    int clipboardChanges = 0;
+    auto clipboardObserver = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_SystemClipboardChanged"), [&](const std::optional<QVariantMap>&) { ++clipboardChanges; });
     QProcess owner;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
@@ -166,6 +182,8 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     ASSERT_TRUE(RunMainLoopUntil(
         [&] { return Tool(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); },
         10));
+    // The engine has read the new clipboard when it says so.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return clipboardChanges > 0; }, 10));
     Post(15);
     ASSERT_TRUE(Logged(QStringLiteral("Image shown")));
     // The window the macro recorded as its last is the one shown, with room for the picture.

@@ -3,9 +3,9 @@
 the display mode, the desktop's appearance, highlight a place on the screen and show the picture on
 the clipboard.
 
-Usage: make-screen-macros.py OUT WIDTH,HEIGHT PICTURE
+Usage: make-screen-macros.py OUT WIDTH,HEIGHT PICTURE FOLDER
 WIDTH,HEIGHT is the mode the screen has now, which the last macro switches back to; PICTURE the
-desktop picture, centred unscaled over red.
+desktop picture, centred unscaled over red, and the icon FOLDER gets.
 """
 import plistlib
 import sys
@@ -26,7 +26,7 @@ def macro(name, n, actions):
 
 
 def main():
-    out, original, picture = sys.argv[1], sys.argv[2], sys.argv[3]
+    out, original, picture, folder = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
     root = {
         "MacroDefaultsVersion": 1,
         "MacroPreferencesVersion": 1,
@@ -48,6 +48,8 @@ def main():
             macro("Desktop", 16, [{"MacroActionType": "SetDesktopImage", "Scaling": "CenterUnscaled", "Path": picture,
                                    "ScreenArea": {"ScreenAreaType": "ScreenAll"}, "Red": 255, "Green": 0, "Blue": 0},
                                   log("Desktop picture set")]),
+            macro("Folder Icon", 17, [{"MacroActionType": "SetFileIcon", "Path": folder, "ImageSource": "File",
+                                       "ImagePath": picture}, log("Folder icon set")]),
         ]}],
     }
     with open(out, "wb") as f:
