@@ -19,6 +19,7 @@
 #include "TestSupport.h"
 #include "Utility/Images/QVImage.h"
 #include "Utility/Images/QVImageExtensions.h"
+#include "X11TestClient.h"
 #include "XCAF/XNotificationCenter.h"
 
 using TestSupport::EngineMacroRuns;
@@ -151,6 +152,47 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     const QSize size = rootPicture->PixelSize();
     EXPECT_EQ(rootPicture->PixelAt(5, 5) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(rootPicture->PixelAt(size.width() / 2, size.height() / 2) & 0xFFFFFF, 0x00FF00u);
+
+    // Two monitors side by side: the picture centred on each, and the pixmap published before
+    // freed.
+    const auto published = [&]
+    {
+        return QRegularExpression(QStringLiteral("pixmap id # (0x[0-9a-f]+)"))
+            .match(Tool(display, QStringLiteral("xprop"), {"-root", "_XROOTPMAP_ID"}))
+            .captured(1);
+    };
+    const QString first = published();
+    X11TestClient monitors(display);
+    const int half = size.width() / 2;
+    ASSERT_TRUE(monitors.SetMonitors({QRect(0, 0, half, size.height()), QRect(half, 0, size.width() - half, size.height())}));
+    const auto rootAt = [&](int x, int y)
+    {
+        Tool(display, QStringLiteral("import"), {"-window", "root", root});
+        QFile again(root);
+        if (!again.open(QIODevice::ReadOnly))
+            return 0u;
+        const std::optional<QVImage> picture = QVImage::FromEncodedData(again.readAll());
+        return picture ? picture->PixelAt(x, y) & 0xFFFFFF : 0u;
+    };
+    // The engine hears of the monitors on its own; each run draws what it knows by then.
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const qsizetype had = TestSupport::LogLines().count(QStringLiteral("Log: Desktop picture set"));
+            Post(16);
+            return RunMainLoopUntil([&] { return TestSupport::LogLines().count(QStringLiteral("Log: Desktop picture set")) > had; }, 20) &&
+                   rootAt(half / 2, size.height() / 2) == 0x00FF00u;
+        },
+        30));
+    EXPECT_EQ(rootAt(half + half / 2, size.height() / 2), 0x00FF00u);
+    EXPECT_EQ(rootAt(half, size.height() / 2), 0xFF0000u);
+    const QString second = published();
+    EXPECT_NE(second, first);
+    xcb_connection_t* c = monitors.Raw();
+    xcb_generic_error_t* error = nullptr;
+    std::free(xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_drawable_t(first.toUInt(nullptr, 16))), &error));
+    EXPECT_NE(error, nullptr) << "the first picture's pixmap " << first.toStdString() << " is still there";
+    std::free(error);
 
     // Set File Icon: the folder's ".directory" names a PNG of the picture.
     Post(17);
