@@ -16,6 +16,7 @@
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XIcon.h"
 #include "Platform/EngineEnvironment.h"
+#include "Utility/Files/DirectoryIconEntry.h"
 #include "Utility/Files/FileReference.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -111,50 +112,6 @@ QVResult<void> ASetFileIcon::ReplaceFile(const QString& path, const QByteArray& 
     return {};
 }
 
-QByteArray ASetFileIcon::WithIcon(const QByteArray& directoryFile, const QString& icon)
-{
-    QList<QByteArray> lines = directoryFile.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    const QByteArray iconLine = "Icon=" + icon.toUtf8();
-    qsizetype group = -1;
-    qsizetype end = lines.size();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-    {
-        const QByteArray trimmed = lines[i].trimmed();
-        if (trimmed.startsWith('['))
-        {
-            if (group >= 0)
-            {
-                end = i;
-                break;
-            }
-            if (trimmed == "[Desktop Entry]")
-                group = i;
-        }
-    }
-    if (group < 0)
-    {
-        if (!lines.isEmpty())
-            lines.append(QByteArray());
-        lines.append("[Desktop Entry]");
-        lines.append(iconLine);
-        return lines.join('\n') + '\n';
-    }
-    for (qsizetype i = group + 1; i < end; ++i)
-        if (lines[i].trimmed().startsWith("Icon=") || lines[i].trimmed().startsWith("Icon "))
-        {
-            lines[i] = iconLine;
-            return lines.join('\n') + '\n';
-        }
-    // After the group's last key, before any blank lines that end it.
-    qsizetype at = end;
-    while (at > group + 1 && lines[at - 1].trimmed().isEmpty())
-        --at;
-    lines.insert(at, iconLine);
-    return lines.join('\n') + '\n';
-}
-
 float ASetFileIcon::DoAction()
 {
     const QString path = FileReference::PathToActualPath(mPath).value_or(QString());
@@ -213,7 +170,7 @@ float ASetFileIcon::DoAction()
         if (!IsSymbolicLink(directory))
             if (QFile file(directory); file.open(QIODevice::ReadOnly))
                 existing = file.read(1024 * 1024);
-        if (const QVResult<void> written = ReplaceFile(directory, WithIcon(existing, iconPath)); written)
+        if (const QVResult<void> written = ReplaceFile(directory, DirectoryIconEntry::WithIcon(existing, iconPath)); written)
             iconSet = true;
         else
             QVLog("always", "Set File Icon: %@", written.error());

@@ -29,8 +29,6 @@ public:
     // Writes `bytes` as `path` through a new file in the same folder renamed over it, so a
     // symbolic link there is replaced, never written through.
     static QVResult<void> ReplaceFile(const QString& path, const QByteArray& bytes);
-    // The ".directory" text with its desktop entry's Icon set to `icon`, every other line kept.
-    static QByteArray WithIcon(const QByteArray& directoryFile, const QString& icon);
 
 private:
     friend HActionOf;

@@ -12,6 +12,7 @@
 #include "Actions/Variables/VariableActionFixture.h"
 #include "DesktopTestSupport.h"
 #include "TestSupport.h"
+#include "Utility/Files/DirectoryIconEntry.h"
 
 TEST(FileIconDirectoryEntry, SetsIconKeepingEveryOtherLine)
 {
@@ -24,12 +25,13 @@ TEST(FileIconDirectoryEntry, SetsIconKeepingEveryOtherLine)
         {"no file", "", "[Desktop Entry]\nIcon=/i.png\n"},
         {"other group only", "[X-Other]\nA=1\n", "[X-Other]\nA=1\n\n[Desktop Entry]\nIcon=/i.png\n"},
         {"icon replaced", "[Desktop Entry]\nIcon=old\nName=N\n", "[Desktop Entry]\nIcon=/i.png\nName=N\n"},
+        {"a repeated icon key goes", "[Desktop Entry]\nIcon=a\nIcon = b\n", "[Desktop Entry]\nIcon=/i.png\n"},
         {"added to the group, before the next",
          "[Desktop Entry]\nName=N\n\n[X-Other]\nIcon=keep\n",
          "[Desktop Entry]\nName=N\nIcon=/i.png\n\n[X-Other]\nIcon=keep\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ASetFileIcon::WithIcon(c.before, "/i.png"), c.after) << c.name;
+        EXPECT_EQ(DirectoryIconEntry::WithIcon(c.before, "/i.png"), c.after) << c.name;
 }
 
 class FileIconAction : public VariableActionFixture
