@@ -1,7 +1,8 @@
 // The engine program on a private X server with openbox, started on a macro file python3's
 // plistlib wrote, reads the text another client draws in its window: with installed language
 // data, with the system recogniser and with data it first downloads from a loopback server, each
-// checked against the tesseract program run bare on ImageMagick's import of the same window.
+// checked against the tesseract program run bare on ImageMagick's import of the same window; the
+// OCR condition reads it too.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -199,6 +200,15 @@ TEST(X11EngineOCR, ReadsTheFrontWindowAsTheProgramDoesAlone)
     EXPECT_EQ(Variable(QStringLiteral("Named")), bare);
     EXPECT_EQ(Variable(QStringLiteral("Downloaded")), bare);
     EXPECT_EQ(Variable(QStringLiteral("System")), Lines(bareSystem));
+
+    // The OCR condition reads the same window.
+    const int checked = runs.Count(QStringLiteral("Check Text"));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(13)}});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Check Text"), checked + 1));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [] { return TestSupport::LogLines().filter(QRegularExpression(QStringLiteral("^Log: Text (not )?seen$"))).size() > 0; },
+        60));
+    EXPECT_TRUE(TestSupport::LogLines().contains(QStringLiteral("Log: Text seen")));
     ASSERT_TRUE(engine.Quit());
     QVPreferences::Set(QVPreferences::kTesseractDataURLID, QString());
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes a macro file, made by a tool that shares no code with the engine, whose macros read the
-text of the front window with each kind of OCR language into variables.
+text of the front window with each kind of OCR language into variables, and test it with the OCR
+condition.
 
 Usage: make-ocr-macros.py OUT
 """
@@ -33,6 +34,15 @@ def main():
             read("Apple Text Recognition", "System", 11),
             # Not in the data folder: the engine downloads it first.
             read("Languages/engcopy", "Downloaded", 12),
+            {"Name": "Check Text", "UID": uid(13), "Triggers": [], "Actions": [
+                {"MacroActionType": "IfThenElse",
+                 "Conditions": {"ConditionList": [
+                     {"ConditionType": "OCR", "Language": "Languages/eng", "ImageSource": "Screen",
+                      "ImageScreenArea": {"ScreenAreaType": "WindowFront"}, "OCRConditionType": "Contains",
+                      "ConditionResult": "reads this"}], "ConditionListMatch": "All"},
+                 "ThenActions": [{"MacroActionType": "Log", "Text": "Text seen"}],
+                 "ElseActions": [{"MacroActionType": "Log", "Text": "Text not seen"}]},
+            ]},
         ]}],
     }
     with open(sys.argv[1], "wb") as f:
