@@ -31,6 +31,9 @@ PACKAGES=(
   x11-utils xdotool
   # tests: screen pictures taken and compared as a user would (import, compare, identify)
   imagemagick
+  # tests: display modes read as a user would (xrandr); the desktop's appearance setting that
+  # Dark Mode switches (the org.gnome.desktop.interface schema)
+  x11-xserver-utils gsettings-desktop-schemas
   # tests: wish runs windows of one interpreter with Tk, which names no process on them
   tk
   # opening files and folders with their applications (gio open, gio mime)

@@ -83,7 +83,7 @@ void COCRCondition::ConditionTestStart(ConditionExecutionSlot& slot)
 
 bool COCRCondition::ConditionTestCompleted(ConditionExecutionSlot& slot)
 {
-    const auto* info = dynamic_cast<const AOCRImageExecutionInfo*>(slot.get());
+    auto* info = dynamic_cast<AOCRImageExecutionInfo*>(slot.get());
     return !info || info->IsOCRCompleted();
 }
 
@@ -96,10 +96,12 @@ bool COCRCondition::ConditionTrue(ConditionExecutionSlot& slot)
 {
     std::optional<QString> text;
     bool unreadable = false;
+    // A failed reading reads "BAD", its reason beside it.
     if (const auto* info = dynamic_cast<const AOCRImageExecutionInfo*>(slot.get()))
     {
         text = info->RecognisedText();
-        unreadable = info->Failure().has_value();
+        if (info->Failure())
+            QVLog("always", "OCR Condition could not read the image's text: %@", *info->Failure());
     }
     else if (const auto* none = dynamic_cast<const NoImage*>(slot.get()))
         unreadable = none->mUnreadable;

@@ -26,7 +26,9 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
+#include "HIFramework/DisplayImageController.h"
 #include "HIFramework/FindImageMasterController.h"
+#include "HIFramework/HiliteController.h"
 #include "Platform/Pasteboard.h"
 #include "Utility/Images/QVImage.h"
 #include "Utility/Images/QVImageExtensions.h"
@@ -120,6 +122,8 @@ void InstallQuavrelHooks()
     // Layout files name the toolkit's views and controls.
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
+    HEngineWindows::SetHiliteHook(&HiliteController::Start);
+    HEngineWindows::SetDisplayImageHook(&DisplayImageController::DisplayImageWithContents);
     HScreenArea::SetHighlightWindowHook(&FindImageMasterController::WindowID);
     QVPreferences::SetSecurityUpdatedHook([] {
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineSecurityUpdated"), std::nullopt, true);

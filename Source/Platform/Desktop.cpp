@@ -140,6 +140,16 @@ QVResult<DesktopBitmap> XDesktop::Capture(const QRectF&, qint64, qint64)
     return QVFailure(DesktopNotAvailable(QStringLiteral("Screen capture")));
 }
 
+QVResult<bool> XDesktop::HasDesktopProgram()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the desktop")));
+}
+
+QVResult<void> XDesktop::SetRootPicture(const DesktopBitmap&, const QPointF&)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Setting the desktop picture")));
+}
+
 QVResult<void> XDesktop::SetWindowOrigin(qint64, const QPointF&)
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Moving windows")));

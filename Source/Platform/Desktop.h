@@ -202,6 +202,12 @@ public:
     // The on-screen picture of `rect` (made integral by the caller). With `windowNumber` only
     // that window is drawn; `belowWindow` (0: none) leaves out that window and those above it.
     virtual QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow);
+    // Whether a desktop program draws the desktop (a window of the desktop type is shown).
+    virtual QVResult<bool> HasDesktopProgram();
+    // Where no desktop program draws one: `picture`, with its corner at `globalOrigin`, becomes the
+    // picture behind every window (the rest of the desktop black), published for other programs;
+    // the one this published before is freed.
+    virtual QVResult<void> SetRootPicture(const DesktopBitmap& picture, const QPointF& globalOrigin);
 
     // What conditions read of other applications and of the keyboard. A failure means the
     // desktop cannot tell, which callers must keep apart from "nothing there".

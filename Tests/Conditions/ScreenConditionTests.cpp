@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "Actions/Sources/AOCRImageExecutionInfo.h"
 #include "Conditions/CConditionList.h"
 #include "Conditions/CMouseButtonCondition.h"
 #include "Conditions/COCRCondition.h"
+#include "MFramework/TesseractFile.h"
 #include "Conditions/CPixelCondition.h"
 #include "Conditions/CScreenImageCondition.h"
 #include "Defines/QVVariables.h"
@@ -354,8 +356,8 @@ protected:
 TEST_F(OCRCondition, TestsTheRecognisedTextTrimmed)
 {
     AOCRImageExecutionInfo::SetRecognitionProgram(
-        FakeReader("test \"$2\" = stdout && test \"$3\" = -l && test -s \"$1\" || exit 9\n"
-                   "printf '  Hello %s \\n\\n' \"$4\"\n"));
+        FakeReader("test \"$2\" = stdout && test -s \"$1\" || exit 9\n"
+                   "for a; do last=$a; done; printf '  Hello %s \\n\\n' \"$last\"\n"));
     const struct
     {
         GenericConditionType op;
@@ -370,12 +372,18 @@ TEST_F(OCRCondition, TestsTheRecognisedTextTrimmed)
     };
     for (const auto& c : cases)
         EXPECT_TRUE(TestInList(Reading(c.op, c.value)) == c.expected) << kGenericConditionNames[c.op];
+    // A named language reads with its data file.
+    QDir().mkpath(TesseractFile::DataFolder() + QStringLiteral("/Languages"));
+    QFile data(TesseractFile::DataFolder() + QStringLiteral("/Languages/fra.traineddata"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("french");
+    data.close();
     auto french = Reading(kGenericConditionIs, QStringLiteral("Hello fra"));
-    french->SetLanguage(QStringLiteral("fra"));
+    french->SetLanguage(QStringLiteral("Languages/fra"));
     EXPECT_TRUE(TestInList(std::move(french)));
 }
 
-TEST_F(OCRCondition, NoImageIsAnAbsentTextButAFailedReadingIsFalse)
+TEST_F(OCRCondition, NoImageIsAnAbsentTextAndAFailedReadingReadsBAD)
 {
     AOCRImageExecutionInfo::SetRecognitionProgram(FakeReader("echo text\n"));
     auto empty = Reading(kGenericConditionIsEmpty);
@@ -397,7 +405,7 @@ TEST_F(OCRCondition, NoImageIsAnAbsentTextButAFailedReadingIsFalse)
         AOCRImageExecutionInfo::SetRecognitionProgram(
             reader.isEmpty() ? QStringLiteral("/nonexistent/tesseract") : FakeReader(reader));
         EXPECT_FALSE(TestInList(Reading(kGenericConditionIsEmpty)));
-        EXPECT_FALSE(TestInList(Reading(kGenericConditionIsNotEmpty)));
+        EXPECT_TRUE(TestInList(Reading(kGenericConditionIs, QStringLiteral("BAD"))));
     }
     EXPECT_FALSE(log.Lines().filter("Text recognition is not available on this system").isEmpty());
     auto badLanguage = Reading(kGenericConditionIsEmpty);
@@ -439,6 +447,6 @@ TEST_F(OCRCondition, LoadsTheDefaultLanguageAndWritesTheValueOnlyWhenUsed)
     const auto loaded = CBaseCondition::CreateFromPropertyList(
         QVariantMap{{"ConditionType", "OCR"}, {"OCRConditionType", "Is"}, {"ConditionResult", "x"}});
     const auto& condition = static_cast<COCRCondition&>(*loaded);
-    EXPECT_EQ(condition.GetLanguage(), QStringLiteral("eng"));
+    EXPECT_EQ(condition.GetLanguage(), QStringLiteral("Apple Text Recognition"));
     EXPECT_EQ(condition.CopyToPropertyList().value("ConditionResult"), QStringLiteral("x"));
 }

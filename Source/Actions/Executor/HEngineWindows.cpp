@@ -114,6 +114,50 @@ void HEngineWindows::AddFoundImageMatches(const std::vector<QRectF>& matches, bo
         NotAvailable("found image window");
 }
 
+namespace
+{
+HEngineWindows::DisplayImageHook& DisplayImageWindow()
+{
+    static HEngineWindows::DisplayImageHook hook;
+    return hook;
+}
+} // namespace
+
+void HEngineWindows::SetDisplayImageHook(DisplayImageHook hook)
+{
+    DisplayImageWindow() = std::move(hook);
+}
+
+QVResult<int64_t> HEngineWindows::DisplayImage(const std::shared_ptr<XClipboardDataSet>& contents)
+{
+    if (!DisplayImageWindow())
+        return QVFailure(NotAvailable("image window"));
+    return DisplayImageWindow()(contents);
+}
+
+namespace
+{
+HEngineWindows::HiliteHook& Hilite()
+{
+    static HEngineWindows::HiliteHook hook;
+    return hook;
+}
+} // namespace
+
+void HEngineWindows::SetHiliteHook(HiliteHook hook)
+{
+    Hilite() = std::move(hook);
+}
+
+QVResult<std::unique_ptr<HHiliteController>> HEngineWindows::StartHilite(HHiliteStyle style, const QRectF& frame,
+                                                                         double displayTime, bool animate)
+{
+    std::unique_ptr<HHiliteController> controller = Hilite() ? Hilite()(style, frame, displayTime, animate) : nullptr;
+    if (!controller)
+        return QVFailure(NotAvailable("highlight window"));
+    return controller;
+}
+
 std::unique_ptr<HTouchBarSelectionController> HEngineWindows::NewTouchBarSelection(const QStringList&)
 {
     return nullptr;

@@ -28,6 +28,7 @@
 #include "Utility/Prompts/ByNameWidth.h"
 
 class HBaseAction;
+class XClipboardDataSet;
 class MMacro;
 class QVStyledText;
 struct MacrosAllowed;
@@ -59,6 +60,25 @@ public:
     virtual bool Good() = 0;
     virtual QStringList AnswerMenuPath() = 0;
     virtual QString AnswerText() = 0;
+};
+
+// The shape Hilite Location draws around a place on the screen.
+enum class HHiliteStyle : int32_t
+{
+    Rectangle = 0,
+    Oval,
+    Target,
+};
+
+// A highlight on the screen, shown until it has faded; destroying it closes it.
+class HHiliteController
+{
+public:
+    virtual ~HHiliteController() = default;
+    // True until the highlight has faded and closed.
+    virtual bool Displaying() const = 0;
+    // Closes it at once.
+    virtual void Close() = 0;
 };
 
 class HEngineWindows
@@ -128,6 +148,28 @@ public:
     using FoundImageMatchesHook =
         std::function<void(const std::vector<QRectF>& matches, bool matchWithoutDuplicates, bool requiresUniqueMatch)>;
     static void SetFoundImageMatchesHook(FoundImageMatchesHook hook);
+
+    // ---- Display Image
+
+    // Shows the data set's image, else its styled text, in a new floating window and gives the
+    // window's number, 0 when the data set holds neither (nothing is shown); fails where no
+    // window can be shown.
+    virtual QVResult<int64_t> DisplayImage(const std::shared_ptr<XClipboardDataSet>& contents);
+    using DisplayImageHook = std::function<QVResult<int64_t>(const std::shared_ptr<XClipboardDataSet>& contents)>;
+    static void SetDisplayImageHook(DisplayImageHook hook);
+
+    // ---- Highlights
+
+    // Shows a highlight of `frame` (screen coordinates) that grows in over 0.7 seconds when
+    // animated, stays `displayTime` seconds and fades over 0.2 seconds, over every window and
+    // without taking focus; the default hands it to the window the interface layer installs,
+    // else fails.
+    virtual QVResult<std::unique_ptr<HHiliteController>> StartHilite(HHiliteStyle style, const QRectF& frame,
+                                                                     double displayTime, bool animate);
+    // Answers null where no window can be shown.
+    using HiliteHook = std::function<std::unique_ptr<HHiliteController>(HHiliteStyle style, const QRectF& frame,
+                                                                        double displayTime, bool animate)>;
+    static void SetHiliteHook(HiliteHook hook);
 
     // ---- The macro debugger
 

@@ -681,6 +681,8 @@ void AsyncNSTask::Launch(const QString& program, const QStringList& arguments, c
     QString failure;
     QProcessEnvironment environment = EnvironmentFor(scope, mIncludedVariables);
     AddParameters(environment, executingParameters, mExecutionParameters);
+    for (auto value = mEnvironmentValues.cbegin(); value != mEnvironmentValues.cend(); ++value)
+        environment.insert(value.key(), value.value());
     mProcess = Process::Start(program, arguments, environment, WorkingDirectoryFor(scope), mMergeStdErr, input,
                               failure);
     if (!mProcess)

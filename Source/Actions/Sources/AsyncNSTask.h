@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QVariantMap>
@@ -84,6 +85,8 @@ public:
     }
     // Exported as QVPARAM_<key> (blanks as "_").
     void SetExecutionParameters(const QVariantMap& parameters) { mExecutionParameters = parameters; }
+    // Set in the process's environment over the engine's own (a program's tuning, say).
+    void SetEnvironmentValue(const QString& name, const QString& value) { mEnvironmentValues.insert(name, value); }
 
     // Main thread. Captures the current variable scope and starts `program` (a name without a
     // slash is looked up in the PATH the process gets). A program that cannot start is reported
@@ -137,6 +140,7 @@ private:
     bool mDetached = false;
     QStringList mIncludedVariables;
     QVariantMap mExecutionParameters;
+    QMap<QString, QString> mEnvironmentValues;
     std::unique_ptr<TempScriptHolder> mHolder;
     std::unique_ptr<Process> mProcess;
     int mTerminationStatus = -1;

@@ -393,3 +393,95 @@ QVResult<DesktopBitmap> X11Desktop::Capture(const QRectF& rect, qint64 windowNum
 }
 
 } // namespace Platform
+
+namespace Platform
+{
+
+namespace
+{
+std::vector<uint32_t> PropertyValues(XcbConnection& connection, xcb_window_t window, xcb_atom_t property,
+                                     xcb_atom_t type)
+{
+    xcb_connection_t* c = connection.Raw();
+    auto reply = connection.Reply(xcb_get_property_reply, xcb_get_property(c, 0, window, property, type, 0, 4096),
+                                  "GetProperty");
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32)
+    {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        values.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    return values;
+}
+} // namespace
+
+QVResult<bool> X11Desktop::HasDesktopProgram()
+{
+    if (Lost())
+        return XDesktop::HasDesktopProgram();
+    XcbConnection& connection = *mConnection;
+    const xcb_atom_t desktopType = connection.Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    for (const uint32_t window :
+         PropertyValues(connection, connection.Root(), connection.Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))
+        for (const uint32_t type :
+             PropertyValues(connection, window, connection.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM))
+            if (type == desktopType)
+                return true;
+    return false;
+}
+
+QVResult<void> X11Desktop::SetRootPicture(const DesktopBitmap& picture, const QPointF& globalOrigin)
+{
+    if (Lost())
+        return XDesktop::SetRootPicture(picture, globalOrigin);
+    if (picture.width <= 0 || picture.height <= 0 || picture.bgra.size() < qsizetype(picture.width) * picture.height * 4)
+        return QVFailure(QStringLiteral("the desktop picture is empty"));
+    // The pixmap must outlive the connection that made it, which the engine's own must never do.
+    QVResult<std::shared_ptr<XcbConnection>> opened = XcbConnection::Open(DisplayName(), false);
+    if (!opened)
+        return QVFailure(opened.error());
+    XcbConnection& own = **opened;
+    xcb_connection_t* c = own.Raw();
+    const xcb_screen_t& screen = own.Screen();
+    if (screen.root_depth != 24 && screen.root_depth != 32)
+        return QVFailure(DesktopNotAvailable(QStringLiteral("A desktop picture at this colour depth")));
+    const uint16_t width = screen.width_in_pixels;
+    const uint16_t height = screen.height_in_pixels;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen.root_depth, pixmap, screen.root, width, height);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const uint32_t black[] = {screen.black_pixel};
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, black);
+    const xcb_rectangle_t all{0, 0, width, height};
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+    // Row by row, clipped to the root window, so no request passes the server's size limit.
+    const QRect place = QRect(mScreens->Mapping().ToRoot(globalOrigin), QSize(picture.width, picture.height))
+                            .intersected(QRect(0, 0, width, height));
+    const QPoint corner = mScreens->Mapping().ToRoot(globalOrigin);
+    for (int y = place.top(); y <= place.bottom(); ++y)
+    {
+        const char* row = picture.bgra.constData() + (qsizetype(y - corner.y()) * picture.width + (place.left() - corner.x())) * 4;
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(place.width()), 1, int16_t(place.left()),
+                      int16_t(y), 0, screen.root_depth, uint32_t(place.width() * 4), reinterpret_cast<const uint8_t*>(row));
+    }
+    xcb_free_gc(c, gc);
+
+    const xcb_atom_t rootPixmap = own.Atom("_XROOTPMAP_ID");
+    const xcb_atom_t setRootPixmap = own.Atom("ESETROOT_PMAP_ID");
+    const std::vector<uint32_t> before = PropertyValues(own, screen.root, setRootPixmap, XCB_ATOM_PIXMAP);
+    const std::vector<uint32_t> shown = PropertyValues(own, screen.root, rootPixmap, XCB_ATOM_PIXMAP);
+    // The convention of the programs that set root pictures: the previous setter's client was
+    // kept for its pixmap alone; killing it frees that pixmap.
+    if (!before.empty() && before.front() != 0 && !shown.empty() && shown.front() == before.front())
+        xcb_kill_client(c, before.front());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen.root, rootPixmap, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen.root, setRootPixmap, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    xcb_change_window_attributes(c, screen.root, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(c, 0, screen.root, 0, 0, 0, 0);
+    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    // Everything has reached the server before the connection closes.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return {};
+}
+
+} // namespace Platform

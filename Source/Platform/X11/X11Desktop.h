@@ -62,6 +62,12 @@ public:
     bool HasAccessibilityPermission() override { return true; }
     bool HasScreenCapturePermission() override { return true; }
     QVResult<DesktopBitmap> Capture(const QRectF& rect, qint64 windowNumber, qint64 belowWindow) override;
+    // A window of type _NET_WM_WINDOW_TYPE_DESKTOP among the window manager's clients.
+    QVResult<bool> HasDesktopProgram() override;
+    // The root window's background pixmap, made on a connection of its own that the server keeps
+    // after it closes (so the picture outlives the engine), named in _XROOTPMAP_ID and
+    // ESETROOT_PMAP_ID; the client that kept the one named before is killed, which frees it.
+    QVResult<void> SetRootPicture(const DesktopBitmap& picture, const QPointF& globalOrigin) override;
     // Other applications' menus and buttons have no protocol of X11's own: they are read through
     // the accessibility layer (a window's controls from the accessibility window of its process
     // with its title).

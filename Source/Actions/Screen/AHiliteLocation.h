@@ -1,0 +1,44 @@
+// Hilite Location: draws a ring, rectangle or oval around a place on the screen (the mouse by
+// default) and waits until it has faded.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "Actions/Executor/HEngineWindows.h"
+#include "Actions/Framework/HActionOf.h"
+#include "XCAF/XPlistFields.h"
+
+inline constexpr const char* kHiliteLocationStyleTypeNames[] = {"Rectangle", "Oval", "Target"};
+inline constexpr PlistEnum<HHiliteStyle> kHiliteLocationStyleTypes{kHiliteLocationStyleTypeNames,
+                                                                   HHiliteStyle::Target};
+
+class AHiliteLocation : public HActionOf<AHiliteLocation, HActionType::HiliteLocation>
+{
+public:
+    AHiliteLocation() = default;
+
+    QString InternalGetActionDescriptionString() const override;
+    QStringList GetAddActionByNameExtraSearchString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    float DoAction() override;
+    bool IsActionCompleted() override;
+    void ActionAborted() override;
+
+    // The longest a highlight stays.
+    static constexpr double kLongestDisplayTime = 600;
+
+private:
+    friend HActionOf;
+    static const PlistFields<AHiliteLocation>& Fields();
+
+    HHiliteStyle mStyle = HHiliteStyle::Target;
+    QString mLeft = QStringLiteral("MOUSEX()");
+    QString mTop = QStringLiteral("MOUSEY()");
+    QString mWidth = QStringLiteral("100");
+    QString mHeight = QStringLiteral("100");
+    bool mAnimate = true;
+    QString mDisplayTime = QStringLiteral("5");
+    std::unique_ptr<HHiliteController> mController;
+};
