@@ -117,6 +117,10 @@ TEST_F(ClipboardHistoryFileTest, EntriesComeBackWithTheirMarksButNotOrdinaryConc
     EXPECT_TRUE(XClipboardHistory::IsReceived(1));
     EXPECT_FALSE(XClipboardHistory::IsFavorite(1));
     EXPECT_TRUE(XClipboardHistory::IsFavorite(2));
+    // The concealed favourite is still concealed, and still the same clipboard.
+    EXPECT_TRUE(XClipboardHistory::Get(2)->IsConcealed());
+    EXPECT_EQ(XClipboardHistory::IndexOfClip(kept), 2);
+    EXPECT_FALSE(XClipboardHistory::Get(0)->IsConcealed());
     EXPECT_EQ(XClipboardHistory::IsSending(XClipboardHistory::Get(3)), std::set<QString>{QStringLiteral("Desk")});
     EXPECT_FALSE(XClipboardHistory::IsSendingNow(3));
 }
