@@ -80,6 +80,7 @@ protected:
         CSClipboardDomain::Stop();
         Platform::XPasteboard::Install(nullptr);
         QVPreferences::Remove(QVPreferences::kMaxClipboardHistoryID);
+        QVPreferences::Remove(QVPreferences::kClipboardSyncDelayID);
         XClipboardHistory::ResetForTesting();
         VariableActionFixture::TearDown();
     }
@@ -322,6 +323,8 @@ TEST_F(ClipboardActionTest, PastClipboardIndexesRoundAndFail)
 TEST_F(ClipboardActionTest, WithTheHistoryOffOnlyTheCurrentClipboardCounts)
 {
     QVPreferences::Set(QVPreferences::kMaxClipboardHistoryID, 0u);
+    // Entry 0 is then read when asked for, which waits the sync delay on the test's clock.
+    QVPreferences::Set(QVPreferences::kClipboardSyncDelayID, 0.0f);
     Copy(QStringLiteral("only"));
     EXPECT_EQ(RunAction(With({{"MacroActionType", "SetClipboardToPastClipboard"}, {"PastExpression", "0"}},
                              Named("Target"))),
