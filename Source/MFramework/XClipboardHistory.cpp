@@ -1110,10 +1110,18 @@ void XClipboardHistory::Save()
     QVLog("ClipboardTiming", "XClipboardHistory Save CachedAtomicFile used %f", Now() - started);
 }
 
-std::function<void()>& XClipboardHistory::ReceivedClipboardHook()
+namespace
+{
+std::function<void()>& ReceivedClipboardHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+} // namespace
+
+void XClipboardHistory::SetReceivedClipboardHook(std::function<void()> hook)
+{
+    ReceivedClipboardHook() = std::move(hook);
 }
 
 void XClipboardHistory::ReceiveClipboards(const QVariantList& clipboards)

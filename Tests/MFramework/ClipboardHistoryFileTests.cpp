@@ -9,6 +9,7 @@
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/MemoryPasteboard.h"
+#include "StatusItem/StatusMenu.h"
 #include "TestSupport.h"
 #include "Utility/Files/ChunkedFileRead.h"
 
@@ -200,6 +201,8 @@ TEST_F(ClipboardHistoryFileTest, ReceivedClipboardsLandBehindTheCurrentOne)
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(XClipboardHistory::IsReceived(i)) << i;
     EXPECT_FALSE(XClipboardHistory::IsReceived(0));
+    // The status menu is told (through the hook the test main binds, as the engine does).
+    EXPECT_TRUE(StatusMenu::HasReceivedClipboard());
 
     // A copy of the current clipboard only marks it.
     XClipboardHistory::ReceiveClipboards(QVariantList{Flavours(QStringLiteral("current"))});
