@@ -30,6 +30,8 @@
 #include "Platform/NetworkLocation.h"
 #include "Platform/WirelessNetworks.h"
 #include "Utility/Text/FontTextMeasurer.h"
+#include "Actions/Clipboard/AApplyStyle.h"
+#include <QtGui/QFontDatabase>
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
@@ -122,6 +124,8 @@ int main(int argc, char** argv)
     const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
     FontTextMeasurer::InstallIfPossible();
+    // Apply Style names fonts; the GUI application knows which are installed.
+    AApplyStyle::SetFontCatalogueHook([](const QString& family) { return QFontDatabase::hasFamily(family); });
     QVAppearancePalette::Install();
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallQuavrelHooks();

@@ -22,7 +22,9 @@
 #include "MFramework/SystemPowerWatcher.h"
 #include "MFramework/TriggerClipboard.h"
 #include "MFramework/UCGRemoteControl.h"
+#include "MFramework/XClipboardHistory.h"
 #include "MFramework/XRecentApplicationsList.h"
+#include "StatusItem/StatusMenu.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
@@ -101,6 +103,8 @@ void InstallInputHooks()
 
 void InstallQuavrelHooks()
 {
+    // Received clipboards show on the status menu's icon.
+    XClipboardHistory::SetReceivedClipboardHook([] { StatusMenu::ReceivedClipboard(); });
     InstallFoundationHooks();
     // Images on our clipboards are TIFF; other programs mostly paste PNG.
     Platform::InstallTiffToPngConverter(

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MFramework/CSClipboardDataSet.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -59,6 +60,15 @@ std::optional<QString> CSClipboardDomain::StrictGetClipboardNameByUID(const QStr
     if (const auto clip = GetClipDataSetByUID(uid))
         return clip->GetDisplayName();
     return std::nullopt;
+}
+
+std::shared_ptr<CSClipboardDataSet> CSClipboardDomain::GetAlphabeticallyFirstClipDataSet()
+{
+    std::shared_ptr<CSClipboardDataSet> first;
+    for (const auto& clip : Store())
+        if (!first || QVLocalizedStandardCompare(clip->GetDisplayName(), first->GetDisplayName()) < 0)
+            first = clip;
+    return first;
 }
 
 void CSClipboardDomain::InsertClipDataSet(const std::shared_ptr<CSClipboardDataSet>& clip, const QString& origin)

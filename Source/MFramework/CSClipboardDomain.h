@@ -27,6 +27,8 @@ public:
     static std::shared_ptr<CSClipboardDataSet> GetClipboardDataSetByTriggerValue(const QString& value);
     // The display name of the clipboard with exactly that UID, or nullopt.
     static std::optional<QString> StrictGetClipboardNameByUID(const QString& uid);
+    // The named clipboard whose display name sorts first in the user's collation, or empty.
+    static std::shared_ptr<CSClipboardDataSet> GetAlphabeticallyFirstClipDataSet();
 
     // Appends; with an origin text, also saves the store.
     static void InsertClipDataSet(const std::shared_ptr<CSClipboardDataSet>& clip, const QString& origin);

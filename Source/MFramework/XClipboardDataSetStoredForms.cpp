@@ -46,6 +46,13 @@ void XClipboardDataSet::SaveToChunkedFile(ChunkedFileWrite& writer)
         writer.WriteChunk(kTagFlavorType, type, 1);
         writer.WriteChunk(kTagFlavorData, data);
     }
+    // The concealed mark travels as the marker type that set it, one more flavour to any reader,
+    // so that a concealed favourite is still concealed when it is read back.
+    if (mConcealed && !mFlavors.count(ClipboardType::kConcealed))
+    {
+        writer.WriteChunk(kTagFlavorType, ClipboardType::kConcealed, 1);
+        writer.WriteChunk(kTagFlavorData, QByteArray(1, '\x01'));
+    }
     writer.WriteChunk(kTagSourceBundleID, mSourceBundleID, 1);
     writer.WriteChunk(kTagSourcePath, mSourcePath.value_or(QString()), 1);
     // Whole seconds since 1970, truncated toward zero, kept modulo 2^32 as the format has it.
@@ -71,7 +78,11 @@ void XClipboardDataSet::LoadFromChunkedFile(ChunkedFileRead& reader)
         const QString type = reader.ReadString();
         if (type.isEmpty() || reader.GetTag() != kTagFlavorData)
             continue;
-        if (auto data = reader.ReadData(); data)
+        auto data = reader.ReadData();
+        // The marker is the mark, not content: the set's identity stays that of its contents.
+        if (type == ClipboardType::kConcealed)
+            mConcealed = true;
+        else if (data)
             InsertClipData(type, *data);
     }
     bool foreign = false;

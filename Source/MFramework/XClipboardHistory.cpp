@@ -43,8 +43,10 @@ struct State
     qint64 seen = 0;
     int64_t seed = 1;
     int64_t seedIncludingIgnored = 1;
-    // With the history off, entry 0 is whatever was read last.
+    // With the history off, entry 0 is read when asked for and kept while the seed stays.
     std::shared_ptr<XClipboardDataSet> currentClip;
+    int64_t currentClipSeed = -1;
+    // Start has run (it runs once; the operations on entries make sure it has).
     int coalesce = 0;
     // The history file was read (or there was none to read).
     bool loaded = false;
@@ -57,6 +59,7 @@ struct State
     bool lastImageCacheFound = true;
     bool historyChangedPending = false;
     bool systemChangedPending = false;
+    bool started = false;
     bool watching = false;
     bool syncScheduled = false;
     // The read on its way (0: none). A read whose number is no longer this one has been overtaken
@@ -69,6 +72,13 @@ State& S()
 {
     static State state;
     return state;
+}
+
+// The operations on entries start the history at their first use if the engine has not yet.
+void EnsureStarted()
+{
+    if (!S().started)
+        XClipboardHistory::Start();
 }
 
 int Limit()
@@ -198,7 +208,9 @@ void Record(const std::shared_ptr<XClipboardDataSet>& set, bool announce)
     State& s = S();
     if (Limit() == 0)
     {
+        // What was just placed is what a read would give.
         s.currentClip = set;
+        s.currentClipSeed = s.seed;
         if (RemoveOldConcealed() | Trim())
             Announce(true, false);
         if (announce)
@@ -376,6 +388,9 @@ void XClipboardHistory::Start()
 {
     QVAssertMainThread();
     State& state = S();
+    if (state.started)
+        return;
+    state.started = true;
     if (!state.loaded)
     {
         state.loaded = true;
@@ -436,6 +451,18 @@ void XClipboardHistory::Sync()
     s.pasteboardAddress = pasteboard.get();
     s.seen = count;
     ++s.seedIncludingIgnored;
+    if (Limit() == 0)
+    {
+        // Nothing is recorded with the history off: entry 0 is read when someone asks for it,
+        // and the moved seed says that what was read before is stale.
+        s.reading = 0;
+        ++s.seed;
+        if (RemoveOldConcealed() | Trim())
+            Announce(true, false);
+        if (same)
+            Announce(false, true);
+        return;
+    }
     StartRead(pasteboard, same);
 }
 
@@ -446,20 +473,30 @@ int XClipboardHistory::GetMaxClipboardHistory()
 
 int XClipboardHistory::Count()
 {
+    EnsureStarted();
     Sync();
     return Limit() == 0 ? 1 : int(S().history.size());
 }
 
 std::shared_ptr<XClipboardDataSet> XClipboardHistory::Get(int index)
 {
+    EnsureStarted();
     Sync();
     State& s = S();
     if (Limit() == 0)
     {
         if (index != 0)
             return {};
-        if (!s.currentClip)
+        if (!s.currentClip || s.currentClipSeed != s.seed)
+        {
             s.currentClip = XClipboardDataSet::MakeShared(Platform::XPasteboard::Current(), true);
+            if (s.currentClip->IsNoFlavors())
+            {
+                QVLog("always", "Unable to copy current System Clipboard");
+                s.currentClip = XClipboardDataSet::MakeShared(QStringLiteral("No Current System Clipboard"));
+            }
+            s.currentClipSeed = s.seed;
+        }
         return s.currentClip;
     }
     if (index < 0 || size_t(index) >= s.history.size())
@@ -469,6 +506,7 @@ std::shared_ptr<XClipboardDataSet> XClipboardHistory::Get(int index)
 
 int XClipboardHistory::IndexOfClip(const std::shared_ptr<XClipboardDataSet>& set)
 {
+    EnsureStarted();
     Sync();
     const auto found = FindEqual(set);
     return found == S().history.end() ? -1 : int(found - S().history.begin());
@@ -493,6 +531,7 @@ QString XClipboardHistory::GeneratedMarkerType()
 
 std::shared_ptr<XClipboardDataSet> XClipboardHistory::GetByTriggerValue(const QString& value)
 {
+    EnsureStarted();
     if (value.isEmpty())
         return {};
     Sync();
@@ -507,6 +546,7 @@ std::shared_ptr<XClipboardDataSet> XClipboardHistory::GetByTriggerValue(const QS
 
 void XClipboardHistory::SetByTriggerValue(const QString& value, const std::shared_ptr<XClipboardDataSet>& set)
 {
+    EnsureStarted();
     if (!set || value.isEmpty())
         return;
     Sync();
@@ -550,6 +590,7 @@ void XClipboardHistory::SetByTriggerValue(const QString& value, const std::share
 
 void XClipboardHistory::PlaceInClipboard(const std::shared_ptr<XClipboardDataSet>& set, bool addGeneratedFlavour)
 {
+    EnsureStarted();
     QVAssert(set);
     if (!set)
         return;
@@ -571,6 +612,7 @@ void XClipboardHistory::PlaceInClipboard(const std::shared_ptr<XClipboardDataSet
 
 void XClipboardHistory::Relocate(int from, int to)
 {
+    EnsureStarted();
     State& s = S();
     const int count = int(s.history.size());
     if (from == to || from < 0 || from >= count || to < 0 || to >= count || Limit() == 0)
@@ -589,6 +631,7 @@ void XClipboardHistory::Relocate(int from, int to)
 
 void XClipboardHistory::Delete(int index)
 {
+    EnsureStarted();
     Sync();
     if (Count() <= 1 || index < 0 || index >= Count())
         return;
@@ -597,6 +640,7 @@ void XClipboardHistory::Delete(int index)
 
 void XClipboardHistory::Delete(const std::shared_ptr<XClipboardDataSet>& set)
 {
+    EnsureStarted();
     if (Count() <= 1)
         return;
     const int index = IndexOfClip(set);
@@ -608,6 +652,7 @@ void XClipboardHistory::Delete(const std::shared_ptr<XClipboardDataSet>& set)
 bool XClipboardHistory::MergeClipboardsToSystemClipboard(const std::vector<std::shared_ptr<XClipboardDataSet>>& sets,
                                                          bool plain, bool image, const QString& separator)
 {
+    EnsureStarted();
     std::vector<std::shared_ptr<XClipboardDataSet>> clips;
     for (const auto& clip : sets)
     {
@@ -743,6 +788,7 @@ void Add(std::optional<std::set<QString>>& names, const QString& name)
 
 void XClipboardHistory::SetFavorite(const std::shared_ptr<XClipboardDataSet>& set, bool favorite)
 {
+    EnsureStarted();
     const auto found = FindEqual(set);
     QVAssert(found != S().history.end());
     if (found != S().history.end())
@@ -751,42 +797,49 @@ void XClipboardHistory::SetFavorite(const std::shared_ptr<XClipboardDataSet>& se
 
 bool XClipboardHistory::IsFavorite(int index)
 {
+    EnsureStarted();
     const auto* e = EntryAt(index, "IsFavorite");
     return e && e->favorite;
 }
 
 bool XClipboardHistory::IsReceived(int index)
 {
+    EnsureStarted();
     const auto* e = EntryAt(index, "IsReceived");
     return e && e->received;
 }
 
 bool XClipboardHistory::IsSending(int index)
 {
+    EnsureStarted();
     const auto* e = EntryAt(index, "IsSending");
     return e && NonEmpty(e->sending);
 }
 
 bool XClipboardHistory::IsSent(int index)
 {
+    EnsureStarted();
     const auto* e = EntryAt(index, "IsSent");
     return e && NonEmpty(e->sent);
 }
 
 bool XClipboardHistory::IsSendingNow(int index)
 {
+    EnsureStarted();
     const auto* e = EntryAt(index, "IsSendingNow");
     return e && NonEmpty(e->sending_now);
 }
 
 bool XClipboardHistory::IsSendingFailed(int index)
 {
+    EnsureStarted();
     const auto* e = EntryAt(index, "IsSendingFailed");
     return e && e->sending_failed;
 }
 
 std::optional<std::set<QString>> XClipboardHistory::IsSending(const std::shared_ptr<XClipboardDataSet>& set)
 {
+    EnsureStarted();
     const auto found = FindEqual(set);
     QVAssert(found != S().history.end());
     if (found == S().history.end() || !NonEmpty(found->sending))
@@ -796,6 +849,7 @@ std::optional<std::set<QString>> XClipboardHistory::IsSending(const std::shared_
 
 std::optional<std::set<QString>> XClipboardHistory::IsSent(const std::shared_ptr<XClipboardDataSet>& set)
 {
+    EnsureStarted();
     const auto found = FindEqual(set);
     QVAssert(found != S().history.end());
     if (found == S().history.end() || !NonEmpty(found->sent))
@@ -805,6 +859,7 @@ std::optional<std::set<QString>> XClipboardHistory::IsSent(const std::shared_ptr
 
 void XClipboardHistory::Send(const std::shared_ptr<XClipboardDataSet>& set, const QString& destination)
 {
+    EnsureStarted();
     const auto found = FindEqual(set);
     QVAssert(found != S().history.end());
     if (found == S().history.end())
@@ -816,6 +871,7 @@ void XClipboardHistory::Send(const std::shared_ptr<XClipboardDataSet>& set, cons
 
 std::set<QString> XClipboardHistory::AllSenders()
 {
+    EnsureStarted();
     std::set<QString> all;
     for (const auto& e : S().history)
         if (e.sending)
@@ -825,6 +881,7 @@ std::set<QString> XClipboardHistory::AllSenders()
 
 QVariantList XClipboardHistory::GetSending(const QString& destination)
 {
+    EnsureStarted();
     QVariantList result;
     for (auto& e : S().history)
     {
@@ -841,6 +898,7 @@ QVariantList XClipboardHistory::GetSending(const QString& destination)
 
 void XClipboardHistory::SendingSuccess(const QString& destination)
 {
+    EnsureStarted();
     for (auto& e : S().history)
         if (e.sending_now && e.sending_now->contains(destination))
         {
@@ -854,6 +912,7 @@ void XClipboardHistory::SendingSuccess(const QString& destination)
 
 void XClipboardHistory::SendingFailure(const QString& destination)
 {
+    EnsureStarted();
     for (auto& e : S().history)
         Remove(e.sending_now, destination);
     Announce(true, false);
@@ -861,6 +920,7 @@ void XClipboardHistory::SendingFailure(const QString& destination)
 
 void XClipboardHistory::SendingAbandonded(const QString& destination)
 {
+    EnsureStarted();
     for (auto& e : S().history)
         if (e.sending_now && e.sending_now->contains(destination))
         {
@@ -1059,14 +1119,23 @@ void XClipboardHistory::Save()
     QVLog("ClipboardTiming", "XClipboardHistory Save CachedAtomicFile used %f", Now() - started);
 }
 
-std::function<void()>& XClipboardHistory::ReceivedClipboardHook()
+namespace
+{
+std::function<void()>& ReceivedClipboardHook()
 {
     static std::function<void()> hook;
     return hook;
 }
+} // namespace
+
+void XClipboardHistory::SetReceivedClipboardHook(std::function<void()> hook)
+{
+    ReceivedClipboardHook() = std::move(hook);
+}
 
 void XClipboardHistory::ReceiveClipboards(const QVariantList& clipboards)
 {
+    EnsureStarted();
     if (clipboards.isEmpty())
     {
         XErrorBeep("Received 0 Clipboards");
@@ -1126,5 +1195,12 @@ void XClipboardHistory::ResetForTesting()
     State& s = S();
     s.history.clear();
     s.currentClip.reset();
+    s.currentClipSeed = -1;
     s.loaded = true;
+    // The next use starts it afresh, with timers on the clock the test has then.
+    s.started = false;
+    s.watching = false;
+    Platform::XPasteboard::SetChangeObserver(nullptr);
+    s.saveTimer.reset();
+    s.imageCacheTimer.reset();
 }

@@ -42,6 +42,7 @@ class XClipboardHistory
 public:
     // Loads the history file the first time (when saving is on), takes the clipboard as it is now
     // without announcing it, then looks again whenever the pasteboard says it changed. Main thread.
+    // Runs once: the operations on entries call it first, so the first use starts the history.
     static void Start();
     // Stops watching and saves (or, with saving off, deletes) the history file.
     static void Stop();
@@ -113,8 +114,9 @@ public:
     // clipboard, or in front of it and on the system clipboard when WebServerReplaceCurrentClipboard
     // is on. An empty clipboard among them throws XException; those before it stay.
     static void ReceiveClipboards(const QVariantList& clipboards);
-    // Run after clipboards were received, for the status menu to show it; none by default.
-    static std::function<void()>& ReceivedClipboardHook();
+    // Run after clipboards were received, for the status menu (a higher layer) to show it. By
+    // default nothing runs; the engine binds it to StatusMenu::ReceivedClipboard. Empty resets.
+    static void SetReceivedClipboardHook(std::function<void()> hook);
 
     // "Quavrel Clipboard History.qvchunked" in the application-support folder. Written whole
     // through a temporary file (mode 0600) every 3 hours when the history moved, and at Stop;

@@ -9,6 +9,7 @@
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/MemoryPasteboard.h"
+#include "StatusItem/StatusMenu.h"
 #include "TestSupport.h"
 #include "Utility/Files/ChunkedFileRead.h"
 
@@ -117,6 +118,10 @@ TEST_F(ClipboardHistoryFileTest, EntriesComeBackWithTheirMarksButNotOrdinaryConc
     EXPECT_TRUE(XClipboardHistory::IsReceived(1));
     EXPECT_FALSE(XClipboardHistory::IsFavorite(1));
     EXPECT_TRUE(XClipboardHistory::IsFavorite(2));
+    // The concealed favourite is still concealed, and still the same clipboard.
+    EXPECT_TRUE(XClipboardHistory::Get(2)->IsConcealed());
+    EXPECT_EQ(XClipboardHistory::IndexOfClip(kept), 2);
+    EXPECT_FALSE(XClipboardHistory::Get(0)->IsConcealed());
     EXPECT_EQ(XClipboardHistory::IsSending(XClipboardHistory::Get(3)), std::set<QString>{QStringLiteral("Desk")});
     EXPECT_FALSE(XClipboardHistory::IsSendingNow(3));
 }
@@ -196,6 +201,8 @@ TEST_F(ClipboardHistoryFileTest, ReceivedClipboardsLandBehindTheCurrentOne)
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(XClipboardHistory::IsReceived(i)) << i;
     EXPECT_FALSE(XClipboardHistory::IsReceived(0));
+    // The status menu is told (through the hook the test main binds, as the engine does).
+    EXPECT_TRUE(StatusMenu::HasReceivedClipboard());
 
     // A copy of the current clipboard only marks it.
     XClipboardHistory::ReceiveClipboards(QVariantList{Flavours(QStringLiteral("current"))});

@@ -295,6 +295,35 @@ TEST_F(ClipboardHistoryTest, WithTheHistoryOffOnlyTheCurrentClipboardIsServed)
     ASSERT_TRUE(XClipboardHistory::Get(0));
     EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("current while off"));
     EXPECT_FALSE(XClipboardHistory::Get(1));
+    // Read once while the clipboard stays; again once it changed.
+    EXPECT_EQ(XClipboardHistory::Get(0), XClipboardHistory::Get(0));
+    const auto before = XClipboardHistory::Get(0);
+    Copy(QStringLiteral("changed while off"));
+    EXPECT_NE(XClipboardHistory::Get(0), before);
+    EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("changed while off"));
+    // What the engine places is served as placed.
+    const auto placed = XClipboardDataSet::MakeShared(QStringLiteral("placed while off"));
+    XClipboardHistory::PlaceInClipboard(placed, false);
+    EXPECT_EQ(XClipboardHistory::Get(0), placed);
+    EXPECT_EQ(OnPasteboard(), QStringLiteral("placed while off"));
+    // A clipboard with nothing to read gives the text that says so.
+    ASSERT_TRUE(mPasteboard->Write({}).ok());
+    XClipboardHistory::Sync();
+    EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("No Current System Clipboard"));
+}
+
+// Asking the history for an entry starts it when the engine has not: its save and image timers
+// run from then on, and a later Start changes nothing.
+TEST_F(ClipboardHistoryTest, TheFirstUseStartsTheHistory)
+{
+    TestSupport::ScopedTestClock clock;
+    EXPECT_EQ(clock->ArmedTimerCount(), 0u);
+    EXPECT_EQ(XClipboardHistory::Count(), 1);
+    EXPECT_EQ(clock->ArmedTimerCount(), 2u);
+    XClipboardHistory::Start();
+    EXPECT_EQ(clock->ArmedTimerCount(), 2u);
+    EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("there before"));
+    XClipboardHistory::Stop();
 }
 
 TEST_F(ClipboardHistoryTest, MergingJoinsTextsOrStacksTheirImages)
@@ -361,8 +390,9 @@ TEST_F(ClipboardHistoryTest, TallImagesAreShrunkForTheListInTheBackground)
     QImage tall(20, 600, QImage::Format_ARGB32);
     tall.fill(Qt::blue);
     const auto set = XClipboardDataSet::MakeShared(*QVImage::FromQImage(tall));
-    XClipboardHistory::PlaceInClipboard(set, false);
+    // Placing starts the history, and with it the timer that shrinks images.
     TestSupport::ScopedTestClock clock;
+    XClipboardHistory::PlaceInClipboard(set, false);
     XClipboardHistory::Start();
     const auto smallHeight = [&]
     {

@@ -81,6 +81,29 @@ HEngineWindows::NewSearchWindow(const QString&, const QString&, const QString&)
     return QVFailure(NotAvailable("search window"));
 }
 
+QVResult<void> HEngineWindows::ClipboardHistorySwitcherToggleOpen(const QUuid&, bool)
+{
+    return QVFailure(NotAvailable("clipboard switcher"));
+}
+
+QVResult<void> HEngineWindows::ClipboardNamedSwitcherToggleOpen(const QUuid&, bool)
+{
+    return QVFailure(NotAvailable("clipboard switcher"));
+}
+
+QVResult<std::unique_ptr<HPasteByNameWindowController>>
+HEngineWindows::NewPasteByNameWindow(const QString&, int32_t, bool, bool, const QString&)
+{
+    static bool logged = false;
+    const QString message = QStringLiteral("Paste by Name is not available on this system");
+    if (!logged)
+    {
+        logged = true;
+        QVLog("always", "%@", message);
+    }
+    return QVFailure(message);
+}
+
 QVResult<void> HEngineWindows::DisplayTextResults(const QString&, const QVStyledText&)
 {
     return QVFailure(NotAvailable("text results window"));

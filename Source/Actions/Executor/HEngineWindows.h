@@ -81,6 +81,16 @@ public:
     virtual void Close() = 0;
 };
 
+// The Paste by Name window: the user picks past clipboards, which the window itself merges onto
+// the system clipboard and pastes.
+class HPasteByNameWindowController : public HEngineWindowController
+{
+public:
+    // Once closed: whether the user chose, and the search text the choice was made with.
+    virtual bool Good() = 0;
+    virtual QString AnswerText() = 0;
+};
+
 class HEngineWindows
 {
 public:
@@ -130,6 +140,16 @@ public:
     // from `action` (the window keeps its own copy) and the answer is true.
     virtual QVResult<bool> TriggerFired(HSwitcherWindow window, const HBaseAction& action,
                                         const QString& actionUUID, uint32_t modifiers);
+
+    // The clipboard switcher for the execution group: an open one switches to the clipboard
+    // history (or to the named clipboards), else one opens on it, under the mouse when asked.
+    virtual QVResult<void> ClipboardHistorySwitcherToggleOpen(const QUuid& group, bool underMouse);
+    virtual QVResult<void> ClipboardNamedSwitcherToggleOpen(const QUuid& group, bool underMouse);
+    // The Paste by Name window, already shown, listing the clipboard history; `uid` keys the
+    // search it remembers. `width` is a ByNameWidth::Type.
+    virtual QVResult<std::unique_ptr<HPasteByNameWindowController>>
+    NewPasteByNameWindow(const QString& initialSearch, int32_t width, bool sort, bool allowMultiple,
+                         const QString& uid);
 
     // ---- Results shown to the user
 

@@ -2,6 +2,8 @@
 
 #include "Actions/ActionTestSupport.h"
 #include "Actions/Framework/HActionList.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "TestSupport.h"
 #include "LogTestSupport.h"
 #include "XCAF/XPropertyList.h"
@@ -46,6 +48,21 @@ TEST(ActionCorpus, EveryTypeRoundTripsKeyForKey)
         if (expected.value("MacroActionType") == "ClipboardSwitcherCopy" ||
             expected.value("MacroActionType") == "ClipboardSwitcherCut")
             expected.insert("MacroActionType", "ClipboardSwitcherPaste");
+        // The older named-clipboard actions come back as copies between clipboards, with their
+        // base keys.
+        const bool toNamed = expected.value("MacroActionType") == "SaveClipboardToNamedClipboard";
+        if (toNamed || expected.value("MacroActionType") == "SetClipboardToNamedClipboard")
+        {
+            const QString side = toNamed ? "Target" : "Source";
+            const QString uid = expected.take("Name").toString();
+            const QString name = expected.take("RedundandDisplayName").toString();
+            // Known already, so that loading finds it instead of making it.
+            CSClipboardDomain::InsertClipDataSet(CSClipboardDataSet::MakeShared(name, uid), QString());
+            expected.insert("MacroActionType", "CopyClipboard");
+            expected.insert(side + "UseNamedClipboard", true);
+            expected.insert(side + "NamedClipboardUID", uid);
+            expected.insert(side + "NamedClipboardRedundantDisplayName", name);
+        }
         const auto action = HBaseAction::CreateFromPropertyList(entry);
         const QVariantMap saved = action->CopyToPropertyList(false);
         if (const QString successor = Successors().value(expected.value("MacroActionType").toString());
@@ -69,7 +86,8 @@ TEST(ActionCorpus, EveryTypeRoundTripsKeyForKey)
     const QVariantList saved = list.CopyActionsToPropertyList();
     const QByteArray bytes = *PlistToData(saved, PlistFormat::Binary);
     EXPECT_TRUE(PlistEqual(*PlistFromData(bytes), saved));
-    EXPECT_TRUE(ScopedLogPreferences::Lines().isEmpty());
+    EXPECT_TRUE(ScopedLogPreferences::Lines().isEmpty()) << ScopedLogPreferences::Lines().join("\n").toStdString();
+    CSClipboardDomain::Stop();
 }
 
 TEST(ActionCorpus, NewActionsSaveAndReloadUnchanged)
@@ -80,6 +98,13 @@ TEST(ActionCorpus, NewActionsSaveAndReloadUnchanged)
         QVariantMap saved = action->CopyToPropertyList(false);
         auto reloaded = HBaseAction::CreateFromPropertyList(saved);
         QVariantMap again = reloaded->CopyToPropertyList(false);
+        // The older named-clipboard actions load as Copy Clipboard.
+        if (static_cast<HActionType>(i) == HActionType::SetClipboardToNamedClipboard ||
+            static_cast<HActionType>(i) == HActionType::SaveClipboardToNamedClipboard)
+        {
+            EXPECT_EQ(reloaded->GetActionType(), HActionType::CopyClipboard);
+            continue;
+        }
         // An older type comes back as its successor, which from then on saves the same.
         if (const QString successor = Successors().value(kHActionTypeNames[i]); !successor.isEmpty())
         {

@@ -93,20 +93,21 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         HActionType reported;
         const char* saved;
         const char* classKey; // a key of the class, saved back
+        bool value = false;   // its value, one that the class writes
     } cases[] = {
         {"SendMIDIMessage", HActionType::SendMIDIMessage, "SendMIDIMessage", "SwitcherUnderMouse"},
-        {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse"},
-        {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse"},
+        {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse", true},
+        {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse", true},
         {"HideCurrent", HActionType::HideCurrent, "HideCurrent", "HonorExcluded"},
         {"QuitOthers", HActionType::QuitOthers, "QuitOthers", "HonorExcluded"},
     };
     for (const Case& c : cases)
     {
-        const auto action = Load({{"MacroActionType", c.stored}, {c.classKey, false}});
+        const auto action = Load({{"MacroActionType", c.stored}, {c.classKey, c.value}});
         EXPECT_EQ(action->GetActionType(), c.reported) << c.stored;
         const QVariantMap saved = Saved(*action);
         EXPECT_EQ(saved.value("MacroActionType").toString(), c.saved);
-        EXPECT_TRUE(PlistEqual(saved.value(c.classKey), false)) << "class keys are kept";
+        EXPECT_TRUE(PlistEqual(saved.value(c.classKey), c.value)) << "class keys are kept";
     }
 }
 

@@ -1,0 +1,43 @@
+// Paste by Name: opens the Paste by Name window on the clipboard history and waits for it to
+// close; the window pastes what the user picks, and its search text becomes the execution's
+// paste-by-name text.
+#pragma once
+
+#include <memory>
+
+#include "Actions/Executor/HEngineWindows.h"
+#include "Actions/Framework/HActionOf.h"
+#include "Actions/Sources/ByNameWidth.h"
+#include "XCAF/XPlistFields.h"
+
+class APasteByName : public HActionOf<APasteByName, HActionType::PasteByName>
+{
+public:
+    // A new action has its own prompt UID and allows several choices.
+    APasteByName();
+    ~APasteByName() override;
+
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    QStringList GetAddActionByNameExtraSearchString() const override;
+    float DoAction() override;
+    bool IsActionCompleted() override;
+    void ActionAborted() override;
+
+    const QString& GetPromptUID() const { return mPromptUID; }
+    bool GetAllowMultiple() const { return mAllowMultiple; }
+    void SetInitialSearch(const QString& search) { mInitialSearch = search; }
+
+private:
+    friend HActionOf;
+    void CopyOtherMembers(const APasteByName& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    static const PlistFields<APasteByName>& Fields();
+
+    QString mPromptUID;
+    QString mInitialSearch;
+    ByNameWidth::Type mWindowWidth = ByNameWidth::kNormal;
+    bool mAllowMultiple = true;
+    bool mSort = true;
+    std::unique_ptr<HPasteByNameWindowController> mWindow;
+};

@@ -1,0 +1,31 @@
+// Set Clipboard to File Reference: puts a reference to an existing file or folder on a
+// clipboard, the way a file manager copies a file.
+#pragma once
+
+#include "Actions/Framework/HActionOf.h"
+#include "MFramework/ClipboardTarget.h"
+#include "XCAF/XPlistFields.h"
+
+class ASetClipboardToFileReference
+    : public HActionOf<ASetClipboardToFileReference, HActionType::SetClipboardToFileReference>
+{
+public:
+    ASetClipboardToFileReference();
+
+    QString InternalGetActionDescriptionString() const override;
+    void AddMatchStrings(StringSearchee& searchee) const override;
+    float DoAction() override;
+
+    void SetTarget(const ClipboardTarget& target) { mTarget = target; }
+    void SetPath(const QString& path) { mPath = path; }
+
+private:
+    friend HActionOf;
+    void CopyOtherMembers(const ASetClipboardToFileReference& from);
+    void SaveOtherKeys(QVariantMap& dictionary) const;
+    void LoadOtherKeys(const QVariantMap& dictionary);
+    static const PlistFields<ASetClipboardToFileReference>& Fields();
+
+    ClipboardTarget mTarget;
+    QString mPath;
+};
