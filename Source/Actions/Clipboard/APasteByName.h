@@ -7,7 +7,7 @@
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Framework/HActionOf.h"
-#include "Actions/Sources/ByNameWidth.h"
+#include "Utility/Prompts/ByNameWidth.h"
 #include "XCAF/XPlistFields.h"
 
 class APasteByName : public HActionOf<APasteByName, HActionType::PasteByName>

@@ -3,11 +3,6 @@
 namespace ByNameWidth
 {
 
-namespace
-{
-constexpr const char* kByNameWidthTypeNames[] = {"Automatic", "Narrow", "Normal", "Wide"};
-} // namespace
-
 int Width(Type type)
 {
     switch (type)
@@ -27,7 +22,7 @@ void SaveToDictionary(QVariantMap& dictionary, Type type, const QString& key)
 {
     if (type == kNormal || type < kAutomatic || type > kWide)
         return;
-    dictionary.insert(key, QString::fromLatin1(kByNameWidthTypeNames[type]));
+    dictionary.insert(key, QString::fromLatin1(kNames[type]));
 }
 
 Type InitializeFromDictionary(const QVariantMap& dictionary, const QString& key)
@@ -37,7 +32,7 @@ Type InitializeFromDictionary(const QVariantMap& dictionary, const QString& key)
         return kNormal;
     const QString name = value.toString();
     for (int i = 0; i < 4; ++i)
-        if (name == QLatin1String(kByNameWidthTypeNames[i]))
+        if (name == QLatin1String(kNames[i]))
             return Type(i);
     return kNormal;
 }

@@ -2,8 +2,12 @@
 // usage order beside them comes with the prompt services.
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 #include <QVariantMap>
+
+#include "XCAF/XPlistFields.h"
 
 namespace ByNameWidth
 {
@@ -15,6 +19,9 @@ enum Type : int32_t
     kNormal = 2,
     kWide = 3,
 };
+inline constexpr const char* kNames[] = {"Automatic", "Narrow", "Normal", "Wide"};
+// For declarative keys: the stored names, Normal for missing or unknown ones.
+inline constexpr PlistEnum<Type> kTypes{kNames, kNormal};
 
 // Points for Narrow, Normal and Wide; 0 for Automatic and anything outside the table.
 int Width(Type type);
