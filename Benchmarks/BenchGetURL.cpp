@@ -1,7 +1,9 @@
 // Get URL of a 10 MB body from a loopback server, DoAction to completion through the executor
 // (into a variable), alone and five in one macro, against curl fetching the same body to
 // /dev/null from the same server; and 200 small fetches in a row, each a macro of its own, beside
-// Qt alone. The target for the large body is at most 1.5 times curl.
+// Qt alone. The target for the large body is at most 1.5 times curl. The large body is also
+// fetched by a macro started while another one keeps the executor running, so that the figure
+// leaves out the executor's first tick, which comes 10 ms after an idle executor starts.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Framework/HActionList.h"
+#include "BenchRunningExecutor.h"
 #include "BenchSupport.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVInstallHooks.h"
@@ -96,6 +99,15 @@ void BM_GetURL10MB(benchmark::State& state)
         RunGetURL(list);
 }
 BENCHMARK(BM_GetURL10MB)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GetURL10MBInRunningExecutor(benchmark::State& state)
+{
+    const HActionList list = GetURLList("/large");
+    const QVBenchRunningExecutor running;
+    for (auto _ : state)
+        QVBenchRunningExecutor::Run(list);
+}
+BENCHMARK(BM_GetURL10MBInRunningExecutor)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Five fetches in one macro: the executor's start is shared, as in a macro that fetches often.
 void BM_GetURL10MBFiveInOneMacro(benchmark::State& state)
