@@ -141,19 +141,18 @@ void BM_GetURL200Small(benchmark::State& state)
             RunGetURL(list);
 }
 BENCHMARK(BM_GetURL200Small)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-// The same 200 small fetches with Qt alone, a new access manager for each (as every fetch has a
-// session of its own), to tell the executor's share from Qt's.
+// The same 200 small fetches with Qt alone, through one access manager as the action's fetches
+// share one, to tell the executor's share from Qt's.
 void BM_QtAlone200Small(benchmark::State& state)
 {
+    QNetworkAccessManager manager;
     for (auto _ : state)
         for (int i = 0; i < 200; ++i)
         {
-            auto* manager = new QNetworkAccessManager;
-            QNetworkReply* reply = manager->get(QNetworkRequest(QUrl(Server().URL("/small"))));
+            QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(Server().URL("/small"))));
             while (!reply->isFinished())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             reply->deleteLater();
-            manager->deleteLater();
         }
 }
 BENCHMARK(BM_QtAlone200Small)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
