@@ -107,8 +107,11 @@ void BM_BareQFile(benchmark::State& state)
             QFile in(Path("source.txt"));
             in.open(QIODevice::ReadOnly);
             const QString text = QString::fromUtf8(in.readAll());
+            // A new file each time, as the action writes one: cutting an existing file short makes
+            // the file system start writing it back at close, which the action never waits for.
+            QFile::remove(Path("bare.txt"));
             QFile out(Path("bare.txt"));
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out.open(QIODevice::WriteOnly);
             out.write(text.toUtf8());
             out.close();
         }
