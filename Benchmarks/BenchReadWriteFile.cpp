@@ -96,7 +96,10 @@ void BM_ReadAndWriteFileActionsInRunningExecutor(benchmark::State& state)
     if (!WrittenWhole())
         state.SkipWithError("the written file differs in size");
 }
-BENCHMARK(BM_ReadAndWriteFileActionsInRunningExecutor)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAndWriteFileActionsInRunningExecutor)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BareQFile(benchmark::State& state)
 {

@@ -22,8 +22,9 @@ public:
         auto pause = std::make_unique<APause>();
         pause->SetPauseTime(QStringLiteral("3600"));
         hold.AppendAction(std::move(pause));
-        HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Hold"),
-                                                  QString(), QStringLiteral("Hold"), hold, QUuid());
+        HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"),
+                                                  QStringLiteral("Hold"), QString(), QStringLiteral("Hold"),
+                                                  hold, QUuid());
     }
     ~QVBenchRunningExecutor()
     {
@@ -38,8 +39,9 @@ public:
     static void Run(const HActionList& list)
     {
         const QUuid tracking = QUuid::createUuid();
-        HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Bench"),
-                                                  QString(), QStringLiteral("Bench"), list, tracking);
+        HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"),
+                                                  QStringLiteral("Bench"), QString(), QStringLiteral("Bench"),
+                                                  list, tracking);
         while (HExecuteActionListManager::IsExecuting(tracking))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
