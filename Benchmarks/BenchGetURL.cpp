@@ -1,7 +1,9 @@
 // Get URL of a 10 MB body from a loopback server, DoAction to completion through the executor
 // (into a variable), alone and five in one macro, against curl fetching the same body to
 // /dev/null from the same server; and 200 small fetches in a row, each a macro of its own, beside
-// Qt alone. The target for the large body is at most 1.5 times curl.
+// Qt alone. The target for the large body is at most 1.5 times curl. The large body is also
+// fetched by a macro started while another one keeps the executor running, so that the figure
+// leaves out the executor's first tick, which comes 10 ms after an idle executor starts.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Framework/HActionList.h"
+#include "BenchRunningExecutor.h"
 #include "BenchSupport.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVInstallHooks.h"
@@ -97,6 +100,15 @@ void BM_GetURL10MB(benchmark::State& state)
 }
 BENCHMARK(BM_GetURL10MB)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_GetURL10MBInRunningExecutor(benchmark::State& state)
+{
+    const HActionList list = GetURLList("/large");
+    const QVBenchRunningExecutor running;
+    for (auto _ : state)
+        QVBenchRunningExecutor::Run(list);
+}
+BENCHMARK(BM_GetURL10MBInRunningExecutor)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Five fetches in one macro: the executor's start is shared, as in a macro that fetches often.
 void BM_GetURL10MBFiveInOneMacro(benchmark::State& state)
 {
@@ -129,19 +141,18 @@ void BM_GetURL200Small(benchmark::State& state)
             RunGetURL(list);
 }
 BENCHMARK(BM_GetURL200Small)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-// The same 200 small fetches with Qt alone, a new access manager for each (as every fetch has a
-// session of its own), to tell the executor's share from Qt's.
+// The same 200 small fetches with Qt alone, through one access manager as the action's fetches
+// share one, to tell the executor's share from Qt's.
 void BM_QtAlone200Small(benchmark::State& state)
 {
+    QNetworkAccessManager manager;
     for (auto _ : state)
         for (int i = 0; i < 200; ++i)
         {
-            auto* manager = new QNetworkAccessManager;
-            QNetworkReply* reply = manager->get(QNetworkRequest(QUrl(Server().URL("/small"))));
+            QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(Server().URL("/small"))));
             while (!reply->isFinished())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             reply->deleteLater();
-            manager->deleteLater();
         }
 }
 BENCHMARK(BM_QtAlone200Small)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,8 @@
 // file (Read File then Write File, DoAction to completion through the executor), five times in
 // one macro so that the executor's start is shared, against five bare QFile reads, decodings,
 // encodings and QFile writes of the same bytes. The target is at most 1.5 times the bare figure.
+// The macro runs once as the first of an idle executor, whose first tick comes 10 ms after it
+// starts, and once while another macro keeps the executor running, which leaves that wait out.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "BenchRunningExecutor.h"
 #include "BenchSupport.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVInstallHooks.h"
@@ -44,7 +47,7 @@ void MakeSource()
     file.write(text);
 }
 
-void BM_ReadAndWriteFileActions(benchmark::State& state)
+HActionList ReadAndWriteList()
 {
     MakeSource();
     QVariantList actions;
@@ -60,7 +63,17 @@ void BM_ReadAndWriteFileActions(benchmark::State& state)
                                {"Format2", "PlainText"},
                                {"Format", "PlainText"},
                                {"Encoding", "UTF8"}};
-    HActionList list(actions);
+    return HActionList(actions);
+}
+
+bool WrittenWhole()
+{
+    return QFile(Path("actions.txt")).size() == QFile(Path("source.txt")).size();
+}
+
+void BM_ReadAndWriteFileActions(benchmark::State& state)
+{
+    const HActionList list = ReadAndWriteList();
     for (auto _ : state)
     {
         HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"),
@@ -69,10 +82,24 @@ void BM_ReadAndWriteFileActions(benchmark::State& state)
         while (HExecuteActionListManager::IsExecuting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (QFile(Path("actions.txt")).size() != QFile(Path("source.txt")).size())
+    if (!WrittenWhole())
         state.SkipWithError("the written file differs in size");
 }
 BENCHMARK(BM_ReadAndWriteFileActions)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadAndWriteFileActionsInRunningExecutor(benchmark::State& state)
+{
+    const HActionList list = ReadAndWriteList();
+    const QVBenchRunningExecutor running;
+    for (auto _ : state)
+        QVBenchRunningExecutor::Run(list);
+    if (!WrittenWhole())
+        state.SkipWithError("the written file differs in size");
+}
+BENCHMARK(BM_ReadAndWriteFileActionsInRunningExecutor)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BareQFile(benchmark::State& state)
 {
@@ -83,8 +110,11 @@ void BM_BareQFile(benchmark::State& state)
             QFile in(Path("source.txt"));
             in.open(QIODevice::ReadOnly);
             const QString text = QString::fromUtf8(in.readAll());
+            // A new file each time, as the action writes one: cutting an existing file short makes
+            // the file system start writing it back at close, which the action never waits for.
+            QFile::remove(Path("bare.txt"));
             QFile out(Path("bare.txt"));
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out.open(QIODevice::WriteOnly);
             out.write(text.toUtf8());
             out.close();
         }

@@ -6,14 +6,17 @@
 // Three action figures: a run that starts the executor (whose first tick comes 10 ms after it
 // starts, so that figure is mostly that wait), a run while another macro keeps the executor
 // going (the case of a script step inside a running macro), and the action by itself, DoAction
-// and completion polls with no executor.
+// and completion polls with no executor. Beside the bare "/bin/sh -c true", the same process
+// chain as a text script's, bare, for what is left to the action and the executor.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include "BenchSupport.h"
 #include "Actions/ControlFlow/APause.h"
@@ -119,6 +122,30 @@ void BM_BareProcess(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareProcess)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The process chain a text script runs as, bare: "/bin/sh -c 'exec "$0"'" with a file holding
+// "true", which the kernel refuses to execute (it has no interpreter line), so the shell runs it
+// with a second shell. The action cannot be quicker than this chain; the file is written once.
+void BM_BareProcessOfScriptFile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("script"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("true");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    for (auto _ : state)
+    {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\""), path});
+        process.waitForFinished();
+        if (process.exitCode() != 0)
+            state.SkipWithError("the script file did not run");
+    }
+}
+BENCHMARK(BM_BareProcessOfScriptFile)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EnvironmentOf10000Variables(benchmark::State& state)
 {

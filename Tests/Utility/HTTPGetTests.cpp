@@ -227,3 +227,110 @@ TEST(HTTPGet, InactivityTimesOutAfter180SecondsButTricklingDataDoesNot)
     clock.Advance(400);
     EXPECT_EQ(receiver.outcome.Outcomes(), 1) << "reported once";
 }
+
+namespace
+{
+// Answers each connection by what its request holds and keeps every request it received:
+// "/login" wants Basic credentials (a 401 challenge without them); "/cookie" sets a cookie.
+class RecordingServer
+{
+public:
+    RecordingServer()
+    {
+        QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = mServer.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+        });
+        mServer.listen(QHostAddress::LocalHost);
+    }
+    QUrl Url(const QString& path, const QString& userInfo = QString()) const
+    {
+        QUrl url(QStringLiteral("http://127.0.0.1:%1%2").arg(mServer.serverPort()).arg(path));
+        url.setUserInfo(userInfo);
+        return url;
+    }
+    const QList<QByteArray>& Requests() const { return mRequests; }
+
+private:
+    void Answer(QTcpSocket* socket)
+    {
+        QByteArray& request = mPending[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        mRequests << request;
+        QByteArray head = "HTTP/1.1 200 OK\r\n";
+        QByteArray body = "open";
+        if (request.startsWith("GET /login") && !request.contains("Authorization: Basic"))
+        {
+            head = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n";
+            body = "who are you";
+        }
+        else if (request.startsWith("GET /login"))
+            body = "welcome";
+        else if (request.startsWith("GET /cookie"))
+            head += "Set-Cookie: session=s3cr3t; Path=/\r\n";
+        mPending.remove(socket);
+        socket->write(head + "Content-Length: " + QByteArray::number(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer mServer;
+    QHash<QTcpSocket*, QByteArray> mPending;
+    QList<QByteArray> mRequests;
+};
+
+Outcome Fetch(const QUrl& url)
+{
+    Receiver receiver;
+    auto get = HTTPGet::connectionWithURL(url, &receiver);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.Outcomes() > 0; }, 10)) << url.toString().toStdString();
+    return receiver.outcome;
+}
+} // namespace
+
+// Every fetch is a session of its own as far as the server can tell: a cookie or a password
+// that one fetch met is never sent by a later one.
+TEST(HTTPGet, FetchesShareNoCookiesOrCredentials)
+{
+    RecordingServer server;
+    EXPECT_EQ(Fetch(server.Url(QStringLiteral("/cookie"))).body, QByteArray("open"));
+
+    const Outcome login = Fetch(server.Url(QStringLiteral("/login"), QStringLiteral("user:pass word")));
+    EXPECT_EQ(login.finished, 1);
+    EXPECT_EQ(login.body, QByteArray("welcome")) << "the URL's credentials answer the challenge";
+
+    const qsizetype before = server.Requests().size();
+    const Outcome again = Fetch(server.Url(QStringLiteral("/login")));
+    EXPECT_EQ(again.failed, 1);
+    EXPECT_EQ(again.error.httpStatus, 401) << "the earlier fetch's password is not offered";
+    EXPECT_EQ(again.error.body, QByteArray("who are you"));
+    ASSERT_GT(server.Requests().size(), before);
+    for (qsizetype i = before; i < server.Requests().size(); ++i)
+    {
+        EXPECT_FALSE(server.Requests()[i].contains("Cookie:")) << server.Requests()[i].constData();
+        EXPECT_FALSE(server.Requests()[i].contains("Authorization:")) << server.Requests()[i].constData();
+    }
+}
+
+// A body far larger than one network read arrives whole, whether its length is announced or
+// only the end of the connection marks it.
+TEST(HTTPGet, LargeBodiesArriveWholeWithAndWithoutALength)
+{
+    QByteArray body(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char('a' + i % 23);
+    for (const bool announced : {true, false})
+    {
+        LoopbackServer server(QByteArray("HTTP/1.1 200 OK\r\n") +
+                                  (announced ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
+                                             : QByteArray()) +
+                                  "Connection: close\r\n\r\n" + body,
+                              true);
+        const Outcome outcome = Fetch(server.Url());
+        EXPECT_EQ(outcome.finished, 1) << announced;
+        EXPECT_TRUE(outcome.body == body) << announced << " received " << outcome.body.size();
+        EXPECT_EQ(outcome.lastReceived, long(body.size())) << announced;
+    }
+}

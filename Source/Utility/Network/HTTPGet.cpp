@@ -1,5 +1,7 @@
 #include "Utility/Network/HTTPGet.h"
 
+#include <algorithm>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -16,6 +18,21 @@ bool IsStatusError(QNetworkReply::NetworkError error)
     const int code = int(error);
     return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
            (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+}
+
+// No cookies are kept or sent (without a jar Qt makes none), and no cache is set.
+QNetworkAccessManager* NewSession()
+{
+    auto* session = new QNetworkAccessManager;
+    session->setCookieJar(nullptr);
+    return session;
+}
+
+// Main thread; made on first use and kept for the life of the process.
+QNetworkAccessManager& SharedSession()
+{
+    static QNetworkAccessManager* const session = NewSession();
+    return *session;
 }
 } // namespace
 
@@ -55,9 +72,13 @@ void HTTPGet::connectWithURL(const QUrl& url)
     i_data.clear();
     i_noResult = shared_from_this();
 
-    // A session of its own: no cookies, cache or credentials shared with other fetches.
-    i_session = new QNetworkAccessManager;
-    i_session->setCookieJar(nullptr);
+    // Fetches share one access manager, so they share its HTTP thread and kept-alive
+    // connections (a manager of its own cost each fetch a thread and a new connection). It has
+    // no cookie jar and no cache, and never sees a credential: a URL that carries a user name or
+    // password gets a manager of its own, whose authentication cache goes with it.
+    const bool ownSession = !url.userInfo().isEmpty();
+    i_session = ownSession ? NewSession() : &SharedSession();
+    i_ownsSession = ownSession;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -88,12 +109,28 @@ void HTTPGet::didReceiveData()
     if (!i_task)
         return;
     QVLog("HTTPGet", "HTTPGet dataTask didReceiveData");
-    const QByteArray data = i_task->readAll();
-    if (data.isEmpty())
+    if (!AppendAvailable())
         return;
     resetTimeoutAbort();
-    i_data += data;
     reportProgress();
+}
+
+bool HTTPGet::AppendAvailable()
+{
+    const qint64 available = i_task->bytesAvailable();
+    if (available <= 0)
+        return false;
+    // Read straight into the body: a body read chunk by chunk and then appended was copied twice.
+    // Room for the whole announced length is made at once, up to a bound, so that a large body
+    // is not moved as it grows, while a false length reserves no more than the bound.
+    constexpr qint64 kMaximumReserve = 64 * 1024 * 1024;
+    const qint64 size = i_data.size();
+    if (size == 0 && i_total > 0)
+        i_data.reserve(qsizetype(std::min(std::max(i_total, available), kMaximumReserve)));
+    i_data.resize(qsizetype(size + available));
+    const qint64 read = i_task->read(i_data.data() + size, available);
+    i_data.resize(qsizetype(size + std::max<qint64>(read, 0)));
+    return read > 0;
 }
 
 void HTTPGet::reportProgress()
@@ -115,12 +152,8 @@ void HTTPGet::didComplete()
         return;
     QVLog("HTTPGet", "HTTPGet task didCompleteWithError");
     // Whatever is still buffered belongs to the body.
-    const QByteArray rest = i_task->readAll();
-    if (!rest.isEmpty())
-    {
-        i_data += rest;
+    if (AppendAvailable())
         reportProgress();
-    }
     const QVariant status = i_task->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
         mStatus = status.toInt();
@@ -239,12 +272,15 @@ void HTTPGet::dropTask()
     i_session = nullptr;
     if (task)
     {
-        QObject::disconnect(task, nullptr, nullptr, nullptr);
+        // Only our own connections (made with the reply as their context): the reply's own link
+        // to the network thread must stay, or its abort would never reach the connection there.
+        QObject::disconnect(task, nullptr, task, nullptr);
         if (task->isRunning())
             task->abort();
 
         task->deleteLater();
     }
-    if (session)
+    if (session && i_ownsSession)
         session->deleteLater();
+    i_ownsSession = false;
 }

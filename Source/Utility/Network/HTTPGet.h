@@ -74,6 +74,8 @@ private:
     void connectWithURL(const QUrl& url);
     void didReceiveResponse();
     void didReceiveData();
+    // Appends what the reply holds to the body; false when it held nothing.
+    bool AppendAvailable();
     void didComplete();
     void didCompleteWithError(const HTTPGetError* error);
     void timeoutAbort();
@@ -86,6 +88,7 @@ private:
     bool i_hasDelegate = false;
     HTTPGetReceiver* i_receiver = nullptr;
     QNetworkAccessManager* i_session = nullptr;
+    bool i_ownsSession = false; // else the shared session
     QNetworkReply* i_task = nullptr;
     long long i_total = 0;
     QByteArray i_data;
