@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMoveEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include "HIFramework/QVControlExtensions.h"
@@ -1007,6 +1013,362 @@ bool ViewList::validateMenuItem(QVMenuItem* item)
     if (action == "duplicate:")
         return canDuplicateSelection();
     return false;
+}
+
+// ---- Drag source ----
+
+namespace
+{
+// The picture shows this many pictured of rows, the pressed row in slot kPressedSlot.
+constexpr int kPictureSlots = 80;
+constexpr int kPressedSlot = 40;
+constexpr double kPictureOpacity = 0.6;
+// Hidden rows sort after every shown row while a drag is over the list.
+constexpr int64_t kHiddenDragIndex = 999999;
+
+Qt::DropAction QtActionOf(uint64_t operation)
+{
+    if (operation & kQVDragOperationCopy)
+        return Qt::CopyAction;
+    if (operation & (kQVDragOperationMove | kQVDragOperationGeneric))
+        return Qt::MoveAction;
+    if (operation & kQVDragOperationLink)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+uint64_t OperationsOf(Qt::DropActions actions)
+{
+    uint64_t operations = 0;
+    if (actions & Qt::CopyAction)
+        operations |= kQVDragOperationCopy;
+    if (actions & Qt::MoveAction)
+        operations |= kQVDragOperationMove | kQVDragOperationGeneric;
+    if (actions & Qt::LinkAction)
+        operations |= kQVDragOperationLink;
+    return operations;
+}
+} // namespace
+
+QVDraggingItem ViewList::DraggingItemFor(ViewListItem* pressed, const QList<ViewListItem*>& carried,
+                                         Platform::PasteboardContents contents) const
+{
+    QList<ViewListItem*> rows = carried.contains(pressed) ? carried : QList<ViewListItem*>{pressed};
+    std::vector<ViewListItem*> pictured;
+    const qsizetype at = rows.indexOf(pressed);
+    if (at > kPressedSlot)
+        rows.remove(0, at - kPressedSlot);
+    else
+        pictured.assign(size_t(kPressedSlot - at), nullptr);
+    for (ViewListItem* row : std::as_const(rows))
+        pictured.push_back(row);
+    pictured.resize(kPictureSlots, nullptr);
+
+    double height = 0, heightAbove = 0;
+    for (int i = 0; i < kPictureSlots; ++i)
+        if (pictured[size_t(i)])
+        {
+            height += pictured[size_t(i)]->bounds().height();
+            if (i < kPressedSlot)
+                heightAbove += pictured[size_t(i)]->bounds().height();
+        }
+    const double width = pressed->bounds().width();
+    QImage picture(QSize(int(std::ceil(width)), int(std::ceil(height))), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setOpacity(kPictureOpacity);
+        double y = 0;
+        for (ViewListItem* row : pictured)
+        {
+            if (!row)
+                continue;
+            // Rows out of sight have no shown widget; rendering draws them all the same.
+            painter.drawPixmap(QPointF(0, y), row->grab());
+            y += row->bounds().height();
+        }
+    }
+    QVDraggingItem item;
+    item.contents = std::move(contents);
+    item.picture = std::move(picture);
+    item.frame = QRectF(0, pressed->frame().y() - heightAbove, width, height);
+    return item;
+}
+
+bool ViewList::viewListItemMouseDragged(ViewListItem* pressed, const QList<ViewListItem*>& carried,
+                                        const QVMouseEvent& mouseDown)
+{
+    ViewListControllers controllers;
+    for (ViewListItem* row : carried)
+        if (auto controller = row ? row->controller() : nullptr)
+            controllers.push_back(std::move(controller));
+    mDragControllers = controllers;
+    std::optional<Platform::PasteboardContents> contents =
+        controllersAsPasteboardItem(controllers, &mouseDown);
+    if (!contents || !pressed)
+    {
+        mDragControllers.clear();
+        return false;
+    }
+    const QVDraggingItem item = DraggingItemFor(pressed, carried, std::move(*contents));
+    mDragInProgress = true;
+    const uint64_t operation = QVDragSession::Begin(this, item, mouseDown, sourceOperationMask(true));
+    draggingSessionEnded(operation);
+    return true;
+}
+
+uint64_t ViewList::sourceOperationMask(bool local)
+{
+    const auto delegate = mDelegate.lock();
+    const std::optional<uint64_t> mask =
+        delegate ? delegate->viewListSourceOperationMaskForLocal(this, local) : std::nullopt;
+    return mask.value_or(kQVDragOperationCopy);
+}
+
+bool ViewList::ignoreModifierKeysForDraggingSession()
+{
+    const auto delegate = mDelegate.lock();
+    return delegate ? delegate->viewListIgnoreModifierKeysForDraggingSession(this).value_or(false) : false;
+}
+
+void ViewList::draggingSessionEnded(uint64_t operation)
+{
+    if (const auto delegate = mDelegate.lock())
+        delegate->viewListDraggingSessionEndedWithOperation(this, operation);
+    mDragControllers.clear();
+    mDragInProgress = false;
+}
+
+ViewListControllers ViewList::draggedControllers() const
+{
+    QVAssertText(mDragInProgress, "draggedControllers: no drag out of the list is in progress");
+    return mDragControllers;
+}
+
+// ---- Drag destination ----
+
+void ViewList::registerForDraggedTypes(const QStringList& types)
+{
+    mDraggedTypes = types;
+    setAcceptDrops(!types.isEmpty());
+}
+
+void ViewList::setDestinationIndeciesForDrag()
+{
+    int64_t k = 0;
+    for (ViewListItem* row : allSubviews())
+    {
+        if (row->isRowHidden())
+        {
+            row->setDestinationIndex(kHiddenDragIndex);
+            row->setDestinationIncludeState(1);
+        }
+        else
+        {
+            row->setDestinationIndex(2 * k++ + 1);
+            row->setDestinationIncludeState(0);
+        }
+    }
+}
+
+void ViewList::highlightDragDestination(const QVDraggingInfo& info, bool show)
+{
+    ViewListItem* marker = mDragDestinationView;
+    if (marker)
+    {
+        if (show)
+        {
+            if (!mHaveSetupForDragDestinationDisplay)
+            {
+                setDestinationIndeciesForDrag();
+                addViewListItem(marker);
+                marker->setDestinationIncludeState(0);
+                marker->setDestinationIndex(-1);
+                mHaveSetupForDragDestinationDisplay = 1;
+            }
+            if (ViewListItem* under = viewUnderMouse(info.locationInWindow))
+            {
+                const QPointF point = convertPointFromWindow(info.locationInWindow);
+                const bool above = point.y() < under->frame().center().y();
+                mCurrentDragIndex2 = under->destinationIndex() + (above ? -1 : 1);
+                if (mCurrentDragIndex2 != marker->destinationIndex() || marker->isRowHidden())
+                {
+                    marker->setDestinationIndex(mCurrentDragIndex2);
+                    marker->setDestinationIncludeState(0);
+                    swish(false);
+                }
+            }
+        }
+        else if (mHaveSetupForDragDestinationDisplay && PositionOf(marker) != 0 && !marker->isRowHidden())
+        {
+            marker->setDestinationIncludeState(1);
+            swish(false);
+        }
+    }
+    else if (show)
+    {
+        if (!mHaveSetupForDragDestinationDisplay)
+        {
+            setDestinationIndeciesForDrag();
+            mHaveSetupForDragDestinationDisplay = 1;
+        }
+        ViewListItem* under = viewUnderMouse(info.locationInWindow);
+        if (under != mDragDestinationHighlightedView)
+        {
+            if (mDragDestinationHighlightedView)
+                mDragDestinationHighlightedView->setDragHighlight(false);
+            mDragDestinationHighlightedView = under;
+            if (under)
+                under->setDragHighlight(true);
+            mCurrentDragIndex2 = under ? under->destinationIndex() - 1 : 0;
+        }
+    }
+    else
+    {
+        if (mDragDestinationHighlightedView)
+            mDragDestinationHighlightedView->setDragHighlight(false);
+        mDragDestinationHighlightedView = nullptr;
+    }
+    if (ViewListItem* placeholder = mEmptyViewListDragTargetView; placeholder && PositionOf(placeholder) != 0)
+    {
+        QVAssertText(!placeholder->isRowHidden() && visibleSubviews().isEmpty(),
+                     "highlightDragDestination: the placeholder is not the only shown row");
+        placeholder->setDragHighlight(show);
+    }
+}
+
+void ViewList::removeDragHilighting()
+{
+    if (ViewListItem* marker = mDragDestinationView; marker && PositionOf(marker) != 0)
+    {
+        RowLeaving(marker);
+        marker->mViewList = nullptr;
+        marker->mRowHidden = true;
+        marker->hide();
+    }
+    if (mDragDestinationHighlightedView)
+        mDragDestinationHighlightedView->setDragHighlight(false);
+    mDragDestinationHighlightedView = nullptr;
+    if (mEmptyViewListDragTargetView)
+        mEmptyViewListDragTargetView->setDragHighlight(false);
+}
+
+uint64_t ViewList::draggingEntered(const QVDraggingInfo& info)
+{
+    mHaveSetupForDragDestinationDisplay = 0;
+    mCurrentDragIndex2 = 0;
+    mCurrentDragOperation = kQVDragOperationNone;
+    mDragDestinationHighlightedView = nullptr;
+    const auto delegate = mDelegate.lock();
+    mCurrentDragOperation = delegate ? delegate->viewListDraggingEntered(this, info).value_or(0) : 0;
+    highlightDragDestination(info, mCurrentDragOperation != kQVDragOperationNone);
+    return mCurrentDragOperation;
+}
+
+uint64_t ViewList::draggingUpdated(const QVDraggingInfo& info)
+{
+    const auto delegate = mDelegate.lock();
+    if (const std::optional<uint64_t> answer =
+            delegate ? delegate->viewListDraggingUpdated(this, info) : std::nullopt)
+        mCurrentDragOperation = *answer;
+    highlightDragDestination(info, mCurrentDragOperation != kQVDragOperationNone);
+    return mCurrentDragOperation;
+}
+
+void ViewList::draggingExited(const QVDraggingInfo& info)
+{
+    removeDragHilighting();
+    if (const auto delegate = mDelegate.lock())
+        delegate->viewListDraggingExited(this, info);
+    if (mDragDestinationView)
+        swish(false);
+}
+
+bool ViewList::performDragOperation(const QVDraggingInfo& info)
+{
+    removeDragHilighting();
+    const auto delegate = mDelegate.lock();
+    const bool accepted =
+        delegate && delegate->viewListPerformDragOperation(this, info, mCurrentDragIndex2 / 2);
+    if (!accepted)
+    {
+        setDestinationIndeciesForDrag();
+        swish(false);
+    }
+    return accepted;
+}
+
+namespace
+{
+QVDraggingInfo InfoFor(ViewList* list, const QDropEvent& event)
+{
+    QVDraggingInfo info;
+    info.data = event.mimeData();
+    info.locationInWindow = list->convertPointToWindow(list->pointFromQt(event.position()));
+    info.sourceOperationMask = OperationsOf(event.possibleActions());
+    info.source = event.source();
+    return info;
+}
+
+bool CarriesTypes(const QMimeData* data, const QStringList& types)
+{
+    if (!data)
+        return false;
+    for (const QString& type : types)
+        if (data->hasFormat(type))
+            return true;
+    return false;
+}
+
+void Answer(QDropEvent* event, uint64_t operation)
+{
+    const Qt::DropAction action = QtActionOf(operation & OperationsOf(event->possibleActions()));
+    if (action == Qt::IgnoreAction)
+    {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+} // namespace
+
+void ViewList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!CarriesTypes(event->mimeData(), mDraggedTypes))
+    {
+        event->ignore();
+        return;
+    }
+    const uint64_t operation = draggingEntered(InfoFor(this, *event));
+    Answer(event, operation);
+    // Entered even when refused now: a later move may be accepted.
+    event->accept();
+    if (operation == kQVDragOperationNone)
+        event->setDropAction(Qt::IgnoreAction);
+}
+
+void ViewList::dragMoveEvent(QDragMoveEvent* event)
+{
+    Answer(event, draggingUpdated(InfoFor(this, *event)));
+}
+
+void ViewList::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QVDraggingInfo info;
+    info.locationInWindow = QPointF(-1, -1);
+    draggingExited(info);
+    event->accept();
+}
+
+void ViewList::dropEvent(QDropEvent* event)
+{
+    const QVDraggingInfo info = InfoFor(this, *event);
+    if (performDragOperation(info))
+        Answer(event, mCurrentDragOperation);
+    else
+        event->ignore();
 }
 
 // ---- Adding rows and relayout ----

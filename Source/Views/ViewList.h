@@ -21,10 +21,13 @@
 #include "HIFramework/RyViewAnimation.h"
 #include "Platform/Pasteboard.h"
 #include "Utility/Text/TypeAhead.h"
+#include "Views/QVDragSession.h"
+#include "Views/ViewListProtocol.h"
 
 class QVEvent;
 class QVKeyEvent;
 class QVMenuItem;
+class QVMouseEvent;
 class ViewListItem;
 class ViewListItemProtocol;
 class ViewListProtocol;
@@ -142,6 +145,31 @@ public:
     std::optional<Platform::PasteboardContents>
     controllersAsPasteboardItem(const ViewListControllers& controllers, const QVEvent* event);
 
+    // ---- Drag and drop ----
+    // Starts a drag of `carried` pressed on `pressed`; false, starting nothing, without an item.
+    bool viewListItemMouseDragged(ViewListItem* pressed, const QList<ViewListItem*>& carried,
+                                  const QVMouseEvent& mouseDown);
+    uint64_t sourceOperationMask(bool local);
+    bool ignoreModifierKeysForDraggingSession();
+    void draggingSessionEnded(uint64_t operation);
+    ViewListControllers draggedControllers() const;
+    // The picture of a drag: rows in 80 slots around the pressed row at 60 % opacity, and its
+    // frame in list coordinates.
+    QVDraggingItem DraggingItemFor(ViewListItem* pressed, const QList<ViewListItem*>& carried,
+                                   Platform::PasteboardContents contents) const;
+
+    // Accepts drops of these MIME types.
+    void registerForDraggedTypes(const QStringList& types);
+    uint64_t draggingEntered(const QVDraggingInfo& info);
+    uint64_t draggingUpdated(const QVDraggingInfo& info);
+    void draggingExited(const QVDraggingInfo& info);
+    bool performDragOperation(const QVDraggingInfo& info);
+    void setDestinationIndeciesForDrag();
+    void highlightDragDestination(const QVDraggingInfo& info, bool show);
+    void removeDragHilighting();
+    // The drop index the drag in progress would use.
+    int64_t currentDropIndex() const { return mCurrentDragIndex2 / 2; }
+
     // ---- Adding rows and relayout ----
     void addViewListItem(ViewListItem* row);
     void swish(bool animate, const std::optional<QList<ViewListItem*>>& selectViews);
@@ -159,6 +187,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class ViewListItem;
@@ -209,6 +241,14 @@ private:
     std::vector<ViewListItem*> mRows;
     // Rows whose widgets show now.
     QSet<ViewListItem*> mRealised;
+    ViewListControllers mDragControllers;
+    bool mDragInProgress = false;
+    uint64_t mCurrentDragOperation = 0;
+    int64_t mCurrentDragIndex2 = 0;
+    int64_t mHaveSetupForDragDestinationDisplay = 0;
+    QPointer<ViewListItem> mDragDestinationHighlightedView;
+    QStringList mDraggedTypes;
+    std::optional<QVDraggingInfo> mLastDraggingInfo;
     // Shown rows other than the private ones, as of the last relayout less rows removed since.
     size_t mShownRowCount = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include "HIFramework/QVEvent.h"
 #include "HIFramework/QVView.h"
 
 class ViewList;
@@ -58,6 +59,24 @@ public:
     // The type-ahead text of the row's controller, if it has one.
     std::optional<QString> typeAheadString() const;
 
+    // ---- Mouse gestures: selecting, toggling, ranges, dragging out, clicks ----
+    void mouseDown(const QVMouseEvent& event) override;
+    void mouseDragged(const QVMouseEvent& event) override;
+    void mouseUp(const QVMouseEvent& event) override;
+    // The delayed end of a click: the owner hears of the selection before the controller acts.
+    void mouseUpFinish(const QVMouseEvent& event);
+    void toggleSelected();
+    void startShiftSelection();
+    // State of the gesture in progress (0 none … 7), for the row's own drawing.
+    int32_t mouseActionState() const { return mMouseActionState; }
+
+    // ---- Accessibility: what the row's QAccessibleInterface answers ----
+    bool accessibilityPerformPress();
+    bool isAccessibilitySelected() const;
+    std::optional<QString> accessibilityLabel() const;
+    std::optional<QString> accessibilityTitle() const { return accessibilityLabel(); }
+    std::optional<QString> accessibilityRoleDescription() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -75,4 +94,9 @@ private:
     uint64_t mViewIndex = 0;
     // 1-based place in the list's order, kept by the list (0: not in a list).
     size_t mListPosition = 0;
+    int32_t mMouseActionState = 0;
+    std::optional<QVMouseEvent> mMouseDownEvent;
+    QList<ViewListItem*> mDraggedViews;
+    QPointer<ViewListItem> mSelectionLast;
+    QPointer<ViewListItem> mSelectionCameFrom;
 };

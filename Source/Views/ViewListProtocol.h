@@ -7,14 +7,28 @@
 #include <memory>
 #include <optional>
 
+#include <QPointF>
 #include <QString>
 
 #include "Platform/Pasteboard.h"
 
+class QMimeData;
+class QObject;
 class QVEvent;
 class QVKeyEvent;
 class ViewList;
 class ViewListItem;
+
+// What a drag over a list carries and where it is.
+struct QVDraggingInfo
+{
+    const QMimeData* data = nullptr;
+    // The pointer in the window's content coordinates (origin bottom-left).
+    QPointF locationInWindow;
+    uint64_t sourceOperationMask = 0;
+    // The source widget when the drag began in this application.
+    QObject* source = nullptr;
+};
 
 class ViewListProtocol
 {
@@ -61,6 +75,26 @@ public:
     virtual std::optional<uint64_t> viewListSourceOperationMaskForLocal(ViewList*, bool /*local*/)
     {
         return std::nullopt;
+    }
+
+    virtual std::optional<uint64_t> viewListDraggingEntered(ViewList*, const QVDraggingInfo&)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<uint64_t> viewListDraggingUpdated(ViewList*, const QVDraggingInfo&)
+    {
+        return std::nullopt;
+    }
+    virtual void viewListDraggingSessionEndedWithOperation(ViewList*, uint64_t /*operation*/) {}
+    virtual std::optional<bool> viewListIgnoreModifierKeysForDraggingSession(ViewList*)
+    {
+        return std::nullopt;
+    }
+    virtual void viewListDraggingExited(ViewList*, const QVDraggingInfo&) {}
+    // The drop at `index` among the shown rows; called without asking.
+    virtual bool viewListPerformDragOperation(ViewList*, const QVDraggingInfo&, int64_t /*index*/)
+    {
+        return false;
     }
 
     virtual std::optional<bool> viewListDeleteKeyRequiresCommandKey(ViewList*) { return std::nullopt; }

@@ -46,6 +46,8 @@ public:
         return declinesSelectAll ? std::optional(true) : std::nullopt;
     }
     std::optional<QString> viewListItemAccessibilityString() override { return accessibilityString; }
+    void viewListItemDidDoubleClick() override { *mLog << mTitle + u" double click"_qs; }
+    void viewListItemDidOptionClick() override { *mLog << mTitle + u" option click"_qs; }
 
     QString mTitle;
     bool hasTitle = true;
@@ -87,6 +89,8 @@ public:
     std::optional<Platform::PasteboardContents>
     viewListControllersAsPasteboardItem(ViewList*, const ViewListControllers& controllers) override
     {
+        if (!suppliesItems)
+            return std::nullopt;
         QStringList titles;
         for (const auto& controller : controllers)
             titles << controller->view()->objectName();
@@ -95,6 +99,29 @@ public:
     std::optional<uint64_t> viewListSourceOperationMaskForLocal(ViewList*, bool) override { return 1; }
     std::optional<bool> viewListDeleteKeyRequiresCommandKey(ViewList*) override { return deleteNeedsCommand; }
 
+    std::optional<uint64_t> viewListDraggingEntered(ViewList*, const QVDraggingInfo&) override
+    {
+        return entered;
+    }
+    std::optional<uint64_t> viewListDraggingUpdated(ViewList*, const QVDraggingInfo&) override
+    {
+        return updated;
+    }
+    void viewListDraggingExited(ViewList*, const QVDraggingInfo&) override { *mLog << u"exited"_qs; }
+    bool viewListPerformDragOperation(ViewList*, const QVDraggingInfo&, int64_t index) override
+    {
+        *mLog << u"drop at "_qs + QString::number(index);
+        return acceptsDrop;
+    }
+    void viewListDraggingSessionEndedWithOperation(ViewList*, uint64_t operation) override
+    {
+        *mLog << u"drag ended "_qs + QString::number(operation);
+    }
+
+    bool suppliesItems = true;
+    std::optional<uint64_t> entered = 1;
+    std::optional<uint64_t> updated;
+    bool acceptsDrop = true;
     std::optional<bool> canDelete = true;
     std::optional<bool> canCopy = true;
     bool movesRows = true;
