@@ -8,7 +8,9 @@
 
 #include "TestSupport.h"
 #include "UITestSupport.h"
+#include "Utility/Colors/NamedColors.h"
 #include "ViewListTestSupport.h"
+#include "Views/DragDestinationViewListItem.h"
 
 using ViewListTest::ListWindow;
 
@@ -192,5 +194,55 @@ TEST(ListDrop, OtherTypesAreNotEntered)
     Drag drag(w.list);
     EXPECT_FALSE(drag.Enter(Upper(w.Row(1))));
     EXPECT_EQ(w.log, QStringList());
+}
+} // namespace
+
+namespace
+{
+TEST(ListDropMarker, LoadsFromItsLayoutAndDrawsTheMarkOnlyForStylesZeroAndOne)
+{
+    for (int style : {0, 1, 2})
+    {
+        SCOPED_TRACE(style);
+        const auto controller = DragDestinationViewListItemController::Create(style);
+        ASSERT_NE(controller, nullptr);
+        DragDestinationViewListItem* marker = controller->row();
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->controller(), controller);
+        EXPECT_EQ(marker->dragDestinationStyle(), style);
+        marker->setFrameSize(QSizeF(200, 12));
+        const QImage picture = marker->grab().toImage();
+        const QColor background = picture.pixelColor(100, 1);
+        // Inset 2: the line runs at the rounded middle, y 6, from x 7 to 193.
+        const QColor line = picture.pixelColor(100, 6);
+        // A curl at the left end reaches up and out from (7, 6) towards (2, 1).
+        const QColor curl = picture.pixelColor(3, 4);
+        if (style == 2)
+        {
+            EXPECT_EQ(line, background);
+            EXPECT_EQ(curl, background);
+        }
+        else
+        {
+            EXPECT_NE(line, background);
+            EXPECT_NE(curl, background);
+            EXPECT_EQ(picture.pixelColor(100, 9), background);
+        }
+        if (style == 1)
+            EXPECT_EQ(line.rgb(), NamedColors::csDrag().Resolve().rgb());
+    }
+}
+
+TEST(ListDropMarker, StyleTwoStillOpensTheGap)
+{
+    ListWindow w(kFive);
+    const auto controller = DragDestinationViewListItemController::Create(2);
+    ASSERT_NE(controller, nullptr);
+    w.list->setDragDestinationView(controller->row());
+    w.list->registerForDraggedTypes({kType});
+    Drag drag(w.list);
+    ASSERT_TRUE(drag.Enter(Lower(w.Row(1))));
+    EXPECT_EQ(controller->row()->frame(), QRectF(0, 20, 200, 12));
+    EXPECT_EQ(w.Row(2)->frame().top(), 32);
 }
 } // namespace
