@@ -506,9 +506,14 @@ void ViewList::showViewListItem(ViewListItem* row)
 
 void ViewList::UpdateRealisedRow(ViewListItem* row)
 {
-    const QRectF area = RealisationRect();
+    Realise(row, RealisationRect());
+}
+
+void ViewList::Realise(ViewListItem* row, const QRectF& area)
+{
     const bool want = IsShownRow(row) || (IsPrivateRow(row) && !row->isRowHidden());
-    const bool realise = want && (area.isNull() || area.intersects(row->frame()));
+    // The list is flipped, so a row's Qt geometry is its frame (and much cheaper to read).
+    const bool realise = want && (area.isNull() || area.intersects(QRectF(row->geometry())));
     if (realise == mRealised.contains(row) && realise == !row->isHidden())
         return;
     if (realise)
@@ -520,8 +525,9 @@ void ViewList::UpdateRealisedRow(ViewListItem* row)
 
 void ViewList::UpdateRealisation()
 {
+    const QRectF area = RealisationRect();
     for (ViewListItem* row : mRows)
-        UpdateRealisedRow(row);
+        Realise(row, area);
 }
 
 void ViewList::moveEvent(QMoveEvent* event)

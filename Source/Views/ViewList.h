@@ -215,6 +215,7 @@ private:
     // Shows the widgets of shown rows in or near the visible part, hides the others.
     void UpdateRealisation();
     void UpdateRealisedRow(ViewListItem* row);
+    void Realise(ViewListItem* row, const QRectF& area);
     QRectF RealisationRect() const;
 
     bool mAllowMultipleSelections = false;
