@@ -281,11 +281,17 @@ void ViewList::setSelectedViews(const QList<ViewListItem*>& rows)
     QSet<ViewListItem*> newSelection;
     QList<ViewListItem*> ordered;
     for (ViewListItem* row : rows)
-        if (row && !IsPrivateRow(row) && !newSelection.contains(row))
-        {
-            newSelection.insert(row);
-            ordered.append(row);
-        }
+    {
+        if (!row || IsPrivateRow(row) || newSelection.contains(row))
+            continue;
+        // A row of another list (or of none) is reported and left out: the selection only holds
+        // rows whose going away this list hears of.
+        QVAssertText(PositionOf(row) != 0, "setSelectedViews: the row is not in the list");
+        if (PositionOf(row) == 0)
+            continue;
+        newSelection.insert(row);
+        ordered.append(row);
+    }
     if (!mAllowMultipleSelections && newSelection.size() > 1)
     {
         QVAssertText(false, "setSelectedViews: more than one row for a single-selection list");
@@ -301,7 +307,6 @@ void ViewList::setSelectedViews(const QList<ViewListItem*>& rows)
     ViewListItem* firstNew = nullptr;
     for (ViewListItem* row : std::as_const(ordered))
     {
-        QVAssertText(PositionOf(row) != 0, "setSelectedViews: the row is not in the list");
         if (!mDontCheckVisibleSelection && WindowIsVisible() && row->isRowHidden())
         {
             QVAssertText(false, "setSelectedViews: selecting a hidden row");
@@ -1469,6 +1474,7 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
     RenumberRows();
 
     mViewListItemControllers.clear();
+    mViewListItemControllers.reserve(mRows.size() + 1);
     for (ViewListItem* row : mRows)
         if (const auto controller = row->controller())
             mViewListItemControllers.insert(controller);

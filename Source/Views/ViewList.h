@@ -10,7 +10,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include <QList>
@@ -226,7 +226,7 @@ private:
     std::shared_ptr<ViewListItemProtocol> mEmptyViewListDragTargetViewController;
     QPointer<ViewListItem> mDragDestinationView;
     std::shared_ptr<ViewListItemProtocol> mDragDestinationViewController;
-    std::set<std::shared_ptr<ViewListItemProtocol>> mViewListItemControllers;
+    std::unordered_set<std::shared_ptr<ViewListItemProtocol>> mViewListItemControllers;
     bool mDeferDidSetSelection = false;
     bool mNeedDeferedSetSelection = false;
     bool mNeedDidChangeFirstResponder = false;

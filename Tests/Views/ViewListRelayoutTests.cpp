@@ -180,3 +180,26 @@ TEST(ListRelayout, OnlyRowsNearTheVisiblePartHaveShownWidgets)
     EXPECT_TRUE(w.Row(1)->isVisible());
 }
 } // namespace
+
+namespace
+{
+TEST(ListRelayout, AnAnimatedRelayoutHasFinishedWhenItReturns)
+{
+    ListWindow w(kThree);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
+    w.Select({1}, 1);
+    for (int i = 1; i <= 3; ++i)
+    {
+        w.Row(i)->setDestinationIndex(3 - i);
+        w.Row(i)->setDestinationIncludeState(i == 2 ? 2 : 0);
+    }
+    w.list->swish(true, QList<ViewListItem*>{w.Row(3)});
+    EXPECT_EQ(w.Row(3)->frame(), QRectF(0, 0, 200, 20));
+    EXPECT_EQ(w.Row(1)->frame(), QRectF(0, 20, 200, 20));
+    EXPECT_EQ(w.Row(2)->viewList(), nullptr);
+    EXPECT_EQ(w.Selected(), std::vector<int>{3});
+    EXPECT_EQ(w.log.count(u"did set selection"_qs), 1);
+    EXPECT_EQ(w.log.count(u"Bravo removed"_qs), 1);
+    EXPECT_EQ(w.list->frame().height(), 43);
+}
+} // namespace

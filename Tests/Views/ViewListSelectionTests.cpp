@@ -157,5 +157,9 @@ TEST(ListSelection, ARemovedRowLeavesTheSelectionAndItsOwnerHears)
     EXPECT_EQ(w.log, (QStringList{u"Charlie selection"_qs, u"did set selection"_qs}));
     EXPECT_EQ(w.Row(3)->viewList(), nullptr);
     EXPECT_EQ(w.Numbers(w.list->allSubviews()), (std::vector<int>{1, 2, 4, 5}));
+    // A row out of the list cannot be selected again.
+    w.list->setSelectedViews({w.Row(3), w.Row(4)});
+    EXPECT_EQ(w.Selected(), std::vector<int>{4});
+    EXPECT_FALSE(w.Row(3)->selected());
 }
 } // namespace
