@@ -55,8 +55,15 @@ ViewList::~ViewList()
 {
     setNeedWindowDidChangeKeyNotifications(false);
     for (ViewListItem* row : mRows)
-        row->mViewList = nullptr, row->mListPosition = 0;
+    {
+        row->mViewList = nullptr;
+        row->mListPosition = 0;
+    }
     mRows.clear();
+    // The private rows are the list's even while out of it; those never shown have no parent.
+    for (ViewListItem* row : {mDragDestinationView.data(), mEmptyViewListDragTargetView.data()})
+        if (row && !row->parentWidget())
+            delete row;
 }
 
 // ---- Private rows ----
