@@ -53,6 +53,7 @@ Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the
 
 # Tokens the interface layer must not use: a file, the token, the reason.
 WIDGET_LOOPS_ALLOWED='
+Source/Views/QVDragSession.cpp exec( a drag runs the toolkit drag loop until the drop, behind one seam
 '
 
 for folder in Source/*/; do

@@ -30,6 +30,7 @@
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
+#include "Views/DragDestinationViewListItem.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -340,6 +341,9 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<ScrollContainerWithFocusRing>();
     RegisterClass<RenameContainerFocusRing>();
     RegisterOwnerClass(QVWindowController::staticMetaObject, [] { return new QVWindowController; });
+    RegisterClass<DragDestinationViewListItem>();
+    RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
+                       [] { return new DragDestinationViewListItemController; });
 }
 
 QVResult<std::shared_ptr<const QVLayoutLoader::Layout>> QVLayoutLoader::Read(const QString& name)

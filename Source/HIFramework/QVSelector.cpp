@@ -9,7 +9,9 @@ namespace QVSelector
 QByteArray MethodName(const QByteArray& selector)
 {
     const qsizetype colon = selector.indexOf(':');
-    return colon < 0 ? selector : selector.left(colon);
+    const QByteArray name = colon < 0 ? selector : selector.left(colon);
+    // "delete:" cannot be a C++ method's name: its method carries a trailing underscore.
+    return name == "delete" ? QByteArrayLiteral("delete_") : name;
 }
 
 int Arity(const QByteArray& selector)

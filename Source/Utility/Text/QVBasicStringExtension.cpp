@@ -150,6 +150,12 @@ int QVLocalizedStandardCompare(const QString& a, const QString& b)
     return Collate(collator, a, b);
 }
 
+int QVLocalizedCaseInsensitiveCompare(const QString& a, const QString& b)
+{
+    static const icu::Collator* collator = MakeCollator(false, true);
+    return Collate(collator, a, b);
+}
+
 // ---- Character sets -------------------------------------------------------------------------------
 
 QVCharacterSet::QVCharacterSet(const QString& characters)

@@ -15,6 +15,9 @@ QString QVUUIDString();
 // The localised standard order (file-browser order): an ICU collator for the current locale
 // with numeric ordering. Returns <0, 0 or >0.
 int QVLocalizedStandardCompare(const QString& a, const QString& b);
+// The locale-aware case-insensitive order: an ICU collator for the current locale at secondary
+// strength (accents count, case does not). Returns <0, 0 or >0.
+int QVLocalizedCaseInsensitiveCompare(const QString& a, const QString& b);
 
 // A set of characters (code points), tested per character of a text.
 class QVCharacterSet

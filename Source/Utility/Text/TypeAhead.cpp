@@ -1,0 +1,91 @@
+#include "Utility/Text/TypeAhead.h"
+
+#include "Platform/Clock.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
+
+namespace
+{
+// Keys typed further apart than this start a new text.
+constexpr double kTypeAheadWindow = 1.5;
+
+// What a typed space stands for: the rest of the word and the separators after it, or (case
+// significant) the rest of a lower-case run up to the next capital of a camel-case word.
+const QString kSpaceStandIn = QStringLiteral(
+    "\\E([[:Letter:][:Number:]]*[^[:Letter:][:Number:]]+|(?-i:[[:LowercaseLetter:][:Number:]]*(?![[:"
+    "LowercaseLetter:]])))\\Q");
+} // namespace
+
+bool TypeAhead::checkClearModifiers(uint64_t flags)
+{
+    if (!(flags & mClearModifiers))
+        return false;
+    mTypeAhead.clear();
+    return true;
+}
+
+bool TypeAhead::addCharacterIgnoringModifiers(char16_t character)
+{
+    const double now = Platform::Clock::Current()->AbsoluteTime();
+    if (now - mLastTypeAheadTime > kTypeAheadWindow)
+        mTypeAhead.clear();
+    const bool nonPrinting =
+        character < 32 || character == 127 || (character >= 0xF700 && character <= 0xF8FF);
+    if (nonPrinting || (character == u' ' && mTypeAhead.isEmpty()))
+    {
+        mTypeAhead.clear();
+    }
+    else
+    {
+        mTypeAhead.append(QChar(character));
+        mLastTypeAheadTime = now;
+    }
+    return !mTypeAhead.isEmpty();
+}
+
+std::optional<QString> TypeAhead::SpaceMagicPattern(const QString& typed)
+{
+    if (!typed.contains(u' '))
+        return std::nullopt;
+    QString body = typed;
+    // A typed \E would end the literal quoting early: it is quoted as a backslash and an E.
+    body.replace(QStringLiteral("\\E"), QStringLiteral("\\E\\\\\\QE"));
+    body.replace(u' ', kSpaceStandIn);
+    return QStringLiteral("^(?i:\\Q%1\\E)").arg(body);
+}
+
+std::optional<size_t>
+TypeAhead::bestMatchIndex(size_t count, const std::function<std::optional<QString>(size_t)>& textOf) const
+{
+    const std::optional<QString> pattern = mSpaceMagic ? SpaceMagicPattern(mTypeAhead) : std::nullopt;
+    std::optional<size_t> expression, following, last;
+    QString expressionText, followingText, lastText;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::optional<QString> text = textOf(i);
+        if (!text)
+            continue;
+        if (pattern && qvr::isMatchedByRegex(*text, *pattern) &&
+            (!expression || QVLocalizedCaseInsensitiveCompare(*text, expressionText) < 0))
+        {
+            expression = i;
+            expressionText = *text;
+        }
+        if (QVLocalizedCaseInsensitiveCompare(*text, mTypeAhead) >= 0 &&
+            (!following || QVLocalizedCaseInsensitiveCompare(*text, followingText) < 0))
+        {
+            following = i;
+            followingText = *text;
+        }
+        if (!last || QVLocalizedCaseInsensitiveCompare(*text, lastText) >= 0)
+        {
+            last = i;
+            lastText = *text;
+        }
+    }
+    if (expression)
+        return expression;
+    if (following)
+        return following;
+    return last;
+}

@@ -1,0 +1,135 @@
+// Typing selects the item the typed characters point to: the nearest following text, words by
+// their initial parts, and the last item past the end.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "Utility/Text/TypeAhead.h"
+
+namespace
+{
+constexpr uint64_t kShift = 0x20000;
+constexpr uint64_t kCommand = 0x100000;
+
+void Type(TypeAhead& typeAhead, const QString& text)
+{
+    for (QChar c : text)
+        typeAhead.addCharacterIgnoringModifiers(c.unicode());
+}
+
+std::optional<QString> Choose(const QString& typed, const std::vector<std::optional<QString>>& items)
+{
+    TestSupport::ScopedTestClock clock;
+    clock->SetAbsoluteTime(1000);
+    TypeAhead typeAhead;
+    Type(typeAhead, typed);
+    EXPECT_EQ(typeAhead.string(), typed);
+    const auto index = typeAhead.bestMatchIndex(items.size(), [&](size_t i) { return items[i]; });
+    if (!index)
+        return std::nullopt;
+    return QString::number(*index) + u':' + items[*index].value_or(QString());
+}
+
+struct MatchCase
+{
+    const char* typed;
+    std::vector<std::optional<QString>> items;
+    std::optional<QString> chosen; // "index:text"
+};
+
+class TypeAheadMatch : public ::testing::TestWithParam<MatchCase>
+{
+};
+
+TEST_P(TypeAheadMatch, ChoosesTheItemTheTypedTextPointsTo)
+{
+    const MatchCase& c = GetParam();
+    EXPECT_EQ(Choose(QString::fromUtf8(c.typed), c.items), c.chosen);
+}
+
+const std::vector<std::optional<QString>> kAnimals = {u"Apple"_qs, u"Cat"_qs, u"Dog"_qs};
+const std::vector<std::optional<QString>> kSetters = {u"Settings"_qs, u"SetVariable"_qs, u"Set Variable"_qs};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypeAheadMatch,
+    ::testing::Values(MatchCase{"ca", kAnimals, u"1:Cat"_qs},
+                      // The nearest following item need not start with the typed text.
+                      MatchCase{"cz", kAnimals, u"2:Dog"_qs}, MatchCase{"zz", kAnimals, u"2:Dog"_qs},
+                      MatchCase{"CA", kAnimals, u"1:Cat"_qs}, MatchCase{"a", kAnimals, u"0:Apple"_qs},
+                      // Both word forms match; the one sorting first wins, whatever the order.
+                      MatchCase{"s v", kSetters, u"2:Set Variable"_qs},
+                      MatchCase{"s v", {u"SetVariable"_qs, u"Settings"_qs}, u"0:SetVariable"_qs},
+                      // Camel case: the space ends the lower-case run before the next capital.
+                      MatchCase{"se va", {u"Settings"_qs, u"SetVariable"_qs}, u"1:SetVariable"_qs},
+                      // Items without a text are never chosen.
+                      MatchCase{"a", {std::nullopt, u"Bee"_qs, std::nullopt}, u"1:Bee"_qs},
+                      MatchCase{"a", {std::nullopt, std::nullopt}, std::nullopt},
+                      MatchCase{"a", {}, std::nullopt},
+                      // Equal texts: the following candidate is the earlier, the last the later.
+                      MatchCase{"b", {u"Bee"_qs, u"bee"_qs}, u"0:Bee"_qs},
+                      MatchCase{"z", {u"Bee"_qs, u"bee"_qs}, u"1:bee"_qs},
+                      // Typed regular-expression syntax stays literal.
+                      MatchCase{"a.* \\E(", {u"Abc"_qs, u"a.* \\E(x"_qs}, u"1:a.* \\E(x"_qs}));
+
+TEST(TypeAhead, KeysMoreThanOneAndAHalfSecondsApartStartANewText)
+{
+    TestSupport::ScopedTestClock clock;
+    clock->SetAbsoluteTime(1000);
+    TypeAhead typeAhead;
+    EXPECT_TRUE(typeAhead.addCharacterIgnoringModifiers(u'c'));
+    clock.Advance(1.5);
+    EXPECT_TRUE(typeAhead.addCharacterIgnoringModifiers(u'a'));
+    EXPECT_EQ(typeAhead.string(), u"ca"_qs);
+    clock.Advance(2);
+    EXPECT_TRUE(typeAhead.addCharacterIgnoringModifiers(u'a'));
+    EXPECT_EQ(typeAhead.string(), u"a"_qs);
+}
+
+TEST(TypeAhead, NonPrintingKeysAndALeadingSpaceClear)
+{
+    TestSupport::ScopedTestClock clock;
+    clock->SetAbsoluteTime(1000);
+    const char16_t clearing[] = {27, 13, 9, 8, 127, 0xF700, 0xF703, 0xF729, 0xF8FF};
+    for (char16_t key : clearing)
+    {
+        SCOPED_TRACE(int(key));
+        TypeAhead typeAhead;
+        Type(typeAhead, u"ab"_qs);
+        EXPECT_FALSE(typeAhead.addCharacterIgnoringModifiers(key));
+        EXPECT_EQ(typeAhead.string(), QString());
+    }
+    TypeAhead typeAhead;
+    EXPECT_FALSE(typeAhead.addCharacterIgnoringModifiers(u' '));
+    EXPECT_TRUE(typeAhead.addCharacterIgnoringModifiers(u'a'));
+    EXPECT_TRUE(typeAhead.addCharacterIgnoringModifiers(u' '));
+    EXPECT_EQ(typeAhead.string(), u"a "_qs);
+}
+
+TEST(TypeAhead, CommandOrControlClearsShiftDoesNot)
+{
+    TestSupport::ScopedTestClock clock;
+    clock->SetAbsoluteTime(1000);
+    TypeAhead typeAhead;
+    Type(typeAhead, u"ab"_qs);
+    EXPECT_FALSE(typeAhead.checkClearModifiers(kShift));
+    EXPECT_EQ(typeAhead.string(), u"ab"_qs);
+    EXPECT_TRUE(typeAhead.checkClearModifiers(kCommand | kShift));
+    EXPECT_EQ(typeAhead.string(), QString());
+    Type(typeAhead, u"ab"_qs);
+    EXPECT_TRUE(typeAhead.checkClearModifiers(0x40000));
+    EXPECT_EQ(typeAhead.string(), QString());
+}
+
+TEST(TypeAhead, WithoutSpaceMagicASpaceIsPlainText)
+{
+    TestSupport::ScopedTestClock clock;
+    clock->SetAbsoluteTime(1000);
+    TypeAhead typeAhead;
+    Type(typeAhead, u"s v"_qs);
+    const std::vector<QString> items = {u"Settings"_qs, u"SetVariable"_qs};
+    const std::function<std::optional<QString>(const QString&)> text = [](const QString& s) { return s; };
+    EXPECT_EQ(typeAhead.bestMatch(items, text), u"SetVariable"_qs);
+    // Off, "s v" is compared as text: Settings is the nearest following.
+    typeAhead.setSpaceMagic(false);
+    EXPECT_EQ(typeAhead.bestMatch(items, text), u"Settings"_qs);
+}
+} // namespace

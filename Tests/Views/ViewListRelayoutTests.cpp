@@ -1,0 +1,205 @@
+// Adding rows and the relayout: rows stack top to bottom in destination order, shown rows fade
+// in, hidden and removed rows fade out, the placeholder shows only in an empty list, and only the
+// rows near the visible part have widgets shown.
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include "TestSupport.h"
+#include "UITestSupport.h"
+#include "ViewListTestSupport.h"
+
+using Effect = RyViewAnimation::Effect;
+using ViewListTest::ListWindow;
+
+namespace
+{
+const QStringList kThree = {u"Alpha"_qs, u"Bravo"_qs, u"Charlie"_qs};
+
+// The batch of the next relayout, row entries only.
+struct BatchRecorder
+{
+    explicit BatchRecorder(ViewList* list)
+    {
+        QObject::connect(list, &ViewList::relayoutBatch, list,
+                         [this, list](const RyViewAnimation::Animations& batch)
+                         {
+                             rowEntries.clear();
+                             for (const auto& entry : batch)
+                                 if (entry.target != list)
+                                     rowEntries.push_back(entry);
+                         });
+    }
+    std::vector<RyViewAnimation::Entry> rowEntries;
+};
+
+TEST(ListRelayout, NothingChangedMeansNoEntriesAndNoNotification)
+{
+    ListWindow w(kThree);
+    w.Select({2}, 2);
+    BatchRecorder recorder(w.list);
+    const QRectF before = w.Row(3)->frame();
+    w.Relayout({0, 0, 0});
+    EXPECT_TRUE(recorder.rowEntries.empty());
+    EXPECT_EQ(w.log, QStringList());
+    EXPECT_EQ(w.Row(3)->frame(), before);
+}
+
+TEST(ListRelayout, HideShowAgainAndRemove)
+{
+    ListWindow w(kThree);
+    w.Select({2}, 2);
+    BatchRecorder recorder(w.list);
+
+    w.Relayout({0, 1, 0});
+    ASSERT_EQ(recorder.rowEntries.size(), 2u);
+    EXPECT_EQ(recorder.rowEntries[0].target, w.Row(2));
+    EXPECT_EQ(recorder.rowEntries[0].effect, Effect::FadeOut);
+    EXPECT_EQ(recorder.rowEntries[1].endFrame, QRectF(0, 20, 200, 20)); // Charlie moves up
+    EXPECT_TRUE(w.Row(2)->isRowHidden());
+    EXPECT_EQ(w.Row(2)->viewList(), w.list);
+    EXPECT_EQ(w.Selected(), std::vector<int>{});
+    EXPECT_EQ(w.log.count(u"did set selection"_qs), 1);
+    EXPECT_EQ(w.Row(3)->viewIndex(), 2u);
+
+    // Already hidden: no fade-out again.
+    w.Relayout({0, 1, 0});
+    EXPECT_TRUE(recorder.rowEntries.empty());
+
+    w.Relayout({0, 0, 0});
+    ASSERT_EQ(recorder.rowEntries.size(), 2u);
+    EXPECT_EQ(recorder.rowEntries[0].effect, Effect::FadeIn);
+    EXPECT_EQ(w.Row(2)->frame(), QRectF(0, 20, 200, 20));
+    EXPECT_FALSE(w.Row(2)->isRowHidden());
+
+    w.log.clear();
+    w.Relayout({2, 0, 0});
+    EXPECT_EQ(w.Row(1)->viewList(), nullptr);
+    EXPECT_EQ(w.Row(1)->parentWidget(), nullptr);
+    EXPECT_EQ(w.Numbers(w.list->allSubviews()), (std::vector<int>{2, 3}));
+    EXPECT_EQ(w.log, QStringList{u"Alpha removed"_qs});
+    EXPECT_EQ(w.Row(2)->frame().y(), 0);
+}
+
+TEST(ListRelayout, TheRequestedSelectionAndOneNotification)
+{
+    ListWindow w(kThree);
+    w.Select({1}, 1);
+    w.Relayout({0, 0, 0}, QList<ViewListItem*>{w.Row(2), w.Row(3)});
+    EXPECT_EQ(w.Selected(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(w.log.count(u"did set selection"_qs), 1);
+    w.log.clear();
+    w.Relayout({0, 0, 0}, QList<ViewListItem*>{});
+    EXPECT_EQ(w.Selected(), std::vector<int>{});
+    EXPECT_EQ(w.log.count(u"did set selection"_qs), 1);
+}
+
+TEST(ListRelayout, ThePlaceholderShowsOnlyInAnEmptyList)
+{
+    ListWindow w(kThree);
+    auto placeholder = std::make_shared<ViewListTest::RowController>(u"Empty"_qs, &w.log, 50);
+    placeholder->MakeRow(placeholder);
+    w.list->setEmptyViewListDragTargetView(placeholder->view());
+    w.Relayout({1, 1, 1});
+    EXPECT_EQ(placeholder->view()->viewList(), w.list);
+    EXPECT_FALSE(placeholder->view()->isRowHidden());
+    EXPECT_EQ(placeholder->view()->frame(), QRectF(0, 0, 200, 50));
+    EXPECT_EQ(w.list->allSubviews().size(), 3);
+    EXPECT_EQ(w.list->frame().height(), 53);
+    w.Relayout({1, 0, 1});
+    EXPECT_EQ(placeholder->view()->viewList(), nullptr);
+    EXPECT_EQ(w.Row(2)->frame().y(), 0);
+    EXPECT_EQ(w.list->frame().height(), 23);
+}
+
+TEST(ListRelayout, HeightsTruncateExtraAndFullWidth)
+{
+    ListWindow w({u"A"_qs, u"B"_qs}, true, 200, 20.5);
+    EXPECT_EQ(w.Row(2)->frame().y(), 20);
+    EXPECT_EQ(w.list->frame().height(), 43);
+
+    ListWindow empty({});
+    EXPECT_EQ(empty.list->frame().height(), 3);
+    empty.list->setExtra(-5);
+    empty.list->swish(false);
+    EXPECT_EQ(empty.list->frame().height(), 1);
+
+    ViewList loose(QRectF(5, 5, 50, 50));
+    loose.setForceFullWidth(true);
+    loose.setFrame(QRectF(7, 8, 30, 40));
+    EXPECT_EQ(loose.frame(), QRectF(7, 8, 30, 40));
+    ASSERT_TRUE(TestSupport::ActivateForTest(&empty.window));
+    empty.list->setForceFullWidth(true);
+    empty.list->setFrame(QRectF(7, 0, 30, 40));
+    EXPECT_EQ(empty.list->frame(), QRectF(0, 0, 200, 40));
+}
+
+TEST(ListRelayout, LineScrollFollowsTheSmallestRowHeight)
+{
+    ListWindow w({});
+    const auto add = [&](const QString& title, double height)
+    {
+        auto controller = std::make_shared<ViewListTest::RowController>(title, &w.log, height);
+        controller->MakeRow(controller);
+        w.controllers.push_back(controller);
+        w.list->addViewListItem(controller->view());
+        w.list->swish(false);
+    };
+    add(u"A"_qs, 24);
+    EXPECT_EQ(w.scrollView->lineScroll(), 24);
+    add(u"B"_qs, 30);
+    EXPECT_EQ(w.scrollView->lineScroll(), 24);
+    add(u"C"_qs, 18);
+    EXPECT_EQ(w.scrollView->lineScroll(), 18);
+}
+
+TEST(ListRelayout, OnlyRowsNearTheVisiblePartHaveShownWidgets)
+{
+    QStringList titles;
+    for (int i = 0; i < 2000; ++i)
+        titles << QStringLiteral("Row %1").arg(i, 4, 10, QLatin1Char('0'));
+    ListWindow w(titles, true, 200);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
+    const auto shownWidgets = [&]
+    {
+        int count = 0;
+        for (ViewListItem* row : w.list->allSubviews())
+            count += row->isVisible() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(w.list->visibleSubviews().size(), 2000);
+    EXPECT_LE(shownWidgets(), 40);
+    EXPECT_TRUE(w.Row(1)->isVisible());
+    EXPECT_FALSE(w.Row(2000)->isVisible());
+    w.scrollView->scrollToPoint(QPointF(0, w.Row(2000)->frame().bottom() - 200));
+    EXPECT_TRUE(w.Row(2000)->isVisible());
+    EXPECT_FALSE(w.Row(1)->isVisible());
+    EXPECT_LE(shownWidgets(), 40);
+    // Selecting a far row brings it and its widget into view.
+    w.list->setSingleSelectedView(w.Row(1));
+    EXPECT_TRUE(w.Row(1)->isVisible());
+}
+} // namespace
+
+namespace
+{
+TEST(ListRelayout, AnAnimatedRelayoutHasFinishedWhenItReturns)
+{
+    ListWindow w(kThree);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
+    w.Select({1}, 1);
+    for (int i = 1; i <= 3; ++i)
+    {
+        w.Row(i)->setDestinationIndex(3 - i);
+        w.Row(i)->setDestinationIncludeState(i == 2 ? 2 : 0);
+    }
+    w.list->swish(true, QList<ViewListItem*>{w.Row(3)});
+    EXPECT_EQ(w.Row(3)->frame(), QRectF(0, 0, 200, 20));
+    EXPECT_EQ(w.Row(1)->frame(), QRectF(0, 20, 200, 20));
+    EXPECT_EQ(w.Row(2)->viewList(), nullptr);
+    EXPECT_EQ(w.Selected(), std::vector<int>{3});
+    EXPECT_EQ(w.log.count(u"did set selection"_qs), 1);
+    EXPECT_EQ(w.log.count(u"Bravo removed"_qs), 1);
+    EXPECT_EQ(w.list->frame().height(), 43);
+}
+} // namespace
