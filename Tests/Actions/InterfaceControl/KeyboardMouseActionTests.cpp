@@ -32,6 +32,8 @@
 #include "Platform/RecordingInputEventSink.h"
 #include "Platform/Simulated/SimulatedAccessibility.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "DesktopTestSupport.h"
+#include "Defines/QVVariables.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -143,12 +145,14 @@ protected:
         list->AppendAction(std::move(action));
         list->AppendAction(std::make_unique<ScriptedAction>(after, Settings{}));
         ExecutorFixture::Run(list);
-        EXPECT_TRUE(TickUntil(
-            []
+        // Image searches run on other threads, in real time.
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+            [this]
             {
-                TestSupport::RunPendingEvents();
+                Tick();
                 return !HExecuteActionListManager::IsExecuting();
-            }));
+            },
+            10));
         return result;
     }
 
@@ -218,6 +222,35 @@ TEST_F(KeyboardMouseRun, ClickPlacesFromEachReferenceAndFailsWithoutAWindow)
     broken->SetHorizontal(QStringLiteral("1+"));
     EXPECT_EQ(Run(std::move(broken)),
               QVFormat(qvr::localized(QStringLiteral("MouseClickCalculateFailed")), QStringLiteral("1+")));
+    EXPECT_TRUE(Clicks().isEmpty());
+}
+
+TEST_F(KeyboardMouseRun, ClickAtAFoundImageOrFailWhereItIsNot)
+{
+    auto atImage = [](const char* corner, const char* horizontal, const QVariantMap& area)
+    {
+        auto action = LoadAs<AMouseMoveAndClick>(Typed("MouseMoveAndClick", {{"Relative", "Image"},
+                                                                             {"ImageSelection", "Top"},
+                                                                             {"RelativeCorner", corner},
+                                                                             {"HorizontalPositionExpression", horizontal},
+                                                                             {"ScreenArea", area}}));
+        ActionImageSource source;
+        source.SetImage(ScreenPiece(240, 150, 30, 30));
+        action->SetImageSource(source);
+        return action;
+    };
+    const QVariantMap everywhere{{"ScreenAreaType", "ScreenAll"}};
+    // The screen's pattern repeats, so the topmost of the places is taken.
+    EXPECT_EQ(Run(atImage("Center", "IMAGE(Width)/3", everywhere)).toStdString(), "OK");
+    ASSERT_FALSE(Clicks().isEmpty()) << Events().join(" | ").toStdString();
+    EXPECT_EQ(Clicks().first().toStdString(), "mousedown 0 (265,165) click 1 [0]");
+
+    const QVariantMap elsewhere{{"ScreenAreaType", "Area"},
+                                {"LeftExpression", "300"},
+                                {"TopExpression", "300"},
+                                {"WidthExpression", "200"},
+                                {"HeightExpression", "200"}};
+    EXPECT_EQ(Run(atImage("TopLeft", "0", elsewhere)), qvr::localized(QStringLiteral("MouseClickNoImageFound")));
     EXPECT_TRUE(Clicks().isEmpty());
 }
 
