@@ -293,7 +293,7 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
     // A click that puts the pointer back where it was.
     const QByteArray before = Tool(display, QStringLiteral("xdotool"), {"getmouselocation"});
     ASSERT_TRUE(RunMacro(runs, 31, QStringLiteral("Restore"), QStringLiteral("Log: Restore done")));
-    ASSERT_TRUE(xev.WaitFor(QStringLiteral("ButtonRelease 1 (150,20)")));
+    ASSERT_TRUE(xev.WaitFor(QStringLiteral("ButtonRelease 1 (150,20)"))) << xev.Events().join('\n').toStdString();
     EXPECT_EQ(Tool(display, QStringLiteral("xdotool"), {"getmouselocation"}), before);
     xev.TakeButtonsAndKeys();
 
@@ -304,7 +304,7 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
 
     // Shift-A, then Option (Alt) held and released.
     ASSERT_TRUE(RunMacro(runs, 33, QStringLiteral("Keys"), QStringLiteral("Log: Keys done")));
-    ASSERT_TRUE(xev.WaitFor(QStringLiteral("KeyRelease Alt_L")));
+    ASSERT_TRUE(xev.WaitFor(QStringLiteral("KeyRelease Alt_L"))) << xev.Events().join('\n').toStdString();
     EXPECT_EQ(xev.TakeButtonsAndKeys(), (QStringList{"KeyPress Shift_L", "KeyPress A", "KeyRelease A",
                                                      "KeyRelease Shift_L", "KeyPress Alt_L", "KeyRelease Alt_L"}));
 
@@ -312,7 +312,7 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
     ASSERT_TRUE(RunMacro(runs, 34, QStringLiteral("Pattern"), QStringLiteral("Log: Pattern done")));
     const QString centre =
         QStringLiteral("(%1,%2)").arg(kPatternAt.x() + kSide / 2).arg(kPatternAt.y() + kSide / 2);
-    ASSERT_TRUE(xev.WaitFor(QStringLiteral("ButtonRelease 1 ") + centre));
+    ASSERT_TRUE(xev.WaitFor(QStringLiteral("ButtonRelease 1 ") + centre)) << xev.Events().join('\n').toStdString();
     EXPECT_EQ(xev.TakeButtonsAndKeys(), (QStringList{"ButtonPress 1 " + centre, "ButtonRelease 1 " + centre}));
 
     // German: the key that types y on a U.S. keyboard types z.
