@@ -104,6 +104,9 @@ protected:
     void SetUp() override
     {
         ExecutorFixture::SetUp();
+        // The found-image value lives in the variable store.
+        QVVariables::Finish();
+        QVVariables::Start();
         UCGRemoteControl::ResetForTesting();
         // Distinct delays would only slow the clock down; the order of events is what counts.
         UCGRemoteControl::SetDelayHook([](int32_t, const QUuid&) { return 0.0; });
@@ -123,6 +126,8 @@ protected:
     void TearDown() override
     {
         ExecutorFixture::TearDown();
+        QVVariables::ExecutionAllFinished();
+        QVVariables::Finish();
         XRunningApplicationsList::Stop();
         Accessibility::Install(nullptr);
         XDesktop::Install(nullptr);
@@ -244,6 +249,27 @@ TEST_F(KeyboardMouseRun, ClickAtAFoundImageOrFailWhereItIsNot)
     EXPECT_EQ(Run(atImage("Center", "IMAGE(Width)/3", everywhere)).toStdString(), "OK");
     ASSERT_FALSE(Clicks().isEmpty()) << Events().join(" | ").toStdString();
     EXPECT_EQ(Clicks().first().toStdString(), "mousedown 0 (265,165) click 1 [0]");
+
+    // The place it took is the macro's found-image value from then on.
+    QString found;
+    auto probe = NewProbe();
+    probe->onDo = [&]
+    {
+        found = QVVariables::GetExecutionGroupSpecialValue(VariableInstanceInformation::FromCurrent(),
+                                                           kQVVariablesLastFoundImage);
+    };
+    auto list = std::make_shared<HActionList>();
+    list->AppendAction(atImage("TopLeft", "0", everywhere));
+    list->AppendAction(std::make_unique<ScriptedAction>(probe, Settings{}));
+    ExecutorFixture::Run(list);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [this]
+        {
+            Tick();
+            return !HExecuteActionListManager::IsExecuting();
+        },
+        10));
+    EXPECT_EQ(found.toStdString(), "240,150,30,30,0");
 
     const QVariantMap elsewhere{{"ScreenAreaType", "Area"},
                                 {"LeftExpression", "300"},
