@@ -63,6 +63,8 @@ PACKAGES=(
   libatspi2.0-dev at-spi2-core
   # tests: system services (logind) played by dbusmock on a private system bus
   python3-dbusmock
+  # tests: keyboard layouts set up on the private X server as a user does (setxkbmap)
+  x11-xkb-utils
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )

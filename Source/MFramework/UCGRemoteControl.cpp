@@ -729,31 +729,45 @@ public:
             Button(true, 1);
             mStep = 2;
             return false;
+        // A step that posts nothing takes no tick of its own: a single click's button goes up
+        // one tick after it went down, not five.
         case 2:
-            if (mClickCount > 1)
-                Button(false, 1);
             mStep = 3;
-            return false;
-        case 3:
             if (mClickCount > 1)
-                Button(true, 2);
+            {
+                Button(false, 1);
+                return false;
+            }
+            [[fallthrough]];
+        case 3:
             mStep = 4;
-            return false;
+            if (mClickCount > 1)
+            {
+                Button(true, 2);
+                return false;
+            }
+            [[fallthrough]];
         case 4:
-            if (mClickCount > 2)
-                Button(false, 2);
             mStep = 5;
-            return false;
-        case 5:
             if (mClickCount > 2)
-                Button(true, 3);
+            {
+                Button(false, 2);
+                return false;
+            }
+            [[fallthrough]];
+        case 5:
             mStep = 6;
-            return false;
+            if (mClickCount > 2)
+            {
+                Button(true, 3);
+                return false;
+            }
+            [[fallthrough]];
         case 6:
             if (mClickCount < 1 || mDragTo == mPoint)
             {
                 mStep = 9;
-                return false;
+                return IsActionComplete();
             }
             if (mDragDelay < 0)
                 mDragDelay = float(UCGRemoteControl::Delay(UCGRemoteControl::kDelayDrag, mExecutionGroup));
@@ -786,7 +800,8 @@ public:
                 PostModifierKeysModern(mTarget, mDesired, mPrevious, mExecutionGroup);
             }
             mStep = 11;
-            return false;
+            // Nothing is left to post when the pointer stays where it went.
+            return mMove;
         case 10:
         {
             InputEvent event = MouseEvent(InputEvent::MouseUp, mButton, Sink().PointerLocation());

@@ -3,7 +3,7 @@
 #include "Actions/ControlFlow/ARepeat.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/MacroControl/AMacroGroupToggle.h"
-#include "Actions/StandIn/HStandInAction.h"
+#include "Actions/InterfaceControl/ASimulateKeystroke.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroUtilities.h"
@@ -200,11 +200,10 @@ TEST(InternalMacros, RepeatDeletesWrapsOneDeleteKeystroke)
     EXPECT_EQ(action->GetCountExpression(), QStringLiteral("3"));
     const std::shared_ptr<HActionList> inner = action->GetActionList();
     ASSERT_EQ(inner->Count(), 1);
-    const auto* keystroke = dynamic_cast<const HStandInAction*>(inner->GetAction(0));
+    const auto* keystroke = dynamic_cast<const ASimulateKeystroke*>(inner->GetAction(0));
     ASSERT_TRUE(keystroke);
-    EXPECT_EQ(keystroke->GetActionType(), HActionType::SimulateKeystroke);
-    EXPECT_EQ(PlistInteger(keystroke->KeptKeys().value(QStringLiteral("KeyCode"))), 51);
-    EXPECT_EQ(PlistInteger(keystroke->KeptKeys().value(QStringLiteral("Modifiers"))), 0);
+    EXPECT_TRUE(keystroke->IsKeystroke(0, 51));
+    EXPECT_EQ(keystroke->GetPress(), PressAndRelease);
 }
 
 // ---- Macro selections against a loaded domain

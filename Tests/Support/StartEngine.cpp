@@ -56,6 +56,7 @@ QProcessEnvironment EngineStartEnvironment()
         return prepared;
     QProcessEnvironment environment = EngineStartEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), engine.mDisplay);
+    environment.insert(engine.mEnvironment);
     engine.mProcess.setProcessEnvironment(environment);
     engine.mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
     engine.mProcess.start(EngineProgram(), {QStringLiteral("--desktop=x11")});

@@ -54,6 +54,8 @@ public:
     // Before the start: the private X server without a window manager (started afresh when one
     // runs), so the desktop's own fallbacks are what the engine uses.
     void WithoutWindowManager() { mWindowManager = false; }
+    // Before the start: a variable the engine alone sees (a private system bus's address).
+    void AddEnvironment(const QString& name, const QString& value) { mEnvironment.insert(name, value); }
     // The display the engine runs on (":N").
     const QString& Display() const { return mDisplay; }
 
@@ -62,6 +64,7 @@ private:
     QProcess mProcess;
     QString mDisplay;
     bool mWindowManager = true;
+    QProcessEnvironment mEnvironment;
 };
 
 // Starts the engine program with --desktop=x11 on the test process's private X server, with

@@ -197,7 +197,6 @@ bool HStandInAction::HasTimeOutWithSettings() const
 {
     switch (mType)
     {
-    case HActionType::MouseMoveAndClick:
     case HActionType::FindImage:
         return PlistBool(KeptKey(QStringLiteral("WaitForImage"))).value_or(false);
     case HActionType::PressButton:

@@ -155,20 +155,8 @@ QVariantMap HStandInNewActionKeys(HActionType type)
     case HActionType::SetNetworkLocation:
         k.Text("NetworkLocation");
         break;
-    case HActionType::FastUserSwitch:
-        k.Text("UserName");
-        break;
-    case HActionType::SetKeyboardLayout:
-        k.Empty({"KeyboardLayoutID", "KeyboardLayoutName"});
-        break;
-    case HActionType::SimulateModifiers:
-        k.Number("Modifiers", 2048);
-        break;
     case HActionType::SimulateHardwareKey:
         k.Text("HardwareKey", "PLAY");
-        break;
-    case HActionType::ScrollWheelEvent:
-        k.Text("ScrollAmountExpression", "60").Text("ScrollDirection", "Up");
         break;
     case HActionType::PressButton:
         k.Set("ButtonName", L("kUntitledButton")).Flag("WaitForEnabledButton", false);
