@@ -1,0 +1,391 @@
+// The browser interfaces, the page operations and the browser control action against a headless
+// Chromium of the test's own, started with a DevTools port on loopback and a temporary profile,
+// on pages written to the test's folder: tabs and their wrapping, URLs with awkward characters,
+// link matching, XPaths into frames, fields, check boxes and radio groups.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "Actions/ActionTestSupport.h"
+#include "Actions/Web/ASafariControl.h"
+#include "Actions/Web/WebBrowserAction.h"
+#include "Actions/Web/WebBrowserInterface.h"
+#include "Defines/QVPreferences.h"
+#include "Platform/BrowserDevTools.h"
+#include "TestSupport.h"
+#include "Utility/Scheduling/ThreadDataHolder.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+const QString kFormPage = QStringLiteral(R"(<html><head><title>Form Page</title></head><body>
+<a id="Alpha" href="#alpha">First link</a>
+<a href="#beta">Second   link</a>
+<form action="done.html" method="get">
+<textarea name="who">start</textarea>
+<input type="checkbox" name="box" checked>
+<input type="radio" name="it's &quot;odd&quot;" value="a">
+<input type="radio" name="it's &quot;odd&quot;" value="b" checked>
+<input type="radio" name="lone" value="only">
+</form>
+<iframe srcdoc="<p id=x>zero</p>"></iframe><iframe srcdoc="<input id=deep value='in frame one'>"></iframe>
+</body></html>)");
+
+// A headless Chromium for the whole suite; tests skip with the reason when it cannot start.
+class Browser
+{
+public:
+    static Browser& Get()
+    {
+        static Browser* browser = new Browser;
+        return *browser;
+    }
+    bool Running() const { return !mEndpoint.isEmpty(); }
+    const QString& Reason() const { return mReason; }
+    QString PageURL(const QString& name) const { return QUrl::fromLocalFile(mPages.filePath(name)).toString(); }
+
+    void Stop()
+    {
+        if (mProcess.state() != QProcess::NotRunning)
+        {
+            mProcess.kill();
+            mProcess.waitForFinished(5000);
+        }
+    }
+
+private:
+    Browser()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (program.isEmpty())
+        {
+            mReason = QStringLiteral("chromium is not installed");
+            return;
+        }
+        Write(QStringLiteral("form.html"), kFormPage);
+        Write(QStringLiteral("frame.html"), QStringLiteral("<html><body><p id=\"x\">zero</p></body></html>"));
+        Write(QStringLiteral("frame2.html"),
+              QStringLiteral("<html><body><input id=\"deep\" value=\"in frame one\"></body></html>"));
+        Write(QStringLiteral("done.html"), QStringLiteral("<html><head><title>Done</title></head></html>"));
+        mProcess.setProgram(program);
+        mProcess.setArguments({QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
+                               QStringLiteral("--disable-gpu"), QStringLiteral("--password-store=basic"), QStringLiteral("--remote-debugging-port=0"),
+                               QStringLiteral("--remote-debugging-address=127.0.0.1"),
+                               QStringLiteral("--user-data-dir=") + mProfile.path(), QStringLiteral("about:blank")});
+        mProcess.start();
+        // The suite's browser lives until the process ends; it must not outlive it.
+        std::atexit([] { Browser::Get().Stop(); });
+        QString seen;
+        const QRegularExpression listening(QStringLiteral("DevTools listening on ws://127\\.0\\.0\\.1:(\\d+)/"));
+        TestSupport::RunMainLoopUntil(
+            [&]
+            {
+                seen += QString::fromUtf8(mProcess.readAllStandardError());
+                return listening.match(seen).hasMatch() || mProcess.state() == QProcess::NotRunning;
+            },
+            30);
+        const QRegularExpressionMatch match = listening.match(seen);
+        if (!match.hasMatch())
+        {
+            mReason = QStringLiteral("chromium did not open its DevTools port");
+            return;
+        }
+        mEndpoint = QStringLiteral("127.0.0.1:") + match.captured(1);
+    }
+    void Write(const QString& name, const QString& text)
+    {
+        QFile file(mPages.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+    }
+
+public:
+    QString mEndpoint;
+
+private:
+    QString mReason;
+    QTemporaryDir mProfile;
+    QTemporaryDir mPages;
+    QProcess mProcess;
+};
+
+class BrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Browser& browser = Browser::Get();
+        if (!browser.Running())
+        {
+            if (qEnvironmentVariableIsSet("CI"))
+                FAIL() << browser.Reason().toStdString();
+            GTEST_SKIP() << browser.Reason().toStdString();
+        }
+        QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, browser.mEndpoint);
+        // Evaluations after a cold start take longer than the engine's default wait.
+        QVPreferences::Set(QVPreferences::kTokenTimeoutID, QStringLiteral("10"));
+    }
+
+    // Starts a change and waits for its reply.
+    static QString Change(const std::function<void(WebBrowserAction&, unsigned long long)>& start,
+                          std::optional<QString>* error = nullptr)
+    {
+        WebBrowserAction browser(WebBrowserInterface::GoogleChrome());
+        ThreadDataHolder holder;
+        start(browser, holder.Start());
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return holder.IsFinished().isValid(); }, 20));
+        if (error)
+            *error = holder.GetError();
+        return holder.IsFinished().toString();
+    }
+
+    static WebBrowserAction Chrome() { return WebBrowserAction(WebBrowserInterface::GoogleChrome()); }
+
+    // Opens the form page in a new tab and waits until it has loaded.
+    static void OpenForm()
+    {
+        ASSERT_EQ(Change([](WebBrowserAction& b, auto t) { b.NewTab(t, Browser::Get().PageURL("form.html")); }),
+                  "GOOD");
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return Chrome().Title() == "Form Page" && Chrome().IsComplete(); }, 20));
+    }
+};
+} // namespace
+
+TEST(BrowserInterfaces, NamesBundleIdentifiersAndTheMissingFamily)
+{
+    QVariantMap stored{{"WebBrowser", "Google Chrome"}};
+    EXPECT_EQ(WebBrowserInterface::InitializeFromDictionary(stored), WebBrowserInterface::GoogleChrome());
+    QVPreferences::Set(QVPreferences::kBrowserGoogleChromeNameID, QStringLiteral("Chromium"));
+    EXPECT_EQ(WebBrowserInterface::InitializeFromDictionary(stored), WebBrowserInterface::Safari());
+    QVPreferences::Remove(QVPreferences::kBrowserGoogleChromeNameID);
+    EXPECT_EQ(WebBrowserInterface::InitializeFromDictionary({}), WebBrowserInterface::Safari());
+    EXPECT_EQ(WebBrowserInterface::FromName("Front Browser"), WebBrowserInterface::FrontBrowser());
+
+    const qsizetype builtIn = FrontBrowserInterface::BundleIDs().size();
+    QVPreferences::Set(QVPreferences::kAdditionalWebBrowserBundleIDsID, QStringLiteral("  one, two ,three  "));
+    const QStringList ids = FrontBrowserInterface::BundleIDs();
+    EXPECT_EQ(ids.mid(builtIn), (QStringList{"one", "two", "three"}));
+    QVPreferences::Set(QVPreferences::kAdditionalWebBrowserBundleIDsID, QStringLiteral(" \t "));
+    EXPECT_EQ(FrontBrowserInterface::BundleIDs().size(), builtIn);
+    EXPECT_TRUE(FrontBrowserInterface::BundleIDisSafari("com.apple.SafariTechnologyPreview"));
+    EXPECT_FALSE(FrontBrowserInterface::BundleIDisSafari("chromium"));
+
+    // The Safari family has nothing to drive here: every operation says so.
+    WebBrowserAction safari(WebBrowserInterface::Safari());
+    EXPECT_EQ(safari.StringByExecutingWithSource(WebBrowserInterface::Safari()->GetDoTabCount()),
+              "QVERROR:Safari is not available on this system");
+    EXPECT_EQ(safari.JavascriptValue("1+1"), "");
+}
+
+TEST(BrowserInterfaces, OnlyLoopbackEndpointsAreContacted)
+{
+    struct Case
+    {
+        const char* endpoint;
+        bool accepted;
+    } cases[] = {{"127.0.0.1:9222", true}, {"localhost:9222", true}, {"[::1]:9", true}, {"127.8.0.1:80", true},
+                 {"10.0.0.1:9222", false}, {"example.com:9222", false}, {"127.0.0.1", false},
+                 {"127.0.0.1:0", false},   {"127.0.0.1:70000", false}, {"", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.endpoint);
+        EXPECT_EQ(Platform::BrowserDevTools::LoopbackEndpoint(c.endpoint).ok(), c.accepted);
+    }
+    QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, QStringLiteral("192.168.1.1:9222"));
+    WebBrowserAction chrome(WebBrowserInterface::GoogleChrome());
+    EXPECT_FALSE(chrome.IsRunning());
+    EXPECT_EQ(chrome.JavascriptValue("1"), "Not Running");
+    EXPECT_EQ(chrome.DocumentURL(), "Not Running");
+}
+
+TEST(BrowserInterfaces, DevToolsMessagesAreReadStrictly)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        qint64 id;
+    } cases[] = {{R"({"id":3,"result":{"a":1}})", true, 3},
+                 {R"({"id":4,"error":{"message":"nope"}})", true, 4},
+                 {R"({"method":"Target.targetDestroyed","params":{}})", true, 0},
+                 {R"({"id":0,"result":{}})", false, 0},
+                 {R"({"id":1.5,"result":{}})", false, 0},
+                 {R"({"id":2})", false, 0},
+                 {R"([1,2])", false, 0},
+                 {R"({"params":{}})", false, 0},
+                 {"not json", false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        QVResult<Platform::BrowserDevTools::Message> message = Platform::BrowserDevTools::ParseMessage(c.text);
+        ASSERT_EQ(message.ok(), c.ok);
+        if (c.ok)
+            EXPECT_EQ(message.value().id, c.id);
+    }
+}
+
+TEST_F(BrowserTest, TabsOpenWrapAndAnswerTheirURL)
+{
+    ASSERT_EQ(Change([](WebBrowserAction& b, auto t) { b.NewWindow(t, QString()); }), "GOOD");
+    const QString awkward = Browser::Get().PageURL("done.html") + QStringLiteral("?q=\"a\\b\nc");
+    ASSERT_EQ(Change([&](WebBrowserAction& b, auto t) { b.NewTab(t, awkward); }), "GOOD");
+    // The quote and backslash reach the browser as the URL's own characters (its parser drops
+    // the line feed, as it does for a typed URL).
+    EXPECT_EQ(QUrl(Chrome().DocumentURL()).query(QUrl::FullyDecoded), QStringLiteral("q=\"a\\bc"))
+        << Chrome().DocumentURL().toStdString();
+    ASSERT_EQ(Change([](WebBrowserAction& b, auto t) { b.NewTab(t, Browser::Get().PageURL("done.html")); }), "GOOD");
+    EXPECT_EQ(Chrome().TabCount(), 3);
+    // Tabs keep the order DevTools lists them in; stepping past either end wraps.
+    struct Step
+    {
+        int select;
+        int direction;
+        int expected;
+    } steps[] = {{3, 1, 1}, {1, -1, 3}, {1, 1, 2}, {2, -1, 1}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.select);
+        ASSERT_EQ(Change([&](WebBrowserAction& b, auto t) { b.SelectTab(t, step.select); }), "GOOD");
+        EXPECT_EQ(Chrome().SelectedTab(), step.select);
+        ASSERT_EQ(Change([&](WebBrowserAction& b, auto t) { step.direction > 0 ? b.NextTab(t) : b.PreviousTab(t); }),
+                  "GOOD");
+        EXPECT_EQ(Chrome().SelectedTab(), step.expected);
+    }
+    ASSERT_EQ(Change([](WebBrowserAction& b, auto t) { b.SelectTab(t, 2); }), "GOOD");
+
+    std::optional<QString> error;
+    Change([](WebBrowserAction& b, auto t) { b.SelectTab(t, 0); }, &error);
+    EXPECT_TRUE(error.has_value());
+    EXPECT_EQ(Chrome().SelectedTab(), 2);
+}
+
+TEST_F(BrowserTest, LinksAreFoundByXPathTextAndId)
+{
+    OpenForm();
+    struct Case
+    {
+        const char* link;
+        const char* reply;
+        const char* hash;
+    } cases[] = {
+        {"//a[@id='Alpha']", "GOOD", "#alpha"},
+        {"//a[@id='Nothing']", "Link Not Found", nullptr},
+        {"second link", "GOOD", "#beta"},
+        {"#Alpha", "GOOD", "#alpha"},
+        {"#alpha", "Link Not Found", nullptr},
+        {"alpha", "GOOD", "#alpha"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.link);
+        Chrome().JavascriptValue("location.hash = ''");
+        EXPECT_EQ(Change([&](WebBrowserAction& b, auto t) { b.ClickLink(t, c.link); }), c.reply);
+        if (c.hash)
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return Chrome().JavascriptValue("location.hash") == c.hash; }));
+    }
+}
+
+TEST_F(BrowserTest, FieldsCheckboxesAndRadioGroups)
+{
+    OpenForm();
+    WebBrowserAction chrome = Chrome();
+    EXPECT_EQ(chrome.FieldValue("document.forms[0][0]"), "start");
+    EXPECT_EQ(chrome.FieldValue("//FRAME1//input[@id=\"deep\"]"), "in frame one");
+    EXPECT_EQ(chrome.FieldValue("//input[@name='missing']"), std::nullopt);
+
+    const QString text = QStringLiteral("It's \"quoted\" \\ back\nline caf\u00e9 \u2603 %@");
+    EXPECT_EQ(Change([&](WebBrowserAction& b, auto t) { b.SetFieldValue(t, "//textarea[@name='who']", text); }), "GOOD");
+    EXPECT_EQ(chrome.FieldValue("//textarea[@name='who']"), text);
+    EXPECT_EQ(Change([&](WebBrowserAction& b, auto t) { b.SetFieldValue(t, "//input[@name='gone']", "x"); }), "");
+
+    bool checked = false;
+    EXPECT_TRUE(chrome.CheckboxValue("//input[@name='box']", checked));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Change([](WebBrowserAction& b, auto t) { b.SetCheckboxValue(t, "//input[@name='box']", false); }), "GOOD");
+    EXPECT_TRUE(chrome.CheckboxValue("//input[@name='box']", checked));
+    EXPECT_FALSE(checked);
+
+    // The page's own XPath of a radio group whose name holds both quotes.
+    const QString group = chrome.JavascriptValue(
+        QStringLiteral("(function(){ %1 return getRadioXPath(document.forms[0][2]); })()")
+            .arg(WebBrowserAction::SharedFunctions()));
+    EXPECT_TRUE(group.contains("concat('it',\"'\",'s \"odd\"')")) << group.toStdString();
+    EXPECT_EQ(chrome.RadioValue(group), "b");
+    EXPECT_EQ(Change([&](WebBrowserAction& b, auto t) { b.SetRadioValue(t, group, "a"); }), "GOOD");
+    EXPECT_EQ(chrome.RadioValue(group), "a");
+    EXPECT_EQ(Change([&](WebBrowserAction& b, auto t) { b.SetRadioValue(t, group, "zz"); }), "BAD");
+    EXPECT_EQ(chrome.RadioValue(group), std::nullopt);
+    EXPECT_EQ(Change([](WebBrowserAction& b, auto t) { b.SetRadioValue(t, "//input[@name='lone']", "only"); }), "GOOD");
+    EXPECT_EQ(Change([](WebBrowserAction& b, auto t) { b.SetRadioValue(t, "//input[@name='lone']", "other"); }), "BAD");
+}
+
+namespace
+{
+// Runs one control action as the executor would: DoAction, then polls until it completes.
+struct ControlRun
+{
+    float saved = 0;
+    bool failed = false;
+};
+ControlRun RunControl(ASafariControl& action)
+{
+    ControlRun run;
+    run.saved = action.DoAction();
+    if (!action.ThisActionHasFailed())
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return action.IsActionCompleted(); }, 20));
+    run.failed = action.ThisActionHasFailed();
+    return run;
+}
+
+std::unique_ptr<ASafariControl> Control(const char* command, const QString& argument)
+{
+    std::unique_ptr<HBaseAction> loaded = Load(QVariantMap{{"MacroActionType", "SafariControl"},
+                                                           {"Command", command},
+                                                           {"Argument", argument},
+                                                           {"WebBrowser", "Google Chrome"}});
+    return std::unique_ptr<ASafariControl>(dynamic_cast<ASafariControl*>(loaded.release()));
+}
+} // namespace
+
+TEST_F(BrowserTest, ControlActionRoundsTabsAndWaitsForCompletePages)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Change([](WebBrowserAction& b, auto t) { b.NewTab(t, Browser::Get().PageURL("done.html")); }), "GOOD");
+    auto select = Control("SelectTab", "2.5");
+    ASSERT_TRUE(select);
+    EXPECT_FALSE(RunControl(*select).failed);
+    EXPECT_EQ(Chrome().SelectedTab(), 3);
+    select->SetArgument("-2.5");
+    EXPECT_TRUE(RunControl(*select).failed); // tab -3 does not exist
+    select->SetArgument("two");
+    EXPECT_TRUE(RunControl(*select).failed);
+
+    auto open = Control("SetDocumentURL", Browser::Get().PageURL("form.html"));
+    EXPECT_FALSE(RunControl(*open).failed);
+    auto wait = Control("WaitForComplete", "0");
+    EXPECT_FALSE(RunControl(*wait).failed);
+    EXPECT_EQ(Chrome().Title(), "Form Page");
+
+    auto click = Control("ClickLink", "no such link");
+    EXPECT_TRUE(RunControl(*click).failed);
+    auto submit = Control("SubmitForm", "document.forms[0]");
+    EXPECT_FALSE(RunControl(*submit).failed);
+    EXPECT_TRUE(RunControl(*wait).failed == false);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return Chrome().Title() == "Done"; }, 20));
+
+    // A command that is not in the table cannot be loaded.
+    EXPECT_THROW(Control("OpenEverything", ""), XException);
+    QVariantMap saved;
+    select->SaveToDictionary(saved);
+    EXPECT_EQ(saved.value("Command"), "SelectTab");
+    EXPECT_EQ(saved.value("WebBrowser"), "Google Chrome");
+    EXPECT_FALSE(saved.contains("ProcessingMode"));
+}
