@@ -15,6 +15,12 @@
 #include <QUrl>
 
 #include "Actions/ActionTestSupport.h"
+#include "Actions/ExecutorFixture.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Web/ASetSafariCheckbox.h"
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Web/ASafariControl.h"
 #include "Actions/Web/WebBrowserAction.h"
 #include "Actions/Web/WebBrowserInterface.h"
@@ -388,4 +394,134 @@ TEST_F(BrowserTest, ControlActionRoundsTabsAndWaitsForCompletePages)
     EXPECT_EQ(saved.value("Command"), "SelectTab");
     EXPECT_EQ(saved.value("WebBrowser"), "Google Chrome");
     EXPECT_FALSE(saved.contains("ProcessingMode"));
+}
+
+namespace
+{
+// The form-field actions run by the executor, one list per action, on the form page.
+class BrowserFormRun : public ExecutorFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        QVVariables::Start();
+        if (!Browser::Get().Running())
+            GTEST_SKIP() << Browser::Get().Reason().toStdString();
+        QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, Browser::Get().mEndpoint);
+        QVPreferences::Set(QVPreferences::kTokenTimeoutID, QStringLiteral("10"));
+        WebBrowserAction chrome(WebBrowserInterface::GoogleChrome());
+        ThreadDataHolder holder;
+        chrome.NewTab(holder.Start(), Browser::Get().PageURL("form.html"));
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return holder.IsFinished().isValid(); }, 20));
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return chrome.Title() == "Form Page" && chrome.IsComplete(); }, 20));
+    }
+
+    void TearDown() override
+    {
+        ExecutorFixture::TearDown();
+        QVVariables::Finish();
+    }
+
+    // Runs one action; the failure text, or the empty text when it succeeded.
+    QString Run(QVariantMap dictionary)
+    {
+        dictionary.insert("WebBrowser", "Google Chrome");
+        QString result = QStringLiteral("(not reached)");
+        auto after = ExecutorTest::NewProbe();
+        after->onDo = [&] { result = HExecuteActionListManager::ExecutingActionResult(); };
+        auto list = std::make_shared<HActionList>();
+        list->AppendAction(Load(dictionary));
+        list->AppendAction(std::make_unique<ExecutorTest::ScriptedAction>(after, ExecutorTest::Settings{}));
+        ExecutorFixture::Run(list);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+            [this]
+            {
+                Tick();
+                return !HExecuteActionListManager::IsExecuting();
+            },
+            20));
+        return result == QLatin1String("OK") ? QString() : result;
+    }
+
+    static QString Variable(const QString& name)
+    {
+        return QVVariables::GetConcealPassword(VariableInstanceInformation::FromCurrent(), name);
+    }
+};
+} // namespace
+
+TEST_F(BrowserFormRun, FieldsAreReadAndWrittenByTheFormActions)
+{
+    const auto scope = VariableInstanceInformation::FromCurrent();
+    QVVariables::Set(scope, "Field Name", "who", QVVariables::kFromEngineAction);
+    QVVariables::Set(scope, "Name Start", "7", QVVariables::kFromEngineAction);
+    QVVariables::Set(scope, "Kept", "unchanged", QVVariables::kFromEngineAction);
+
+    EXPECT_EQ(Run({{"MacroActionType", "SetVariableToSafariField"}, {"Variable", "Kept"},
+                   {"Field", "//textarea[@name='%Variable%Field Name%']"}}), "");
+    EXPECT_EQ(Variable("Kept"), "start");
+    QVVariables::Set(scope, "Kept", "unchanged", QVVariables::kFromEngineAction);
+    EXPECT_EQ(Run({{"MacroActionType", "SetVariableToSafariField"}, {"Variable", "Kept"},
+                   {"Field", "//input[@name='absent']"}}),
+              "Set Variable to Google Chrome Field failed to get value of field //input[@name='absent']");
+    EXPECT_EQ(Variable("Kept"), "unchanged");
+    EXPECT_EQ(Run({{"MacroActionType", "SetVariableToSafariField"}, {"Variable", "%Variable%Name Start%x"},
+                   {"Field", "document.forms[0][0]"}}),
+              "Set Variable to Google Chrome Field failed to set variable “7x” (from “%Variable%Name Start%x”)");
+
+    const QString text = QStringLiteral("say \"hi\" it's \\ there\nnext line \u00e9\u4e2d");
+    EXPECT_EQ(Run({{"MacroActionType", "SetSafariFieldToText"}, {"Text", text},
+                   {"Field", "//textarea[@name='who']"}}), "");
+    EXPECT_EQ(WebBrowserAction(WebBrowserInterface::GoogleChrome()).FieldValue("document.forms[0][0]"), text);
+    EXPECT_EQ(Run({{"MacroActionType", "SetSafariFieldToText"}, {"Text", "x"}, {"Field", "//textarea[@name='nope']"}}),
+              "Invalid result “”");
+
+    const QString box = "//input[@name='box']";
+    struct Check
+    {
+        const char* value;
+        const char* state; // after the action; nullptr: the action fails without touching the page
+    } checks[] = {{"0", "0"}, {"1", "1"}, {"0.00000001", "0"}, {"2", "1"}, {"-1", "1"}, {"0", "0"}, {"nonsense(", nullptr}};
+    for (const Check& check : checks)
+    {
+        SCOPED_TRACE(check.value);
+        const QString before = ASetSafariCheckbox().GetVariableValue();
+        const QString failure = Run({{"MacroActionType", "SetSafariCheckbox"}, {"Value", check.value}, {"Field", box}});
+        bool checked = false;
+        ASSERT_TRUE(WebBrowserAction(WebBrowserInterface::GoogleChrome()).CheckboxValue(box, checked));
+        if (check.state)
+        {
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(checked, QLatin1String(check.state) == "1");
+        }
+        else
+        {
+            EXPECT_EQ(failure, QStringLiteral("Set Google Chrome Checkbox failed to evaluate %1").arg(check.value));
+            EXPECT_FALSE(checked); // left as the previous row set it
+        }
+    }
+
+    const QString group = "//input[@type='radio' and @value!='only']";
+    EXPECT_EQ(Run({{"MacroActionType", "SetSafariRadio"}, {"Value", "a"}, {"Field", group}}), "");
+    EXPECT_EQ(WebBrowserAction(WebBrowserInterface::GoogleChrome()).RadioValue(group), "a");
+    EXPECT_EQ(Run({{"MacroActionType", "SetSafariRadio"}, {"Value", "zz"}, {"Field", group}}), "Invalid result “BAD”");
+    EXPECT_EQ(WebBrowserAction(WebBrowserInterface::GoogleChrome()).RadioValue(group), std::nullopt);
+    EXPECT_EQ(Run({{"MacroActionType", "SetSafariRadio"}, {"Value", "only"}, {"Field", "//input[@name='lone']"}}), "");
+    EXPECT_EQ(Run({{"MacroActionType", "SetSafariRadio"}, {"Value", "else"}, {"Field", "//input[@name='lone']"}}),
+              "Invalid result “BAD”");
+}
+
+TEST(BrowserFormActions, CheckboxZeroTolerance)
+{
+    struct Case
+    {
+        double value;
+        bool zero;
+    } cases[] = {{0, true}, {1e-8, true}, {-1e-8, true}, {1.1920928955078125e-7, false}, {1, false}, {-1, false}, {2, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(ASetSafariCheckbox::IsZero(c.value), c.zero);
+    }
 }
