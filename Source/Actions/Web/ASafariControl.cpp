@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Actions/Web/WebBrowserAction.h"
+#include "Actions/Sources/WebBrowserAction.h"
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"

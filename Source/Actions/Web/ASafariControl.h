@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "Actions/Framework/HActionOf.h"
-#include "Actions/Web/WebBrowserInterface.h"
+#include "Actions/Sources/WebBrowserInterface.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "Utility/Tokens/TokenText.h"
 

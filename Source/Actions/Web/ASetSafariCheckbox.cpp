@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Actions/Web/WebBrowserAction.h"
+#include "Actions/Sources/WebBrowserAction.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/Calculate.h"

@@ -1,7 +1,7 @@
 #include "Actions/Web/ASetSafariFieldToText.h"
 
 #include "Actions/Web/ASetVariableToSafariField.h"
-#include "Actions/Web/WebBrowserAction.h"
+#include "Actions/Sources/WebBrowserAction.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 

@@ -1,6 +1,6 @@
 #include "Actions/Web/ASetSafariRadio.h"
 
-#include "Actions/Web/WebBrowserAction.h"
+#include "Actions/Sources/WebBrowserAction.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 

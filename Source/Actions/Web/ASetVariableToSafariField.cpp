@@ -1,6 +1,6 @@
 #include "Actions/Web/ASetVariableToSafariField.h"
 
-#include "Actions/Web/WebBrowserAction.h"
+#include "Actions/Sources/WebBrowserAction.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Platform/QVFormat.h"

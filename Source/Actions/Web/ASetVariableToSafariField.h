@@ -9,7 +9,7 @@
 #include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/VariableTransformationAction.h"
 #include "Actions/Sources/VariableContainer.h"
-#include "Actions/Web/WebBrowserInterface.h"
+#include "Actions/Sources/WebBrowserInterface.h"
 #include "Utility/Tokens/CalculationEngine.h"
 
 class ASetVariableToSafariField : public HActionOf<ASetVariableToSafariField, HActionType::SetVariableToSafariField>,

@@ -8,7 +8,7 @@
 
 #include "Actions/Framework/HActionOf.h"
 #include "Actions/Framework/VariableTransformationAction.h"
-#include "Actions/Web/WebBrowserInterface.h"
+#include "Actions/Sources/WebBrowserInterface.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "Utility/Tokens/CalculationEngine.h"

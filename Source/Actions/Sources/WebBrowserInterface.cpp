@@ -1,4 +1,4 @@
-#include "Actions/Web/WebBrowserInterface.h"
+#include "Actions/Sources/WebBrowserInterface.h"
 
 #include <mutex>
 
