@@ -525,3 +525,45 @@ TEST(BrowserFormActions, CheckboxZeroTolerance)
         EXPECT_EQ(ASetSafariCheckbox::IsZero(c.value), c.zero);
     }
 }
+
+TEST_F(BrowserFormRun, ExecuteJavaScriptRunsInThePageWithEitherSyntax)
+{
+    const auto scope = VariableInstanceInformation::FromCurrent();
+    QVVariables::Set(scope, "Who", "it's \"me\"", QVVariables::kFromEngineAction);
+    const QVariantMap common{{"MacroActionType", "ExecuteJavaScript"}, {"UseText", true}, {"Path", ""},
+                             {"DisplayKind", "Variable"}, {"Variable", "JS Result"}, {"HonourFailureSettings", true},
+                             {"IncludedVariables", QStringList{"Who"}}};
+    struct Case
+    {
+        const char* text;
+        QVariant modern; // invalid: saved before the setting existed, so classic
+        const char* expected;
+    } cases[] = {
+        {"return document.title + ' ' + qvvar.Who;", true, "Form Page it's \"me\""},
+        {"document.title + ' ' + document.qvvar.Who", QVariant(), "Form Page it's \"me\""},
+        {"document.title + ' ' + (typeof qvvar)", QVariant(), "Form Page undefined"},
+        {"return undefined;", true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        QVVariables::Set(scope, "JS Result", "before", QVVariables::kFromEngineAction);
+        QVariantMap action = common;
+        action.insert("Text", c.text);
+        if (c.modern.isValid())
+            action.insert("UseModernSyntax", c.modern);
+        EXPECT_EQ(Run(action), "");
+        EXPECT_EQ(Variable("JS Result"), c.expected);
+    }
+    // A new action runs modern syntax.
+    QVariantMap saved;
+    HBaseAction::CreateActionOfType(HActionType::ExecuteJavaScript)->SaveToDictionary(saved);
+    EXPECT_EQ(saved.value("UseModernSyntax"), true);
+
+    QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, QStringLiteral("127.0.0.1:1"));
+    QVariantMap action = common;
+    action.insert("Text", "return 1;");
+    action.insert("UseModernSyntax", true);
+    EXPECT_EQ(Run(action), "");
+    EXPECT_EQ(Variable("JS Result"), "Not Running");
+}
