@@ -25,6 +25,7 @@
 #include "Actions/Sources/WebBrowserAction.h"
 #include "Actions/Sources/WebBrowserInterface.h"
 #include "Defines/QVPreferences.h"
+#include "Defines/QVUserNotifications.h"
 #include "Platform/BrowserDevTools.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
@@ -318,6 +319,23 @@ TEST_F(BrowserTest, FieldsCheckboxesAndRadioGroups)
     EXPECT_EQ(Change([](WebBrowserAction& b, auto t) { b.SetCheckboxValue(t, "//input[@name='box']", false); }), "GOOD");
     EXPECT_TRUE(chrome.CheckboxValue("//input[@name='box']", checked));
     EXPECT_FALSE(checked);
+    // What the checked property reads as decides, whatever its letter case.
+    struct Reply
+    {
+        const char* field;
+        bool checked;
+    } replies[] = {{"({checked: 'FaLsE'})", false}, {"({checked: 0})", false}, {"({checked: 'true'})", true},
+                   {"({checked: 1})", true}, {"({checked: 'yes'})", true}};
+    for (const Reply& reply : replies)
+    {
+        SCOPED_TRACE(reply.field);
+        checked = !reply.checked;
+        EXPECT_TRUE(chrome.CheckboxValue(reply.field, checked));
+        EXPECT_EQ(checked, reply.checked);
+    }
+    checked = true;
+    EXPECT_FALSE(chrome.CheckboxValue("//input[@name='nothing']", checked));
+    EXPECT_TRUE(checked); // left unchanged
 
     // The page's own XPath of a radio group whose name holds both quotes.
     const QString group = chrome.JavascriptValue(
@@ -566,4 +584,20 @@ TEST_F(BrowserFormRun, ExecuteJavaScriptRunsInThePageWithEitherSyntax)
     action.insert("UseModernSyntax", true);
     EXPECT_EQ(Run(action), "");
     EXPECT_EQ(Variable("JS Result"), "Not Running");
+}
+
+TEST(BrowserInterfaces, RefusalsAreShownAtMostOncePerThirtySeconds)
+{
+    TestSupport::ScopedTestClock clock;
+    QStringList shown;
+    QVUserNotifications::SetPresenterHook([&](QVUserNotificationKind, const QString&, const QString& text) { shown << text; });
+    WebBrowserAction::RateLimitedReportError("refused");
+    clock.Advance(10);
+    WebBrowserAction::RateLimitedReportError("refused");
+    EXPECT_EQ(shown, QStringList{"refused"});
+    clock.Advance(21);
+    WebBrowserAction::RateLimitedReportError("refused");
+    WebBrowserAction::RateLimitedReportError("another");
+    EXPECT_EQ(shown, (QStringList{"refused", "refused", "another"}));
+    QVUserNotifications::SetPresenterHook({});
 }
