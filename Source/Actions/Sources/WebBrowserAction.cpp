@@ -1,5 +1,7 @@
 #include "Actions/Sources/WebBrowserAction.h"
 
+#include <algorithm>
+
 #include "Actions/Sources/AsyncNSTask.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
@@ -102,6 +104,46 @@ for (var i = 0; i < g.length; i++) {
 }
 return "BAD";
 })();)JS");
+
+const QString kLinkTitlesScript = QStringLiteral(R"JS((function(){
+QVFUNCTIONS
+var seen = {}, r = "";
+getDocuments().forEach(function(d) {
+  var links = [];
+  for (var i = 0; i < d.links.length; i++) links.push(d.links[i]);
+  var as = d.getElementsByTagName("a");
+  for (var j = 0; j < as.length; j++) links.push(as[j]);
+  links.forEach(function(e) {
+    var line = getXPath(e) + "##QV##" + CleanInnerText(e);
+    if (!seen[line]) { seen[line] = 1; r += line + "\n"; }
+  });
+});
+return r;
+})();)JS");
+
+const QString kFormTitlesScript = QStringLiteral(R"JS((function(){
+QVFUNCTIONS
+var r = "";
+getDocuments().forEach(function(d) { for (var i = 0; i < d.forms.length; i++) r += getXPath(d.forms[i]) + "\n"; });
+return r;
+})();)JS");
+
+const QString kFieldTitlesScript = QStringLiteral(R"JS((function(){
+QVFUNCTIONS
+var r = "";
+var forms = window.document.forms;
+for (var f = 0; f < forms.length; f++) {
+  for (var i = 0; i < forms[f].elements.length; i++) {
+    var e = forms[f].elements[i];
+    var t = String(e.type);
+    var c = (t == "checkbox" || t == "radio");
+    r += t + "##QV##" + getRadioXPath(e) + "##QV##" + getXPath(e) + "##QV##" + (c && e.checked ? "1" : "0") + "##QV##" + (c ? e.value : "") + "\n";
+  }
+}
+return r;
+})();)JS");
+
+const QString kSeparator = QStringLiteral("##QV##");
 
 QString GroupCode(const QString& field)
 {
@@ -451,6 +493,116 @@ QList<WebBrowserActionMenuItems> WebBrowserAction::GetRadioValues(const QString&
         items.append(item);
     }
     return items;
+}
+
+QList<WebBrowserActionMenuItems> WebBrowserAction::GetLinkTitles(bool preferXPath)
+{
+    QList<WebBrowserActionMenuItems> items;
+    QStringList seen;
+    for (const QString& line : DoJavaScript(WithFunctions(kLinkTitlesScript), 0).split(QLatin1Char('\n')))
+    {
+        if (line.isEmpty() || line == kSeparator || !line.contains(kSeparator))
+            continue;
+        const qsizetype at = line.indexOf(kSeparator);
+        const QString xpath = line.left(at);
+        const QString title = line.mid(at + kSeparator.size());
+        WebBrowserActionMenuItems item;
+        item.xpath = preferXPath ? (xpath.isEmpty() ? title : xpath) : (title.isEmpty() ? xpath : title);
+        item.name = title.isEmpty() ? xpath : xpath.size() > 1 ? QVFormat(QStringLiteral("%@ (%@)"), title, xpath) : title;
+        if (seen.contains(item.xpath))
+            continue;
+        seen.append(item.xpath);
+        items.append(item);
+    }
+    return items;
+}
+
+QList<WebBrowserActionMenuItems> WebBrowserAction::GetFormTitles()
+{
+    QList<WebBrowserActionMenuItems> items;
+    QStringList seen;
+    for (const QString& line : DoJavaScript(WithFunctions(kFormTitlesScript), 0).split(QLatin1Char('\n')))
+    {
+        if (line.isEmpty() || seen.contains(line))
+            continue;
+        seen.append(line);
+        items.append({line, QStringLiteral("form"), QString(), line, false});
+    }
+    return items;
+}
+
+QList<WebBrowserActionMenuItems> WebBrowserAction::GetFieldTitles(bool radio,
+                                                                  const std::function<bool(const QString&)>& keep)
+{
+    QList<WebBrowserActionMenuItems> items;
+    for (const QString& line : DoJavaScript(WithFunctions(kFieldTitlesScript), 0).split(QLatin1Char('\n')))
+    {
+        if (line.isEmpty())
+            continue;
+        const QStringList parts = line.split(kSeparator);
+        if (parts.size() < 5)
+            continue;
+        WebBrowserActionMenuItems item;
+        item.rawtype = parts[0];
+        item.xpath = radio ? parts[1] : parts[2];
+        item.selected = parts[3] != QLatin1String("0");
+        item.rawvalue = parts[4];
+        if (!keep(item.rawtype.toLower()))
+            continue;
+        item.name = QVFormat(QStringLiteral("%@ (%@)"), item.xpath, item.rawtype);
+        const auto earlier = std::find_if(items.begin(), items.end(),
+                                          [&](const WebBrowserActionMenuItems& e) { return e.xpath == item.xpath; });
+        if (earlier == items.end())
+            items.append(item);
+        else if (item.selected)
+        {
+            items.erase(earlier);
+            items.append(item);
+        }
+    }
+    return items;
+}
+
+QList<WebBrowserActionMenuItems> WebBrowserAction::GetFocusFieldTitles()
+{
+    return GetFieldTitles(false, [](const QString& type) { return type != QLatin1String("hidden"); });
+}
+
+QList<WebBrowserActionMenuItems> WebBrowserAction::GetSelectFieldTitles()
+{
+    static const QStringList refused{"hidden", "checkbox", "radio", "reset", "submit"};
+    return GetFieldTitles(false, [](const QString& type) { return !refused.contains(type); });
+}
+
+QList<WebBrowserActionMenuItems> WebBrowserAction::GetValueFieldTitles()
+{
+    static const QStringList refused{"file", "hidden", "checkbox", "radio", "reset", "submit"};
+    return GetFieldTitles(false, [](const QString& type) { return !refused.contains(type); });
+}
+
+QList<WebBrowserActionMenuItems> WebBrowserAction::GetCheckboxTitles()
+{
+    return GetFieldTitles(false, [](const QString& type) { return type == QLatin1String("checkbox"); });
+}
+
+QList<WebBrowserActionMenuItems> WebBrowserAction::GetRadioTitles()
+{
+    return GetFieldTitles(true, [](const QString& type) { return type == QLatin1String("radio"); });
+}
+
+bool WebBrowserActionMenuItems::compare(const WebBrowserActionMenuItems& other) const
+{
+    for (const auto& [mine, theirs] : {std::pair(&name, &other.name), std::pair(&xpath, &other.xpath),
+                                       std::pair(&rawtype, &other.rawtype), std::pair(&rawvalue, &other.rawvalue)})
+        if (const int order = mine->localeAwareCompare(*theirs); order != 0)
+            return order < 0;
+    return !selected && other.selected;
+}
+
+QString WebBrowserActionMenuItems::description() const
+{
+    return QVFormat(QStringLiteral("%@ (%@ %@ %@ %d)"), QStringLiteral("WebBrowserActionMenuItems"), name, xpath,
+                    rawvalue, int(selected));
 }
 
 std::optional<QString> WebBrowserAction::RadioValue(const QString& field)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include "Actions/Sources/WebBrowserInterface.h"
 
+// One entry of the editor's menus of links, forms and fields.
 struct WebBrowserActionMenuItems
 {
     QString xpath;
@@ -21,6 +23,11 @@ struct WebBrowserActionMenuItems
     QString rawvalue;
     QString name;
     bool selected = false;
+
+    bool operator==(const WebBrowserActionMenuItems& other) const = default;
+    // By name, then xpath, type and value (the locale's standard order), then unselected first.
+    bool compare(const WebBrowserActionMenuItems& other) const;
+    QString description() const;
 };
 
 class WebBrowserAction
@@ -58,7 +65,14 @@ public:
     virtual QString Title();
     virtual QString ReadyState();
     virtual bool IsComplete();
+    virtual QList<WebBrowserActionMenuItems> GetLinkTitles(bool preferXPath);
+    virtual QList<WebBrowserActionMenuItems> GetFormTitles();
+    virtual QList<WebBrowserActionMenuItems> GetValueFieldTitles();
+    virtual QList<WebBrowserActionMenuItems> GetFocusFieldTitles();
+    virtual QList<WebBrowserActionMenuItems> GetSelectFieldTitles();
+    virtual QList<WebBrowserActionMenuItems> GetCheckboxTitles();
     virtual QList<WebBrowserActionMenuItems> GetRadioValues(const QString& field);
+    virtual QList<WebBrowserActionMenuItems> GetRadioTitles();
 
     // Blocking, for at most TokenTimeout: the reply, or "QVERROR:" and the error.
     QString StringByExecutingWithSource(BrowserOperation operation);
@@ -84,6 +98,7 @@ public:
     static void RateLimitedReportError(const QString& message);
 
 private:
+    QList<WebBrowserActionMenuItems> GetFieldTitles(bool radio, const std::function<bool(const QString&)>& keep);
     const WebBrowserInterface* mBrowser;
 };
 

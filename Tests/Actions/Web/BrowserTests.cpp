@@ -348,6 +348,19 @@ TEST_F(BrowserTest, FieldsCheckboxesAndRadioGroups)
     EXPECT_EQ(Change([&](WebBrowserAction& b, auto t) { b.SetRadioValue(t, group, "zz"); }), "BAD");
     EXPECT_EQ(chrome.RadioValue(group), std::nullopt);
     EXPECT_EQ(Change([](WebBrowserAction& b, auto t) { b.SetRadioValue(t, "//input[@name='lone']", "only"); }), "GOOD");
+    // The editor's menus: one entry per group, link and field, with the page's own XPaths.
+    QStringList radios;
+    for (const WebBrowserActionMenuItems& item : chrome.GetRadioTitles())
+        radios << item.xpath;
+    EXPECT_EQ(radios.size(), 2);
+    EXPECT_TRUE(radios.contains(group)) << radios.join(" | ").toStdString();
+    QStringList links;
+    for (const WebBrowserActionMenuItems& item : chrome.GetLinkTitles(true))
+        links << item.name;
+    EXPECT_EQ(links, (QStringList{"First link (//A[@id=\"Alpha\"])", "Second link (/HTML/BODY/A[2])"}));
+    EXPECT_EQ(chrome.GetFormTitles().size(), 1);
+    EXPECT_EQ(chrome.GetCheckboxTitles().size(), 1);
+    EXPECT_EQ(chrome.GetValueFieldTitles().size(), 1); // the text area only
     EXPECT_EQ(Change([](WebBrowserAction& b, auto t) { b.SetRadioValue(t, "//input[@name='lone']", "other"); }), "BAD");
 }
 
