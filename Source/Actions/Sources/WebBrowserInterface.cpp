@@ -68,14 +68,16 @@ QString ValueText(const QJsonValue& value)
     }
 }
 
-// Runs `body` only while the browser answers; otherwise the guarded answer.
+// Runs `body` only while the browser answers; otherwise the guarded answer. The body is tried
+// first, so a running browser costs no extra round trip; only a failure asks whether it runs.
 BrowserOperation IfRunning(BrowserOperation body, QString otherwise)
 {
     return [body = std::move(body), otherwise = std::move(otherwise)](DevToolsBrowser& browser) -> QVResult<QString>
     {
-        if (!browser.IsRunning())
+        QVResult<QString> result = body(browser);
+        if (!result && !browser.IsRunning())
             return otherwise;
-        return body(browser);
+        return result;
     };
 }
 
@@ -208,14 +210,20 @@ QVResult<void> DevToolsBrowser::Activate(const QString& targetId)
 
 QVResult<QString> DevToolsBrowser::Evaluate(const QString& source)
 {
-    QVResult<QString> front = FrontTab();
-    if (!front)
-        return QVFailure(front.error());
-    QVResult<QJsonObject> evaluated =
-        Call(QStringLiteral("Runtime.evaluate"),
-             {{QStringLiteral("expression"), source}, {QStringLiteral("returnByValue"), true}}, front.value());
+    const QJsonObject params{{QStringLiteral("expression"), source}, {QStringLiteral("returnByValue"), true}};
+    // The remembered front tab answers in one round trip; only when it has gone is the list read.
+    QString front = FrontTabChoice();
+    QVResult<QJsonObject> evaluated = front.isEmpty() ? QVResult<QJsonObject>(QVFailure(QString()))
+                                                      : Call(QStringLiteral("Runtime.evaluate"), params, front);
     if (!evaluated)
-        return QVFailure(evaluated.error());
+    {
+        QVResult<QString> current = FrontTab();
+        if (!current)
+            return QVFailure(current.error());
+        evaluated = Call(QStringLiteral("Runtime.evaluate"), params, current.value());
+        if (!evaluated)
+            return QVFailure(evaluated.error());
+    }
     // A script that throws answers the empty text, as does one whose value is missing.
     if (evaluated.value().contains(QStringLiteral("exceptionDetails")))
         return QString();
@@ -234,12 +242,15 @@ std::function<QVResult<QString>(double)> WebBrowserInterface::TellWebBrowser(Bro
 BrowserOperation WebBrowserInterface::GetDoJavascriptAppleScript(const QString& source,
                                                                  DoJavascriptNotRunning notRunning) const
 {
-    return IfRunning([source](DevToolsBrowser& browser) -> QVResult<QString>
-                     {
-                         QVResult<QString> value = browser.Evaluate(source);
-                         return value ? value : QVResult<QString>(QString());
-                     },
-                     notRunning == 1 ? kNotRunning : QString());
+    const QString otherwise = notRunning == 1 ? kNotRunning : QString();
+    return [source, otherwise](DevToolsBrowser& browser) -> QVResult<QString>
+    {
+        QVResult<QString> value = browser.Evaluate(source);
+        if (value)
+            return value;
+        // A script error, or no page to run in, answers the empty text while the browser runs.
+        return browser.IsRunning() ? QString() : otherwise;
+    };
 }
 
 BrowserOperation WebBrowserInterface::GetDoNewWindow() const
