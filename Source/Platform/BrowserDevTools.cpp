@@ -279,10 +279,26 @@ BrowserDevTools& BrowserDevTools::Get()
 QVResult<QJsonObject> BrowserDevTools::Call(const QString& endpoint, const QString& method, const QJsonObject& params,
                                             const QString& targetId, double timeout)
 {
-    QVResult<std::pair<QString, quint16>> address = LoopbackEndpoint(endpoint);
-    if (!address)
-        return QVFailure(address.error());
-    const QString wanted = QStringLiteral("%1:%2").arg(address.value().first).arg(address.value().second);
+    // The endpoint rarely changes: its checked form is kept for the next call.
+    static std::mutex lastMutex;
+    static QString lastEndpoint;
+    static QString lastWanted;
+    QString wanted;
+    {
+        std::lock_guard lock(lastMutex);
+        if (!lastWanted.isEmpty() && endpoint == lastEndpoint)
+            wanted = lastWanted;
+    }
+    if (wanted.isEmpty())
+    {
+        QVResult<std::pair<QString, quint16>> address = LoopbackEndpoint(endpoint);
+        if (!address)
+            return QVFailure(address.error());
+        wanted = QStringLiteral("%1:%2").arg(address.value().first).arg(address.value().second);
+        std::lock_guard lock(lastMutex);
+        lastEndpoint = endpoint;
+        lastWanted = wanted;
+    }
     if (QThread::currentThread() == &mWorker->thread)
         return QVFailure(QStringLiteral("A browser call was made on the browser thread"));
 
