@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "Defines/QVPreferences.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Platform/BrowserDevTools.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
@@ -550,4 +551,19 @@ bool FrontBrowserInterface::StopMenuEnabled() const
 {
     UpdateActualFrontBrowser();
     return gFront.family->StopMenuEnabled();
+}
+
+XIcon SafariInterface::GetXIcon() const
+{
+    return XIcon(QVIconRegistry::kSafari);
+}
+
+XIcon GoogleChromeInterface::GetXIcon() const
+{
+    return XIcon(QVIconRegistry::kGoogleChrome);
+}
+
+XIcon FrontBrowserInterface::GetXIcon() const
+{
+    return XIcon(QVIconRegistry::kGenericNetwork);
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "MFramework/XIcon.h"
 #include "Platform/QVResult.h"
 
 // The browser one operation runs against, for at most `deadline` (event time).
@@ -49,6 +50,7 @@ public:
     virtual ~WebBrowserInterface() = default;
     virtual QString GetName() const = 0;
     virtual QString BundleID() const = 0;
+    virtual XIcon GetXIcon() const = 0;
     // Addresses the operation: a run that answers within `timeout` seconds.
     virtual std::function<QVResult<QString>(double timeout)> TellWebBrowser(BrowserOperation operation) const;
     virtual BrowserOperation GetDoJavascriptAppleScript(const QString& source, DoJavascriptNotRunning notRunning) const;
@@ -80,6 +82,7 @@ class SafariInterface final : public WebBrowserInterface
 public:
     QString GetName() const override;
     QString BundleID() const override;
+    XIcon GetXIcon() const override;
     std::function<QVResult<QString>(double timeout)> TellWebBrowser(BrowserOperation operation) const override;
     bool StopMenuEnabled() const override { return false; }
 };
@@ -89,6 +92,7 @@ class GoogleChromeInterface final : public WebBrowserInterface
 public:
     QString GetName() const override;
     QString BundleID() const override;
+    XIcon GetXIcon() const override;
 };
 
 class FrontBrowserInterface final : public WebBrowserInterface
@@ -96,6 +100,7 @@ class FrontBrowserInterface final : public WebBrowserInterface
 public:
     QString GetName() const override;
     QString BundleID() const override;
+    XIcon GetXIcon() const override;
     std::function<QVResult<QString>(double timeout)> TellWebBrowser(BrowserOperation operation) const override;
     bool StopMenuEnabled() const override;
     void UpdateActualFrontBrowser() const;

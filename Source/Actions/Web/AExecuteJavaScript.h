@@ -5,6 +5,8 @@
 
 #include "Actions/Scripts/AExecuteBaseScript.h"
 #include "Actions/Sources/WebBrowserInterface.h"
+#include "Platform/QVFormat.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 
 class AExecuteJavaScript : public AExecuteScriptOf<AExecuteJavaScript, HActionType::ExecuteJavaScript>
@@ -15,6 +17,15 @@ public:
     ~AExecuteJavaScript() override;
 
     float DoAction() override;
+    XIcon GetActionDescriptionXIcon() const override { return mBrowser->GetXIcon(); }
+    QString GetActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("hkExecuteJavaScriptFormat")), mBrowser->GetName());
+    }
+    QString GetNewActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("aExecuteJavaScript_NewActionFormat")), mBrowser->GetName());
+    }
     bool IsActionCompleted() override;
     void ActionAborted() override;
     void SaveToDictionary(QVariantMap& dictionary) const override;

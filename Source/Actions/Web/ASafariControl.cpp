@@ -112,6 +112,11 @@ QString ASafariControl::InternalGetActionDescriptionString() const
     return QVFormat(qvr::localized(QString::fromLatin1(key)), GetWebBrowserName(), mArgument);
 }
 
+const char* ASafariControl::NewActionTitleKey() const
+{
+    return kShortKeys[mCommand];
+}
+
 QStringList ASafariControl::GetAddActionByNameExtraSearchString() const
 {
     if (mCommand == kSafariCommandNewWindow || mCommand == kSafariCommandNewTab || mCommand == kSafariCommandSetDocumentURL)

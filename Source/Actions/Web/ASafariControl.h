@@ -8,6 +8,8 @@
 
 #include "Actions/Framework/HActionOf.h"
 #include "Actions/Sources/WebBrowserInterface.h"
+#include "Platform/QVFormat.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "Utility/Tokens/TokenText.h"
 
@@ -35,6 +37,16 @@ public:
     ~ASafariControl() override;
 
     float DoAction() override;
+    XIcon GetActionDescriptionXIcon() const override { return mBrowser->GetXIcon(); }
+    QString GetActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("hkSafariControlFormat")), mBrowser->GetName());
+    }
+    QString GetNewActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QString::fromLatin1(NewActionTitleKey())), mBrowser->GetName(), QString());
+    }
+    const char* NewActionTitleKey() const;
     bool IsActionCompleted() override;
     void ActionAborted() override;
     bool HasTimeOutWithSettings() const override;

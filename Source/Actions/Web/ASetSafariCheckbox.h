@@ -7,6 +7,14 @@ class ASetSafariCheckbox : public SafariFieldWriter<ASetSafariCheckbox, HActionT
 {
 public:
     float DoAction() override;
+    QString GetActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("hkSetSafariCheckboxFormat")), mBrowser->GetName());
+    }
+    QString GetNewActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("aSetSafariCheckbox_NewActionFormat")), mBrowser->GetName());
+    }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     QString GetVariableValue() const override;

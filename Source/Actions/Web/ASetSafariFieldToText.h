@@ -7,6 +7,14 @@ class ASetSafariFieldToText : public SafariFieldWriter<ASetSafariFieldToText, HA
 {
 public:
     float DoAction() override;
+    QString GetActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("hkSetSafariFieldToTextFormat")), mBrowser->GetName());
+    }
+    QString GetNewActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("aSetSafariFieldToText_NewActionFormat")), mBrowser->GetName());
+    }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     QString GetVariableValue() const override;

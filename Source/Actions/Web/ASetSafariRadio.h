@@ -7,6 +7,14 @@ class ASetSafariRadio : public SafariFieldWriter<ASetSafariRadio, HActionType::S
 {
 public:
     float DoAction() override;
+    QString GetActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("hkSetSafariRadioFormat")), mBrowser->GetName());
+    }
+    QString GetNewActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("aSetSafariRadio_NewActionFormat")), mBrowser->GetName());
+    }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     QString GetVariableValue() const override;

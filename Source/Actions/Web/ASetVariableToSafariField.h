@@ -10,6 +10,8 @@
 #include "Actions/Framework/VariableTransformationAction.h"
 #include "Actions/Sources/VariableContainer.h"
 #include "Actions/Sources/WebBrowserInterface.h"
+#include "Platform/QVFormat.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
 
 class ASetVariableToSafariField : public HActionOf<ASetVariableToSafariField, HActionType::SetVariableToSafariField>,
@@ -20,6 +22,15 @@ public:
     explicit ASetVariableToSafariField(WebBrowserInterface* browser) : mBrowser(browser) {}
 
     float DoAction() override;
+    XIcon GetActionDescriptionXIcon() const override { return mBrowser->GetXIcon(); }
+    QString GetActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("hkSetVariableToSafariFieldFormat")), mBrowser->GetName());
+    }
+    QString GetNewActionTitle() const override
+    {
+        return QVFormat(qvr::localized(QStringLiteral("aSetVariableToSafariField_NewActionFormat")), mBrowser->GetName());
+    }
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 

@@ -10,6 +10,8 @@
 #include "Actions/Framework/VariableTransformationAction.h"
 #include "Actions/Sources/WebBrowserInterface.h"
 #include "Platform/QVFormat.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Platform/QVFormat.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
@@ -49,6 +51,7 @@ public:
         return true;
     }
     void ActionAborted() override { mToken.AbandonToken(); }
+    XIcon GetActionDescriptionXIcon() const override { return mBrowser->GetXIcon(); }
 
 protected:
     virtual QString SetFailureFormat() const = 0;
