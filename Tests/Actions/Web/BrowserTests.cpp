@@ -27,6 +27,8 @@
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
 #include "Platform/BrowserDevTools.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
+#include "DesktopTestSupport.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "XCAF/XErrorHandler.h"
@@ -272,6 +274,27 @@ TEST_F(BrowserTest, TabsOpenWrapAndAnswerTheirURL)
     Change([](WebBrowserAction& b, auto t) { b.SelectTab(t, 0); }, &error);
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(Chrome().SelectedTab(), 2);
+}
+
+TEST_F(BrowserTest, TheFrontBrowserFollowsTheFrontmostSupportedApplication)
+{
+    OpenForm();
+    auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+    ScopedDesktop scoped(desktop);
+    const qint64 safari =
+        desktop->LaunchInFront({.bundleIdentifier = "com.apple.Safari", .path = "/usr/bin/true", .name = "Safari"});
+    desktop->LaunchInFront({.bundleIdentifier = "Brave-Browser", .path = "/usr/bin/true", .name = "Brave"});
+    WebBrowserAction front(WebBrowserInterface::FrontBrowser());
+    EXPECT_EQ(WebBrowserInterface::FrontBrowser()->BundleID(), "Brave-Browser");
+    EXPECT_EQ(front.Title(), "Form Page");
+
+    // An application that is no browser in front changes nothing; Safari in front does.
+    desktop->LaunchInFront({.bundleIdentifier = "org.example.Editor", .path = "/usr/bin/true", .name = "Editor"});
+    EXPECT_EQ(WebBrowserInterface::FrontBrowser()->BundleID(), "Brave-Browser");
+    desktop->BringToFront(safari);
+    EXPECT_EQ(WebBrowserInterface::FrontBrowser()->BundleID(), "com.apple.Safari");
+    EXPECT_EQ(front.StringByExecutingWithSource(WebBrowserInterface::FrontBrowser()->GetDoTabCount()),
+              "QVERROR:Safari is not available on this system");
 }
 
 TEST_F(BrowserTest, LinksAreFoundByXPathTextAndId)
