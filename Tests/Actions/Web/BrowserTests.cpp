@@ -637,3 +637,44 @@ TEST(BrowserInterfaces, RefusalsAreShownAtMostOncePerThirtySeconds)
     EXPECT_EQ(shown, (QStringList{"refused", "refused", "another"}));
     QVUserNotifications::SetPresenterHook({});
 }
+
+TEST_F(BrowserFormRun, ClickLinkLooksAtItsReplyAfterATenthAndWaitingRestartsOnReload)
+{
+    // Virtual time moves only with the executor's ticks, so the reply (real time) always arrives
+    // before a tenth of a second has passed here.
+    double ended = 0;
+    auto after = ExecutorTest::NewProbe();
+    after->onDo = [&] { ended = Now(); };
+    auto click = std::make_shared<HActionList>();
+    click->AppendAction(Load({{"MacroActionType", "SafariControl"}, {"Command", "ClickLink"},
+                              {"Argument", "First link"}, {"WebBrowser", "Google Chrome"}}));
+    click->AppendAction(std::make_unique<ExecutorTest::ScriptedAction>(after, ExecutorTest::Settings{}));
+    double start = Now();
+    ExecutorFixture::Run(click);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([this] { Tick(); return !HExecuteActionListManager::IsExecuting(); }, 20));
+    EXPECT_GE(ended - start, 0.1);
+    EXPECT_LT(ended - start, 0.15);
+
+    // Two seconds of a complete page, started again when the page goes back to loading.
+    WebBrowserAction chrome(WebBrowserInterface::GoogleChrome());
+    auto wait = std::make_shared<HActionList>();
+    wait->AppendAction(Load({{"MacroActionType", "SafariControl"}, {"Command", "WaitForComplete"},
+                             {"Argument", "2"}, {"WebBrowser", "Google Chrome"}}));
+    wait->AppendAction(std::make_unique<ExecutorTest::ScriptedAction>(after, ExecutorTest::Settings{}));
+    ended = 0;
+    start = Now();
+    ExecutorFixture::Run(wait);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { Tick(); return Now() >= start + 1.0; }, 20));
+    ASSERT_EQ(chrome.JavascriptValue("document.open(); document.readyState"), "loading");
+    const double reopened = Now();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { Tick(); return Now() >= reopened + 0.5; }, 20));
+    ASSERT_EQ(ended, 0);
+    ASSERT_EQ(chrome.JavascriptValue("document.close(); document.readyState"), "complete");
+    const double closed = Now();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([this] { Tick(); return !HExecuteActionListManager::IsExecuting(); }, 30));
+    // The count starts again at the last look that found the page loading, at most a fifth of
+    // a second before it completed.
+    EXPECT_GT(ended - closed, 1.8);
+    EXPECT_LT(ended - closed, 2.5);
+    EXPECT_GT(ended - start, 3.3);
+}
