@@ -449,7 +449,10 @@ QString SafariInterface::BundleID() const
 
 std::function<QVResult<QString>(double)> SafariInterface::TellWebBrowser(BrowserOperation) const
 {
-    return [](double) -> QVResult<QString> { return QVFailure(QStringLiteral("Safari is not available on this system")); };
+    static std::once_flag logged;
+    const QString message = Platform::DesktopNotAvailable(QStringLiteral("Safari"));
+    std::call_once(logged, [&] { XErrorHandler::LogFormatted("always", message); });
+    return [message](double) -> QVResult<QString> { return QVFailure(message); };
 }
 
 QString GoogleChromeInterface::GetName() const
