@@ -291,6 +291,15 @@ QString WebBrowserAction::DoJavaScript(const QString& templateText, const QStrin
     return DoJavaScript(Fill(templateText, {Literal(text)}), notRunning);
 }
 
+QString WebBrowserAction::DoJavaScript(const QString& format, int32_t number, DoJavascriptNotRunning notRunning)
+{
+    QString source = format;
+    const qsizetype at = source.indexOf(QLatin1String("%d"));
+    if (at >= 0)
+        source.replace(at, 2, QString::number(number));
+    return DoJavaScript(source, notRunning);
+}
+
 void WebBrowserAction::NewWindow(unsigned long long token, const QString& url)
 {
     MainStringAsyncExecuteWithSource(token, url.isEmpty() ? mBrowser->GetDoNewWindow() : mBrowser->GetDoNewWindow(url));

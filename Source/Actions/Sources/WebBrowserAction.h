@@ -38,6 +38,8 @@ public:
 
     virtual QString DoJavaScript(const QString& source, DoJavascriptNotRunning notRunning);
     virtual QString DoJavaScript(const QString& templateText, const QString& text, DoJavascriptNotRunning notRunning);
+    // `format`'s one "%d" filled with the number.
+    virtual QString DoJavaScript(const QString& format, int32_t number, DoJavascriptNotRunning notRunning);
     virtual void NewWindow(unsigned long long token, const QString& url);
     virtual void NewTab(unsigned long long token, const QString& url);
     virtual void SetDocumentURL(unsigned long long token, const QString& url);

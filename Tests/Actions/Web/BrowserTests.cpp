@@ -237,7 +237,9 @@ TEST(BrowserInterfaces, DevToolsMessagesAreReadStrictly)
         QVResult<Platform::BrowserDevTools::Message> message = Platform::BrowserDevTools::ParseMessage(c.text);
         ASSERT_EQ(message.ok(), c.ok);
         if (c.ok)
+        {
             EXPECT_EQ(message.value().id, c.id);
+        }
     }
 }
 
@@ -319,7 +321,9 @@ TEST_F(BrowserTest, LinksAreFoundByXPathTextAndId)
         Chrome().JavascriptValue("location.hash = ''");
         EXPECT_EQ(Change([&](WebBrowserAction& b, auto t) { b.ClickLink(t, c.link); }), c.reply);
         if (c.hash)
+        {
             EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return Chrome().JavascriptValue("location.hash") == c.hash; }));
+        }
     }
 }
 
@@ -400,7 +404,9 @@ ControlRun RunControl(ASafariControl& action)
     ControlRun run;
     run.saved = action.DoAction();
     if (!action.ThisActionHasFailed())
+    {
         EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return action.IsActionCompleted(); }, 20));
+    }
     run.failed = action.ThisActionHasFailed();
     return run;
 }
