@@ -14,6 +14,7 @@
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
 #include "EngineMacroFile.h"
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 
 namespace
@@ -39,7 +40,7 @@ TEST(EngineBrowserActions, AMacroFillsAndSubmitsAFormInChromium)
     QFile page(home + QStringLiteral("/browser-form.html"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write(R"(<html><head><meta charset="utf-8"><title>Engine Form</title></head><body><form action="browser-done.html">
-<textarea name="who">start</textarea><input type="checkbox" name="box" checked>
+<a href="#clicked">Go on</a><textarea name="who">start</textarea><input type="checkbox" name="box" checked>
 <input type="radio" name="pick" value="a"><input type="radio" name="pick" value="b" checked>
 </form></body></html>)");
     page.close();
@@ -86,9 +87,13 @@ TEST(EngineBrowserActions, AMacroFillsAndSubmitsAFormInChromium)
         const char* expected;
     } cases[] = {
         {"Page URL", ""},
+        {"After Reset", "start"},
         {"Field Read", "typed by the \"engine\" \u00e9"},
-        {"Page State", "Engine Form false"},
+        {"Page State", "Titled by the \"engine\" \u00e9 false"},
+        {"Page Script", "who the \"engine\" \u00e9"},
+        {"Clicked", "#clicked"},
         {"Submitted", "Submitted?who=typed+by+the+%22engine%22+%C3%A9&pick=a"},
+        {"Again", "Engine Form?again"},
     };
     for (const auto& c : cases)
     {
@@ -99,6 +104,9 @@ TEST(EngineBrowserActions, AMacroFillsAndSubmitsAFormInChromium)
         else
             EXPECT_TRUE(value.endsWith(QStringLiteral("/browser-form.html"))) << value.toStdString();
     }
+    // Every action succeeded: the log names none that failed.
+    for (const QString& line : TestSupport::LogLines())
+        EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("Action 8\\d\\d failed")))) << line.toStdString();
     engine.terminate();
     EXPECT_TRUE(engine.waitForFinished(10000));
     browser.kill();
