@@ -21,6 +21,8 @@ PACKAGES=(
   libtiff-dev libgif-dev libqt6svg6
   # session bus
   dbus
+  # tests only: a headless Chromium-family browser driven over its DevTools port
+  chromium
   # text recognition (the program, run as a child process)
   tesseract-ocr tesseract-ocr-eng
   # the X11 desktop; Xvfb, openbox and xclip only for its tests

@@ -44,7 +44,7 @@ void AExecuteRootScript::DropTask()
     mTask.reset();
 }
 
-float AExecuteRootScript::DoAction()
+bool AExecuteRootScript::PrepareRun()
 {
     mOutput.reset();
     mError.clear();
@@ -55,8 +55,22 @@ float AExecuteRootScript::DoAction()
         const QString message = Platform::DesktopNotAvailable(QString::fromLatin1(runner));
         QVLog("always", "%@", message);
         ThisActionFailed(message);
-        return 0;
+        return false;
     }
+    return true;
+}
+
+void AExecuteRootScript::ScriptFinished(const QByteArray& output, const QByteArray& error, int status)
+{
+    mOutput = output;
+    mError = error;
+    mStatus = status;
+}
+
+float AExecuteRootScript::DoAction()
+{
+    if (!PrepareRun())
+        return 0;
     try
     {
         std::unique_ptr<TempScriptHolder> holder = GetTempScriptHolder();

@@ -58,6 +58,12 @@ protected:
     AExecuteRootScript();
     // A copy starts idle: no task, no data, no pending display.
     AExecuteRootScript(const AExecuteRootScript& other);
+    // For a kind that runs its script without a process: what the process would have given,
+    // processed at the next poll as a finished task's results are.
+    void ScriptFinished(const QByteArray& output, const QByteArray& error, int status);
+    // Resets the results before a run; false when the kind's runner is missing (the action
+    // has then failed).
+    bool PrepareRun();
 
 private:
     void ProcessResults();

@@ -297,7 +297,7 @@ TEST(HBaseAction, PoliciesThatDependOnSettings)
     const auto waiting = Load({{"MacroActionType", "FindImage"}, {"WaitForImage", true}});
     EXPECT_TRUE(waiting->HasTimeOut());
     EXPECT_EQ(waiting->TimeOutPeriod(), 60);
-    EXPECT_TRUE(Load({{"MacroActionType", "SafariControl"}})->HasTimeOut()) << "NewTab waits by default";
+    EXPECT_TRUE(HBaseAction::CreateActionOfType(HActionType::SafariControl)->HasTimeOut()) << "NewTab waits by default";
     EXPECT_FALSE(Load({{"MacroActionType", "SafariControl"}, {"Command", "ClickLink"}})->HasTimeOut());
     // Scripts, plug-ins included, run for at most 99 hours by default.
     EXPECT_TRUE(HBaseAction::CreateActionOfType(HActionType::PlugIn)->HasTimeOut());
