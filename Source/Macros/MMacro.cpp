@@ -608,7 +608,9 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
     {
         if (!mSearchRecord)
             mSearchRecord = std::make_unique<SearchRecord>();
+        const StringSearchee previous = std::move(mSearchRecord->kept);
         mSearchRecord->kept = StringSearchee(SharedSearchTexts(generation));
+        mSearchRecord->kept.FollowOrderOf(previous);
         AddMatchStringsAt(mSearchRecord->kept, now(), false);
         mSearchRecord->kept.Squeeze();
         mSearchRecord->generation = generation;

@@ -496,3 +496,38 @@ TEST(StringSearchTexts, StringsAcrossRounds)
     EXPECT_EQ(texts.Found(pattern, false), (std::vector<uint8_t>{0, 0, 1}));
     EXPECT_EQ(two, 2u);
 }
+
+// A record filled again expects its texts back in the order of the record it replaces; texts that
+// differ, are added, or are left out give the same record as a filling from scratch.
+TEST(StringSearchee, FilledAgainInTheOrderOfTheLastFilling)
+{
+    const auto shared = std::make_shared<StringSearchTexts>();
+    const auto fill = [&](const StringSearchee* previous, const QStringList& texts)
+    {
+        StringSearchee record(shared);
+        if (previous)
+            record.FollowOrderOf(*previous);
+        for (const QString& text : texts)
+        {
+            record.Add(text);
+            record.AddName(text + S(" name"));
+        }
+        record.Squeeze();
+        return record;
+    };
+    const StringSearchee first = fill(nullptr, {S("alpha"), S("bravo"), S("charlie")});
+    const QStringList cases[] = {{S("alpha"), S("bravo"), S("charlie")},
+                                 {S("alpha"), S("delta"), S("charlie")},
+                                 {S("echo"), S("alpha"), S("bravo"), S("charlie")},
+                                 {S("alpha")},
+                                 {S("charlie"), S("bravo"), S("alpha"), S("foxtrot")}};
+    for (const QStringList& texts : cases)
+    {
+        SCOPED_TRACE(texts.join(u',').toStdString());
+        const StringSearchee again = fill(&first, texts);
+        EXPECT_EQ(again.Elements(), fill(nullptr, texts).Elements());
+        EXPECT_EQ(again.PlainTexts(), texts);
+        const StringSearcher searcher{texts.last()};
+        EXPECT_TRUE(searcher.Matches(again));
+    }
+}

@@ -20,6 +20,15 @@ class StringSearchTexts
 public:
     // The number of `text`, the same for equal texts.
     uint32_t Intern(const QString& text);
+    // Intern for a text expected to be the one numbered `expected` (what the same object added
+    // at the same place last time): true when it is.
+    bool InternAs(const QString& text, uint32_t expected)
+    {
+        if (expected >= mTexts.size() || mTexts[expected] != text)
+            return false;
+        Interned(expected);
+        return true;
+    }
     const QString& Text(uint32_t number) const { return mTexts[number]; }
     size_t Count() const { return mTexts.size(); }
     void Reserve(size_t count)
