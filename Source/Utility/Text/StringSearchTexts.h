@@ -24,7 +24,11 @@ public:
     // at the same place last time): true when it is.
     bool InternAs(const QString& text, uint32_t expected)
     {
-        if (expected >= mTexts.size() || mTexts[expected] != text)
+        if (expected >= mTexts.size())
+            return false;
+        // Type titles are the very strings kept here.
+        const QString& kept = mTexts[expected];
+        if (kept.size() != text.size() || (kept.constData() != text.constData() && kept != text))
             return false;
         Interned(expected);
         return true;
