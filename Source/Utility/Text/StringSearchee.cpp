@@ -335,6 +335,11 @@ void StringSearchee::FollowOrderOf(const StringSearchee& previous)
         return;
     mExpectedAt = previous.mTextOrder.data();
     mExpectedEnd = mExpectedAt + previous.mTextOrder.size();
+    // The record will most likely be as large as the last: grown once, and left as it is when
+    // squeezed.
+    mTextOrder.reserve(previous.mTextOrder.size());
+    mFields.reserve(previous.mFields.size());
+    mTextNumbers.reserve(previous.mTextOrder.size() + 16);
 }
 
 void StringSearchee::Add(const QString& text)
