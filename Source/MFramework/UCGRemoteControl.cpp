@@ -624,10 +624,16 @@ public:
         const uint64_t previous = continuing ? gRunContinuation.previousFlags : PreviousFlags(mTarget);
         gRunContinuation = {true, mExecutionGroup, previous};
         double delay = 0;
+        // Modifiers stay down from one keystroke to the next that wants them too, as a typist
+        // holds Shift through a capitalised word: every modifier press is events for the server
+        // to make and to send to the window and to us, and nothing waits between these keys.
+        uint64_t held = previous;
         for (const SimulatedKeystroke& keystroke : mKeystrokes)
         {
             if (keystroke.character)
             {
+                PostModifierKeysModern(mTarget, held, previous, mExecutionGroup);
+                held = previous;
                 InputEvent event = KeyEvent(true, 0, 0);
                 event.character = keystroke.character;
                 MyCGEventPost(mTarget, event);
@@ -642,16 +648,17 @@ public:
             const uint64_t desired = DesiredFlags(keystroke.modifiers);
             const uint64_t keyFlags =
                 Modifiers::CarbonToCGEvent(keystroke.modifiers, ModifiersWithoutAlpha, ModifiersWithExtras);
-            PostModifierKeysModern(mTarget, previous, desired, mExecutionGroup);
+            PostModifierKeysModern(mTarget, held, desired, mExecutionGroup);
+            held = desired;
             MyCGEventPost(mTarget, KeyEvent(true, keystroke.keyCode, keyFlags));
             MyCGEventPost(mTarget, KeyEvent(false, keystroke.keyCode, keyFlags));
             // Recording the press and then its release leaves no record of the key, whoever held it.
             if (!gPressedKeys.empty())
                 std::erase_if(gPressedKeys, [&](const PressedKey& key)
                               { return key.kind == kPressedKeyKeyCode && key.value == keystroke.keyCode; });
-            PostModifierKeysModern(mTarget, desired, previous, mExecutionGroup);
             delay += UCGRemoteControl::KeystrokeDelay(mExecutionGroup, false, keystroke.modifiers, keystroke.keyCode);
         }
+        PostModifierKeysModern(mTarget, held, previous, mExecutionGroup);
         gBatch = nullptr;
         Sink().PostAll(batch.events, batch.process);
 

@@ -1,5 +1,7 @@
 #include "Macros/MMacro.h"
 
+#include <algorithm>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -63,20 +65,33 @@ int Sign(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-// The texts of the records filled since the model last changed; records filled before keep
-// theirs alive until they are filled again.
+// The texts of the records filled since the model last changed, and of earlier records that
+// still hold numbers into them. A change of the model starts a new round in the same texts:
+// nearly every text comes back (few macros change at a time), so refilling every record only
+// looks its texts up, and the answers kept for the search terms stay good for them. Texts that
+// no record uses any more are dropped by starting afresh once they are as many as the live ones.
 std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
 {
     static std::shared_ptr<StringSearchTexts> texts;
     static uint64_t textsGeneration = 0;
-    if (!texts || textsGeneration != generation)
+    if (texts && textsGeneration == generation)
+        return texts;
+    textsGeneration = generation;
+    if (texts)
     {
-        // The next fill holds about as many texts as the last: grown once, not step by step.
-        const size_t expected = texts ? texts->Count() : 0;
-        texts = std::make_shared<StringSearchTexts>();
-        texts->Reserve(expected);
-        textsGeneration = generation;
+        // A round that filled only some records counts fewer live texts than there are, which
+        // at worst starts afresh too early.
+        const size_t live = std::max(texts->UsedInRound(), texts->UsedInLastRound());
+        if (texts->Count() <= 2 * live + 4096)
+        {
+            texts->NewRound();
+            return texts;
+        }
     }
+    // The next fill holds about as many texts as the last: grown once, not step by step.
+    const size_t expected = texts ? texts->UsedInRound() : 0;
+    texts = std::make_shared<StringSearchTexts>();
+    texts->Reserve(expected);
     return texts;
 }
 
@@ -593,7 +608,9 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
     {
         if (!mSearchRecord)
             mSearchRecord = std::make_unique<SearchRecord>();
+        const StringSearchee previous = std::move(mSearchRecord->kept);
         mSearchRecord->kept = StringSearchee(SharedSearchTexts(generation));
+        mSearchRecord->kept.FollowOrderOf(previous);
         AddMatchStringsAt(mSearchRecord->kept, now(), false);
         mSearchRecord->kept.Squeeze();
         mSearchRecord->generation = generation;

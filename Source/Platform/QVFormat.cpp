@@ -193,6 +193,18 @@ QString QVFormatArgs(const QString& format, const QVFormatArg* args, size_t coun
             ++p;
             continue;
         }
+        // The directives descriptions and log lines use most, without flags, width or
+        // precision, straight into the output.
+        if (p < end && (*p == QLatin1Char('@') || *p == QLatin1Char('d')))
+        {
+            const QVFormatArg* arg = takeArg();
+            if (*p == QLatin1Char('@'))
+                out += arg ? arg->AsText() : QStringLiteral("(null)");
+            else
+                out += QString::number(arg ? arg->AsSigned() : 0LL);
+            ++p;
+            continue;
+        }
         std::string flags;
         while (p < end && QStringLiteral("-+ #0'").contains(*p))
             flags += char(p++->unicode());

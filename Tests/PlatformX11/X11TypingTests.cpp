@@ -128,6 +128,13 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
     ASSERT_TRUE(Type(window, shifted)) << FirstDifference(shifted, window.Text());
     EXPECT_EQ(window.Text(), shifted);
     EXPECT_TRUE(Platform::InputEventSink::Current().ModifierFlags() & 0x20000);
+    // The same in runs, which hold their own Shift across keys: the user's is told apart from it.
+    UCGRemoteControl::SetDelayHook([](int32_t, const QUuid&) { return 0.0; });
+    const QString shiftedRuns = MixedText(1500, 17);
+    ASSERT_TRUE(Type(window, shiftedRuns)) << FirstDifference(shiftedRuns, window.Text());
+    EXPECT_EQ(window.Text(), shiftedRuns);
+    EXPECT_TRUE(Platform::InputEventSink::Current().ModifierFlags() & 0x20000);
+    InstallInputHooks();
     xcb_test_fake_input(window.Raw(), XCB_KEY_RELEASE, KEY_LEFTSHIFT + 8, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
                         0);
     window.Sync();

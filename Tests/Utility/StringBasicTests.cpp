@@ -28,6 +28,13 @@ TEST(StringBasic, LocalizedFallsBackToTheKey)
     EXPECT_EQ(localized(QStringLiteral("kCheckLocalizedStrings")), QStringLiteral("GOOD"));
     EXPECT_EQ(localized(QStringLiteral("NoSuchKeyAnywhere")), QStringLiteral("NoSuchKeyAnywhere"));
     EXPECT_EQ(localized(QString()), QString());
+    // Keys are kept by where their characters are: characters changed in place are another key.
+    char16_t characters[] = u"kCheckLocalizedStrings";
+    const QString raw = QString::fromRawData(reinterpret_cast<const QChar*>(characters), 22);
+    EXPECT_EQ(localized(raw), QStringLiteral("GOOD"));
+    characters[0] = u'x';
+    EXPECT_EQ(localized(raw), QStringLiteral("xCheckLocalizedStrings"));
+    EXPECT_EQ(localized(QStringLiteral("kCheckLocalizedStrings")), QStringLiteral("GOOD"));
 }
 
 TEST(StringBasic, CaseInsensitivePrefixAndSuffix)

@@ -2,6 +2,7 @@
 
 #include "LogTestSupport.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/StringSearchPattern.h"
 #include "Utility/Text/StringSearchTexts.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
@@ -464,3 +465,69 @@ TEST(StringSearcher, FunctionEntriesMatchCategoryDescriptionAndTemplate)
 }
 
 } // namespace
+
+// Kept texts serve the records of several rounds of filling: a string changed after it was
+// interned is a new text, texts of the round before keep their numbers, and the answers kept for
+// a term cover the texts added later.
+TEST(StringSearchTexts, StringsAcrossRounds)
+{
+    StringSearchTexts texts;
+    QString text = S("alpha one");
+    const uint32_t alpha = texts.Intern(text);
+    EXPECT_EQ(texts.Intern(text), alpha);
+    EXPECT_EQ(texts.Intern(S("alpha one")), alpha);
+    text[0] = u'A';
+    const uint32_t changed = texts.Intern(text);
+    EXPECT_NE(changed, alpha);
+    EXPECT_EQ(texts.Text(changed), S("Alpha one"));
+    EXPECT_EQ(texts.Text(alpha), S("alpha one"));
+    EXPECT_EQ(texts.UsedInRound(), 2u);
+
+    const StringSearcher searcher{S("two")};
+    const StringSearchPattern& pattern = *searcher.Elements()[0].pattern;
+    EXPECT_EQ(texts.Found(pattern, false), (std::vector<uint8_t>{0, 0}));
+
+    texts.NewRound();
+    EXPECT_EQ(texts.UsedInLastRound(), 2u);
+    EXPECT_EQ(texts.Intern(S("alpha one")), alpha);
+    const uint32_t two = texts.Intern(S("alpha two"));
+    EXPECT_EQ(texts.UsedInRound(), 2u);
+    EXPECT_EQ(texts.Count(), 3u);
+    EXPECT_EQ(texts.Found(pattern, false), (std::vector<uint8_t>{0, 0, 1}));
+    EXPECT_EQ(two, 2u);
+}
+
+// A record filled again expects its texts back in the order of the record it replaces; texts that
+// differ, are added, or are left out give the same record as a filling from scratch.
+TEST(StringSearchee, FilledAgainInTheOrderOfTheLastFilling)
+{
+    const auto shared = std::make_shared<StringSearchTexts>();
+    const auto fill = [&](const StringSearchee* previous, const QStringList& texts)
+    {
+        StringSearchee record(shared);
+        if (previous)
+            record.FollowOrderOf(*previous);
+        for (const QString& text : texts)
+        {
+            record.Add(text);
+            record.AddName(text + S(" name"));
+        }
+        record.Squeeze();
+        return record;
+    };
+    const StringSearchee first = fill(nullptr, {S("alpha"), S("bravo"), S("charlie")});
+    const QStringList cases[] = {{S("alpha"), S("bravo"), S("charlie")},
+                                 {S("alpha"), S("delta"), S("charlie")},
+                                 {S("echo"), S("alpha"), S("bravo"), S("charlie")},
+                                 {S("alpha")},
+                                 {S("charlie"), S("bravo"), S("alpha"), S("foxtrot")}};
+    for (const QStringList& texts : cases)
+    {
+        SCOPED_TRACE(texts.join(u',').toStdString());
+        const StringSearchee again = fill(&first, texts);
+        EXPECT_EQ(again.Elements(), fill(nullptr, texts).Elements());
+        EXPECT_EQ(again.PlainTexts(), texts);
+        const StringSearcher searcher{texts.last()};
+        EXPECT_TRUE(searcher.Matches(again));
+    }
+}

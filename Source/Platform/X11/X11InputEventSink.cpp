@@ -96,7 +96,7 @@ QVResult<std::shared_ptr<X11InputEventSink>> X11InputEventSink::Open(const QStri
     // From here on the state events keep it.
     if (auto state = sink->mConnection->Reply(xcb_xkb_get_state_reply,
                                               xcb_xkb_get_state(raw, uint16_t(sink->mDeviceID)), "XkbGetState"))
-        sink->mServerMods = state->baseMods;
+        sink->mServerMods = sink->mForeignMods = state->baseMods;
     sink->mConnection->Flush();
     std::weak_ptr<X11InputEventSink> weak = sink;
     sink->mHandlerToken = sink->mConnection->AddEventHandler(
@@ -148,6 +148,14 @@ void X11InputEventSink::HandleEvent(const xcb_generic_event_t& event)
     {
         const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
         mServerMods = state.baseMods;
+        // Events come in the order the server made them, so what they saw can be dropped.
+        while (!mOwnRowChanges.empty() &&
+               int16_t(uint16_t(state.sequence - mOwnRowChanges.front().sequence)) >= 0)
+        {
+            mOwnRowsSeen = mOwnRowChanges.front().rows;
+            mOwnRowChanges.pop_front();
+        }
+        mForeignMods = state.baseMods & ~mOwnRowsSeen;
         if (state.changed & XCB_XKB_STATE_PART_GROUP_STATE)
             mStale = true;
     }
@@ -285,12 +293,32 @@ void X11InputEventSink::FakeKey(uint8_t keyCode, bool press)
 {
     if (!keyCode)
         return;
-    xcb_test_fake_input(mConnection->Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode, XCB_CURRENT_TIME,
-                        XCB_NONE, 0, 0, 0);
+    const xcb_void_cookie_t request =
+        xcb_test_fake_input(mConnection->Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode,
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     if (press)
         mOwnDown[keyCode / 8] |= uint8_t(1u << (keyCode % 8));
     else
         mOwnDown[keyCode / 8] &= uint8_t(~(1u << (keyCode % 8)));
+    bool modifierKey = false;
+    uint8_t ownRows = 0;
+    for (int row = 0; row < 8; ++row)
+        for (const uint8_t rowKey : mRows[row])
+        {
+            modifierKey = modifierKey || rowKey == keyCode;
+            if (IsDown(mOwnDown, rowKey))
+                ownRows |= uint8_t(1u << row);
+        }
+    if (!modifierKey)
+        return;
+    mOwnRowChanges.push_back({request.sequence, ownRows});
+    // The events carry only the low 16 bits of a sequence number, so what they are compared with
+    // must be recent; a request this far back has been handled anyway: the socket holds far fewer.
+    while (request.sequence - mOwnRowChanges.front().sequence > 0x4000)
+    {
+        mOwnRowsSeen = mOwnRowChanges.front().rows;
+        mOwnRowChanges.pop_front();
+    }
 }
 
 void X11InputEventSink::FakeButton(uint8_t button, bool press)
@@ -317,10 +345,13 @@ std::array<uint8_t, 32> X11InputEventSink::ServerKeysDown()
 
 std::array<uint8_t, 32> X11InputEventSink::ModifierKeysDown()
 {
-    // The state events lag behind our own requests, so a modifier they show may be one we have
-    // released since: asking then is only slower. One they do not show yet, pressed by another
-    // client just now, is missed as the server's answer could have missed it a moment earlier.
-    if (mServerMods & mWatchedRows)
+    // The state events lag behind our own requests, so a modifier they show may be one of ours,
+    // released since: asking then would wait for the server to work through all we sent, and
+    // leave it idle while we make the next keys. Only a modifier our keys did not hold when the
+    // event was made is someone else's. One the events do not show yet, pressed by another client
+    // just now, is missed as the server's answer could have missed it a moment earlier; so is one
+    // pressed while ours held the same modifier, until the state next changes.
+    if (mForeignMods & mWatchedRows)
     {
         const auto keys = ServerKeysDown();
         // The state events that came before the answer are read with it: the last of them is the

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -140,6 +141,20 @@ private:
     uint8_t mWatchedRows = 0;
     // The base modifiers the server's last XKB state event gave: held by someone, us included.
     uint8_t mServerMods = 0;
+    // Of those, the ones our own keys did not hold when the server made the event: held by
+    // someone else (or pressed by us too).
+    uint8_t mForeignMods = 0;
+    // Our presses and releases of modifier keys the server may not have handled yet: each
+    // request's sequence number and the rows our keys hold after it. The state events carry the
+    // sequence number of the last request handled, which tells which of them they saw.
+    struct OwnRows
+    {
+        uint32_t sequence = 0;
+        uint8_t rows = 0;
+    };
+    std::deque<OwnRows> mOwnRowChanges;
+    // The rows our keys held at the last state event.
+    uint8_t mOwnRowsSeen = 0;
     // The keys we pressed and have not released.
     std::array<uint8_t, 32> mOwnDown{};
     std::vector<Spare> mSpares;

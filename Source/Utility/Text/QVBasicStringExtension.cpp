@@ -3,6 +3,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -205,7 +206,10 @@ bool entirelyCharactersInSet(const QString& text, const QVCharacterSet& set)
     return true;
 }
 
-QString localized(const QString& key)
+namespace
+{
+
+QString LookUpLocalized(const QString& key)
 {
     const Tables& tables = LocalisationTables();
     if (!tables.user.isEmpty())
@@ -216,6 +220,31 @@ QString localized(const QString& key)
     }
     const auto it = tables.english.constFind(key);
     return it != tables.english.constEnd() ? it.value() : key;
+}
+
+} // namespace
+
+QString localized(const QString& key)
+{
+    // Descriptions look their texts up by literal keys, many for every action a search
+    // describes: by where a literal's characters are, a key is found again without hashing.
+    // The tables never change once loaded. Per thread, as queues describe too.
+    struct Kept
+    {
+        const QChar* at = nullptr;
+        QString key;
+        QString text;
+    };
+    thread_local std::array<Kept, 256> kept;
+    if (key.data_ptr().isMutable())
+        return LookUpLocalized(key);
+    Kept& entry = kept[(reinterpret_cast<uintptr_t>(key.constData()) >> 3) % kept.size()];
+    if (entry.at == key.constData() && entry.key == key)
+        return entry.text;
+    entry.at = key.constData();
+    entry.key = QString(key.constData(), key.size());
+    entry.text = LookUpLocalized(key);
+    return entry.text;
 }
 
 // ---- Case-insensitive tests -------------------------------------------------------------------

@@ -130,10 +130,19 @@ QString qvr_summaryText(const QString& text, qsizetype maximumLength)
     {
         // Cut at the start of the composed character that holds the maximum index.
         qsizetype cut = std::max<qsizetype>(0, maximumLength);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        finder.setPosition(cut);
-        if (!finder.isAtBoundary())
-            cut = std::max<qsizetype>(0, finder.toPreviousBoundary());
+        // Between two ASCII characters other than CR LF there is always a boundary; finding one
+        // elsewhere analyses the whole text, which descriptions of long texts would pay each time.
+        const char16_t before = cut > 0 ? text[cut - 1].unicode() : 0;
+        const char16_t after = text[cut].unicode();
+        const bool simple =
+            cut == 0 || (before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n'));
+        if (!simple)
+        {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+            finder.setPosition(cut);
+            if (!finder.isAtBoundary())
+                cut = std::max<qsizetype>(0, finder.toPreviousBoundary());
+        }
         return QVFormat(localized(QStringLiteral("aSummaryTextFormat")), text.left(cut));
     }
     return text;

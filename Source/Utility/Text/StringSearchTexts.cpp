@@ -13,14 +13,37 @@ constexpr size_t kAnswersKept = 16;
 
 } // namespace
 
+uint32_t StringSearchTexts::Interned(uint32_t number)
+{
+    if (mRounds[number] != mRound)
+    {
+        mRounds[number] = mRound;
+        ++mUsedInRound;
+    }
+    return number;
+}
+
 uint32_t StringSearchTexts::Intern(const QString& text)
 {
+    // Only strings with shared characters of their own: static and raw strings may not be held.
+    const bool owned = text.data_ptr().isMutable();
+    Recent& recent = mRecent[(reinterpret_cast<uintptr_t>(text.constData()) >> 4) % mRecent.size()];
+    if (owned && recent.text.constData() == text.constData() && recent.text.size() == text.size())
+        return Interned(recent.number);
     const auto found = mNumbers.constFind(text);
     if (found != mNumbers.constEnd())
-        return *found;
+    {
+        if (owned)
+            recent = Recent{text, *found};
+        return Interned(*found);
+    }
     const auto number = uint32_t(mTexts.size());
     mNumbers.insert(text, number);
     mTexts.push_back(text);
+    mRounds.push_back(mRound);
+    ++mUsedInRound;
+    if (owned)
+        recent = Recent{text, number};
     if (StringSearchPattern::IsJoinable(text))
     {
         if (!mJoined.empty())

@@ -5,6 +5,7 @@
 // filled during the same search) are tried when first asked about. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,13 +20,40 @@ class StringSearchTexts
 public:
     // The number of `text`, the same for equal texts.
     uint32_t Intern(const QString& text);
+    // Intern for a text expected to be the one numbered `expected` (what the same object added
+    // at the same place last time): true when it is.
+    bool InternAs(const QString& text, uint32_t expected)
+    {
+        if (expected >= mTexts.size())
+            return false;
+        // Type titles are the very strings kept here.
+        const QString& kept = mTexts[expected];
+        if (kept.size() != text.size() || (kept.constData() != text.constData() && kept != text))
+            return false;
+        Interned(expected);
+        return true;
+    }
     const QString& Text(uint32_t number) const { return mTexts[number]; }
     size_t Count() const { return mTexts.size(); }
     void Reserve(size_t count)
     {
         mNumbers.reserve(qsizetype(count));
         mTexts.reserve(count);
+        mRounds.reserve(count);
     }
+
+    // Starts a round of fillings (the model changed, so every record is filled again). Texts are
+    // never taken out, so records of earlier rounds stay valid; what the earlier round used tells
+    // how many of the kept texts are still alive.
+    void NewRound()
+    {
+        ++mRound;
+        mUsedInLastRound = mUsedInRound;
+        mUsedInRound = 0;
+    }
+    // Distinct texts interned in the current round and in the one before it.
+    size_t UsedInRound() const { return mUsedInRound; }
+    size_t UsedInLastRound() const { return mUsedInLastRound; }
 
     // For every text by number, whether the pattern (between word boundaries for `asWord`) is
     // found in it.
@@ -40,8 +68,25 @@ private:
         std::vector<uint8_t> found;
     };
 
+    struct Recent
+    {
+        QString text;
+        uint32_t number = 0;
+    };
+
+    uint32_t Interned(uint32_t number);
+
     QHash<QString, uint32_t> mNumbers;
     std::vector<QString> mTexts;
+    // The very strings interned lately (type titles, a description added twice), by where their
+    // characters are: found again without hashing. Each keeps its string, so its characters
+    // cannot change or be freed and reused while it is here.
+    std::array<Recent, 64> mRecent;
+    // The round in which each text was last interned.
+    std::vector<uint32_t> mRounds;
+    uint32_t mRound = 1;
+    size_t mUsedInRound = 0;
+    size_t mUsedInLastRound = 0;
     // The texts of plain characters also as UTF-8, joined, so that a new term is one scan: where
     // each begins, and its number.
     std::string mJoined;

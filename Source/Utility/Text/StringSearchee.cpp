@@ -272,7 +272,16 @@ void StringSearchee::Append(Kind kind, const QString& text)
     if (mShared && IsSearchedAsText(kind))
     {
         Unsqueeze();
-        const uint32_t number = mShared->Intern(text);
+        uint32_t number = 0;
+        bool expected = false;
+        if (kind == kText && mExpectedAt < mExpectedEnd)
+        {
+            // A text that differs (an edited action) still leaves the ones after it in place.
+            number = uint32_t(TakeNumber(mExpectedAt));
+            expected = mShared->InternAs(text, number);
+        }
+        if (!expected)
+            number = mShared->Intern(text);
         mTextNumbers.push_back(number);
         if (kind == kText)
         {
@@ -318,6 +327,19 @@ void StringSearchee::AppendDate(Kind kind, double time, double age)
     AppendHeader(kind, 0);
     Put(mFields, time);
     Put(mFields, age);
+}
+
+void StringSearchee::FollowOrderOf(const StringSearchee& previous)
+{
+    if (!mShared || previous.mShared != mShared)
+        return;
+    mExpectedAt = previous.mTextOrder.data();
+    mExpectedEnd = mExpectedAt + previous.mTextOrder.size();
+    // The record will most likely be as large as the last: grown once, and left as it is when
+    // squeezed.
+    mTextOrder.reserve(previous.mTextOrder.size());
+    mFields.reserve(previous.mFields.size());
+    mTextNumbers.reserve(previous.mTextOrder.size() + 16);
 }
 
 void StringSearchee::Add(const QString& text)
@@ -409,6 +431,7 @@ void StringSearchee::Clear()
     mJoined.clear();
     mFields.clear();
     mTextOrder.clear();
+    mExpectedAt = mExpectedEnd = nullptr;
     mTextNumbers.clear();
     mNumbersAt = std::string::npos;
     mTrailingJoined = 0;
@@ -431,6 +454,7 @@ void StringSearchee::Squeeze()
         previous = number;
     }
     mTextNumbers = {};
+    mExpectedAt = mExpectedEnd = nullptr;
     mJoined.shrink_to_fit();
     mFields.shrink_to_fit();
     mTextOrder.shrink_to_fit();

@@ -94,6 +94,11 @@ public:
     void AddGlobal();
     void AddDeprecated();
 
+    // Filling a record with shared texts afresh for an object that filled `previous` with the
+    // same shared texts: its plain texts are expected to come back in the same order, which is
+    // cheaper to check than to look each up. `previous` must outlive the filling.
+    void FollowOrderOf(const StringSearchee& previous);
+
     // For a record kept between searches: seconds since it was filled, added to the age of every
     // date.
     void SetAgedBy(double seconds) { mAgedBy = seconds; }
@@ -148,6 +153,9 @@ private:
     // which is what a search reads.
     std::shared_ptr<StringSearchTexts> mShared;
     std::string mTextOrder;
+    // The plain texts' numbers of the record followed while filling, from the next expected.
+    const char* mExpectedAt = nullptr;
+    const char* mExpectedEnd = nullptr;
     std::vector<uint32_t> mTextNumbers;
     // After Squeeze, the distinct numbers are at the end of `mFields`, from here.
     size_t mNumbersAt = std::string::npos;
