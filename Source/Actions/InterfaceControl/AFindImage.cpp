@@ -80,7 +80,7 @@ void AFindImage::LoadOtherKeys(const QVariantMap& dictionary)
     std::optional<AFindImageSelectionType> selection = kSelections.Find(dictionary.value(kSelectionKey));
     if (!selection)
         selection = PlistBool(dictionary.value(kUniqueKey)) == false ? AFindImageSelectionType::Best
-                                                                      : AFindImageSelectionType::Unique;
+                                                                     : AFindImageSelectionType::Unique;
     mSelection = *selection;
     mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
     mArea = HScreenArea();
@@ -145,38 +145,56 @@ float AFindImage::DoAction()
     return kCredit;
 }
 
-void AFindImage::StartSearch()
+void AFindImage::StartDisplaySearch(unsigned long long token, const VariableInstanceInformation& instance,
+                                    const HScreenArea& area, const QVImage& needle, uint32_t fuzz,
+                                    AFindImageSelectionType selection, SearchCompletion completed)
 {
-    const unsigned long long token = mToken.Token();
-    // The action outlives its token: an abort or the destructor abandons it first, so a
-    // completion that finds its token no longer pending never touches the action.
-    auto completion = [this, token](const std::optional<QString>& error, bool, bool unique,
-                                    const std::vector<MatchImage::ResultEntry>& matches, const QString&)
+    auto completion = [token, completed = std::move(completed)](
+                          const std::optional<QString>& error, bool, bool unique,
+                          const std::vector<MatchImage::ResultEntry>& matches, const QString&)
     {
         if (ThreadFinished::IsFinished(token))
             return;
-        SearchCompleted(error, unique, matches);
+        completed(error, unique, matches);
     };
     // Tokens in the area's calculations read the macro's variables while the area is captured.
-    VariableInstanceInformation::StartFakeInstance(mInstance);
-    MatchImage::MatchDisplay(token, mArea, *mNeedle, long(mFuzz), mSelection != AFindImageSelectionType::Unique,
+    VariableInstanceInformation::StartFakeInstance(instance);
+    MatchImage::MatchDisplay(token, area, needle, long(fuzz), selection != AFindImageSelectionType::Unique,
                              std::move(completion));
     VariableInstanceInformation::FinishFakeInstance();
 }
 
-void AFindImage::SearchCompleted(const std::optional<QString>& error, bool unique,
-                                 const std::vector<MatchImage::ResultEntry>& matches)
+bool AFindImage::ShowAndSelectMatch(bool display, bool unique, AFindImageSelectionType selection,
+                                    const std::vector<MatchImage::ResultEntry>& matches,
+                                    MatchImage::ResultEntry& chosen)
 {
-    if (mDisplayMatches)
+    if (display)
     {
         std::vector<QRectF> frames;
         frames.reserve(matches.size());
         for (const MatchImage::ResultEntry& entry : matches)
             frames.emplace_back(entry.x, entry.y, entry.width, entry.height);
-        HEngineWindows::Get().AddFoundImageMatches(frames, unique, mSelection == AFindImageSelectionType::Unique);
+        HEngineWindows::Get().AddFoundImageMatches(frames, unique,
+                                                   selection == AFindImageSelectionType::Unique);
     }
+    return SelectedMatchResult(matches, selection, chosen);
+}
+
+void AFindImage::StartSearch()
+{
+    // The action outlives its token: an abort or the destructor abandons it first.
+    StartDisplaySearch(mToken.Token(), mInstance, mArea, *mNeedle, mFuzz, mSelection,
+                       [this](const std::optional<QString>& error, bool unique,
+                              const std::vector<MatchImage::ResultEntry>& matches)
+                       { SearchCompleted(error, unique, matches); });
+}
+
+void AFindImage::SearchCompleted(const std::optional<QString>& error, bool unique,
+                                 const std::vector<MatchImage::ResultEntry>& matches)
+{
     MatchImage::ResultEntry chosen;
-    mResult = SelectedMatchResult(matches, mSelection, chosen) ? chosen.AnswerString() : QString();
+    mResult = ShowAndSelectMatch(mDisplayMatches, unique, mSelection, matches, chosen) ? chosen.AnswerString()
+                                                                                       : QString();
     if (error)
     {
         ThisActionFailed(QVFormat("Find Image failed with error %@", *error));

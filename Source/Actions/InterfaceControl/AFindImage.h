@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,19 @@ public:
     // is none, or for Unique when there are several.
     static bool SelectedMatchResult(const std::vector<MatchImage::ResultEntry>& matches,
                                     AFindImageSelectionType selection, MatchImage::ResultEntry& match);
+
+    // What searching actions share. The search runs in `instance`'s variables; `completed`
+    // hears of it only while `token` is still pending, so an abandoned search never reaches an
+    // action that has gone.
+    using SearchCompletion = std::function<void(const std::optional<QString>& error, bool unique,
+                                                const std::vector<MatchImage::ResultEntry>& matches)>;
+    static void StartDisplaySearch(unsigned long long token, const VariableInstanceInformation& instance,
+                                   const HScreenArea& area, const QVImage& needle, uint32_t fuzz,
+                                   AFindImageSelectionType selection, SearchCompletion completed);
+    // Flashes the matches when asked, then takes the selection's match.
+    static bool ShowAndSelectMatch(bool display, bool unique, AFindImageSelectionType selection,
+                                   const std::vector<MatchImage::ResultEntry>& matches,
+                                   MatchImage::ResultEntry& chosen);
 
 private:
     friend HActionOf;

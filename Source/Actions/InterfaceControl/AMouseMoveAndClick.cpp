@@ -467,35 +467,18 @@ float AMouseMoveAndClick::DoAction()
 
 void AMouseMoveAndClick::StartSearch()
 {
-    const unsigned long long token = mSearchToken.Token();
-    // An abort or the destructor abandons the token first, so a completion that finds it no
-    // longer pending never touches the action.
-    auto completion = [this, token](const std::optional<QString>& error, bool, bool unique,
-                                    const std::vector<MatchImage::ResultEntry>& matches, const QString&)
-    {
-        if (ThreadFinished::IsFinished(token))
-            return;
-        SearchCompleted(error, unique, matches);
-    };
-    VariableInstanceInformation::StartFakeInstance(mInstance);
-    MatchImage::MatchDisplay(token, mArea, *mNeedle, long(mFuzz), mSelection != AFindImageSelectionType::Unique,
-                             std::move(completion));
-    VariableInstanceInformation::FinishFakeInstance();
+    // An abort or the destructor abandons the token first.
+    AFindImage::StartDisplaySearch(mSearchToken.Token(), mInstance, mArea, *mNeedle, uint32_t(mFuzz), mSelection,
+                                   [this](const std::optional<QString>& error, bool unique,
+                                          const std::vector<MatchImage::ResultEntry>& matches)
+                                   { SearchCompleted(error, unique, matches); });
 }
 
 void AMouseMoveAndClick::SearchCompleted(const std::optional<QString>& error, bool unique,
                                          const std::vector<MatchImage::ResultEntry>& matches)
 {
-    if (mDisplayMatches)
-    {
-        std::vector<QRectF> frames;
-        frames.reserve(matches.size());
-        for (const MatchImage::ResultEntry& entry : matches)
-            frames.emplace_back(entry.x, entry.y, entry.width, entry.height);
-        HEngineWindows::Get().AddFoundImageMatches(frames, unique, mSelection == AFindImageSelectionType::Unique);
-    }
     MatchImage::ResultEntry chosen;
-    const bool found = AFindImage::SelectedMatchResult(matches, mSelection, chosen);
+    const bool found = AFindImage::ShowAndSelectMatch(mDisplayMatches, unique, mSelection, matches, chosen);
     mFoundImageResult = found ? chosen.AnswerString() : QString();
     if (error)
     {
