@@ -747,6 +747,8 @@ public:
             }
             [[fallthrough]];
         case 3:
+            if (mClickCount > 1 && !ReleaseTakenIn())
+                return false;
             mStep = 4;
             if (mClickCount > 1)
             {
@@ -763,6 +765,8 @@ public:
             }
             [[fallthrough]];
         case 5:
+            if (mClickCount > 2 && !ReleaseTakenIn())
+                return false;
             mStep = 6;
             if (mClickCount > 2)
             {
@@ -808,7 +812,7 @@ public:
             }
             mStep = 11;
             // Nothing is left to post when the pointer stays where it went.
-            return mMove;
+            return mMove && (mClickCount < 1 || ReleaseTakenIn());
         case 10:
         {
             InputEvent event = MouseEvent(InputEvent::MouseUp, mButton, Sink().PointerLocation());
@@ -820,6 +824,8 @@ public:
         }
         case 11:
         default:
+            if (mClickCount > 0 && !mHold && !ReleaseTakenIn())
+                return false;
             if (mMove)
                 return true;
             PostMoveOrDrag(mSavedLocation);
@@ -839,6 +845,29 @@ private:
         }
         else
             MyCGEventPost(mTarget, MouseEvent(InputEvent::MouseMoved, 0, point));
+    }
+
+    // Whether the session has taken in the release just posted. A window manager that focuses
+    // windows on click freezes the pointer while it looks at a press and lets the press through
+    // afterwards; what is posted meanwhile is held back behind it, and the server does not keep
+    // a held-back release where it was posted: a press posted behind it can be lost, a move
+    // overtakes it. So the next press, the move back and the end of the click wait for it, for
+    // a while: a button the user holds stays down.
+    bool ReleaseTakenIn()
+    {
+        if (mButton < 0 || mButton > 2 || !(Sink().MouseButtonsDown() & (1u << mButton)))
+        {
+            mReleaseWaitUntil = 0;
+            return true;
+        }
+        if (mReleaseWaitUntil == 0)
+            mReleaseWaitUntil = Now() + kReleaseWait;
+        if (gAbandonAll || Now() > mReleaseWaitUntil)
+        {
+            mReleaseWaitUntil = 0;
+            return true;
+        }
+        return false;
     }
 
     void Button(bool down, int clickState)
@@ -868,7 +897,10 @@ private:
     uint64_t mDesired = 0;
     QPointF mSavedLocation;
     double mWaitUntil = 0;
+    double mReleaseWaitUntil = 0;
     QPointF mCurrentPoint;
+
+    static constexpr double kReleaseWait = 2.0;
 };
 
 class PostScrollWheelAction final : public SimulateAction

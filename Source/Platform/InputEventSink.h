@@ -82,6 +82,10 @@ public:
     // The held modifiers as the whole session sees them, in the CGEvent layout.
     virtual uint64_t ModifierFlags() = 0;
     virtual QPointF PointerLocation() = 0;
+    // The mouse buttons down as the whole session sees them, bit n for InputEvent::button n
+    // (0 left, 1 right, 2 middle). A posted button event shows here only once the session has
+    // taken it in, which can be later than it was posted.
+    virtual uint32_t MouseButtonsDown() { return 0; }
     virtual bool IsAvailable() const { return true; }
 
     // Main thread. Without an installed sink events go nowhere.

@@ -27,6 +27,7 @@ public:
     std::bitset<256> KeysDown() override { return mDown; }
     uint64_t ModifierFlags() override;
     QPointF PointerLocation() override { return mPointer; }
+    uint32_t MouseButtonsDown() override { return mButtonsDown; }
 
     const std::vector<Posted>& Events() const { return mEvents; }
     // The descriptions of the events since the last Clear, with " -> N" for a target process.
@@ -36,11 +37,15 @@ public:
     // A key the user holds (or lets go of) without anything being posted.
     void SetKeyDown(uint16_t keyCode, bool down);
     void SetPointerLocation(QPointF point) { mPointer = point; }
+    // Buttons the session shows down whatever was posted: a held button, or a release it has
+    // not taken in yet.
+    void SetMouseButtonsDown(uint32_t buttons) { mButtonsDown = buttons; }
 
 private:
     std::vector<Posted> mEvents;
     std::bitset<256> mDown;
     QPointF mPointer;
+    uint32_t mButtonsDown = 0;
 };
 
 } // namespace Platform

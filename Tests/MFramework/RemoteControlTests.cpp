@@ -207,6 +207,49 @@ TEST_F(RemoteControlTest, ClicksPostTheirClickStatesAndMoveBack)
     EXPECT_EQ(UCGRemoteControl::PressedKeyCount(), 0u);
 }
 
+TEST_F(RemoteControlTest, ClicksGoOnOnlyOnceTheSessionHasTakenInTheRelease)
+{
+    // A double click: the second press waits; a click that puts the pointer back: the move waits.
+    struct Case
+    {
+        bool move;
+        int clicks;
+        Strings held;
+        Strings after;
+    };
+    const Case cases[] = {
+        {true,
+         2,
+         {"move (100,200)", "mousedown 0 (100,200) click 1 [0]", "mouseup 0 (100,200) click 1 [0]"},
+         {"mousedown 0 (100,200) click 2 [0]", "mouseup 0 (100,200) click 2 [0]"}},
+        {false, 1, {"mousedown 0 (100,200) click 1 [0]", "mouseup 0 (100,200) click 1 [0]"}, {"move (5,6)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clicks);
+        mSink->SetPointerLocation({5, 6});
+        mSink->SetMouseButtonsDown(1);
+        const auto token = NewToken();
+        UCGRemoteControl::PostMouse(mFront, mGroup, 0, {100, 200}, {100, 200}, c.move, c.clicks, 0, false,
+                                    token);
+        ASSERT_TRUE(Drive([&] { return mSink->Events().size() == size_t(c.held.size()); }));
+        mClock.Advance(0.5);
+        TestSupport::RunPendingEvents();
+        EXPECT_EQ(Take(), c.held);
+        EXPECT_FALSE(ThreadFinished::IsFinished(token));
+        mSink->SetMouseButtonsDown(0);
+        ASSERT_TRUE(Finish(token));
+        EXPECT_EQ(Take(), c.after);
+    }
+    // A button the user holds holds the click up for a while only.
+    mSink->SetMouseButtonsDown(1);
+    const auto token = NewToken();
+    UCGRemoteControl::PostMouse(mFront, mGroup, 0, {100, 200}, {100, 200}, true, 3, 0, false, token);
+    ASSERT_TRUE(Finish(token, 10));
+    EXPECT_EQ(Take().filter(QStringLiteral("mousedown")).size(), 3);
+    mSink->SetMouseButtonsDown(0);
+}
+
 TEST_F(RemoteControlTest, DragsWaitTheDragDelayAndCarryTheModifiers)
 {
     const auto token = NewToken();

@@ -825,6 +825,26 @@ QPointF X11InputEventSink::PointerLocation()
     return (mMapping ? mMapping() : X11RootMapping{}).FromRoot(QPoint(pointer->root_x, pointer->root_y));
 }
 
+uint32_t X11InputEventSink::MouseButtonsDown()
+{
+    if (mConnection->IsLost())
+        return 0;
+    auto pointer = mConnection->Reply(
+        xcb_query_pointer_reply, xcb_query_pointer(mConnection->Raw(), mConnection->Root()), "QueryPointer");
+    if (!pointer)
+        return 0;
+    // The server's state changes as it processes an event, not as it receives one: an event
+    // held back behind a frozen pointer is not in it yet.
+    uint32_t down = 0;
+    if (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1)
+        down |= 1u << 0;
+    if (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_3)
+        down |= 1u << 1;
+    if (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_2)
+        down |= 1u << 2;
+    return down;
+}
+
 size_t X11InputEventSink::BoundSpareKeyCount() const
 {
     return size_t(

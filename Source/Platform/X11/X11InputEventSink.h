@@ -60,6 +60,7 @@ public:
     std::bitset<256> KeysDown() override;
     uint64_t ModifierFlags() override;
     QPointF PointerLocation() override;
+    uint32_t MouseButtonsDown() override;
 
     // Spare key codes currently lent to characters (tests).
     size_t BoundSpareKeyCount() const;
