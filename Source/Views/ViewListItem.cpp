@@ -115,6 +115,13 @@ void ViewListItem::setDragHighlight(bool highlight)
     update();
 }
 
+void ViewListItem::setController(const std::shared_ptr<ViewListItemProtocol>& controller)
+{
+    mController = controller;
+    if (mViewList)
+        mViewList->mControllersStale = true;
+}
+
 void ViewListItem::setRowHidden(bool hidden)
 {
     if (mRowHidden == hidden)
