@@ -3,6 +3,7 @@
 // rows near the visible part have widgets shown.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScrollBar>
 
 #include "TestSupport.h"
@@ -176,8 +177,12 @@ TEST(ListRelayout, OnlyRowsNearTheVisiblePartHaveShownWidgets)
     EXPECT_EQ(w.Row(2000)->frame(), last);
     EXPECT_NE(QRectF(w.Row(2000)->geometry()), last);
     EXPECT_EQ(w.Row(2000)->viewIndex(), 2000u);
+    // Nor is it polished by the event loop, only when shown.
+    QApplication::processEvents();
+    EXPECT_FALSE(w.Row(2000)->testAttribute(Qt::WA_WState_Polished));
     w.scrollView->scrollToPoint(QPointF(0, w.Row(2000)->frame().bottom() - 200));
     EXPECT_TRUE(w.Row(2000)->isVisible());
+    EXPECT_TRUE(w.Row(2000)->testAttribute(Qt::WA_WState_Polished));
     EXPECT_EQ(QRectF(w.Row(2000)->geometry()), last);
     EXPECT_FALSE(w.Row(1)->isVisible());
     EXPECT_LE(shownWidgets(), 40);
