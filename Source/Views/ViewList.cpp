@@ -1558,6 +1558,10 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
             if (inView(target))
             {
                 row->setPlacementDeferred(false);
+                // Qt visits every sibling stacked above a widget it shows or paints; on top, a
+                // row fading in has only the other shown rows above it, not thousands of hidden
+                // ones. (Rows do not overlap, so their stacking order shows nowhere.)
+                row->raise();
                 RyViewAnimation::Entry entry;
                 entry.target = row;
                 entry.effect = RyViewAnimation::Effect::FadeIn;
