@@ -127,6 +127,8 @@ QRect QVView::QtGeometryFor(const QRectF& frame) const
 
 void QVView::PlaceInSuperview()
 {
+    if (mPlacementDeferred)
+        return;
     mPlacing = true;
     setGeometry(QtGeometryFor(mFrame));
     mPlacing = false;
@@ -236,8 +238,19 @@ QRectF QVView::FrameForQtGeometry(const QRect& geometry) const
     return QRectF(geometry.x(), y, geometry.width(), geometry.height());
 }
 
+void QVView::setPlacementDeferred(bool deferred)
+{
+    if (mPlacementDeferred == deferred)
+        return;
+    mPlacementDeferred = deferred;
+    if (!deferred)
+        PlaceInSuperview();
+}
+
 QRectF QVView::frame() const
 {
+    if (mPlacementDeferred)
+        return mFrame;
     // Qt may have moved the widget (a layout, a hidden widget resized) without an event yet.
     const QRect geometry = this->geometry();
     const QRect placed = QtGeometryFor(mFrame);
@@ -248,6 +261,8 @@ QRectF QVView::frame() const
 
 void QVView::AdoptQtGeometry()
 {
+    if (mPlacementDeferred)
+        return;
     const QRectF adopted = frame();
     if (adopted == mFrame)
         return;

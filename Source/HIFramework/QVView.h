@@ -43,6 +43,11 @@ public:
     void setFrame(const QRectF& frame);
     void setFrameOrigin(const QPointF& origin) { setFrame(QRectF(origin, mFrame.size())); }
     void setFrameSize(const QSizeF& size) { setFrame(QRectF(mFrame.topLeft(), size)); }
+    // While placement is deferred the frame is data only and the widget is not moved: for many
+    // hidden subviews whose Qt geometry nobody sees (moving thousands of widgets is not free).
+    // Ending the deferral places the widget at its frame.
+    bool placementDeferred() const { return mPlacementDeferred; }
+    void setPlacementDeferred(bool deferred);
     // The view's own coordinates: origin zero, the frame's size in the view's units.
     QRectF bounds() const;
 
@@ -114,6 +119,7 @@ private:
     uint32_t mAutoresizingMask = NotSizable;
     bool mAutoresizesSubviews = true;
     bool mPlacing = false;
+    bool mPlacementDeferred = false;
     // A document view keeps its frame while its scroll view moves it.
     bool mKeepsFrameWhenMoved = false;
 };

@@ -75,6 +75,7 @@ void ViewList::setDragDestinationView(ViewListItem* row)
         delete mDragDestinationView.data();
     mDragDestinationView = row;
     mDragDestinationViewController = row ? row->controller() : nullptr;
+    mControllersStale = true;
 }
 
 void ViewList::setEmptyViewListDragTargetView(ViewListItem* row)
@@ -107,11 +108,15 @@ bool ViewList::IsShownRow(const ViewListItem* row) const
     return !row->isRowHidden() && !IsPrivateRow(row);
 }
 
-void ViewList::RowLeaving(ViewListItem* row)
+void ViewList::RowLeaving(ViewListItem* row, bool placeRow)
 {
     const size_t position = PositionOf(row);
     if (position == 0)
         return;
+    // Out of the list nothing realises the row any more: its widget follows its frame again.
+    if (placeRow)
+        row->setPlacementDeferred(false);
+    mControllersStale = true;
     if (IsShownRow(row) && mShownRowCount > 0)
         --mShownRowCount;
     mRows.erase(mRows.begin() + qsizetype(position - 1));
@@ -128,7 +133,7 @@ void ViewList::RowDestroyed(ViewListItem* row)
         if (mDeferDidSetSelection)
             mNeedDeferedSetSelection = true;
     }
-    RowLeaving(row);
+    RowLeaving(row, false);
 }
 
 QList<ViewListItem*> ViewList::allSubviews() const
@@ -524,15 +529,21 @@ void ViewList::UpdateRealisedRow(ViewListItem* row)
 void ViewList::Realise(ViewListItem* row, const QRectF& area)
 {
     const bool want = IsShownRow(row) || (IsPrivateRow(row) && !row->isRowHidden());
-    // The list is flipped, so a row's Qt geometry is its frame (and much cheaper to read).
-    const bool realise = want && (area.isNull() || area.intersects(QRectF(row->geometry())));
-    if (realise == mRealised.contains(row) && realise == !row->isHidden())
+    const bool realise = want && (area.isNull() || area.intersects(row->frame()));
+    if (realise == mRealised.contains(row) && realise == !row->isHidden() && realise == !row->placementDeferred())
         return;
     if (realise)
+    {
         mRealised.insert(row);
+        row->setPlacementDeferred(false);
+        row->setVisible(true);
+    }
     else
+    {
         mRealised.remove(row);
-    row->setVisible(realise);
+        row->setVisible(false);
+        row->setPlacementDeferred(true);
+    }
 }
 
 void ViewList::UpdateRealisation()
@@ -1101,8 +1112,13 @@ QVDraggingItem ViewList::DraggingItemFor(ViewListItem* pressed, const QList<View
         {
             if (!row)
                 continue;
-            // Rows out of sight have no shown widget; rendering draws them all the same.
+            // Rows out of sight have no shown widget; rendering draws them all the same, once
+            // their widget is polished and at their frame's size.
+            row->ensurePolished();
+            const bool deferred = row->placementDeferred();
+            row->setPlacementDeferred(false);
             painter.drawPixmap(QPointF(0, y), row->grab());
+            row->setPlacementDeferred(deferred);
             y += row->bounds().height();
         }
     }
@@ -1415,6 +1431,8 @@ void ViewList::addViewListItem(ViewListItem* row)
     row->mRowHidden = true;
     row->hide();
     mRealised.remove(row);
+    // Placed when realised: until then its frame is data only.
+    row->setPlacementDeferred(true);
     const double height = row->frame().height();
     row->setFrame(QRectF(0, 0, bounds().width(), height));
     row->setAutoresizingMask(WidthSizable | MaxYMargin);
@@ -1480,13 +1498,18 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
     mRows = std::move(order);
     RenumberRows();
 
-    mViewListItemControllers.clear();
-    mViewListItemControllers.reserve(mRows.size() + 1);
-    for (ViewListItem* row : mRows)
-        if (const auto controller = row->controller())
-            mViewListItemControllers.insert(controller);
-    if (mDragDestinationViewController)
-        mViewListItemControllers.insert(mDragDestinationViewController);
+    // Adding a row adds its controller, so the set is the rows' controllers already unless a row
+    // left or changed its controller since the last rebuild.
+    if (std::exchange(mControllersStale, false))
+    {
+        mViewListItemControllers.clear();
+        mViewListItemControllers.reserve(mRows.size() + 1);
+        for (ViewListItem* row : mRows)
+            if (const auto controller = row->controller())
+                mViewListItemControllers.insert(controller);
+        if (mDragDestinationViewController)
+            mViewListItemControllers.insert(mDragDestinationViewController);
+    }
 
     if (selectViews)
     {
@@ -1534,6 +1557,11 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
             row->mRowHidden = false;
             if (inView(target))
             {
+                row->setPlacementDeferred(false);
+                // Qt visits every sibling stacked above a widget it shows or paints; on top, a
+                // row fading in has only the other shown rows above it, not thousands of hidden
+                // ones. (Rows do not overlap, so their stacking order shows nowhere.)
+                row->raise();
                 RyViewAnimation::Entry entry;
                 entry.target = row;
                 entry.effect = RyViewAnimation::Effect::FadeIn;

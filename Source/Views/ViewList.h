@@ -202,7 +202,7 @@ private:
     }
     bool IsShownRow(const ViewListItem* row) const;
     void RenumberRows(size_t from = 0);
-    void RowLeaving(ViewListItem* row);
+    void RowLeaving(ViewListItem* row, bool placeRow = true);
     void RowDestroyed(ViewListItem* row);
     void SendDidSetSelection();
     void SendDidChangeFirstResponder();
@@ -227,6 +227,8 @@ private:
     QPointer<ViewListItem> mDragDestinationView;
     std::shared_ptr<ViewListItemProtocol> mDragDestinationViewController;
     std::unordered_set<std::shared_ptr<ViewListItemProtocol>> mViewListItemControllers;
+    // Whether the set may differ from the controllers of the rows (and the marker's).
+    bool mControllersStale = false;
     bool mDeferDidSetSelection = false;
     bool mNeedDeferedSetSelection = false;
     bool mNeedDidChangeFirstResponder = false;

@@ -115,6 +115,22 @@ void ViewListItem::setDragHighlight(bool highlight)
     update();
 }
 
+bool ViewListItem::event(QEvent* event)
+{
+    // A row of a list is polished when the list first shows it (showing a widget polishes it),
+    // not on the next turn of the event loop: most rows of a long list are never shown.
+    if (event->type() == QEvent::PolishRequest && mViewList && isHidden())
+        return true;
+    return QVView::event(event);
+}
+
+void ViewListItem::setController(const std::shared_ptr<ViewListItemProtocol>& controller)
+{
+    mController = controller;
+    if (mViewList)
+        mViewList->mControllersStale = true;
+}
+
 void ViewListItem::setRowHidden(bool hidden)
 {
     if (mRowHidden == hidden)

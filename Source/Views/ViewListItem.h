@@ -32,7 +32,7 @@ public:
     ViewList* viewList() const;
     void setViewList(ViewList* list);
     std::shared_ptr<ViewListItemProtocol> controller() const { return mController.lock(); }
-    void setController(const std::shared_ptr<ViewListItemProtocol>& controller) { mController = controller; }
+    void setController(const std::shared_ptr<ViewListItemProtocol>& controller);
     int32_t includeState() const { return mIncludeState; }
     void setIncludeState(int32_t state) { mIncludeState = state; }
     int64_t destinationIndex() const { return mDestinationIndex; }
@@ -78,6 +78,7 @@ public:
     std::optional<QString> accessibilityRoleDescription() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

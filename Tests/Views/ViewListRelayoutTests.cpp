@@ -3,6 +3,7 @@
 // rows near the visible part have widgets shown.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScrollBar>
 
 #include "TestSupport.h"
@@ -171,13 +172,38 @@ TEST(ListRelayout, OnlyRowsNearTheVisiblePartHaveShownWidgets)
     EXPECT_LE(shownWidgets(), 40);
     EXPECT_TRUE(w.Row(1)->isVisible());
     EXPECT_FALSE(w.Row(2000)->isVisible());
+    // A far row has the frame the relayout gave it; its widget goes there when it comes into view.
+    const QRectF last(0, 1999 * 20, 200, 20);
+    EXPECT_EQ(w.Row(2000)->frame(), last);
+    EXPECT_NE(QRectF(w.Row(2000)->geometry()), last);
+    EXPECT_EQ(w.Row(2000)->viewIndex(), 2000u);
+    // Nor is it polished by the event loop, only when shown.
+    QApplication::processEvents();
+    EXPECT_FALSE(w.Row(2000)->testAttribute(Qt::WA_WState_Polished));
     w.scrollView->scrollToPoint(QPointF(0, w.Row(2000)->frame().bottom() - 200));
     EXPECT_TRUE(w.Row(2000)->isVisible());
+    EXPECT_TRUE(w.Row(2000)->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_EQ(QRectF(w.Row(2000)->geometry()), last);
     EXPECT_FALSE(w.Row(1)->isVisible());
     EXPECT_LE(shownWidgets(), 40);
+    // Reversed: the first row comes into view at the bottom, where its widget now is; the last
+    // row's frame is at the top although its widget is not.
+    for (int i = 1; i <= 2000; ++i)
+        w.Row(i)->setDestinationIndex(2000 - i);
+    w.list->swish(false);
+    EXPECT_EQ(w.Row(1)->frame(), last);
+    EXPECT_TRUE(w.Row(1)->isVisible());
+    EXPECT_EQ(QRectF(w.Row(1)->geometry()), last);
+    EXPECT_EQ(w.Row(2000)->frame(), QRectF(0, 0, 200, 20));
+    EXPECT_FALSE(w.Row(2000)->isVisible());
+    EXPECT_EQ(w.list->viewUnderMouse(w.list->convertPointToWindow(QPointF(5, 10))), w.Row(2000));
+    w.scrollView->scrollToPoint(QPointF(0, 0));
+    EXPECT_EQ(QRectF(w.Row(2000)->geometry()), QRectF(0, 0, 200, 20));
     // Selecting a far row brings it and its widget into view.
+    EXPECT_FALSE(w.Row(1)->isVisible());
     w.list->setSingleSelectedView(w.Row(1));
     EXPECT_TRUE(w.Row(1)->isVisible());
+    EXPECT_EQ(QRectF(w.Row(1)->geometry()), last);
 }
 } // namespace
 
