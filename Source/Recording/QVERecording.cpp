@@ -6,7 +6,9 @@
 
 #include "Actions/ControlFlow/APause.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "Actions/InterfaceControl/AActivateApplication.h"
 #include "Actions/InterfaceControl/AMouseMoveAndClick.h"
+#include "Actions/InterfaceControl/AQuitSpecificApplication.h"
 #include "Actions/InterfaceControl/AManipulateWindow.h"
 #include "Actions/InterfaceControl/AScrollWheelEvent.h"
 #include "Actions/InterfaceControl/ASelectMenuItem.h"
@@ -39,6 +41,7 @@ struct RecordingState
 {
     std::unique_ptr<QVERecordingWindowController> window;
     std::unique_ptr<QVERecordInputEvents> inputEvents;
+    std::unique_ptr<QVERecordApplicationEvents> applicationEvents;
     std::unique_ptr<QVERecordAXEvents> axEvents;
     double lastEventTime = 0;
     double pauseEventTime = 0;
@@ -489,6 +492,32 @@ void QVERecordAXEvents::AXObserverNotification(const XAXUIElement& element, cons
     Record(select);
 }
 
+// ---- applications
+
+void QVERecordApplicationEvents::HandleFrontAppChanged(const QVRRunningApplication& current,
+                                                       const QVRRunningApplication&)
+{
+    if (!current)
+        return;
+    AActivateApplication activate;
+    activate.SetApplication(XApplicationIdentifier(current));
+    Record(activate);
+}
+
+void QVERecordApplicationEvents::HandleAppQuit(const QVRRunningApplication& application)
+{
+    // Background processes come and go on their own; the user did not quit them.
+    if (application.isBackgroundApp())
+        return;
+    AQuitSpecificApplication quit;
+    quit.SetQuitKind(kQuitSpecificQuit);
+    ApplicationTarget target;
+    target.SetKind(kApplicationTargetSpecific);
+    target.SetTargetApplication(XApplicationIdentifier(application));
+    quit.SetTarget(target);
+    Record(quit);
+}
+
 // ---- the recording
 
 void QVERecording::Start(bool countDown)
@@ -499,6 +528,7 @@ void QVERecording::Start(bool countDown)
         return;
     state.lastEventTime = state.pauseEventTime = Now();
     state.inputEvents = std::make_unique<QVERecordInputEvents>();
+    state.applicationEvents = std::make_unique<QVERecordApplicationEvents>();
     state.axEvents = std::make_unique<QVERecordAXEvents>();
     state.window = state.factory ? state.factory() : std::make_unique<QVERecordingWindowController>();
     state.window->showRecordingWindow(countDown);
@@ -514,6 +544,7 @@ void QVERecording::Stop()
         state.window->closeRecordingWindow();
     state.window.reset();
     state.inputEvents.reset();
+    state.applicationEvents.reset();
     state.axEvents.reset();
 }
 

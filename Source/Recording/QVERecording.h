@@ -16,6 +16,8 @@
 #include "MFramework/XAXObserver.h"
 #include "MFramework/XAXObserverReceiver.h"
 #include "MFramework/XAXWindowElement.h"
+#include "XCAF/HandleAppLaunchQuitReceiver.h"
+#include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XEventLoopTimer.h"
 #include "XCAF/XNotificationCenter.h"
@@ -149,6 +151,15 @@ public:
 
 private:
     XAXObserver mObserver;
+};
+
+class QVERecordApplicationEvents final : public HandleFrontAppChangedReceiver, public HandleAppLaunchQuitReceiver
+{
+public:
+    QString ReceiverClassName() const override { return QStringLiteral("QVERecordApplicationEvents"); }
+    void HandleFrontAppChanged(const QVRRunningApplication& current, const QVRRunningApplication& previous) override;
+    void HandleAppLaunched(const QVRRunningApplication&) override {}
+    void HandleAppQuit(const QVRRunningApplication& application) override;
 };
 
 class QVERecording

@@ -7,11 +7,15 @@
 
 #include "Actions/Framework/HActionList.h"
 #include "Defines/QVPreferences.h"
+#include "Platform/Desktop.h"
 #include "Platform/GlobalInputStream.h"
 #include "Recording/QMRecordedActionLists.h"
 #include "Recording/QMRecorderDomain.h"
 #include "Recording/QVERecording.h"
 #include "TestSupport.h"
+#include "XCAF/HandleAppLaunchQuitReceiver.h"
+#include "XCAF/HandleFrontAppChangedReceiver.h"
+#include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
@@ -232,6 +236,26 @@ TEST_F(RecordingTest, ClickCountsRiseForQuickPressesAndStopAtThree)
     mStream->MouseUp(1, 50, 50);
     Settle();
     EXPECT_EQ(mRecorded, QStringList{QStringLiteral("Click 1")});
+}
+
+TEST_F(RecordingTest, SwitchingAndQuittingApplicationsButNotBackgroundOnes)
+{
+    StartRecording(false);
+    const auto app = [](qint64 pid, bool background)
+    {
+        Platform::DesktopApplication d;
+        d.processIdentifier = pid;
+        d.name = QStringLiteral("App%1").arg(pid);
+        d.path = QStringLiteral("/usr/bin/app%1").arg(pid);
+        d.background = background;
+        return QVRRunningApplication(d);
+    };
+    HandleFrontAppChangedReceiver::NotifyFrontAppChanged(app(101, false), app(100, false));
+    HandleAppLaunchQuitReceiver::NotifyAppLaunched(app(102, false));
+    HandleAppLaunchQuitReceiver::NotifyAppQuit(app(103, true));
+    HandleAppLaunchQuitReceiver::NotifyAppQuit(app(100, false));
+    Settle();
+    EXPECT_EQ(mRecorded, (QStringList{QStringLiteral("ActivateApplication"), QStringLiteral("QuitSpecificApp")}));
 }
 
 TEST_F(RecordingTest, QuickMacroWithNoInputStoresOnlyItsSemaphore)
