@@ -7,7 +7,10 @@
 
 #include "Actions/Framework/HActionList.h"
 #include "Defines/QVPreferences.h"
+#include "Platform/Accessibility.h"
 #include "Platform/Desktop.h"
+#include "Platform/Simulated/SimulatedAccessibility.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
 #include "Platform/GlobalInputStream.h"
 #include "Recording/QMRecordedActionLists.h"
 #include "Recording/QMRecorderDomain.h"
@@ -16,6 +19,7 @@
 #include "XCAF/HandleAppLaunchQuitReceiver.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "XCAF/QVRRunningApplication.h"
+#include "XCAF/XRunningApplicationsList.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
@@ -35,7 +39,15 @@ QString Describe(const QVariant& action)
     if (type == QLatin1String("SimulateKeystroke"))
         return QStringLiteral("Key %1").arg(map.value(QStringLiteral("KeyCode")).toLongLong());
     if (type == QLatin1String("MouseMoveAndClick"))
-        return QStringLiteral("Click %1").arg(map.value(QStringLiteral("ClickCount")).toLongLong());
+    {
+        const QString relative = map.value(QStringLiteral("Relative")).toString();
+        return QStringLiteral("Click %1").arg(map.value(QStringLiteral("ClickCount")).toLongLong()) +
+               (relative == QLatin1String("Window") ? QStringLiteral(" in window") : QString());
+    }
+    if (type == QLatin1String("ManipulateWindow"))
+        return QStringLiteral("Window %1 %2,%3")
+            .arg(map.value(QStringLiteral("Action")).toString(), map.value(QStringLiteral("HorizontalExpression")).toString(),
+                 map.value(QStringLiteral("VerticalExpression")).toString());
     if (type == QLatin1String("Semaphore"))
         return QStringLiteral("Semaphore ") + map.value(QStringLiteral("SemaphoreName")).toString();
     if (type == QLatin1String("InsertText"))
@@ -256,6 +268,77 @@ TEST_F(RecordingTest, SwitchingAndQuittingApplicationsButNotBackgroundOnes)
     HandleAppLaunchQuitReceiver::NotifyAppQuit(app(100, false));
     Settle();
     EXPECT_EQ(mRecorded, (QStringList{QStringLiteral("ActivateApplication"), QStringLiteral("QuitSpecificApp")}));
+}
+
+// The front application's window on the simulated desktop, read as other applications' elements.
+class RecordingOnDesktopTest : public RecordingTest
+{
+protected:
+    void SetUp() override
+    {
+        mDesktop = std::make_shared<Platform::SimulatedDesktop>();
+        Platform::XDesktop::Install(mDesktop);
+        Platform::Accessibility::Install(std::make_shared<Platform::SimulatedAccessibility>());
+        mPid = mDesktop->LaunchInFront(
+            Platform::DesktopApplication{0, "org.example.editor", "/usr/bin/editor", "Editor"});
+        PlaceWindow(QRectF(100, 100, 400, 300));
+        XRunningApplicationsList::Start();
+        RecordingTest::SetUp();
+    }
+    void TearDown() override
+    {
+        RecordingTest::TearDown();
+        XRunningApplicationsList::Stop();
+        Platform::Accessibility::Install(nullptr);
+        Platform::XDesktop::Install(nullptr);
+    }
+    void PlaceWindow(const QRectF& frame)
+    {
+        Platform::DesktopWindow window;
+        window.windowNumber = 7;
+        window.processIdentifier = mPid;
+        window.title = QStringLiteral("Untitled");
+        window.subrole = QStringLiteral("AXStandardWindow");
+        window.frame = frame;
+        window.focused = window.main = true;
+        mDesktop->SetWindows({window});
+    }
+
+    std::shared_ptr<Platform::SimulatedDesktop> mDesktop;
+    qint64 mPid = 0;
+};
+
+TEST_F(RecordingOnDesktopTest, WindowMovesAreSampledAndClicksFollowTheWindow)
+{
+    StartRecording(false);
+    mClock.Advance(0.2);
+    Settle();
+    EXPECT_TRUE(mRecorded.isEmpty()) << mRecorded.join(u'|').toStdString();
+    // A title-bar drag: one move per sample while the window moves, none once it rests.
+    PlaceWindow(QRectF(120, 100, 400, 300));
+    mClock.Advance(0.2);
+    PlaceWindow(QRectF(150.4, 110, 400, 300));
+    mClock.Advance(0.2);
+    mClock.Advance(0.2);
+    PlaceWindow(QRectF(150, 110, 500, 300));
+    mClock.Advance(0.2);
+    Settle();
+    EXPECT_EQ(mRecorded, (QStringList{QStringLiteral("Window MoveWindowTo 120,100"),
+                                      QStringLiteral("Window MoveWindowTo 150,110"),
+                                      QStringLiteral("Window ResizeWindowTo 500,300")}));
+    mRecorded.clear();
+    mClock.Advance(0.2);
+    mClock.Advance(0.2);
+    Click(300, 200);
+    EXPECT_EQ(mRecorded, QStringList{QStringLiteral("Click 1 in window")});
+    mRecorded.clear();
+    // The window moves between the press and the release: the click keeps screen coordinates.
+    mClock.Advance(1.0);
+    mStream->MouseDown(1, 300, 200);
+    PlaceWindow(QRectF(160, 110, 500, 300));
+    mStream->MouseUp(1, 300, 200);
+    Settle();
+    EXPECT_EQ(mRecorded.value(0), QStringLiteral("Click 1"));
 }
 
 TEST_F(RecordingTest, QuickMacroWithNoInputStoresOnlyItsSemaphore)
