@@ -44,6 +44,8 @@ QString Describe(const QVariant& action)
         return QStringLiteral("Click %1").arg(map.value(QStringLiteral("ClickCount")).toLongLong()) +
                (relative == QLatin1String("Window") ? QStringLiteral(" in window") : QString());
     }
+    if (type == QLatin1String("SelectMenuItem"))
+        return QStringLiteral("Menu ") + map.value(QStringLiteral("Menu")).toStringList().join(u'>');
     if (type == QLatin1String("ManipulateWindow"))
         return QStringLiteral("Window %1 %2,%3")
             .arg(map.value(QStringLiteral("Action")).toString(), map.value(QStringLiteral("HorizontalExpression")).toString(),
@@ -278,7 +280,8 @@ protected:
     {
         mDesktop = std::make_shared<Platform::SimulatedDesktop>();
         Platform::XDesktop::Install(mDesktop);
-        Platform::Accessibility::Install(std::make_shared<Platform::SimulatedAccessibility>());
+        mElements = std::make_shared<Platform::SimulatedAccessibility>();
+        Platform::Accessibility::Install(mElements);
         mPid = mDesktop->LaunchInFront(
             Platform::DesktopApplication{0, "org.example.editor", "/usr/bin/editor", "Editor"});
         PlaceWindow(QRectF(100, 100, 400, 300));
@@ -305,8 +308,26 @@ protected:
     }
 
     std::shared_ptr<Platform::SimulatedDesktop> mDesktop;
+    std::shared_ptr<Platform::SimulatedAccessibility> mElements;
     qint64 mPid = 0;
 };
+
+TEST_F(RecordingOnDesktopTest, ChosenMenuItemIsRecordedByItsPath)
+{
+    const QString role = QStringLiteral("AXRole");
+    const QString title = QStringLiteral("AXTitle");
+    const auto application = mElements->AddApplication(mPid, {{title, QStringLiteral("Editor")}});
+    const auto bar = mElements->AddElement(application, {{role, QStringLiteral("AXMenuBar")}});
+    const auto file = mElements->AddElement(bar, {{role, QStringLiteral("AXMenuBarItem")}, {title, QStringLiteral("File")}});
+    const auto menu = mElements->AddElement(file, {{role, QStringLiteral("AXMenu")}});
+    const auto save = mElements->AddElement(menu, {{role, QStringLiteral("AXMenuItem")}, {title, QStringLiteral("Save")}});
+    StartRecording(false);
+    mElements->PostNotification(save, QStringLiteral("AXMenuItemSelected"));
+    mElements->PostNotification(application, QStringLiteral("AXApplicationHidden"));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !mRecorded.isEmpty(); }, 5));
+    Settle();
+    EXPECT_EQ(mRecorded, QStringList{QStringLiteral("Menu File>Save")});
+}
 
 TEST_F(RecordingOnDesktopTest, WindowMovesAreSampledAndClicksFollowTheWindow)
 {
