@@ -312,6 +312,24 @@ protected:
     qint64 mPid = 0;
 };
 
+TEST_F(RecordingOnDesktopTest, KeysTypedIntoAPasswordFieldAreNotRecorded)
+{
+    const auto application = mElements->AddApplication(mPid, {});
+    const auto field = mElements->AddElement(
+        application, {{QStringLiteral("AXRole"), QStringLiteral("AXTextField")},
+                      {QStringLiteral("AXSubrole"), QStringLiteral("AXSecureTextField")}});
+    mElements->SetAttribute(application, QStringLiteral("AXFocusedUIElement"), QVariant::fromValue(field));
+    StartRecording(false);
+    Key(kKeyA);
+    Click();
+    EXPECT_EQ(mRecorded, QStringList{QStringLiteral("Click 1")});
+    // Out of the field, keys are recorded again.
+    mElements->SetAttribute(application, QStringLiteral("AXFocusedUIElement"), QVariant());
+    mRecorded.clear();
+    Key(kKeyB);
+    EXPECT_EQ(mRecorded, QStringList{QStringLiteral("Key 11")});
+}
+
 TEST_F(RecordingOnDesktopTest, ChosenMenuItemIsRecordedByItsPath)
 {
     const QString role = QStringLiteral("AXRole");
