@@ -49,6 +49,10 @@ Source/Utility/Tokens/TokenText.cpp Defines   unknown token names fall back to t
 Source/Utility/Tokens/TokenEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the variable store in the scope of the running macro
+Source/Recording/QVERecording.cpp Actions/ControlFlow   recorded pauses are pause actions
+Source/Recording/QVERecording.cpp Actions/InterfaceControl   recorded input becomes the actions that replay it
+Source/Recording/QMRecorderDomain.cpp Actions/ControlFlow   the recording of a quick macro starts with its semaphore action
+Source/Recording/QMRecorderDomain.cpp Macros   a stopped recording goes into the hidden macro of its UID
 '
 
 # Tokens the interface layer must not use: a file, the token, the reason.

@@ -35,6 +35,8 @@
 #include "Platform/InputEventSink.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemClockWatcher.h"
+#include "Recording/QMRecorderDomain.h"
+#include "Recording/QVERecording.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Files/AsyncCoallescedWriter.h"
 #include "Utility/Scheduling/DeferredJobs.h"
@@ -247,8 +249,10 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     mFrontAppWatcher = std::make_unique<FrontAppWatcher>(*this);
     Step("MMacroDomain", "Start");
     gMacroDomainOwner = std::make_unique<MMacroDomain>();
-    QVEngineServiceStandIn("QVERecordingObserver", "Start");
-    QVEngineServiceStandIn("QMRecorderDomain", "Start");
+    Step("QVERecordingObserver", "Start");
+    QVERecordingObserver::Start();
+    Step("QMRecorderDomain", "Start");
+    QMRecorderDomain::Start();
     Step("SystemPowerWatcher", "Start");
     SystemPowerWatcher::Start();
     Step("TTriggerManagerDomain", "Start");
@@ -326,8 +330,10 @@ void QVEngineAppDelegate::applicationWillTerminate()
     // Without logind it never registered: there is nothing to stop.
     if (SystemPowerWatcher::IsRegistered())
         SystemPowerWatcher::Stop();
-    QVEngineServiceStandIn("QMRecorderDomain", "Stop");
-    QVEngineServiceStandIn("QVERecordingObserver", "Stop");
+    Step("QMRecorderDomain", "Stop");
+    QMRecorderDomain::Stop();
+    Step("QVERecordingObserver", "Stop");
+    QVERecordingObserver::Stop();
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
     Step("XRunningApplicationsList", "Stop");
     XRunningApplicationsList::Stop();

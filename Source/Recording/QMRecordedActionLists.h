@@ -1,5 +1,5 @@
-// Stand-in: the store of quick-macro recordings arrives with macro recording; until then no
-// recording exists, so every quick-macro UID has an empty action list.
+// The store of quick-macro recordings, "Quick Macros.plist": one action array per quick-macro
+// UID, read once per process and rewritten whole after every change.
 #pragma once
 
 #include <QString>
@@ -9,6 +9,9 @@ class HActionList;
 class QMRecordedActionLists
 {
 public:
-    // Fills `actions` with the actions recorded under `quickMacroUID` (empty when none).
+    // Replaces `actions` with those stored under `quickMacroUID`; leaves it alone when none are.
     static void GetActions(const QString& quickMacroUID, HActionList& actions);
+    static void SetActions(const QString& quickMacroUID, const HActionList& actions);
+    // Tests: forget what was read so the next use reads the file again.
+    static void ResetForTesting();
 };
