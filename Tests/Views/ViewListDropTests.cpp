@@ -229,7 +229,9 @@ TEST(ListDropMarker, LoadsFromItsLayoutAndDrawsTheMarkOnlyForStylesZeroAndOne)
             EXPECT_EQ(picture.pixelColor(100, 9), background);
         }
         if (style == 1)
+        {
             EXPECT_EQ(line.rgb(), NamedColors::csDrag().Resolve().rgb());
+        }
     }
 }
 
