@@ -83,6 +83,9 @@ class FocusedWindowManagerTest : public TriggerTests::TriggerTest
 protected:
     void SetUp() override
     {
+        // The private bus before the managers: they connect to the session bus as they are made,
+        // and the outer one is shared with the other test programs running at the same time.
+        QV_REQUIRE_PRIVATE_BUS();
         WindowMonitor::ResetForTesting();
         TriggerTest::SetUp();
     }
