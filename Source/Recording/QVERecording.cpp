@@ -510,7 +510,7 @@ void QVERecordApplicationEvents::HandleAppQuit(const QVRRunningApplication& appl
     if (application.isBackgroundApp())
         return;
     AQuitSpecificApplication quit;
-    quit.SetQuitKind(kQuitSpecificQuit);
+    quit.SetQuitKind(kQuitKindQuit);
     ApplicationTarget target;
     target.SetKind(kApplicationTargetSpecific);
     target.SetTargetApplication(XApplicationIdentifier(application));

@@ -7,9 +7,9 @@
 
 namespace
 {
-constexpr const char* kQuitSpecificActionTypeNames[] = {"Quit", "QuitRelaunch", "ForceQuit", "ForceQuitRelaunch"};
-constexpr PlistEnum<QuitSpecificActionType> kQuitSpecificActionTypes{kQuitSpecificActionTypeNames,
-                                                                     kQuitSpecificQuit};
+constexpr const char* kQuitSpecificActionTypeNames[] = {"Quit", "QuitRelaunch", "ForceQuit",
+                                                        "ForceQuitRelaunch"};
+constexpr PlistEnum<QuitApplicationKind> kQuitApplicationKinds{kQuitSpecificActionTypeNames, kQuitKindQuit};
 const QString kTargetKey = QStringLiteral("Target");
 const QString kApplicationKey = QStringLiteral("Application");
 } // namespace
@@ -28,7 +28,7 @@ AQuitSpecificApplication::~AQuitSpecificApplication()
 const PlistFields<AQuitSpecificApplication>& AQuitSpecificApplication::Fields()
 {
     static const PlistFields<AQuitSpecificApplication> fields{
-        PlistKey<&AQuitSpecificApplication::mQuitKind>(QStringLiteral("Action"), kQuitSpecificActionTypes,
+        PlistKey<&AQuitSpecificApplication::mQuitKind>(QStringLiteral("Action"), kQuitApplicationKinds,
                                                        PlistWrite::Always),
     };
     return fields;
@@ -113,17 +113,17 @@ float AQuitSpecificApplication::DoAction()
     mQuitInstance = mQuitApplication.GetRunningApplication();
     switch (mQuitKind)
     {
-    case kQuitSpecificQuit:
+    case kQuitKindQuit:
         mQuitApplication.Quit(false);
         break;
-    case kQuitSpecificQuitRelaunch:
+    case kQuitKindQuitRelaunch:
         StartObservingRelaunch();
         mQuitApplication.Quit(true, mWatchUUID);
         break;
-    case kQuitSpecificForceQuit:
+    case kQuitKindForceQuit:
         mQuitApplication.ForceQuit(false);
         break;
-    case kQuitSpecificForceQuitRelaunch:
+    case kQuitKindForceQuitRelaunch:
         StartObservingRelaunch();
         mQuitApplication.ForceQuit(true, mWatchUUID);
         break;

@@ -14,12 +14,12 @@
 
 class BlockNotificationObserver;
 
-enum QuitSpecificActionType : int32_t
+enum QuitApplicationKind : int32_t
 {
-    kQuitSpecificQuit = 0,
-    kQuitSpecificQuitRelaunch = 1,
-    kQuitSpecificForceQuit = 2,
-    kQuitSpecificForceQuitRelaunch = 3,
+    kQuitKindQuit = 0,
+    kQuitKindQuitRelaunch = 1,
+    kQuitKindForceQuit = 2,
+    kQuitKindForceQuitRelaunch = 3,
 };
 
 class AQuitSpecificApplication : public HActionOf<AQuitSpecificApplication, HActionType::QuitSpecificApp>
@@ -40,8 +40,8 @@ public:
 
     XApplicationIdentifier GetTargetApplication() const { return mTarget.GetTargetApplication(); }
     void SetTarget(const ApplicationTarget& target) { mTarget = target; }
-    QuitSpecificActionType GetQuitKind() const { return mQuitKind; }
-    void SetQuitKind(QuitSpecificActionType kind) { mQuitKind = kind; }
+    QuitApplicationKind GetQuitKind() const { return mQuitKind; }
+    void SetQuitKind(QuitApplicationKind kind) { mQuitKind = kind; }
 
 private:
     friend HActionOf;
@@ -51,12 +51,12 @@ private:
     void CopyOtherMembers(const AQuitSpecificApplication& from);
     bool Relaunches() const
     {
-        return mQuitKind == kQuitSpecificQuitRelaunch || mQuitKind == kQuitSpecificForceQuitRelaunch;
+        return mQuitKind == kQuitKindQuitRelaunch || mQuitKind == kQuitKindForceQuitRelaunch;
     }
     void StartObservingRelaunch();
     void StopObservingRelaunch();
 
-    QuitSpecificActionType mQuitKind = kQuitSpecificQuit;
+    QuitApplicationKind mQuitKind = kQuitKindQuit;
     ApplicationTarget mTarget;
     XApplicationIdentifier mQuitApplication;
     std::optional<QVRRunningApplication> mQuitInstance;

@@ -210,11 +210,11 @@ TEST(ApplicationActionKeys, QuitKindsReadExactlyAndKindsReportTheirTypeNames)
     const struct
     {
         QVariant stored;
-        QuitSpecificActionType kind;
+        QuitApplicationKind kind;
     } cases[] = {
-        {"QuitRelaunch", kQuitSpecificQuitRelaunch},   {"ForceQuit", kQuitSpecificForceQuit},
-        {"ForceQuitRelaunch", kQuitSpecificForceQuitRelaunch}, {"quit", kQuitSpecificQuit},
-        {"forcequit", kQuitSpecificQuit},              {qint64(2), kQuitSpecificQuit},
+        {"QuitRelaunch", kQuitKindQuitRelaunch},   {"ForceQuit", kQuitKindForceQuit},
+        {"ForceQuitRelaunch", kQuitKindForceQuitRelaunch}, {"quit", kQuitKindQuit},
+        {"forcequit", kQuitKindQuit},              {qint64(2), kQuitKindQuit},
     };
     for (const auto& c : cases)
     {
@@ -433,7 +433,7 @@ TEST_F(ApplicationActionRun, HideCurrentWaitsForAnotherFrontApplication)
 
 namespace
 {
-std::unique_ptr<AQuitSpecificApplication> QuitSpecific(const QString& path, QuitSpecificActionType kind)
+std::unique_ptr<AQuitSpecificApplication> QuitChosenApplication(const QString& path, QuitApplicationKind kind)
 {
     auto action = std::make_unique<AQuitSpecificApplication>();
     ApplicationTarget target;
@@ -454,8 +454,8 @@ TEST_F(ApplicationActionRun, QuitRelaunchCompletesOnItsOwnReportOnly)
                                                                          [&] { ++reports; });
     // Clock will not quit: its relaunch waits the whole 20 seconds.
     mDesktop->SetIgnoresQuitRequests(mClockApp);
-    auto stubborn = QuitSpecific(mClockPath, kQuitSpecificQuitRelaunch);
-    auto notes = QuitSpecific(mNotesPath, kQuitSpecificQuitRelaunch);
+    auto stubborn = QuitChosenApplication(mClockPath, kQuitKindQuitRelaunch);
+    auto notes = QuitChosenApplication(mNotesPath, kQuitKindQuitRelaunch);
     const size_t start = mDesktop->EventLog().size();
     EXPECT_EQ(stubborn->DoAction(), 6);
     EXPECT_EQ(notes->DoAction(), 6);
@@ -491,14 +491,14 @@ TEST_F(ApplicationActionRun, QuitRelaunchOfAStoppedApplicationWaitsForTheTimeOut
     // Nothing to quit: no relaunch, no report; the executor's time-out ends it.
     double took = 0;
     const QString result =
-        Run(QuitSpecific(MakeProgram(QStringLiteral("stopped")), kQuitSpecificForceQuitRelaunch), &took, 60000);
+        Run(QuitChosenApplication(MakeProgram(QStringLiteral("stopped")), kQuitKindForceQuitRelaunch), &took, 60000);
     EXPECT_FALSE(result.isEmpty());
     EXPECT_GE(took, 20);
     EXPECT_LT(took, 20.5);
     // A plain quit of it completes at once; a missing one fails.
-    EXPECT_EQ(Run(QuitSpecific(MakeProgram(QStringLiteral("stopped")), kQuitSpecificQuit), &took), QStringLiteral("OK"));
+    EXPECT_EQ(Run(QuitChosenApplication(MakeProgram(QStringLiteral("stopped")), kQuitKindQuit), &took), QStringLiteral("OK"));
     EXPECT_LT(took, 0.1);
-    auto gone = QuitSpecific(MakeProgram(QStringLiteral("gone")), kQuitSpecificForceQuit);
+    auto gone = QuitChosenApplication(MakeProgram(QStringLiteral("gone")), kQuitKindForceQuit);
     QFile::remove(QDir::homePath() + QStringLiteral("/apps/gone"));
     EXPECT_EQ(Run(std::move(gone)), QStringLiteral("Quit application failed to find application"));
 }
@@ -508,7 +508,7 @@ TEST_F(ApplicationActionRun, ARelaunchReportAfterAnAbortChangesNothing)
     int reports = 0;
     auto observer = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_DeferredRelaunchResult"),
                                                                          [&] { ++reports; });
-    auto action = QuitSpecific(mNotesPath, kQuitSpecificForceQuitRelaunch);
+    auto action = QuitChosenApplication(mNotesPath, kQuitKindForceQuitRelaunch);
     const size_t pendingBefore = ThreadFinished::PendingCount();
     action->DoAction();
     EXPECT_EQ(ThreadFinished::PendingCount(), pendingBefore + 1);
