@@ -278,6 +278,9 @@ class RecordingOnDesktopTest : public RecordingTest
 protected:
     void SetUp() override
     {
+        // The private bus before the running-applications list connects to the session bus:
+        // the outer one is shared with the other test programs running at the same time.
+        ASSERT_TRUE(TestSupport::PrivateBus() || !TestSupport::RequiresPrivateBus());
         mDesktop = std::make_shared<Platform::SimulatedDesktop>();
         Platform::XDesktop::Install(mDesktop);
         mElements = std::make_shared<Platform::SimulatedAccessibility>();
