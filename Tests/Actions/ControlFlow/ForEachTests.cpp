@@ -89,6 +89,11 @@ protected:
     {
         ExecutorFixture::SetUp();
         QVVariables::Start();
+        // The variable store lives in the test folder, which every test of this program shares:
+        // start from no global variables, whatever earlier loops left behind.
+        for (const QString& name :
+             QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::No))
+            QVVariables::Remove(QVVariables::kNullInstance, name, QVVariables::kFromEngineUnitTest);
     }
     void TearDown() override
     {
