@@ -60,6 +60,8 @@ protected:
         mFiles = mDesktop->LaunchInFront(App(QStringLiteral("Files"), MakeProgram(QStringLiteral("files")),
                                              QStringLiteral("org.example.Files")));
         XRunningApplicationsList::Start();
+        // The saved list lives in the test folder, which every test of this program shares.
+        XRecentApplicationsList::ClearRecentlyQuitApplications();
     }
     void TearDown() override
     {
