@@ -134,7 +134,7 @@ TEST_F(EngineScriptingBusTest, NoAcknowledgedDeletionIsLostWhenTheEngineIsKilled
                     ASSERT_TRUE(QVDictionary::SetValue(QStringLiteral("Doomed %1").arg(i, 4, 10, QLatin1Char('0')),
                                                        QString::fromLatin1(key), QStringLiteral("value")));
             ASSERT_EQ(QVDictionary::Keys(QStringLiteral("Doomed 0000")).size(), 3);
-            QVDictionary::Finish();
+            QVDictionary::RestartForTesting();
         }
         else
         {
@@ -183,7 +183,7 @@ TEST_F(EngineScriptingBusTest, NoAcknowledgedDeletionIsLostWhenTheEngineIsKilled
             for (const QString& name : survivors)
                 for (const QString& key : QVDictionary::Keys(name))
                     QVDictionary::SetValue(name, key, QString());
-            QVDictionary::Finish();
+            QVDictionary::RestartForTesting();
         }
         else
         {
