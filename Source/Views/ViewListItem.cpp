@@ -161,6 +161,29 @@ std::optional<QString> ViewListItem::typeAheadString() const
     return controller ? controller->viewListItemTypeAheadString() : std::nullopt;
 }
 
+bool ViewListItem::isViewHidden() const
+{
+    return mViewList ? mRowHidden : isHidden();
+}
+
+QVView* ViewListItem::hitTest(const QPointF& point)
+{
+    QVView* hit = QVView::hitTest(point);
+    if (isHiddenOrHasHiddenAncestor())
+        return hit;
+    const auto controller = mController.lock();
+    if (!controller)
+        return hit;
+    return controller->viewListItemHitTest(point, hit).value_or(hit);
+}
+
+void ViewListItem::resetCursorRects()
+{
+    QVView::resetCursorRects();
+    if (const auto controller = mController.lock())
+        controller->viewListItemResetCursorRects();
+}
+
 void ViewListItem::paintEvent(QPaintEvent*)
 {
     if (!mSelected && !mDragHighlight)

@@ -56,6 +56,14 @@ public:
     // Leaves the list's selection (its owner hears of it) and then the view hierarchy.
     void removeFromSuperview();
 
+    // A row in a list is hidden by its own state, whether or not its widget is realised.
+    bool isViewHidden() const override;
+    // The row's own answer, which the controller may replace while the row and its ancestors
+    // show.
+    QVView* hitTest(const QPointF& point) override;
+    // The row's own rectangles, then the controller's.
+    void resetCursorRects() override;
+
     // The type-ahead text of the row's controller, if it has one.
     std::optional<QString> typeAheadString() const;
 
