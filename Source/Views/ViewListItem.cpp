@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPalette>
 
@@ -73,6 +74,11 @@ ViewListItem::ViewListItem(const QRectF& frame, QWidget* parent) : QVView(frame,
 {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(AccessibleRowFactory); });
+    // A row is polished when it is first shown (showing a widget polishes it), not on the next
+    // turn of the event loop: most rows of a long list are never shown, and delivering their
+    // requests costs more than the list's whole relayout. Withdrawn at once, it is one of few
+    // events waiting, so finding it is cheap.
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
 }
 
 ViewListItem::ViewListItem(const QRectF& frame, const std::shared_ptr<ViewListItemProtocol>& controller)
@@ -113,15 +119,6 @@ void ViewListItem::setDragHighlight(bool highlight)
         return;
     mDragHighlight = highlight;
     update();
-}
-
-bool ViewListItem::event(QEvent* event)
-{
-    // A row of a list is polished when the list first shows it (showing a widget polishes it),
-    // not on the next turn of the event loop: most rows of a long list are never shown.
-    if (event->type() == QEvent::PolishRequest && mViewList && isHidden())
-        return true;
-    return QVView::event(event);
 }
 
 void ViewListItem::setController(const std::shared_ptr<ViewListItemProtocol>& controller)

@@ -86,7 +86,6 @@ public:
     std::optional<QString> accessibilityRoleDescription() const;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
