@@ -307,8 +307,11 @@ void QVView::AfterSizeChange(const QSizeF& oldSize)
 
 void QVView::resizeSubviewsWithOldSize(const QSizeF& oldSize)
 {
-    for (QVView* subview : subviews())
-        subview->resizeWithOldSuperviewSize(oldSize);
+    // A view may hold thousands of subviews (a list's rows): walk them without copying the list.
+    const QObjectList& children = this->children();
+    for (qsizetype i = 0; i < children.size(); ++i)
+        if (auto* subview = qobject_cast<QVView*>(children.at(i)))
+            subview->resizeWithOldSuperviewSize(oldSize);
 }
 
 void QVView::resizeWithOldSuperviewSize(const QSizeF& oldSize)
@@ -325,7 +328,10 @@ void QVView::resizeWithOldSuperviewSize(const QSizeF& oldSize)
                mAutoresizingMask & HeightSizable, height, mAutoresizingMask & MaxYMargin,
                oldSize.height() - (y + height));
     // Placed again even when unchanged: in a bottom-up superview the Qt position follows its height.
-    setFrame(QRectF(x, y, width, height));
+    const QRectF frame(x, y, width, height);
+    if (frame == mFrame && qvr::isFlipped(parent))
+        return;
+    setFrame(frame);
 }
 
 QRectF QVView::FrameForQtGeometry(const QRect& geometry) const
