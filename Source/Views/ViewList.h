@@ -177,6 +177,7 @@ public:
     void swish(bool animate) { swish(animate, std::optional<QList<ViewListItem*>>()); }
     void cleanupAfterAnimation();
     void setFrame(const QRectF& frame);
+    void resizeSubviewsWithOldSize(const QSizeF& oldSize) override;
 
 signals:
     // For tests and tools: each relayout's batch before it runs.
@@ -242,8 +243,8 @@ private:
     bool mObservingKey = false;
     // The rows in list order (the subview order), private rows included.
     std::vector<ViewListItem*> mRows;
-    // Rows whose widgets show now.
-    QSet<ViewListItem*> mRealised;
+    // While an unanimated batch runs, its moves and resizes leave realising to the relayout.
+    bool mRealisationHeld = false;
     ViewListControllers mDragControllers;
     bool mDragInProgress = false;
     uint64_t mCurrentDragOperation = 0;

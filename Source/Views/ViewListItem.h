@@ -102,6 +102,8 @@ private:
     uint64_t mViewIndex = 0;
     // 1-based place in the list's order, kept by the list (0: not in a list).
     size_t mListPosition = 0;
+    // The list shows the row's widget now (it is in or near the visible part).
+    bool mRealised = false;
     int32_t mMouseActionState = 0;
     std::optional<QVMouseEvent> mMouseDownEvent;
     QList<ViewListItem*> mDraggedViews;
