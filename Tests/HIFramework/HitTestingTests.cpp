@@ -9,6 +9,7 @@
 
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/QVEvent.h"
+#include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVWindow.h"
 #include "UITestSupport.h"
 
@@ -119,6 +120,27 @@ TEST(HitTesting, TheDeepestShownViewAtAPointAnswersTopmostFirst)
     EXPECT_EQ(s.HitAt({100, 50}), s.low);
     s.corner->hide();
     EXPECT_EQ(s.HitAt({160, 160}), s.content);
+}
+
+TEST(HitTesting, APointOverAScrolledDocumentIsItsViewsToAnswer)
+{
+    QStringList log;
+    QVWindow window(QRectF(100, 100, 200, 200));
+    auto* scroll = new QVScrollView(QRectF(0, 0, 200, 100));
+    window.contentView()->addSubview(scroll);
+    auto* document = new FlippedView(QRectF(0, 0, 200, 1000));
+    auto* deep = new Catcher(QRectF(0, 500, 200, 20), u"deep"_qs, &log);
+    document->addSubview(deep);
+    scroll->setDocumentView(document);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&window));
+    QVView* content = window.contentView();
+    // The scroll view fills the content's lower half, so y 85 (bottom-up) is 15 points below
+    // the top of the shown part: y 15 of the document, then y 505 once scrolled by 490.
+    const QPointF nearTop = content->convertPointToSuperview({50, 85});
+    EXPECT_EQ(content->hitTest(nearTop), document);
+    scroll->scrollToPoint(QPointF(0, 490));
+    EXPECT_EQ(content->hitTest(nearTop), deep);
+    EXPECT_EQ(content->hitTest(content->convertPointToSuperview({50, 50})), document);
 }
 
 TEST(HitTesting, APressAndItsDragsAndReleaseGoToTheViewHit)
