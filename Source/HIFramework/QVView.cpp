@@ -538,11 +538,17 @@ QVView* QVView::hitTest(const QPointF& point)
     if (mScaledContent)
         return this;
     const QPointF local = convertPointFromSuperview(point);
+    // By index: a subview's answer may come from code (a row's controller) that adds or removes
+    // views.
     const QObjectList& children = this->children();
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        if (auto* subview = qobject_cast<QVView*>(*it); subview && !subview->isWindow())
+    for (qsizetype i = children.size() - 1; i >= 0; --i)
+    {
+        if (i >= children.size())
+            continue;
+        if (auto* subview = qobject_cast<QVView*>(children.at(i)); subview && !subview->isWindow())
             if (QVView* hit = subview->hitTest(local))
                 return hit;
+    }
     return this;
 }
 
