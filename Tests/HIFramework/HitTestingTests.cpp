@@ -19,7 +19,10 @@ namespace
 class Catcher : public QVView
 {
 public:
-    Catcher(const QRectF& frame, QString name, QStringList* log) : QVView(frame), mName(std::move(name)), mLog(log) {}
+    Catcher(const QRectF& frame, QString name, QStringList* log)
+        : QVView(frame), mName(std::move(name)), mLog(log)
+    {
+    }
     void mouseDown(const QVMouseEvent&) override { *mLog << mName + u" down"_qs; }
     void mouseDragged(const QVMouseEvent&) override { *mLog << mName + u" dragged"_qs; }
     void mouseUp(const QVMouseEvent&) override { *mLog << mName + u" up"_qs; }
@@ -77,7 +80,10 @@ struct Scene
     {
         return content->mapTo(&window, content->pointToQt(point)).toPoint();
     }
-    QVView* HitAt(const QPointF& point) const { return content->hitTest(content->convertPointToSuperview(point)); }
+    QVView* HitAt(const QPointF& point) const
+    {
+        return content->hitTest(content->convertPointToSuperview(point));
+    }
 
     QStringList log;
     QVWindow window;
