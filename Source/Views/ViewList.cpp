@@ -556,6 +556,16 @@ void ViewList::UpdateRealisation()
         Realise(row, area);
 }
 
+QVView* ViewList::hitTest(const QPointF& point)
+{
+    const bool wasHitTesting = std::exchange(mHitTesting, true);
+    const bool wasShown = std::exchange(mHitTestingShown, !isHiddenOrHasHiddenAncestor());
+    QVView* hit = QVView::hitTest(point);
+    mHitTesting = wasHitTesting;
+    mHitTestingShown = wasShown;
+    return hit;
+}
+
 void ViewList::resizeSubviewsWithOldSize(const QSizeF& oldSize)
 {
     // Every row keeps its distance from the list's top and follows only the list's width (the

@@ -178,6 +178,7 @@ public:
     void cleanupAfterAnimation();
     void setFrame(const QRectF& frame);
     void resizeSubviewsWithOldSize(const QSizeF& oldSize) override;
+    QVView* hitTest(const QPointF& point) override;
 
 signals:
     // For tests and tools: each relayout's batch before it runs.
@@ -245,6 +246,10 @@ private:
     std::vector<ViewListItem*> mRows;
     // While an unanimated batch runs, its moves and resizes leave realising to the relayout.
     bool mRealisationHeld = false;
+    // While the list hit-tests its rows: whether it and its ancestors show, which each row's
+    // answer depends on and which is the same for all of them.
+    bool mHitTesting = false;
+    bool mHitTestingShown = false;
     ViewListControllers mDragControllers;
     bool mDragInProgress = false;
     uint64_t mCurrentDragOperation = 0;

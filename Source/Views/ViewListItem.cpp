@@ -166,7 +166,13 @@ bool ViewListItem::isViewHidden() const
 QVView* ViewListItem::hitTest(const QPointF& point)
 {
     QVView* hit = QVView::hitTest(point);
-    if (isHiddenOrHasHiddenAncestor())
+    // Asked by its list, the row need not walk up through the ancestors for each of thousands
+    // of rows: the list knows whether it and they show.
+    const ViewList* list = mViewList;
+    const bool hidden = list && list->mHitTesting && parentWidget() == list
+                            ? isViewHidden() || !list->mHitTestingShown
+                            : isHiddenOrHasHiddenAncestor();
+    if (hidden)
         return hit;
     const auto controller = mController.lock();
     if (!controller)

@@ -254,7 +254,8 @@ TEST(ListHitTesting, AHiddenRowsControllerIsNotAsked)
     ListWindow w(kFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     // Were it asked, row 2 would take every press to row 5.
-    w.controllers[1]->hitTestAnswer = [&](const QPointF&, QVView*) { return std::optional<QVView*>(w.Row(5)); };
+    w.controllers[1]->hitTestAnswer = [&](const QPointF&, QVView*)
+    { return std::optional<QVView*>(w.Row(5)); };
     w.Relayout({0, 1, 0, 0, 0});
     // On top, the hidden row is the first the list would ask.
     w.Row(2)->raise();
@@ -270,6 +271,7 @@ TEST(ListHitTesting, AHiddenRowsControllerIsNotAsked)
     const QPointF inRow2 = w.Row(2)->frame().center();
     w.controllers[1]->hitTestQueries = 0;
     EXPECT_EQ(w.Row(2)->hitTest(inRow2), w.Row(2));
+    EXPECT_EQ(w.list->hitTest(w.list->convertPointToSuperview(inRow2)), w.Row(2));
     EXPECT_EQ(w.controllers[1]->hitTestQueries, 0);
     w.scrollView->show();
     EXPECT_EQ(w.Row(2)->hitTest(inRow2), w.Row(5));
