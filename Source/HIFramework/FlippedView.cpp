@@ -27,6 +27,11 @@ void FlippedView::setDisableHitTesting(bool disable)
     setAttribute(Qt::WA_TransparentForMouseEvents, disable);
 }
 
+QVView* FlippedView::hitTest(const QPointF& point)
+{
+    return i_disableHitTesting ? nullptr : QVView::hitTest(point);
+}
+
 void FlippedView::earlyAwakeFromNib()
 {
     qvr::parentEarlyAwakeFromNib(this);

@@ -32,6 +32,9 @@ public:
     double fillInsetRight() const { return i_fillInsetRight; }
     void setFillInsetRight(double inset) { i_fillInsetRight = inset; }
 
+    // Null while hit testing is disabled, so presses go to the views behind.
+    QVView* hitTest(const QPointF& point) override;
+
     // Turns the subviews laid out bottom-up in the layout file top-down, once.
     Q_INVOKABLE void earlyAwakeFromNib();
     Q_INVOKABLE void awakeFromNib();

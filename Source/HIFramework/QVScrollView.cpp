@@ -32,6 +32,23 @@ void QVScrollView::setDocumentView(QVView* view)
     view->show();
 }
 
+QVView* QVScrollView::hitTest(const QPointF& point)
+{
+    QVView* hit = QVView::hitTest(point);
+    if (hit != this || !mDocumentView)
+        return hit;
+    // The document sits inside Qt's scroll area, not among the subviews: go there through Qt's
+    // coordinates, where the scroll position is.
+    const QWidget* viewport = mArea->viewport();
+    const QPointF inViewport = viewport->mapFrom(this, pointToQt(convertPointFromSuperview(point)));
+    if (!QRectF(viewport->rect()).contains(inViewport))
+        return this;
+    const QPointF inDocument = mDocumentView->OwnPointFromQt(mDocumentView->mapFrom(viewport, inViewport));
+    if (QVView* inside = mDocumentView->hitTest(mDocumentView->convertPointToSuperview(inDocument)))
+        return inside;
+    return this;
+}
+
 QRectF QVScrollView::documentVisibleRect() const
 {
     return mDocumentView ? mDocumentView->visibleRect() : QRectF();

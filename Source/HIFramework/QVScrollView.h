@@ -39,6 +39,8 @@ public:
     // Points scrolled by one arrow or wheel step.
     double lineScroll() const { return mLineScroll; }
     void setLineScroll(double points);
+    // A point over the shown part of the document is the document's views' to answer.
+    QVView* hitTest(const QPointF& point) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,11 +1,15 @@
 #include "HIFramework/QVView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
+#include <QWindow>
 
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVWindow.h"
@@ -95,6 +99,100 @@ protected:
 
 private:
     QVView* mView;
+};
+
+// Gives the pointer the shape of the cursor rectangle under it. Qt hands every pointer movement
+// to the window first, whether or not a widget tracks the mouse, so a filter on each window that
+// shows views sees them all; the cursor is set on the view whose rectangle holds the pointer,
+// and Qt shows it over that view's descendants that have no cursor of their own.
+class CursorRectTracker final : public QObject
+{
+public:
+    static CursorRectTracker& Shared()
+    {
+        static CursorRectTracker* tracker = new CursorRectTracker;
+        return *tracker;
+    }
+
+    void Watch(QWindow* window)
+    {
+        if (!window || mWatched.contains(window))
+            return;
+        mWatched.insert(window);
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this, window] { mWatched.remove(window); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Leave)
+            Clear();
+        else if (type == QEvent::MouseMove)
+            Update(static_cast<QWindow*>(watched), static_cast<QMouseEvent*>(event)->globalPosition());
+        return false;
+    }
+
+private:
+    void Update(QWindow* window, const QPointF& global)
+    {
+        QWidget* top = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+            {
+                top = widget;
+                break;
+            }
+        if (!top)
+            return Clear();
+        QWidget* under = top->childAt(top->mapFromGlobal(global).toPoint());
+        for (QWidget* widget = under ? under : top; widget; widget = widget->parentWidget())
+        {
+            if (auto* view = qobject_cast<QVView*>(widget))
+            {
+                if (const QCursor* cursor = view->cursorAt(view->pointFromQt(view->mapFromGlobal(global))))
+                    return Show(view, *cursor);
+            }
+            if (widget->isWindow())
+                break;
+        }
+        Clear();
+    }
+
+    void Show(QVView* view, const QCursor& cursor)
+    {
+        if (mView != view)
+        {
+            Clear();
+            mView = view;
+            mHadCursor = view->testAttribute(Qt::WA_SetCursor);
+            if (mHadCursor)
+                mPrevious = view->cursor();
+        }
+        if (mShown && cursor.shape() != Qt::BitmapCursor && mShown->shape() == cursor.shape())
+            return;
+        mShown = cursor;
+        view->setCursor(cursor);
+    }
+
+    void Clear()
+    {
+        if (mView)
+        {
+            if (mHadCursor)
+                mView->setCursor(mPrevious);
+            else
+                mView->unsetCursor();
+        }
+        mView = nullptr;
+        mShown.reset();
+    }
+
+    QSet<QWindow*> mWatched;
+    QPointer<QVView> mView;
+    bool mHadCursor = false;
+    QCursor mPrevious;
+    std::optional<QCursor> mShown;
 };
 } // namespace
 
@@ -188,6 +286,8 @@ void QVView::UpdateScaledContent()
 void QVView::setFrame(const QRectF& frame)
 {
     const QSizeF oldSize = bounds().size();
+    if (frame != mFrame)
+        mCursorRectsValid = false;
     mFrame = frame;
     PlaceInSuperview();
     if (oldSize != bounds().size())
@@ -207,8 +307,11 @@ void QVView::AfterSizeChange(const QSizeF& oldSize)
 
 void QVView::resizeSubviewsWithOldSize(const QSizeF& oldSize)
 {
-    for (QVView* subview : subviews())
-        subview->resizeWithOldSuperviewSize(oldSize);
+    // A view may hold thousands of subviews (a list's rows): walk them without copying the list.
+    const QObjectList& children = this->children();
+    for (qsizetype i = 0; i < children.size(); ++i)
+        if (auto* subview = qobject_cast<QVView*>(children.at(i)))
+            subview->resizeWithOldSuperviewSize(oldSize);
 }
 
 void QVView::resizeWithOldSuperviewSize(const QSizeF& oldSize)
@@ -225,7 +328,10 @@ void QVView::resizeWithOldSuperviewSize(const QSizeF& oldSize)
                mAutoresizingMask & HeightSizable, height, mAutoresizingMask & MaxYMargin,
                oldSize.height() - (y + height));
     // Placed again even when unchanged: in a bottom-up superview the Qt position follows its height.
-    setFrame(QRectF(x, y, width, height));
+    const QRectF frame(x, y, width, height);
+    if (frame == mFrame && qvr::isFlipped(parent))
+        return;
+    setFrame(frame);
 }
 
 QRectF QVView::FrameForQtGeometry(const QRect& geometry) const
@@ -275,6 +381,7 @@ void QVView::AdoptQtGeometry()
 void QVView::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    mCursorRectsValid = false;
     if (!mPlacing)
         AdoptQtGeometry();
 }
@@ -282,8 +389,23 @@ void QVView::moveEvent(QMoveEvent* event)
 void QVView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    mCursorRectsValid = false;
     if (!mPlacing)
         AdoptQtGeometry();
+}
+
+void QVView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    mCursorRectsValid = false;
+    if (const QWidget* top = window())
+        CursorRectTracker::Shared().Watch(top->windowHandle());
+}
+
+void QVView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    mCursorRectsValid = false;
 }
 
 QVView* QVView::superview() const
@@ -375,6 +497,120 @@ QPointF QVView::convertPointToWindow(const QPointF& point) const
     return QPointF(inTop.x(), top->height() - inTop.y());
 }
 
+QPointF QVView::convertPointFromSuperview(const QPointF& point) const
+{
+    const QRectF frame = this->frame();
+    const double x = (point.x() - frame.x()) / mScale.width();
+    const double fromEdge = (point.y() - frame.y()) / mScale.height();
+    const bool sameWay = qvr::isFlipped(parentWidget()) == isFlipped();
+    return QPointF(x, sameWay ? fromEdge : bounds().height() - fromEdge);
+}
+
+QPointF QVView::convertPointToSuperview(const QPointF& point) const
+{
+    const QRectF frame = this->frame();
+    const bool sameWay = qvr::isFlipped(parentWidget()) == isFlipped();
+    const double fromEdge = sameWay ? point.y() : bounds().height() - point.y();
+    return QPointF(frame.x() + point.x() * mScale.width(), frame.y() + fromEdge * mScale.height());
+}
+
+QPointF QVView::OwnPointFromQt(const QPointF& point) const
+{
+    const QPointF inUnits(point.x() / mScale.width(), point.y() / mScale.height());
+    return pointFromQt(inUnits);
+}
+
+// ---- Hit testing ----
+
+QVView* QVView::hitTest(const QPointF& point)
+{
+    if (isViewHidden())
+        return nullptr;
+    // A point on the frame's edge belongs to the side nearer the coordinates' origin, as Qt's
+    // pixels do: top-down, the top edge is in and the bottom edge out; bottom-up, the other way.
+    const QRectF frame = this->frame();
+    const bool inX = point.x() >= frame.left() && point.x() < frame.right();
+    const bool inY = qvr::isFlipped(parentWidget()) ? point.y() >= frame.top() && point.y() < frame.bottom()
+                                                    : point.y() > frame.top() && point.y() <= frame.bottom();
+    if (!inX || !inY)
+        return nullptr;
+    // A scaled view shows a drawn copy of its subviews, and the copy takes the clicks.
+    if (mScaledContent)
+        return this;
+    const QPointF local = convertPointFromSuperview(point);
+    // By index: a subview's answer may come from code (a row's controller) that adds or removes
+    // views.
+    const QObjectList& children = this->children();
+    for (qsizetype i = children.size() - 1; i >= 0; --i)
+    {
+        if (i >= children.size())
+            continue;
+        if (auto* subview = qobject_cast<QVView*>(children.at(i)); subview && !subview->isWindow())
+            if (QVView* hit = subview->hitTest(local))
+                return hit;
+    }
+    return this;
+}
+
+bool QVView::isHiddenOrHasHiddenAncestor() const
+{
+    for (const QWidget* widget = this; widget && !widget->isWindow(); widget = widget->parentWidget())
+    {
+        const auto* view = qobject_cast<const QVView*>(widget);
+        if (view ? view->isViewHidden() : widget->isHidden())
+            return true;
+    }
+    return false;
+}
+
+QVView* QVView::MouseTargetFor(const QPointF& position)
+{
+    QVView* root = this;
+    while (!root->isWindow())
+    {
+        QVView* up = root->superview();
+        if (!up)
+            break;
+        root = up;
+    }
+    // Qt rounds a fractional frame to whole pixels: a pixel it counts in the outermost view is
+    // taken as in it.
+    QPointF inRoot = root == this ? position : mapTo(root, position);
+    const QRectF bounds = root->rect();
+    if (!bounds.isEmpty())
+        inRoot = QPointF(std::clamp(inRoot.x(), 0.0, std::nextafter(bounds.width(), 0.0)),
+                         std::clamp(inRoot.y(), 0.0, std::nextafter(bounds.height(), 0.0)));
+    return root->hitTest(root->convertPointToSuperview(root->OwnPointFromQt(inRoot)));
+}
+
+// ---- Cursor rectangles ----
+
+void QVView::addCursorRect(const QRectF& rect, const QCursor& cursor)
+{
+    if (rect.isEmpty())
+        return;
+    mCursorRects.emplace_back(rect, cursor);
+}
+
+void QVView::discardCursorRects()
+{
+    mCursorRects.clear();
+}
+
+const QCursor* QVView::cursorAt(const QPointF& point)
+{
+    if (!mCursorRectsValid)
+    {
+        mCursorRectsValid = true;
+        discardCursorRects();
+        resetCursorRects();
+    }
+    for (auto it = mCursorRects.crbegin(); it != mCursorRects.crend(); ++it)
+        if (it->first.contains(point))
+            return &it->second;
+    return nullptr;
+}
+
 void QVView::keyPressEvent(QKeyEvent* event)
 {
     if (const auto translated = QVKeyEvent::FromQt(*event, qvWindow()))
@@ -430,7 +666,9 @@ QVMouseEvent Translate(QVView* view, const QMouseEvent& event, Qt::MouseButton b
 void QVView::mousePressEvent(QMouseEvent* event)
 {
     const int count = CountClick(*event);
-    QVResponderChain::Dispatch(this, Translate(this, *event, event->button(), 0, count));
+    mMouseTarget = MouseTargetFor(event->position());
+    if (QVView* target = mMouseTarget)
+        QVResponderChain::Dispatch(target, Translate(this, *event, event->button(), 0, count));
     event->accept();
 }
 
@@ -440,15 +678,18 @@ void QVView::mouseMoveEvent(QMouseEvent* event)
                                    : (event->buttons() & Qt::RightButton) ? Qt::RightButton
                                    : (event->buttons() & Qt::MiddleButton) ? Qt::MiddleButton
                                                                            : Qt::NoButton;
-    if (button != Qt::NoButton)
-        QVResponderChain::Dispatch(this, Translate(this, *event, button, 1, gClicks.count));
+    if (QVView* target = mMouseTarget; target && button != Qt::NoButton)
+        QVResponderChain::Dispatch(target, Translate(this, *event, button, 1, gClicks.count));
     event->accept();
 }
 
 void QVView::mouseReleaseEvent(QMouseEvent* event)
 {
     gClicks.pressed = false;
-    QVResponderChain::Dispatch(this, Translate(this, *event, event->button(), 2, gClicks.count));
+    if (QVView* target = mMouseTarget)
+        QVResponderChain::Dispatch(target, Translate(this, *event, event->button(), 2, gClicks.count));
+    if (event->buttons() == Qt::NoButton)
+        mMouseTarget = nullptr;
     event->accept();
 }
 

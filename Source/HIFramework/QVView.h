@@ -2,11 +2,15 @@
 // bottom-up unless the superview is flipped, so layout numbers read as they were designed.
 // The conversion between those coordinates and Qt's top-down geometry happens in one place
 // (PlaceInSuperview). The autoresizing mask applies when the superview changes size. Qt key,
-// mouse and focus events become responder events (QVResponder).
+// mouse and focus events become responder events (QVResponder): a mouse press goes to the view
+// that the hit test answers, and the drags and release that follow go to that same view.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include <QCursor>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -91,6 +95,34 @@ public:
     // From and to the window's content coordinates (origin bottom-left).
     QPointF convertPointFromWindow(const QPointF& point) const;
     QPointF convertPointToWindow(const QPointF& point) const;
+    // From and to the superview's coordinates, those the frame is given in.
+    QPointF convertPointFromSuperview(const QPointF& point) const;
+    QPointF convertPointToSuperview(const QPointF& point) const;
+
+    // ---- Hit testing ----
+    // The deepest shown view at `point` (in the superview's coordinates): this view or one of
+    // its descendants, the topmost first; null when the point is outside or the view is hidden.
+    // A mouse press goes to the view this answers for the outermost view of ours under it.
+    virtual QVView* hitTest(const QPointF& point);
+    // Whether the view is hidden in its own right (rows of a list have a hidden state of their
+    // own, apart from whether their widget shows).
+    virtual bool isViewHidden() const { return isHidden(); }
+    // Whether the view or one of its ancestors inside the window is hidden.
+    bool isHiddenOrHasHiddenAncestor() const;
+
+    // ---- Cursor rectangles ----
+    // Rectangles of the view's own coordinates that give the pointer its shape while it is over
+    // them (the deepest view's rectangle wins, and within a view the last added). A view adds
+    // them in resetCursorRects, which runs again before the pointer next meets the view once its
+    // geometry or visibility changed.
+    void addCursorRect(const QRectF& rect, const QCursor& cursor);
+    void discardCursorRects();
+    virtual void resetCursorRects() {}
+    // Makes resetCursorRects run again before the rectangles are next used.
+    void invalidateCursorRects() { mCursorRectsValid = false; }
+    // The cursor of the rectangle containing `point` (own coordinates), resetting the
+    // rectangles first when they are out of date; null when none contains it.
+    const QCursor* cursorAt(const QPointF& point);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -101,6 +133,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class QVScrollView;
@@ -112,6 +146,10 @@ private:
     void AdoptQtGeometry();
     void AfterSizeChange(const QSizeF& oldBoundsSize);
     void UpdateScaledContent();
+    // A point of Qt's widget coordinates in the view's own units.
+    QPointF OwnPointFromQt(const QPointF& point) const;
+    // The view a press at `position` (Qt coordinates of this view) goes to.
+    QVView* MouseTargetFor(const QPointF& position);
 
     QRectF mFrame;
     QSizeF mScale{1, 1};
@@ -122,6 +160,10 @@ private:
     bool mPlacementDeferred = false;
     // A document view keeps its frame while its scroll view moves it.
     bool mKeepsFrameWhenMoved = false;
+    bool mCursorRectsValid = false;
+    std::vector<std::pair<QRectF, QCursor>> mCursorRects;
+    // The view the press on this widget went to; the drags and release follow it.
+    QPointer<QVView> mMouseTarget;
 };
 
 namespace qvr

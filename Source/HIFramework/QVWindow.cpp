@@ -144,9 +144,23 @@ void QVWindow::recalculateKeyViewLoop()
         QPoint at;
     };
     std::vector<Placed> placed;
-    for (QWidget* widget : findChildren<QWidget*>())
-        if (widget->focusPolicy() & Qt::TabFocus)
-            placed.push_back({widget, widget->mapTo(this, QPoint(0, 0))});
+    // Walked by hand in findChildren's order (each widget before its descendants): a window may
+    // hold thousands of widgets, a long list's rows, and copying them all out first costs more
+    // than looking at them.
+    const auto visit = [&](const auto& self, const QObject* parent) -> void
+    {
+        for (QObject* child : parent->children())
+        {
+            // Only widgets hold widgets.
+            if (!child->isWidgetType())
+                continue;
+            auto* widget = static_cast<QWidget*>(child);
+            if (widget->focusPolicy() & Qt::TabFocus)
+                placed.push_back({widget, widget->mapTo(this, QPoint(0, 0))});
+            self(self, widget);
+        }
+    };
+    visit(visit, this);
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
     });

@@ -121,7 +121,7 @@ void ViewList::RowLeaving(ViewListItem* row, bool placeRow)
         --mShownRowCount;
     mRows.erase(mRows.begin() + qsizetype(position - 1));
     row->mListPosition = 0;
-    mRealised.remove(row);
+    row->mRealised = false;
     RenumberRows(position - 1);
 }
 
@@ -530,17 +530,17 @@ void ViewList::Realise(ViewListItem* row, const QRectF& area)
 {
     const bool want = IsShownRow(row) || (IsPrivateRow(row) && !row->isRowHidden());
     const bool realise = want && (area.isNull() || area.intersects(row->frame()));
-    if (realise == mRealised.contains(row) && realise == !row->isHidden() && realise == !row->placementDeferred())
+    if (realise == row->mRealised && realise == !row->isHidden() && realise == !row->placementDeferred())
         return;
     if (realise)
     {
-        mRealised.insert(row);
+        row->mRealised = true;
         row->setPlacementDeferred(false);
         row->setVisible(true);
     }
     else
     {
-        mRealised.remove(row);
+        row->mRealised = false;
         row->setVisible(false);
         row->setPlacementDeferred(true);
     }
@@ -548,9 +548,39 @@ void ViewList::Realise(ViewListItem* row, const QRectF& area)
 
 void ViewList::UpdateRealisation()
 {
+    // An unanimated relayout realises once, after its batch, whatever the batch moved.
+    if (mRealisationHeld)
+        return;
     const QRectF area = RealisationRect();
     for (ViewListItem* row : mRows)
         Realise(row, area);
+}
+
+QVView* ViewList::hitTest(const QPointF& point)
+{
+    const bool wasHitTesting = std::exchange(mHitTesting, true);
+    const bool wasShown = std::exchange(mHitTestingShown, !isHiddenOrHasHiddenAncestor());
+    QVView* hit = QVView::hitTest(point);
+    mHitTesting = wasHitTesting;
+    mHitTestingShown = wasShown;
+    return hit;
+}
+
+void ViewList::resizeSubviewsWithOldSize(const QSizeF& oldSize)
+{
+    // Every row keeps its distance from the list's top and follows only the list's width (the
+    // mask the list gives it), so a change of height alone moves nothing when the list holds
+    // only rows, and visiting thousands of rows to find that out is most of a relayout's cost.
+    if (bounds().width() == oldSize.width())
+    {
+        size_t rowChildren = mRows.size();
+        for (const ViewListItem* row : {mDragDestinationView.data(), mEmptyViewListDragTargetView.data()})
+            if (row && row->parent() == this && PositionOf(row) == 0)
+                ++rowChildren;
+        if (size_t(children().size()) == rowChildren)
+            return;
+    }
+    QVView::resizeSubviewsWithOldSize(oldSize);
 }
 
 void ViewList::moveEvent(QMoveEvent* event)
@@ -1430,7 +1460,7 @@ void ViewList::addViewListItem(ViewListItem* row)
         mViewListItemControllers.insert(controller);
     row->mRowHidden = true;
     row->hide();
-    mRealised.remove(row);
+    row->mRealised = false;
     // Placed when realised: until then its frame is data only.
     row->setPlacementDeferred(true);
     const double height = row->frame().height();
@@ -1466,7 +1496,7 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
                 placeholder->mRowHidden = true;
                 // Out of the rows at once, unanimated; the list keeps owning the widget.
                 placeholder->hide();
-                mRealised.remove(placeholder);
+                placeholder->mRealised = false;
             }
         }
         else if (PositionOf(placeholder) != 0)
@@ -1483,18 +1513,25 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
         }
     }
     // Rows being removed first; otherwise by destination index. std::stable_sort keeps ties in
-    // their current order, one of the orders the comparison allows.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const ViewListItem* a, const ViewListItem* b)
-                     {
-                         const bool aRemoved = a->destinationIncludeState() == 2;
-                         const bool bRemoved = b->destinationIncludeState() == 2;
-                         if (aRemoved != bRemoved)
-                             return aRemoved;
-                         if (aRemoved)
-                             return false;
-                         return a->destinationIndex() < b->destinationIndex();
-                     });
+    // their current order, one of the orders the comparison allows. The keys are read once per
+    // row: comparing rows themselves would visit each of thousands of rows a dozen times.
+    struct Keyed
+    {
+        bool kept;
+        int64_t index;
+        ViewListItem* row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(order.size());
+    for (ViewListItem* row : order)
+    {
+        const bool kept = row->destinationIncludeState() != 2;
+        keyed.push_back({kept, kept ? row->destinationIndex() : 0, row});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b)
+                     { return a.kept != b.kept ? b.kept : a.index < b.index; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].row;
     mRows = std::move(order);
     RenumberRows();
 
@@ -1543,7 +1580,7 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
                     entry.effect = RyViewAnimation::Effect::FadeOut;
                     batch.push_back(entry);
                 }
-                mRealised.remove(row);
+                row->mRealised = false;
             }
             continue;
         }
@@ -1566,7 +1603,7 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
                 entry.target = row;
                 entry.effect = RyViewAnimation::Effect::FadeIn;
                 batch.push_back(entry);
-                mRealised.insert(row);
+                row->mRealised = true;
             }
         }
         else if (row->frame() != target)
@@ -1585,7 +1622,9 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
     const double height = y + double(mExtra) < 2 ? 1 : y + double(mExtra);
     RyViewAnimation::addAnimationsForSlidingToHeight(int(height), this, batch);
     emit relayoutBatch(batch);
+    mRealisationHeld = !animate;
     RyViewAnimation::processQVAnimations(batch, animate);
+    mRealisationHeld = false;
     cleanupAfterAnimation();
     UpdateRealisation();
     if (selectViews)

@@ -177,6 +177,8 @@ public:
     void swish(bool animate) { swish(animate, std::optional<QList<ViewListItem*>>()); }
     void cleanupAfterAnimation();
     void setFrame(const QRectF& frame);
+    void resizeSubviewsWithOldSize(const QSizeF& oldSize) override;
+    QVView* hitTest(const QPointF& point) override;
 
 signals:
     // For tests and tools: each relayout's batch before it runs.
@@ -242,8 +244,12 @@ private:
     bool mObservingKey = false;
     // The rows in list order (the subview order), private rows included.
     std::vector<ViewListItem*> mRows;
-    // Rows whose widgets show now.
-    QSet<ViewListItem*> mRealised;
+    // While an unanimated batch runs, its moves and resizes leave realising to the relayout.
+    bool mRealisationHeld = false;
+    // While the list hit-tests its rows: whether it and its ancestors show, which each row's
+    // answer depends on and which is the same for all of them.
+    bool mHitTesting = false;
+    bool mHitTestingShown = false;
     ViewListControllers mDragControllers;
     bool mDragInProgress = false;
     uint64_t mCurrentDragOperation = 0;

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPalette>
 
@@ -73,6 +74,11 @@ ViewListItem::ViewListItem(const QRectF& frame, QWidget* parent) : QVView(frame,
 {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(AccessibleRowFactory); });
+    // A row is polished when it is first shown (showing a widget polishes it), not on the next
+    // turn of the event loop: most rows of a long list are never shown, and delivering their
+    // requests costs more than the list's whole relayout. Withdrawn at once, it is one of few
+    // events waiting, so finding it is cheap.
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
 }
 
 ViewListItem::ViewListItem(const QRectF& frame, const std::shared_ptr<ViewListItemProtocol>& controller)
@@ -115,15 +121,6 @@ void ViewListItem::setDragHighlight(bool highlight)
     update();
 }
 
-bool ViewListItem::event(QEvent* event)
-{
-    // A row of a list is polished when the list first shows it (showing a widget polishes it),
-    // not on the next turn of the event loop: most rows of a long list are never shown.
-    if (event->type() == QEvent::PolishRequest && mViewList && isHidden())
-        return true;
-    return QVView::event(event);
-}
-
 void ViewListItem::setController(const std::shared_ptr<ViewListItemProtocol>& controller)
 {
     mController = controller;
@@ -159,6 +156,35 @@ std::optional<QString> ViewListItem::typeAheadString() const
 {
     const auto controller = mController.lock();
     return controller ? controller->viewListItemTypeAheadString() : std::nullopt;
+}
+
+bool ViewListItem::isViewHidden() const
+{
+    return mViewList ? mRowHidden : isHidden();
+}
+
+QVView* ViewListItem::hitTest(const QPointF& point)
+{
+    QVView* hit = QVView::hitTest(point);
+    // Asked by its list, the row need not walk up through the ancestors for each of thousands
+    // of rows: the list knows whether it and they show.
+    const ViewList* list = mViewList;
+    const bool hidden = list && list->mHitTesting && parentWidget() == list
+                            ? isViewHidden() || !list->mHitTestingShown
+                            : isHiddenOrHasHiddenAncestor();
+    if (hidden)
+        return hit;
+    const auto controller = mController.lock();
+    if (!controller)
+        return hit;
+    return controller->viewListItemHitTest(point, hit).value_or(hit);
+}
+
+void ViewListItem::resetCursorRects()
+{
+    QVView::resetCursorRects();
+    if (const auto controller = mController.lock())
+        controller->viewListItemResetCursorRects();
 }
 
 void ViewListItem::paintEvent(QPaintEvent*)

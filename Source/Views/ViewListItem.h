@@ -56,6 +56,14 @@ public:
     // Leaves the list's selection (its owner hears of it) and then the view hierarchy.
     void removeFromSuperview();
 
+    // A row in a list is hidden by its own state, whether or not its widget is realised.
+    bool isViewHidden() const override;
+    // The row's own answer, which the controller may replace while the row and its ancestors
+    // show.
+    QVView* hitTest(const QPointF& point) override;
+    // The row's own rectangles, then the controller's.
+    void resetCursorRects() override;
+
     // The type-ahead text of the row's controller, if it has one.
     std::optional<QString> typeAheadString() const;
 
@@ -78,7 +86,6 @@ public:
     std::optional<QString> accessibilityRoleDescription() const;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -95,6 +102,8 @@ private:
     uint64_t mViewIndex = 0;
     // 1-based place in the list's order, kept by the list (0: not in a list).
     size_t mListPosition = 0;
+    // The list shows the row's widget now (it is in or near the visible part).
+    bool mRealised = false;
     int32_t mMouseActionState = 0;
     std::optional<QVMouseEvent> mMouseDownEvent;
     QList<ViewListItem*> mDraggedViews;

@@ -16,6 +16,7 @@ class QMimeData;
 class QObject;
 class QVEvent;
 class QVKeyEvent;
+class QVView;
 class ViewList;
 class ViewListItem;
 
@@ -109,6 +110,12 @@ public:
     virtual ViewListItem* view() const = 0;
 
     virtual std::optional<bool> viewListItemDidKeyDown(const QVKeyEvent&) { return std::nullopt; }
+    // Replaces the row's hit-test answer `hitView` for `point` (the row's superview's
+    // coordinates); an answer of null lets the press reach no view.
+    virtual std::optional<QVView*> viewListItemHitTest(const QPointF& /*point*/, QVView* /*hitView*/)
+    {
+        return std::nullopt;
+    }
     virtual void viewListItemDidSetViewIndex(uint64_t) {}
     virtual void viewListItemDidDoubleClick() {}
     virtual void viewListItemDidOptionClick() {}
@@ -119,6 +126,7 @@ public:
     virtual std::optional<QString> viewListItemTypeAheadString() { return std::nullopt; }
     virtual void viewListItemDidChangeSelection() {}
     virtual void viewListItemWillBeRemovedFromViewList() {}
+    // After the row reset its cursor rectangles: the controller adds its own to view().
     virtual void viewListItemResetCursorRects() {}
     virtual std::optional<bool> viewListItemDoesNotWantSelectAll() { return std::nullopt; }
 };

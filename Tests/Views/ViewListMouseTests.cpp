@@ -214,6 +214,97 @@ TEST_F(MouseTest, TheDragPictureShowsFortyRowsAboveThePressedOneLinedUp)
     EXPECT_NEAR(pixel.alpha(), 153, 2);
 }
 
+// A press at `point` of `row` through the window, as the window system delivers it.
+void ClickThroughWindow(ListWindow& w, ViewListItem* row, QPoint point = QPoint(50, 10))
+{
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, row->mapTo(&w.window, point));
+    Clock().Advance(0.001);
+}
+
+TEST(ListHitTesting, AControllerReplacingTheHitViewChangesWhoGetsTheClick)
+{
+    ListWindow w(kFive);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
+    ClickThroughWindow(w, w.Row(2));
+    EXPECT_EQ(w.Selected(), std::vector<int>{2});
+
+    // Row 2 hands its presses to row 4; the point it is asked about is the list's.
+    std::optional<QPointF> askedAt;
+    w.controllers[1]->hitTestAnswer = [&](const QPointF& point, QVView* hit) -> std::optional<QVView*>
+    {
+        if (hit != w.Row(2))
+            return std::nullopt;
+        askedAt = point;
+        return w.Row(4);
+    };
+    ClickThroughWindow(w, w.Row(2), QPoint(50, 5));
+    EXPECT_EQ(w.Selected(), std::vector<int>{4});
+    EXPECT_EQ(askedAt, QPointF(50, 25));
+
+    // An answer of no view lets the press reach nobody: the selection stays.
+    w.controllers[1]->hitTestAnswer = [](const QPointF&, QVView*) { return std::optional<QVView*>(nullptr); };
+    w.log.clear();
+    ClickThroughWindow(w, w.Row(2));
+    EXPECT_EQ(w.Selected(), std::vector<int>{4});
+    EXPECT_EQ(w.log, QStringList());
+}
+
+TEST(ListHitTesting, AHiddenRowsControllerIsNotAsked)
+{
+    ListWindow w(kFive);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
+    // Were it asked, row 2 would take every press to row 5.
+    w.controllers[1]->hitTestAnswer = [&](const QPointF&, QVView*)
+    { return std::optional<QVView*>(w.Row(5)); };
+    w.Relayout({0, 1, 0, 0, 0});
+    // On top, the hidden row is the first the list would ask.
+    w.Row(2)->raise();
+    w.controllers[1]->hitTestQueries = 0;
+    ASSERT_EQ(w.Row(3)->frame().y(), 20);
+    ClickThroughWindow(w, w.Row(3));
+    EXPECT_EQ(w.Selected(), std::vector<int>{3});
+    EXPECT_EQ(w.controllers[1]->hitTestQueries, 0);
+
+    // Shown again but inside a hidden list it is not asked either, and answers for itself.
+    w.Relayout({0, 0, 0, 0, 0});
+    w.scrollView->hide();
+    const QPointF inRow2 = w.Row(2)->frame().center();
+    w.controllers[1]->hitTestQueries = 0;
+    EXPECT_EQ(w.Row(2)->hitTest(inRow2), w.Row(2));
+    EXPECT_EQ(w.list->hitTest(w.list->convertPointToSuperview(inRow2)), w.Row(2));
+    EXPECT_EQ(w.controllers[1]->hitTestQueries, 0);
+    w.scrollView->show();
+    EXPECT_EQ(w.Row(2)->hitTest(inRow2), w.Row(5));
+    EXPECT_EQ(w.controllers[1]->hitTestQueries, 1);
+}
+
+TEST(ListCursorRects, ACursorRectangleAddedByTheControllerShapesThePointer)
+{
+    ListWindow w(kFive);
+    w.controllers[2]->cursorOnTheLeft = Qt::OpenHandCursor;
+    ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
+    const auto shapeOver = [&](ViewListItem* row, QPoint point)
+    {
+        const QPoint inWindow = row->mapTo(&w.window, point);
+        QTest::mouseMove(w.window.windowHandle(), inWindow);
+        for (QWidget* widget = w.window.childAt(inWindow); widget; widget = widget->parentWidget())
+            if (widget->testAttribute(Qt::WA_SetCursor))
+                return widget->cursor().shape();
+        return Qt::ArrowCursor;
+    };
+    EXPECT_EQ(shapeOver(w.Row(3), {10, 10}), Qt::OpenHandCursor);
+    EXPECT_EQ(shapeOver(w.Row(3), {60, 10}), Qt::ArrowCursor);
+    EXPECT_EQ(shapeOver(w.Row(2), {10, 10}), Qt::ArrowCursor);
+    EXPECT_EQ(w.controllers[2]->cursorResets, 1);
+
+    // Moved up by a relayout, the row asks its controller again and the hand moves with it.
+    w.Relayout({1, 0, 0, 0, 0});
+    ASSERT_EQ(w.Row(3)->frame().y(), 20);
+    EXPECT_EQ(shapeOver(w.Row(3), {10, 5}), Qt::OpenHandCursor);
+    EXPECT_EQ(w.controllers[2]->cursorResets, 2);
+    EXPECT_EQ(shapeOver(w.Row(4), {10, 10}), Qt::ArrowCursor);
+}
+
 TEST(ListAccessibility, ARowAnswersThroughItsController)
 {
     ListWindow w(kFive);

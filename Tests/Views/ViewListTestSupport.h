@@ -2,6 +2,7 @@
 // answers as each test sets it up.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,17 @@ public:
         return declinesSelectAll ? std::optional(true) : std::nullopt;
     }
     std::optional<QString> viewListItemAccessibilityString() override { return accessibilityString; }
+    std::optional<QVView*> viewListItemHitTest(const QPointF& point, QVView* hitView) override
+    {
+        ++hitTestQueries;
+        return hitTestAnswer ? hitTestAnswer(point, hitView) : std::nullopt;
+    }
+    void viewListItemResetCursorRects() override
+    {
+        ++cursorResets;
+        if (cursorOnTheLeft)
+            mRow->addCursorRect(QRectF(0, 0, 30, mRow->bounds().height()), *cursorOnTheLeft);
+    }
     void viewListItemDidDoubleClick() override { *mLog << mTitle + u" double click"_qs; }
     void viewListItemDidOptionClick() override { *mLog << mTitle + u" option click"_qs; }
 
@@ -53,6 +65,10 @@ public:
     bool hasTitle = true;
     bool declinesSelectAll = false;
     std::optional<QString> accessibilityString;
+    std::function<std::optional<QVView*>(const QPointF&, QVView*)> hitTestAnswer;
+    int hitTestQueries = 0;
+    std::optional<Qt::CursorShape> cursorOnTheLeft;
+    int cursorResets = 0;
 
 private:
     QStringList* mLog;
