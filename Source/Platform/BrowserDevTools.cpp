@@ -335,7 +335,9 @@ QVResult<QJsonObject> BrowserDevTools::Call(const QString& endpoint, const QStri
         Qt::QueuedConnection);
 
     std::unique_lock lock(pending->mutex);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(timeout * 1e6));
+    // A time-out from the preferences may be anything: none below zero, none past a year.
+    const double seconds = timeout > 0 ? std::min(timeout, 365.0 * 86400) : 0.0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(seconds * 1e6));
     if (!pending->changed.wait_until(lock, deadline, [&] { return pending->answer.has_value(); }))
         return QVFailure(QVFormat(QStringLiteral("The browser did not answer %@ in time"), method));
     return std::move(*pending->answer);

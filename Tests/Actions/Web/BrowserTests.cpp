@@ -4,6 +4,7 @@
 // link matching, XPaths into frames, fields, check boxes and radio groups.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <QDir>
@@ -276,6 +277,54 @@ TEST_F(BrowserTest, TabsOpenWrapAndAnswerTheirURL)
     Change([](WebBrowserAction& b, auto t) { b.SelectTab(t, 0); }, &error);
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(Chrome().SelectedTab(), 2);
+}
+
+// A caller waits for its reply at most its own time-out, whatever that time-out holds, and a
+// reply that never comes leaves the connection answering the next caller.
+TEST_F(BrowserTest, CallsWaitAtMostTheirTimeOut)
+{
+    OpenForm();
+    QVResult<QString> page = DevToolsBrowser(Browser::Get().mEndpoint, 10).FrontTab();
+    ASSERT_TRUE(page.ok());
+    Platform::BrowserDevTools& devTools = Platform::BrowserDevTools::Get();
+    const QString endpoint = Browser::Get().mEndpoint;
+    const QString evaluate = QStringLiteral("Runtime.evaluate");
+    auto params = [](const QString& expression)
+    {
+        return QJsonObject{{QStringLiteral("expression"), expression},
+                           {QStringLiteral("awaitPromise"), true},
+                           {QStringLiteral("returnByValue"), true}};
+    };
+    const QString late = QStringLiteral("The browser did not answer Runtime.evaluate in time");
+    struct Case
+    {
+        const char* name;
+        QString expression;
+        double timeout;
+        std::optional<QString> error;
+    } cases[] = {
+        {"never answered", QStringLiteral("new Promise(function(){})"), 0.3, late},
+        {"answered after the time-out", QStringLiteral("new Promise(function(r){ setTimeout(r, 1500, 7); })"), 0.2, late},
+        {"no time at all", QStringLiteral("new Promise(function(){})"), 0, late},
+        {"a negative time-out", QStringLiteral("new Promise(function(){})"), -5, late},
+        {"not a number", QStringLiteral("new Promise(function(){})"), std::nan(""), late},
+        {"longer than any wait", QStringLiteral("document.title"), 1e300, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QVResult<QJsonObject> reply = devTools.Call(endpoint, evaluate, params(c.expression), page.value(), c.timeout);
+        if (c.error)
+        {
+            ASSERT_FALSE(reply.ok());
+            EXPECT_EQ(reply.error(), *c.error);
+        }
+        else
+            ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
+        reply = devTools.Call(endpoint, evaluate, params(QStringLiteral("document.title")), page.value(), 10);
+        ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
+        EXPECT_EQ(reply.value().value("result").toObject().value("value").toString(), "Form Page");
+    }
 }
 
 TEST_F(BrowserTest, TheFrontBrowserFollowsTheFrontmostSupportedApplication)
