@@ -26,6 +26,25 @@ QString NotAnswering(const QString& endpoint)
 {
     return QVFormat(QStringLiteral("No Chromium-family browser answers DevTools at %@"), endpoint);
 }
+
+// `text` as a JSON string literal.
+void AppendJsonString(QString& out, QStringView text)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text)
+    {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+        {
+            out += QLatin1Char('\\');
+            out += c;
+        }
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    out += QLatin1Char('"');
+}
 } // namespace
 
 QVResult<BrowserDevTools::Message> BrowserDevTools::ParseMessage(const QByteArray& text)
@@ -62,6 +81,28 @@ QVResult<BrowserDevTools::Message> BrowserDevTools::ParseMessage(const QByteArra
     }
     message.sessionId = object.value(QStringLiteral("sessionId")).toString();
     return message;
+}
+
+QString BrowserDevTools::CommandText(qint64 id, const QString& method, const QJsonObject& params,
+                                     const QString& sessionId)
+{
+    // The object QJsonDocument would write, without building one only to write it.
+    const QByteArray paramsText = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    QString text;
+    text.reserve(64 + method.size() + sessionId.size() + paramsText.size());
+    text += QLatin1String("{\"id\":");
+    text += QString::number(id);
+    text += QLatin1String(",\"method\":");
+    AppendJsonString(text, method);
+    if (!sessionId.isEmpty())
+    {
+        text += QLatin1String(",\"sessionId\":");
+        AppendJsonString(text, sessionId);
+    }
+    text += QLatin1String(",\"params\":");
+    text += QString::fromUtf8(paramsText);
+    text += QLatin1Char('}');
+    return text;
 }
 
 QVResult<std::pair<QString, quint16>> BrowserDevTools::LoopbackEndpoint(const QString& endpoint)
@@ -215,13 +256,9 @@ struct BrowserDevTools::Worker
     void Send(const QString& method, const QJsonObject& params, const QString& sessionId, Done done)
     {
         const qint64 id = ++nextId;
-        QJsonObject message{{QStringLiteral("id"), double(id)},
-                            {QStringLiteral("method"), method},
-                            {QStringLiteral("params"), params}};
-        if (!sessionId.isEmpty())
-            message.insert(QStringLiteral("sessionId"), sessionId);
+        const QString message = CommandText(id, method, params, sessionId);
         waiting.emplace(id, std::move(done));
-        socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+        socket->sendTextMessage(message);
     }
 
     void SendToPage(const QString& targetId, const QString& method, const QJsonObject& params, Done done,

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -241,6 +242,42 @@ TEST(BrowserInterfaces, DevToolsMessagesAreReadStrictly)
         {
             EXPECT_EQ(message.value().id, c.id);
         }
+    }
+}
+
+// A command's text is exactly the JSON object of its parts, whatever a session id or a method
+// holds: nothing the browser hands back can add members to the next command.
+TEST(BrowserInterfaces, CommandsAreWrittenAsTheirOwnJSONObject)
+{
+    const QJsonObject params{{QStringLiteral("expression"), QStringLiteral("a \"b\" \\ \n\u00e9")},
+                             {QStringLiteral("returnByValue"), true}};
+    struct Case
+    {
+        const char* name;
+        qint64 id;
+        QString method;
+        QString sessionId;
+    } cases[] = {
+        {"plain", 1, QStringLiteral("Runtime.evaluate"), QStringLiteral("5A1B2C")},
+        {"no session", 9007199254740991, QStringLiteral("Target.getTargets"), QString()},
+        {"a quote that would close the text", 2, QStringLiteral("Page.navigate"),
+         QStringLiteral("x\",\"method\":\"Browser.close")},
+        {"backslashes and control characters", 3, QStringLiteral("M\\\"\t\u0001"), QStringLiteral("\r\n\u001f\\")},
+        {"beyond ASCII", 4, QStringLiteral("Runtime.evaluate"), QStringLiteral("\u00e9\u4e2d\U0001F600")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QString text = Platform::BrowserDevTools::CommandText(c.id, c.method, params, c.sessionId);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        QJsonObject expected{{QStringLiteral("id"), double(c.id)},
+                             {QStringLiteral("method"), c.method},
+                             {QStringLiteral("params"), params}};
+        if (!c.sessionId.isEmpty())
+            expected.insert(QStringLiteral("sessionId"), c.sessionId);
+        EXPECT_EQ(document.object(), expected) << text.toStdString();
     }
 }
 
