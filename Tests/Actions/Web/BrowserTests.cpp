@@ -346,6 +346,8 @@ TEST_F(BrowserTest, CallsWaitAtMostTheirTimeOut)
         {"a negative time-out", QStringLiteral("new Promise(function(){})"), -5, late},
         {"not a number", QStringLiteral("new Promise(function(){})"), std::nan(""), late},
         {"longer than any wait", QStringLiteral("document.title"), 1e300, std::nullopt},
+        {"answered after the caller stopped watching", QStringLiteral("new Promise(function(r){ setTimeout(r, 50, 7); })"),
+         10, std::nullopt},
     };
     for (const Case& c : cases)
     {
