@@ -64,22 +64,29 @@ void BM_DevToolsCall(benchmark::State& state)
 }
 BENCHMARK(BM_DevToolsCall)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// One bare call: the message built, sent and its reply read on this thread's event loop. The
+// loop polls without sleeping (processEvents with a time limit never waits), so the bare peer
+// pays no wake-up for the reply.
+bool BareEvaluate(qint64 id, QString& reply)
+{
+    reply.clear();
+    const QJsonObject message{{"id", double(id)},
+                              {"method", "Runtime.evaluate"},
+                              {"params", QJsonObject{{"expression", "document.title + 1"}, {"returnByValue", true}}}};
+    gBare->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    PumpUntil([&] { return !reply.isEmpty(); });
+    return reply.contains(QLatin1String("Bench1"));
+}
+
+qint64 gBareId = 0;
+
 void BM_BareRuntimeEvaluate(benchmark::State& state)
 {
-    qint64 id = 0;
     QString reply;
     QObject::connect(gBare, &QWebSocket::textMessageReceived, gBare, [&](const QString& text) { reply = text; });
     for (auto _ : state)
-    {
-        reply.clear();
-        const QJsonObject message{{"id", double(++id)},
-                                  {"method", "Runtime.evaluate"},
-                                  {"params", QJsonObject{{"expression", "document.title + 1"}, {"returnByValue", true}}}};
-        gBare->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-        PumpUntil([&] { return !reply.isEmpty(); });
-        if (!reply.contains(QLatin1String("Bench1")))
+        if (!BareEvaluate(++gBareId, reply))
             state.SkipWithError("wrong value");
-    }
     QObject::disconnect(gBare, &QWebSocket::textMessageReceived, nullptr, nullptr);
 }
 BENCHMARK(BM_BareRuntimeEvaluate)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -108,7 +115,10 @@ int main(int argc, char** argv)
             seen += QString::fromUtf8(chromium.readAllStandardError());
             return listening.match(seen).hasMatch();
         }))
+    {
+        fprintf(stderr, "chromium did not start\n");
         return 1;
+    }
     gEndpoint = QStringLiteral("127.0.0.1:") + listening.match(seen).captured(1);
     QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, gEndpoint);
     QVPreferences::Set(QVPreferences::kTokenTimeoutID, QStringLiteral("10"));
@@ -125,9 +135,28 @@ int main(int argc, char** argv)
     gBare = &bare;
     bare.open(QUrl(pageSocket));
     if (!PumpUntil([&] { return bare.state() == QAbstractSocket::ConnectedState; }))
+    {
+        fprintf(stderr, "the page's socket did not open\n");
         return 1;
-    // Both start warm: the first evaluation of a page is slow.
-    WebBrowserAction(WebBrowserInterface::GoogleChrome()).JavascriptValue(QStringLiteral("1"));
+    }
+    // Both start warm: the page's first few hundred evaluations are slower than the rest, and
+    // without this whichever benchmark runs first pays for them.
+    WebBrowserAction warm(WebBrowserInterface::GoogleChrome());
+    if (!PumpUntil([&] { return warm.JavascriptValue(QStringLiteral("document.title + 1")) == QLatin1String("Bench1"); }))
+    {
+        fprintf(stderr, "the page did not load\n");
+        return 1;
+    }
+    QString reply;
+    QObject::connect(gBare, &QWebSocket::textMessageReceived, gBare, [&](const QString& text) { reply = text; });
+    for (int i = 0; i < 300; ++i)
+        if (warm.JavascriptValue(QStringLiteral("document.title + 1")) != QLatin1String("Bench1") ||
+            !BareEvaluate(++gBareId, reply))
+        {
+            fprintf(stderr, "a warm-up evaluation failed\n");
+            return 1;
+        }
+    QObject::disconnect(gBare, &QWebSocket::textMessageReceived, nullptr, nullptr);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,9 +1,11 @@
 #include "Platform/BrowserDevTools.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -25,6 +27,57 @@ using Done = std::function<void(QVResult<QJsonObject>)>;
 QString NotAnswering(const QString& endpoint)
 {
     return QVFormat(QStringLiteral("No Chromium-family browser answers DevTools at %@"), endpoint);
+}
+
+// One caller's command, shared by the caller and the browser thread: whichever is last frees it.
+struct Request
+{
+    QString endpoint;
+    QString method;
+    QJsonObject params;
+    QString targetId;
+
+    std::atomic<bool> answered{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<QVResult<QJsonObject>> answer;
+
+    void Answer(QVResult<QJsonObject> result)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (answer)
+                return;
+            answer.emplace(std::move(result));
+            answered.store(true, std::memory_order_release);
+        }
+        changed.notify_all();
+    }
+};
+
+// A reply on loopback usually arrives well within this. Watching for it that long (yielding the
+// processor between looks) spares the caller a wake-up by the scheduler, tens of microseconds on
+// a busy machine for a call that takes a few hundred; beyond it the caller sleeps until the
+// answer or its time-out.
+constexpr std::chrono::microseconds kWatchForReply{1500};
+
+// `text` as a JSON string literal.
+void AppendJsonString(QString& out, QStringView text)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text)
+    {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+        {
+            out += QLatin1Char('\\');
+            out += c;
+        }
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    out += QLatin1Char('"');
 }
 } // namespace
 
@@ -62,6 +115,28 @@ QVResult<BrowserDevTools::Message> BrowserDevTools::ParseMessage(const QByteArra
     }
     message.sessionId = object.value(QStringLiteral("sessionId")).toString();
     return message;
+}
+
+QString BrowserDevTools::CommandText(qint64 id, const QString& method, const QJsonObject& params,
+                                     const QString& sessionId)
+{
+    // The object QJsonDocument would write, without building one only to write it.
+    const QByteArray paramsText = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    QString text;
+    text.reserve(64 + method.size() + sessionId.size() + paramsText.size());
+    text += QLatin1String("{\"id\":");
+    text += QString::number(id);
+    text += QLatin1String(",\"method\":");
+    AppendJsonString(text, method);
+    if (!sessionId.isEmpty())
+    {
+        text += QLatin1String(",\"sessionId\":");
+        AppendJsonString(text, sessionId);
+    }
+    text += QLatin1String(",\"params\":");
+    text += QString::fromUtf8(paramsText);
+    text += QLatin1Char('}');
+    return text;
 }
 
 QVResult<std::pair<QString, quint16>> BrowserDevTools::LoopbackEndpoint(const QString& endpoint)
@@ -215,13 +290,9 @@ struct BrowserDevTools::Worker
     void Send(const QString& method, const QJsonObject& params, const QString& sessionId, Done done)
     {
         const qint64 id = ++nextId;
-        QJsonObject message{{QStringLiteral("id"), double(id)},
-                            {QStringLiteral("method"), method},
-                            {QStringLiteral("params"), params}};
-        if (!sessionId.isEmpty())
-            message.insert(QStringLiteral("sessionId"), sessionId);
+        const QString message = CommandText(id, method, params, sessionId);
         waiting.emplace(id, std::move(done));
-        socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+        socket->sendTextMessage(message);
     }
 
     void SendToPage(const QString& targetId, const QString& method, const QJsonObject& params, Done done,
@@ -302,43 +373,41 @@ QVResult<QJsonObject> BrowserDevTools::Call(const QString& endpoint, const QStri
     if (QThread::currentThread() == &mWorker->thread)
         return QVFailure(QStringLiteral("A browser call was made on the browser thread"));
 
-    struct Pending
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::optional<QVResult<QJsonObject>> answer;
-    };
-    auto pending = std::make_shared<Pending>();
-    Done done = [pending](QVResult<QJsonObject> result)
-    {
-        std::lock_guard lock(pending->mutex);
-        if (!pending->answer)
-            pending->answer.emplace(std::move(result));
-        pending->changed.notify_all();
-    };
+    auto request = std::make_shared<Request>();
+    request->endpoint = std::move(wanted);
+    request->method = method;
+    request->params = params;
+    request->targetId = targetId;
     Worker* worker = mWorker;
     QMetaObject::invokeMethod(
         worker->context,
-        [worker, wanted, method, params, targetId, done]
+        [worker, request]
         {
+            Done done = [request](QVResult<QJsonObject> result) { request->Answer(std::move(result)); };
             worker->WhenOpen(
-                wanted,
-                [worker, method, params, targetId, done]
+                request->endpoint,
+                [worker, request, done]
                 {
-                    if (targetId.isEmpty())
-                        worker->Send(method, params, {}, done);
+                    if (request->targetId.isEmpty())
+                        worker->Send(request->method, request->params, {}, done);
                     else
-                        worker->SendToPage(targetId, method, params, done, true);
+                        worker->SendToPage(request->targetId, request->method, request->params, done, true);
                 },
                 [done](const QString& why) { done(QVFailure(why)); });
         },
         Qt::QueuedConnection);
 
-    std::unique_lock lock(pending->mutex);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(timeout * 1e6));
-    if (!pending->changed.wait_until(lock, deadline, [&] { return pending->answer.has_value(); }))
+    const auto start = std::chrono::steady_clock::now();
+    // A time-out from the preferences may be anything: none below zero, none past a year.
+    const double seconds = timeout > 0 ? std::min(timeout, 365.0 * 86400) : 0.0;
+    const auto deadline = start + std::chrono::microseconds(qint64(seconds * 1e6));
+    const auto watchUntil = std::min(deadline, start + kWatchForReply);
+    while (!request->answered.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < watchUntil)
+        std::this_thread::yield();
+    std::unique_lock lock(request->mutex);
+    if (!request->changed.wait_until(lock, deadline, [&] { return request->answer.has_value(); }))
         return QVFailure(QVFormat(QStringLiteral("The browser did not answer %@ in time"), method));
-    return std::move(*pending->answer);
+    return std::move(*request->answer);
 }
 
 void BrowserDevTools::Reset()

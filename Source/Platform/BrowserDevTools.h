@@ -36,6 +36,10 @@ public:
     // Reads one message text; anything that is not a DevTools message is an error.
     static QVResult<Message> ParseMessage(const QByteArray& text);
 
+    // The text of one command: the JSON object of its id, method, session (when not empty)
+    // and parameters.
+    static QString CommandText(qint64 id, const QString& method, const QJsonObject& params, const QString& sessionId);
+
     // "host:port" with a loopback host (127.0.0.0/8, ::1 or "localhost") and a port 1-65535.
     static QVResult<std::pair<QString, quint16>> LoopbackEndpoint(const QString& endpoint);
 

@@ -4,10 +4,12 @@
 // link matching, XPaths into frames, fields, check boxes and radio groups.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -243,6 +245,42 @@ TEST(BrowserInterfaces, DevToolsMessagesAreReadStrictly)
     }
 }
 
+// A command's text is exactly the JSON object of its parts, whatever a session id or a method
+// holds: nothing the browser hands back can add members to the next command.
+TEST(BrowserInterfaces, CommandsAreWrittenAsTheirOwnJSONObject)
+{
+    const QJsonObject params{{QStringLiteral("expression"), QStringLiteral("a \"b\" \\ \n\u00e9")},
+                             {QStringLiteral("returnByValue"), true}};
+    struct Case
+    {
+        const char* name;
+        qint64 id;
+        QString method;
+        QString sessionId;
+    } cases[] = {
+        {"plain", 1, QStringLiteral("Runtime.evaluate"), QStringLiteral("5A1B2C")},
+        {"no session", 9007199254740991, QStringLiteral("Target.getTargets"), QString()},
+        {"a quote that would close the text", 2, QStringLiteral("Page.navigate"),
+         QStringLiteral("x\",\"method\":\"Browser.close")},
+        {"backslashes and control characters", 3, QStringLiteral("M\\\"\t\u0001"), QStringLiteral("\r\n\u001f\\")},
+        {"beyond ASCII", 4, QStringLiteral("Runtime.evaluate"), QStringLiteral("\u00e9\u4e2d\U0001F600")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QString text = Platform::BrowserDevTools::CommandText(c.id, c.method, params, c.sessionId);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        QJsonObject expected{{QStringLiteral("id"), double(c.id)},
+                             {QStringLiteral("method"), c.method},
+                             {QStringLiteral("params"), params}};
+        if (!c.sessionId.isEmpty())
+            expected.insert(QStringLiteral("sessionId"), c.sessionId);
+        EXPECT_EQ(document.object(), expected) << text.toStdString();
+    }
+}
+
 TEST_F(BrowserTest, TabsOpenWrapAndAnswerTheirURL)
 {
     ASSERT_EQ(Change([](WebBrowserAction& b, auto t) { b.NewWindow(t, QString()); }), "GOOD");
@@ -276,6 +314,56 @@ TEST_F(BrowserTest, TabsOpenWrapAndAnswerTheirURL)
     Change([](WebBrowserAction& b, auto t) { b.SelectTab(t, 0); }, &error);
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(Chrome().SelectedTab(), 2);
+}
+
+// A caller waits for its reply at most its own time-out, whatever that time-out holds, and a
+// reply that never comes leaves the connection answering the next caller.
+TEST_F(BrowserTest, CallsWaitAtMostTheirTimeOut)
+{
+    OpenForm();
+    QVResult<QString> page = DevToolsBrowser(Browser::Get().mEndpoint, 10).FrontTab();
+    ASSERT_TRUE(page.ok());
+    Platform::BrowserDevTools& devTools = Platform::BrowserDevTools::Get();
+    const QString endpoint = Browser::Get().mEndpoint;
+    const QString evaluate = QStringLiteral("Runtime.evaluate");
+    auto params = [](const QString& expression)
+    {
+        return QJsonObject{{QStringLiteral("expression"), expression},
+                           {QStringLiteral("awaitPromise"), true},
+                           {QStringLiteral("returnByValue"), true}};
+    };
+    const QString late = QStringLiteral("The browser did not answer Runtime.evaluate in time");
+    struct Case
+    {
+        const char* name;
+        QString expression;
+        double timeout;
+        std::optional<QString> error;
+    } cases[] = {
+        {"never answered", QStringLiteral("new Promise(function(){})"), 0.3, late},
+        {"answered after the time-out", QStringLiteral("new Promise(function(r){ setTimeout(r, 1500, 7); })"), 0.2, late},
+        {"no time at all", QStringLiteral("new Promise(function(){})"), 0, late},
+        {"a negative time-out", QStringLiteral("new Promise(function(){})"), -5, late},
+        {"not a number", QStringLiteral("new Promise(function(){})"), std::nan(""), late},
+        {"longer than any wait", QStringLiteral("document.title"), 1e300, std::nullopt},
+        {"answered after the caller stopped watching", QStringLiteral("new Promise(function(r){ setTimeout(r, 50, 7); })"),
+         10, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QVResult<QJsonObject> reply = devTools.Call(endpoint, evaluate, params(c.expression), page.value(), c.timeout);
+        if (c.error)
+        {
+            ASSERT_FALSE(reply.ok());
+            EXPECT_EQ(reply.error(), *c.error);
+        }
+        else
+            ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
+        reply = devTools.Call(endpoint, evaluate, params(QStringLiteral("document.title")), page.value(), 10);
+        ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
+        EXPECT_EQ(reply.value().value("result").toObject().value("value").toString(), "Form Page");
+    }
 }
 
 TEST_F(BrowserTest, TheFrontBrowserFollowsTheFrontmostSupportedApplication)
