@@ -168,12 +168,14 @@ void QVERecordingWindowController::showRecordingWindow(bool countDown)
     setRecordingColor();
     i_recordingColorTimer = Platform::Clock::Get().CreateMainTimer([this] { setRecordingColor(); });
     i_recordingColorTimer->Arm(0.05, 0.05);
+    OrderFront();
 }
 
 void QVERecordingWindowController::closeRecordingWindow()
 {
     i_countDownTimer.reset();
     i_recordingColorTimer.reset();
+    CloseWindow();
 }
 
 void QVERecordingWindowController::updateCountDown()

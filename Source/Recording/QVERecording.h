@@ -83,6 +83,9 @@ protected:
     virtual void ShowPauseButton(bool /*on*/) {}
     virtual void ShowRealTimeButton(bool /*on*/) {}
     virtual void Tick(bool final);
+    // Once set up: the window comes to the front; on closing it goes.
+    virtual void OrderFront() {}
+    virtual void CloseWindow() {}
 
 private:
     void updateCountDown();
