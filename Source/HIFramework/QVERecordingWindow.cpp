@@ -85,6 +85,13 @@ void QVERecordingWindow::stopStartRecording(QObject*)
     QVERecordingWindowController::stopStartRecording();
 }
 
+bool QVERecordingWindow::CoversScreenPoint(const QPointF& point) const
+{
+    // Its title bar too: Qt's global coordinates are the desktop's top-down points.
+    const QVWindow* shown = window();
+    return shown && shown->isVisible() && QRectF(shown->frameGeometry()).contains(point);
+}
+
 void QVERecordingWindow::ShowCount(int64_t count)
 {
     if (i_label)

@@ -50,6 +50,8 @@ public:
     BasicColorView* background() const { return i_background; }
     void setBackground(BasicColorView* view) { i_background = view; }
 
+    bool CoversScreenPoint(const QPointF& point) const override;
+
 protected:
     void ShowCount(int64_t count) override;
     void ShowCountDownFinished() override;

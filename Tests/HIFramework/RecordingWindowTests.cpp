@@ -144,6 +144,12 @@ TEST_F(RecordingWindow, FloatsAboveOtherWindowsWithoutTakingTheKeyboard)
     EXPECT_TRUE(flags.testFlag(Qt::Tool));
     EXPECT_FALSE(window->window()->isActiveWindow());
     EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("Recording"));
+    // Presses on it are its own, not the user's work to record.
+    const QRectF onScreen = window->window()->frameGeometry();
+    EXPECT_TRUE(window->CoversScreenPoint(onScreen.center()));
+    EXPECT_FALSE(window->CoversScreenPoint(onScreen.topLeft() - QPointF(1, 1)));
+    window->closeRecordingWindow();
+    EXPECT_FALSE(window->CoversScreenPoint(onScreen.center()));
 }
 
 TEST_F(RecordingWindow, ButtonsClickedReachTheRecording)

@@ -338,13 +338,32 @@ TEST(X11EngineRecording, KeyButtonClickAndTitleBarDragOfAnotherProgramAreRecorde
                             [&](const QVariantMap& action)
                             { return type(action) == QLatin1String("ManipulateWindow"); }));
 
-    // Ending the recording closes its window.
+    // The recording window's stop button, pressed as a user presses it, asks every recorder to
+    // stop; the editor (this test) answers with its own stop, which ends the recording and closes
+    // the window. The press on the window is not recorded.
+    const qsizetype recordedBefore = recorded.size();
     bool stopped = false;
+    auto stopAllObserver = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_StopAllRecording"),
+        [&] { XNotificationCenter::PostNotification(QStringLiteral("QV_StopRecording")); });
     auto stoppedObserver = BlockNotificationObserver::blockNotificationObserver(
         QStringLiteral("QV_RecordingStopped"), [&] { stopped = true; });
-    XNotificationCenter::PostNotification(QStringLiteral("QV_StopRecording"));
+    bool numbered = false;
+    const xcb_window_t recordingWindow = VisibleWindowsTitled(display, recordingTitle).toUInt(&numbered);
+    ASSERT_TRUE(numbered);
+    auto* origin = xcb_translate_coordinates_reply(
+        hand.Raw(), xcb_translate_coordinates(hand.Raw(), recordingWindow, hand.Root(), 0, 0), nullptr);
+    ASSERT_TRUE(origin);
+    // The layout puts the stop button at 240,10 70x28 from the bottom-left of the 320x48 window.
+    const QPointF stopButton(origin->dst_x + 240 + 35, origin->dst_y + 48 - 10 - 14);
+    std::free(origin);
+    FakePointer(hand, XCB_MOTION_NOTIFY, stopButton);
+    FakePointer(hand, XCB_BUTTON_PRESS);
+    FakePointer(hand, XCB_BUTTON_RELEASE);
     ASSERT_TRUE(RunMainLoopUntil([&] { return stopped; }, 10));
     EXPECT_TRUE(
         RunMainLoopUntil([&] { return VisibleWindowsTitled(display, recordingTitle).isEmpty(); }, 10));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    EXPECT_EQ(recorded.size(), recordedBefore);
     EXPECT_TRUE(engine.Quit());
 }
