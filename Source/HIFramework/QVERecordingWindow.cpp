@@ -1,6 +1,7 @@
 #include "HIFramework/QVERecordingWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 
 #include "Defines/SoundEffects.h"
@@ -55,10 +56,13 @@ void QVERecordingWindow::awakeFromNib()
     if (!shown)
         return;
     // A floating strip above every window that leaves the keyboard where it is and keeps
-    // answering while a modal window runs elsewhere.
-    shown->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // answering while a modal window runs elsewhere. It has no close box: closed, it would leave
+    // a recording running (or paused in its count-down) with nothing on screen to stop it.
+    shown->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                          Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     shown->setAttribute(Qt::WA_ShowWithoutActivating);
     shown->setWindowModality(Qt::NonModal);
+    shown->installEventFilter(this);
     if (i_icon)
     {
         QFile file(QStringLiteral(":/Icons/Record.png"));
@@ -83,6 +87,13 @@ void QVERecordingWindow::addPauseToRecording(QObject*)
 void QVERecordingWindow::stopStartRecording(QObject*)
 {
     QVERecordingWindowController::stopStartRecording();
+}
+
+bool QVERecordingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == window())
+        QVERecordingWindowController::closeRecordingWindow();
+    return QVWindowController::eventFilter(watched, event);
 }
 
 bool QVERecordingWindow::CoversScreenPoint(const QPointF& point) const

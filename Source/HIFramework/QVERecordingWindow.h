@@ -53,6 +53,8 @@ public:
     bool CoversScreenPoint(const QPointF& point) const override;
 
 protected:
+    // Closed by the window manager: the timers stop, as when recording ends.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowCount(int64_t count) override;
     void ShowCountDownFinished() override;
     void ShowColor(bool recording) override;

@@ -142,6 +142,7 @@ TEST_F(RecordingWindow, FloatsAboveOtherWindowsWithoutTakingTheKeyboard)
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(flags.testFlag(Qt::Tool));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window->window()->isActiveWindow());
     EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("Recording"));
     // Presses on it are its own, not the user's work to record.
@@ -150,6 +151,18 @@ TEST_F(RecordingWindow, FloatsAboveOtherWindowsWithoutTakingTheKeyboard)
     EXPECT_FALSE(window->CoversScreenPoint(onScreen.topLeft() - QPointF(1, 1)));
     window->closeRecordingWindow();
     EXPECT_FALSE(window->CoversScreenPoint(onScreen.center()));
+}
+
+TEST_F(RecordingWindow, ClosedByTheWindowManagerItsTimersStop)
+{
+    QVERecordingWindow* window = Start(true);
+    ASSERT_TRUE(window);
+    mClock.Advance(1.0);
+    EXPECT_EQ(window->CountDown(), 3);
+    EXPECT_TRUE(window->window()->close());
+    EXPECT_FALSE(window->window()->isVisible());
+    mClock.Advance(5.0);
+    EXPECT_EQ(window->CountDown(), 3);
 }
 
 TEST_F(RecordingWindow, ButtonsClickedReachTheRecording)
