@@ -98,9 +98,15 @@ bool QVERecordingWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool QVERecordingWindow::CoversScreenPoint(const QPointF& point) const
 {
-    // Its title bar too: Qt's global coordinates are the desktop's top-down points.
+    // Qt's global coordinates are the desktop's top-down points. The title bar counts too, when
+    // Qt knows the frame: it reads the frame's margins once, and if the window manager had not
+    // framed the window yet they can come out wrong (a 1x1 frame around a 320x48 window).
     const QVWindow* shown = window();
-    return shown && shown->isVisible() && QRectF(shown->frameGeometry()).contains(point);
+    if (!shown || !shown->isVisible())
+        return false;
+    const QRect client = shown->geometry();
+    const QRect frame = shown->frameGeometry();
+    return QRectF(frame.contains(client) ? frame : client).contains(point);
 }
 
 void QVERecordingWindow::ShowCount(int64_t count)

@@ -154,7 +154,7 @@ void FakePointer(X11TestClient& hand, uint8_t type, QPointF at = {})
 // Waits until the window manager has handled everything sent to it so far: it answers a request
 // for frame extents, made after those events, by setting the property on the asking window.
 // (openbox folds queued pointer motions into one; a drag whose motions all arrive at once before
-// it has started moving the window moves nothing.)
+// it has started moving the window moves nothing, as no hand drags.)
 ::testing::AssertionResult WindowManagerRoundTrip(X11TestClient& hand)
 {
     xcb_connection_t* c = hand.Raw();
@@ -281,62 +281,64 @@ TEST(X11EngineRecording, KeyButtonClickAndTitleBarDragOfAnotherProgramAreRecorde
     const QPointF grip(before->center().x(), before->top() + 6);
     FakePointer(hand, XCB_MOTION_NOTIFY, grip);
     FakePointer(hand, XCB_BUTTON_PRESS);
-    // Past the drag threshold, as a hand starts a drag; the window follows from there.
-    FakePointer(hand, XCB_MOTION_NOTIFY, grip + QPointF(15, 10));
-    ASSERT_TRUE(WindowManagerRoundTrip(hand));
-    for (int step = 2; step <= 8; ++step)
+    // Moved on step by step as a hand moves, each step seen by openbox before the next.
+    for (int step = 1; step <= 8; ++step)
+    {
         FakePointer(hand, XCB_MOTION_NOTIFY, grip + QPointF(15 * step, 10 * step));
-    ASSERT_TRUE(WindowManagerRoundTrip(hand));
+        ASSERT_TRUE(WindowManagerRoundTrip(hand));
+    }
     FakePointer(hand, XCB_BUTTON_RELEASE);
+    ASSERT_TRUE(WindowManagerRoundTrip(hand));
+    std::optional<QRectF> after;
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
         {
-            const auto now = DesktopFrame(**desktop, title);
-            return now && now->topLeft() == before->topLeft() + QPointF(120, 80);
+            after = DesktopFrame(**desktop, title);
+            return after && after->topLeft() != before->topLeft();
         },
         10))
-        << "openbox did not move the window by its title bar from " << before->x() << "," << before->y()
-        << " " << before->width() << "x" << before->height() << "; it is at "
-        << DesktopFrame(**desktop, title).value_or(QRectF()).x() << ","
-        << DesktopFrame(**desktop, title).value_or(QRectF()).y();
+        << "openbox did not move the window by its title bar";
+    const QPointF movedBy = after->topLeft() - before->topLeft();
 
     // The moves come with the window samples: the last one is where the window ended up, as the
-    // program itself reports its window.
+    // program itself reports its window. The drag itself is recorded when the button goes up,
+    // before or after the last sample.
+    const auto text = [](const QVariantMap& action, const char* key)
+    { return action.value(QLatin1String(key)).toString(); };
     const auto lastMoveIsToTheWindow = [&]
     {
         QPointF now;
-        if (!programWindow().GetPosition(now) || now == positionBefore)
+        if (!programWindow().GetPosition(now) || now != positionBefore + movedBy)
             return false;
         for (auto it = recorded.rbegin(); it != recorded.rend(); ++it)
             if (type(*it) == QLatin1String("ManipulateWindow"))
-            {
-                const auto text = [&](const char* key) { return it->value(QLatin1String(key)).toString(); };
-                return text("Action") == QLatin1String("MoveWindowTo") &&
-                       text("HorizontalExpression") == QString::number(qRound(now.x())) &&
-                       text("VerticalExpression") == QString::number(qRound(now.y()));
-            }
+                return text(*it, "Action") == QLatin1String("MoveWindowTo") &&
+                       text(*it, "HorizontalExpression") == QString::number(qRound(now.x())) &&
+                       text(*it, "VerticalExpression") == QString::number(qRound(now.y()));
         return false;
     };
-    EXPECT_TRUE(RunMainLoopUntil(lastMoveIsToTheWindow, 10));
+    // The drag is a click of its own. (Where it was pressed is read from the pointer when the
+    // engine handles the press, so on a busy machine the drag's distance is not exact.)
+    const auto isClick = [&](const QVariantMap& action)
+    { return type(action) == QLatin1String("MouseMoveAndClick"); };
+    const auto dragClicks = [&]
+    { return recorded.size() < 2 ? 0 : std::count_if(recorded.begin() + 2, recorded.end(), isClick); };
+    EXPECT_TRUE(RunMainLoopUntil([&] { return lastMoveIsToTheWindow() && dragClicks() > 0; }, 10));
 
     QStringList types;
     for (const QVariantMap& action : recorded)
         types << type(action);
     SCOPED_TRACE(types.join(u' ').toStdString());
-    ASSERT_GE(recorded.size(), 3);
+    ASSERT_GE(recorded.size(), 4);
     EXPECT_EQ(type(recorded[0]), QStringLiteral("SimulateKeystroke"));
     EXPECT_EQ(recorded[0].value(QStringLiteral("KeyCode")).toLongLong(), 0); // the key A
     EXPECT_EQ(type(recorded[1]), QStringLiteral("MouseMoveAndClick"));
     // The window stood still under the click: it replays where the button is in the window.
-    EXPECT_EQ(recorded[1].value(QStringLiteral("Relative")).toString(), QStringLiteral("Window"));
-    // After the click on OK, the drag itself and the window's moves; nothing else.
+    EXPECT_EQ(text(recorded[1], "Relative"), QStringLiteral("Window"));
+    // After the click on OK, the drag and the window's moves; nothing else.
+    EXPECT_EQ(dragClicks(), 1);
     for (qsizetype i = 2; i < recorded.size(); ++i)
-        EXPECT_TRUE(type(recorded[i]) == QLatin1String("ManipulateWindow") ||
-                    type(recorded[i]) == QLatin1String("MouseMoveAndClick"))
-            << i;
-    EXPECT_TRUE(std::any_of(recorded.begin() + 2, recorded.end(),
-                            [&](const QVariantMap& action)
-                            { return type(action) == QLatin1String("ManipulateWindow"); }));
+        EXPECT_TRUE(isClick(recorded[i]) || type(recorded[i]) == QLatin1String("ManipulateWindow")) << i;
 
     // The recording window's stop button, pressed as a user presses it, asks every recorder to
     // stop; the editor (this test) answers with its own stop, which ends the recording and closes
@@ -364,6 +366,9 @@ TEST(X11EngineRecording, KeyButtonClickAndTitleBarDragOfAnotherProgramAreRecorde
     EXPECT_TRUE(
         RunMainLoopUntil([&] { return VisibleWindowsTitled(display, recordingTitle).isEmpty(); }, 10));
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
-    EXPECT_EQ(recorded.size(), recordedBefore);
+    QStringList late;
+    for (qsizetype i = recordedBefore; i < recorded.size(); ++i)
+        late << QString::fromUtf8(PlistToData(recorded[i], PlistFormat::XML).value_or(QByteArray()));
+    EXPECT_EQ(recorded.size(), recordedBefore) << late.join(u'\n').toStdString();
     EXPECT_TRUE(engine.Quit());
 }
