@@ -29,6 +29,7 @@ QVERecordingWindow::~QVERecordingWindow()
     // The window may still be inside the click that led here; it goes once that has returned.
     if (QVWindow* shown = window())
     {
+        shown->removeEventFilter(this);
         setWindow(nullptr);
         shown->hide();
         shown->deleteLater();
