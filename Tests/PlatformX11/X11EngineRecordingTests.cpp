@@ -2,7 +2,8 @@
 // another X client types and clicks through XTest: each reaches the asker as a recorded action,
 // in order. With openbox and the Qt test program in front, a key, a click on its button and a
 // drag of its window by the title bar come back as a keystroke, a click and a window move, with
-// the recording window on screen meanwhile.
+// the recording window on screen meanwhile; its stop button, pressed the same way, ends the
+// recording and is not recorded itself.
 #include <gtest/gtest.h>
 
 #include <linux/input-event-codes.h>
