@@ -31,7 +31,9 @@
 #include "HIFramework/DisplayImageController.h"
 #include "HIFramework/FindImageMasterController.h"
 #include "HIFramework/HiliteController.h"
+#include "HIFramework/QVERecordingWindowFactory.h"
 #include "Platform/Pasteboard.h"
+#include "Recording/QVERecording.h"
 #include "Utility/Images/QVImage.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -128,6 +130,8 @@ void InstallQuavrelHooks()
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
     HEngineWindows::SetHiliteHook(&HiliteController::Start);
     HEngineWindows::SetDisplayImageHook(&DisplayImageController::DisplayImageWithContents);
+    // Recording shows its window on screen.
+    QVERecording::SetWindowFactory(&NewRecordingWindow);
     HScreenArea::SetHighlightWindowHook(&FindImageMasterController::WindowID);
     QVPreferences::SetSecurityUpdatedHook([] {
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineSecurityUpdated"), std::nullopt, true);

@@ -20,6 +20,7 @@
 #include "HIFramework/WindowDragableImageView.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVColorWell.h"
+#include "HIFramework/QVERecordingWindow.h"
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVImageView.h"
 #include "HIFramework/QVPopUpButton.h"
@@ -341,6 +342,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<ScrollContainerWithFocusRing>();
     RegisterClass<RenameContainerFocusRing>();
     RegisterOwnerClass(QVWindowController::staticMetaObject, [] { return new QVWindowController; });
+    RegisterOwnerClass(QVERecordingWindow::staticMetaObject, [] { return new QVERecordingWindow; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });

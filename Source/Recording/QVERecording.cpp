@@ -59,6 +59,12 @@ double Now()
     return Platform::Clock::Get().EventTime();
 }
 
+bool OnRecordingWindow(const Platform::GlobalInputEvent& event)
+{
+    const QVERecordingWindowController* window = QVERecording::WindowController();
+    return window && window->CoversScreenPoint(QPointF(event.x, event.y));
+}
+
 void Record(const HBaseAction& action)
 {
     if (QVERecording::IsRecording())
@@ -168,12 +174,14 @@ void QVERecordingWindowController::showRecordingWindow(bool countDown)
     setRecordingColor();
     i_recordingColorTimer = Platform::Clock::Get().CreateMainTimer([this] { setRecordingColor(); });
     i_recordingColorTimer->Arm(0.05, 0.05);
+    OrderFront();
 }
 
 void QVERecordingWindowController::closeRecordingWindow()
 {
     i_countDownTimer.reset();
     i_recordingColorTimer.reset();
+    CloseWindow();
 }
 
 void QVERecordingWindowController::updateCountDown()
@@ -329,7 +337,7 @@ void QVERecordInputEvents::HandleEvent(const Platform::GlobalInputEvent& event)
     }
     case Kind::ScrollWheel:
     {
-        if (event.wheelDelta == 0)
+        if (event.wheelDelta == 0 || OnRecordingWindow(event))
             break;
         AScrollWheelEvent wheel;
         wheel.SetAmount(QString::number(std::abs(static_cast<int64_t>(event.wheelDelta))));
@@ -370,6 +378,9 @@ int QVERecordInputEvents::NextClickCount(const Platform::GlobalInputEvent& event
 
 void QVERecordInputEvents::MouseDown(const Platform::GlobalInputEvent& event)
 {
+    mPressOnRecordingWindow = OnRecordingWindow(event);
+    if (mPressOnRecordingWindow)
+        return;
     mMouseDownSeen = true;
     mMouseDownLocation = QPointF(event.x, event.y);
     mMouseDownClickCount = NextClickCount(event);
@@ -379,6 +390,8 @@ void QVERecordInputEvents::MouseDown(const Platform::GlobalInputEvent& event)
 
 void QVERecordInputEvents::MouseUp(const Platform::GlobalInputEvent& event)
 {
+    if (std::exchange(mPressOnRecordingWindow, false))
+        return;
     const QPointF location(event.x, event.y);
     QVAssert(event.button != 0);
     const int button = event.button != 0 ? static_cast<int>(event.button) : 1;

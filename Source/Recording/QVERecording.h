@@ -74,6 +74,9 @@ public:
     int64_t HighlightCountdown() const { return i_highlightCountdown; }
     // True: the blinking recording colour; false: the paused colour.
     bool ShowsRecordingColor() const { return mShowsRecordingColor; }
+    // Whether the window on screen covers this global point (top-down, in points): pressing its
+    // own buttons is not something to record.
+    virtual bool CoversScreenPoint(const QPointF&) const { return false; }
 
 protected:
     // What a visible window does with each change.
@@ -83,6 +86,9 @@ protected:
     virtual void ShowPauseButton(bool /*on*/) {}
     virtual void ShowRealTimeButton(bool /*on*/) {}
     virtual void Tick(bool final);
+    // Once set up: the window comes to the front; on closing it goes.
+    virtual void OrderFront() {}
+    virtual void CloseWindow() {}
 
 private:
     void updateCountDown();
@@ -127,6 +133,8 @@ private:
     int NextClickCount(const Platform::GlobalInputEvent& event);
 
     int mListener = 0;
+    // A press on the recording window: it and its release are the window's, not the user's work.
+    bool mPressOnRecordingWindow = false;
     bool mMouseDownSeen = false;
     QPointF mMouseDownLocation;
     int mMouseDownClickCount = 0;

@@ -252,6 +252,58 @@ TEST_F(RecordingTest, ClickCountsRiseForQuickPressesAndStopAtThree)
     EXPECT_EQ(mRecorded, QStringList{QStringLiteral("Click 1")});
 }
 
+TEST_F(RecordingTest, PressesOnTheRecordingWindowItselfAreNotRecorded)
+{
+    // A recording window on screen at 1000,0 320x70 (top-down).
+    class WindowOnScreen final : public QVERecordingWindowController
+    {
+    public:
+        bool CoversScreenPoint(const QPointF& point) const override
+        {
+            return QRectF(1000, 0, 320, 70).contains(point);
+        }
+    };
+    QVERecording::SetWindowFactory([] { return std::make_unique<WindowOnScreen>(); });
+    StartRecording(false);
+    const auto wheel = [&](double x, double y)
+    {
+        Platform::GlobalInputEvent event;
+        event.kind = Platform::GlobalInputEvent::Kind::ScrollWheel;
+        event.x = x;
+        event.y = y;
+        event.wheelAxis = 1;
+        event.wheelDelta = 2;
+        mStream->Post(event);
+        Settle();
+    };
+    const struct
+    {
+        const char* name;
+        QPointF down, up;
+        QStringList recorded;
+    } cases[] = {
+        {"on its button", {1100, 30}, {1100, 30}, {}},
+        {"on it, released elsewhere", {1100, 30}, {600, 300}, {}},
+        {"elsewhere, released on it", {600, 300}, {1100, 30}, {QStringLiteral("Click 1")}},
+        {"beside it", {990, 30}, {990, 30}, {QStringLiteral("Click 1")}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mClock.Advance(1.0);
+        mRecorded.clear();
+        mStream->MouseDown(1, c.down.x(), c.down.y());
+        mStream->MouseUp(1, c.up.x(), c.up.y());
+        Settle();
+        EXPECT_EQ(mRecorded, c.recorded);
+    }
+    mRecorded.clear();
+    wheel(1100, 30);
+    wheel(600, 300);
+    EXPECT_EQ(mRecorded, QStringList{QStringLiteral("ScrollWheelEvent")});
+    QVERecording::SetWindowFactory(nullptr);
+}
+
 TEST_F(RecordingTest, SwitchingAndQuittingApplicationsButNotBackgroundOnes)
 {
     StartRecording(false);
