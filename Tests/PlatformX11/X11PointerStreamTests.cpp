@@ -7,7 +7,9 @@
 #include <xcb/xtest.h>
 
 #include "Platform/GlobalInputStream.h"
+#include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11InputStream.h"
+#include "Platform/X11/X11KeyboardLayout.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
@@ -122,6 +124,78 @@ TEST(X11PointerStream, XTestPointerArrivesAsMovesDragsAndScrolls)
     Platform::GlobalInputStream::Release();
     EXPECT_FALSE(Platform::GlobalInputStream::IsWatching());
     Platform::GlobalInputStream::Install(nullptr);
+}
+
+void Key(X11TestClient& client, uint8_t keyCode, bool press)
+{
+    xcb_test_fake_input(client.Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode, XCB_CURRENT_TIME, XCB_NONE, 0,
+                        0, 0);
+    client.Sync();
+}
+
+// Movements, clicks and scrolls carry the modifiers the keys left held (Control is Command, Shift
+// is Shift), changed by each press and release.
+TEST(X11PointerStream, PointerEventsCarryTheModifiersHeld)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto layout = Platform::X11KeyboardLayout::Open(display);
+    ASSERT_TRUE(layout.ok()) << layout.error().toStdString();
+    Platform::KeyboardLayout::Install(*layout);
+    auto stream = Platform::X11InputStream::Open(display);
+    ASSERT_TRUE(stream.ok()) << stream.error().toStdString();
+    Platform::GlobalInputStream::Install(*stream);
+    std::vector<GlobalInputEvent> seen;
+    const int token = Platform::GlobalInputStream::AddListener([&](const GlobalInputEvent& event)
+                                                               { seen.push_back(event); });
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    using Kind = GlobalInputEvent::Kind;
+    // The last event once it is of `kind`; each step starts afresh.
+    auto last = [&](Kind kind) -> const GlobalInputEvent*
+    {
+        if (!RunMainLoopUntil([&] { return !seen.empty() && seen.back().kind == kind; }, 10))
+            return nullptr;
+        return &seen.back();
+    };
+    constexpr uint8_t kControl = 37, kShift = 50;
+    constexpr uint32_t kCommandMask = 0x100, kShiftMask = 0x200;
+
+    Key(client, kControl, true);
+    Key(client, kShift, true);
+    Motion(client, 200, 200);
+    const GlobalInputEvent* moved = last(Kind::MouseMoved);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->modifiers, kCommandMask | kShiftMask);
+
+    seen.clear();
+    Key(client, kShift, false);
+    Motion(client, 260, 200);
+    moved = last(Kind::MouseMoved);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->modifiers, kCommandMask);
+    seen.clear();
+    Button(client, 2, true);
+    const GlobalInputEvent* down = last(Kind::MouseDown);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->modifiers, kCommandMask);
+    Button(client, 2, false);
+    seen.clear();
+    Button(client, 4, true);
+    Button(client, 4, false);
+    const GlobalInputEvent* scroll = last(Kind::ScrollWheel);
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->modifiers, kCommandMask);
+
+    seen.clear();
+    Key(client, kControl, false);
+    Motion(client, 260, 300);
+    moved = last(Kind::MouseMoved);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->modifiers, 0u);
+
+    Platform::GlobalInputStream::RemoveListener(token);
+    Platform::GlobalInputStream::Install(nullptr);
+    Platform::KeyboardLayout::Install(nullptr);
 }
 
 } // namespace

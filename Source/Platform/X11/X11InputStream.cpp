@@ -136,6 +136,7 @@ void X11InputStream::StopWatching()
         xkb_state_unref(mState);
     mState = nullptr;
     mKeymap.reset();
+    mModifiers = 0;
 }
 
 bool X11InputStream::EnsureState()
@@ -157,11 +158,12 @@ bool X11InputStream::EnsureState()
         mState = xkb_state_new(mKeymap.get());
         if (mState)
             xkb_state_update_mask(mState, depressed, 0, locked, 0, 0, KeyboardLayout::Current().Group());
+        mModifiers = ComputeModifiers();
     }
     return mState != nullptr;
 }
 
-uint32_t X11InputStream::CarbonModifiers() const
+uint32_t X11InputStream::ComputeModifiers() const
 {
     if (!mState)
         return 0;
@@ -262,7 +264,7 @@ void X11InputStream::HandleButton(uint32_t xButton, bool press)
         out.kind = GlobalInputEvent::Kind::ScrollWheel;
         out.wheelAxis = xButton <= 5 ? 1 : 0;
         out.wheelDelta = (xButton == 4 || xButton == 6) ? 1 : -1;
-        out.modifiers = CarbonModifiers();
+        out.modifiers = mModifiers;
         Deliver(out);
         return;
     }
@@ -281,7 +283,7 @@ void X11InputStream::HandleButton(uint32_t xButton, bool press)
         return;
     out.kind = press ? GlobalInputEvent::Kind::MouseDown : GlobalInputEvent::Kind::MouseUp;
     out.button = number;
-    out.modifiers = CarbonModifiers();
+    out.modifiers = mModifiers;
     if (WantsPointer())
         QueryLocation(out.x, out.y);
     Deliver(out);
@@ -374,8 +376,9 @@ void X11InputStream::DeliverMotion(double x, double y)
         out.kind = GlobalInputEvent::Kind::MouseDragged;
         out.button = button;
     }
-    EnsureState();
-    out.modifiers = CarbonModifiers();
+    // The modifiers as the last key left them: asking the keymap here would cost a look-up (and
+    // a read of the layout's connection) per movement, and only keys change the state.
+    out.modifiers = mModifiers;
     Deliver(out);
 }
 
@@ -396,15 +399,16 @@ void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat)
     {
         if (repeat)
             return;
-        const uint32_t before = CarbonModifiers();
+        const uint32_t before = mModifiers;
         xkb_state_update_key(mState, xKeyCode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+        mModifiers = ComputeModifiers();
         out.kind = GlobalInputEvent::Kind::ModifiersChanged;
-        out.modifiers = CarbonModifiers();
+        out.modifiers = mModifiers;
         if (out.modifiers != before)
             Deliver(out);
         return;
     }
-    out.modifiers = CarbonModifiers();
+    out.modifiers = mModifiers;
     if (press || repeat)
         if (auto* hotKeys = dynamic_cast<X11HotKeyRegistrar*>(&HotKeyRegistrar::Current()))
             if (hotKeys->IsGrabbed(
@@ -419,7 +423,11 @@ void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat)
             out.characters = QString::fromUtf8(utf8, std::min<int>(length, int(sizeof utf8) - 1));
     }
     if (!repeat)
+    {
         xkb_state_update_key(mState, xKeyCode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+        // A key that is no modifier can still end a latch.
+        mModifiers = ComputeModifiers();
+    }
     out.kind = repeat ? GlobalInputEvent::Kind::KeyRepeat
                       : (press ? GlobalInputEvent::Kind::KeyDown : GlobalInputEvent::Kind::KeyUp);
     Deliver(out);
