@@ -1,5 +1,7 @@
 #include "Platform/X11/X11InputStream.h"
 
+#include <cmath>
+
 #include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon.h>
@@ -77,6 +79,7 @@ X11InputStream::~X11InputStream()
 {
     if (mConnection)
     {
+        ResumeReading();
         mConnection->RemoveEventHandler(mHandlerToken);
         mConnection->RemoveBatchEndHandler(mBatchToken);
         if (mWatching && !mConnection->IsLost())
@@ -331,9 +334,20 @@ void X11InputStream::FlushMotion(bool wait)
     {
         mMotionPending = true;
         if (!mQueryTimer)
-            mQueryTimer = clock.CreateMainTimer([this] { FlushMotion(false); });
+            mQueryTimer = clock.CreateMainTimer([this] { EndPause(); });
+        // In whole milliseconds, as the timer counts, rounded up: a timer of 0 ms would come
+        // round again and again until the time is up.
         if (!mQueryTimer->IsArmed())
-            mQueryTimer->Arm(rest, -1);
+            mQueryTimer->Arm(std::ceil(rest * 1000) / 1000, -1);
+        // Nothing is reported before then anyway, so the socket is left alone meanwhile and read
+        // once when the time is up: one wake-up for all the motions of those few milliseconds
+        // rather than one each. Keys and buttons among them keep their order and come at most
+        // that much later. A virtual clock may never get there: its reads go on.
+        if (!clock.IsVirtual() && !mReadingPaused)
+        {
+            mReadingPaused = true;
+            mConnection->PauseReading();
+        }
         return;
     }
     mLastQuery = now;
@@ -344,8 +358,29 @@ void X11InputStream::FlushMotion(bool wait)
     mConnection->Flush();
 }
 
+void X11InputStream::EndPause()
+{
+    if (!mReadingPaused)
+    {
+        FlushMotion(false);
+        return;
+    }
+    ResumeReading();
+    // Everything that came meanwhile, however much: the motion is reported at the end.
+    mConnection->Drain(true);
+}
+
+void X11InputStream::ResumeReading()
+{
+    if (!mReadingPaused)
+        return;
+    mReadingPaused = false;
+    mConnection->ResumeReading();
+}
+
 void X11InputStream::DiscardQuery()
 {
+    ResumeReading();
     if (mQueryOutstanding && !mConnection->IsLost())
         xcb_discard_reply(mConnection->Raw(), mQuerySequence);
     mQueryOutstanding = false;

@@ -203,6 +203,18 @@ void XcbConnection::ScheduleDrain()
         Qt::QueuedConnection);
 }
 
+void XcbConnection::PauseReading()
+{
+    if (mNotifier && mNotifier->isEnabled())
+        mNotifier->setEnabled(false);
+}
+
+void XcbConnection::ResumeReading()
+{
+    if (mNotifier && !mLost && !mNotifier->isEnabled())
+        mNotifier->setEnabled(true);
+}
+
 int XcbConnection::AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler)
 {
     mHandlers.emplace_back(mNextToken,

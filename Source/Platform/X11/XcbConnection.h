@@ -86,6 +86,11 @@ public:
     // Called once when the connection is lost.
     void SetLostHandler(std::function<void()> handler) { mLostHandler = std::move(handler); }
 
+    // Stops and restarts reading the socket on the event loop (for a reader that gathers what
+    // comes in for a while and reads it at once); events already queued are still drained.
+    void PauseReading();
+    void ResumeReading();
+
     void Flush() { xcb_flush(mConnection); }
     // Handles every event already read, and with `readSocket` those waiting on the socket too.
     void Drain(bool readSocket);
