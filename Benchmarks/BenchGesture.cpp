@@ -1,16 +1,18 @@
 // The per-movement path of mouse gestures under a private Xvfb: CPU time of the receiving thread
 // per 1,000 XTest pointer motions (sent by another thread on its own connection, as a mouse's
 // motion comes from the server), ending with a release of button 10 as the marker.
-//  - BM_GestureMonitorMotion: the engine's path on the main thread: the XInput raw stream, one
-//    QueryPointer per drained batch, the listener, the gesture monitor listening (its two
-//    DirectionPair computations and timer re-arms per movement).
+//  - BM_GestureMonitorMotion: the engine's path on the main thread: the event loop, the XInput
+//    raw stream (one QueryPointer per drained batch, at most every 4 ms, the socket left unread
+//    until then), the listener, the gesture monitor listening (its two DirectionPair
+//    computations and timer re-arms per reported movement).
 //  - BM_BareXcbMotionReader: the peer: a thread with a connection of its own selecting the same
-//    raw events on the root and reading them with xcb_wait_for_event, nothing else.
+//    raw events on the root and reading them with xcb_wait_for_event (a poll and one read per
+//    wake-up), nothing else.
 // Each reports the CPU time per 1,000 motions as the iteration time, and events_seen by the
 // receiver per iteration (the stream reports each drained batch once). The argument is the pause
 // between motions in microseconds: 0 sends them in one burst (large batches, one QueryPointer
-// for many motions); 250 spaces them as a fast mouse does, so that nearly every motion is a
-// batch of its own and pays its own QueryPointer round trip.
+// for many motions); 250 spaces them as a fast mouse does, so that the peer wakes once per
+// motion.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

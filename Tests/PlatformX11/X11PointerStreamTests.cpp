@@ -7,7 +7,9 @@
 #include <xcb/xtest.h>
 
 #include "Platform/GlobalInputStream.h"
+#include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11InputStream.h"
+#include "Platform/X11/X11KeyboardLayout.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
@@ -121,6 +123,139 @@ TEST(X11PointerStream, XTestPointerArrivesAsMovesDragsAndScrolls)
     Platform::GlobalInputStream::RemoveListener(again);
     Platform::GlobalInputStream::Release();
     EXPECT_FALSE(Platform::GlobalInputStream::IsWatching());
+    Platform::GlobalInputStream::Install(nullptr);
+}
+
+void Key(X11TestClient& client, uint8_t keyCode, bool press)
+{
+    xcb_test_fake_input(client.Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode, XCB_CURRENT_TIME, XCB_NONE, 0,
+                        0, 0);
+    client.Sync();
+}
+
+// Movements, clicks and scrolls carry the modifiers the keys left held (Control is Command, Shift
+// is Shift), changed by each press and release.
+TEST(X11PointerStream, PointerEventsCarryTheModifiersHeld)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto layout = Platform::X11KeyboardLayout::Open(display);
+    ASSERT_TRUE(layout.ok()) << layout.error().toStdString();
+    Platform::KeyboardLayout::Install(*layout);
+    auto stream = Platform::X11InputStream::Open(display);
+    ASSERT_TRUE(stream.ok()) << stream.error().toStdString();
+    Platform::GlobalInputStream::Install(*stream);
+    std::vector<GlobalInputEvent> seen;
+    const int token = Platform::GlobalInputStream::AddListener([&](const GlobalInputEvent& event)
+                                                               { seen.push_back(event); });
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    using Kind = GlobalInputEvent::Kind;
+    // The last event once it is of `kind`; each step starts afresh.
+    auto last = [&](Kind kind) -> const GlobalInputEvent*
+    {
+        if (!RunMainLoopUntil([&] { return !seen.empty() && seen.back().kind == kind; }, 10))
+            return nullptr;
+        return &seen.back();
+    };
+    constexpr uint8_t kControl = 37, kShift = 50;
+    constexpr uint32_t kCommandMask = 0x100, kShiftMask = 0x200;
+
+    Key(client, kControl, true);
+    Key(client, kShift, true);
+    Motion(client, 200, 200);
+    const GlobalInputEvent* moved = last(Kind::MouseMoved);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->modifiers, kCommandMask | kShiftMask);
+
+    seen.clear();
+    Key(client, kShift, false);
+    Motion(client, 260, 200);
+    moved = last(Kind::MouseMoved);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->modifiers, kCommandMask);
+    seen.clear();
+    Button(client, 2, true);
+    const GlobalInputEvent* down = last(Kind::MouseDown);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->modifiers, kCommandMask);
+    Button(client, 2, false);
+    seen.clear();
+    Button(client, 4, true);
+    Button(client, 4, false);
+    const GlobalInputEvent* scroll = last(Kind::ScrollWheel);
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->modifiers, kCommandMask);
+
+    seen.clear();
+    Key(client, kControl, false);
+    Motion(client, 260, 300);
+    moved = last(Kind::MouseMoved);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->modifiers, 0u);
+
+    Platform::GlobalInputStream::RemoveListener(token);
+    Platform::GlobalInputStream::Install(nullptr);
+    Platform::KeyboardLayout::Install(nullptr);
+}
+
+// Motions closer together than the location is asked for, with keys and buttons among them,
+// all sent at once: the stream reads them in a later batch, and nothing is lost or reordered.
+// The movement before each key or button is reported before it; the last ones end at the last
+// location.
+TEST(X11PointerStream, KeysAndButtonsAmongQuickMotionsKeepTheirOrder)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto stream = Platform::X11InputStream::Open(display);
+    ASSERT_TRUE(stream.ok()) << stream.error().toStdString();
+    Platform::GlobalInputStream::Install(*stream);
+    std::vector<Seen> seen;
+    const int token = Platform::GlobalInputStream::AddListener(
+        [&](const GlobalInputEvent& event) { seen.push_back({event.kind, event.button, event.x, event.y}); });
+    X11TestClient pointer(display);
+    ASSERT_TRUE(pointer.Ok());
+    using Kind = GlobalInputEvent::Kind;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int base = 100 + 200 * round;
+        Motion(pointer, base, base);
+        ASSERT_TRUE(RunMainLoopUntil([&] { return !seen.empty() && seen.back().x == base && seen.back().y == base; },
+                                     10));
+        seen.clear();
+        xcb_connection_t* c = pointer.Raw();
+        auto move = [&](int offset)
+        {
+            xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, pointer.Root(), int16_t(base + offset),
+                                int16_t(base + offset), 0);
+        };
+        move(10);
+        xcb_test_fake_input(c, XCB_KEY_PRESS, 38, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, 38, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        move(20);
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, 2, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        move(30);
+        move(40);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 2, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        pointer.Sync();
+        ASSERT_TRUE(RunMainLoopUntil([&] { return !seen.empty() && seen.back().kind == Kind::MouseUp; }, 10));
+
+        std::vector<Kind> kinds;
+        for (const Seen& event : seen)
+            if (kinds.empty() || kinds.back() != event.kind)
+                kinds.push_back(event.kind);
+        const std::vector<Kind> expected = {Kind::MouseMoved, Kind::KeyDown, Kind::KeyUp, Kind::MouseMoved,
+                                            Kind::MouseDown,  Kind::MouseDragged, Kind::MouseUp};
+        EXPECT_EQ(kinds, expected);
+        ASSERT_GE(seen.size(), 2u);
+        const Seen& drag = seen[seen.size() - 2];
+        EXPECT_EQ(drag.button, 3u);
+        EXPECT_EQ(drag.x, base + 40);
+        EXPECT_EQ(seen.back().button, 3u);
+        EXPECT_EQ(seen.back().x, base + 40);
+        EXPECT_EQ(seen.back().y, base + 40);
+    }
+    Platform::GlobalInputStream::RemoveListener(token);
     Platform::GlobalInputStream::Install(nullptr);
 }
 

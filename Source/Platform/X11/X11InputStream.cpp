@@ -1,5 +1,7 @@
 #include "Platform/X11/X11InputStream.h"
 
+#include <cmath>
+
 #include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon.h>
@@ -77,6 +79,7 @@ X11InputStream::~X11InputStream()
 {
     if (mConnection)
     {
+        ResumeReading();
         mConnection->RemoveEventHandler(mHandlerToken);
         mConnection->RemoveBatchEndHandler(mBatchToken);
         if (mWatching && !mConnection->IsLost())
@@ -136,6 +139,7 @@ void X11InputStream::StopWatching()
         xkb_state_unref(mState);
     mState = nullptr;
     mKeymap.reset();
+    mModifiers = 0;
 }
 
 bool X11InputStream::EnsureState()
@@ -157,11 +161,12 @@ bool X11InputStream::EnsureState()
         mState = xkb_state_new(mKeymap.get());
         if (mState)
             xkb_state_update_mask(mState, depressed, 0, locked, 0, 0, KeyboardLayout::Current().Group());
+        mModifiers = ComputeModifiers();
     }
     return mState != nullptr;
 }
 
-uint32_t X11InputStream::CarbonModifiers() const
+uint32_t X11InputStream::ComputeModifiers() const
 {
     if (!mState)
         return 0;
@@ -262,7 +267,7 @@ void X11InputStream::HandleButton(uint32_t xButton, bool press)
         out.kind = GlobalInputEvent::Kind::ScrollWheel;
         out.wheelAxis = xButton <= 5 ? 1 : 0;
         out.wheelDelta = (xButton == 4 || xButton == 6) ? 1 : -1;
-        out.modifiers = CarbonModifiers();
+        out.modifiers = mModifiers;
         Deliver(out);
         return;
     }
@@ -281,7 +286,7 @@ void X11InputStream::HandleButton(uint32_t xButton, bool press)
         return;
     out.kind = press ? GlobalInputEvent::Kind::MouseDown : GlobalInputEvent::Kind::MouseUp;
     out.button = number;
-    out.modifiers = CarbonModifiers();
+    out.modifiers = mModifiers;
     if (WantsPointer())
         QueryLocation(out.x, out.y);
     Deliver(out);
@@ -329,9 +334,20 @@ void X11InputStream::FlushMotion(bool wait)
     {
         mMotionPending = true;
         if (!mQueryTimer)
-            mQueryTimer = clock.CreateMainTimer([this] { FlushMotion(false); });
+            mQueryTimer = clock.CreateMainTimer([this] { EndPause(); });
+        // In whole milliseconds, as the timer counts, rounded up: a timer of 0 ms would come
+        // round again and again until the time is up.
         if (!mQueryTimer->IsArmed())
-            mQueryTimer->Arm(rest, -1);
+            mQueryTimer->Arm(std::ceil(rest * 1000) / 1000, -1);
+        // Nothing is reported before then anyway, so the socket is left alone meanwhile and read
+        // once when the time is up: one wake-up for all the motions of those few milliseconds
+        // rather than one each. Keys and buttons among them keep their order and come at most
+        // that much later. A virtual clock may never get there: its reads go on.
+        if (!clock.IsVirtual() && !mReadingPaused)
+        {
+            mReadingPaused = true;
+            mConnection->PauseReading();
+        }
         return;
     }
     mLastQuery = now;
@@ -342,8 +358,29 @@ void X11InputStream::FlushMotion(bool wait)
     mConnection->Flush();
 }
 
+void X11InputStream::EndPause()
+{
+    if (!mReadingPaused)
+    {
+        FlushMotion(false);
+        return;
+    }
+    ResumeReading();
+    // Everything that came meanwhile, however much: the motion is reported at the end.
+    mConnection->Drain(true);
+}
+
+void X11InputStream::ResumeReading()
+{
+    if (!mReadingPaused)
+        return;
+    mReadingPaused = false;
+    mConnection->ResumeReading();
+}
+
 void X11InputStream::DiscardQuery()
 {
+    ResumeReading();
     if (mQueryOutstanding && !mConnection->IsLost())
         xcb_discard_reply(mConnection->Raw(), mQuerySequence);
     mQueryOutstanding = false;
@@ -374,8 +411,9 @@ void X11InputStream::DeliverMotion(double x, double y)
         out.kind = GlobalInputEvent::Kind::MouseDragged;
         out.button = button;
     }
-    EnsureState();
-    out.modifiers = CarbonModifiers();
+    // The modifiers as the last key left them: asking the keymap here would cost a look-up (and
+    // a read of the layout's connection) per movement, and only keys change the state.
+    out.modifiers = mModifiers;
     Deliver(out);
 }
 
@@ -396,15 +434,16 @@ void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat)
     {
         if (repeat)
             return;
-        const uint32_t before = CarbonModifiers();
+        const uint32_t before = mModifiers;
         xkb_state_update_key(mState, xKeyCode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+        mModifiers = ComputeModifiers();
         out.kind = GlobalInputEvent::Kind::ModifiersChanged;
-        out.modifiers = CarbonModifiers();
+        out.modifiers = mModifiers;
         if (out.modifiers != before)
             Deliver(out);
         return;
     }
-    out.modifiers = CarbonModifiers();
+    out.modifiers = mModifiers;
     if (press || repeat)
         if (auto* hotKeys = dynamic_cast<X11HotKeyRegistrar*>(&HotKeyRegistrar::Current()))
             if (hotKeys->IsGrabbed(
@@ -419,7 +458,11 @@ void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat)
             out.characters = QString::fromUtf8(utf8, std::min<int>(length, int(sizeof utf8) - 1));
     }
     if (!repeat)
+    {
         xkb_state_update_key(mState, xKeyCode, press ? XKB_KEY_DOWN : XKB_KEY_UP);
+        // A key that is no modifier can still end a latch.
+        mModifiers = ComputeModifiers();
+    }
     out.kind = repeat ? GlobalInputEvent::Kind::KeyRepeat
                       : (press ? GlobalInputEvent::Kind::KeyDown : GlobalInputEvent::Kind::KeyUp);
     Deliver(out);

@@ -58,7 +58,7 @@ QVResult<std::shared_ptr<XcbConnection>> XcbConnection::Open(const QString& disp
         connection->mWatching = true;
         connection->mNotifier = new QSocketNotifier(xcb_get_file_descriptor(raw), QSocketNotifier::Read, connection.get());
         QObject::connect(connection->mNotifier, &QSocketNotifier::activated, connection.get(),
-                         [c = connection.get()] { c->Drain(true); });
+                         [c = connection.get()] { c->DrainWakeUp(); });
     }
     return connection;
 }
@@ -203,6 +203,18 @@ void XcbConnection::ScheduleDrain()
         Qt::QueuedConnection);
 }
 
+void XcbConnection::PauseReading()
+{
+    if (mNotifier && mNotifier->isEnabled())
+        mNotifier->setEnabled(false);
+}
+
+void XcbConnection::ResumeReading()
+{
+    if (mNotifier && !mLost && !mNotifier->isEnabled())
+        mNotifier->setEnabled(true);
+}
+
 int XcbConnection::AddEventHandler(std::function<void(const xcb_generic_event_t&)> handler)
 {
     mHandlers.emplace_back(mNextToken,
@@ -245,6 +257,16 @@ void XcbConnection::RemoveBatchEndHandler(int token)
 
 void XcbConnection::Drain(bool readSocket)
 {
+    DrainReading(readSocket ? -1 : 0);
+}
+
+void XcbConnection::DrainWakeUp()
+{
+    DrainReading(1);
+}
+
+void XcbConnection::DrainReading(int socketReads)
+{
     if (IsLost())
         return;
     const bool outermost = !mDraining;
@@ -256,14 +278,23 @@ void XcbConnection::Drain(bool readSocket)
     for (int round = 0;; ++round)
     {
         bool handledThisRound = false;
-        while (xcb_generic_event_t* event =
-                   readSocket ? xcb_poll_for_event(mConnection) : xcb_poll_for_queued_event(mConnection))
+        for (;;)
         {
+            xcb_generic_event_t* event = xcb_poll_for_queued_event(mConnection);
+            if (!event && socketReads != 0)
+            {
+                // The queue is empty, so this reads the socket.
+                if (socketReads > 0)
+                    --socketReads;
+                event = xcb_poll_for_event(mConnection);
+            }
+            if (!event)
+                break;
             handledThisRound = true;
             Dispatch(event);
             std::free(event);
         }
-        readSocket = false;
+        socketReads = 0;
         // The first round ends with the handlers even without events: what was read may have been
         // a reply they wait for.
         if (mBatchEndHandlers.empty() || (!handledThisRound && round > 0))

@@ -86,14 +86,26 @@ public:
     // Called once when the connection is lost.
     void SetLostHandler(std::function<void()> handler) { mLostHandler = std::move(handler); }
 
+    // Stops and restarts reading the socket on the event loop (for a reader that gathers what
+    // comes in for a while and reads it at once); events already queued are still drained.
+    void PauseReading();
+    void ResumeReading();
+
     void Flush() { xcb_flush(mConnection); }
     // Handles every event already read, and with `readSocket` those waiting on the socket too.
     void Drain(bool readSocket);
+    // What a wake-up of the socket notifier does: handles every event already read and those of
+    // one read of the socket. A second read would mostly find nothing (one more system call per
+    // event while events trickle in); whatever is still on the socket wakes the notifier again.
+    void DrainWakeUp();
 
 private:
     XcbConnection() = default;
     void AfterReply(xcb_generic_error_t* error, const char* request);
     void ScheduleDrain();
+    // `socketReads`: how often the socket may be read when the queue is empty; -1 until the
+    // socket is empty too.
+    void DrainReading(int socketReads);
     void Dispatch(xcb_generic_event_t* event);
     template <typename List, typename... Args> void CallEach(List& handlers, const Args&... args);
     void QueryExtensions();
