@@ -36,6 +36,13 @@ std::vector<std::pair<int, GlobalInputStream::Listener>>& Listeners()
 }
 int gNextListenerToken = 1;
 
+// The tokens of listeners that asked for exact locations.
+std::vector<int>& ExactListeners()
+{
+    static std::vector<int> tokens;
+    return tokens;
+}
+
 bool HasMonitorShape(GlobalInputEvent::Kind kind)
 {
     switch (kind)
@@ -146,12 +153,14 @@ std::shared_ptr<GlobalInputStream> GlobalInputStream::CreateFor(XDesktop& deskto
     return nullptr;
 }
 
-int GlobalInputStream::AddListener(Listener listener)
+int GlobalInputStream::AddListener(Listener listener, bool exactLocations)
 {
     QV_PLATFORM_EXPECT(IsMainThread());
     const bool first = Listeners().empty();
     const int token = gNextListenerToken++;
     Listeners().emplace_back(token, std::move(listener));
+    if (exactLocations)
+        ExactListeners().push_back(token);
     if (first)
     {
         if (gRetainCount > 0)
@@ -170,6 +179,7 @@ void GlobalInputStream::RemoveListener(int token)
     if (found == listeners.end())
         return;
     listeners.erase(found);
+    std::erase(ExactListeners(), token);
     if (listeners.empty())
     {
         Release();
@@ -181,6 +191,11 @@ void GlobalInputStream::RemoveListener(int token)
 bool GlobalInputStream::WantsPointer()
 {
     return !Listeners().empty();
+}
+
+bool GlobalInputStream::WantsExactLocations()
+{
+    return !ExactListeners().empty();
 }
 
 void GlobalInputStream::Deliver(const GlobalInputEvent& event)

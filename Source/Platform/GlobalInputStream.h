@@ -96,10 +96,14 @@ public:
     // Main thread. Listeners see every event, the pointer's included; the first one retains the
     // stream and has it watch the pointer, the last one removed releases it. A listener may add
     // or remove listeners while it runs.
+    // A stream may gather a moving pointer's events for a few milliseconds before reading them,
+    // so a button's location can be that late; a listener that records where clicks happen asks
+    // for `exactLocations`, which stops the gathering while it listens.
     using Listener = std::function<void(const GlobalInputEvent&)>;
-    static int AddListener(Listener listener);
+    static int AddListener(Listener listener, bool exactLocations = false);
     static void RemoveListener(int token);
     static bool WantsPointer();
+    static bool WantsExactLocations();
 
     // Whether this stream reports pointer movement at all.
     virtual bool SupportsPointer() const { return false; }

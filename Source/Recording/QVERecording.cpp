@@ -304,8 +304,9 @@ QVERecordInputEvents::QVERecordInputEvents() : XEventLoopTimer(kWindowSampleSeco
     mLastGoodClickTime = Now() - 99;
     mLatestSample = FrontWindowDetails::Take();
     mPreviousSample = mLatestSample;
-    mListener = Platform::GlobalInputStream::AddListener([this](const Platform::GlobalInputEvent& event)
-                                                         { HandleEvent(event); });
+    // Clicks are recorded where they happen, so the stream must not gather the pointer's events.
+    mListener = Platform::GlobalInputStream::AddListener(
+        [this](const Platform::GlobalInputEvent& event) { HandleEvent(event); }, true);
 }
 
 QVERecordInputEvents::~QVERecordInputEvents()

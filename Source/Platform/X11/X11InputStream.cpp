@@ -342,8 +342,9 @@ void X11InputStream::FlushMotion(bool wait)
         // Nothing is reported before then anyway, so the socket is left alone meanwhile and read
         // once when the time is up: one wake-up for all the motions of those few milliseconds
         // rather than one each. Keys and buttons among them keep their order and come at most
-        // that much later. A virtual clock may never get there: its reads go on.
-        if (!clock.IsVirtual() && !mReadingPaused)
+        // that much later. A virtual clock may never get there: its reads go on; nor do
+        // listeners that record where clicks happen want them late.
+        if (!clock.IsVirtual() && !mReadingPaused && !WantsExactLocations())
         {
             mReadingPaused = true;
             mConnection->PauseReading();
