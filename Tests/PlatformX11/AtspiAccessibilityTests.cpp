@@ -42,24 +42,6 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-// The accessibility bus on the private session bus, or why a test cannot run.
-QString AccessibilityBusProblem()
-{
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    if (!bus || !bus->activatableServiceNames().value().contains(QStringLiteral("org.a11y.Bus")))
-        return QStringLiteral("the session bus cannot start the accessibility bus (at-spi2-core)");
-    return {};
-}
-
-#define QV_REQUIRE_ACCESSIBILITY_BUS()                                                                       \
-    QV_REQUIRE_PRIVATE_BUS();                                                                                \
-    if (const QString problem = AccessibilityBusProblem(); !problem.isEmpty())                               \
-    {                                                                                                        \
-        if (qEnvironmentVariableIsSet("QV_REQUIRE_X11"))                                                     \
-            GTEST_FAIL() << problem.toStdString();                                                           \
-        GTEST_SKIP() << problem.toStdString();                                                               \
-    }
-
 class InstalledAccessibility
 {
 public:

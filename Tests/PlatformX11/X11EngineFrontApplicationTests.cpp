@@ -97,14 +97,6 @@ qsizetype LogCount(const QString& line)
                                          << TestSupport::LogLines().join('\n').toStdString();
 }
 
-QString AccessibilityBusProblem()
-{
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    if (!bus || !bus->activatableServiceNames().value().contains(QStringLiteral("org.a11y.Bus")))
-        return QStringLiteral("the session bus cannot start the accessibility bus (at-spi2-core)");
-    return {};
-}
-
 std::optional<QRectF> Frame(Platform::X11Desktop& desktop, const QString& title)
 {
     for (const auto& window : desktop.Windows().value_or(std::vector<Platform::DesktopWindow>()))
@@ -128,13 +120,7 @@ QString Describe(const std::optional<QRectF>& frame)
 
 TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
 {
-    QV_REQUIRE_PRIVATE_BUS();
-    if (const QString problem = AccessibilityBusProblem(); !problem.isEmpty())
-    {
-        if (qEnvironmentVariableIsSet("QV_REQUIRE_X11"))
-            GTEST_FAIL() << problem.toStdString();
-        GTEST_SKIP() << problem.toStdString();
-    }
+    QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
     ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us")));
     // Asking for accessibility switches it on, so that the program exposes itself.

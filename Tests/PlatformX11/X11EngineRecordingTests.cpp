@@ -91,14 +91,6 @@ TEST(X11EngineRecording, TypedKeyAndClickArriveAsRecordedActionsInOrder)
     EXPECT_TRUE(engine.Quit());
 }
 
-QString AccessibilityBusProblem()
-{
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    if (!bus || !bus->activatableServiceNames().value().contains(QStringLiteral("org.a11y.Bus")))
-        return QStringLiteral("the session bus cannot start the accessibility bus (at-spi2-core)");
-    return {};
-}
-
 // The ids of the visible windows titled exactly `title`, as xdotool finds them.
 QString VisibleWindowsTitled(const QString& display, const QString& title)
 {
@@ -200,13 +192,7 @@ void FakePointer(X11TestClient& hand, uint8_t type, QPointF at = {})
 
 TEST(X11EngineRecording, KeyButtonClickAndTitleBarDragOfAnotherProgramAreRecordedInOrder)
 {
-    QV_REQUIRE_PRIVATE_BUS();
-    if (const QString problem = AccessibilityBusProblem(); !problem.isEmpty())
-    {
-        if (qEnvironmentVariableIsSet("QV_REQUIRE_X11"))
-            GTEST_FAIL() << problem.toStdString();
-        GTEST_SKIP() << problem.toStdString();
-    }
+    QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
     // This process reads the program's controls as the engine does, to know where to click.
     auto accessibility = Platform::AtspiAccessibility::Start();

@@ -1,9 +1,20 @@
 #include "AccessibleTestApplication.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
 #include "TestSupport.h"
 
 namespace TestSupport
 {
+
+QString AccessibilityBusProblem()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus || !bus->activatableServiceNames().value().contains(QStringLiteral("org.a11y.Bus")))
+        return QStringLiteral("the session bus cannot start the accessibility bus (at-spi2-core)");
+    return {};
+}
 
 AccessibleTestApplication::AccessibleTestApplication(const QString& display, const QStringList& arguments)
 {

@@ -13,6 +13,9 @@
 namespace TestSupport
 {
 
+// The accessibility bus on the private session bus, or why a test cannot run (empty when it can).
+QString AccessibilityBusProblem();
+
 class AccessibleTestApplication
 {
 public:
@@ -40,3 +43,14 @@ private:
 };
 
 } // namespace TestSupport
+
+// In a test body: a private session bus that can start the accessibility bus, or the test is
+// skipped (failed where X11 is required) with the reason.
+#define QV_REQUIRE_ACCESSIBILITY_BUS()                                                                       \
+    QV_REQUIRE_PRIVATE_BUS();                                                                                \
+    if (const QString problem = TestSupport::AccessibilityBusProblem(); !problem.isEmpty())                  \
+    {                                                                                                        \
+        if (qEnvironmentVariableIsSet("QV_REQUIRE_X11"))                                                     \
+            GTEST_FAIL() << problem.toStdString();                                                           \
+        GTEST_SKIP() << problem.toStdString();                                                               \
+    }
