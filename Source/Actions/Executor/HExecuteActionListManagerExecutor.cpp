@@ -15,6 +15,20 @@ namespace
 {
 constexpr double kFirstTick = 0.01;
 constexpr double kTickInterval = 0.001;
+// Far enough ahead for a request to memory to have come back when its step runs.
+constexpr size_t kPrefetchDistance = 24;
+
+// Asks for the cache line at `address`. GCC 12 at -O1 and above silently drops
+// __builtin_prefetch in the tick (measured: not one prefetch instruction in the object), so on
+// x86-64 the instruction is written out; a prefetch never faults, whatever the address.
+inline void Prefetch(const void* address)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
 
 std::function<void(HStatusMenuRequest)>& StatusMenuHook()
 {
@@ -199,14 +213,37 @@ bool HExecuteActionListManagerExecutor::SafeToStartMoreMacros() const
 
 bool HExecuteActionListManagerExecutor::HandleTimerEvent()
 {
-    // Pass 1: entries appended while this pass runs are stepped in it too.
+    // Pass 1: entries appended while this pass runs are stepped in it too. The memory each
+    // step reads is asked for kPrefetchDistance entries ahead, from what the previous tick
+    // recorded beside the entries, so that no request waits on another.
     bool synced = false;
-    constexpr size_t kPrefetchDistance = 4;
+    mStepMemory.resize(mEntries.size());
+    const auto prefetch = [this](size_t ahead)
+    {
+        const char* entry = reinterpret_cast<const char*>(mEntries[ahead].get());
+        Prefetch(entry);
+        Prefetch(entry + 64);
+        if (ahead >= mStepMemory.size())
+            return;
+        const HExecuteActionListEntry::StepMemory& memory = mStepMemory[ahead];
+        if (memory.action)
+        {
+            Prefetch(memory.slot);
+            Prefetch(memory.action);
+            Prefetch(static_cast<const char*>(memory.action) + 64);
+        }
+        if (memory.next)
+        {
+            Prefetch(memory.next);
+            Prefetch(static_cast<const char*>(memory.next) + 64);
+        }
+    };
+    for (size_t ahead = 0; ahead < kPrefetchDistance && ahead < mEntries.size(); ++ahead)
+        prefetch(ahead);
     for (size_t index = 0; index < mEntries.size(); ++index)
     {
-        for (int stage = 0; stage < 3; ++stage)
-            if (const size_t ahead = index + kPrefetchDistance * size_t(3 - stage); ahead < mEntries.size())
-                mEntries[ahead]->PrefetchForStep(stage);
+        if (const size_t ahead = index + kPrefetchDistance; ahead < mEntries.size())
+            prefetch(ahead);
         HExecuteActionListEntry* entry = mEntries[index].get();
         if (entry->mCancelled)
             continue;
@@ -217,6 +254,9 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
         }
         if (!entry->ContinueExecution())
             entry->mCancelled = true;
+        // Entries appended by this step are stepped later in this pass.
+        if (index < mStepMemory.size())
+            mStepMemory[index] = entry->NextStepMemory();
     }
 
     // Pass 2: an abort may cancel entries further on (nested lists), which this pass then aborts.
@@ -229,6 +269,7 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
     // Pass 3.
     std::vector<std::unique_ptr<HExecuteActionListEntry>> removed;
     {
+        mStepMemory.resize(mEntries.size());
         size_t keep = 0;
         for (size_t index = 0; index < mEntries.size(); ++index)
         {
@@ -237,11 +278,15 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
             else
             {
                 if (keep != index)
+                {
                     mEntries[keep] = std::move(mEntries[index]);
+                    mStepMemory[keep] = mStepMemory[index];
+                }
                 ++keep;
             }
         }
         mEntries.resize(keep);
+        mStepMemory.resize(keep);
     }
     for (auto& entry : removed)
         entry.reset();
@@ -249,17 +294,15 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
     return !removed.empty();
 }
 
-double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group, double now)
+double HExecuteActionListManagerExecutor::ReadInterActionDelay(const QUuid& group, double now)
 {
     double seconds = 0;
     if (HExecutorState::Get().mEntriesWithDelayOverrides > 0 &&
         HExecuteActionListManager::ExecutingGetDelayTimeForPreference(
             HDelayPreference::PreferenceKey(HDelayPreference::InterAction), group, seconds))
         return seconds;
-    // Another process's write is seen within this much event time.
-    constexpr double kRereadAfter = 0.05;
     // A clock that went back (a fresh test clock) makes the kept value's age meaningless.
-    if (!mInterActionDelay || now < mInterActionDelayReadAt || now >= mInterActionDelayReadAt + kRereadAfter)
+    if (!mInterActionDelay || now < mInterActionDelayReadAt || now >= mInterActionDelayReadAt + kInterActionDelayRereadAfter)
     {
         mInterActionDelay = HDelayPreference::GetPreference(HDelayPreference::InterAction);
         mInterActionDelayReadAt = now;

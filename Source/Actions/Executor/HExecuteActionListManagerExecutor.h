@@ -53,7 +53,14 @@ public:
     // itself, so the value is kept for a short stretch of event time and then read again (the
     // editor writes it from another process, which sends no change notice).
     // `now`: the event time the caller has just read.
-    double InterActionDelay(const QUuid& group, double now);
+    double InterActionDelay(const QUuid& group, double now)
+    {
+        // Every step that starts an action asks, so the common answer is decided here.
+        if (mInterActionDelay && HExecutorState::Get().mEntriesWithDelayOverrides == 0 &&
+            now >= mInterActionDelayReadAt && now < mInterActionDelayReadAt + kInterActionDelayRereadAfter)
+            return *mInterActionDelay;
+        return ReadInterActionDelay(group, now);
+    }
     // Forgets the kept value (the preference was just changed here).
     static void InterActionPreferenceChanged();
 
@@ -61,11 +68,16 @@ public:
     static uint32_t MaximumSimultaneousMacros();
 
 private:
+    // Another process's write is seen within this much event time.
+    static constexpr double kInterActionDelayRereadAfter = 0.05;
+    double ReadInterActionDelay(const QUuid& group, double now);
     void LoopControl(const QUuid& group, int kind);
 
     std::unique_ptr<Platform::ClockTimer> mTimer;
     bool mStartedRotating = false;
     std::vector<std::unique_ptr<HExecuteActionListEntry>> mEntries;
+    // Beside each entry, what its next step reads (recorded by the last tick).
+    std::vector<HExecuteActionListEntry::StepMemory> mStepMemory;
     std::optional<double> mInterActionDelay;
     double mInterActionDelayReadAt = 0;
 };
