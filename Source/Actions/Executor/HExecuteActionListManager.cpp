@@ -155,6 +155,12 @@ bool HExecuteActionListManager::IsExecuting()
     return Executor() != nullptr;
 }
 
+void HExecuteActionListManager::TickSoon()
+{
+    if (HExecuteActionListManagerExecutor* executor = Executor())
+        executor->TickSoon();
+}
+
 bool HExecuteActionListManager::SafeToStartMoreMacros()
 {
     HExecuteActionListManagerExecutor* executor = Executor();

@@ -154,6 +154,17 @@ void HExecuteActionListManagerExecutor::AppendEntry(std::unique_ptr<HExecuteActi
     HExecutorStatusMenu(HStatusMenuRequest::UpdateCancelMenu);
 }
 
+void HExecuteActionListManagerExecutor::TickSoon()
+{
+    // Inside a tick there is nothing to gain: an entry added now is stepped later in this pass,
+    // and a completion is seen at the next tick, which the timer brings. The timer fires from
+    // the main loop only, so a tick never runs inside another.
+    if (!mTicked || mInTick || mTickSoonPending)
+        return;
+    mTickSoonPending = true;
+    mTimer->Arm(0, kTickInterval);
+}
+
 uint32_t HExecuteActionListManagerExecutor::MaximumSimultaneousMacros()
 {
     return HExecutorState::Get().MaximumSimultaneousMacros();
@@ -216,6 +227,14 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
     // Pass 1: entries appended while this pass runs are stepped in it too. The memory each
     // step reads is asked for kPrefetchDistance entries ahead, from what the previous tick
     // recorded beside the entries, so that no request waits on another.
+    mTicked = true;
+    mTickSoonPending = false;
+    struct InTick
+    {
+        bool& flag;
+        explicit InTick(bool& f) : flag(f) { flag = true; }
+        ~InTick() { flag = false; }
+    } inTick(mInTick);
     bool synced = false;
     mStepMemory.resize(mEntries.size());
     const auto prefetch = [this](size_t ahead)

@@ -25,6 +25,8 @@ public:
     ~HExecuteActionListManagerExecutor();
 
     void AppendEntry(std::unique_ptr<HExecuteActionListEntry> entry);
+    // Moves the next tick to the next pass of the main loop (HExecuteActionListManager::TickSoon).
+    void TickSoon();
 
     void CheckStart();
     bool DontRotateStatusMenu() const;
@@ -78,6 +80,11 @@ private:
     std::vector<std::unique_ptr<HExecuteActionListEntry>> mEntries;
     // Beside each entry, what its next step reads (recorded by the last tick).
     std::vector<HExecuteActionListEntry::StepMemory> mStepMemory;
+    // The first tick has come (the first wait is not cut short).
+    bool mTicked = false;
+    bool mInTick = false;
+    // The timer is armed to fire at once.
+    bool mTickSoonPending = false;
     std::optional<double> mInterActionDelay;
     double mInterActionDelayReadAt = 0;
 };
