@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Executor/HExecutorState.h"
 
 class HActionList;
 class HBaseAction;
@@ -102,9 +103,24 @@ public:
     bool IsExecutionGroup(const QUuid& group) const;
     bool IsTrackingID(const QUuid& trackingID) const;
 
+    // To be removed at the end of the current or next tick. Every cancellation is counted, so
+    // that a tick in which none happened skips its passes over the entries for cancelled ones.
+    bool IsCancelled() const { return mCancelled; }
+    void Cancel()
+    {
+        if (!mCancelled)
+        {
+            mCancelled = true;
+            ++HExecutorState::Get().mCancellations;
+        }
+    }
+
+private:
     // What a step reads comes first, so that it shares the entry's first two cache lines (the
     // tick asks for those ahead of the step); the rest is read when the entry starts or ends.
     bool mCancelled = false;
+
+public:
     bool mDelayingBetweenActions = false;
     bool mActionRunning = false;
     // The running action threw; the next step treats it as failed.

@@ -196,7 +196,7 @@ void HExecuteActionListManager::CancelExecution(const QUuid& trackingID)
     if (trackingID.isNull() || !executor)
         return;
     if (HExecuteActionListEntry* entry = executor->FindTracking(trackingID))
-        entry->mCancelled = true;
+        entry->Cancel();
 }
 
 void HExecuteActionListManager::CancelAllExecution()
@@ -205,7 +205,7 @@ void HExecuteActionListManager::CancelAllExecution()
     if (!executor)
         return;
     for (const auto& entry : executor->Entries())
-        entry->mCancelled = true;
+        entry->Cancel();
 }
 
 void HExecuteActionListManager::AbortAllExecution()
@@ -228,7 +228,7 @@ void HExecuteActionListManager::CancelAllOtherExecutionGroups()
     for (const auto& entry : Executor()->Entries())
     {
         if (entry->mExecutionGroup != group)
-            entry->mCancelled = true;
+            entry->Cancel();
     }
 }
 
@@ -249,7 +249,7 @@ void HExecuteActionListManager::CancelExecutionGroup(const QUuid& group)
     for (const auto& entry : executor->Entries())
     {
         if (entry->mExecutionGroup == group)
-            entry->mCancelled = true;
+            entry->Cancel();
     }
 }
 
@@ -349,7 +349,7 @@ int HExecuteActionListManager::ExecutingMacroCallDepth()
     int depth = 0;
     for (const auto& entry : Executor()->Entries())
     {
-        if (!entry->mCancelled && entry->IsExecutionGroup(current->mExecutionGroup) &&
+        if (!entry->IsCancelled() && entry->IsExecutionGroup(current->mExecutionGroup) &&
             (entry->IsExecutingExecuteMacro() || entry->IsExecutingExecuteSubroutine()))
             ++depth;
     }
@@ -614,7 +614,7 @@ std::vector<HExecutionEntry> HExecuteActionListManager::ExecutingList(int32_t so
     const auto& debugStates = HExecutorState::Get().mDebugStates;
     for (const auto& listed : entries)
     {
-        if (!listed->mDisplayInList || listed->mCancelled)
+        if (!listed->mDisplayInList || listed->IsCancelled())
             continue;
         QVAssertMessage(!listed->mExecutionGroup.isNull(), "executionGroup");
         HExecutionEntry snapshot;
@@ -668,7 +668,7 @@ bool HExecuteActionListManager::ValidExecutionGroupInstance(const QUuid& group)
     // Only the listed, uncancelled executions count, as in the snapshot, without building it.
     for (const auto& entry : executor->Entries())
     {
-        if (entry->mDisplayInList && !entry->mCancelled && entry->mExecutionGroup == group)
+        if (entry->mDisplayInList && !entry->IsCancelled() && entry->mExecutionGroup == group)
             return true;
     }
     return false;

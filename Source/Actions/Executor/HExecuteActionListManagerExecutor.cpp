@@ -110,7 +110,8 @@ QString HExecutorUUIDText(const QUuid& uuid)
 // Life of the executor
 
 HExecuteActionListManagerExecutor::HExecuteActionListManagerExecutor()
-    : mTimer(Platform::Clock::Get().CreateMainTimer([] { HExecutorState::Get().Tick(); }))
+    : mCancellationsRemoved(HExecutorState::Get().mCancellations),
+      mTimer(Platform::Clock::Get().CreateMainTimer([] { HExecutorState::Get().Tick(); }))
 {
     mTimer->Arm(kFirstTick, kTickInterval);
 }
@@ -178,7 +179,7 @@ void HExecuteActionListManagerExecutor::CheckStart()
     {
         QVLog("always", "More than %d simultaneous macros - aborting everything", max);
         for (auto& entry : mEntries)
-            entry->mCancelled = true;
+            entry->Cancel();
         return;
     }
     // Asking every group's list is only worth it while the icon may still need starting.
@@ -264,7 +265,7 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
         if (const size_t ahead = index + kPrefetchDistance; ahead < mEntries.size())
             prefetch(ahead);
         HExecuteActionListEntry* entry = mEntries[index].get();
-        if (entry->mCancelled)
+        if (entry->IsCancelled())
             continue;
         if (!synced)
         {
@@ -272,27 +273,35 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
             synced = true;
         }
         if (!entry->ContinueExecution())
-            entry->mCancelled = true;
+            entry->Cancel();
         // Entries appended by this step are stepped later in this pass.
         if (index < mStepMemory.size())
             mStepMemory[index] = entry->NextStepMemory();
     }
 
+    mStepMemory.resize(mEntries.size());
+    // Every entry cancelled since the last pass 3 was counted: without one, passes 2 and 3 have
+    // nothing to do, and walking thousands of entries twice more is most of a quiet tick.
+    HExecutorState& state = HExecutorState::Get();
+    if (state.mCancellations == mCancellationsRemoved)
+        return false;
+
     // Pass 2: an abort may cancel entries further on (nested lists), which this pass then aborts.
     for (size_t index = 0; index < mEntries.size(); ++index)
     {
-        if (mEntries[index]->mCancelled)
+        if (mEntries[index]->IsCancelled())
             mEntries[index]->AbortActionIfNeeded();
     }
 
-    // Pass 3.
+    // Pass 3. Cancellations from here on (the removed entries' ends may cancel others) are for
+    // the next tick.
+    mCancellationsRemoved = state.mCancellations;
     std::vector<std::unique_ptr<HExecuteActionListEntry>> removed;
     {
-        mStepMemory.resize(mEntries.size());
         size_t keep = 0;
         for (size_t index = 0; index < mEntries.size(); ++index)
         {
-            if (mEntries[index]->mCancelled)
+            if (mEntries[index]->IsCancelled())
                 removed.push_back(std::move(mEntries[index]));
             else
             {
@@ -342,7 +351,7 @@ HExecuteActionListEntry* HExecuteActionListManagerExecutor::FindTracking(const Q
 {
     for (const auto& entry : mEntries)
     {
-        if (!entry->mCancelled && entry->IsTrackingID(trackingID))
+        if (!entry->IsCancelled() && entry->IsTrackingID(trackingID))
             return entry.get();
     }
     return nullptr;
@@ -391,7 +400,7 @@ void HExecuteActionListManagerExecutor::CancelGroupEntries(const QUuid& group, c
         }
         if (stopAtExecuteMacro && entry->IsExecutingExecuteMacro())
             return;
-        entry->mCancelled = true;
+        entry->Cancel();
     }
 }
 
@@ -408,7 +417,7 @@ void HExecuteActionListManagerExecutor::ReturnFromSubroutine(const QUuid& group,
             subroutine->SetExecutionResult(result);
             return;
         }
-        entry->mCancelled = true;
+        entry->Cancel();
         tracking = entry->mTrackingID;
     }
     if (!tracking.isNull())
@@ -436,7 +445,7 @@ void HExecuteActionListManagerExecutor::LoopControl(const QUuid& group, int kind
     if (kind == kBreak)
     {
         for (HExecuteActionListEntry* entry : passed)
-            entry->mCancelled = true;
+            entry->Cancel();
         if (loop)
             loop->mSkipLoop = true;
         return;
@@ -449,7 +458,7 @@ void HExecuteActionListManagerExecutor::LoopControl(const QUuid& group, int kind
     HExecuteActionListEntry* body = passed.back();
     passed.pop_back();
     for (HExecuteActionListEntry* entry : passed)
-        entry->mCancelled = true;
+        entry->Cancel();
     if (kind == kRetry)
         body->mRetryLoop = true;
     else

@@ -75,6 +75,8 @@ private:
     double ReadInterActionDelay(const QUuid& group, double now);
     void LoopControl(const QUuid& group, int kind);
 
+    // HExecutorState::mCancellations when pass 3 last ran.
+    uint64_t mCancellationsRemoved;
     std::unique_ptr<Platform::ClockTimer> mTimer;
     bool mStartedRotating = false;
     std::vector<std::unique_ptr<HExecuteActionListEntry>> mEntries;

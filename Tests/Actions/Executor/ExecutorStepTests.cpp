@@ -344,7 +344,7 @@ TEST_F(ExecutorSteps, MoreThanTheSimultaneousLimitCancelsEverything)
     auto last = NewProbe(Behaviour::Hang);
     Run(ListBuilder().Scripted(last).Build());
     for (const auto& entry : Entries())
-        EXPECT_TRUE(entry->mCancelled);
+        EXPECT_TRUE(entry->IsCancelled());
     Tick();
     EXPECT_FALSE(HExecuteActionListManager::IsExecuting());
     EXPECT_EQ(last->started, 0);
