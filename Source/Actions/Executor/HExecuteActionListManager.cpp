@@ -16,6 +16,7 @@
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TTypedStringTrigger.h"
 #include "Triggers/TTypedStringTriggerManager.h"
+#include "Utility/Scheduling/ThreadFinished.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/Calculate.h"
 #include "XCAF/XErrorHandler.h"
@@ -791,4 +792,6 @@ public:
 void HExecuteActionListManager::InstallExecutorInterface()
 {
     HExecutorInterface::Install(std::make_shared<ManagerExecutorInterface>());
+    // Work an action handed to another thread has ended: its poll need not wait for the timer.
+    ThreadFinished::SetFinishedHook([] { TickSoon(); });
 }

@@ -2,7 +2,10 @@
 // the life of the executor's timer.
 #include "Actions/ExecutorFixture.h"
 
+#include <thread>
+
 #include "LogTestSupport.h"
+#include "Utility/Scheduling/ThreadFinished.h"
 
 using namespace ExecutorTest;
 
@@ -152,6 +155,33 @@ TEST_F(ExecutorSteps, WorkArrivingBetweenTicksIsSteppedWithoutWaitingForTheTimer
     mClock.Advance(0.001);
     EXPECT_EQ(after->started, 1);
     holder->released = true;
+}
+
+// Work an action hands to another thread is seen done as soon as the main loop hears of it: the
+// clock never moves here, so only a tick brought forward by the finish can start the next action.
+TEST_F(ExecutorSteps, WorkFinishedOnAnotherThreadIsSeenWithoutWaitingForTheTimer)
+{
+    auto waiting = NewProbe(Behaviour::Hang);
+    ThreadFinishedActionToken token;
+    std::thread worker;
+    waiting->onDo = [&]
+    {
+        const unsigned long long number = token.Start();
+        worker = std::thread([number] { ThreadFinished::Finished(number); });
+    };
+    waiting->onPoll = [&] { waiting->released = token.IsFinished(); };
+    auto next = NewProbe();
+    Run(ListBuilder().Scripted(waiting).Scripted(next).Build());
+    ASSERT_TRUE(Tick());
+    ASSERT_EQ(waiting->started, 1);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            mClock.Advance(0);
+            return next->started == 1;
+        },
+        10));
+    worker.join();
 }
 
 TEST_F(ExecutorSteps, InterActionDelayIsHonouredAndTimeOutCountsFromTheRealStart)
