@@ -10,7 +10,10 @@
 // chain as a text script's, bare, for what is left to the action and the executor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,6 +34,31 @@
 
 namespace
 {
+// The wall time of each run, for the median beside the mean: on a shared machine a few runs
+// that wait for a CPU move the mean far more than the typical run.
+class RunTimes
+{
+public:
+    explicit RunTimes(benchmark::State& state) : mState(state) {}
+    ~RunTimes()
+    {
+        if (mTimes.empty())
+            return;
+        std::sort(mTimes.begin(), mTimes.end());
+        mState.counters["median_ms"] = mTimes[mTimes.size() / 2];
+    }
+    template <typename Run> void Time(Run&& run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        mTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+
+private:
+    benchmark::State& mState;
+    std::vector<double> mTimes;
+};
+
 void BM_ShellScriptAction(benchmark::State& state)
 {
     HActionList list;
@@ -38,13 +66,17 @@ void BM_ShellScriptAction(benchmark::State& state)
     action->SetScriptText(QStringLiteral("true"));
     action->SetDisplayKind(kDisplayResultsNone);
     list.AppendAction(std::move(action));
+    RunTimes times(state);
     for (auto _ : state)
-    {
-        HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Bench"),
-                                                  QString(), QStringLiteral("Bench"), list, QUuid());
-        while (HExecuteActionListManager::IsExecuting())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+        times.Time(
+            [&]
+            {
+                HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"),
+                                                          QStringLiteral("Bench"), QString(), QStringLiteral("Bench"),
+                                                          list, QUuid());
+                while (HExecuteActionListManager::IsExecuting())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            });
 }
 BENCHMARK(BM_ShellScriptAction)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -67,13 +99,19 @@ void BM_ShellScriptActionInRunningExecutor(benchmark::State& state)
                                               QStringLiteral("Hold"), hold, QUuid());
     HActionList list;
     list.AppendAction(TrivialScript());
-    for (auto _ : state)
     {
-        const QUuid tracking = QUuid::createUuid();
-        HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"), QStringLiteral("Bench"),
-                                                  QString(), QStringLiteral("Bench"), list, tracking);
-        while (HExecuteActionListManager::IsExecuting(tracking))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        RunTimes times(state);
+        for (auto _ : state)
+            times.Time(
+                [&]
+                {
+                    const QUuid tracking = QUuid::createUuid();
+                    HExecuteActionListManager::PrivateExecute(kDisplayHidden, QStringLiteral("Bench"),
+                                                              QStringLiteral("Bench"), QString(),
+                                                              QStringLiteral("Bench"), list, tracking);
+                    while (HExecuteActionListManager::IsExecuting(tracking))
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                });
     }
     HExecuteActionListManager::CancelAllExecution();
     while (HExecuteActionListManager::IsExecuting())
@@ -83,13 +121,16 @@ BENCHMARK(BM_ShellScriptActionInRunningExecutor)->Iterations(200)->Unit(benchmar
 
 void BM_ShellScriptActionAlone(benchmark::State& state)
 {
+    RunTimes times(state);
     for (auto _ : state)
-    {
-        auto action = TrivialScript();
-        action->DoAction();
-        while (!action->IsActionCompleted())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+        times.Time(
+            [&]
+            {
+                auto action = TrivialScript();
+                action->DoAction();
+                while (!action->IsActionCompleted())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            });
 }
 BENCHMARK(BM_ShellScriptActionAlone)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -101,25 +142,31 @@ void BM_RunnerAlone(benchmark::State& state)
         void FinishedWithData(AsyncNSTask&, const QByteArray&, const QByteArray&) override { done = true; }
         bool done = false;
     };
+    RunTimes times(state);
     for (auto _ : state)
-    {
-        Receiver receiver;
-        AsyncNSTask task(&receiver);
-        task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")});
-        while (!receiver.done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+        times.Time(
+            [&]
+            {
+                Receiver receiver;
+                AsyncNSTask task(&receiver);
+                task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")});
+                while (!receiver.done)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            });
 }
 BENCHMARK(BM_RunnerAlone)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareProcess(benchmark::State& state)
 {
+    RunTimes times(state);
     for (auto _ : state)
-    {
-        QProcess process;
-        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")});
-        process.waitForFinished();
-    }
+        times.Time(
+            []
+            {
+                QProcess process;
+                process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")});
+                process.waitForFinished();
+            });
 }
 BENCHMARK(BM_BareProcess)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -136,14 +183,17 @@ void BM_BareProcessOfScriptFile(benchmark::State& state)
         file.write("true");
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    RunTimes times(state);
     for (auto _ : state)
-    {
-        QProcess process;
-        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\""), path});
-        process.waitForFinished();
-        if (process.exitCode() != 0)
-            state.SkipWithError("the script file did not run");
-    }
+        times.Time(
+            [&]
+            {
+                QProcess process;
+                process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\""), path});
+                process.waitForFinished();
+                if (process.exitCode() != 0)
+                    state.SkipWithError("the script file did not run");
+            });
 }
 BENCHMARK(BM_BareProcessOfScriptFile)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 

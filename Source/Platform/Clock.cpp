@@ -234,7 +234,9 @@ struct TestClock::State
 
     mutable std::mutex mutex;
     std::condition_variable sleepers;
-    double now = 1000.0;
+    // Written under the mutex; read without it by EventTime, which the executor asks once per
+    // action it starts.
+    std::atomic<double> now{1000.0};
     double absoluteOffset = 0;
     uint64_t nextID = 1;
     uint64_t armSequence = 0;
@@ -265,7 +267,7 @@ public:
         auto& timer = state->timers[mID];
         timer.interval = interval;
         timer.armed = firstDelay >= 0;
-        timer.due = state->now + std::max(0.0, firstDelay);
+        timer.due = state->now.load() + std::max(0.0, firstDelay);
         timer.armSequence = ++state->armSequence;
     }
 
@@ -296,27 +298,26 @@ private:
 
 TestClock::TestClock() : mState(std::make_shared<State>())
 {
-    mState->absoluteOffset = RealClock().AbsoluteTime() - mState->now;
+    mState->absoluteOffset = RealClock().AbsoluteTime() - mState->now.load();
 }
 
 TestClock::~TestClock() = default;
 
 double TestClock::EventTime() const
 {
-    std::lock_guard lock(mState->mutex);
-    return mState->now;
+    return mState->now.load(std::memory_order_acquire);
 }
 
 double TestClock::AbsoluteTime() const
 {
     std::lock_guard lock(mState->mutex);
-    return mState->now + mState->absoluteOffset;
+    return mState->now.load() + mState->absoluteOffset;
 }
 
 uint64_t TestClock::MediaTime() const
 {
     std::lock_guard lock(mState->mutex);
-    return uint64_t(std::llround(mState->now * 1e6));
+    return uint64_t(std::llround(mState->now.load() * 1e6));
 }
 
 std::unique_ptr<ClockTimer> TestClock::CreateMainTimer(std::function<void()> fire)
@@ -336,15 +337,15 @@ void TestClock::Sleep(double seconds)
     {
         {
             std::lock_guard lock(mState->mutex);
-            mState->now += std::max(0.0, seconds);
+            mState->now.store(mState->now.load() + std::max(0.0, seconds));
         }
         mState->sleepers.notify_all();
         XDispatchQueue::NotifyClockChanged();
         return;
     }
     std::unique_lock lock(mState->mutex);
-    const double until = mState->now + seconds;
-    mState->sleepers.wait(lock, [&] { return mState->now >= until; });
+    const double until = mState->now.load() + seconds;
+    mState->sleepers.wait(lock, [&] { return mState->now.load() >= until; });
 }
 
 void TestClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, double deadline)
@@ -357,7 +358,7 @@ void TestClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mut
 void TestClock::SetAbsoluteTime(double seconds)
 {
     std::lock_guard lock(mState->mutex);
-    mState->absoluteOffset = seconds - mState->now;
+    mState->absoluteOffset = seconds - mState->now.load();
 }
 
 size_t TestClock::ArmedTimerCount() const
@@ -375,7 +376,7 @@ void TestClock::Advance(double seconds)
     double target;
     {
         std::lock_guard lock(mState->mutex);
-        target = mState->now + std::max(0.0, seconds);
+        target = mState->now.load() + std::max(0.0, seconds);
     }
     for (;;)
     {
@@ -398,7 +399,7 @@ void TestClock::Advance(double seconds)
             if (!best)
                 break;
             auto& timer = mState->timers[bestID];
-            mState->now = std::max(mState->now, timer.due);
+            mState->now.store(std::max(mState->now.load(), timer.due));
             if (timer.interval < 0)
                 timer.armed = false;
             else
@@ -414,7 +415,7 @@ void TestClock::Advance(double seconds)
     }
     {
         std::lock_guard lock(mState->mutex);
-        mState->now = std::max(mState->now, target);
+        mState->now.store(std::max(mState->now.load(), target));
     }
     mState->sleepers.notify_all();
     XDispatchQueue::NotifyClockChanged();

@@ -176,9 +176,12 @@ void XDispatchQueue::NotifyClockChanged()
     std::lock_guard registryLock(RegistryMutex());
     for (XDispatchQueue* queue : Registry())
     {
-        // Taking the queue's lock orders this wake-up after a waiter's check of the clock.
+        // Taking the queue's lock orders this wake-up after a waiter's check of the clock. A
+        // queue with no timed job waits for work alone, which a new time cannot bring, and
+        // waking its thread anyway cost every tick of a test clock a context switch per queue.
         std::lock_guard lock(queue->mMutex);
-        queue->mWake.notify_all();
+        if (!queue->mTimed.empty())
+            queue->mWake.notify_all();
     }
 }
 

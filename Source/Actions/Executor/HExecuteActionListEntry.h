@@ -2,6 +2,7 @@
 // code leaves for it between ticks, and the execution context its actions read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <QUuid>
 
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Executor/HExecutorState.h"
 
 class HActionList;
 class HBaseAction;
@@ -35,7 +37,8 @@ struct HFiredTriggerFacts
     std::unique_ptr<HBaseAction> deletesAction;
 };
 
-class HExecuteActionListEntry
+// Aligned to a cache line so that the fields a step reads take two lines, not three.
+class alignas(64) HExecuteActionListEntry
 {
 public:
     // From a macro (ExecuteMacro).
@@ -60,28 +63,30 @@ public:
 
     qsizetype ActionCount() const { return qsizetype(mActions.size()); }
 
-    // Asks for the memory that this entry's next step reads, in three stages (its own fields,
-    // its list's slots, the actions), each issued some entries ahead of the step: with
-    // thousands of running lists every step otherwise waits on memory three times in turn.
-    void PrefetchForStep(int stage) const
+    // The memory this entry's next step will read besides the entry itself: the list's slot
+    // for the action it is at, that action and the one after it. The tick keeps these beside
+    // its list of entries, so that it can ask for them well ahead of the step without first
+    // waiting for the entry (with thousands of running lists every step otherwise waits on
+    // memory for the slot and then for the action).
+    struct StepMemory
     {
-        switch (stage)
+        const void* slot = nullptr;
+        const void* action = nullptr;
+        const void* next = nullptr;
+    };
+    StepMemory NextStepMemory() const
+    {
+        const int64_t index = std::max<int64_t>(mCurActionIndex, 0);
+        const int64_t count = int64_t(mActions.size());
+        StepMemory memory;
+        if (index < count)
         {
-        case 0:
-            __builtin_prefetch(&mStartVariables);
-            __builtin_prefetch(&mCurActionIndex);
-            __builtin_prefetch(&mCancelled);
-            break;
-        case 1:
-            if (mCurActionIndex >= 0 && size_t(mCurActionIndex) < mActions.size())
-                __builtin_prefetch(mActions.data() + mCurActionIndex);
-            break;
-        default:
-            for (int64_t index = mCurActionIndex; index <= mCurActionIndex + 1; ++index)
-                if (index >= 0 && size_t(index) < mActions.size())
-                    __builtin_prefetch(mActions[size_t(index)]);
-            break;
+            memory.slot = mActions.data() + index;
+            memory.action = mActions[size_t(index)];
+            if (index + 1 < count)
+                memory.next = mActions[size_t(index) + 1];
         }
+        return memory;
     }
 
     // Per-instance delay overrides.
@@ -98,6 +103,44 @@ public:
     bool IsExecutionGroup(const QUuid& group) const;
     bool IsTrackingID(const QUuid& trackingID) const;
 
+    // To be removed at the end of the current or next tick. Every cancellation is counted, so
+    // that a tick in which none happened skips its passes over the entries for cancelled ones.
+    bool IsCancelled() const { return mCancelled; }
+    void Cancel()
+    {
+        if (!mCancelled)
+        {
+            mCancelled = true;
+            ++HExecutorState::Get().mCancellations;
+        }
+    }
+
+private:
+    // What a step reads comes first, so that it shares the entry's first two cache lines (the
+    // tick asks for those ahead of the step); the rest is read when the entry starts or ends.
+    bool mCancelled = false;
+
+public:
+    bool mDelayingBetweenActions = false;
+    bool mActionRunning = false;
+    // The running action threw; the next step treats it as failed.
+    bool mActionThrew = false;
+    bool mSkipLoop = false;
+    bool mRetryLoop = false;
+    bool mContinueLoop = false;
+    bool mFirstAction = true;
+    bool mRecordStats = false;
+    int64_t mCurActionIndex = -1;
+    double mDelayUntil = 0;
+    double mActionStartTime = 0;
+    std::unique_ptr<HBaseExecutionInfo> mExecutionInfo;
+
+private:
+    // The list's actions by index (the list itself is a linked list).
+    std::vector<HBaseAction*> mActions;
+
+public:
+    std::optional<HStartVariables> mStartVariables;
     QUuid mTrackingID;
     bool mOwnsExecutionGroup = false;
     bool mNewMacroInstance = false;
@@ -107,7 +150,6 @@ public:
     QString mTriggerBase;
     QString mTrigger;
     QString mTriggerValue;
-    std::optional<HStartVariables> mStartVariables;
     QString mExecutionMacroName;
     QString mExecutionMacroUID;
     QString mExecutionMacroGroupName;
@@ -121,23 +163,9 @@ public:
     uint32_t mTrippedModifiers = 0;
     int32_t mTrippedCase = 0;
     std::unique_ptr<HActionList> mActionList;
-    int64_t mCurActionIndex = -1;
-    double mActionStartTime = 0;
-    std::unique_ptr<HBaseExecutionInfo> mExecutionInfo;
-    bool mFirstAction = true;
-    bool mDelayingBetweenActions = false;
-    double mDelayUntil = 0;
-    bool mRecordStats = false;
     uint64_t mOrder = 0;
     std::unique_ptr<QHash<QString, double>> mDelayOverrides;
     bool mDisplayInList = false;
-    bool mCancelled = false;
-    bool mSkipLoop = false;
-    bool mRetryLoop = false;
-    bool mContinueLoop = false;
-    bool mActionRunning = false;
-    // The running action threw; the next step treats it as failed.
-    bool mActionThrew = false;
 
 private:
     void InitialiseCommon(ExecuteActionListDisplay display, const HActionList& actionList);
@@ -153,7 +181,4 @@ private:
     {
         return index >= 0 && index < int64_t(mActions.size()) ? mActions[size_t(index)] : nullptr;
     }
-
-    // The list's actions by index (the list itself is a linked list).
-    std::vector<HBaseAction*> mActions;
 };

@@ -16,6 +16,7 @@
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TTypedStringTrigger.h"
 #include "Triggers/TTypedStringTriggerManager.h"
+#include "Utility/Scheduling/ThreadFinished.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/Calculate.h"
 #include "XCAF/XErrorHandler.h"
@@ -155,6 +156,12 @@ bool HExecuteActionListManager::IsExecuting()
     return Executor() != nullptr;
 }
 
+void HExecuteActionListManager::TickSoon()
+{
+    if (HExecuteActionListManagerExecutor* executor = Executor())
+        executor->TickSoon();
+}
+
 bool HExecuteActionListManager::SafeToStartMoreMacros()
 {
     HExecuteActionListManagerExecutor* executor = Executor();
@@ -190,7 +197,7 @@ void HExecuteActionListManager::CancelExecution(const QUuid& trackingID)
     if (trackingID.isNull() || !executor)
         return;
     if (HExecuteActionListEntry* entry = executor->FindTracking(trackingID))
-        entry->mCancelled = true;
+        entry->Cancel();
 }
 
 void HExecuteActionListManager::CancelAllExecution()
@@ -199,7 +206,7 @@ void HExecuteActionListManager::CancelAllExecution()
     if (!executor)
         return;
     for (const auto& entry : executor->Entries())
-        entry->mCancelled = true;
+        entry->Cancel();
 }
 
 void HExecuteActionListManager::AbortAllExecution()
@@ -222,7 +229,7 @@ void HExecuteActionListManager::CancelAllOtherExecutionGroups()
     for (const auto& entry : Executor()->Entries())
     {
         if (entry->mExecutionGroup != group)
-            entry->mCancelled = true;
+            entry->Cancel();
     }
 }
 
@@ -243,7 +250,7 @@ void HExecuteActionListManager::CancelExecutionGroup(const QUuid& group)
     for (const auto& entry : executor->Entries())
     {
         if (entry->mExecutionGroup == group)
-            entry->mCancelled = true;
+            entry->Cancel();
     }
 }
 
@@ -343,7 +350,7 @@ int HExecuteActionListManager::ExecutingMacroCallDepth()
     int depth = 0;
     for (const auto& entry : Executor()->Entries())
     {
-        if (!entry->mCancelled && entry->IsExecutionGroup(current->mExecutionGroup) &&
+        if (!entry->IsCancelled() && entry->IsExecutionGroup(current->mExecutionGroup) &&
             (entry->IsExecutingExecuteMacro() || entry->IsExecutingExecuteSubroutine()))
             ++depth;
     }
@@ -608,7 +615,7 @@ std::vector<HExecutionEntry> HExecuteActionListManager::ExecutingList(int32_t so
     const auto& debugStates = HExecutorState::Get().mDebugStates;
     for (const auto& listed : entries)
     {
-        if (!listed->mDisplayInList || listed->mCancelled)
+        if (!listed->mDisplayInList || listed->IsCancelled())
             continue;
         QVAssertMessage(!listed->mExecutionGroup.isNull(), "executionGroup");
         HExecutionEntry snapshot;
@@ -662,7 +669,7 @@ bool HExecuteActionListManager::ValidExecutionGroupInstance(const QUuid& group)
     // Only the listed, uncancelled executions count, as in the snapshot, without building it.
     for (const auto& entry : executor->Entries())
     {
-        if (entry->mDisplayInList && !entry->mCancelled && entry->mExecutionGroup == group)
+        if (entry->mDisplayInList && !entry->IsCancelled() && entry->mExecutionGroup == group)
             return true;
     }
     return false;
@@ -785,4 +792,6 @@ public:
 void HExecuteActionListManager::InstallExecutorInterface()
 {
     HExecutorInterface::Install(std::make_shared<ManagerExecutorInterface>());
+    // Work an action handed to another thread has ended: its poll need not wait for the timer.
+    ThreadFinished::SetFinishedHook([] { TickSoon(); });
 }

@@ -65,6 +65,12 @@ public:
                                const QUuid& trackingID);
     // Whether anything runs at all.
     static bool IsExecuting();
+    // Something a running action waits for has happened (a child process ended, say): the
+    // executor's next tick runs from the main loop at once rather than at its time, so the
+    // action's completion is seen and the next action started without waiting for the timer.
+    // Ticks then go on every interval from there. Nothing happens before an executor's first
+    // tick (which keeps its delay) or during a tick.
+    static void TickSoon();
     // Callers that start executions in bulk ask first.
     static bool SafeToStartMoreMacros();
 

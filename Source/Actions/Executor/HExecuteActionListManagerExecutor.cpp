@@ -15,6 +15,20 @@ namespace
 {
 constexpr double kFirstTick = 0.01;
 constexpr double kTickInterval = 0.001;
+// Far enough ahead for a request to memory to have come back when its step runs.
+constexpr size_t kPrefetchDistance = 24;
+
+// Asks for the cache line at `address`. GCC 12 at -O1 and above silently drops
+// __builtin_prefetch in the tick (measured: not one prefetch instruction in the object), so on
+// x86-64 the instruction is written out; a prefetch never faults, whatever the address.
+inline void Prefetch(const void* address)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
 
 std::function<void(HStatusMenuRequest)>& StatusMenuHook()
 {
@@ -96,7 +110,8 @@ QString HExecutorUUIDText(const QUuid& uuid)
 // Life of the executor
 
 HExecuteActionListManagerExecutor::HExecuteActionListManagerExecutor()
-    : mTimer(Platform::Clock::Get().CreateMainTimer([] { HExecutorState::Get().Tick(); }))
+    : mCancellationsRemoved(HExecutorState::Get().mCancellations),
+      mTimer(Platform::Clock::Get().CreateMainTimer([] { HExecutorState::Get().Tick(); }))
 {
     mTimer->Arm(kFirstTick, kTickInterval);
 }
@@ -140,6 +155,17 @@ void HExecuteActionListManagerExecutor::AppendEntry(std::unique_ptr<HExecuteActi
     HExecutorStatusMenu(HStatusMenuRequest::UpdateCancelMenu);
 }
 
+void HExecuteActionListManagerExecutor::TickSoon()
+{
+    // Inside a tick there is nothing to gain: an entry added now is stepped later in this pass,
+    // and a completion is seen at the next tick, which the timer brings. The timer fires from
+    // the main loop only, so a tick never runs inside another.
+    if (!mTicked || mInTick || mTickSoonPending)
+        return;
+    mTickSoonPending = true;
+    mTimer->Arm(0, kTickInterval);
+}
+
 uint32_t HExecuteActionListManagerExecutor::MaximumSimultaneousMacros()
 {
     return HExecutorState::Get().MaximumSimultaneousMacros();
@@ -153,7 +179,7 @@ void HExecuteActionListManagerExecutor::CheckStart()
     {
         QVLog("always", "More than %d simultaneous macros - aborting everything", max);
         for (auto& entry : mEntries)
-            entry->mCancelled = true;
+            entry->Cancel();
         return;
     }
     // Asking every group's list is only worth it while the icon may still need starting.
@@ -199,16 +225,47 @@ bool HExecuteActionListManagerExecutor::SafeToStartMoreMacros() const
 
 bool HExecuteActionListManagerExecutor::HandleTimerEvent()
 {
-    // Pass 1: entries appended while this pass runs are stepped in it too.
+    // Pass 1: entries appended while this pass runs are stepped in it too. The memory each
+    // step reads is asked for kPrefetchDistance entries ahead, from what the previous tick
+    // recorded beside the entries, so that no request waits on another.
+    mTicked = true;
+    mTickSoonPending = false;
+    struct InTick
+    {
+        bool& flag;
+        explicit InTick(bool& f) : flag(f) { flag = true; }
+        ~InTick() { flag = false; }
+    } inTick(mInTick);
     bool synced = false;
-    constexpr size_t kPrefetchDistance = 4;
+    mStepMemory.resize(mEntries.size());
+    const auto prefetch = [this](size_t ahead)
+    {
+        const char* entry = reinterpret_cast<const char*>(mEntries[ahead].get());
+        Prefetch(entry);
+        Prefetch(entry + 64);
+        if (ahead >= mStepMemory.size())
+            return;
+        const HExecuteActionListEntry::StepMemory& memory = mStepMemory[ahead];
+        if (memory.action)
+        {
+            Prefetch(memory.slot);
+            Prefetch(memory.action);
+            Prefetch(static_cast<const char*>(memory.action) + 64);
+        }
+        if (memory.next)
+        {
+            Prefetch(memory.next);
+            Prefetch(static_cast<const char*>(memory.next) + 64);
+        }
+    };
+    for (size_t ahead = 0; ahead < kPrefetchDistance && ahead < mEntries.size(); ++ahead)
+        prefetch(ahead);
     for (size_t index = 0; index < mEntries.size(); ++index)
     {
-        for (int stage = 0; stage < 3; ++stage)
-            if (const size_t ahead = index + kPrefetchDistance * size_t(3 - stage); ahead < mEntries.size())
-                mEntries[ahead]->PrefetchForStep(stage);
+        if (const size_t ahead = index + kPrefetchDistance; ahead < mEntries.size())
+            prefetch(ahead);
         HExecuteActionListEntry* entry = mEntries[index].get();
-        if (entry->mCancelled)
+        if (entry->IsCancelled())
             continue;
         if (!synced)
         {
@@ -216,32 +273,48 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
             synced = true;
         }
         if (!entry->ContinueExecution())
-            entry->mCancelled = true;
+            entry->Cancel();
+        // Entries appended by this step are stepped later in this pass.
+        if (index < mStepMemory.size())
+            mStepMemory[index] = entry->NextStepMemory();
     }
+
+    mStepMemory.resize(mEntries.size());
+    // Every entry cancelled since the last pass 3 was counted: without one, passes 2 and 3 have
+    // nothing to do, and walking thousands of entries twice more is most of a quiet tick.
+    HExecutorState& state = HExecutorState::Get();
+    if (state.mCancellations == mCancellationsRemoved)
+        return false;
 
     // Pass 2: an abort may cancel entries further on (nested lists), which this pass then aborts.
     for (size_t index = 0; index < mEntries.size(); ++index)
     {
-        if (mEntries[index]->mCancelled)
+        if (mEntries[index]->IsCancelled())
             mEntries[index]->AbortActionIfNeeded();
     }
 
-    // Pass 3.
+    // Pass 3. Cancellations from here on (the removed entries' ends may cancel others) are for
+    // the next tick.
+    mCancellationsRemoved = state.mCancellations;
     std::vector<std::unique_ptr<HExecuteActionListEntry>> removed;
     {
         size_t keep = 0;
         for (size_t index = 0; index < mEntries.size(); ++index)
         {
-            if (mEntries[index]->mCancelled)
+            if (mEntries[index]->IsCancelled())
                 removed.push_back(std::move(mEntries[index]));
             else
             {
                 if (keep != index)
+                {
                     mEntries[keep] = std::move(mEntries[index]);
+                    mStepMemory[keep] = mStepMemory[index];
+                }
                 ++keep;
             }
         }
         mEntries.resize(keep);
+        mStepMemory.resize(keep);
     }
     for (auto& entry : removed)
         entry.reset();
@@ -249,17 +322,15 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
     return !removed.empty();
 }
 
-double HExecuteActionListManagerExecutor::InterActionDelay(const QUuid& group, double now)
+double HExecuteActionListManagerExecutor::ReadInterActionDelay(const QUuid& group, double now)
 {
     double seconds = 0;
     if (HExecutorState::Get().mEntriesWithDelayOverrides > 0 &&
         HExecuteActionListManager::ExecutingGetDelayTimeForPreference(
             HDelayPreference::PreferenceKey(HDelayPreference::InterAction), group, seconds))
         return seconds;
-    // Another process's write is seen within this much event time.
-    constexpr double kRereadAfter = 0.05;
     // A clock that went back (a fresh test clock) makes the kept value's age meaningless.
-    if (!mInterActionDelay || now < mInterActionDelayReadAt || now >= mInterActionDelayReadAt + kRereadAfter)
+    if (!mInterActionDelay || now < mInterActionDelayReadAt || now >= mInterActionDelayReadAt + kInterActionDelayRereadAfter)
     {
         mInterActionDelay = HDelayPreference::GetPreference(HDelayPreference::InterAction);
         mInterActionDelayReadAt = now;
@@ -280,7 +351,7 @@ HExecuteActionListEntry* HExecuteActionListManagerExecutor::FindTracking(const Q
 {
     for (const auto& entry : mEntries)
     {
-        if (!entry->mCancelled && entry->IsTrackingID(trackingID))
+        if (!entry->IsCancelled() && entry->IsTrackingID(trackingID))
             return entry.get();
     }
     return nullptr;
@@ -329,7 +400,7 @@ void HExecuteActionListManagerExecutor::CancelGroupEntries(const QUuid& group, c
         }
         if (stopAtExecuteMacro && entry->IsExecutingExecuteMacro())
             return;
-        entry->mCancelled = true;
+        entry->Cancel();
     }
 }
 
@@ -346,7 +417,7 @@ void HExecuteActionListManagerExecutor::ReturnFromSubroutine(const QUuid& group,
             subroutine->SetExecutionResult(result);
             return;
         }
-        entry->mCancelled = true;
+        entry->Cancel();
         tracking = entry->mTrackingID;
     }
     if (!tracking.isNull())
@@ -374,7 +445,7 @@ void HExecuteActionListManagerExecutor::LoopControl(const QUuid& group, int kind
     if (kind == kBreak)
     {
         for (HExecuteActionListEntry* entry : passed)
-            entry->mCancelled = true;
+            entry->Cancel();
         if (loop)
             loop->mSkipLoop = true;
         return;
@@ -387,7 +458,7 @@ void HExecuteActionListManagerExecutor::LoopControl(const QUuid& group, int kind
     HExecuteActionListEntry* body = passed.back();
     passed.pop_back();
     for (HExecuteActionListEntry* entry : passed)
-        entry->mCancelled = true;
+        entry->Cancel();
     if (kind == kRetry)
         body->mRetryLoop = true;
     else

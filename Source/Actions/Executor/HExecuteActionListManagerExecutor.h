@@ -25,6 +25,8 @@ public:
     ~HExecuteActionListManagerExecutor();
 
     void AppendEntry(std::unique_ptr<HExecuteActionListEntry> entry);
+    // Moves the next tick to the next pass of the main loop (HExecuteActionListManager::TickSoon).
+    void TickSoon();
 
     void CheckStart();
     bool DontRotateStatusMenu() const;
@@ -53,7 +55,14 @@ public:
     // itself, so the value is kept for a short stretch of event time and then read again (the
     // editor writes it from another process, which sends no change notice).
     // `now`: the event time the caller has just read.
-    double InterActionDelay(const QUuid& group, double now);
+    double InterActionDelay(const QUuid& group, double now)
+    {
+        // Every step that starts an action asks, so the common answer is decided here.
+        if (mInterActionDelay && HExecutorState::Get().mEntriesWithDelayOverrides == 0 &&
+            now >= mInterActionDelayReadAt && now < mInterActionDelayReadAt + kInterActionDelayRereadAfter)
+            return *mInterActionDelay;
+        return ReadInterActionDelay(group, now);
+    }
     // Forgets the kept value (the preference was just changed here).
     static void InterActionPreferenceChanged();
 
@@ -61,11 +70,23 @@ public:
     static uint32_t MaximumSimultaneousMacros();
 
 private:
+    // Another process's write is seen within this much event time.
+    static constexpr double kInterActionDelayRereadAfter = 0.05;
+    double ReadInterActionDelay(const QUuid& group, double now);
     void LoopControl(const QUuid& group, int kind);
 
+    // HExecutorState::mCancellations when pass 3 last ran.
+    uint64_t mCancellationsRemoved;
     std::unique_ptr<Platform::ClockTimer> mTimer;
     bool mStartedRotating = false;
     std::vector<std::unique_ptr<HExecuteActionListEntry>> mEntries;
+    // Beside each entry, what its next step reads (recorded by the last tick).
+    std::vector<HExecuteActionListEntry::StepMemory> mStepMemory;
+    // The first tick has come (the first wait is not cut short).
+    bool mTicked = false;
+    bool mInTick = false;
+    // The timer is armed to fire at once.
+    bool mTickSoonPending = false;
     std::optional<double> mInterActionDelay;
     double mInterActionDelayReadAt = 0;
 };

@@ -26,8 +26,16 @@ HExecutorState::~HExecutorState()
 void HExecutorState::AddEntry(std::unique_ptr<HExecuteActionListEntry> entry)
 {
     if (!mExecutor)
+    {
         mExecutor = std::make_unique<HExecuteActionListManagerExecutor>();
+        mExecutor->AppendEntry(std::move(entry));
+        return;
+    }
     mExecutor->AppendEntry(std::move(entry));
+    // Started from outside a tick (a trigger, a request), its first step need not wait for the
+    // timer; the entry may also have cancelled everything (the limit), which the tick then ends.
+    if (mExecutor)
+        mExecutor->TickSoon();
 }
 
 void HExecutorState::Tick()

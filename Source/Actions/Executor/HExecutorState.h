@@ -66,6 +66,8 @@ public:
     QHash<QUuid, QVariantMap> mParameters;
     // Entries holding delay overrides, so that the common case needs no walk.
     int mEntriesWithDelayOverrides = 0;
+    // Entries cancelled so far (HExecuteActionListEntry::Cancel).
+    uint64_t mCancellations = 0;
 
 private:
     constexpr HExecutorState();

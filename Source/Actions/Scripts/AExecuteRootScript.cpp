@@ -118,6 +118,8 @@ void AExecuteRootScript::FinishedWithData(AsyncNSTask& task, const QByteArray& o
     mStatus = task.TerminationStatus();
     task.SetReceiver(nullptr);
     mTask.reset(); // allowed inside the report
+    // The executor's next tick sees this action complete; it need not wait for its time.
+    HExecuteActionListManager::TickSoon();
 }
 
 bool AExecuteRootScript::IsActionCompleted()

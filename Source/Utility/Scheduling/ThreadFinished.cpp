@@ -15,10 +15,21 @@ ThreadSafeSet<unsigned long long>& PendingSet()
     return *set;
 }
 
+std::function<void()>& FinishedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 namespace ThreadFinished
 {
+
+void SetFinishedHook(std::function<void()> hook)
+{
+    FinishedHook() = std::move(hook);
+}
 
 unsigned long long GetNewToken()
 {
@@ -37,7 +48,13 @@ void Finished(unsigned long long token)
 {
     if (token == 0)
         return;
-    Platform::RunOnMainThread([token] { PendingSet().Remove(token); });
+    Platform::RunOnMainThread(
+        [token]
+        {
+            PendingSet().Remove(token);
+            if (const auto& hook = FinishedHook())
+                hook();
+        });
 }
 
 void Abandon(unsigned long long token)

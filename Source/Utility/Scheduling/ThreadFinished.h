@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace ThreadFinished
@@ -21,6 +22,9 @@ void Finished(unsigned long long token);
 void Abandon(unsigned long long token);
 // Tokens currently pending (tests and diagnostics).
 size_t PendingCount();
+// Main thread: called each time Finished has taken a token out of the pending set, so that
+// the executor can poll at once rather than at its next tick. None by default.
+void SetFinishedHook(std::function<void()> hook);
 
 } // namespace ThreadFinished
 

@@ -2,7 +2,10 @@
 // the life of the executor's timer.
 #include "Actions/ExecutorFixture.h"
 
+#include <thread>
+
 #include "LogTestSupport.h"
+#include "Utility/Scheduling/ThreadFinished.h"
 
 using namespace ExecutorTest;
 
@@ -87,6 +90,98 @@ TEST_F(ExecutorSteps, ConsecutiveActionsWithoutDelayStartOnConsecutiveTicks)
     EXPECT_EQ(third->started, 1);
     Tick();
     EXPECT_FALSE(HExecuteActionListManager::IsExecuting());
+}
+
+// What happens between ticks (a list started by a trigger, the end of something an action
+// waits for) is stepped on the next pass of the main loop, without waiting for the timer; the
+// ticks then go on every millisecond from there. An executor's first tick keeps its wait, and
+// nothing inside a tick brings another one forward.
+TEST_F(ExecutorSteps, WorkArrivingBetweenTicksIsSteppedWithoutWaitingForTheTimer)
+{
+    auto holder = NewProbe(Behaviour::Hang);
+    Run(ListBuilder().Scripted(holder).Build());
+    HExecuteActionListManager::TickSoon();
+    mClock.Advance(0);
+    EXPECT_EQ(mTicks, 0) << "the first tick keeps its wait";
+    mClock.Advance(0.0099);
+    EXPECT_EQ(mTicks, 0);
+    mClock.Advance(0.0001);
+    ASSERT_EQ(mTicks, 1);
+    EXPECT_EQ(holder->started, 1);
+    mClock.Advance(0.0003);
+    EXPECT_EQ(mTicks, 1);
+
+    // A list started from outside: its first step comes at once.
+    auto started = NewProbe();
+    const double at = Now();
+    Run(ListBuilder().Scripted(started).Build(), QUuid(), kDisplayHidden);
+    mClock.Advance(0);
+    ASSERT_EQ(mTicks, 2);
+    ASSERT_EQ(started->started, 1);
+    EXPECT_EQ(started->startTimes.front(), at);
+    // The cadence goes on from that tick.
+    mClock.Advance(0.0009);
+    EXPECT_EQ(mTicks, 2);
+    mClock.Advance(0.0001);
+    EXPECT_EQ(mTicks, 3);
+
+    // A wait that ends between ticks: the completion is seen and the next action starts at once.
+    auto waiting = NewProbe(Behaviour::Hang);
+    auto next = NewProbe();
+    Run(ListBuilder().Scripted(waiting).Scripted(next).Build(), QUuid(), kDisplayHidden);
+    mClock.Advance(0);
+    ASSERT_EQ(waiting->started, 1);
+    mClock.Advance(0.0004);
+    const int ticks = mTicks;
+    waiting->released = true;
+    HExecuteActionListManager::TickSoon();
+    HExecuteActionListManager::TickSoon(); // told twice, one tick
+    mClock.Advance(0);
+    EXPECT_EQ(mTicks, ticks + 1);
+    EXPECT_EQ(next->started, 1);
+    EXPECT_EQ(next->startTimes.front(), Now());
+
+    // From inside a tick nothing is brought forward: the next tick comes at its time.
+    auto inside = NewProbe();
+    inside->onDo = [] { HExecuteActionListManager::TickSoon(); };
+    auto after = NewProbe();
+    Run(ListBuilder().Scripted(inside).Scripted(after).Build(), QUuid(), kDisplayHidden);
+    mClock.Advance(0);
+    ASSERT_EQ(inside->started, 1);
+    const int afterInside = mTicks;
+    mClock.Advance(0);
+    EXPECT_EQ(mTicks, afterInside);
+    EXPECT_EQ(after->started, 0);
+    mClock.Advance(0.001);
+    EXPECT_EQ(after->started, 1);
+    holder->released = true;
+}
+
+// Work an action hands to another thread is seen done as soon as the main loop hears of it: the
+// clock never moves here, so only a tick brought forward by the finish can start the next action.
+TEST_F(ExecutorSteps, WorkFinishedOnAnotherThreadIsSeenWithoutWaitingForTheTimer)
+{
+    auto waiting = NewProbe(Behaviour::Hang);
+    ThreadFinishedActionToken token;
+    std::thread worker;
+    waiting->onDo = [&]
+    {
+        const unsigned long long number = token.Start();
+        worker = std::thread([number] { ThreadFinished::Finished(number); });
+    };
+    waiting->onPoll = [&] { waiting->released = token.IsFinished(); };
+    auto next = NewProbe();
+    Run(ListBuilder().Scripted(waiting).Scripted(next).Build());
+    ASSERT_TRUE(Tick());
+    ASSERT_EQ(waiting->started, 1);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            mClock.Advance(0);
+            return next->started == 1;
+        },
+        10));
+    worker.join();
 }
 
 TEST_F(ExecutorSteps, InterActionDelayIsHonouredAndTimeOutCountsFromTheRealStart)
@@ -279,7 +374,7 @@ TEST_F(ExecutorSteps, MoreThanTheSimultaneousLimitCancelsEverything)
     auto last = NewProbe(Behaviour::Hang);
     Run(ListBuilder().Scripted(last).Build());
     for (const auto& entry : Entries())
-        EXPECT_TRUE(entry->mCancelled);
+        EXPECT_TRUE(entry->IsCancelled());
     Tick();
     EXPECT_FALSE(HExecuteActionListManager::IsExecuting());
     EXPECT_EQ(last->started, 0);

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 
+#include "Actions/ExecutorFixture.h"
 #include "Actions/Scripts/AExecuteBaseScript.h"
 #include "Actions/Scripts/AExecuteShortcut.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "MFramework/XIcon.h"
+#include "Defines/QVVariables.h"
 #include "TestSupport.h"
 
 namespace
@@ -214,4 +216,47 @@ TEST(ScriptActions, AFileScriptShowsItsFilesIcon)
         EXPECT_TRUE(icon.Defined());
         EXPECT_EQ(icon == typeIcon, !c.fileIcon);
     }
+}
+
+// A script's end is seen by the executor as soon as the runner reports it: the clock below never
+// moves, so only a tick brought forward by the report can see the script complete and start the
+// next action.
+using ScriptActionRun = ExecutorFixture;
+
+TEST_F(ScriptActionRun, TheEndOfAScriptIsSeenWithoutWaitingForTheNextTick)
+{
+    QVVariables::Start();
+    struct Case
+    {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"a script that runs", QStringLiteral("true")},
+        {"a script that fails", QStringLiteral("exit 3")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto script = std::make_unique<AExecuteShellScript>();
+        script->SetScriptText(c.text);
+        script->SetDisplayKind(kDisplayResultsNone);
+        // A failure goes on with the next action, quietly.
+        script->SetStopOnFailure(0);
+        script->SetNotifyOnFailure(false);
+        auto next = ExecutorTest::NewProbe();
+        auto list = std::make_shared<HActionList>();
+        list->AppendAction(std::move(script));
+        list->AppendAction(std::make_unique<ExecutorTest::ScriptedAction>(next, ExecutorTest::Settings{}));
+        Run(list, QUuid(), kDisplayHidden);
+        ASSERT_TRUE(Tick()); // the first tick starts the script
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+            [&]
+            {
+                mClock.Advance(0);
+                return next->started == 1;
+            },
+            10));
+        EXPECT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
+    }
+    QVVariables::Finish();
 }
