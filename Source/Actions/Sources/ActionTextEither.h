@@ -103,11 +103,12 @@ protected:
     static const PlistFields<ActionTextEither>& Fields(bool destination, bool sourceKeys);
 
     ActionTextSourceType mSourceType;
+    // Beside the kind, where it takes no padding of its own: every text action holds one or two.
+    TokenTextProcessingModeType mProcessingMode = TokenTextProcessingModeType(0);
     ClipboardReference mClipboard;
     VariableContainer mVariable{QStringLiteral("VarName")};
     QString mEnvironmentVariable = QStringLiteral("USER");
     QString mText;
     QString mCalculation;
     QString mPath;
-    TokenTextProcessingModeType mProcessingMode = TokenTextProcessingModeType(0);
 };
