@@ -62,7 +62,9 @@ const QByteArray& MacroFileBytes()
 }
 
 // range(0): the parse's threads (0: as the program chooses); range(1): 1 to replace a loaded
-// model, 0 to load into an empty one.
+// model, 0 to load into an empty one; range(2): 1 to let each reload's parsed file be freed
+// outside the time before the next (a reload after an edit), 0 for reloads back to back, where
+// each waits for the one before to be freed.
 void DomainReload(benchmark::State& state)
 {
     const QByteArray& bytes = MacroFileBytes();
@@ -83,7 +85,15 @@ void DomainReload(benchmark::State& state)
             MMacroPreferenceFile::WaitForReleasedFilesForTesting();
         }
         for (auto _ : state)
+        {
             MMacroPreferenceFile::LoadOrReloadAllMacros(&bytes);
+            if (state.range(2) != 0)
+            {
+                state.PauseTiming();
+                MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+                state.ResumeTiming();
+            }
+        }
         size_t macros = 0;
         MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro*) { ++macros; });
         state.counters["macros"] = double(macros);
@@ -223,15 +233,15 @@ void LibplistWrite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(DomainReload)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(DomainReload)->Args({0, 0, 1})->Args({0, 1, 1})->Args({0, 1, 0})->Unit(benchmark::kMillisecond);
 // The same, its CPU time counted over every thread: the parse's, and the free of the parsed tree;
 // as the program chooses, then with the parse on one thread and on eight.
 BENCHMARK(DomainReload)
     ->Name("DomainReloadAllThreads")
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({8, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({8, 0, 0})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
