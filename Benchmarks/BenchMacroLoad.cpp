@@ -1,5 +1,6 @@
 // Loading a generated macro file of 10,000 macros (10 actions each) through the macro domain's
-// reload, against bare libplist parsing of the same bytes; and writing it back, against libplist
+// reload, into an empty domain and replacing a loaded one, against bare libplist parsing of the
+// same bytes; and writing it back, against libplist
 // writing the same tree. Goals: our parse at most 0.6 of libplist's, the whole reload at most a
 // warm libplist parse of the same file in a default process, our write at most half of
 // libplist's. The peer runs in a child process of its own with the default allocator
@@ -60,7 +61,10 @@ const QByteArray& MacroFileBytes()
     return bytes;
 }
 
-// range(0): the parse's threads (0: as the program chooses).
+// range(0): the parse's threads (0: as the program chooses); range(1): 1 to replace a loaded
+// model, 0 to load into an empty one; range(2): 1 to let each reload's parsed file be freed
+// outside the time before the next (a reload after an edit), 0 for reloads back to back, where
+// each waits for the one before to be freed.
 void DomainReload(benchmark::State& state)
 {
     const QByteArray& bytes = MacroFileBytes();
@@ -70,8 +74,26 @@ void DomainReload(benchmark::State& state)
     MMacroGroup::ResetActivationStateForTesting();
     {
         MMacroDomain domain;
-        for (auto _ : state)
+        // A reload comes long after the one before, whose parsed file is gone by then: the
+        // previous run's is not left to be freed inside this one's time.
+        MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+        if (state.range(1) != 0)
+        {
+            // Replacing a loaded model, as every reload but the first does: the old model goes in
+            // the reload's time.
             MMacroPreferenceFile::LoadOrReloadAllMacros(&bytes);
+            MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+        }
+        for (auto _ : state)
+        {
+            MMacroPreferenceFile::LoadOrReloadAllMacros(&bytes);
+            if (state.range(2) != 0)
+            {
+                state.PauseTiming();
+                MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+                state.ResumeTiming();
+            }
+        }
         size_t macros = 0;
         MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro*) { ++macros; });
         state.counters["macros"] = double(macros);
@@ -211,14 +233,15 @@ void LibplistWrite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(DomainReload)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(DomainReload)->Args({0, 0, 1})->Args({0, 1, 1})->Args({0, 1, 0})->Unit(benchmark::kMillisecond);
 // The same, its CPU time counted over every thread: the parse's, and the free of the parsed tree;
 // as the program chooses, then with the parse on one thread and on eight.
 BENCHMARK(DomainReload)
     ->Name("DomainReloadAllThreads")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(8)
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({8, 0, 0})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -13,25 +13,37 @@ const QString kSpecific = QStringLiteral("Specific");
 
 } // namespace
 
+const XApplicationIdentifier& ApplicationTarget::GetTargetApplication() const
+{
+    // Never destroyed: targets may outlive other statics at exit.
+    static const auto* const none = new XApplicationIdentifier();
+    return mApplication ? *mApplication : *none;
+}
+
+void ApplicationTarget::SetTargetApplication(const XApplicationIdentifier& application)
+{
+    mApplication = std::make_shared<const XApplicationIdentifier>(application);
+}
+
 void ApplicationTarget::SaveToDictionary(QVariantMap& dictionary, const QString& kindKey,
                                          const QString& applicationKey) const
 {
     if (mKind != kApplicationTargetFront && mKind != kApplicationTargetSpecific)
         return;
     dictionary.insert(kindKey, mKind == kApplicationTargetFront ? kFront : kSpecific);
-    dictionary.insert(applicationKey, mApplication.CopyToPropertyList());
+    dictionary.insert(applicationKey, GetTargetApplication().CopyToPropertyList());
 }
 
 void ApplicationTarget::InitializeFromDictionary(const QVariantMap& dictionary, const QString& kindKey,
                                                  const QString& applicationKey)
 {
-    mApplication.Reset();
+    mApplication.reset();
     mKind = kApplicationTargetFront;
     const std::optional<QString> kind = PlistString(dictionary.value(kindKey));
     if (kind && *kind == kSpecific)
     {
         mKind = kApplicationTargetSpecific;
-        mApplication = XApplicationIdentifier(dictionary.value(applicationKey));
+        mApplication = std::make_shared<const XApplicationIdentifier>(dictionary.value(applicationKey));
     }
 }
 
@@ -40,7 +52,7 @@ int ApplicationTarget::StrictCompareWithSame(const ApplicationTarget& other) con
     if (mKind != other.mKind)
         return mKind < other.mKind ? -1 : 1;
     if (mKind == kApplicationTargetSpecific)
-        return mApplication.StrictCompareWithSame(other.mApplication);
+        return GetTargetApplication().StrictCompareWithSame(other.GetTargetApplication());
     return 0;
 }
 
@@ -48,7 +60,7 @@ bool ApplicationTarget::SameSpecificApplication(const ApplicationTarget& other) 
 {
     if (mKind != other.mKind)
         return false;
-    return mKind != kApplicationTargetSpecific || mApplication.SameSpecificApplication(other.mApplication);
+    return mKind != kApplicationTargetSpecific || GetTargetApplication().SameSpecificApplication(other.GetTargetApplication());
 }
 
 std::optional<QVRRunningApplication> ApplicationTarget::GetCurrentlyTargetedRunningApplication() const
@@ -56,7 +68,7 @@ std::optional<QVRRunningApplication> ApplicationTarget::GetCurrentlyTargetedRunn
     switch (mKind)
     {
     case kApplicationTargetSpecific:
-        return mApplication.GetRunningApplication(0);
+        return GetTargetApplication().GetRunningApplication(0);
     case kApplicationTargetFront:
         return XRunningApplicationsList::GetApplication(1);
     }
@@ -73,15 +85,15 @@ bool ApplicationTarget::IsCurrentlyFrontApp() const
 
 XApplicationIdentifier ApplicationTarget::GetCurrentlyTargetedApplication() const
 {
-    if (mKind == kApplicationTargetSpecific && mApplication.HasValue())
-        return mApplication;
+    if (mKind == kApplicationTargetSpecific && GetTargetApplication().HasValue())
+        return GetTargetApplication();
     return XApplicationIdentifier::FrontApplication();
 }
 
 XIcon ApplicationTarget::GetXIcon() const
 {
-    if (mKind == kApplicationTargetSpecific && mApplication.HasValue())
-        return mApplication.GetXIcon();
+    if (mKind == kApplicationTargetSpecific && GetTargetApplication().HasValue())
+        return GetTargetApplication().GetXIcon();
     return XIcon(QVIconRegistry::kGenericApplication);
 }
 
@@ -93,7 +105,7 @@ QString ApplicationTarget::GetDisplayName() const
         return qvr::localized(QStringLiteral("kApplicationTargetFrontApplication"));
     case kApplicationTargetSpecific:
     {
-        QString name = mApplication.GetName();
+        QString name = GetTargetApplication().GetName();
         if (name.isEmpty())
             return QStringLiteral("Unknown");
         if (name.endsWith(QLatin1String(".app")))

@@ -4,6 +4,8 @@
 // names right now. Main thread.
 #pragma once
 
+#include <memory>
+
 #include <optional>
 
 #include <QVariantMap>
@@ -34,8 +36,8 @@ public:
 
     ApplicationTargetApplicationType GetKind() const { return mKind; }
     void SetKind(ApplicationTargetApplicationType kind) { mKind = kind; }
-    const XApplicationIdentifier& GetTargetApplication() const { return mApplication; }
-    void SetTargetApplication(const XApplicationIdentifier& application) { mApplication = application; }
+    const XApplicationIdentifier& GetTargetApplication() const;
+    void SetTargetApplication(const XApplicationIdentifier& application);
 
     int StrictCompareWithSame(const ApplicationTarget& other) const;
     bool SameSpecificApplication(const ApplicationTarget& other) const;
@@ -51,5 +53,7 @@ public:
 
 private:
     ApplicationTargetApplicationType mKind = kApplicationTargetFront;
-    XApplicationIdentifier mApplication;
+    // Most targets are the front application, and a large macro file holds tens of thousands
+    // of targets: the application is kept apart, shared by copies; none stands for the empty one.
+    std::shared_ptr<const XApplicationIdentifier> mApplication;
 };

@@ -51,6 +51,26 @@ XDispatchQueue& ReleaseQueue()
     return *queue;
 }
 
+// Hands a loaded file's parsed tree to the release queue once the reload is over. Freeing it
+// beside the rest of the reload (triggers registered, groups activated) made both threads fight
+// over the allocator's lock for as long as that rest took.
+class ReleaseWhenDone
+{
+public:
+    ReleaseWhenDone() = default;
+    ReleaseWhenDone(const ReleaseWhenDone&) = delete;
+    ReleaseWhenDone& operator=(const ReleaseWhenDone&) = delete;
+    ~ReleaseWhenDone()
+    {
+        if (!tree.isValid())
+            return;
+        ReleaseQueue().Async([dropped = std::move(tree)]() mutable { dropped = QVariant(); });
+        ReturnFreedMemorySoon();
+    }
+
+    QVariant tree;
+};
+
 bool gReloading = false;
 // A reload asked for while one runs: the latest request, carried out when the running one ends.
 std::optional<std::optional<QByteArray>> gPendingReload;
@@ -101,6 +121,8 @@ void ReloadOnce(const std::optional<QByteArray>& given)
     if (!domain)
         return;
 
+    // Declared first, so that it hands the tree over after everything else of the reload.
+    ReleaseWhenDone parsed;
     ReloadScope scope;
     try
     {
@@ -136,11 +158,10 @@ void ReloadOnce(const std::optional<QByteArray>& given)
             }
             else
             {
-                domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
                 // The model keeps what it needs (shared, with atomic counts); the rest of a large
                 // tree is freed away from the main thread.
-                ReleaseQueue().Async([dropped = std::move(*root)]() mutable { dropped = QVariant(); });
-                ReturnFreedMemorySoon();
+                parsed.tree = std::move(*root);
+                domain->LoadFromPropertyList(parsed.tree, QVMacroEnableOverrides::Get());
             }
         }
     }

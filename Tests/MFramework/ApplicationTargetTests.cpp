@@ -50,6 +50,19 @@ TEST(ApplicationTarget, LoadsSavesAndCompares)
     EXPECT_EQ(specific.StrictCompareWithSame(specific), 0);
     EXPECT_FALSE(front.SameSpecificApplication(specific));
     EXPECT_TRUE(front.SameSpecificApplication(Load({})));
+
+    // A copy given another application leaves the original's; a target loaded again as Front
+    // forgets the application it had.
+    ApplicationTarget copy = specific;
+    copy.SetTargetApplication(XApplicationIdentifier());
+    EXPECT_EQ(specific.GetDisplayName(), QStringLiteral("Editor"));
+    EXPECT_EQ(copy.GetDisplayName(), QStringLiteral("Unknown"));
+    ApplicationTarget reloaded = specific;
+    reloaded.InitializeFromDictionary({{kKind, QStringLiteral("Front")}}, kKind, kApplication);
+    QVariantMap reloadedSaved;
+    reloaded.SaveToDictionary(reloadedSaved, kKind, kApplication);
+    EXPECT_TRUE(PlistEqual(reloadedSaved,
+                           QVariantMap{{kKind, QStringLiteral("Front")}, {kApplication, QVariantMap{}}}));
 }
 
 } // namespace

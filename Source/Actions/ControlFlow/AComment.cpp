@@ -41,26 +41,35 @@ const PlistFields<AComment>& AComment::Fields()
     return fields;
 }
 
+QVStyledText AComment::GetStyledText() const
+{
+    if (mStyledText)
+        return *mStyledText;
+    QVStyledText text(mPlainText);
+    text.setWasPlainText(true);
+    return text;
+}
+
 void AComment::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    dictionary.insert(kStyledTextKey, mStyledText.qvr_savedData());
+    dictionary.insert(kStyledTextKey, GetStyledText().qvr_savedData());
 }
 
 void AComment::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    std::optional<QVStyledText> text;
     const QVariant styled = dictionary.value(kStyledTextKey);
     if (styled.typeId() == QMetaType::QByteArray)
-        text = QVStyledText::qvr_attributedStringForSavedData(styled.toByteArray());
-    else
     {
-        const std::optional<QString> legacy = PlistString(dictionary.value(kLegacyTextKey));
-        if (!legacy)
-            QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Text\"), newText )"));
-        text = QVStyledText(*legacy);
-        text->setWasPlainText(true);
+        const std::optional<QVStyledText> text = QVStyledText::qvr_attributedStringForSavedData(styled.toByteArray());
+        mStyledText = text ? *text : DefaultText();
+        mPlainText.clear();
+        return;
     }
-    mStyledText = text ? *text : DefaultText();
+    const std::optional<QString> legacy = PlistString(dictionary.value(kLegacyTextKey));
+    if (!legacy)
+        QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Text\"), newText )"));
+    mStyledText.reset();
+    mPlainText = *legacy;
 }
 
 QString AComment::InternalGetActionDescriptionString() const
@@ -73,5 +82,5 @@ void AComment::AddMatchStrings(StringSearchee& searchee) const
 {
     HBaseAction::AddMatchStrings(searchee);
     searchee.Add(mTitle);
-    searchee.Add(mStyledText.String());
+    searchee.Add(mStyledText ? mStyledText->String() : mPlainText);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -21,8 +22,12 @@ public:
 
     const QString& GetTitle() const { return mTitle; }
     void SetTitle(const QString& title) { mTitle = title; }
-    const QVStyledText& GetStyledText() const { return mStyledText; }
-    void SetStyledText(const QVStyledText& text) { mStyledText = text; }
+    QVStyledText GetStyledText() const;
+    void SetStyledText(const QVStyledText& text)
+    {
+        mStyledText = text;
+        mPlainText.clear();
+    }
 
 private:
     friend HActionOf;
@@ -31,7 +36,15 @@ private:
     // and a comment with neither drops (XException).
     void SaveOtherKeys(QVariantMap& dictionary) const;
     void LoadOtherKeys(const QVariantMap& dictionary);
-    void CopyOtherMembers(const AComment& from) { mStyledText = from.mStyledText; }
+    void CopyOtherMembers(const AComment& from)
+    {
+        mStyledText = from.mStyledText;
+        mPlainText = from.mPlainText;
+    }
     QString mTitle;
-    QVStyledText mStyledText;
+    // A comment read from plain text keeps the text alone and makes its styled form when asked:
+    // a large file holds tens of thousands of comments, and the styled form's attribute runs
+    // would cost each of them more than its text.
+    std::optional<QVStyledText> mStyledText;
+    QString mPlainText;
 };

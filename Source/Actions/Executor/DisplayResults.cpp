@@ -168,13 +168,49 @@ std::unique_ptr<InsertText> DisplayResults::Display(DisplayResultsKind kind, con
     return nullptr;
 }
 
+DisplayResults::Data::Data(const Data& other)
+    : mDefaultKind(other.mDefaultKind),
+      mKind(other.mKind),
+      mVariable(other.mVariable),
+      mSavedTo(other.mSavedTo ? std::make_unique<SavedTo>(*other.mSavedTo) : nullptr)
+{
+}
+
+DisplayResults::Data& DisplayResults::Data::operator=(const Data& other)
+{
+    if (this != &other)
+    {
+        mDefaultKind = other.mDefaultKind;
+        mKind = other.mKind;
+        mVariable = other.mVariable;
+        mSavedTo = other.mSavedTo ? std::make_unique<SavedTo>(*other.mSavedTo) : nullptr;
+    }
+    return *this;
+}
+
+DisplayResults::Data::~Data() = default;
+
+const DisplayResults::Data::SavedTo& DisplayResults::Data::Saved() const
+{
+    // Never destroyed: settings may outlive other statics at exit.
+    static const auto* const none = new SavedTo();
+    return mSavedTo ? *mSavedTo : *none;
+}
+
+DisplayResults::Data::SavedTo& DisplayResults::Data::SavedToChange()
+{
+    if (!mSavedTo)
+        mSavedTo = std::make_unique<SavedTo>();
+    return *mSavedTo;
+}
+
 std::unique_ptr<InsertText> DisplayResults::Data::DisplayResults(const QString& text, const QString& titleKey,
                                                                  QString* error) const
 {
     const VariableInstanceInformation instance = VariableInstanceInformation::FromCurrent();
     QVAssertText(!instance.GetThisExecutionMacro().isNull(), "instance.GetThisExecutionMacro()");
     return ::DisplayResults::Display(mKind, HExecutorInterface::Get().SafeGetThisExecutionGroup(), instance,
-                                     mVariable.GetName(), mClipboardTarget, mSaveToPath,
+                                     mVariable.GetName(), Saved().clipboardTarget, Saved().saveToPath,
                                      qvr::localized(titleKey), text, error);
 }
 
@@ -189,10 +225,10 @@ void DisplayResults::Data::DisplayResults(const QVImage& image, QString* error) 
     }
     if (mKind == kDisplayResultsClipboard)
     {
-        (void)mClipboardTarget.WriteClipboardDataSet(XClipboardDataSet::MakeShared(image));
+        (void)Saved().clipboardTarget.WriteClipboardDataSet(XClipboardDataSet::MakeShared(image));
         return;
     }
-    const std::optional<QString> destination = DestinationFor(mSaveToPath, error);
+    const std::optional<QString> destination = DestinationFor(Saved().saveToPath, error);
     if (!destination)
         return;
     const QString extension = QFileInfo(*destination).suffix();
@@ -222,10 +258,10 @@ void DisplayResults::Data::AddMatchStrings(StringSearchee& searchee) const
         searchee.Add(mVariable.GetName());
         break;
     case kDisplayResultsClipboard:
-        mClipboardTarget.AddMatchStrings(searchee);
+        Saved().clipboardTarget.AddMatchStrings(searchee);
         break;
     case kDisplayResultsFile:
-        searchee.Add(mSaveToPath);
+        searchee.Add(Saved().saveToPath);
         break;
     default:
         break;
@@ -238,24 +274,25 @@ void DisplayResults::Data::SaveToDictionary(QVariantMap& dictionary) const
     if (mKind == kDisplayResultsVariable || mKind == kDisplayResultsAppendVar)
         dictionary.insert(kVariableKey, mVariable.GetName());
     if (mKind == kDisplayResultsClipboard)
-        mClipboardTarget.SaveToDictionary(dictionary, kClipboardTargetPrefix);
+        Saved().clipboardTarget.SaveToDictionary(dictionary, kClipboardTargetPrefix);
     if (mKind == kDisplayResultsFile)
-        dictionary.insert(kSaveToPathKey, mSaveToPath);
+        dictionary.insert(kSaveToPathKey, Saved().saveToPath);
 }
 
 void DisplayResults::Data::InitializeFromDictionary(const QVariantMap& dictionary)
 {
     mKind = kDisplayResultsKinds.Find(dictionary.value(kDisplayKindKey)).value_or(mDefaultKind);
     mVariable = PlistString(dictionary.value(kVariableKey)).value_or(QStringLiteral("VarName"));
-    mClipboardTarget = ClipboardTarget();
+    mSavedTo.reset();
     if (mKind == kDisplayResultsClipboard)
-        mClipboardTarget.InitializeFromDictionary(dictionary, kClipboardTargetPrefix);
-    mSaveToPath = PlistString(dictionary.value(kSaveToPathKey)).value_or(QString());
+        SavedToChange().clipboardTarget.InitializeFromDictionary(dictionary, kClipboardTargetPrefix);
+    if (std::optional<QString> path = PlistString(dictionary.value(kSaveToPathKey)))
+        SavedToChange().saveToPath = std::move(*path);
 }
 
 bool DisplayResults::Data::operator==(const Data& other) const
 {
     return mDefaultKind == other.mDefaultKind && mKind == other.mKind &&
-           mVariable.GetName() == other.mVariable.GetName() && mClipboardTarget == other.mClipboardTarget &&
-           mSaveToPath == other.mSaveToPath;
+           mVariable.GetName() == other.mVariable.GetName() &&
+           Saved().clipboardTarget == other.Saved().clipboardTarget && Saved().saveToPath == other.Saved().saveToPath;
 }

@@ -75,16 +75,21 @@ public:
             : mDefaultKind(defaultKind), mKind(defaultKind)
         {
         }
+        Data(const Data& other);
+        Data& operator=(const Data& other);
+        Data(Data&&) noexcept = default;
+        Data& operator=(Data&&) noexcept = default;
+        ~Data();
 
         DisplayResultsKind GetKind() const { return mKind; }
         void SetKind(DisplayResultsKind kind) { mKind = kind; }
         DisplayResultsKind GetDefaultKind() const { return mDefaultKind; }
         QString GetVariable() const { return mVariable.GetName(); }
         void SetVariable(const QString& name) { mVariable = name; }
-        const ClipboardTarget& GetClipboardTarget() const { return mClipboardTarget; }
-        void SetClipboardTarget(const ClipboardTarget& target) { mClipboardTarget = target; }
-        const QString& GetSaveToPath() const { return mSaveToPath; }
-        void SetSaveToPath(const QString& path) { mSaveToPath = path; }
+        const ClipboardTarget& GetClipboardTarget() const { return Saved().clipboardTarget; }
+        void SetClipboardTarget(const ClipboardTarget& target) { SavedToChange().clipboardTarget = target; }
+        const QString& GetSaveToPath() const { return Saved().saveToPath; }
+        void SetSaveToPath(const QString& path) { SavedToChange().saveToPath = path; }
         bool KindCouldBeImage() const { return ::DisplayResults::KindCouldBeImage(mKind); }
 
         // Disposes `text` in the executing macro's group and instance, with `titleKey` localized.
@@ -99,10 +104,20 @@ public:
         bool operator==(const Data& other) const;
 
     private:
+        // Where a result saved to a named clipboard or a file goes. Most actions show their
+        // result or set a variable, and a large macro file holds tens of thousands of them: the
+        // two live apart, made when first set.
+        struct SavedTo
+        {
+            ClipboardTarget clipboardTarget;
+            QString saveToPath;
+        };
+        const SavedTo& Saved() const;
+        SavedTo& SavedToChange();
+
         DisplayResultsKind mDefaultKind;
         DisplayResultsKind mKind;
         VariableContainer mVariable{QStringLiteral("VarName")};
-        ClipboardTarget mClipboardTarget;
-        QString mSaveToPath;
+        std::unique_ptr<SavedTo> mSavedTo;
     };
 };

@@ -54,6 +54,9 @@ void HActionList::LoadActionsFromPropertyList(const QVariant& actions)
     if (actions.typeId() != QMetaType::QVariantList)
         QVThrow(QStringLiteral("actions && actions->IsCorrectTypeID()"));
     const QVariantList& elements = *static_cast<const QVariantList*>(actions.constData());
+    // One block of the final size: growing it action by action would copy it four times for a
+    // list of ten and leave it up to twice the size it needs, in every list of a large file.
+    mActionList.reserve(mActionList.size() + size_t(elements.size()));
     for (const QVariant& element : elements)
     {
         try
@@ -70,6 +73,8 @@ void HActionList::LoadActionsFromPropertyList(const QVariant& actions)
                   exception.Location());
         }
     }
+    if (mActionList.size() < mActionList.capacity())
+        mActionList.shrink_to_fit();
 }
 
 QVariantList HActionList::CopyActionsToPropertyList() const

@@ -108,6 +108,56 @@ HBaseAction* HBaseAction::CleanActionAfterInitialization(const QVariantMap&)
     return this;
 }
 
+// A text of the labels: read, written when not empty, compared and copied like a string key,
+// an empty text and no labels at all being the same.
+template <QString HBaseAction::Labels::*Text>
+PlistField<HBaseAction> HBaseAction::LabelKey(const QString& key)
+{
+    using Field = PlistField<HBaseAction>;
+    static constexpr Field::Operations operations{
+        [](HBaseAction& action, const QVariant& stored, const Field&)
+        { action.SetLabel<Text>(PlistString(stored).value_or(QString())); },
+        [](const HBaseAction& action, QVariantMap& dictionary, const Field& field)
+        {
+            if (action.mLabels && !((*action.mLabels).*Text).isEmpty())
+                dictionary.insert(field.Key(), (*action.mLabels).*Text);
+        },
+        [](const HBaseAction& a, const HBaseAction& b) { return a.Label<Text>() == b.Label<Text>(); },
+        [](const HBaseAction& from, HBaseAction& to) { to.SetLabel<Text>(from.Label<Text>()); },
+    };
+    return Field(key, PlistWrite::IfNotEmpty, operations, {});
+}
+
+template <QString HBaseAction::Labels::*Text>
+QString HBaseAction::Label() const
+{
+    return mLabels ? (*mLabels).*Text : QString();
+}
+
+template <QString HBaseAction::Labels::*Text>
+void HBaseAction::SetLabel(const QString& text)
+{
+    if (!mLabels)
+    {
+        if (text.isEmpty())
+            return;
+        mLabels = std::make_unique<Labels>();
+    }
+    (*mLabels).*Text = text;
+    if (mLabels->name.isEmpty() && mLabels->notes.isEmpty())
+        mLabels.reset();
+}
+
+void HBaseAction::SetActionName(const QString& name)
+{
+    SetLabel<&Labels::name>(name);
+}
+
+void HBaseAction::SetActionNotes(const QString& notes)
+{
+    SetLabel<&Labels::notes>(notes);
+}
+
 const PlistFields<HBaseAction>& HBaseAction::Fields()
 {
     using Action = HBaseAction;
@@ -167,8 +217,8 @@ const PlistFields<HBaseAction>& HBaseAction::Fields()
                     }),
             PlistKey<&Action::mNotifyOnFailure>(kNotifyOnFailureKey, true).SavedWhen(canFail),
             PlistKey<&Action::mActionColor>(kActionColorKey, kActionColors),
-            PlistKey<&Action::mActionName>(kActionNameKey, QString(), PlistWrite::IfNotEmpty),
-            PlistKey<&Action::mActionNotes>(kActionNotesKey, QString(), PlistWrite::IfNotEmpty),
+            LabelKey<&Labels::name>(kActionNameKey),
+            LabelKey<&Labels::notes>(kActionNotesKey),
         },
         {kMacroActionTypeKey});
     return fields;
@@ -340,7 +390,8 @@ QString HBaseAction::GetWikiActionTitle() const
 
 QString HBaseAction::GetActionDescriptionString() const
 {
-    return mActionName.isEmpty() ? InternalGetActionDescriptionString() : mActionName;
+    const QString name = GetActionName();
+    return name.isEmpty() ? InternalGetActionDescriptionString() : name;
 }
 
 QString HBaseAction::GetActionDescriptionDefaultString() const
@@ -370,7 +421,7 @@ QStringList HBaseAction::GetAddActionByNameExtraSearchString() const
 
 bool HBaseAction::MacroUseGetActionDescriptionStringForTitle() const
 {
-    return !mActionName.isEmpty();
+    return mLabels && !mLabels->name.isEmpty();
 }
 
 QString HBaseAction::GetToolTip() const
@@ -383,14 +434,15 @@ void HBaseAction::AddMatchStrings(StringSearchee& searchee) const
     // The description is made once: it is the dearest part of describing an action.
     const QString description = InternalGetActionDescriptionString();
     searchee.Add(GetActionTitle());
-    searchee.Add(mActionName.isEmpty() ? description : mActionName);
+    const QString name = GetActionName();
+    searchee.Add(name.isEmpty() ? description : name);
     searchee.Add(description);
     if (mActionUID != 0)
         searchee.AddAction(QString::number(mActionUID));
     for (const QString& extra : GetAddActionByNameExtraSearchString())
         searchee.Add(extra);
-    if (!mActionNotes.isEmpty())
-        searchee.AddNote(mActionNotes);
+    if (mLabels && !mLabels->notes.isEmpty())
+        searchee.AddNote(mLabels->notes);
 }
 
 void HBaseAction::AddMatchStringsForSubActions(StringSearchee&) const {}

@@ -169,10 +169,10 @@ public:
     void SetNotifyOnFailure(bool notify) { mNotifyOnFailure = notify; }
     HActionColorType GetActionColor() const { return mActionColor; }
     void SetActionColor(HActionColorType color) { mActionColor = color; }
-    QString GetActionName() const { return mActionName; }
-    void SetActionName(const QString& name) { mActionName = name; }
-    QString GetActionNotes() const { return mActionNotes; }
-    void SetActionNotes(const QString& notes) { mActionNotes = notes; }
+    QString GetActionName() const { return mLabels ? mLabels->name : QString(); }
+    void SetActionName(const QString& name);
+    QString GetActionNotes() const { return mLabels ? mLabels->notes : QString(); }
+    void SetActionNotes(const QString& notes);
 
     // A new default action of `type`; null when `type` is not a type.
     static std::unique_ptr<HBaseAction> CreateActionOfType(const HActionType& type);
@@ -208,17 +208,32 @@ private:
     // The base keys from the walk that also found the action's type.
     void LoadBaseProperties(const PlistFields<HBaseAction>::Found& found);
 
+    // A user's name and notes for the action. Few actions have either, and a large macro file
+    // holds a hundred thousand actions or more: the two texts live apart, made when first set.
+    struct Labels
+    {
+        QString name;
+        QString notes;
+    };
+
+    template <QString Labels::*Text>
+    static PlistField<HBaseAction> LabelKey(const QString& key);
+    template <QString Labels::*Text>
+    QString Label() const;
+    template <QString Labels::*Text>
+    void SetLabel(const QString& text);
+
+    // Largest first, so that the settings of every action take no padding.
+    double mTimeOutPeriod = 0;
+    int64_t mActionUID = 0;
+    int32_t mStopOnFailure = kStopOnFailureClassDefault;
+    HActionColorType mActionColor = kActionColorNone;
+    std::unique_ptr<Labels> mLabels;
     bool mIsActive = true;
     bool mIsDisclosed = true;
-    double mTimeOutPeriod = 0;
     bool mTimeOutAbortsMacro = true;
     bool mNotifyOnTimeOut = true;
-    int32_t mStopOnFailure = kStopOnFailureClassDefault;
     bool mNotifyOnFailure = true;
-    HActionColorType mActionColor = kActionColorNone;
-    QString mActionName;
-    QString mActionNotes;
-    int64_t mActionUID = 0;
     bool mFailed = false;
 };
 

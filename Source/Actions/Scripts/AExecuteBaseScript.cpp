@@ -56,7 +56,7 @@ QString AExecuteBaseScript::GetLongScriptDisplayName() const
     if (mUseText)
         return qvr::localized(QStringLiteral("qvExecuteBaseScriptTextLongName"));
     return QVFormat(qvr::localized(QStringLiteral("qvExecuteBaseScriptFileFormatLongName")),
-                    mScriptDisplayName.value_or(QStringLiteral("Unknown")));
+                    (mRunNames ? mRunNames->scriptDisplayName : std::nullopt).value_or(QStringLiteral("Unknown")));
 }
 
 QStringList AExecuteBaseScript::GetAddActionByNameExtraSearchString() const
@@ -92,10 +92,12 @@ std::unique_ptr<TempScriptHolder> AExecuteBaseScript::GetTempScriptHolderForPath
 std::unique_ptr<TempScriptHolder> AExecuteBaseScript::GetTempScriptHolder()
 {
     std::unique_ptr<TempScriptHolder> holder;
+    RunNames names = mRunNames ? *mRunNames : RunNames();
     if (mUseText)
     {
         holder = GetTempScriptHolderForText(mText);
-        mTemporaryPath = holder ? holder->Path() : std::nullopt;
+        names.temporaryPath = holder ? holder->Path() : std::nullopt;
+        mRunNames = std::make_shared<const RunNames>(names);
     }
     else
     {
@@ -106,7 +108,8 @@ std::unique_ptr<TempScriptHolder> AExecuteBaseScript::GetTempScriptHolder()
     if (!holder || !holder->Path())
         return nullptr; // nothing to run: no command line
     holder->SetShellCommand(ShellCommandForTempScriptHolder(*holder));
-    mScriptDisplayName = holder->DisplayName();
+    names.scriptDisplayName = holder->DisplayName();
+    mRunNames = std::make_shared<const RunNames>(std::move(names));
     return holder;
 }
 
@@ -119,11 +122,18 @@ XIcon AExecuteBaseScript::GetActionDescriptionXIcon() const
     return result;
 }
 
+void AExecuteBaseScript::SetScriptDisplayName(const QString& name)
+{
+    RunNames names = mRunNames ? *mRunNames : RunNames();
+    names.scriptDisplayName = name;
+    mRunNames = std::make_shared<const RunNames>(std::move(names));
+}
+
 QString AExecuteBaseScript::CleanScriptErrorOfTempPath(const QString& error) const
 {
-    if (!mTemporaryPath || mTemporaryPath->isEmpty())
+    if (!mRunNames || !mRunNames->temporaryPath || mRunNames->temporaryPath->isEmpty())
         return error;
-    return QString(error).replace(*mTemporaryPath, QStringLiteral("text-script"));
+    return QString(error).replace(*mRunNames->temporaryPath, QStringLiteral("text-script"));
 }
 
 void AExecuteBaseScript::SaveToDictionary(QVariantMap& dictionary) const

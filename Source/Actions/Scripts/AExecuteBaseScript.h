@@ -79,16 +79,25 @@ protected:
     AExecuteBaseScript(const AExecuteBaseScript& other) = default;
 
     ActionTextSource mInputSource{ActionTextSourceType::kNothing};
-    bool mUseText = true;
     QString mText;
     QString mPath;
     ::DisplayResults::Data mDisplay;
+    QStringList mIncludedVariables = AsyncNSTask::IncludeAllVariables();
+    // The small settings together, where they take no padding of their own.
+    JavaScriptModernSyntax mModernSyntax = kJavaScriptModernSyntax;
+    bool mUseText = true;
     bool mTrimResults = true;
     bool mIncludeStdErr = false;
-    QStringList mIncludedVariables = AsyncNSTask::IncludeAllVariables();
-    JavaScriptModernSyntax mModernSyntax = kJavaScriptModernSyntax;
-    std::optional<QString> mScriptDisplayName;
-    std::optional<QString> mTemporaryPath;
+    void SetScriptDisplayName(const QString& name);
+
+    // What the last run named: its script's display name and a text script's temporary file.
+    // Only an action that ran has them, so they live apart, shared by copies as values would be.
+    struct RunNames
+    {
+        std::optional<QString> scriptDisplayName;
+        std::optional<QString> temporaryPath;
+    };
+    std::shared_ptr<const RunNames> mRunNames;
 };
 
 // The type, and a clone that copies every setting, for each concrete kind.

@@ -198,14 +198,14 @@ ActionTextResult ActionTextEither::GetSourceResult(bool wantsPlain) const
         result = std::optional<QString>(TokenText::GetResult(mText, nullptr, mProcessingMode, kNo));
         break;
     case Kind::kCalculation:
-        result = std::optional<QString>(Calculate::Calculate(mCalculation));
+        result = std::optional<QString>(Calculate::Calculate(Rare().calculation));
         break;
     case Kind::kEnvironmentVariable:
-        result = Platform::EngineEnvironment::Value(mEnvironmentVariable);
+        result = Platform::EngineEnvironment::Value(Rare().environmentVariable);
         break;
     case Kind::kFile:
     {
-        const std::optional<QString> path = FileReference::PathToActualPath(mPath);
+        const std::optional<QString> path = FileReference::PathToActualPath(Rare().path);
         std::optional<QString> text;
         if (path && qvr::qvr_pathIsAbsolute(*path))
             text = ReadTextFile(*path);
@@ -214,7 +214,7 @@ ActionTextResult ActionTextEither::GetSourceResult(bool wantsPlain) const
             result.alwaysText = *text;
         else
         {
-            const QString shown = path ? *path : TokenText::GetResult(mPath, nullptr, true, kNo);
+            const QString shown = path ? *path : TokenText::GetResult(Rare().path, nullptr, true, kNo);
             result.alwaysText = QVFormat(qvr::localized(QStringLiteral("NoFileText")),
                                          shown.isEmpty() ? QStringLiteral("None") : shown);
         }
@@ -280,15 +280,16 @@ QVResult<void> ActionTextEither::SetFromAttributedString(const std::optional<QVS
         break;
     case Kind::kEnvironmentVariable:
         // Into the engine's own map: setenv is unsafe once threads run; children receive the map.
-        if (!Platform::EngineEnvironment::SetValue(mEnvironmentVariable, plain))
-            error = QVFormat(QStringLiteral("could not set environment variable “%@”"), mEnvironmentVariable);
+        if (!Platform::EngineEnvironment::SetValue(Rare().environmentVariable, plain))
+            error = QVFormat(QStringLiteral("could not set environment variable “%@”"),
+                             Rare().environmentVariable);
         break;
     case Kind::kFile:
     {
-        const std::optional<QString> path = FileReference::PathToActualPath(mPath);
+        const std::optional<QString> path = FileReference::PathToActualPath(Rare().path);
         if (!path || !qvr::qvr_pathIsAbsolute(*path))
             error = QVFormat(QStringLiteral("Write File failed to get path “%@”"),
-                             path.value_or(TokenText::GetResult(mPath, nullptr, true, kNo)));
+                             path.value_or(TokenText::GetResult(Rare().path, nullptr, true, kNo)));
         else if (const int kind = qvr::fileKind(*path); kind == 2 || kind == 3)
             // A folder is never replaced by the text (nor moved aside): its contents would be lost.
             error = QVFormat(QStringLiteral("Write File failed to write file to %@ with error %@"), *path,
@@ -328,13 +329,13 @@ std::optional<QString> ActionTextEither::GetActionDescriptionString() const
     case Kind::kVariable:
         return format("qvActionTextSourceVariableFormat", mVariable.GetName());
     case Kind::kEnvironmentVariable:
-        return format("qvActionTextSourceEnvironmentVariableFormat", mEnvironmentVariable);
+        return format("qvActionTextSourceEnvironmentVariableFormat", Rare().environmentVariable);
     case Kind::kText:
         return format("qvActionTextSourceTextFormat", qvr::qvr_summaryText(mText, 50));
     case Kind::kCalculation:
-        return format("qvActionTextSourceCalculationFormat", qvr::qvr_summaryText(mCalculation, 50));
+        return format("qvActionTextSourceCalculationFormat", qvr::qvr_summaryText(Rare().calculation, 50));
     case Kind::kFile:
-        return format("qvActionTextSourceFileFormat", qvr::qvr_summaryText(mPath, 50));
+        return format("qvActionTextSourceFileFormat", qvr::qvr_summaryText(Rare().path, 50));
     }
     return std::nullopt;
 }
@@ -377,16 +378,16 @@ int ActionTextEither::CompareWithSame(const ActionTextEither& other) const
     case Kind::kVariable:
         return Sign(QVLocalizedStandardCompare(mVariable.GetName(), other.mVariable.GetName()));
     case Kind::kEnvironmentVariable:
-        return Sign(QVLocalizedStandardCompare(mEnvironmentVariable, other.mEnvironmentVariable));
+        return Sign(QVLocalizedStandardCompare(Rare().environmentVariable, other.Rare().environmentVariable));
     case Kind::kText:
         if (const int c = Sign(QVLocalizedStandardCompare(mText, other.mText)))
             return c;
         return mProcessingMode == other.mProcessingMode ? 0
                                                         : (mProcessingMode < other.mProcessingMode ? -1 : 1);
     case Kind::kCalculation:
-        return Sign(QVLocalizedStandardCompare(mCalculation, other.mCalculation));
+        return Sign(QVLocalizedStandardCompare(Rare().calculation, other.Rare().calculation));
     case Kind::kFile:
-        return Sign(qvr::pathStandardCompare(mPath, other.mPath));
+        return Sign(qvr::pathStandardCompare(Rare().path, other.Rare().path));
     default:
         return 0;
     }
@@ -406,17 +407,65 @@ void ActionTextEither::AddMatchStrings(StringSearchee& searchee) const
         searchee.Add(mText);
         break;
     case Kind::kCalculation:
-        searchee.Add(mCalculation);
+        searchee.Add(Rare().calculation);
         break;
     case Kind::kEnvironmentVariable:
-        searchee.Add(mEnvironmentVariable);
+        searchee.Add(Rare().environmentVariable);
         break;
     case Kind::kFile:
-        searchee.Add(mPath);
+        searchee.Add(Rare().path);
         break;
     default:
         break;
     }
+}
+
+const ActionTextEither::RareTexts& ActionTextEither::Rare() const
+{
+    static const RareTexts defaults;
+    return mRare ? *mRare : defaults;
+}
+
+template <QString ActionTextEither::RareTexts::*Text>
+void ActionTextEither::SetRare(const QString& text)
+{
+    if (Rare().*Text == text)
+        return;
+    auto changed = std::make_shared<RareTexts>(Rare());
+    (*changed).*Text = text;
+    mRare = std::move(changed);
+}
+
+void ActionTextEither::SetEnvironmentVariable(const QString& name)
+{
+    SetRare<&RareTexts::environmentVariable>(name);
+}
+
+void ActionTextEither::SetCalculation(const QString& calculation)
+{
+    SetRare<&RareTexts::calculation>(calculation);
+}
+
+void ActionTextEither::SetPath(const QString& path)
+{
+    SetRare<&RareTexts::path>(path);
+}
+
+// A text of the rarer kinds, stored as a plain string key is: always written, a missing or
+// unreadable one read as empty.
+template <QString ActionTextEither::RareTexts::*Text>
+PlistField<ActionTextEither> ActionTextEither::RareKey(const QString& key)
+{
+    using Field = PlistField<ActionTextEither>;
+    static constexpr Field::Operations operations{
+        [](ActionTextEither& either, const QVariant& stored, const Field&)
+        { either.SetRare<Text>(PlistString(stored).value_or(QString())); },
+        [](const ActionTextEither& either, QVariantMap& dictionary, const Field& field)
+        { dictionary.insert(field.Key(), either.Rare().*Text); },
+        [](const ActionTextEither& a, const ActionTextEither& b) { return a.Rare().*Text == b.Rare().*Text; },
+        [](const ActionTextEither& from, ActionTextEither& to) { to.SetRare<Text>(from.Rare().*Text); },
+    };
+    return Field(key, PlistWrite::Always, operations, {});
 }
 
 const PlistFields<ActionTextEither>& ActionTextEither::Fields(bool destination, bool sourceKeys)
@@ -438,11 +487,11 @@ const PlistFields<ActionTextEither>& ActionTextEither::Fields(bool destination, 
                 .When([](const Either& either) { return either.mSourceType == Kind::kText; }),
             PlistKey<&Either::mProcessingMode>(key(kModeKeys), kTokenTextProcessingModes)
                 .When([](const Either& either) { return either.mSourceType == Kind::kText; }),
-            PlistKey<&Either::mCalculation>(key(kCalculationKeys), QString(), PlistWrite::Always)
+            RareKey<&RareTexts::calculation>(key(kCalculationKeys))
                 .When([](const Either& either) { return either.mSourceType == Kind::kCalculation; }),
-            PlistKey<&Either::mEnvironmentVariable>(key(kEnvironmentKeys), QString(), PlistWrite::Always)
+            RareKey<&RareTexts::environmentVariable>(key(kEnvironmentKeys))
                 .When([](const Either& either) { return either.mSourceType == Kind::kEnvironmentVariable; }),
-            PlistKey<&Either::mPath>(key(kPathKeys), QString(), PlistWrite::Always)
+            RareKey<&RareTexts::path>(key(kPathKeys))
                 .When([](const Either& either) { return either.mSourceType == Kind::kFile; }),
         };
     };

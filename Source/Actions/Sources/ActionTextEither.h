@@ -4,6 +4,8 @@
 // keeps what was typed; only the kind's own field is used, saved and loaded.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <optional>
 
@@ -69,8 +71,8 @@ public:
     QString GetVariableName() const { return mVariable.GetName(); }
     const ClipboardReference& GetClipboardReference() const { return mClipboard; }
     void SetClipboardUID(const QString& uid);
-    const QString& GetEnvironmentVariable() const { return mEnvironmentVariable; }
-    void SetEnvironmentVariable(const QString& name) { mEnvironmentVariable = name; }
+    const QString& GetEnvironmentVariable() const { return Rare().environmentVariable; }
+    void SetEnvironmentVariable(const QString& name);
     const QString& GetText() const { return mText; }
     void SetText(const QString& text, TokenTextProcessingModeType mode = kNormal)
     {
@@ -78,10 +80,10 @@ public:
         mProcessingMode = mode;
     }
     TokenTextProcessingModeType GetProcessingMode() const { return mProcessingMode; }
-    const QString& GetCalculation() const { return mCalculation; }
-    void SetCalculation(const QString& calculation) { mCalculation = calculation; }
-    const QString& GetPath() const { return mPath; }
-    void SetPath(const QString& path) { mPath = path; }
+    const QString& GetCalculation() const { return Rare().calculation; }
+    void SetCalculation(const QString& calculation);
+    const QString& GetPath() const { return Rare().path; }
+    void SetPath(const QString& path);
 
     ActionTextResult GetSourceResult(bool wantsPlain) const;
     // Writes the text to this value's place.
@@ -103,11 +105,27 @@ protected:
     static const PlistFields<ActionTextEither>& Fields(bool destination, bool sourceKeys);
 
     ActionTextSourceType mSourceType;
+    // Beside the kind, where it takes no padding of its own: every text action holds one or two.
+    TokenTextProcessingModeType mProcessingMode = TokenTextProcessingModeType(0);
     ClipboardReference mClipboard;
     VariableContainer mVariable{QStringLiteral("VarName")};
-    QString mEnvironmentVariable = QStringLiteral("USER");
     QString mText;
-    QString mCalculation;
-    QString mPath;
-    TokenTextProcessingModeType mProcessingMode = TokenTextProcessingModeType(0);
+
+private:
+    // The texts of the rarer kinds. Most sources and destinations are a variable, a clipboard or
+    // a text, and a large macro file holds tens of thousands of them: these live apart, shared
+    // by copies until one of them changes.
+    struct RareTexts
+    {
+        QString environmentVariable = QStringLiteral("USER");
+        QString calculation;
+        QString path;
+    };
+    const RareTexts& Rare() const;
+    template <QString RareTexts::*Text>
+    void SetRare(const QString& text);
+    template <QString RareTexts::*Text>
+    static PlistField<ActionTextEither> RareKey(const QString& key);
+
+    std::shared_ptr<const RareTexts> mRare;
 };

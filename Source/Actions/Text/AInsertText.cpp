@@ -103,6 +103,14 @@ QV_DEFINE_ACTION_MAKER(AInsertText)
     return std::make_unique<AInsertText>();
 }
 
+struct AInsertText::Run
+{
+    ApplicationTarget target;
+    QUuid group;
+    std::unique_ptr<InsertText> insertion;
+    uint64_t pendingLeftMoves = 0;
+};
+
 AInsertText::AInsertText() = default;
 
 AInsertText::AInsertText(const AInsertText& other)
@@ -204,7 +212,6 @@ void AInsertText::AddMatchStrings(StringSearchee& searchee) const
 float AInsertText::DoAction()
 {
     QVAssertMainThread();
-    mExecutingTarget = ApplicationTarget();
     QVStyledText text = mText.CopyMutableAttributedString();
     const bool wasPlain = text.wasPlainText();
     if (mAction != kInsertTextByPastingStyles && mAction != kInsertTextDisplayWindow)
@@ -219,20 +226,22 @@ float AInsertText::DoAction()
     else if (trippedCase == 1)
         timeSaved += FilterText::Process(FilterText::Action::UppercaseFirst, &text);
 
-    mExecutionGroup = HExecutorInterface::Get().SafeGetThisExecutionGroup();
-    const QUuid& group = mExecutionGroup;
-    mInsertion.reset();
+    // The previous run's insertion, if any, ends here.
+    mRun = std::make_unique<Run>();
+    Run& run = *mRun;
+    run.group = HExecutorInterface::Get().SafeGetThisExecutionGroup();
+    const QUuid& group = run.group;
     switch (mAction)
     {
     case kInsertTextByTyping:
-        mExecutingTarget = mTarget;
-        mInsertion = std::make_unique<InsertText>(mExecutingTarget, group, kTyping, text.String());
+        run.target = mTarget;
+        run.insertion = std::make_unique<InsertText>(run.target, group, kTyping, text.String());
         break;
     case kInsertTextByPasting:
-        mInsertion = std::make_unique<InsertText>(ApplicationTarget(), group, kPasting, text.String());
+        run.insertion = std::make_unique<InsertText>(ApplicationTarget(), group, kPasting, text.String());
         break;
     case kInsertTextByPastingStyles:
-        mInsertion = wasPlain ? std::make_unique<InsertText>(ApplicationTarget(), group, kPasting, text.String())
+        run.insertion = wasPlain ? std::make_unique<InsertText>(ApplicationTarget(), group, kPasting, text.String())
                               : std::make_unique<InsertText>(ApplicationTarget(), group, kPasting, text);
         break;
     case kInsertTextDisplayWindow:
@@ -248,33 +257,32 @@ float AInsertText::DoAction()
         DisplayResults::Display(kDisplayResultsLarge, qvr::localized(kDisplayTitleKey), text.String());
         break;
     }
-    mPendingLeftMoves = 0;
-    if (mInsertion)
+    if (run.insertion)
     {
         const qsizetype point = text.selectionPoint();
         if (point != kQVNotFound && point >= 0 && point < text.Length())
-            mPendingLeftMoves = ComposedCharactersAfter(text.String(), point);
-        mInsertion->DoAction();
+            run.pendingLeftMoves = ComposedCharactersAfter(text.String(), point);
+        run.insertion->DoAction();
     }
     return timeSaved;
 }
 
 bool AInsertText::IsActionCompleted()
 {
-    if (!mInsertion)
+    if (!mRun || !mRun->insertion)
         return true;
-    if (!mInsertion->IsActionCompleted())
+    Run& run = *mRun;
+    if (!run.insertion->IsActionCompleted())
         return false;
-    if (mPendingLeftMoves == 0)
+    if (run.pendingLeftMoves == 0)
         return true;
-    mInsertion = std::make_unique<InsertText>(mExecutingTarget, mExecutionGroup, mPendingLeftMoves);
-    mPendingLeftMoves = 0;
-    mInsertion->DoAction();
+    run.insertion = std::make_unique<InsertText>(run.target, run.group, run.pendingLeftMoves);
+    run.pendingLeftMoves = 0;
+    run.insertion->DoAction();
     return false;
 }
 
 void AInsertText::ActionAborted()
 {
-    mInsertion.reset();
-    mPendingLeftMoves = 0;
+    mRun.reset();
 }

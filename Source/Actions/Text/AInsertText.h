@@ -78,8 +78,7 @@ private:
     StyledTextSource mText;
     InsertTextActionType mAction = kInsertTextByPasting;
     TokenTextProcessingModeType mProcessingMode = kNormal;
-    ApplicationTarget mExecutingTarget;
-    QUuid mExecutionGroup;
-    std::unique_ptr<InsertText> mInsertion;
-    uint64_t mPendingLeftMoves = 0;
+    // What a run keeps until it completes: a loaded action that never runs carries none of it.
+    struct Run;
+    std::unique_ptr<Run> mRun;
 };

@@ -67,7 +67,7 @@ std::optional<QString> AExecuteJavaScript::PageScript()
             return std::nullopt;
         }
         source = QString::fromUtf8(file.readAll());
-        mScriptDisplayName = QFileInfo(*path).fileName();
+        SetScriptDisplayName(QFileInfo(*path).fileName());
     }
     const QString wrapped = WebBrowserAction::JavaScriptWithVariables(mModernSyntax, mIncludedVariables, source);
     QVLog("JavaScript", "script is [%@]", wrapped);

@@ -86,6 +86,26 @@ TEST(DisplayResultsData, KindsLoadByExactNameAndSaveOnlyTheirKeys)
     EXPECT_EQ(file.GetClipboardTarget().GetKind(), ClipboardTarget::kSystemClipboard);
 }
 
+TEST(DisplayResultsData, CopiesKeepTheirOwnDestinations)
+{
+    DisplayResults::Data original;
+    original.InitializeFromDictionary({{"DisplayKind", "File"}, {"SaveToPath", "/tmp/a"}});
+    DisplayResults::Data copy(original);
+    EXPECT_TRUE(copy == original);
+    copy.SetSaveToPath(QStringLiteral("/tmp/b"));
+    copy.SetClipboardTarget(ClipboardTarget(ClipboardTarget::kTriggerClipboard));
+    EXPECT_EQ(original.GetSaveToPath(), "/tmp/a");
+    EXPECT_EQ(original.GetClipboardTarget().GetKind(), ClipboardTarget::kSystemClipboard);
+    EXPECT_FALSE(copy == original);
+
+    // Assigned over, and a reload that names no file forgets the one before.
+    copy = original;
+    EXPECT_TRUE(copy == original);
+    original.InitializeFromDictionary({{"DisplayKind", "Window"}});
+    EXPECT_EQ(original.GetSaveToPath(), QString());
+    EXPECT_EQ(copy.GetSaveToPath(), "/tmp/a");
+}
+
 class DisplayText : public FreshVariableStoreTest
 {
 protected:

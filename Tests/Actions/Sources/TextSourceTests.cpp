@@ -123,6 +123,17 @@ TEST(TextSourceKeys, KindRules)
     variable.SetVariable(QString()); // a null name is refused, the one there stays
     EXPECT_EQ(variable.GetVariableName(), "VarName");
 
+    // A copy keeps the texts it was made with when either side changes later.
+    ActionTextSource copy(variable);
+    copy.SetPath("/changed");
+    copy.SetCalculation("1+1");
+    EXPECT_EQ(variable.GetPath(), "/kept");
+    EXPECT_EQ(variable.GetCalculation(), "");
+    EXPECT_EQ(copy.GetEnvironmentVariable(), "USER");
+    variable.SetEnvironmentVariable("HOME");
+    EXPECT_EQ(copy.GetEnvironmentVariable(), "USER");
+    EXPECT_EQ(copy.GetPath(), "/changed");
+
     // Two environment variables with different names differ.
     ActionTextSource a(Kind::kEnvironmentVariable), b(Kind::kEnvironmentVariable);
     b.SetEnvironmentVariable("HOME");
