@@ -15,6 +15,7 @@
 #include "Platform/Platform.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -467,6 +468,7 @@ void RefreshTables()
         return;
     }
     std::shared_ptr<xkb_keymap> keymap = identifier.isEmpty() ? nullptr : layout.Keymap();
+    const bool wasInitialised = gInitialised;
     if (!keymap)
         QVLog("Keycode", "Got no data");
     else
@@ -476,6 +478,10 @@ void RefreshTables()
     gLastCheckTime = now;
     Translator translator(keymap, layout.Group());
     BuildTables(translator);
+    // Kept search records show key names (hot keys, keystrokes) of the layout they were filled
+    // with.
+    if (wasInitialised)
+        StringSearchee::SharedInputsChanged();
 }
 
 // The localized text of a key name or key format in the format's form.

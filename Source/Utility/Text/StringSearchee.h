@@ -4,6 +4,7 @@
 // whether such a query matches the record.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,19 @@ public:
     // The texts of the kText elements, in order.
     QStringList PlainTexts() const;
 
+    // Records kept between searches are filled afresh only when what they show may have
+    // changed. Whatever reads something outside the object being described while it fills a
+    // record (another macro's name, a named clipboard) notes it here, so that the owner of the
+    // record can tell a record that shows only its own object from one that shows others.
+    // Counted per thread: lookups happen on other threads too, fillings on the main thread.
+    static void NoteOutsideRead() { ++sOutsideReads; }
+    static uint64_t OutsideReads() { return sOutsideReads; }
+    // What every record may show and no model change announces (the key names of the keyboard
+    // layout): a change of it makes every kept record stale.
+    static void SharedInputsChanged() { sSharedInputsGeneration.fetch_add(1, std::memory_order_relaxed); }
+    static uint64_t SharedInputsGeneration() { return sSharedInputsGeneration.load(std::memory_order_relaxed); }
+    const StringSearchTexts* SharedTexts() const { return mShared.get(); }
+
     // Whether one query element matches this record; a date element that matches may lower
     // `nextChange` to the seconds left until it stops matching.
     bool PrivateMatches(const Element& query, double& nextChange) const;
@@ -163,4 +177,7 @@ private:
     uint32_t mTrailingJoined = 0;
     bool mHasEnabled = false;
     double mAgedBy = 0;
+
+    static inline thread_local uint64_t sOutsideReads = 0;
+    static inline std::atomic<uint64_t> sSharedInputsGeneration = 1;
 };
