@@ -585,12 +585,19 @@ const char* CharacterKeyName(char16_t c, uint32_t keyCode)
 
 } // namespace
 
+namespace
+{
+QString KeyTextOfFreshTables(uint32_t keyCode, KeyTextFormat format);
+} // namespace
+
 QString SystemDefinedKeys::GetKeystrokeText(uint32_t modifiers, uint32_t keyCode, KeyTextFormat format)
 {
     if (keyCode == kNone)
         return QString();
+    QVAssertMainThread();
+    // Once per keystroke: a search describes every hot key of every macro in two forms.
     RefreshTables();
-    return GetModifierText(modifiers) + GetKeyText(keyCode, format);
+    return GetModifierText(modifiers) + KeyTextOfFreshTables(keyCode, format);
 }
 
 QString SystemDefinedKeys::GetModifierText(uint32_t modifiers)
@@ -620,6 +627,13 @@ QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
         return QString();
     QVAssertMainThread();
     RefreshTables();
+    return KeyTextOfFreshTables(keyCode, format);
+}
+
+namespace
+{
+QString KeyTextOfFreshTables(uint32_t keyCode, KeyTextFormat format)
+{
     // A search describes every hot key of every macro; the texts change only with the tables.
     const quint64 cacheKey = (quint64(keyCode) << 8) | quint64(uint8_t(format));
     if (const auto kept = gKeyTexts.constFind(cacheKey); kept != gKeyTexts.constEnd())
@@ -628,6 +642,7 @@ QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
     gKeyTexts.insert(cacheKey, text);
     return text;
 }
+} // namespace
 
 namespace
 {
