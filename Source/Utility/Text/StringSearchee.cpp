@@ -333,6 +333,7 @@ void StringSearchee::FollowOrderOf(const StringSearchee& previous)
 {
     if (!mShared || previous.mShared != mShared)
         return;
+    mPrevious = &previous;
     mExpectedAt = previous.mTextOrder.data();
     mExpectedEnd = mExpectedAt + previous.mTextOrder.size();
     // The record will most likely be as large as the last: grown once, and left as it is when
@@ -432,6 +433,7 @@ void StringSearchee::Clear()
     mFields.clear();
     mTextOrder.clear();
     mExpectedAt = mExpectedEnd = nullptr;
+    mPrevious = nullptr;
     mTextNumbers.clear();
     mNumbersAt = std::string::npos;
     mTrailingJoined = 0;
@@ -442,19 +444,32 @@ void StringSearchee::Clear()
 void StringSearchee::Squeeze()
 {
     Unsqueeze();
-    std::sort(mTextNumbers.begin(), mTextNumbers.end());
-    mTextNumbers.erase(std::unique(mTextNumbers.begin(), mTextNumbers.end()), mTextNumbers.end());
-    // The distinct numbers go after the fields, rising, each as the step from the one before,
-    // so that a search reads one block of memory per record.
-    mNumbersAt = mFields.size();
-    uint32_t previous = 0;
-    for (const uint32_t number : mTextNumbers)
+    // Every number is in the text order or among the fields: a record filled exactly as the
+    // one it followed has its distinct numbers too, already sorted.
+    const StringSearchee* last = mPrevious;
+    if (last && last->mShared == mShared && last->mNumbersAt == mFields.size() &&
+        last->mTextOrder == mTextOrder && std::memcmp(last->mFields.data(), mFields.data(), mFields.size()) == 0)
     {
-        PutNumber(mFields, number - previous);
-        previous = number;
+        mFields.append(last->mFields, last->mNumbersAt);
+        mNumbersAt = last->mNumbersAt;
+    }
+    else
+    {
+        std::sort(mTextNumbers.begin(), mTextNumbers.end());
+        mTextNumbers.erase(std::unique(mTextNumbers.begin(), mTextNumbers.end()), mTextNumbers.end());
+        // The distinct numbers go after the fields, rising, each as the step from the one
+        // before, so that a search reads one block of memory per record.
+        mNumbersAt = mFields.size();
+        uint32_t previous = 0;
+        for (const uint32_t number : mTextNumbers)
+        {
+            PutNumber(mFields, number - previous);
+            previous = number;
+        }
     }
     mTextNumbers = {};
     mExpectedAt = mExpectedEnd = nullptr;
+    mPrevious = nullptr;
     mJoined.shrink_to_fit();
     mFields.shrink_to_fit();
     mTextOrder.shrink_to_fit();

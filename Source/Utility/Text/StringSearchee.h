@@ -97,7 +97,8 @@ public:
 
     // Filling a record with shared texts afresh for an object that filled `previous` with the
     // same shared texts: its plain texts are expected to come back in the same order, which is
-    // cheaper to check than to look each up. `previous` must outlive the filling.
+    // cheaper to check than to look each up. `previous` must outlive the filling (up to
+    // Squeeze or Clear).
     void FollowOrderOf(const StringSearchee& previous);
 
     // For a record kept between searches: seconds since it was filled, added to the age of every
@@ -167,7 +168,8 @@ private:
     // which is what a search reads.
     std::shared_ptr<StringSearchTexts> mShared;
     std::string mTextOrder;
-    // The plain texts' numbers of the record followed while filling, from the next expected.
+    // The record followed while filling, and its plain texts' numbers from the next expected.
+    const StringSearchee* mPrevious = nullptr;
     const char* mExpectedAt = nullptr;
     const char* mExpectedEnd = nullptr;
     std::vector<uint32_t> mTextNumbers;
