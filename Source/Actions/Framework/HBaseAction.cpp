@@ -386,7 +386,7 @@ void HBaseAction::AddMatchStrings(StringSearchee& searchee) const
     searchee.Add(mActionName.isEmpty() ? description : mActionName);
     searchee.Add(description);
     if (mActionUID != 0)
-        searchee.AddAction(QString::number(mActionUID));
+        searchee.AddAction(mActionUID);
     for (const QString& extra : GetAddActionByNameExtraSearchString())
         searchee.Add(extra);
     if (!mActionNotes.isEmpty())

@@ -1,6 +1,7 @@
 #include "Utility/Text/StringSearchee.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "Utility/Text/StringSearchPattern.h"
@@ -361,6 +362,17 @@ void StringSearchee::AddApp(const QString& applicationName)
 void StringSearchee::AddAction(const QString& number)
 {
     Append(kAction, number);
+}
+
+void StringSearchee::AddAction(int64_t number)
+{
+    // As Append stores the decimal text: plain, its length before its bytes.
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    const auto length = size_t(written.ptr - digits);
+    AppendHeader(kAction, kPlainFlag);
+    PutNumber(mFields, length);
+    mFields.append(digits, length);
 }
 
 void StringSearchee::AddName(const QString& name)

@@ -80,6 +80,8 @@ public:
     void AddApp(const QString& applicationName);
     // An action's number in decimal.
     void AddAction(const QString& number);
+    // The same for a number not yet written out, which every action of every macro adds.
+    void AddAction(int64_t number);
     void AddName(const QString& name);
     void AddGroup(const QString& groupName);
     void AddNote(const QString& note);
