@@ -453,17 +453,43 @@ void StringSearchee::Clear()
     mAgedBy = 0;
 }
 
+bool StringSearchee::SameSharedTextsAs(const StringSearchee& other) const
+{
+    // Every number is in the text order or in a field of its own.
+    if (mTextOrder != other.mTextOrder)
+        return false;
+    FieldReader mine(*this);
+    FieldReader theirs(other);
+    const auto nextShared = [](FieldReader& reader, Field& field)
+    {
+        while (reader.Next(field))
+            if (field.flags & kSharedFlag)
+                return true;
+        return false;
+    };
+    Field a, b;
+    for (;;)
+    {
+        const bool more = nextShared(mine, a);
+        if (more != nextShared(theirs, b))
+            return false;
+        if (!more)
+            return true;
+        if (a.number != b.number)
+            return false;
+    }
+}
+
 void StringSearchee::Squeeze()
 {
     Unsqueeze();
-    // Every number is in the text order or among the fields: a record filled exactly as the
-    // one it followed has its distinct numbers too, already sorted.
+    // A record that holds the same texts as the one it followed (only its dates aged) has its
+    // distinct numbers too, already sorted.
     const StringSearchee* last = mPrevious;
-    if (last && last->mShared == mShared && last->mNumbersAt == mFields.size() &&
-        last->mTextOrder == mTextOrder && std::memcmp(last->mFields.data(), mFields.data(), mFields.size()) == 0)
+    if (last && last->mShared == mShared && last->mNumbersAt != std::string::npos && SameSharedTextsAs(*last))
     {
+        mNumbersAt = mFields.size();
         mFields.append(last->mFields, last->mNumbersAt);
-        mNumbersAt = last->mNumbersAt;
     }
     else
     {

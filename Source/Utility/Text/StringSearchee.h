@@ -156,6 +156,8 @@ private:
     void AppendHeader(Kind kind, uint8_t flags);
     void AppendDate(Kind kind, double time, double age);
     bool MatchesText(const StringSearchPattern& pattern, bool asWord) const;
+    // Whether both records hold the same shared texts in the same places.
+    bool SameSharedTextsAs(const StringSearchee& other) const;
     bool JoinedOneByOne(const StringSearchPattern& pattern, bool asWord) const;
 
     // Records are kept for every macro between searches, so they are compact: the plain texts
