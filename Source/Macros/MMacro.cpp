@@ -21,6 +21,7 @@
 #include "Triggers/TSubroutineTrigger.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Text/StringSearchTexts.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "XCAF/XErrorHandler.h"
@@ -615,6 +616,14 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
     const bool dated = searcher.Uses(StringSearchee::kCreated) || searcher.Uses(StringSearchee::kModified) ||
                        searcher.Uses(StringSearchee::kUsed);
     const uint64_t generation = SearchRecordsGeneration();
+    // Key names in kept records follow the keyboard layout, which nothing announces: it is asked
+    // once per change of the model, when every record used to be filled again (and so asked it).
+    static uint64_t layoutAskedIn = 0;
+    if (layoutAskedIn != generation)
+    {
+        layoutAskedIn = generation;
+        SystemDefinedKeys::NoticeLayoutChange();
+    }
     const std::shared_ptr<StringSearchTexts>& texts = SharedSearchTexts(generation);
     // Only dates need the time, and only a record filled afresh.
     std::optional<double> time;

@@ -8,7 +8,9 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Platform/KeyboardLayout.h"
 #include "TestSupport.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -212,6 +214,46 @@ TEST_F(SmartGroupTest, RecordsShowingOtherObjectsFollowThem)
     paste->GetOwningGroup()->SetName(QStringLiteral("Aquarium"));
     EXPECT_EQ(search("g:aquarium"), (QStringList{"Beaver Dam", "Caller", "Paste Notes"}));
     CSClipboardDomain::Stop();
+}
+
+// Key names come from the keyboard layout, which no model change announces: after a new layout,
+// the next change of the model makes every kept record show the keys by their new names, also
+// records of macros that did not change.
+TEST_F(SmartGroupTest, KeptRecordsFollowTheKeyboardLayout)
+{
+    TestSupport::ScopedTestClock clock;
+    const auto layout = [](const char* name)
+    {
+        auto compiled = Platform::FixedKeyboardLayout::Compile(QString::fromUtf8(name));
+        EXPECT_TRUE(compiled) << name;
+        Platform::KeyboardLayout::Install(compiled ? *compiled : nullptr);
+    };
+    layout("us");
+    SystemDefinedKeys::ResetForTesting();
+    // Key code 16 types Y on a US keyboard and Z on a German one.
+    AddGroup(std::make_unique<MMacroGroup>(QVariantMap{
+        {QStringLiteral("Name"), QStringLiteral("Keys")},
+        {QStringLiteral("Macros"),
+         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Redo")},
+                                  {QStringLiteral("Triggers"),
+                                   QVariantList{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                                                            {QStringLiteral("KeyCode"), 16},
+                                                            {QStringLiteral("Modifiers"), 256}}}},
+                                  {QStringLiteral("Actions"), QVariantList()}}}}}));
+    const auto search = [&](const char* query)
+    { return Names(*Smart(QString(), {QString::fromUtf8(query)})); };
+    EXPECT_EQ(search("h:⌘Y"), QStringList{"Redo"});
+    layout("de");
+    // The layout is asked again after a few seconds.
+    clock.Advance(10);
+    MMacroDomain::DoForEveryMacro([](MMacroGroup*, MMacro* macro) {
+        if (macro->GetName() == QStringLiteral("Archive"))
+            macro->SetName(QStringLiteral("Old Letters"));
+    });
+    EXPECT_EQ(search("h:⌘Z"), QStringList{"Redo"});
+    EXPECT_TRUE(search("h:⌘Y").isEmpty());
+    Platform::KeyboardLayout::Install(nullptr);
+    SystemDefinedKeys::ResetForTesting();
 }
 
 TEST_F(SmartGroupTest, AllMacrosByExactNameOnly)

@@ -600,6 +600,11 @@ QString SystemDefinedKeys::GetKeystrokeText(uint32_t modifiers, uint32_t keyCode
     return GetModifierText(modifiers) + KeyTextOfFreshTables(keyCode, format);
 }
 
+void SystemDefinedKeys::NoticeLayoutChange()
+{
+    RefreshTables();
+}
+
 QString SystemDefinedKeys::GetModifierText(uint32_t modifiers)
 {
     QString text;
