@@ -3,7 +3,9 @@
 // editor can search as the user types. "Search/AsYouType" is a search as the user types (every
 // macro keeps its record); "Search/FirstSearch" is one after a change that other macros may show
 // (a macro renamed: the macros whose actions show other objects describe themselves afresh);
-// "Search/AllRefilled" is one after a change that every record may show (every macro describes
+// "Search/FirstSearchOneInTenCalls" is the same with one macro in ten calling another (an
+// Execute Macro action, which shows the other macro's name); "Search/AllRefilled" is one after a
+// change that every record may show (every macro describes
 // itself afresh, as on the first search after loading, whose time is the "first_ms" counter);
 // "OneMacroEdited" is one after a single macro changed; "NewTerm" is
 // as the user types, with one term new each time; "MatchOnly" and "FillOnly" are the two parts
@@ -17,6 +19,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "BenchSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -87,11 +91,16 @@ enum class Before
     EveryRecordStale,
 };
 
-void Search(benchmark::State& state, Before before)
+void Search(benchmark::State& state, Before before, size_t callingOneIn = 0)
 {
     WithLoadedDomain(
         [&](const std::vector<MMacro*>& macros)
         {
+            if (callingOneIn > 0)
+                for (size_t i = 0; i < macros.size(); i += callingOneIn)
+                    macros[i]->GetActionList()->AppendAction(HBaseAction::CreateFromPropertyList(QVariantMap{
+                        {QStringLiteral("MacroActionType"), QStringLiteral("ExecuteMacro")},
+                        {QStringLiteral("MacroUID"), macros[(i * 7919 + 1) % macros.size()]->GetUID()}}));
             size_t found = 0;
             // Searching as the user types: the records were filled by an earlier keystroke, the
             // first search after loading.
@@ -224,6 +233,7 @@ void FillOnly(benchmark::State& state)
 
 BENCHMARK_CAPTURE(Search, AsYouType, Before::Nothing)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, FirstSearch, Before::ModelChange)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, FirstSearchOneInTenCalls, Before::ModelChange, 10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, AllRefilled, Before::EveryRecordStale)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneMacroEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewTerm)->Unit(benchmark::kMillisecond);
