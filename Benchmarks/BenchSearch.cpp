@@ -1,8 +1,13 @@
 // Searching the 10,000 macros (10 actions each) of a generated macro file with a three-term
 // query: a phrase, a field and an exclusion. Goal: a whole search under 10 ms, so that the
 // editor can search as the user types. "Search/AsYouType" is a search as the user types (every
-// macro keeps its record); "Search/FirstSearch" is one after the model changed (every macro
-// describes itself afresh); "OneMacroEdited" is one after a single macro changed; "NewTerm" is
+// macro keeps its record); "Search/FirstSearch" is one after a change that other macros may show
+// (a macro renamed: the macros whose actions show other objects describe themselves afresh);
+// "Search/FirstSearchOneInTenCalls" is the same with one macro in ten calling another (an
+// Execute Macro action, which shows the other macro's name); "Search/AllRefilled" is one after a
+// change that every record may show (every macro describes
+// itself afresh, as on the first search after loading, whose time is the "first_ms" counter);
+// "OneMacroEdited" is one after a single macro changed; "NewTerm" is
 // as the user types, with one term new each time; "MatchOnly" and "FillOnly" are the two parts
 // of a search without kept records. The file is written into a temporary folder when the
 // program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the shared tools
@@ -14,6 +19,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "BenchSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -77,11 +84,23 @@ void Report(benchmark::State& state, size_t macros, size_t found)
         double(macros), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void Search(benchmark::State& state, bool afterChange)
+enum class Before
+{
+    Nothing,
+    ModelChange,
+    EveryRecordStale,
+};
+
+void Search(benchmark::State& state, Before before, size_t callingOneIn = 0)
 {
     WithLoadedDomain(
         [&](const std::vector<MMacro*>& macros)
         {
+            if (callingOneIn > 0)
+                for (size_t i = 0; i < macros.size(); i += callingOneIn)
+                    macros[i]->GetActionList()->AppendAction(HBaseAction::CreateFromPropertyList(QVariantMap{
+                        {QStringLiteral("MacroActionType"), QStringLiteral("ExecuteMacro")},
+                        {QStringLiteral("MacroUID"), macros[(i * 7919 + 1) % macros.size()]->GetUID()}}));
             size_t found = 0;
             // Searching as the user types: the records were filled by an earlier keystroke, the
             // first search after loading.
@@ -93,8 +112,10 @@ void Search(benchmark::State& state, bool afterChange)
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             for (auto _ : state)
             {
-                if (afterChange)
+                if (before == Before::ModelChange)
                     MMacroSerializedObject::SearchRecordsChanged();
+                else if (before == Before::EveryRecordStale)
+                    StringSearchee::SharedInputsChanged();
                 StringSearcher searcher(kQuery);
                 found = 0;
                 for (MMacro* macro : macros)
@@ -210,8 +231,10 @@ void FillOnly(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Search, AsYouType, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Search, FirstSearch, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, AsYouType, Before::Nothing)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, FirstSearch, Before::ModelChange)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, FirstSearchOneInTenCalls, Before::ModelChange, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, AllRefilled, Before::EveryRecordStale)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneMacroEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewTerm)->Unit(benchmark::kMillisecond);
 BENCHMARK(MatchOnly)->Unit(benchmark::kMillisecond);

@@ -4,12 +4,15 @@
 
 #include "MFramework/CSClipboardDataSet.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
 std::vector<std::shared_ptr<CSClipboardDataSet>>& Store()
 {
+    // Descriptions show named clipboards by their current names.
+    StringSearchee::NoteOutsideRead();
     static std::vector<std::shared_ptr<CSClipboardDataSet>> store;
     return store;
 }

@@ -21,6 +21,7 @@
 #include "Triggers/TSubroutineTrigger.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Text/StringSearchTexts.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "XCAF/XErrorHandler.h"
@@ -65,23 +66,24 @@ int Sign(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-// The texts of the records filled since the model last changed, and of earlier records that
-// still hold numbers into them. A change of the model starts a new round in the same texts:
-// nearly every text comes back (few macros change at a time), so refilling every record only
-// looks its texts up, and the answers kept for the search terms stay good for them. Texts that
-// no record uses any more are dropped by starting afresh once they are as many as the live ones.
-std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
+// The texts of the kept records. A change of the model starts a new round in the same texts:
+// nearly every text comes back (few macros change at a time), so refilling a record only looks
+// its texts up, and the answers kept for the search terms stay good for them. Texts that no
+// record uses any more are dropped by starting afresh once they outnumber the live ones; the
+// records of the texts dropped are then filled again, so that one set of texts serves a search.
+const std::shared_ptr<StringSearchTexts>& SharedSearchTexts(uint64_t generation)
 {
     static std::shared_ptr<StringSearchTexts> texts;
     static uint64_t textsGeneration = 0;
+    // Most rounds fill only the records that changed, which use few of the live texts: the
+    // most that a round used stands for the live ones (after a full filling, all of them).
+    static size_t live = 0;
     if (texts && textsGeneration == generation)
         return texts;
     textsGeneration = generation;
     if (texts)
     {
-        // A round that filled only some records counts fewer live texts than there are, which
-        // at worst starts afresh too early.
-        const size_t live = std::max(texts->UsedInRound(), texts->UsedInLastRound());
+        live = std::max(live, texts->UsedInRound());
         if (texts->Count() <= 2 * live + 4096)
         {
             texts->NewRound();
@@ -89,7 +91,8 @@ std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
         }
     }
     // The next fill holds about as many texts as the last: grown once, not step by step.
-    const size_t expected = texts ? texts->UsedInRound() : 0;
+    const size_t expected = live;
+    live = 0;
     texts = std::make_shared<StringSearchTexts>();
     texts->Reserve(expected);
     return texts;
@@ -98,15 +101,26 @@ std::shared_ptr<StringSearchTexts> SharedSearchTexts(uint64_t generation)
 } // namespace
 
 // Describing the actions and triggers is by far the dearest part of a search, and the editor
-// searches on every keystroke, so the record is kept, compact, until the model changes. What
-// changes without the model changing is never kept: dates are aged by the time since filling,
-// and the last use and the enabled state are added afresh beside the record on every search,
-// as is the size, which is dear to make.
+// searches on every keystroke, so the record is kept, compact, until what it shows changes: the
+// macro itself (ForgetSearchRecords), or, for a record that shows other objects (an action
+// naming another macro), any change that others may show (SearchRecordsChanged). What changes
+// without the model changing is never kept: dates are aged by the time since filling, and the
+// last use and the enabled state are added afresh beside the record on every search, as is the
+// size, which is dear to make.
 struct MMacro::SearchRecord
 {
     StringSearchee kept;
+    // The generation the record was filled in; 0 once the macro changed.
     uint64_t generation = 0;
+    uint64_t sharedInputs = 0;
     double filledAt = 0;
+    bool showsOthers = false;
+
+    bool StaleIn(uint64_t current, const StringSearchTexts* texts) const
+    {
+        return generation == 0 || (showsOthers && generation != current) || kept.SharedTexts() != texts ||
+               sharedInputs != StringSearchee::SharedInputsGeneration();
+    }
 };
 
 MMacro::MMacro() : mActionList(std::make_shared<HActionList>())
@@ -219,7 +233,7 @@ void MMacro::LoadFromPropertyList(const QVariant& entry)
     }
 
     mModificationTime = PlistReal(dictionary->value(kModificationDate)).value_or(0);
-    mCachedSize = 0;
+    ForgetSearchRecords();
     SearchRecordsChanged();
 }
 
@@ -264,6 +278,7 @@ QString MMacro::GetName() const
 
 void MMacro::SetName(const QString& name)
 {
+    ForgetSearchRecords();
     SearchRecordsChanged();
     mName.reset();
     if (name.isEmpty() || name == GetName() || name == qvr::localized(QStringLiteral("qvUntitledMacro")))
@@ -601,17 +616,29 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
     const bool dated = searcher.Uses(StringSearchee::kCreated) || searcher.Uses(StringSearchee::kModified) ||
                        searcher.Uses(StringSearchee::kUsed);
     const uint64_t generation = SearchRecordsGeneration();
+    // Key names in kept records follow the keyboard layout, which nothing announces: it is asked
+    // once per change of the model, when every record used to be filled again (and so asked it).
+    static uint64_t layoutAskedIn = 0;
+    if (layoutAskedIn != generation)
+    {
+        layoutAskedIn = generation;
+        SystemDefinedKeys::NoticeLayoutChange();
+    }
+    const std::shared_ptr<StringSearchTexts>& texts = SharedSearchTexts(generation);
     // Only dates need the time, and only a record filled afresh.
     std::optional<double> time;
     const auto now = [&] { return time ? *time : *(time = Platform::Clock::Get().AbsoluteTime()); };
-    if (!mSearchRecord || mSearchRecord->generation != generation)
+    if (!mSearchRecord || mSearchRecord->StaleIn(generation, texts.get()))
     {
         if (!mSearchRecord)
             mSearchRecord = std::make_unique<SearchRecord>();
         const StringSearchee previous = std::move(mSearchRecord->kept);
-        mSearchRecord->kept = StringSearchee(SharedSearchTexts(generation));
+        mSearchRecord->kept = StringSearchee(texts);
         mSearchRecord->kept.FollowOrderOf(previous);
+        mSearchRecord->sharedInputs = StringSearchee::SharedInputsGeneration();
+        const uint64_t outsideReads = StringSearchee::OutsideReads();
         AddMatchStringsAt(mSearchRecord->kept, now(), false);
+        mSearchRecord->showsOthers = StringSearchee::OutsideReads() != outsideReads;
         mSearchRecord->kept.Squeeze();
         mSearchRecord->generation = generation;
         mSearchRecord->filledAt = now();
@@ -642,9 +669,8 @@ void MMacro::ForgetSearchRecords()
 
 void MMacro::ActionsChanged()
 {
-    if (mName && !mName->isEmpty())
-        ForgetSearchRecords();
-    else
+    ForgetSearchRecords();
+    if (!mName || mName->isEmpty())
         SearchRecordsChanged();
 }
 

@@ -177,7 +177,7 @@ private:
     bool mHideFromInspector = false;
     bool mExcludeFromModificationTime = false;
     bool mRegistered = false;
-    // Filled on the first search, kept until the model changes (see SearchRecordsChanged and
-    // ForgetSearchRecords).
+    // Filled on the first search, kept until what it shows changes (see SearchRecordsChanged
+    // and ForgetSearchRecords).
     mutable std::unique_ptr<SearchRecord> mSearchRecord;
 };

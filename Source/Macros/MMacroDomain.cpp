@@ -11,6 +11,7 @@
 #include "Platform/Platform.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -76,6 +77,8 @@ MMacroDomain::~MMacroDomain()
 
 MMacroDomain* MMacroDomain::Get()
 {
+    // Whatever a description reads through the domain is another object of the model.
+    StringSearchee::NoteOutsideRead();
     return gMacroDomain;
 }
 
@@ -179,6 +182,7 @@ void MMacroDomain::AddMacroSmartGroup(std::unique_ptr<MMacroSmartGroup> smartGro
 
 void MMacroDomain::FindRegisteredMacro(const QString& nameOrUID, int& count, MMacro*& macro)
 {
+    StringSearchee::NoteOutsideRead();
     count = 0;
     macro = nullptr;
     if (!gMacroDomain)
@@ -212,6 +216,7 @@ int MMacroDomain::DoActionListByMacroName(const QString& nameOrUID, const QStrin
 
 void MMacroDomain::DoForEveryMacro(const std::function<void(MMacroGroup*, MMacro*)>& block)
 {
+    StringSearchee::NoteOutsideRead();
     if (!gMacroDomain)
         return;
     for (const auto& group : gMacroDomain->mGroups)
@@ -220,6 +225,7 @@ void MMacroDomain::DoForEveryMacro(const std::function<void(MMacroGroup*, MMacro
 
 void MMacroDomain::DoForEveryMacroGroup(const std::function<void(MMacroGroup*)>& block)
 {
+    StringSearchee::NoteOutsideRead();
     if (!gMacroDomain)
         return;
     for (const auto& group : gMacroDomain->mGroups)
@@ -228,6 +234,7 @@ void MMacroDomain::DoForEveryMacroGroup(const std::function<void(MMacroGroup*)>&
 
 void MMacroDomain::DoForEveryMacroSmartGroup(const std::function<void(MMacroSmartGroup*)>& block)
 {
+    StringSearchee::NoteOutsideRead();
     if (!gMacroDomain)
         return;
     for (const auto& smartGroup : gMacroDomain->mSmartGroups)

@@ -155,6 +155,7 @@ void MMacroGroup::LoadFromPropertyList(const QVariant& entry, const QVariantMap&
     std::optional<QVariantMap> dictionary = PlistDictionary(entry);
     if (!dictionary)
         QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
+    ForgetSearchRecords();
     SearchRecordsChanged();
     Reset();
 
@@ -338,6 +339,7 @@ QString MMacroGroup::GetName() const
 
 void MMacroGroup::SetName(const QString& name)
 {
+    ForgetSearchRecords();
     SearchRecordsChanged();
     mName.reset();
     if (name.isEmpty() || name == qvr::localized(QStringLiteral("qvUntitledMacroGroup")))
@@ -530,6 +532,7 @@ void MMacroGroup::RemoveMacro(MMacro* macro)
 {
     if (macro->mOwningGroup == this)
         macro->mOwningGroup = nullptr;
+    macro->ForgetSearchRecords();
     SearchRecordsChanged();
     if (mMacros.Find(macro->SerialNumber()) == macro)
         mMacros.RemoveValue(macro->SerialNumber());

@@ -97,6 +97,7 @@ void MMacroSerializedObject::SetUID(const QString& uid)
         registry.RemoveObject(mUID, this);
     MUIDEverSeen::AddUID(uid);
     mUID = uid;
+    ForgetSearchRecords();
     SearchRecordsChanged();
     registry.SetObject(mUID, this);
 }

@@ -79,10 +79,11 @@ public:
 
     // Macros keep their search records between searches; anything that may change what
     // other macros' records hold (a name or UID that actions elsewhere show, a macro going)
-    // calls this, and every record is filled afresh on its next search.
+    // calls this, and every record that showed another object is filled afresh on its next
+    // search. The object that changed forgets its own records too.
     static void SearchRecordsChanged() { ++sSearchRecordsGeneration; }
-    // A change that shows only in this object's own macros' records (an action, a trigger, a
-    // date, a group setting): only those are filled afresh, so a search after one edit stays
+    // A change that shows in this object's own macros' records (an action, a trigger, a date,
+    // a name, a group setting): only those are filled afresh, so a search after one edit stays
     // as fast as one while typing.
     virtual void ForgetSearchRecords() {}
     static uint64_t SearchRecordsGeneration() { return sSearchRecordsGeneration; }

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include "Utility/Text/StringSearchee.h"
+
 class MMacroSerializedObject;
 
 class MUIDRegistry
@@ -28,7 +30,13 @@ public:
     MUIDRegistry& operator=(const MUIDRegistry&) = delete;
 
     // Null when no live model object holds `uid`.
-    MMacroSerializedObject* FindObject(const QString& uid) const { return mObjects.value(uid, nullptr); }
+    // Descriptions that show another object find it here, which makes the search record being
+    // filled one that shows others.
+    MMacroSerializedObject* FindObject(const QString& uid) const
+    {
+        StringSearchee::NoteOutsideRead();
+        return mObjects.value(uid, nullptr);
+    }
     void SetObject(const QString& uid, MMacroSerializedObject* object) { mObjects.insert(uid, object); }
     // Only while `object` is the one holding `uid`.
     void RemoveObject(const QString& uid, const MMacroSerializedObject* object);

@@ -169,7 +169,12 @@ QString QVFormatArg::AsText() const
 QString QVFormatArgs(const QString& format, const QVFormatArg* args, size_t count)
 {
     QString out;
-    out.reserve(format.size() + 16 * int(count));
+    // Descriptions format texts of any length (summaries of up to 50 characters): growing the
+    // output while appending would copy it.
+    qsizetype expected = format.size();
+    for (size_t i = 0; i < count; ++i)
+        expected += args[i].ExpectedLength();
+    out.reserve(expected);
     size_t next = 0;
     auto takeArg = [&]() -> const QVFormatArg* { return next < count ? &args[next++] : nullptr; };
 

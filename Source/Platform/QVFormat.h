@@ -51,6 +51,8 @@ public:
     double AsReal() const;
     QString AsText() const;
     const void* AsPointer() const { return mPointer; }
+    // About how long the argument's text is, to size the output once.
+    qsizetype ExpectedLength() const { return mKind == Kind::Text ? mText.size() : 16; }
 
 private:
     Kind mKind;

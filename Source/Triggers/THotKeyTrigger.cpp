@@ -185,13 +185,24 @@ QString THotKeyTrigger::GetShortDescription() const
 
 QString THotKeyTrigger::GetDescription() const
 {
-    return QVFormat(qvr::localized(QLatin1String(DescriptionFormatKey(mFireType, mTapCount))),
-                    GetKeystrokeText(KeyTextFormatLong), int(mTapCount));
+    return DescriptionOf(GetKeystrokeText(KeyTextFormatLong));
+}
+
+QString THotKeyTrigger::DescriptionOf(const QString& longKeystroke) const
+{
+    return QVFormat(qvr::localized(QLatin1String(DescriptionFormatKey(mFireType, mTapCount))), longKeystroke,
+                    int(mTapCount));
 }
 
 void THotKeyTrigger::AddMatchStrings(StringSearchee& searchee) const
 {
-    TBaseTrigger::AddMatchStrings(searchee);
-    searchee.AddHotKey(GetKeystrokeText(KeyTextFormatShort));
-    searchee.AddHotKey(GetKeystrokeText(KeyTextFormatLong));
+    // What the base adds, with each form of the keystroke written out once: every one asks
+    // the keyboard layout.
+    const QString shortKeystroke = GetKeystrokeText(KeyTextFormatShort);
+    const QString longKeystroke = GetKeystrokeText(KeyTextFormatLong);
+    searchee.AddTrigger(GetTriggerTypeDescription());
+    searchee.AddTrigger(DescriptionOf(longKeystroke));
+    searchee.AddTrigger(shortKeystroke);
+    searchee.AddHotKey(shortKeystroke);
+    searchee.AddHotKey(longKeystroke);
 }

@@ -64,6 +64,8 @@ protected:
     THotKeyTrigger(const THotKeyTrigger& other);
 
 private:
+    // The description, given the keystroke in its long form.
+    QString DescriptionOf(const QString& longKeystroke) const;
     uint32_t mKeyCode = kNoKeyCode;
     uint32_t mModifiers = 0;
     HotKeyTriggerFireType mFireType = kHotKeyTriggerFirePressed;

@@ -5,8 +5,12 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Platform/KeyboardLayout.h"
 #include "TestSupport.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -137,6 +141,119 @@ TEST_F(SmartGroupTest, KeptSearchRecordsFollowChanges)
     clock.Advance(60);
     EXPECT_TRUE(Names(*recent).isEmpty());
     EXPECT_EQ(search("mod:2m"), QStringList{"Old Letters"});
+}
+
+// A change that other macros may show refills only the records that show other objects (found
+// while filling); those must follow each such change, and the rest must still follow their own.
+TEST_F(SmartGroupTest, RecordsShowingOtherObjectsFollowThem)
+{
+    const QString untitledUID = QStringLiteral("6A1C1E43-2D6B-4E38-9E5A-0C1A4F1D7B21");
+    const QString clipUID = QStringLiteral("0F3B9C2E-5A1D-4C77-8E0B-3D2A9B6C4E10");
+    const auto action = [](const char* type, QVariantMap keys)
+    {
+        keys.insert(QStringLiteral("MacroActionType"), QString::fromUtf8(type));
+        return keys;
+    };
+    const auto macro = [](const QVariantList& actions, const QString& name = QString(),
+                          const QString& uid = QString())
+    {
+        QVariantMap entry{{QStringLiteral("Triggers"), QVariantList()},
+                          {QStringLiteral("Actions"), actions},
+                          {QStringLiteral("ModificationDate"), 100.0}};
+        if (!name.isEmpty())
+            entry.insert(QStringLiteral("Name"), name);
+        if (!uid.isEmpty())
+            entry.insert(QStringLiteral("UID"), uid);
+        return entry;
+    };
+    CSClipboardDomain::InsertClipDataSet(CSClipboardDataSet::MakeShared(QStringLiteral("Walrus Notes"), clipUID),
+                                         QString());
+    AddGroup(std::make_unique<MMacroGroup>(QVariantMap{
+        {QStringLiteral("Name"), QStringLiteral("Zoo")},
+        {QStringLiteral("Macros"),
+         QVariantList{
+             // Untitled: named after its first action, which has a name of its own.
+             macro({action("Comment", {{QStringLiteral("ActionName"), QStringLiteral("Penguin Parade")},
+                                       {QStringLiteral("Title"), QString()},
+                                       {QStringLiteral("Text"), QString()}})},
+                   QString(), untitledUID),
+             macro({action("ExecuteMacro", {{QStringLiteral("MacroUID"), untitledUID}})}, QStringLiteral("Caller")),
+             macro({action("SetClipboardToNamedClipboard", {{QStringLiteral("Name"), clipUID},
+                                                            {QStringLiteral("RedundandDisplayName"),
+                                                             QStringLiteral("Walrus Notes")}})},
+                   QStringLiteral("Paste Notes")),
+         }}}));
+    const auto search = [&](const char* query)
+    { return Names(*Smart(QString(), {QString::fromUtf8(query)})); };
+    EXPECT_EQ(search("penguin"), (QStringList{"Penguin Parade", "Caller"}));
+    EXPECT_EQ(search("walrus"), QStringList{"Paste Notes"});
+
+    // A new first action renames the untitled macro: in its own record and in the caller's.
+    MMacro* untitled = MMacroSerializedObject::FindMacroByUID(untitledUID);
+    ASSERT_NE(untitled, nullptr);
+    untitled->GetActionList()->InsertActionAt(
+        0, HBaseAction::CreateFromPropertyList(action("Comment", {{QStringLiteral("ActionName"), QStringLiteral("Otter Slide")},
+                                                                  {QStringLiteral("Title"), QString()},
+                                                                  {QStringLiteral("Text"), QString()}})));
+    EXPECT_EQ(search("otter"), (QStringList{"Otter Slide", "Caller"}));
+    EXPECT_EQ(search("n:penguin"), QStringList());
+
+    // A named clipboard is shown by its current name once the model changes.
+    CSClipboardDomain::GetClipDataSetByUID(clipUID)->SetDisplayName(QStringLiteral("Seal Notes"));
+    untitled->SetName(QStringLiteral("Beaver Dam"));
+    EXPECT_EQ(search("seal"), QStringList{"Paste Notes"});
+    EXPECT_EQ(search("beaver"), (QStringList{"Beaver Dam", "Caller"}));
+    // A macro that shows no other object still shows its own changes, and its group's.
+    MMacro* paste = nullptr;
+    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* each) {
+        if (each->GetName() == QStringLiteral("Paste Notes"))
+            paste = each;
+    });
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(search("g:zoo -seal"), (QStringList{"Beaver Dam", "Caller"}));
+    paste->GetOwningGroup()->SetName(QStringLiteral("Aquarium"));
+    EXPECT_EQ(search("g:aquarium"), (QStringList{"Beaver Dam", "Caller", "Paste Notes"}));
+    CSClipboardDomain::Stop();
+}
+
+// Key names come from the keyboard layout, which no model change announces: after a new layout,
+// the next change of the model makes every kept record show the keys by their new names, also
+// records of macros that did not change.
+TEST_F(SmartGroupTest, KeptRecordsFollowTheKeyboardLayout)
+{
+    TestSupport::ScopedTestClock clock;
+    const auto layout = [](const char* name)
+    {
+        auto compiled = Platform::FixedKeyboardLayout::Compile(QString::fromUtf8(name));
+        EXPECT_TRUE(compiled) << name;
+        Platform::KeyboardLayout::Install(compiled ? *compiled : nullptr);
+    };
+    layout("us");
+    SystemDefinedKeys::ResetForTesting();
+    // Key code 16 types Y on a US keyboard and Z on a German one.
+    AddGroup(std::make_unique<MMacroGroup>(QVariantMap{
+        {QStringLiteral("Name"), QStringLiteral("Keys")},
+        {QStringLiteral("Macros"),
+         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Redo")},
+                                  {QStringLiteral("Triggers"),
+                                   QVariantList{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                                                            {QStringLiteral("KeyCode"), 16},
+                                                            {QStringLiteral("Modifiers"), 256}}}},
+                                  {QStringLiteral("Actions"), QVariantList()}}}}}));
+    const auto search = [&](const char* query)
+    { return Names(*Smart(QString(), {QString::fromUtf8(query)})); };
+    EXPECT_EQ(search("h:⌘Y"), QStringList{"Redo"});
+    layout("de");
+    // The layout is asked again after a few seconds.
+    clock.Advance(10);
+    MMacroDomain::DoForEveryMacro([](MMacroGroup*, MMacro* macro) {
+        if (macro->GetName() == QStringLiteral("Archive"))
+            macro->SetName(QStringLiteral("Old Letters"));
+    });
+    EXPECT_EQ(search("h:⌘Z"), QStringList{"Redo"});
+    EXPECT_TRUE(search("h:⌘Y").isEmpty());
+    Platform::KeyboardLayout::Install(nullptr);
+    SystemDefinedKeys::ResetForTesting();
 }
 
 TEST_F(SmartGroupTest, AllMacrosByExactNameOnly)

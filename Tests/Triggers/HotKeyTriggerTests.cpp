@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 #include "TriggerTestSupport.h"
 #include "Triggers/THotKeyTriggerManager.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Text/StringSearcher.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -191,6 +193,36 @@ TEST(HotKeyTrigger, DescriptionsAndOrder)
     EXPECT_LT(shiftA->CompareWith(*b), 0);
     EXPECT_LT(commandA->CompareWith(*commandAReleased), 0);
     EXPECT_GT(b->CompareWith(*commandA), 0);
+}
+
+// A search finds a hot key by its description, by either form of its keystroke as a hot key,
+// and by the modifiers typed (the others optional).
+TEST(HotKeyTrigger, SearchRecordHoldsTheKeystrokeInBothForms)
+{
+    UsKeyboard keyboard;
+    THotKeyTrigger trigger;
+    trigger.SetKeystroke(0x0300, 122);
+    trigger.SetFireType(kHotKeyTriggerFireTapped);
+    trigger.SetTapCount(2);
+    StringSearchee record;
+    trigger.AddMatchStrings(record);
+    const QString longForm = trigger.GetKeystrokeText(KeyTextFormatLong);
+    EXPECT_EQ(record.Elements(),
+              (std::vector<StringSearchee::Element>{
+                  {StringSearchee::kTrigger, trigger.GetTriggerTypeDescription()},
+                  {StringSearchee::kTrigger, QString::fromUtf8("The Hot Key ⇧⌘F1 is tapped twice")},
+                  {StringSearchee::kTrigger, QString::fromUtf8("⇧⌘F1")},
+                  {StringSearchee::kHotKey, QString::fromUtf8("⇧⌘F1")},
+                  {StringSearchee::kHotKey, longForm},
+              }));
+    for (const char* query : {"h:⌘F1", "tapped twice", "t:⇧⌘F1"})
+    {
+        SCOPED_TRACE(query);
+        double nextChange = StringSearcher::kNextChangeNever;
+        EXPECT_TRUE(record.PrivateMatches(StringSearcher(QString::fromUtf8(query)).Elements(), nextChange));
+    }
+    double nextChange = StringSearcher::kNextChangeNever;
+    EXPECT_FALSE(record.PrivateMatches(StringSearcher(QString::fromUtf8("h:⌥⌘F1")).Elements(), nextChange));
 }
 
 // A hot-key trigger that records its runs instead of running a macro.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "LogTestSupport.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/StringSearchPattern.h"
@@ -169,6 +171,27 @@ StringSearchee Record()
     record.AddApp(QStringLiteral("Mail"));
     record.AddEnabled(false);
     return record;
+}
+
+// Every action adds its number unwritten; the record must be the one its decimal text makes.
+TEST(StringSearchee, ActionNumbersAsTheirDecimalText)
+{
+    for (const int64_t number : {int64_t(0), int64_t(7), int64_t(42), int64_t(-13), int64_t(1) << 40,
+                                 std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()})
+    {
+        SCOPED_TRACE(number);
+        StringSearchee asNumber, asText;
+        asNumber.Add(QStringLiteral("before"));
+        asText.Add(QStringLiteral("before"));
+        asNumber.AddAction(number);
+        asText.AddAction(QString::number(number));
+        asNumber.AddNote(QStringLiteral("after"));
+        asText.AddNote(QStringLiteral("after"));
+        EXPECT_EQ(asNumber.Elements(), asText.Elements());
+        double nextChange = StringSearcher::kNextChangeNever;
+        const StringSearcher searcher(QStringLiteral("act:%1").arg(number));
+        EXPECT_TRUE(asNumber.PrivateMatches(searcher.Elements(), nextChange));
+    }
 }
 
 TEST(StringSearcher, MatchingTable)

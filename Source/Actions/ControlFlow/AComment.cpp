@@ -75,7 +75,7 @@ void AComment::LoadOtherKeys(const QVariantMap& dictionary)
 QString AComment::InternalGetActionDescriptionString() const
 {
     const QString format = qvr::localized(QStringLiteral("hkCommentTitle"));
-    return QVFormat(format.toUtf8().constData(), mTitle);
+    return QVFormat(format, mTitle);
 }
 
 void AComment::AddMatchStrings(StringSearchee& searchee) const

@@ -51,7 +51,7 @@ QString AIfThenElse::InternalGetActionDescriptionString() const
     if (mConditions.GetCount() == 0 && (!mThen.List()->IsEmpty() || !mElse.List()->IsEmpty()))
         return qvr::localized(QStringLiteral("qvIfThenElseNoConditionsTitle"));
     const QString format = qvr::localized(QStringLiteral("qvIfThenElseTitle"));
-    return QVFormat(format.toUtf8().constData(), mConditions.GetConditionDisplayText());
+    return QVFormat(format, mConditions.GetConditionDisplayText());
 }
 
 float AIfThenElse::DoAction()

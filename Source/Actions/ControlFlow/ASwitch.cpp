@@ -61,7 +61,7 @@ void ASwitch::CopyOtherMembers(const ASwitch& from)
 QString ASwitch::InternalGetActionDescriptionString() const
 {
     const QString format = qvr::localized(QStringLiteral("qvSwitchActionName"));
-    return QVFormat(format.toUtf8().constData(), mSource.GetActionDescriptionString().value_or(QString()));
+    return QVFormat(format, mSource.GetActionDescriptionString().value_or(QString()));
 }
 
 float ASwitch::DoAction()

@@ -83,7 +83,7 @@ QString HCaseEntry::GetDescription() const
     if (mCondition.GetType() == kGenericConditionOtherwise)
         return qvr::localized(QStringLiteral("qvSwitchOtherwiseDescription"));
     const QString format = qvr::localized(QStringLiteral("qvSwitchDescriptionFormat"));
-    return QVFormat(format.toUtf8().constData(), mCondition.GetDescription(mTestValue, 0));
+    return QVFormat(format, mCondition.GetDescription(mTestValue, 0));
 }
 
 void HCaseEntry::AddMatchStringsForConditions(StringSearchee& searchee) const

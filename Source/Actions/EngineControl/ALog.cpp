@@ -33,7 +33,7 @@ void ALog::LoadOtherKeys(const QVariantMap& dictionary)
 
 QString ALog::InternalGetActionDescriptionString() const
 {
-    return QVFormat(qvr::localized(QStringLiteral("hkLogTitle")).toUtf8().constData(), mText);
+    return QVFormat(qvr::localized(QStringLiteral("hkLogTitle")), mText);
 }
 
 void ALog::AddMatchStrings(StringSearchee& searchee) const

@@ -438,7 +438,7 @@ void HBaseAction::AddMatchStrings(StringSearchee& searchee) const
     searchee.Add(name.isEmpty() ? description : name);
     searchee.Add(description);
     if (mActionUID != 0)
-        searchee.AddAction(QString::number(mActionUID));
+        searchee.AddAction(mActionUID);
     for (const QString& extra : GetAddActionByNameExtraSearchString())
         searchee.Add(extra);
     if (mLabels && !mLabels->notes.isEmpty())

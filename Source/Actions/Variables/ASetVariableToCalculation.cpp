@@ -103,7 +103,7 @@ void ASetVariableToCalculation::LoadOtherKeys(const QVariantMap& dictionary)
 QString ASetVariableToCalculation::InternalGetActionDescriptionString() const
 {
     return QVFormat(
-        qvr::localized(QStringLiteral("aSetVariableToCalculation_DescriptionFormat")).toUtf8().constData(),
+        qvr::localized(QStringLiteral("aSetVariableToCalculation_DescriptionFormat")),
         mVariable.GetName(), qvr::qvr_summaryText(mCalculation, 50));
 }
 

@@ -114,7 +114,7 @@ void ASetVariableToText::LoadOtherKeys(const QVariantMap& dictionary)
 QString ASetVariableToText::InternalGetActionDescriptionString() const
 {
     const QString key = QStringLiteral("a%1VariableToText_DescriptionFormat").arg(WhereName(mWhere));
-    return QVFormat(qvr::localized(key).toUtf8().constData(), mVariable.GetName(),
+    return QVFormat(qvr::localized(key), mVariable.GetName(),
                     qvr::qvr_summaryText(mText, 50));
 }
 

@@ -15,6 +15,7 @@
 #include "Platform/Platform.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -467,6 +468,7 @@ void RefreshTables()
         return;
     }
     std::shared_ptr<xkb_keymap> keymap = identifier.isEmpty() ? nullptr : layout.Keymap();
+    const bool wasInitialised = gInitialised;
     if (!keymap)
         QVLog("Keycode", "Got no data");
     else
@@ -476,6 +478,10 @@ void RefreshTables()
     gLastCheckTime = now;
     Translator translator(keymap, layout.Group());
     BuildTables(translator);
+    // Kept search records show key names (hot keys, keystrokes) of the layout they were filled
+    // with.
+    if (wasInitialised)
+        StringSearchee::SharedInputsChanged();
 }
 
 // The localized text of a key name or key format in the format's form.
@@ -579,12 +585,24 @@ const char* CharacterKeyName(char16_t c, uint32_t keyCode)
 
 } // namespace
 
+namespace
+{
+QString KeyTextOfFreshTables(uint32_t keyCode, KeyTextFormat format);
+} // namespace
+
 QString SystemDefinedKeys::GetKeystrokeText(uint32_t modifiers, uint32_t keyCode, KeyTextFormat format)
 {
     if (keyCode == kNone)
         return QString();
+    QVAssertMainThread();
+    // Once per keystroke: a search describes every hot key of every macro in two forms.
     RefreshTables();
-    return GetModifierText(modifiers) + GetKeyText(keyCode, format);
+    return GetModifierText(modifiers) + KeyTextOfFreshTables(keyCode, format);
+}
+
+void SystemDefinedKeys::NoticeLayoutChange()
+{
+    RefreshTables();
 }
 
 QString SystemDefinedKeys::GetModifierText(uint32_t modifiers)
@@ -614,6 +632,13 @@ QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
         return QString();
     QVAssertMainThread();
     RefreshTables();
+    return KeyTextOfFreshTables(keyCode, format);
+}
+
+namespace
+{
+QString KeyTextOfFreshTables(uint32_t keyCode, KeyTextFormat format)
+{
     // A search describes every hot key of every macro; the texts change only with the tables.
     const quint64 cacheKey = (quint64(keyCode) << 8) | quint64(uint8_t(format));
     if (const auto kept = gKeyTexts.constFind(cacheKey); kept != gKeyTexts.constEnd())
@@ -622,6 +647,7 @@ QString SystemDefinedKeys::GetKeyText(uint32_t keyCode, KeyTextFormat format)
     gKeyTexts.insert(cacheKey, text);
     return text;
 }
+} // namespace
 
 namespace
 {

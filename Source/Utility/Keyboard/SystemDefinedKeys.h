@@ -33,6 +33,9 @@ class SystemDefinedKeys
 public:
     // "" for no key; otherwise the modifier glyphs followed by the key's name.
     static QString GetKeystrokeText(uint32_t modifiers, uint32_t keyCode, KeyTextFormat format);
+    // Asks whether the keyboard layout changed, as every key-name lookup does, for callers that
+    // keep key names (search records).
+    static void NoticeLayoutChange();
     // ⌃⌥⇧⌘ in that order, then ⇪ for Caps Lock.
     static QString GetModifierText(uint32_t modifiers);
     static QString GetKeyText(uint32_t keyCode, KeyTextFormat format);

@@ -1,6 +1,7 @@
 #include "Utility/Text/StringSearchee.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "Utility/Text/StringSearchPattern.h"
@@ -333,6 +334,7 @@ void StringSearchee::FollowOrderOf(const StringSearchee& previous)
 {
     if (!mShared || previous.mShared != mShared)
         return;
+    mPrevious = &previous;
     mExpectedAt = previous.mTextOrder.data();
     mExpectedEnd = mExpectedAt + previous.mTextOrder.size();
     // The record will most likely be as large as the last: grown once, and left as it is when
@@ -360,6 +362,17 @@ void StringSearchee::AddApp(const QString& applicationName)
 void StringSearchee::AddAction(const QString& number)
 {
     Append(kAction, number);
+}
+
+void StringSearchee::AddAction(int64_t number)
+{
+    // As Append stores the decimal text: plain, its length before its bytes.
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    const auto length = size_t(written.ptr - digits);
+    AppendHeader(kAction, kPlainFlag);
+    PutNumber(mFields, length);
+    mFields.append(digits, length);
 }
 
 void StringSearchee::AddName(const QString& name)
@@ -432,6 +445,7 @@ void StringSearchee::Clear()
     mFields.clear();
     mTextOrder.clear();
     mExpectedAt = mExpectedEnd = nullptr;
+    mPrevious = nullptr;
     mTextNumbers.clear();
     mNumbersAt = std::string::npos;
     mTrailingJoined = 0;
@@ -439,22 +453,61 @@ void StringSearchee::Clear()
     mAgedBy = 0;
 }
 
+bool StringSearchee::SameSharedTextsAs(const StringSearchee& other) const
+{
+    // Every number is in the text order or in a field of its own.
+    if (mTextOrder != other.mTextOrder)
+        return false;
+    FieldReader mine(*this);
+    FieldReader theirs(other);
+    const auto nextShared = [](FieldReader& reader, Field& field)
+    {
+        while (reader.Next(field))
+            if (field.flags & kSharedFlag)
+                return true;
+        return false;
+    };
+    Field a, b;
+    for (;;)
+    {
+        const bool more = nextShared(mine, a);
+        if (more != nextShared(theirs, b))
+            return false;
+        if (!more)
+            return true;
+        if (a.number != b.number)
+            return false;
+    }
+}
+
 void StringSearchee::Squeeze()
 {
     Unsqueeze();
-    std::sort(mTextNumbers.begin(), mTextNumbers.end());
-    mTextNumbers.erase(std::unique(mTextNumbers.begin(), mTextNumbers.end()), mTextNumbers.end());
-    // The distinct numbers go after the fields, rising, each as the step from the one before,
-    // so that a search reads one block of memory per record.
-    mNumbersAt = mFields.size();
-    uint32_t previous = 0;
-    for (const uint32_t number : mTextNumbers)
+    // A record that holds the same texts as the one it followed (only its dates aged) has its
+    // distinct numbers too, already sorted.
+    const StringSearchee* last = mPrevious;
+    if (last && last->mShared == mShared && last->mNumbersAt != std::string::npos && SameSharedTextsAs(*last))
     {
-        PutNumber(mFields, number - previous);
-        previous = number;
+        mNumbersAt = mFields.size();
+        mFields.append(last->mFields, last->mNumbersAt);
+    }
+    else
+    {
+        std::sort(mTextNumbers.begin(), mTextNumbers.end());
+        mTextNumbers.erase(std::unique(mTextNumbers.begin(), mTextNumbers.end()), mTextNumbers.end());
+        // The distinct numbers go after the fields, rising, each as the step from the one
+        // before, so that a search reads one block of memory per record.
+        mNumbersAt = mFields.size();
+        uint32_t previous = 0;
+        for (const uint32_t number : mTextNumbers)
+        {
+            PutNumber(mFields, number - previous);
+            previous = number;
+        }
     }
     mTextNumbers = {};
     mExpectedAt = mExpectedEnd = nullptr;
+    mPrevious = nullptr;
     mJoined.shrink_to_fit();
     mFields.shrink_to_fit();
     mTextOrder.shrink_to_fit();

@@ -4,6 +4,7 @@
 // whether such a query matches the record.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +80,8 @@ public:
     void AddApp(const QString& applicationName);
     // An action's number in decimal.
     void AddAction(const QString& number);
+    // The same for a number not yet written out, which every action of every macro adds.
+    void AddAction(int64_t number);
     void AddName(const QString& name);
     void AddGroup(const QString& groupName);
     void AddNote(const QString& note);
@@ -96,7 +99,8 @@ public:
 
     // Filling a record with shared texts afresh for an object that filled `previous` with the
     // same shared texts: its plain texts are expected to come back in the same order, which is
-    // cheaper to check than to look each up. `previous` must outlive the filling.
+    // cheaper to check than to look each up. `previous` must outlive the filling (up to
+    // Squeeze or Clear).
     void FollowOrderOf(const StringSearchee& previous);
 
     // For a record kept between searches: seconds since it was filled, added to the age of every
@@ -119,6 +123,19 @@ public:
     // The texts of the kText elements, in order.
     QStringList PlainTexts() const;
 
+    // Records kept between searches are filled afresh only when what they show may have
+    // changed. Whatever reads something outside the object being described while it fills a
+    // record (another macro's name, a named clipboard) notes it here, so that the owner of the
+    // record can tell a record that shows only its own object from one that shows others.
+    // Counted per thread: lookups happen on other threads too, fillings on the main thread.
+    static void NoteOutsideRead() { ++sOutsideReads; }
+    static uint64_t OutsideReads() { return sOutsideReads; }
+    // What every record may show and no model change announces (the key names of the keyboard
+    // layout): a change of it makes every kept record stale.
+    static void SharedInputsChanged() { sSharedInputsGeneration.fetch_add(1, std::memory_order_relaxed); }
+    static uint64_t SharedInputsGeneration() { return sSharedInputsGeneration.load(std::memory_order_relaxed); }
+    const StringSearchTexts* SharedTexts() const { return mShared.get(); }
+
     // Whether one query element matches this record; a date element that matches may lower
     // `nextChange` to the seconds left until it stops matching.
     bool PrivateMatches(const Element& query, double& nextChange) const;
@@ -139,6 +156,8 @@ private:
     void AppendHeader(Kind kind, uint8_t flags);
     void AppendDate(Kind kind, double time, double age);
     bool MatchesText(const StringSearchPattern& pattern, bool asWord) const;
+    // Whether both records hold the same shared texts in the same places.
+    bool SameSharedTextsAs(const StringSearchee& other) const;
     bool JoinedOneByOne(const StringSearchPattern& pattern, bool asWord) const;
 
     // Records are kept for every macro between searches, so they are compact: the plain texts
@@ -153,7 +172,8 @@ private:
     // which is what a search reads.
     std::shared_ptr<StringSearchTexts> mShared;
     std::string mTextOrder;
-    // The plain texts' numbers of the record followed while filling, from the next expected.
+    // The record followed while filling, and its plain texts' numbers from the next expected.
+    const StringSearchee* mPrevious = nullptr;
     const char* mExpectedAt = nullptr;
     const char* mExpectedEnd = nullptr;
     std::vector<uint32_t> mTextNumbers;
@@ -163,4 +183,7 @@ private:
     uint32_t mTrailingJoined = 0;
     bool mHasEnabled = false;
     double mAgedBy = 0;
+
+    static inline thread_local uint64_t sOutsideReads = 0;
+    static inline std::atomic<uint64_t> sSharedInputsGeneration = 1;
 };
