@@ -364,8 +364,7 @@ bool HExecuteActionListEntry::Step()
         return false;
     QVEntryLog("executeNextAction");
     ++mCurActionIndex;
-    mCurrentAction = nullptr;
-    mCurrentActionDescription.reset();
+    mCurrentActionCached = false;
     const int64_t count = int64_t(mActions.size());
     while (mCurActionIndex < count && !mActions[size_t(mCurActionIndex)]->IsActive())
         ++mCurActionIndex;
@@ -542,8 +541,8 @@ void HExecuteActionListEntry::AbortActionIfNeeded()
 
 QString HExecuteActionListEntry::GetExecutionActionDescription()
 {
-    if (mCurrentActionDescription)
-        return *mCurrentActionDescription;
+    if (mCurrentActionCached)
+        return mCurrentActionDescription;
     mCurrentAction = nullptr;
     const int64_t count = int64_t(mActions.size());
     for (int64_t index = std::max<int64_t>(mCurActionIndex, 0); index < count; ++index)
@@ -555,7 +554,8 @@ QString HExecuteActionListEntry::GetExecutionActionDescription()
         }
     }
     mCurrentActionDescription = mCurrentAction ? mCurrentAction->GetActionDescriptionString() : QStringLiteral("");
-    return *mCurrentActionDescription;
+    mCurrentActionCached = true;
+    return mCurrentActionDescription;
 }
 
 HBaseAction* HExecuteActionListEntry::CurrentAction()

@@ -130,6 +130,14 @@ public:
     bool mContinueLoop = false;
     bool mFirstAction = true;
     bool mRecordStats = false;
+
+private:
+    // The current-action cache below holds for the action the entry is at. Every step that
+    // advances clears it, and the cache itself lies lines away from what a step reads, so the
+    // step clears this flag instead of touching the cache.
+    bool mCurrentActionCached = false;
+
+public:
     int64_t mCurActionIndex = -1;
     double mDelayUntil = 0;
     double mActionStartTime = 0;
@@ -158,8 +166,14 @@ public:
     QString mThisMacroUID;
     QString mThisMacroGroupName;
     QString mThisMacroGroupUID;
+
+private:
+    // Read through GetExecutionActionDescription and CurrentAction only, which refill them
+    // when mCurrentActionCached is false.
     HBaseAction* mCurrentAction = nullptr;
-    std::optional<QString> mCurrentActionDescription;
+    QString mCurrentActionDescription;
+
+public:
     uint32_t mTrippedModifiers = 0;
     int32_t mTrippedCase = 0;
     std::unique_ptr<HActionList> mActionList;

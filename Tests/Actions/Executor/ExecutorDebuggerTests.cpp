@@ -69,6 +69,36 @@ TEST_F(ExecutorDebugger, OnlyListedExecutionsAreListedInTheAskedOrder)
     hang->released = true;
 }
 
+// The listed action of an execution is the one it is at now: asked before the first step,
+// while an action runs, after the list moved on (past an inactive action) and at its last one.
+TEST_F(ExecutorDebugger, ListedActionFollowsTheListAsItAdvances)
+{
+    auto first = NewProbe(Behaviour::Hang);
+    auto last = NewProbe(Behaviour::Hang);
+    Settings inactive = Described("skipped");
+    inactive.active = false;
+    Run(ListBuilder()
+            .Scripted(first, Described("first"))
+            .Scripted(NewProbe(), inactive)
+            .Scripted(last, Described("last"))
+            .Build(),
+        QUuid(), kDisplayInList, QStringLiteral("Macro"));
+    const auto listed = [] { return M::ExecutingList(kSortByOrder).at(0).actions; };
+
+    EXPECT_EQ(listed(), (QStringList{"first"}));
+    Tick();
+    EXPECT_EQ(listed(), (QStringList{"first"}));
+    first->released = true;
+    Tick();
+    EXPECT_EQ(last->started, 1);
+    EXPECT_EQ(listed(), (QStringList{"last"}));
+    Tick();
+    EXPECT_EQ(listed(), (QStringList{"last"}));
+    last->released = true;
+    Tick();
+    EXPECT_FALSE(M::IsExecuting());
+}
+
 TEST_F(ExecutorDebugger, InstanceTextsNameTheGroup)
 {
     std::optional<HExecutionEntry> during;
