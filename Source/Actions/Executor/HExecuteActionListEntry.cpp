@@ -1,6 +1,7 @@
 #include "Actions/Executor/HExecuteActionListEntry.h"
 
 #include <exception>
+#include <limits>
 
 #include "Actions/Executor/HDelayPreference.h"
 #include "Actions/Executor/HExecuteActionListManagerExecutor.h"
@@ -70,6 +71,7 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
     }
     mTriggerValue = triggerValue.isEmpty() && current ? current->mTriggerValue : triggerValue;
     mStartVariables = startVariables;
+    mHasStartVariables = mStartVariables.has_value();
     if (current)
         InheritExecutingMacro(*current);
     else
@@ -157,9 +159,14 @@ void HExecuteActionListEntry::InheritExecutingMacro(const HExecuteActionListEntr
 void HExecuteActionListEntry::InitialiseCommon(ExecuteActionListDisplay display, const HActionList& actionList)
 {
     mOrder = HExecutorState::Get().mNextEntryOrder++;
-    mActions.reserve(size_t(actionList.Count()));
+    QVAssertMessage(actionList.Count() < std::numeric_limits<int32_t>::max(), "actionList.Count()");
+    mActions = std::make_unique_for_overwrite<HBaseAction*[]>(size_t(actionList.Count()));
     for (const auto& action : actionList)
-        mActions.push_back(action.get());
+    {
+        if (mActionCount == std::numeric_limits<int32_t>::max())
+            break;
+        mActions[size_t(mActionCount++)] = action.get();
+    }
     if (mDisplayInList)
         HExecutorAddExecutionDebugStates(mExecutionGroup);
 }
@@ -189,7 +196,8 @@ HExecuteActionListEntry::~HExecuteActionListEntry()
         --state.mEntriesWithDelayOverrides;
     mDelayOverrides.reset();
     mExecutionInfo.reset();
-    mActions.clear();
+    mActions.reset();
+    mActionCount = 0;
     mActionList.reset();
 }
 
@@ -235,11 +243,12 @@ void HExecuteActionListEntry::SetStartVariables()
             HExecutorBridge::SetVariable(it.key(), it.value());
     }
     mStartVariables.reset();
+    mHasStartVariables = false;
 }
 
 bool HExecuteActionListEntry::Step()
 {
-    if (mStartVariables)
+    if (mHasStartVariables)
         SetStartVariables();
 
     int32_t state = kDebugStateRunning;
@@ -280,7 +289,7 @@ bool HExecuteActionListEntry::Step()
         return !mCancelled;
     }
 
-    if (mCurActionIndex >= int64_t(mActions.size()))
+    if (mCurActionIndex >= mActionCount)
     {
         QVEntryLog("mCurActionIndex >= mActionList->GetCount() destroyMe");
         return EndEntry(state, stepOrder);
@@ -365,7 +374,7 @@ bool HExecuteActionListEntry::Step()
     QVEntryLog("executeNextAction");
     ++mCurActionIndex;
     mCurrentActionCached = false;
-    const int64_t count = int64_t(mActions.size());
+    const int64_t count = mActionCount;
     while (mCurActionIndex < count && !mActions[size_t(mCurActionIndex)]->IsActive())
         ++mCurActionIndex;
     if (mCurActionIndex >= count)
@@ -544,7 +553,7 @@ QString HExecuteActionListEntry::GetExecutionActionDescription()
     if (mCurrentActionCached)
         return mCurrentActionDescription;
     mCurrentAction = nullptr;
-    const int64_t count = int64_t(mActions.size());
+    const int64_t count = mActionCount;
     for (int64_t index = std::max<int64_t>(mCurActionIndex, 0); index < count; ++index)
     {
         if (mActions[size_t(index)]->IsActive())

@@ -37,7 +37,7 @@ struct HFiredTriggerFacts
     std::unique_ptr<HBaseAction> deletesAction;
 };
 
-// Aligned to a cache line so that the fields a step reads take two lines, not three.
+// Aligned to a cache line so that the fields a step reads take one line.
 class alignas(64) HExecuteActionListEntry
 {
 public:
@@ -61,7 +61,7 @@ public:
     QString GetExecutionActionDescription();
     HBaseAction* CurrentAction();
 
-    qsizetype ActionCount() const { return qsizetype(mActions.size()); }
+    qsizetype ActionCount() const { return mActionCount; }
 
     // The memory this entry's next step will read besides the entry itself: the list's slot
     // for the action it is at, that action and the one after it. The tick keeps these beside
@@ -77,11 +77,11 @@ public:
     StepMemory NextStepMemory() const
     {
         const int64_t index = std::max<int64_t>(mCurActionIndex, 0);
-        const int64_t count = int64_t(mActions.size());
+        const int64_t count = mActionCount;
         StepMemory memory;
         if (index < count)
         {
-            memory.slot = mActions.data() + index;
+            memory.slot = mActions.get() + index;
             memory.action = mActions[size_t(index)];
             if (index + 1 < count)
                 memory.next = mActions[size_t(index) + 1];
@@ -116,8 +116,9 @@ public:
     }
 
 private:
-    // What a step reads comes first, so that it shares the entry's first two cache lines (the
-    // tick asks for those ahead of the step); the rest is read when the entry starts or ends.
+    // What a step reads comes first and fills the entry's first cache line exactly (the tick
+    // asks for it ahead of the step); the rest is read when the entry starts or ends, or by
+    // steps of listed groups and groups with a failure record.
     bool mCancelled = false;
 
 public:
@@ -136,6 +137,10 @@ private:
     // advances clears it, and the cache itself lies lines away from what a step reads, so the
     // step clears this flag instead of touching the cache.
     bool mCurrentActionCached = false;
+    // mStartVariables holds variables still to be set (the flag spares the step a read of it).
+    bool mHasStartVariables = false;
+    // The size of mActions; a list never holds anywhere near 2^31 actions.
+    int32_t mActionCount = 0;
 
 public:
     int64_t mCurActionIndex = -1;
@@ -144,8 +149,9 @@ public:
     std::unique_ptr<HBaseExecutionInfo> mExecutionInfo;
 
 private:
-    // The list's actions by index (the list itself is a linked list).
-    std::vector<HBaseAction*> mActions;
+    // The list's actions by index (the list itself is a linked list); an array rather than a
+    // vector, as its capacity would take the bytes that keep the step on one line.
+    std::unique_ptr<HBaseAction*[]> mActions;
 
 public:
     std::optional<HStartVariables> mStartVariables;
@@ -193,6 +199,6 @@ private:
     void DropExecutionInfo();
     HBaseAction* ActionAt(int64_t index) const
     {
-        return index >= 0 && index < int64_t(mActions.size()) ? mActions[size_t(index)] : nullptr;
+        return index >= 0 && index < mActionCount ? mActions[size_t(index)] : nullptr;
     }
 };

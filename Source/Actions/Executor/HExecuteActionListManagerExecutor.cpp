@@ -238,11 +238,16 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
     } inTick(mInTick);
     bool synced = false;
     mStepMemory.resize(mEntries.size());
-    const auto prefetch = [this](size_t ahead)
+    // A step reads past the entry's first line only to look its group up in the debugger's
+    // states or the failure records; while both are empty that line is all it needs.
+    const HExecutorState& shared = HExecutorState::Get();
+    const bool groupLookups = !shared.mDebugStates.isEmpty() || !shared.mActionFailures.isEmpty();
+    const auto prefetch = [this, groupLookups](size_t ahead)
     {
         const char* entry = reinterpret_cast<const char*>(mEntries[ahead].get());
         Prefetch(entry);
-        Prefetch(entry + 64);
+        if (groupLookups)
+            Prefetch(entry + 64);
         if (ahead >= mStepMemory.size())
             return;
         const HExecuteActionListEntry::StepMemory& memory = mStepMemory[ahead];
