@@ -28,6 +28,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XPropertyList.h"
@@ -89,8 +90,11 @@ void DomainReload(benchmark::State& state)
             MMacroPreferenceFile::LoadOrReloadAllMacros(&bytes);
             if (state.range(2) != 0)
             {
+                // As in the engine, where the freed pages go back to the system a second after
+                // the last reload: the next parse gets its memory afresh.
                 state.PauseTiming();
                 MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+                Platform::ReturnFreedMemory();
                 state.ResumeTiming();
             }
         }

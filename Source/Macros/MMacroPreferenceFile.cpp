@@ -1,5 +1,6 @@
 #include "Macros/MMacroPreferenceFile.h"
 
+#include <atomic>
 #include <optional>
 
 #include <QFile>
@@ -41,14 +42,49 @@ void ReturnFreedMemorySoon()
     timer->start();
 }
 
-// Frees each loaded file's parsed tree away from the main thread. A reload first waits for the
-// previous tree to be gone: freeing it beside a parse (reloads in quick succession) costs both
-// threads far more than freeing it alone, since every allocation then fights over the
-// allocator's lock; a reload that comes a moment later finds the queue idle and waits for nothing.
+// Frees each loaded file's parsed tree away from the main thread. Freeing a tree beside a parse
+// in the same allocator arena (reloads in quick succession) costs both threads far more than
+// freeing it alone, since every allocation then fights over that arena's lock: a reload parses
+// where the trees still being freed are not (see ParseAwayFromReleases).
 XDispatchQueue& ReleaseQueue()
 {
     static auto* queue = new XDispatchQueue(QStringLiteral("MacroFileRelease"));
     return *queue;
+}
+
+// Where a tree was parsed: the allocator gives each thread an arena of its own, so a tree's
+// blocks belong to the arena of the thread that parsed it.
+enum class Parser
+{
+    MainThread,
+    ParseQueue,
+};
+
+// Trees handed to the release queue and not yet freed, by where they were parsed.
+std::atomic<int> gTreesBeingFreed[2];
+
+// Reloads that come a moment after the one before find nothing being freed and parse on the
+// main thread, as ever. A reload that comes while the previous tree is still being freed parses
+// on the other side, whose arena that tree does not use, instead of waiting 50-90 ms for it to
+// be gone (the parse takes longer than that, so the model is built after it in any case).
+QVResult<QVariant> ParseAwayFromReleases(const QByteArray& bytes, Parser& parser)
+{
+    static auto* parseQueue = new XDispatchQueue(QStringLiteral("MacroFileParse"));
+    if (gTreesBeingFreed[int(Parser::MainThread)].load() == 0)
+        parser = Parser::MainThread;
+    else if (gTreesBeingFreed[int(Parser::ParseQueue)].load() == 0)
+        parser = Parser::ParseQueue;
+    else
+    {
+        // Trees of both sides still going (a burst of reloads): wait for them, as before.
+        ReleaseQueue().Finish();
+        parser = Parser::MainThread;
+    }
+    if (parser == Parser::MainThread)
+        return PlistFromData(bytes);
+    std::optional<QVResult<QVariant>> parsed;
+    parseQueue->Sync([&] { parsed.emplace(PlistFromData(bytes)); });
+    return std::move(*parsed);
 }
 
 // Hands a loaded file's parsed tree to the release queue once the reload is over. Freeing it
@@ -64,11 +100,19 @@ public:
     {
         if (!tree.isValid())
             return;
-        ReleaseQueue().Async([dropped = std::move(tree)]() mutable { dropped = QVariant(); });
+        std::atomic<int>& count = gTreesBeingFreed[int(parser)];
+        ++count;
+        ReleaseQueue().Async(
+            [dropped = std::move(tree), &count]() mutable
+            {
+                dropped = QVariant();
+                --count;
+            });
         ReturnFreedMemorySoon();
     }
 
     QVariant tree;
+    Parser parser = Parser::MainThread;
 };
 
 bool gReloading = false;
@@ -148,8 +192,7 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         else
         {
             MMacroFilesSeen::AddSeen(*bytes);
-            ReleaseQueue().Finish();
-            QVResult<QVariant> root = PlistFromData(*bytes);
+            QVResult<QVariant> root = ParseAwayFromReleases(*bytes, parsed.parser);
             if (!root)
             {
                 QVAssertMessage(false, "properties");
@@ -278,6 +321,11 @@ void MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(const QString& path
 void MMacroPreferenceFile::WaitForReleasedFilesForTesting()
 {
     ReleaseQueue().Finish();
+}
+
+void MMacroPreferenceFile::RunWhereFilesAreReleasedForTesting(std::function<void()> job)
+{
+    ReleaseQueue().Async(std::move(job));
 }
 
 void MMacroPreferenceFile::WaitForCopiesForTesting()

@@ -4,6 +4,8 @@
 // the incoming shared-macro file for the editor. Main thread, except where noted.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,9 @@ public:
     // Waits until the parsed trees of earlier reloads, freed away from the main thread, are gone
     // (measurements).
     static void WaitForReleasedFilesForTesting();
+    // Runs `job` where the parsed trees are freed, ahead of the trees handed over after it: a job
+    // that waits keeps them from going, as a slow release does (tests).
+    static void RunWhereFilesAreReleasedForTesting(std::function<void()> job);
 
     // At start-up, before monitoring starts: copies the sync file once when sharing is on.
     static void InitialLaunchCopySharedFile();

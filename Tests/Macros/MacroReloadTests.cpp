@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
 #include <utility>
 
 #include <QFile>
@@ -102,6 +105,53 @@ TEST_F(ReloadTest, ABrokenFileKeepsTheLoadedMacrosAndALaterGoodFileLoads)
     const QByteArray garbage("not a property list");
     MMacroPreferenceFile::LoadOrReloadAllMacros(&garbage);
     EXPECT_FALSE(HasGroup("G-SECOND"));
+}
+
+// A reload that comes while the previous file's tree is still being freed parses elsewhere
+// rather than wait for it; what it loads, and how a bad file fails, stay the same.
+TEST_F(ReloadTest, AReloadWhileTheLastFileIsStillBeingFreedLoadsAndFailsAlike)
+{
+    // Holds the release queue until let go; let go at the latest when the test ends.
+    struct Hold
+    {
+        std::promise<void> promise;
+        std::atomic<bool> released = false;
+        void LetGo()
+        {
+            if (!released.exchange(true))
+                promise.set_value();
+        }
+        ~Hold()
+        {
+            LetGo();
+            MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+        }
+    } hold;
+    MMacroPreferenceFile::RunWhereFilesAreReleasedForTesting([held = hold.promise.get_future().share()] { held.wait(); });
+
+    const QByteArray first = MacroFile(QStringLiteral("G-FIRST"), QStringLiteral("First"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&first);
+    ASSERT_TRUE(HasGroup("G-FIRST"));
+
+    const QByteArray garbage("not a property list");
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&garbage);
+    EXPECT_FALSE(HasGroup("G-FIRST"));
+
+    const QByteArray second = MacroFile(QStringLiteral("G-SECOND"), QStringLiteral("Second"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&second);
+    EXPECT_TRUE(HasGroup("G-SECOND"));
+    MMacro* macro = MMacroSerializedObject::FindMacroByUID(QStringLiteral("G-SECOND-M"));
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->GetName(), QStringLiteral("Second"));
+    EXPECT_TRUE(macro->TriggersRegistered());
+
+    // Trees from both sides still held: the next reload waits for them to go, then loads.
+    const QByteArray third = MacroFile(QStringLiteral("G-THIRD"), QStringLiteral("Third"));
+    std::thread letGo([&hold] { hold.LetGo(); });
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&third);
+    letGo.join();
+    EXPECT_FALSE(HasGroup("G-SECOND"));
+    EXPECT_TRUE(HasGroup("G-THIRD"));
 }
 
 TEST_F(ReloadTest, AFileThatCannotBeReadSaysWhichAndWhyAtEveryReload)
