@@ -520,6 +520,31 @@ TEST(StringSearchTexts, StringsAcrossRounds)
     EXPECT_EQ(two, 2u);
 }
 
+// Enough texts for the table to grow several times: equal texts (fresh copies, not the very
+// strings) keep their numbers across the growth and distinct ones never share one, and a term's
+// answers still point at the right texts.
+TEST(StringSearchTexts, NumbersSurviveGrowth)
+{
+    StringSearchTexts texts;
+    constexpr uint32_t kCount = 20000;
+    for (uint32_t i = 0; i < kCount; ++i)
+        ASSERT_EQ(texts.Intern(QStringLiteral("text %1").arg(i)), i);
+    ASSERT_EQ(texts.Intern(QStringLiteral("t\u00E9xt \u2014")), kCount);
+    for (uint32_t i = 0; i < kCount; i += 7)
+        ASSERT_EQ(texts.Intern(QStringLiteral("text %1").arg(i)), i);
+    EXPECT_EQ(texts.Intern(QStringLiteral("t\u00E9xt \u2014")), kCount);
+    EXPECT_EQ(texts.Count(), size_t(kCount) + 1);
+    EXPECT_EQ(texts.Text(12345), S("text 12345"));
+
+    const StringSearcher searcher{S("\"text 1234\"")};
+    const std::vector<uint8_t>& found = texts.Found(*searcher.Elements()[0].pattern, true);
+    std::vector<uint32_t> numbers;
+    for (uint32_t i = 0; i < found.size(); ++i)
+        if (found[i])
+            numbers.push_back(i);
+    EXPECT_EQ(numbers, std::vector<uint32_t>{1234});
+}
+
 // A record filled again expects its texts back in the order of the record it replaces; texts that
 // differ, are added, or are left out give the same record as a filling from scratch.
 TEST(StringSearchee, FilledAgainInTheOrderOfTheLastFilling)

@@ -1,6 +1,7 @@
 #include "Actions/ControlFlow/APause.h"
 
 #include "Platform/Clock.h"
+#include "Utility/Text/LocalizedNames.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/Calculate.h"
@@ -60,9 +61,14 @@ QStringList APause::GetAddActionByNameExtraSearchString() const
 QString APause::InternalGetActionDescriptionString() const
 {
     // "1 Second" against "2 Seconds": the singular has keys of its own.
-    const QString one = mTime == QStringLiteral("1") ? QStringLiteral("1") : QString();
-    const QString unitKey = QVFormat("PauseUnit%@%@", one, kPauseUnits.StoredName(mUnit));
-    return QVFormat(qvr::localized(QStringLiteral("hkPauseTitleFormat")), mTime, qvr::localized(unitKey));
+    const bool one = mTime == QStringLiteral("1");
+    static const LocalizedNames<PauseUnitType> units("PauseUnit", kPauseUnits, "");
+    static const LocalizedNames<PauseUnitType> singularUnits("PauseUnit1", kPauseUnits, "");
+    const QString* unit = (one ? singularUnits : units).Find(mUnit);
+    return QVFormat(qvr::localized(QStringLiteral("hkPauseTitleFormat")), mTime,
+                    unit ? *unit
+                         : qvr::localized(QVFormat("PauseUnit%@%@", one ? QStringLiteral("1") : QString(),
+                                                   kPauseUnits.StoredName(mUnit))));
 }
 
 void APause::AddMatchStrings(StringSearchee& searchee) const

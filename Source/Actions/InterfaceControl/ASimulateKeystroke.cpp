@@ -3,10 +3,11 @@
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Actions/InterfaceControl/ASelectMenuItem.h"
 #include "Actions/Text/AInsertText.h"
-#include "Utility/Text/QVBasicStringExtension.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
+#include "Utility/Text/LocalizedNames.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -94,8 +95,13 @@ QString ASimulateKeystroke::InternalGetActionDescriptionString() const
         mTarget.GetKind() == kApplicationTargetFront
             ? QString()
             : QVFormat(qvr::localized(QStringLiteral("qvToTargetApplication")), mTarget.GetDisplayName());
-    const QString format = qvr::localized(QStringLiteral("qvSimulateKeystroke%1TitleFormat")
-                                              .arg(RemoteControlPressName(mPress)));
+    static const LocalizedNames<RemoteControlPress> formats("qvSimulateKeystroke", kRemoteControlPresses,
+                                                            "TitleFormat");
+    const QString* known = formats.Find(mPress);
+    const QString format =
+        known ? *known
+              : qvr::localized(
+                    QStringLiteral("qvSimulateKeystroke%1TitleFormat").arg(RemoteControlPressName(mPress)));
     return QVFormat(format, keystroke, target);
 }
 

@@ -13,6 +13,7 @@
 #include "MFramework/UCGRemoteControl.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/FilterText.h"
+#include "Utility/Text/LocalizedNames.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "Utility/Text/StringSearchee.h"
@@ -199,7 +200,9 @@ QString AInsertText::InternalGetActionDescriptionString() const
     QString suffix;
     if (mAction == kInsertTextByTyping && mTarget.GetKind() == kApplicationTargetSpecific)
         suffix = QVFormat(qvr::localized(QStringLiteral("qvToTargetApplication")), mTarget.GetDisplayName());
-    return QVFormat(qvr::localized(QStringLiteral("aInsertText_") + kInsertTextActions.StoredName(mAction)),
+    static const LocalizedNames<InsertTextActionType> formats("aInsertText_", kInsertTextActions, "");
+    const QString* format = formats.Find(mAction);
+    return QVFormat(format ? *format : qvr::localized(QStringLiteral("aInsertText_")),
                     qvr::qvr_summaryText(mText.GetString(), 50), suffix);
 }
 

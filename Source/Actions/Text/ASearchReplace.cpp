@@ -7,6 +7,7 @@
 
 #include <QVariantMap>
 
+#include "Utility/Text/LocalizedNames.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/TokenText.h"
@@ -415,9 +416,13 @@ QString ASearchReplace::GetVariableValue() const
 
 QString ASearchReplace::InternalGetActionDescriptionString() const
 {
-    const QString key =
-        QStringLiteral("SearchReplace%1ActionType").arg(kSearchReplaceActionTypes.StoredName(mSearchType));
-    return QVFormat(qvr::localized(key), mSource.GetActionDescriptionString().value_or(QString()));
+    static const LocalizedNames<SearchReplaceActionType> formats("SearchReplace", kSearchReplaceActionTypes,
+                                                                 "ActionType");
+    const QString* format = formats.Find(mSearchType);
+    return QVFormat(format ? *format
+                           : qvr::localized(QStringLiteral("SearchReplace%1ActionType")
+                                                .arg(kSearchReplaceActionTypes.StoredName(mSearchType))),
+                    mSource.GetActionDescriptionString().value_or(QString()));
 }
 
 XIcon ASearchReplace::GetActionXIcon() const

@@ -2,6 +2,7 @@
 
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "Utility/Text/LocalizedNames.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "Utility/Text/StringSearchee.h"
@@ -113,8 +114,12 @@ void ASetVariableToText::LoadOtherKeys(const QVariantMap& dictionary)
 
 QString ASetVariableToText::InternalGetActionDescriptionString() const
 {
-    const QString key = QStringLiteral("a%1VariableToText_DescriptionFormat").arg(WhereName(mWhere));
-    return QVFormat(qvr::localized(key), mVariable.GetName(),
+    static const LocalizedNames<SetVariableToTextWhereType> formats("a", kSetVariableToTextWhereTypes,
+                                                                    "VariableToText_DescriptionFormat");
+    const QString* format = formats.Find(mWhere);
+    const QString key =
+        format ? QString() : QStringLiteral("a%1VariableToText_DescriptionFormat").arg(WhereName(mWhere));
+    return QVFormat(format ? *format : qvr::localized(key), mVariable.GetName(),
                     qvr::qvr_summaryText(mText, 50));
 }
 

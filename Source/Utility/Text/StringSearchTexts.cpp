@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QHashFunctions>
+
 #include "Utility/Text/StringSearchPattern.h"
 
 namespace
@@ -10,6 +12,33 @@ namespace
 // A query has a few text terms and a smart group a few queries; more than this are asked about
 // in turn, and the oldest answers are made again when needed.
 constexpr size_t kAnswersKept = 16;
+
+// A joinable text (ASCII and inert characters, none of them surrogates) as UTF-8, up to a NUL
+// character if it holds one, as its conversion to a C string would end there.
+void AppendJoinable(std::string& out, const QString& text)
+{
+    for (const QChar character : text)
+    {
+        const char16_t c = character.unicode();
+        if (c == 0)
+            return;
+        if (c < 0x80)
+        {
+            out.push_back(char(c));
+        }
+        else if (c < 0x800)
+        {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+        else
+        {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+}
 
 } // namespace
 
@@ -23,6 +52,19 @@ uint32_t StringSearchTexts::Interned(uint32_t number)
     return number;
 }
 
+void StringSearchTexts::Rehash(size_t slotCount)
+{
+    mSlots.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
+    for (size_t number = 0; number < mTexts.size(); ++number)
+    {
+        size_t at = mHashes[number] & mask;
+        while (mSlots[at] != 0)
+            at = (at + 1) & mask;
+        mSlots[at] = uint32_t(number + 1);
+    }
+}
+
 uint32_t StringSearchTexts::Intern(const QString& text)
 {
     // Only strings with shared characters of their own: static and raw strings may not be held.
@@ -30,16 +72,31 @@ uint32_t StringSearchTexts::Intern(const QString& text)
     Recent& recent = mRecent[(reinterpret_cast<uintptr_t>(text.constData()) >> 4) % mRecent.size()];
     if (owned && recent.text.constData() == text.constData() && recent.text.size() == text.size())
         return Interned(recent.number);
-    const auto found = mNumbers.constFind(text);
-    if (found != mNumbers.constEnd())
+    if (SlotsFor(mTexts.size() + 1) > mSlots.size())
+        Rehash(SlotsFor(mTexts.size() + 1));
+    // Seeded as the process's hash tables are, so that a file cannot line its texts up in one
+    // run of slots.
+    const size_t full = qHash(QStringView(text), qGlobalQHashSeed());
+    const auto hash = uint32_t(full ^ (full >> 32));
+    const size_t mask = mSlots.size() - 1;
+    size_t at = hash & mask;
+    for (; mSlots[at] != 0; at = (at + 1) & mask)
     {
-        if (owned)
-            recent = Recent{text, *found};
-        return Interned(*found);
+        const uint32_t number = mSlots[at] - 1;
+        if (mHashes[number] != hash)
+            continue;
+        const QString& kept = mTexts[number];
+        if (kept.size() == text.size() && (kept.constData() == text.constData() || kept == text))
+        {
+            if (owned)
+                recent = Recent{text, number};
+            return Interned(number);
+        }
     }
     const auto number = uint32_t(mTexts.size());
-    mNumbers.insert(text, number);
+    mSlots[at] = number + 1;
     mTexts.push_back(text);
+    mHashes.push_back(hash);
     mRounds.push_back(mRound);
     ++mUsedInRound;
     if (owned)
@@ -50,7 +107,7 @@ uint32_t StringSearchTexts::Intern(const QString& text)
             mJoined.push_back(StringSearchPattern::kSeparator);
         mStarts.push_back(qsizetype(mJoined.size()));
         mJoinedNumbers.push_back(number);
-        mJoined.append(text.toUtf8().constData());
+        AppendJoinable(mJoined, text);
     }
     return number;
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <QHash>
 #include <QString>
 
 class StringSearchPattern;
@@ -37,8 +36,10 @@ public:
     size_t Count() const { return mTexts.size(); }
     void Reserve(size_t count)
     {
-        mNumbers.reserve(qsizetype(count));
+        if (SlotsFor(count) > mSlots.size())
+            Rehash(SlotsFor(count));
         mTexts.reserve(count);
+        mHashes.reserve(count);
         mRounds.reserve(count);
     }
 
@@ -75,9 +76,23 @@ private:
     };
 
     uint32_t Interned(uint32_t number);
+    // Room for `count` texts with the table at most three quarters full.
+    static size_t SlotsFor(size_t count)
+    {
+        size_t slotCount = 1024;
+        while (slotCount / 4 * 3 < count)
+            slotCount *= 2;
+        return slotCount;
+    }
+    void Rehash(size_t slotCount);
 
-    QHash<QString, uint32_t> mNumbers;
+    // The texts by their hash, open-addressed: the number of a text plus one, 0 where free. A
+    // filling adds hundreds of thousands of texts, nearly all new on the first search: a slot
+    // and the text's hash kept beside it are cheaper to add, grow and compare than a node of a
+    // general hash table.
+    std::vector<uint32_t> mSlots;
     std::vector<QString> mTexts;
+    std::vector<uint32_t> mHashes;
     // The very strings interned lately (type titles, a description added twice), by where their
     // characters are: found again without hashing. Each keeps its string, so its characters
     // cannot change or be freed and reused while it is here.

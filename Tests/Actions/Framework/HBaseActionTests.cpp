@@ -307,3 +307,54 @@ TEST(HBaseAction, PoliciesThatDependOnSettings)
         EXPECT_TRUE(Load({{"MacroActionType", "SetVariableToText"}, {"Variable", bad}})->ActionCanFail()) << bad;
     EXPECT_FALSE(Load({{"MacroActionType", "SetVariableToText"}, {"Variable", " Local My_Var 2 "}})->ActionCanFail());
 }
+
+// Descriptions whose localised format (or unit) is chosen by a stored name: every name of each
+// list gives its own text, never the key, and the singular of a pause unit stays apart.
+TEST(HBaseAction, DescriptionsChosenByStoredName)
+{
+    struct Row
+    {
+        QVariantMap keys;
+        QString expected;
+    };
+    const auto typed = [](const char* type, QVariantMap keys)
+    {
+        keys.insert(QStringLiteral("MacroActionType"), QString::fromLatin1(type));
+        return keys;
+    };
+    const std::vector<Row> rows = {
+        {typed("InsertText", {{"Action", "ByTyping"}, {"Text", "hi"}}), QStringLiteral("Type “hi”")},
+        {typed("InsertText", {{"Action", "ByPasting"}, {"Text", "hi"}}), QStringLiteral("Paste “hi”")},
+        {typed("InsertText", {{"Action", "ByPastingStyles"}, {"Text", "hi"}}),
+         QStringLiteral("Paste styled “hi”")},
+        {typed("InsertText", {{"Action", "DisplayWindow"}, {"Text", "hi"}}),
+         QStringLiteral("Display “hi” in a window")},
+        {typed("SetVariableToText", {{"Where", "Prepend"}, {"Variable", "V"}, {"Text", "t"}}),
+         QStringLiteral("Prepend Variable “V” with Text “t”")},
+        {typed("SetVariableToText", {{"Where", "Set"}, {"Variable", "V"}, {"Text", "t"}}),
+         QStringLiteral("Set Variable “V” to Text “t”")},
+        {typed("SetVariableToText", {{"Where", "Append"}, {"Variable", "V"}, {"Text", "t"}}),
+         QStringLiteral("Append to Variable “V” Text “t”")},
+        {typed("SearchReplace", {{"Action", "CaseSensitiveString"}}), QStringLiteral("(Case Sensitive)")},
+        {typed("SearchReplace", {{"Action", "IgnoreCaseString"}}), QStringLiteral("(Ignoring Case)")},
+        {typed("SearchReplace", {{"Action", "CaseSensitiveRegEx"}}),
+         QStringLiteral("Regular Expression (Case Sensitive)")},
+        {typed("SearchReplace", {{"Action", "IgnoreCaseRegEx"}}),
+         QStringLiteral("Regular Expression (Ignoring Case)")},
+        {typed("Pause", {{"Time", "1"}, {"Unit", "Hundredths"}}), QStringLiteral("1 Hundredth")},
+        {typed("Pause", {{"Time", "2"}, {"Unit", "Hundredths"}}), QStringLiteral("2 Hundredths")},
+        {typed("Pause", {{"Time", "1"}, {"Unit", "Minutes"}}), QStringLiteral("1 Minute")},
+        {typed("Pause", {{"Time", "3"}, {"Unit", "Hours"}}), QStringLiteral("3 Hours")},
+        {typed("SimulateKeystroke",
+               {{"KeyCode", qint64(0)}, {"Modifiers", qint64(0)}, {"Press", "PressAndHold"}}),
+         QStringLiteral("Press and Hold Keystroke “")},
+        {typed("SimulateKeystroke", {{"KeyCode", qint64(0)}, {"Modifiers", qint64(0)}, {"Press", "Release"}}),
+         QStringLiteral("Release Keystroke “")},
+    };
+    for (const Row& row : rows)
+    {
+        const QString description = Load(row.keys)->GetActionDescriptionString();
+        EXPECT_TRUE(description.contains(row.expected))
+            << description.toStdString() << " lacks " << row.expected.toStdString();
+    }
+}
