@@ -6,22 +6,11 @@
 
 #include "Utility/Text/StringSearchPattern.h"
 
-namespace
-{
-
-// A query has a few text terms and a smart group a few queries; more than this are asked about
-// in turn, and the oldest answers are made again when needed.
-constexpr size_t kAnswersKept = 16;
-
-// A joinable text (ASCII and inert characters, none of them surrogates) as UTF-8, up to a NUL
-// character if it holds one, as its conversion to a C string would end there.
-void AppendJoinable(std::string& out, const QString& text)
+void AppendPlainUTF8(std::string& out, QStringView text)
 {
     for (const QChar character : text)
     {
         const char16_t c = character.unicode();
-        if (c == 0)
-            return;
         if (c < 0x80)
         {
             out.push_back(char(c));
@@ -38,6 +27,21 @@ void AppendJoinable(std::string& out, const QString& text)
             out.push_back(char(0x80 | (c & 0x3F)));
         }
     }
+}
+
+namespace
+{
+
+// A query has a few text terms and a smart group a few queries; more than this are asked about
+// in turn, and the oldest answers are made again when needed.
+constexpr size_t kAnswersKept = 16;
+
+// A joinable text (ASCII and inert characters, none of them surrogates) as UTF-8, up to a NUL
+// character if it holds one, as its conversion to a C string would end there.
+void AppendJoinable(std::string& out, const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    AppendPlainUTF8(out, nul < 0 ? QStringView(text) : QStringView(text).left(nul));
 }
 
 } // namespace

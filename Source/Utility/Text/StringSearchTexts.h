@@ -14,6 +14,10 @@
 
 class StringSearchPattern;
 
+// Appends `text` as UTF-8, for texts without surrogates (the plain and joinable texts of search
+// records).
+void AppendPlainUTF8(std::string& out, QStringView text);
+
 class StringSearchTexts
 {
 public:

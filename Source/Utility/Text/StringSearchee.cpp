@@ -100,29 +100,6 @@ uint64_t TakeNumber(const char*& at)
     }
 }
 
-// Plain texts only: no surrogates.
-void AppendUTF8(std::string& out, const QString& text)
-{
-    for (const QChar character : text)
-    {
-        const char16_t c = character.unicode();
-        if (c < 0x80)
-        {
-            out.push_back(char(c));
-        }
-        else if (c < 0x800)
-        {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-        else
-        {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
-}
 
 template <typename T> void Put(std::string& out, T value)
 {
@@ -299,7 +276,7 @@ void StringSearchee::Append(Kind kind, const QString& text)
     {
         if (!mJoined.empty())
             mJoined.push_back(StringSearchPattern::kSeparator);
-        AppendUTF8(mJoined, text);
+        AppendPlainUTF8(mJoined, text);
         ++mTrailingJoined;
         return;
     }
@@ -307,7 +284,7 @@ void StringSearchee::Append(Kind kind, const QString& text)
     {
         AppendHeader(kind, kPlainFlag);
         const size_t lengthAt = mFields.size();
-        AppendUTF8(mFields, text);
+        AppendPlainUTF8(mFields, text);
         // The length goes before the bytes; it is known only now.
         std::string length;
         PutNumber(length, mFields.size() - lengthAt);
