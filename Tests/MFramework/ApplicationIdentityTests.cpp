@@ -59,9 +59,9 @@ protected:
         Platform::XDesktop::Install(mDesktop);
         mFiles = mDesktop->LaunchInFront(App(QStringLiteral("Files"), MakeProgram(QStringLiteral("files")),
                                              QStringLiteral("org.example.Files")));
-        XRunningApplicationsList::Start();
         // The saved list lives in the test folder, which every test of this program shares.
-        XRecentApplicationsList::ClearRecentlyQuitApplications();
+        QFile::remove(XRecentApplicationsList::FilePath());
+        XRunningApplicationsList::Start();
     }
     void TearDown() override
     {
