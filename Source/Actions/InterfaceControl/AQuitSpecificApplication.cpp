@@ -7,9 +7,8 @@
 
 namespace
 {
-constexpr const char* kQuitSpecificActionTypeNames[] = {"Quit", "QuitRelaunch", "ForceQuit",
-                                                        "ForceQuitRelaunch"};
-constexpr PlistEnum<QuitApplicationKind> kQuitApplicationKinds{kQuitSpecificActionTypeNames, kQuitKindQuit};
+constexpr const char* kQuitKindNames[] = {"Quit", "QuitRelaunch", "ForceQuit", "ForceQuitRelaunch"};
+constexpr PlistEnum<QuitApplicationKind> kQuitApplicationKinds{kQuitKindNames, kQuitKindQuit};
 const QString kTargetKey = QStringLiteral("Target");
 const QString kApplicationKey = QStringLiteral("Application");
 } // namespace
