@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD_DIR="${QV_BUILD_DIR:-build}"
-# Debug information makes the tree about five times larger; CI builds without it.
+# Debug information makes the build folder over ten times larger; CI builds without it.
 BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
 if [ -n "${CI:-}" ] && [ -z "${QV_BUILD_TYPE:-}" ]; then
   BUILD_TYPE=Release
