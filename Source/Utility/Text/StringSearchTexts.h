@@ -43,7 +43,6 @@ public:
         if (SlotsFor(count) > mSlots.size())
             Rehash(SlotsFor(count));
         mTexts.reserve(count);
-        mHashes.reserve(count);
         mRounds.reserve(count);
     }
 
@@ -90,13 +89,13 @@ private:
     }
     void Rehash(size_t slotCount);
 
-    // The texts by their hash, open-addressed: the number of a text plus one, 0 where free. A
-    // filling adds hundreds of thousands of texts, nearly all new on the first search: a slot
-    // and the text's hash kept beside it are cheaper to add, grow and compare than a node of a
-    // general hash table.
-    std::vector<uint32_t> mSlots;
+    // The texts by their hash, open-addressed: the text's hash in the high half and its number
+    // plus one in the low half, 0 where free. A filling adds hundreds of thousands of texts,
+    // nearly all new on the first search: a slot that holds the hash is cheaper to add, grow and
+    // compare than a node of a general hash table, and a probe past other texts reads nothing
+    // but the slots.
+    std::vector<uint64_t> mSlots;
     std::vector<QString> mTexts;
-    std::vector<uint32_t> mHashes;
     // The very strings interned lately (type titles, a description added twice), by where their
     // characters are: found again without hashing. Each keeps its string, so its characters
     // cannot change or be freed and reused while it is here.
