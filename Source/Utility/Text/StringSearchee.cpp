@@ -276,7 +276,10 @@ void StringSearchee::Append(Kind kind, const QString& text)
         }
         if (!expected)
             number = mShared->Intern(text);
-        mTextNumbers.push_back(number);
+        // Only distinct numbers are kept, and most repeats come in a row (an action's description
+        // stands in for its missing name): those are left out at once, which leaves less to sort.
+        if (mTextNumbers.empty() || mTextNumbers.back() != number)
+            mTextNumbers.push_back(number);
         if (kind == kText)
         {
             PutNumber(mTextOrder, number);
