@@ -43,36 +43,47 @@ constexpr size_t kAnswersKept = 16;
 bool AppendIfJoinable(std::string& out, QStringView text)
 {
     const size_t start = out.size();
-    const char16_t* at = text.utf16();
-    const char16_t* const end = at + text.size();
-    const auto notJoinable = [&]
-    {
-        out.resize(start);
-        return false;
-    };
-    bool ended = false;
-    out.resize(start + size_t(text.size()));
+    // Written in place: each UTF-16 unit takes at most three bytes, and the rest is cut off at
+    // the end.
+    out.resize(start + 3 * size_t(text.size()));
     char* to = out.data() + start;
-    for (; at < end && *at < 0x80; ++at)
+    bool ended = false;
+    for (const QChar character : text)
     {
-        const char16_t c = *at;
-        if (c == 0x0B || c == char16_t(StringSearchPattern::kSeparator))
-            return notJoinable();
-        ended = ended || c == 0;
-        if (!ended)
-            *to++ = char(c);
+        const char16_t c = character.unicode();
+        if (c < 0x80)
+        {
+            if (c == 0x0B || c == char16_t(StringSearchPattern::kSeparator))
+            {
+                out.resize(start);
+                return false;
+            }
+            ended = ended || c == 0;
+            if (!ended)
+                *to++ = char(c);
+        }
+        else
+        {
+            if (!StringSearchPattern::IsInert(c))
+            {
+                out.resize(start);
+                return false;
+            }
+            if (ended)
+                continue;
+            if (c < 0x800)
+            {
+                *to++ = char(0xC0 | (c >> 6));
+            }
+            else
+            {
+                *to++ = char(0xE0 | (c >> 12));
+                *to++ = char(0x80 | ((c >> 6) & 0x3F));
+            }
+            *to++ = char(0x80 | (c & 0x3F));
+        }
     }
     out.resize(size_t(to - out.data()));
-    for (; at < end; ++at)
-    {
-        const char16_t c = *at;
-        if (c < 0x80 ? c == 0x0B || c == char16_t(StringSearchPattern::kSeparator)
-                     : !StringSearchPattern::IsInert(c))
-            return notJoinable();
-        ended = ended || c == 0;
-        if (!ended)
-            AppendPlainUTF8(out, QStringView(at, 1));
-    }
     return true;
 }
 
