@@ -96,10 +96,12 @@ private:
     // but the slots.
     std::vector<uint64_t> mSlots;
     std::vector<QString> mTexts;
-    // The very strings interned lately (type titles, a description added twice), by where their
-    // characters are: found again without hashing. Each keeps its string, so its characters
-    // cannot change or be freed and reused while it is here.
-    std::array<Recent, 64> mRecent;
+    // The very strings interned lately (type titles, a description added twice, a text that the
+    // macro file holds once for many actions), by where their characters are: found again
+    // without hashing. Each keeps its string, so its characters cannot change or be freed and
+    // reused while it is here. A first filling of 10,000 macros finds a third of its texts here
+    // with 64 places, over half with 1,024.
+    std::array<Recent, 1024> mRecent;
     // The round in which each text was last interned.
     std::vector<uint32_t> mRounds;
     uint32_t mRound = 1;
