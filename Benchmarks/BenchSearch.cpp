@@ -5,14 +5,17 @@
 // (a macro renamed: the macros whose actions show other objects describe themselves afresh);
 // "Search/FirstSearchOneInTenCalls" is the same with one macro in ten calling another (an
 // Execute Macro action, which shows the other macro's name); "Search/AllRefilled" is one after a
-// change that every record may show (every macro describes
-// itself afresh, as on the first search after loading, whose time is the "first_ms" counter);
+// change that every record may show (every macro describes itself afresh, as on the first search
+// after loading, which also finds every text new: the process's first search, timed by the
+// benchmark that runs first, is the "first_ms" counter of them all, wall and CPU time);
 // "OneMacroEdited" is one after a single macro changed; "NewTerm" is
 // as the user types, with one term new each time; "MatchOnly" and "FillOnly" are the two parts
 // of a search without kept records. The file is written into a temporary folder when the
 // program starts (QV_MAKE_MACRO_FILE names the generator when it is not in the shared tools
 // folder).
 #include <chrono>
+#include <ctime>
+#include <optional>
 #include <cstdlib>
 
 #include <QFile>
@@ -103,13 +106,21 @@ void Search(benchmark::State& state, Before before, size_t callingOneIn = 0)
                         {QStringLiteral("MacroUID"), macros[(i * 7919 + 1) % macros.size()]->GetUID()}}));
             size_t found = 0;
             // Searching as the user types: the records were filled by an earlier keystroke, the
-            // first search after loading.
+            // first search after loading. The library runs a benchmark more than once, and the
+            // texts that records share outlive a load, so only the process's first run times a
+            // first search: later runs report its figures.
+            static std::optional<std::pair<double, double>> firstSearch;
             const auto start = std::chrono::steady_clock::now();
+            const std::clock_t startCPU = std::clock();
             StringSearcher first(kQuery);
             for (MMacro* macro : macros)
                 found += macro->MatchesTextSearch(first);
-            state.counters["first_ms"] =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (!firstSearch)
+                firstSearch.emplace(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                    1000.0 * double(std::clock() - startCPU) / CLOCKS_PER_SEC);
+            state.counters["first_ms"] = firstSearch->first;
+            state.counters["first_cpu_ms"] = firstSearch->second;
             for (auto _ : state)
             {
                 if (before == Before::ModelChange)

@@ -216,6 +216,10 @@ TEST_F(KeyTables, KeyNamesInEachFormat)
     };
     const Case cases[] = {
         {0x0100, 0, KeyTextFormatShort, "⌘A"},
+        // The same key with other modifiers, and again after them.
+        {0x0A00, 0, KeyTextFormatShort, "⌥⇧A"},
+        {0, 0, KeyTextFormatShort, "A"},
+        {0x0100, 0, KeyTextFormatShort, "⌘A"},
         {0x1300, 122, KeyTextFormatLong, "⌃⇧⌘F1"},
         {0, 83, KeyTextFormatShort, "1 (Pad)"},
         {0, 83, KeyTextFormatLong, "Keypad 1"},
@@ -281,6 +285,7 @@ TEST_F(KeyTables, LayoutSwitchNoticedAfterFiveSecondsOnly)
 {
     EXPECT_EQ(For('z').keyCode, 6u);
     const QString usName = SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong);
+    const QString usKeystroke = SystemDefinedKeys::GetKeystrokeText(0x100, 6, KeyTextFormatLong);
     ASSERT_TRUE(mLayout->Select(QStringLiteral("de")));
     mClock.Advance(4);
     EXPECT_EQ(For('z').keyCode, 6u);
@@ -290,6 +295,9 @@ TEST_F(KeyTables, LayoutSwitchNoticedAfterFiveSecondsOnly)
     EXPECT_EQ(For('z').keyCode, 16u);
     EXPECT_NE(SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong), usName);
     EXPECT_TRUE(SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong).contains(QLatin1Char('Y')));
+    const QString deKeystroke = SystemDefinedKeys::GetKeystrokeText(0x100, 6, KeyTextFormatLong);
+    EXPECT_NE(deKeystroke, usKeystroke);
+    EXPECT_TRUE(deKeystroke.contains(QLatin1Char('Y')));
 }
 
 TEST_F(KeyTables, WithoutLayoutOnlyFixedKeysTranslate)

@@ -424,7 +424,14 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
                            "\xE2\x93\x80 \xE2\x92\xB6",
                            "alpha\xC2\xA0"
                            "bravo",
-                           "k\xCC\x81 alpha\xCC\x81"};
+                           "k\xCC\x81 alpha\xCC\x81",
+                           // Characters that keep a text out of the joined texts: the vertical tab
+                           // and the separator, among ASCII and after an inert character.
+                           "alpha\x0B"
+                           "bravo",
+                           "alpha\x01"
+                           "bravo",
+                           "alpha\xE2\x80\xA6 bravo\x0B"};
     for (const char* term : terms)
     {
         const StringSearcher searcher{S(term)};

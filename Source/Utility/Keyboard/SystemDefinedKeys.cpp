@@ -47,6 +47,9 @@ bool gInitialised = false;
 bool gHaveKeymap = false;
 // Key names already made from the current tables, by key code and format.
 QHash<quint64, QString> gKeyTexts;
+// Whole keystrokes the same way, by key code, the modifiers that show and format: a search writes
+// out every hot key of every macro, and most macros share a few dozen keystrokes.
+QHash<quint64, QString> gKeystrokeTexts;
 double gLastCheckTime = 0;
 
 constexpr uint16_t kFunctionKeyCodes[20] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
@@ -417,6 +420,7 @@ void BuildDisplayTable()
 void BuildTables(Translator& translator)
 {
     gKeyTexts.clear();
+    gKeystrokeTexts.clear();
     gDisplayUniCharToKeyCodeTransTable.fill(kNone);
     gUniCharToKeyCodeTransTable.fill({0, kNone, 0, kNone});
     for (uint32_t keyCode = 0; keyCode < 256; ++keyCode)
@@ -597,7 +601,14 @@ QString SystemDefinedKeys::GetKeystrokeText(uint32_t modifiers, uint32_t keyCode
     QVAssertMainThread();
     // Once per keystroke: a search describes every hot key of every macro in two forms.
     RefreshTables();
-    return GetModifierText(modifiers) + KeyTextOfFreshTables(keyCode, format);
+    constexpr uint32_t kShown = kCarbonControl | kCarbonOption | kCarbonShift | kCarbonCommand | kCarbonCapsLock;
+    static_assert((kShown & 0xFF) == 0 && kShown <= 0xFFFF);
+    const quint64 cacheKey = (quint64(keyCode) << 16) | (modifiers & kShown) | uint8_t(format);
+    if (const auto kept = gKeystrokeTexts.constFind(cacheKey); kept != gKeystrokeTexts.constEnd())
+        return *kept;
+    QString text = GetModifierText(modifiers) + KeyTextOfFreshTables(keyCode, format);
+    gKeystrokeTexts.insert(cacheKey, text);
+    return text;
 }
 
 void SystemDefinedKeys::NoticeLayoutChange()

@@ -36,12 +36,55 @@ namespace
 // in turn, and the oldest answers are made again when needed.
 constexpr size_t kAnswersKept = 16;
 
-// A joinable text (ASCII and inert characters, none of them surrogates) as UTF-8, up to a NUL
-// character if it holds one, as its conversion to a C string would end there.
-void AppendJoinable(std::string& out, const QString& text)
+// Appends a joinable text (ASCII and inert characters, none of them surrogates) as UTF-8, up to a
+// NUL character if it holds one, as its conversion to a C string would end there; for a text that
+// is not joinable (StringSearchPattern::IsJoinable), leaves `out` as it was and returns false. One
+// pass, as every text of the first filling is new and most of them are ASCII.
+bool AppendIfJoinable(std::string& out, QStringView text)
 {
-    const qsizetype nul = text.indexOf(QChar(0));
-    AppendPlainUTF8(out, nul < 0 ? QStringView(text) : QStringView(text).left(nul));
+    const size_t start = out.size();
+    // Written in place: each UTF-16 unit takes at most three bytes, and the rest is cut off at
+    // the end.
+    out.resize(start + 3 * size_t(text.size()));
+    char* to = out.data() + start;
+    bool ended = false;
+    for (const QChar character : text)
+    {
+        const char16_t c = character.unicode();
+        if (c < 0x80)
+        {
+            if (c == 0x0B || c == char16_t(StringSearchPattern::kSeparator))
+            {
+                out.resize(start);
+                return false;
+            }
+            ended = ended || c == 0;
+            if (!ended)
+                *to++ = char(c);
+        }
+        else
+        {
+            if (!StringSearchPattern::IsInert(c))
+            {
+                out.resize(start);
+                return false;
+            }
+            if (ended)
+                continue;
+            if (c < 0x800)
+            {
+                *to++ = char(0xC0 | (c >> 6));
+            }
+            else
+            {
+                *to++ = char(0xE0 | (c >> 12));
+                *to++ = char(0x80 | ((c >> 6) & 0x3F));
+            }
+            *to++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(size_t(to - out.data()));
+    return true;
 }
 
 } // namespace
@@ -58,14 +101,17 @@ uint32_t StringSearchTexts::Interned(uint32_t number)
 
 void StringSearchTexts::Rehash(size_t slotCount)
 {
-    mSlots.assign(slotCount, 0);
+    std::vector<uint64_t> old(slotCount, 0);
+    old.swap(mSlots);
     const size_t mask = slotCount - 1;
-    for (size_t number = 0; number < mTexts.size(); ++number)
+    for (const uint64_t slot : old)
     {
-        size_t at = mHashes[number] & mask;
+        if (slot == 0)
+            continue;
+        size_t at = (slot >> 32) & mask;
         while (mSlots[at] != 0)
             at = (at + 1) & mask;
-        mSlots[at] = uint32_t(number + 1);
+        mSlots[at] = slot;
     }
 }
 
@@ -86,9 +132,9 @@ uint32_t StringSearchTexts::Intern(const QString& text)
     size_t at = hash & mask;
     for (; mSlots[at] != 0; at = (at + 1) & mask)
     {
-        const uint32_t number = mSlots[at] - 1;
-        if (mHashes[number] != hash)
+        if (uint32_t(mSlots[at] >> 32) != hash)
             continue;
+        const auto number = uint32_t(mSlots[at]) - 1;
         const QString& kept = mTexts[number];
         if (kept.size() == text.size() && (kept.constData() == text.constData() || kept == text))
         {
@@ -98,20 +144,24 @@ uint32_t StringSearchTexts::Intern(const QString& text)
         }
     }
     const auto number = uint32_t(mTexts.size());
-    mSlots[at] = number + 1;
+    mSlots[at] = uint64_t(hash) << 32 | (number + 1);
     mTexts.push_back(text);
-    mHashes.push_back(hash);
     mRounds.push_back(mRound);
     ++mUsedInRound;
     if (owned)
         recent = Recent{text, number};
-    if (StringSearchPattern::IsJoinable(text))
+    const size_t joinedSize = mJoined.size();
+    if (!mJoined.empty())
+        mJoined.push_back(StringSearchPattern::kSeparator);
+    const auto start = qsizetype(mJoined.size());
+    if (AppendIfJoinable(mJoined, text))
     {
-        if (!mJoined.empty())
-            mJoined.push_back(StringSearchPattern::kSeparator);
-        mStarts.push_back(qsizetype(mJoined.size()));
+        mStarts.push_back(start);
         mJoinedNumbers.push_back(number);
-        AppendJoinable(mJoined, text);
+    }
+    else
+    {
+        mJoined.resize(joinedSize);
     }
     return number;
 }

@@ -101,6 +101,17 @@ uint64_t TakeNumber(const char*& at)
 }
 
 
+// How large the last record with shared texts squeezed on this thread grew while it was filled. A
+// record filled with no earlier one to follow (every record of the first search after loading)
+// most likely grows as large, so it is given that room at once instead of growing step by step.
+struct FilledSizes
+{
+    size_t order = 0;
+    size_t fields = 0;
+    size_t numbers = 0;
+};
+thread_local FilledSizes tLastFilled;
+
 template <typename T> void Put(std::string& out, T value)
 {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -241,7 +252,12 @@ void StringSearchee::AppendHeader(Kind kind, uint8_t flags)
     mTrailingJoined = 0;
 }
 
-StringSearchee::StringSearchee(std::shared_ptr<StringSearchTexts> shared) : mShared(std::move(shared)) {}
+StringSearchee::StringSearchee(std::shared_ptr<StringSearchTexts> shared) : mShared(std::move(shared))
+{
+    mTextOrder.reserve(tLastFilled.order);
+    mFields.reserve(tLastFilled.fields);
+    mTextNumbers.reserve(tLastFilled.numbers);
+}
 
 void StringSearchee::Append(Kind kind, const QString& text)
 {
@@ -260,7 +276,10 @@ void StringSearchee::Append(Kind kind, const QString& text)
         }
         if (!expected)
             number = mShared->Intern(text);
-        mTextNumbers.push_back(number);
+        // Only distinct numbers are kept, and most repeats come in a row (an action's description
+        // stands in for its missing name): those are left out at once, which leaves less to sort.
+        if (mTextNumbers.empty() || mTextNumbers.back() != number)
+            mTextNumbers.push_back(number);
         if (kind == kText)
         {
             PutNumber(mTextOrder, number);
@@ -460,6 +479,8 @@ bool StringSearchee::SameSharedTextsAs(const StringSearchee& other) const
 void StringSearchee::Squeeze()
 {
     Unsqueeze();
+    if (mShared)
+        tLastFilled = FilledSizes{mTextOrder.size(), mFields.size() + mTextNumbers.size() * 2, mTextNumbers.size()};
     // A record that holds the same texts as the one it followed (only its dates aged) has its
     // distinct numbers too, already sorted.
     const StringSearchee* last = mPrevious;
