@@ -420,3 +420,23 @@ TEST(QVImage, DrawnImagesDrawAtEachUse)
     EXPECT_EQ(drawn.WithPointSize({6, 4}).PointSize(), QSizeF(6, 4));
     EXPECT_EQ(drawn.PointSize(), QSizeF(3, 2));
 }
+
+// Naming, flagging or resizing a drawing keeps it a drawing: it is drawn once its pixels are
+// needed, and never only to be thrown away.
+TEST(QVImage, DrawingsAreDrawnWhenTheirPixelsAreNeeded)
+{
+    int draws = 0;
+    const QVImage drawn = QVImage::Drawn({4, 4}, [&](QPainter& painter, const QRectF& rect) {
+        ++draws;
+        painter.fillRect(rect, Qt::green);
+    });
+    const QVImage badge = drawn.WithTemplate(true).WithName(QStringLiteral("Badge")).WithPointSize({8, 8});
+    EXPECT_EQ(badge.PointSize(), QSizeF(8, 8));
+    EXPECT_EQ(drawn.PointSize(), QSizeF(4, 4));
+    EXPECT_TRUE(badge.IsTemplate());
+    EXPECT_EQ(badge.Name(), QStringLiteral("Badge"));
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(badge.PixelSize(), QSize(8, 8));
+    EXPECT_EQ(badge.PixelAt(7, 7), 0xFF00FF00u);
+    EXPECT_EQ(draws, 1);
+}

@@ -166,6 +166,7 @@ struct QVImage::Storage
     QByteArray data;
     std::vector<Representation> representations;
     std::optional<QSizeF> pointSize; // else the first representation's, once decoded
+    bool pointSizeGiven = false;     // pointSize was set when made, so reading it needs no decoding
     size_t widest = 0;
     cv::Mat pixels; // a view of the widest representation
     bool isTemplate = false;
@@ -256,6 +257,7 @@ std::optional<QVImage> QVImage::FromRepresentations(std::vector<Representation> 
     auto storage = std::make_shared<Storage>();
     storage->representations = std::move(representations);
     storage->pointSize = pointSize;
+    storage->pointSizeGiven = true;
     return QVImage(std::move(storage));
 }
 
@@ -263,6 +265,7 @@ QVImage QVImage::Drawn(QSizeF pointSize, DrawingHandler handler)
 {
     auto storage = std::make_shared<Storage>();
     storage->pointSize = pointSize;
+    storage->pointSizeGiven = true;
     storage->handler = std::move(handler);
     return QVImage(std::move(storage));
 }
@@ -312,6 +315,8 @@ uint32_t QVImage::PixelAt(int x, int y) const
 
 QSizeF QVImage::PointSize() const
 {
+    if (mStorage->pointSizeGiven)
+        return *mStorage->pointSize;
     return *Decoded().pointSize;
 }
 
@@ -342,9 +347,12 @@ bool QVImage::IsDrawn() const
 
 QVImage QVImage::WithPointSize(QSizeF pointSize) const
 {
-    const Storage& s = Decoded();
+    // A drawing is drawn again by the copy when it is first needed: drawing it here would only
+    // be thrown away.
+    const Storage& s = mStorage->handler ? *mStorage : Decoded();
     auto copy = std::make_shared<Storage>();
     copy->pointSize = pointSize;
+    copy->pointSizeGiven = true;
     copy->isTemplate = s.isTemplate;
     copy->name = s.name;
     copy->handler = s.handler;
