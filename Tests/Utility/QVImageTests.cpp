@@ -265,7 +265,8 @@ TEST(QVImage, LoadedBytesRoundTripExactly)
     QByteArray garbled = earlier;
     for (qsizetype i = 5000; i < 9000; ++i)
         garbled[i] = char(garbled[i] ^ 0x5A);
-    for (const QByteArray& damaged : {QByteArray("not an image"), earlier.left(20), earlier.left(earlier.size() / 2), garbled})
+    for (const QByteArray& damaged : {QByteArray("not an image"), earlier.left(20), earlier.left(earlier.size() / 2), garbled,
+                                      bytes.left(40)})
     {
         SCOPED_TRACE(damaged.size());
         const auto junk = QVImage::FromEncodedData(damaged);

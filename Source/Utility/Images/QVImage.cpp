@@ -50,7 +50,16 @@ bool HoldsRepresentations(const QByteArray& format)
     return format == "tiff" || format == "tif" || format == "icns" || format == "ico";
 }
 
-std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& data)
+// PNG, the commonest image here, is read by Qt itself. Named up front, its reader is found
+// without asking every image plugin whether it knows the bytes, which loads each of them (and
+// the libraries behind them) into the process for good.
+QByteArray BuiltInFormat(const QByteArray& data)
+{
+    static const QByteArray kPNGSignature("\x89PNG\r\n\x1a\n", 8);
+    return data.startsWith(kPNGSignature) ? QByteArrayLiteral("png") : QByteArray();
+}
+
+std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& data, const QByteArray& format)
 {
     std::vector<QVImage::Representation> representations;
     QByteArray bytes = data; // shares, never copies: the buffer only reads
@@ -61,7 +70,8 @@ std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& dat
         // once it has read one.
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(format.isEmpty());
         reader.setAutoTransform(false);
         if (index == 0 && HoldsRepresentations(reader.format()))
             count = std::max(1, reader.imageCount());
@@ -80,6 +90,16 @@ std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& dat
         representations.push_back({std::move(image), points});
     }
     return representations;
+}
+
+std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& data)
+{
+    const QByteArray format = BuiltInFormat(data);
+    if (!format.isEmpty())
+        if (std::vector<QVImage::Representation> representations = DecodeRepresentations(data, format);
+            !representations.empty())
+            return representations;
+    return DecodeRepresentations(data, QByteArray());
 }
 
 size_t WidestIndex(const std::vector<QVImage::Representation>& representations)
