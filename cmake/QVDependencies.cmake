@@ -16,7 +16,12 @@ find_library(QVGIF_LIBRARY NAMES gif REQUIRED)
 # The remote-trigger relay connection.
 find_package(Qt6 REQUIRED COMPONENTS WebSockets)
 
-set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB OpenSSL::Crypto)
+# libcrypto is opened when a digest is first taken (Utility/Files/LibCrypto): the layers see its
+# headers and do not link it.
+add_library(QVOpenSSLHeaders INTERFACE)
+target_include_directories(QVOpenSSLHeaders INTERFACE ${OPENSSL_INCLUDE_DIR})
+set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB
+                       QVOpenSSLHeaders ${CMAKE_DL_LIBS})
 set(QV_OPENCV_LIBS QVOpenCV::imgproc QVOpenCV::core)
 # The X11 desktop talks to the server through xcb (never Xlib); keymaps come from xkbcommon, also
 # compiled from layout names without a server.
