@@ -41,3 +41,5 @@ pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev)
 # Other applications' elements through AT-SPI2; only the platform layer's accessibility thread
 # sees its (GLib) headers.
 pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2)
+# Its objects are GObjects, released through GObject itself.
+pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
