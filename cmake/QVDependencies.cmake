@@ -16,7 +16,12 @@ find_library(QVGIF_LIBRARY NAMES gif REQUIRED)
 # The remote-trigger relay connection.
 find_package(Qt6 REQUIRED COMPONENTS WebSockets)
 
-set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB OpenSSL::Crypto)
+# libcrypto is opened when a digest is first taken (Utility/Files/LibCrypto): the layers see its
+# headers and do not link it.
+add_library(QVOpenSSLHeaders INTERFACE)
+target_include_directories(QVOpenSSLHeaders INTERFACE ${OPENSSL_INCLUDE_DIR})
+set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB
+                       QVOpenSSLHeaders ${CMAKE_DL_LIBS})
 set(QV_OPENCV_LIBS QVOpenCV::imgproc QVOpenCV::core)
 # The X11 desktop talks to the server through xcb (never Xlib); keymaps come from xkbcommon, also
 # compiled from layout names without a server.
@@ -36,3 +41,5 @@ pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev)
 # Other applications' elements through AT-SPI2; only the platform layer's accessibility thread
 # sees its (GLib) headers.
 pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2)
+# Its objects are GObjects, released through GObject itself.
+pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)

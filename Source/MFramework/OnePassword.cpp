@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include <openssl/evp.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +16,7 @@
 #include "Platform/Clock.h"
 #include "Platform/FileOpener.h"
 #include "Platform/QVFormat.h"
+#include "Utility/Files/LibCrypto.h"
 #include "Utility/Text/QVCaseFolding.h"
 #include "Utility/Tokens/QVJSON.h"
 #include "XCAF/XAlias.h"
@@ -72,7 +72,8 @@ QString SHA256Hex(const QString& text)
     const QByteArray data = text.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(data.constData(), size_t(data.size()), digest, &length, EVP_sha256(), nullptr);
+    if (const LibCrypto* crypto = LibCrypto::Get())
+        crypto->Digest(data.constData(), size_t(data.size()), digest, &length, crypto->sha256(), nullptr);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 

@@ -280,7 +280,16 @@ XIcon XApplicationIdentifier::GetXIcon() const
                 return *it;
             QFile image(*file);
             if (image.open(QIODevice::ReadOnly))
-                return *icons.insert(*file, XIcon::FromSavedData(image.readAll()));
+            {
+                const QByteArray bytes = image.readAll();
+                XIcon icon = XIcon::FromSavedData(bytes);
+                // The cache holds every installed application's icon, and few are drawn: it keeps
+                // each file's bytes, found readable above, and a drawing decodes them again.
+                if (icon.Defined())
+                    if (const std::optional<QVImage> undecoded = QVImage::FromEncodedData(bytes))
+                        icon = XIcon(*undecoded);
+                return *icons.insert(*file, icon);
+            }
         }
     return XIcon(QVIconRegistry::kGenericApplication);
 }

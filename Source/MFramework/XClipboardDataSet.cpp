@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include <openssl/evp.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
+#include "Utility/Files/LibCrypto.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -406,19 +406,28 @@ void XClipboardDataSet::CompleteInitialization()
     {
         // The map iterates in code-unit order of the types, so the digest does not depend on the
         // order of insertion.
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        EVP_DigestInit_ex(context, EVP_md5(), nullptr);
+        // Without the library the digest stays all zeros (and the library's absence is logged).
+        const LibCrypto* crypto = LibCrypto::Get();
+        EVP_MD_CTX* context = crypto ? crypto->MD_CTX_new() : nullptr;
+        if (context)
+            crypto->DigestInit_ex(context, crypto->md5(), nullptr);
         const bool total = Once().totalSize;
         for (const auto& [type, data] : mFlavors)
         {
             const QByteArray name = type.toUtf8();
-            EVP_DigestUpdate(context, name.constData(), size_t(name.size()));
-            EVP_DigestUpdate(context, data.constData(), size_t(data.size()));
+            if (context)
+            {
+                crypto->DigestUpdate(context, name.constData(), size_t(name.size()));
+                crypto->DigestUpdate(context, data.constData(), size_t(data.size()));
+            }
             mSize = total ? mSize + data.size() : std::max<qint64>(mSize, data.size());
         }
-        unsigned length = 0;
-        EVP_DigestFinal_ex(context, mDigest.data(), &length);
-        EVP_MD_CTX_free(context);
+        if (context)
+        {
+            unsigned length = 0;
+            crypto->DigestFinal_ex(context, mDigest.data(), &length);
+            crypto->MD_CTX_free(context);
+        }
     }
     mCompleteState = XClipboardDataSetCompleteState::kComplete;
 }

@@ -1,10 +1,12 @@
 #include "XCAF/XPackedPlist.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -90,10 +92,13 @@ std::optional<uint32_t> KeyID(const QString& key)
         uint32_t id = 0;
     };
     constexpr size_t kRecent = 256;
-    thread_local Recent recent[kRecent];
+    // Made on a thread's first key: thread-local storage itself is cleared in every thread.
+    thread_local std::unique_ptr<std::array<Recent, kRecent>> recent;
+    if (!recent)
+        recent = std::make_unique<std::array<Recent, kRecent>>();
 
     const bool owned = key.data_ptr().isMutable();
-    Recent& slot = recent[(quintptr(key.constData()) >> 4) % kRecent];
+    Recent& slot = (*recent)[(quintptr(key.constData()) >> 4) % kRecent];
     if (owned && slot.key.constData() == key.constData() && slot.key.size() == key.size())
         return slot.id;
     const std::optional<uint32_t> id = KeyTable::Get().Find(key);

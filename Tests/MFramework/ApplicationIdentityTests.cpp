@@ -238,6 +238,7 @@ TEST(ApplicationIdentity, IconsComeFromTheDesktopEntryThroughTheIconTheme)
     // The largest bitmap up to 256 pixels.
     EXPECT_EQ(viewerIcon.GetSavedData().toByteArray(), png + "64");
     ASSERT_TRUE(viewerIcon.GetImageForDisplay());
+    EXPECT_EQ(viewerIcon.GetImageForDisplay()->PixelSize(), QSize(1, 1));
     EXPECT_EQ(XApplicationIdentifier(own).GetXIcon().GetSavedData().toByteArray(), png + "own");
     // A running program has no icon of its own: the entry installed for its identifier has.
     Platform::DesktopApplication program = App(QStringLiteral("Viewer"), QStringLiteral("/bin/sh"),

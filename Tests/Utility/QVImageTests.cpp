@@ -265,7 +265,8 @@ TEST(QVImage, LoadedBytesRoundTripExactly)
     QByteArray garbled = earlier;
     for (qsizetype i = 5000; i < 9000; ++i)
         garbled[i] = char(garbled[i] ^ 0x5A);
-    for (const QByteArray& damaged : {QByteArray("not an image"), earlier.left(20), earlier.left(earlier.size() / 2), garbled})
+    for (const QByteArray& damaged : {QByteArray("not an image"), earlier.left(20), earlier.left(earlier.size() / 2), garbled,
+                                      bytes.left(40)})
     {
         SCOPED_TRACE(damaged.size());
         const auto junk = QVImage::FromEncodedData(damaged);
@@ -419,4 +420,24 @@ TEST(QVImage, DrawnImagesDrawAtEachUse)
     EXPECT_FALSE(drawn.IsTemplate());
     EXPECT_EQ(drawn.WithPointSize({6, 4}).PointSize(), QSizeF(6, 4));
     EXPECT_EQ(drawn.PointSize(), QSizeF(3, 2));
+}
+
+// Naming, flagging or resizing a drawing keeps it a drawing: it is drawn once its pixels are
+// needed, and never only to be thrown away.
+TEST(QVImage, DrawingsAreDrawnWhenTheirPixelsAreNeeded)
+{
+    int draws = 0;
+    const QVImage drawn = QVImage::Drawn({4, 4}, [&](QPainter& painter, const QRectF& rect) {
+        ++draws;
+        painter.fillRect(rect, Qt::green);
+    });
+    const QVImage badge = drawn.WithTemplate(true).WithName(QStringLiteral("Badge")).WithPointSize({8, 8});
+    EXPECT_EQ(badge.PointSize(), QSizeF(8, 8));
+    EXPECT_EQ(drawn.PointSize(), QSizeF(4, 4));
+    EXPECT_TRUE(badge.IsTemplate());
+    EXPECT_EQ(badge.Name(), QStringLiteral("Badge"));
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(badge.PixelSize(), QSize(8, 8));
+    EXPECT_EQ(badge.PixelAt(7, 7), 0xFF00FF00u);
+    EXPECT_EQ(draws, 1);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -44,8 +45,13 @@ void Run(const std::shared_ptr<InotifyReader::State>& state, const std::function
 {
     if (first)
         first();
-    // Large enough that a burst of thousands of events needs few reads.
-    alignas(inotify_event) static thread_local char buffer[64 * 1024];
+    // Large enough that a burst of thousands of events needs few reads. On the heap of this
+    // reader's thread: as thread-local storage it would be cleared in every thread the process
+    // starts.
+    constexpr size_t kBufferSize = 64 * 1024;
+    static_assert(alignof(inotify_event) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    const std::unique_ptr<char[]> storage(new char[kBufferSize]);
+    char* const buffer = storage.get();
     std::vector<InotifyEvent> events;
     while (!state->stop.load())
     {
@@ -59,7 +65,7 @@ void Run(const std::shared_ptr<InotifyReader::State>& state, const std::function
         bool overflowed = false;
         for (;;)
         {
-            const ssize_t got = ::read(state->inotify, buffer, sizeof buffer);
+            const ssize_t got = ::read(state->inotify, buffer, kBufferSize);
             if (got <= 0)
                 break;
             for (ssize_t offset = 0; offset < got;)

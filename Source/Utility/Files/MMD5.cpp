@@ -7,20 +7,21 @@
 
 #include <QFile>
 
-#include <openssl/evp.h>
+#include "Utility/Files/LibCrypto.h"
 
 namespace
 {
 struct ContextDeleter
 {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    const LibCrypto* crypto;
+    void operator()(EVP_MD_CTX* context) const { crypto->MD_CTX_free(context); }
 };
 using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
 
-Context NewContext()
+Context NewContext(const LibCrypto& crypto)
 {
-    Context context(EVP_MD_CTX_new());
-    if (context && EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+    Context context(crypto.MD_CTX_new(), ContextDeleter{&crypto});
+    if (context && crypto.DigestInit_ex(context.get(), crypto.md5(), nullptr) != 1)
         context.reset();
     return context;
 }
@@ -28,8 +29,12 @@ Context NewContext()
 
 MMD5::Digest::Digest(const void* bytes, unsigned length)
 {
-    unsigned size = 0;
-    EVP_Digest(bytes, length, mBytes.data(), &size, EVP_md5(), nullptr);
+    // Without the library the digest stays all zeros (and the library's absence is logged).
+    if (const LibCrypto* crypto = LibCrypto::Get())
+    {
+        unsigned size = 0;
+        crypto->Digest(bytes, length, mBytes.data(), &size, crypto->md5(), nullptr);
+    }
 }
 
 MMD5::Digest::Digest(const QByteArray& data) : Digest(data.constData(), static_cast<unsigned>(data.size()))
@@ -66,7 +71,13 @@ std::optional<QString> MMD5::SimpleGetFile(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd == -1)
         return std::nullopt;
-    Context context = NewContext();
+    const LibCrypto* crypto = LibCrypto::Get();
+    if (!crypto)
+    {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Context context = NewContext(*crypto);
     bool ok = context != nullptr;
     std::unique_ptr<char[]> buffer(new char[65536]);
     while (ok)
@@ -79,14 +90,14 @@ std::optional<QString> MMD5::SimpleGetFile(const QString& path)
         else if (got == 0)
             break;
         else
-            ok = EVP_DigestUpdate(context.get(), buffer.get(), static_cast<size_t>(got)) == 1;
+            ok = crypto->DigestUpdate(context.get(), buffer.get(), static_cast<size_t>(got)) == 1;
     }
     ::close(fd);
     if (!ok)
         return std::nullopt;
     std::array<uint8_t, 16> bytes{};
     unsigned size = 0;
-    if (EVP_DigestFinal_ex(context.get(), bytes.data(), &size) != 1)
+    if (crypto->DigestFinal_ex(context.get(), bytes.data(), &size) != 1)
         return std::nullopt;
     static constexpr char kHex[] = "0123456789ABCDEF";
     QString result;

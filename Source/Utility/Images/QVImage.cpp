@@ -50,7 +50,16 @@ bool HoldsRepresentations(const QByteArray& format)
     return format == "tiff" || format == "tif" || format == "icns" || format == "ico";
 }
 
-std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& data)
+// PNG, the commonest image here, is read by Qt itself. Named up front, its reader is found
+// without asking every image plugin whether it knows the bytes, which loads each of them (and
+// the libraries behind them) into the process for good.
+QByteArray BuiltInFormat(const QByteArray& data)
+{
+    static const QByteArray kPNGSignature("\x89PNG\r\n\x1a\n", 8);
+    return data.startsWith(kPNGSignature) ? QByteArrayLiteral("png") : QByteArray();
+}
+
+std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& data, const QByteArray& format)
 {
     std::vector<QVImage::Representation> representations;
     QByteArray bytes = data; // shares, never copies: the buffer only reads
@@ -61,7 +70,8 @@ std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& dat
         // once it has read one.
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(format.isEmpty());
         reader.setAutoTransform(false);
         if (index == 0 && HoldsRepresentations(reader.format()))
             count = std::max(1, reader.imageCount());
@@ -80,6 +90,16 @@ std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& dat
         representations.push_back({std::move(image), points});
     }
     return representations;
+}
+
+std::vector<QVImage::Representation> DecodeRepresentations(const QByteArray& data)
+{
+    const QByteArray format = BuiltInFormat(data);
+    if (!format.isEmpty())
+        if (std::vector<QVImage::Representation> representations = DecodeRepresentations(data, format);
+            !representations.empty())
+            return representations;
+    return DecodeRepresentations(data, QByteArray());
 }
 
 size_t WidestIndex(const std::vector<QVImage::Representation>& representations)
@@ -166,6 +186,7 @@ struct QVImage::Storage
     QByteArray data;
     std::vector<Representation> representations;
     std::optional<QSizeF> pointSize; // else the first representation's, once decoded
+    bool pointSizeGiven = false;     // pointSize was set when made, so reading it needs no decoding
     size_t widest = 0;
     cv::Mat pixels; // a view of the widest representation
     bool isTemplate = false;
@@ -256,6 +277,7 @@ std::optional<QVImage> QVImage::FromRepresentations(std::vector<Representation> 
     auto storage = std::make_shared<Storage>();
     storage->representations = std::move(representations);
     storage->pointSize = pointSize;
+    storage->pointSizeGiven = true;
     return QVImage(std::move(storage));
 }
 
@@ -263,6 +285,7 @@ QVImage QVImage::Drawn(QSizeF pointSize, DrawingHandler handler)
 {
     auto storage = std::make_shared<Storage>();
     storage->pointSize = pointSize;
+    storage->pointSizeGiven = true;
     storage->handler = std::move(handler);
     return QVImage(std::move(storage));
 }
@@ -312,6 +335,8 @@ uint32_t QVImage::PixelAt(int x, int y) const
 
 QSizeF QVImage::PointSize() const
 {
+    if (mStorage->pointSizeGiven)
+        return *mStorage->pointSize;
     return *Decoded().pointSize;
 }
 
@@ -342,9 +367,12 @@ bool QVImage::IsDrawn() const
 
 QVImage QVImage::WithPointSize(QSizeF pointSize) const
 {
-    const Storage& s = Decoded();
+    // A drawing is drawn again by the copy when it is first needed: drawing it here would only
+    // be thrown away.
+    const Storage& s = mStorage->handler ? *mStorage : Decoded();
     auto copy = std::make_shared<Storage>();
     copy->pointSize = pointSize;
+    copy->pointSizeGiven = true;
     copy->isTemplate = s.isTemplate;
     copy->name = s.name;
     copy->handler = s.handler;

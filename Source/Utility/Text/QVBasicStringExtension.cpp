@@ -228,17 +228,21 @@ QString localized(const QString& key)
 {
     // Descriptions look their texts up by literal keys, many for every action a search
     // describes: by where a literal's characters are, a key is found again without hashing.
-    // The tables never change once loaded. Per thread, as queues describe too.
+    // The tables never change once loaded. Per thread, as queues describe too; made on a
+    // thread's first lookup, since thread-local storage itself is cleared in every thread.
     struct Kept
     {
         const QChar* at = nullptr;
         QString key;
         QString text;
     };
-    thread_local std::array<Kept, 256> kept;
+    using KeptTable = std::array<Kept, 256>;
+    thread_local std::unique_ptr<KeptTable> kept;
     if (key.data_ptr().isMutable())
         return LookUpLocalized(key);
-    Kept& entry = kept[(reinterpret_cast<uintptr_t>(key.constData()) >> 3) % kept.size()];
+    if (!kept)
+        kept = std::make_unique<KeptTable>();
+    Kept& entry = (*kept)[(reinterpret_cast<uintptr_t>(key.constData()) >> 3) % kept->size()];
     if (entry.at == key.constData() && entry.key == key)
         return entry.text;
     entry.at = key.constData();
