@@ -818,11 +818,12 @@ void RyViewAnimation::doSetActualProgress(double progress, double value, bool, b
                     }
                     else
                     {
-                        const QVImage& snapshot = picture->second;
+                        // The drawing may run after this step: it keeps its own copies.
+                        const QVImage snapshot = picture->second;
                         const float opacity = float(shown);
                         fadeView->setImage(QVImage::Drawn(
                             frame.size(),
-                            [&](QPainter& painter, const QRectF& rect) {
+                            [snapshot, opacity](QPainter& painter, const QRectF& rect) {
                                 snapshot.Draw(painter, rect, QPainter::CompositionMode_SourceOver, opacity);
                             }));
                     }
