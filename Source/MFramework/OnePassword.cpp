@@ -2,8 +2,9 @@
 
 #include <map>
 
-
 #include <nlohmann/json.hpp>
+
+#include <QCryptographicHash>
 
 #include <QDateTime>
 #include <QDir>
@@ -72,8 +73,10 @@ QString SHA256Hex(const QString& text)
     const QByteArray data = text.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (const LibCrypto* crypto = LibCrypto::Get())
-        crypto->Digest(data.constData(), size_t(data.size()), digest, &length, crypto->sha256(), nullptr);
+    const LibCrypto* crypto = LibCrypto::Get();
+    if (!crypto)
+        return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    crypto->Digest(data.constData(), size_t(data.size()), digest, &length, crypto->sha256(), nullptr);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 

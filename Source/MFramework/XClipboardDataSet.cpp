@@ -2,9 +2,10 @@
 
 #include "MFramework/XIcon.h"
 
+#include <algorithm>
 #include <cmath>
 
-
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -406,11 +407,12 @@ void XClipboardDataSet::CompleteInitialization()
     {
         // The map iterates in code-unit order of the types, so the digest does not depend on the
         // order of insertion.
-        // Without the library the digest stays all zeros (and the library's absence is logged).
+        // Without the library (its absence is logged) Qt's own MD5 gives the same digest.
         const LibCrypto* crypto = LibCrypto::Get();
         EVP_MD_CTX* context = crypto ? crypto->MD_CTX_new() : nullptr;
         if (context)
             crypto->DigestInit_ex(context, crypto->md5(), nullptr);
+        QCryptographicHash fallback(QCryptographicHash::Md5);
         const bool total = Once().totalSize;
         for (const auto& [type, data] : mFlavors)
         {
@@ -420,6 +422,11 @@ void XClipboardDataSet::CompleteInitialization()
                 crypto->DigestUpdate(context, name.constData(), size_t(name.size()));
                 crypto->DigestUpdate(context, data.constData(), size_t(data.size()));
             }
+            else
+            {
+                fallback.addData(name);
+                fallback.addData(data);
+            }
             mSize = total ? mSize + data.size() : std::max<qint64>(mSize, data.size());
         }
         if (context)
@@ -427,6 +434,12 @@ void XClipboardDataSet::CompleteInitialization()
             unsigned length = 0;
             crypto->DigestFinal_ex(context, mDigest.data(), &length);
             crypto->MD_CTX_free(context);
+        }
+        else
+        {
+            const QByteArray digest = fallback.result();
+            std::copy_n(reinterpret_cast<const uint8_t*>(digest.constData()),
+                        std::min<size_t>(mDigest.size(), size_t(digest.size())), mDigest.begin());
         }
     }
     mCompleteState = XClipboardDataSetCompleteState::kComplete;

@@ -1,10 +1,12 @@
 #include "Utility/Files/MMD5.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include "Utility/Files/LibCrypto.h"
@@ -29,12 +31,17 @@ Context NewContext(const LibCrypto& crypto)
 
 MMD5::Digest::Digest(const void* bytes, unsigned length)
 {
-    // Without the library the digest stays all zeros (and the library's absence is logged).
+    // Without the library (its absence is logged) Qt's own MD5 gives the same digest.
     if (const LibCrypto* crypto = LibCrypto::Get())
     {
         unsigned size = 0;
         crypto->Digest(bytes, length, mBytes.data(), &size, crypto->md5(), nullptr);
+        return;
     }
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(static_cast<const char*>(bytes), qsizetype(length)), QCryptographicHash::Md5);
+    std::copy_n(reinterpret_cast<const uint8_t*>(digest.constData()),
+                std::min<size_t>(mBytes.size(), size_t(digest.size())), mBytes.begin());
 }
 
 MMD5::Digest::Digest(const QByteArray& data) : Digest(data.constData(), static_cast<unsigned>(data.size()))
@@ -75,7 +82,11 @@ std::optional<QString> MMD5::SimpleGetFile(const QString& path)
     if (!crypto)
     {
         ::close(fd);
-        return std::nullopt;
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+            return std::nullopt;
+        return QString::fromLatin1(hash.result().toHex().toUpper());
     }
     Context context = NewContext(*crypto);
     bool ok = context != nullptr;
