@@ -3,7 +3,8 @@
 // back to the same bytes once more: any crash, leak, oversized allocation or disagreement
 // between the reader and the writer is a finding. The same bytes read by several threads (the
 // first array of two or more items shared out) must give the same value, written to the same
-// bytes, or the same refusal.
+// bytes, or the same refusal. So must a read that hands out the items of one of the root's
+// arrays while it reads: put back, they make the same value.
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,6 +12,31 @@
 
 #include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XPropertyList.h"
+
+namespace
+{
+class Collected : public XBinaryPropertyList::ItemSink
+{
+public:
+    void Begin() override { ++begun; }
+    void Item(QVariant&& item) override
+    {
+        if (begun != 1)
+            std::abort();
+        items.append(std::move(item));
+    }
+    int begun = 0;
+    QVariantList items;
+};
+
+// The root's first key, or a key no file has when the root is no dictionary with keys.
+QString StreamedKey(const QVResult<QVariant>& value)
+{
+    if (value && PlistIsDictionary(*value) && !PlistDictionary(*value)->isEmpty())
+        return PlistDictionary(*value)->firstKey();
+    return QStringLiteral("MacroGroups");
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     XBinaryPropertyList::ResetParallelReadForTesting();
     if (bool(value) != bool(shared) || (!value && value.error() != shared.error()))
         std::abort();
+    Collected collected;
+    auto streamed = XBinaryPropertyList::Read(bytes, StreamedKey(value), collected);
+    if (bool(value) != bool(streamed) || (!value && value.error() != streamed.error()))
+        std::abort();
+    if (streamed && collected.begun)
+    {
+        QVariantMap root = *PlistDictionary(*streamed);
+        root.insert(StreamedKey(value), collected.items);
+        streamed = QVariant(root);
+    }
     if (!value)
     {
         if (value.error().isEmpty())
@@ -31,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto written = PlistToData(*value);
     const auto writtenShared = PlistToData(*shared);
     if (bool(written) != bool(writtenShared) || (written && *written != *writtenShared))
+        std::abort();
+    const auto writtenStreamed = PlistToData(*streamed);
+    if (bool(written) != bool(writtenStreamed) || (written && *written != *writtenStreamed))
         std::abort();
     if (!written)
         return 0;

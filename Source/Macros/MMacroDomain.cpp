@@ -110,39 +110,55 @@ void MMacroDomain::LoadFromPropertyList(const QVariant& root, const std::optiona
     if (!macroGroups)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"MacroGroups\"), macroGroups )"));
 
-    mMacroDefaultsVersion = ReadVersion(dictionary->value(kMacroDefaultsVersion));
-    mMacroPreferencesVersion = ReadVersion(dictionary->value(kMacroPreferencesVersion));
-    mSavedDate = PlistString(dictionary->value(kPreferenceSavedDate)).value_or(QStringLiteral("0000_01_01"));
-    gLastLoadUUID = PlistString(dictionary->value(kPreferenceSaveUUID));
-
-    MacroGroupDisplays::Get().CloseDuplicateMacroPalette();
-    Empty();
+    LoadRootKeys(*dictionary);
+    BeginGroupsLoad();
 
     const QVariantMap noOverrides;
     const QVariantMap& overrideMap = overrides ? *overrides : noOverrides;
     mGroups.reserve(size_t(macroGroups->size()));
-    std::vector<MMacro*> merged;
     for (const QVariant& element : *macroGroups)
+        AddGroupElement(element, overrideMap);
+}
+
+void MMacroDomain::LoadRootKeys(const QVariantMap& root)
+{
+    mMacroDefaultsVersion = ReadVersion(root.value(kMacroDefaultsVersion));
+    mMacroPreferencesVersion = ReadVersion(root.value(kMacroPreferencesVersion));
+    mSavedDate = PlistString(root.value(kPreferenceSavedDate)).value_or(QStringLiteral("0000_01_01"));
+    gLastLoadUUID = PlistString(root.value(kPreferenceSaveUUID));
+}
+
+void MMacroDomain::BeginGroupsLoad()
+{
+    MacroGroupDisplays::Get().CloseDuplicateMacroPalette();
+    Empty();
+}
+
+void MMacroDomain::AddGroupElement(const QVariant& element, const QVariantMap& overrides)
+{
+    try
     {
-        try
+        if (!element.isValid())
+            QVThrow(QStringLiteral("itemProperties"));
+        if (MMacroGroup::LooksLikeMacroGroupAndNotMacroSmartGroup(element))
         {
-            if (!element.isValid())
-                QVThrow(QStringLiteral("itemProperties"));
-            if (MMacroGroup::LooksLikeMacroGroupAndNotMacroSmartGroup(element))
-            {
-                merged.clear();
-                MergeMacroGroup(std::make_unique<MMacroGroup>(element, overrideMap), false, false, merged);
-            }
-            else
-            {
-                mSmartGroups.push_back(std::make_unique<MMacroSmartGroup>(element));
-            }
+            std::vector<MMacro*> merged;
+            MergeMacroGroup(std::make_unique<MMacroGroup>(element, overrides), false, false, merged);
         }
-        catch (const XException&)
+        else
         {
-            // A broken element costs only itself.
+            mSmartGroups.push_back(std::make_unique<MMacroSmartGroup>(element));
         }
     }
+    catch (const XException&)
+    {
+        // A broken element costs only itself.
+    }
+}
+
+const QString& MMacroDomain::MacroGroupsKey()
+{
+    return kMacroGroups;
 }
 
 void MMacroDomain::MergeMacroGroup(std::unique_ptr<MMacroGroup> group, bool mergeByName, bool disable,

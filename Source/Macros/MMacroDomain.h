@@ -43,6 +43,15 @@ public:
     // flags. Throws XException, before anything changes, for a root that is not a dictionary
     // holding a "MacroGroups" array; a broken element is dropped and the rest loads.
     void LoadFromPropertyList(const QVariant& root, const std::optional<QVariantMap>& overrides);
+    // The same load in steps, for a reload that builds groups while the file is still being
+    // read: BeginGroupsLoad once the root's "MacroGroups" array is known to be there (replaces the
+    // contents by nothing), AddGroupElement for each of its elements in order, then
+    // LoadRootKeys with the whole root once it is read. A broken element is dropped.
+    void BeginGroupsLoad();
+    void AddGroupElement(const QVariant& element, const QVariantMap& overrides);
+    void LoadRootKeys(const QVariantMap& root);
+    // The key of the root's group array.
+    static const QString& MacroGroupsKey();
     // Takes the group over; `macros` receives every macro the group brought.
     void MergeMacroGroup(std::unique_ptr<MMacroGroup> group, bool mergeByName, bool disable,
                          std::vector<MMacro*>& macros);

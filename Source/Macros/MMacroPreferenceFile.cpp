@@ -1,6 +1,9 @@
 #include "Macros/MMacroPreferenceFile.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
 
 #include <QFile>
@@ -18,6 +21,7 @@
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Recording/QMRecorderDomain.h"
+#include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -58,10 +62,41 @@ enum class Parser
 {
     MainThread,
     ParseQueue,
+    // A second parse queue, for reading a file while the model it replaces is torn down (see
+    // StreamingParser).
+    OtherParseQueue,
 };
+constexpr int kParsers = 3;
 
 // Trees handed to the release queue and not yet freed, by where they were parsed.
-std::atomic<int> gTreesBeingFreed[2];
+std::atomic<int> gTreesBeingFreed[kParsers];
+// Where the loaded model's file was parsed: the model keeps texts of that tree, so its teardown
+// frees blocks of that arena.
+Parser gModelParser = Parser::MainThread;
+
+// Each made when first used: the other one only from the second reload on.
+XDispatchQueue& ParseQueue(Parser parser = Parser::ParseQueue)
+{
+    if (parser == Parser::OtherParseQueue)
+    {
+        static auto* other = new XDispatchQueue(QStringLiteral("MacroFileParseOther"));
+        return *other;
+    }
+    static auto* queue = new XDispatchQueue(QStringLiteral("MacroFileParse"));
+    return *queue;
+}
+
+// The parse queue that can read a file while this thread builds the model from it: one whose
+// arena is neither freeing a tree nor holding the texts of the model being replaced, which this
+// thread frees meanwhile (each of those frees would wait for the parse's allocations in that
+// arena); none when both are busy.
+std::optional<Parser> StreamingParser()
+{
+    for (const Parser parser : {Parser::ParseQueue, Parser::OtherParseQueue})
+        if (parser != gModelParser && gTreesBeingFreed[int(parser)].load() == 0)
+            return parser;
+    return std::nullopt;
+}
 
 // Reloads that come a moment after the one before find nothing being freed and parse on the
 // main thread, as ever. A reload that comes while the previous tree is still being freed parses
@@ -69,7 +104,7 @@ std::atomic<int> gTreesBeingFreed[2];
 // be gone (the parse takes longer than that, so the model is built after it in any case).
 QVResult<QVariant> ParseAwayFromReleases(const QByteArray& bytes, Parser& parser)
 {
-    static auto* parseQueue = new XDispatchQueue(QStringLiteral("MacroFileParse"));
+    XDispatchQueue* parseQueue = &ParseQueue();
     if (gTreesBeingFreed[int(Parser::MainThread)].load() == 0)
         parser = Parser::MainThread;
     else if (gTreesBeingFreed[int(Parser::ParseQueue)].load() == 0)
@@ -115,6 +150,81 @@ public:
     Parser parser = Parser::MainThread;
 };
 
+// The groups of a binary macro file, handed from the parse queue to the main thread one by one as
+// each is read: the main thread builds a group while the next ones are still being read, instead
+// of waiting for the whole file (the read and the build take about as long as each other).
+class GroupStream final : public XBinaryPropertyList::ItemSink
+{
+public:
+    GroupStream() = default;
+    GroupStream(const GroupStream&) = delete;
+    GroupStream& operator=(const GroupStream&) = delete;
+    // The parse job refers to this object until it ends, however the main thread's part ends.
+    ~GroupStream() { WaitForEnd(); }
+
+    void Begin() override
+    {
+        std::lock_guard lock(mMutex);
+        mBegun = true;
+        mChanged.notify_one();
+    }
+
+    void Item(QVariant&& item) override
+    {
+        std::lock_guard lock(mMutex);
+        mItems.push_back(std::move(item));
+        mChanged.notify_one();
+    }
+
+    void End(QVResult<QVariant>&& result)
+    {
+        std::lock_guard lock(mMutex);
+        mResult.emplace(std::move(result));
+        mChanged.notify_one();
+    }
+
+    // True once the groups have begun; false when the read ended without them.
+    bool WaitForBegin()
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait(lock, [this] { return mBegun || mResult; });
+        return mBegun;
+    }
+
+    // The next group element; nullopt once the read has ended and every element was taken.
+    std::optional<QVariant> Next()
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait(lock, [this] { return !mItems.empty() || mResult; });
+        if (mItems.empty())
+            return std::nullopt;
+        std::optional<QVariant> item(std::move(mItems.front()));
+        mItems.pop_front();
+        return item;
+    }
+
+    // The whole read's result (its group array left empty), waiting for its end.
+    QVResult<QVariant> TakeResult()
+    {
+        WaitForEnd();
+        std::lock_guard lock(mMutex);
+        return std::move(*mResult);
+    }
+
+private:
+    void WaitForEnd()
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait(lock, [this] { return mResult.has_value(); });
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mBegun = false;
+    std::deque<QVariant> mItems;
+    std::optional<QVResult<QVariant>> mResult;
+};
+
 bool gReloading = false;
 // A reload asked for while one runs: the latest request, carried out when the running one ends.
 std::optional<std::optional<QByteArray>> gPendingReload;
@@ -158,6 +268,82 @@ public:
     ReloadScope& operator=(const ReloadScope&) = delete;
 };
 
+void FinishReload(MMacroDomain& domain)
+{
+    try
+    {
+        MMacroDomain::AddInternalMacros();
+    }
+    catch (const XException& exception)
+    {
+        // The file's own macros still get their triggers.
+        QVLog("always", "Internal macros could not be added: %@ (%@)", exception.Message(), exception.Location());
+    }
+    domain.AdjustMacrosForFrontApp();
+}
+
+// Reads the file whole, then builds the model from it.
+void LoadWhole(MMacroDomain& domain, const QByteArray& bytes, const QString& source, ReleaseWhenDone& parsed)
+{
+    QVResult<QVariant> root = ParseAwayFromReleases(bytes, parsed.parser);
+    if (!root)
+    {
+        QVAssertMessage(false, "properties");
+        LogNoMacrosActive(source, root.error());
+        domain.Empty();
+        return;
+    }
+    // The model keeps what it needs (shared, with atomic counts); the rest of a large tree is
+    // freed away from the main thread.
+    parsed.tree = std::move(*root);
+    domain.LoadFromPropertyList(parsed.tree, QVMacroEnableOverrides::Get());
+    gModelParser = parsed.parser;
+}
+
+// Reads a binary macro file on the parse queue while this thread builds each group as it comes.
+// The outcome is the whole read's: a file that fails to read leaves no macros, as ever (the
+// groups built from its first part are dropped); one whose root holds no group array is loaded
+// whole once read, and so refused with the previous macros kept. Throws as
+// MMacroDomain::LoadFromPropertyList does.
+void LoadWhileReading(MMacroDomain& domain, const QByteArray& bytes, const QString& source, Parser parser,
+                      ReleaseWhenDone& parsed)
+{
+    GroupStream stream;
+    parsed.parser = parser;
+    ParseQueue(parser).Async([&stream, &bytes]
+                       { stream.End(XBinaryPropertyList::Read(bytes, MMacroDomain::MacroGroupsKey(), stream)); });
+    const bool begun = stream.WaitForBegin();
+    // Each element goes with the rest of the tree to the release queue, not freed here.
+    QVariantList elements;
+    if (begun)
+    {
+        const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
+        const QVariantMap noOverrides;
+        domain.BeginGroupsLoad();
+        while (std::optional<QVariant> element = stream.Next())
+        {
+            domain.AddGroupElement(*element, overrides ? *overrides : noOverrides);
+            elements.append(std::move(*element));
+        }
+    }
+    QVResult<QVariant> root = stream.TakeResult();
+    parsed.tree = QVariantList{QVariant(std::move(elements)), root ? *root : QVariant()};
+    if (!root)
+    {
+        QVAssertMessage(false, "properties");
+        LogNoMacrosActive(source, root.error());
+        domain.Empty();
+    }
+    else
+    {
+        if (begun)
+            domain.LoadRootKeys(*static_cast<const QVariantMap*>(root->constData()));
+        else
+            domain.LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
+        gModelParser = parser;
+    }
+}
+
 void ReloadOnce(const std::optional<QByteArray>& given)
 {
     MMacroDomain* domain = MMacroDomain::Get();
@@ -192,20 +378,12 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         else
         {
             MMacroFilesSeen::AddSeen(*bytes);
-            QVResult<QVariant> root = ParseAwayFromReleases(*bytes, parsed.parser);
-            if (!root)
-            {
-                QVAssertMessage(false, "properties");
-                LogNoMacrosActive(source, root.error());
-                domain->Empty();
-            }
+            // XML files are read whole.
+            const std::optional<Parser> streaming = StreamingParser();
+            if (XBinaryPropertyList::LooksBinary(*bytes) && streaming)
+                LoadWhileReading(*domain, *bytes, source, *streaming, parsed);
             else
-            {
-                // The model keeps what it needs (shared, with atomic counts); the rest of a large
-                // tree is freed away from the main thread.
-                parsed.tree = std::move(*root);
-                domain->LoadFromPropertyList(parsed.tree, QVMacroEnableOverrides::Get());
-            }
+                LoadWhole(*domain, *bytes, source, parsed);
         }
     }
     catch (const XException& exception)
@@ -216,17 +394,7 @@ void ReloadOnce(const std::optional<QByteArray>& given)
               exception.Message(), exception.Location());
         return;
     }
-
-    try
-    {
-        MMacroDomain::AddInternalMacros();
-    }
-    catch (const XException& exception)
-    {
-        // The file's own macros still get their triggers.
-        QVLog("always", "Internal macros could not be added: %@ (%@)", exception.Message(), exception.Location());
-    }
-    domain->AdjustMacrosForFrontApp();
+    FinishReload(*domain);
 }
 
 XDispatchQueue& CopyQueue()

@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QDateTime>
@@ -158,6 +159,15 @@ public:
     Reader(const uint8_t* bytes, size_t length, bool parallel = true)
         : mBytes(bytes), mLength(length), mMayShareOut(parallel)
     {
+    }
+
+    // Hands the items of the root dictionary's array under `key` to `sink` as they are read.
+    // They then come in order from this one thread: the array is never shared out.
+    void StreamItems(const QString& key, XBinaryPropertyList::ItemSink* sink)
+    {
+        mStreamKey = key;
+        mSink = sink;
+        mMayShareOut = false;
     }
 
     std::optional<QVariant> Read(QString* error)
@@ -511,7 +521,10 @@ private:
         mSlots[size_t(object)] = kBusy;
         if (!Count(1))
             return false;
-        if (!ContainerItems(start, count, kind, depth, out))
+        // Only the key's own value streams, not a container inside it; a key of another kind
+        // streams nothing.
+        const bool stream = std::exchange(mStreamNext, false) && kind != kDictionary;
+        if (stream ? !StreamedItems(start, count, depth + 1, out) : !ContainerItems(start, count, kind, depth, out))
             return false;
         mSlots[size_t(object)] = kUnread;
         return true;
@@ -538,7 +551,12 @@ private:
             {
                 if (!Key(ReadBigEndian(refs + i * mRefSize, mRefSize), &key))
                     return false;
-                if (!Value(ReadBigEndian(refs + (count + i) * mRefSize, mRefSize), depth + 1, &item))
+                // The first such key only: a repeated key's first value is the one kept.
+                mStreamNext = mSink && !mStreamTried && depth == 0 && key == mStreamKey;
+                mStreamTried = mStreamTried || mStreamNext;
+                const bool read = Value(ReadBigEndian(refs + (count + i) * mRefSize, mRefSize), depth + 1, &item);
+                mStreamNext = false;
+                if (!read)
                     return false;
                 map.emplace_hint(map.end(), std::move(key), std::move(item));
             }
@@ -557,6 +575,53 @@ private:
             MoveInto(out, std::move(list));
         }
         return true;
+    }
+
+    bool StreamedItems(uint64_t start, uint64_t count, unsigned depth, QVariant* out)
+    {
+        mSink->Begin();
+        const uint8_t* refs = mBytes + start;
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            QVariant item;
+            mItem = uint32_t(std::min<uint64_t>(i + 1, kLastItem));
+            if (!Value(ReadBigEndian(refs + i * mRefSize, mRefSize), depth, &item))
+                return false;
+            mSink->Item(std::move(item));
+        }
+        mItem = kLastItem;
+        *out = QVariantList();
+        return true;
+    }
+
+    // The key at `index` for the item being streamed. A key an earlier item used gets a copy of
+    // its own for this item: the other thread reads the earlier items meanwhile, and every entry
+    // here changes the key's reference count, which shares a cache line with the characters that
+    // thread compares (with one copy of each key, a whole reload of 10,000 macros took a quarter
+    // longer). Values keep one copy: the model keeps many of them, and a copy made among an
+    // item's containers would keep that page resident after the tree is freed (copying values
+    // too gained another tenth of the time and kept 60 MB more of the freed tree resident).
+    const QString& ItemKey(size_t index)
+    {
+        if (mTextItem.size() < mTexts.size())
+        {
+            mTextItem.resize(mTexts.size(), 0);
+            mTextCopy.resize(mTexts.size(), 0);
+        }
+        uint32_t& used = mTextItem[index];
+        if (used == mItem)
+            return mTexts[mTextCopy[index]];
+        if (used == 0)
+        {
+            used = mItem;
+            mTextCopy[index] = uint32_t(index);
+            return mTexts[index];
+        }
+        used = mItem;
+        QString copy(mTexts[index].constData(), mTexts[index].size());
+        mTexts.push_back(std::move(copy));
+        mTextCopy[index] = uint32_t(mTexts.size() - 1);
+        return mTexts.back();
     }
 
     bool Items(const uint8_t* refs, uint64_t from, uint64_t to, unsigned depth, QVariant* items)
@@ -658,7 +723,7 @@ private:
             return FailMalformed();
         if (KindOf(slot) == kTextWithNUL)
             return Fail(QStringLiteral("The property list is malformed: a dictionary key contains a NUL character."));
-        *key = leaves->mTexts[IndexOf(slot)];
+        *key = mItem != 0 ? ItemKey(IndexOf(slot)) : leaves->mTexts[IndexOf(slot)];
         return true;
     }
 
@@ -682,6 +747,16 @@ private:
     std::vector<QString> mTexts;
     std::vector<QByteArray> mData;
     QString mProblem;
+    QString mStreamKey;
+    XBinaryPropertyList::ItemSink* mSink = nullptr;
+    bool mStreamTried = false;
+    bool mStreamNext = false; // the value being read is the one whose items stream
+    // While streaming, the item being read (from 1; 0 before the array), and for each text the
+    // item that last used it as a key and the copy it used (see ItemKey).
+    static constexpr uint32_t kLastItem = 0xFFFFFFFF;
+    uint32_t mItem = 0;
+    std::vector<uint32_t> mTextItem;
+    std::vector<uint32_t> mTextCopy;
 };
 
 // ---- Writing ----
@@ -1122,6 +1197,17 @@ QVResult<QVariant> XBinaryPropertyList::Read(const QByteArray& data)
     QString error;
     std::optional<QVariant> value =
         Reader(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())).Read(&error);
+    if (!value)
+        return QVFailure(error);
+    return std::move(*value);
+}
+
+QVResult<QVariant> XBinaryPropertyList::Read(const QByteArray& data, const QString& key, ItemSink& sink)
+{
+    QString error;
+    Reader reader(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+    reader.StreamItems(key, &sink);
+    std::optional<QVariant> value = reader.Read(&error);
     if (!value)
         return QVFailure(error);
     return std::move(*value);

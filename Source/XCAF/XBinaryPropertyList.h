@@ -34,6 +34,22 @@ public:
 
     static QVResult<QVariant> Read(const QByteArray& data);
 
+    // Receives the items of one array of the root dictionary while the rest of the file is still
+    // being read, so that a reader on another thread can use each as soon as it is whole. Called
+    // on the reading thread, in the array's order.
+    class ItemSink
+    {
+    public:
+        virtual ~ItemSink() = default;
+        // The root is a dictionary and the array has begun: its items follow.
+        virtual void Begin() = 0;
+        virtual void Item(QVariant&& item) = 0;
+    };
+    // As Read, but the items of the array under `key` in the root dictionary (the first such key)
+    // go to `sink` as each is read, and that array is left empty in the value returned. A failure
+    // can come after some items went to `sink`; the caller then drops what it made of them.
+    static QVResult<QVariant> Read(const QByteArray& data, const QString& key, ItemSink& sink);
+
     // A large file's first large array is read by several threads. Tests and benchmarks set
     // how large (in objects) and how many threads (0: one per processor, at most eight).
     static void SetParallelReadForTesting(uint64_t minObjects, unsigned threads);

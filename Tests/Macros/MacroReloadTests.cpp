@@ -41,6 +41,67 @@ bool HasGroup(const char* uid)
     return MMacroSerializedObject::FindMacroGroupByUID(QString::fromLatin1(uid)) != nullptr;
 }
 
+// The fixture's macro file with `groups` more groups of `perGroup` macros each, whose actions
+// (nested ones among them) share their texts across groups as a real file's do.
+QVariantMap LargeMacroFile(int groups, int perGroup)
+{
+    QVariantMap root = MacroTests::LoadPlistFixture(QStringLiteral("Macros/FullMacroFile.plist"));
+    QVariantList all = PlistArray(root.value(QStringLiteral("MacroGroups"))).value_or(QVariantList());
+    const auto text = [](int n) { return QStringLiteral("Set %1 to %2").arg(n % 7).arg(n % 3); };
+    for (int g = 0; g < groups; ++g)
+    {
+        QVariantList macros;
+        for (int m = 0; m < perGroup; ++m)
+        {
+            const int n = g * perGroup + m;
+            const QVariantMap insert{{"MacroActionType", "InsertText"}, {"Action", "ByPasting"}, {"Text", text(n)}};
+            const QVariantMap setText{{"MacroActionType", "SetVariableToText"}, {"Variable", "Input"},
+                                      {"Text", text(n + 1)}};
+            const QVariantMap condition{{"ConditionType", "Variable"}, {"Variable", "Input"},
+                                        {"VariableConditionType", "Contains"}, {"VariableValue", "alpha"}};
+            const QVariantMap ifThen{{"MacroActionType", "IfThenElse"},
+                                     {"Conditions", QVariantMap{{"ConditionList", QVariantList{condition}},
+                                                                {"ConditionListMatch", "All"}}},
+                                     {"ThenActions", QVariantList{insert}},
+                                     {"ElseActions", QVariantList{setText, insert}}};
+            const QVariantMap group{{"MacroActionType", "Group"}, {"Actions", QVariantList{ifThen, setText}}};
+            const QVariantMap trigger{{"MacroTriggerType", "HotKey"}, {"KeyCode", n % 120}, {"Modifiers", 256},
+                                      {"FireType", "Pressed"}};
+            macros.append(QVariantMap{{"Name", QStringLiteral("Macro %1").arg(n)},
+                                      {"UID", QStringLiteral("LARGE-M-%1").arg(n)},
+                                      {"Triggers", QVariantList{trigger}},
+                                      {"Actions", QVariantList{insert, group, setText}}});
+        }
+        all.append(QVariantMap{{"Name", QStringLiteral("Group %1").arg(g)},
+                               {"UID", QStringLiteral("LARGE-G-%1").arg(g)},
+                               {"Macros", macros}});
+    }
+    // An element that is no group costs only itself.
+    all.append(QStringLiteral("not a group"));
+    root.insert(QStringLiteral("MacroGroups"), all);
+    root.insert(QStringLiteral("MacroDefaultsVersion"), 3);
+    root.insert(QStringLiteral("MacroPreferencesVersion"), 2);
+    root.insert(QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_16"));
+    root.insert(QStringLiteral("PreferenceSaveUUID"), QStringLiteral("LARGE-ROOT-UUID"));
+    return root;
+}
+
+// What the domain holds, for comparing two loads.
+QVariantMap DomainContents(const MMacroDomain& domain)
+{
+    int smartGroups = 0;
+    MMacroDomain::DoForEveryMacroSmartGroup([&](MMacroSmartGroup*) { ++smartGroups; });
+    int registered = 0;
+    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) { registered += macro->TriggersRegistered(); });
+    return {{"groups", domain.CreateAllMacroList()},
+            {"smart groups", smartGroups},
+            {"registered", registered},
+            {"defaults version", domain.GetMacroDefaultsVersion()},
+            {"preferences version", domain.GetMacroPreferencesVersion()},
+            {"saved date", domain.GetSavedDate()},
+            {"load UUID", MMacroDomain::LastLoadUUID().value_or(QStringLiteral("(none)"))}};
+}
+
 // Calls back once from inside the reload, while the domain is being adjusted.
 class ReenteringManager : public TStandInTriggerManager
 {
@@ -145,13 +206,89 @@ TEST_F(ReloadTest, AReloadWhileTheLastFileIsStillBeingFreedLoadsAndFailsAlike)
     EXPECT_EQ(macro->GetName(), QStringLiteral("Second"));
     EXPECT_TRUE(macro->TriggersRegistered());
 
-    // Trees from both sides still held: the next reload waits for them to go, then loads.
+    // Both parse queues' trees held: the next reload reads the file whole on the main thread.
     const QByteArray third = MacroFile(QStringLiteral("G-THIRD"), QStringLiteral("Third"));
-    std::thread letGo([&hold] { hold.LetGo(); });
     MMacroPreferenceFile::LoadOrReloadAllMacros(&third);
-    letGo.join();
     EXPECT_FALSE(HasGroup("G-SECOND"));
     EXPECT_TRUE(HasGroup("G-THIRD"));
+
+    // Trees from every side still held: the next reload waits for them to go, then loads.
+    const QByteArray fourth = MacroFile(QStringLiteral("G-FOURTH"), QStringLiteral("Fourth"));
+    std::thread letGo([&hold] { hold.LetGo(); });
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&fourth);
+    letGo.join();
+    EXPECT_FALSE(HasGroup("G-THIRD"));
+    EXPECT_TRUE(HasGroup("G-FOURTH"));
+}
+
+// A binary file's groups are built while the rest of it is still being read: the model is the
+// one the whole file makes, whether it fills an empty domain or replaces a loaded one.
+TEST_F(ReloadTest, AFileBuiltWhileReadLoadsAsTheWholeFileDoes)
+{
+    const QVariantMap root = LargeMacroFile(30, 20);
+    const QByteArray file = *PlistToData(root);
+    const QByteArray first = MacroFile(QStringLiteral("G-FIRST"), QStringLiteral("First"));
+    for (const QByteArray* before : {static_cast<const QByteArray*>(nullptr), &first})
+    {
+        SCOPED_TRACE(before ? "replacing a loaded model" : "into an empty model");
+        mDomain->Empty();
+        if (before)
+            MMacroPreferenceFile::LoadOrReloadAllMacros(before);
+        MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+        const QVariantMap streamed = DomainContents(*mDomain);
+        EXPECT_FALSE(HasGroup("G-FIRST"));
+        ASSERT_TRUE(HasGroup("LARGE-G-29"));
+
+        mDomain->LoadFromPropertyList(root, std::nullopt);
+        MMacroDomain::AddInternalMacros();
+        mDomain->AdjustMacrosForFrontApp();
+        const QVariantMap whole = DomainContents(*mDomain);
+        EXPECT_EQ(MacroTests::FirstDifference(streamed, whole), QString());
+        EXPECT_GE(streamed.value("registered").toInt(), 30 * 20);
+        EXPECT_EQ(streamed.value("load UUID"), QStringLiteral("LARGE-ROOT-UUID"));
+        EXPECT_EQ(streamed.value("defaults version").toInt(), 3);
+    }
+}
+
+// Damage found after the first groups were built leaves no macros, as damage found before any
+// was built always has: the groups built from the file's first part are dropped unregistered.
+TEST_F(ReloadTest, AFileDamagedAfterItsFirstGroupsLeavesNoMacros)
+{
+    ScopedLogPreferences logging({});
+    QVariantMap root = LargeMacroFile(20, 5);
+    QVariantList groups = *PlistArray(root.value(QStringLiteral("MacroGroups")));
+    QVariantMap last = *PlistDictionary(groups[groups.size() - 2]);
+    last.insert(QStringLiteral("Name"), QStringLiteral("THE-DAMAGED-GROUP-NAME"));
+    groups[groups.size() - 2] = last;
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    QByteArray file = *PlistToData(root);
+    // The name's marker (a long ASCII text: marker, length marker, length) becomes one of no kind.
+    const qsizetype name = file.indexOf("THE-DAMAGED-GROUP-NAME");
+    ASSERT_GT(name, 2);
+    ASSERT_EQ(quint8(file[name - 3]), 0x5F);
+    file[name - 3] = char(0x70);
+
+    const QByteArray first = MacroFile(QStringLiteral("G-FIRST"), QStringLiteral("First"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&first);
+    ASSERT_TRUE(HasGroup("G-FIRST"));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    EXPECT_FALSE(HasGroup("G-FIRST"));
+    EXPECT_FALSE(HasGroup("LARGE-G-0"));
+    int macros = 0;
+    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro*) { ++macros; });
+    EXPECT_EQ(macros, 0);
+    QStringList said;
+    for (const QString& line : ScopedLogPreferences::Lines())
+        if (line.endsWith(QStringLiteral("): no macros are active")))
+            said << line;
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QStringLiteral("malformed"))) << said[0].toStdString();
+    EXPECT_FALSE(MMacroPreferenceFile::IsReloading());
+    EXPECT_EQ(RemoteTriggerMonitor::DeferralDepth(), 0);
+
+    // And a good file loads after it.
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&first);
+    EXPECT_TRUE(HasGroup("G-FIRST"));
 }
 
 TEST_F(ReloadTest, AFileThatCannotBeReadSaysWhichAndWhyAtEveryReload)

@@ -607,6 +607,100 @@ TEST(BinaryPropertyList, SeveralThreadsReadWhatOneThreadReads)
     }
 }
 
+namespace
+{
+
+// Collects what a streamed read hands out.
+class CollectedItems : public XBinaryPropertyList::ItemSink
+{
+public:
+    void Begin() override { ++begun; }
+    void Item(QVariant&& item) override
+    {
+        EXPECT_EQ(begun, 1) << "an item before the array began";
+        items.append(std::move(item));
+    }
+    int begun = 0;
+    QVariantList items;
+};
+
+} // namespace
+
+TEST(BinaryPropertyList, AStreamedArrayHandsOutWhatTheWholeReadHolds)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool streams;
+    };
+    std::vector<Case> cases;
+    // Items sharing texts with each other, with keys before and after the array, and as keys and
+    // values alike: each item must still read as in the whole file.
+    std::mt19937_64 random(4242);
+    for (int round = 0; round < 60; ++round)
+    {
+        QVariantList items;
+        for (int i = 0; i < round % 7; ++i)
+        {
+            Twin twin = RandomTree(random, 1);
+            items.append(QVariantMap{{"Name", twin.value}, {"UID", "Name"}, {"G", QVariantList{"UID", twin.value}}});
+            plist_free(twin.node);
+        }
+        const QVariantMap root{{"A", "Name"}, {"G", items}, {"UID", "UID"}, {"Z", QVariantList{"Name"}}};
+        cases.push_back({"generated", *PlistToData(root), true});
+    }
+    const QByteArray one = Obj({0x10, 0x01});
+    const QByteArray key = Obj({0x51, 'G'});
+    const QByteArray text = Obj({0x51, 'x'});
+    // {G: [1], G: "x"} and {G: "x", G: [1]}: the first value of a repeated key is the one kept.
+    cases.push_back({"a repeated key, the array first",
+                     Layout{{Obj({0xD2, 0x01, 0x01, 0x02, 0x03}), key, Obj({0xA1, 0x04}), text, one}}.Bytes(), true});
+    cases.push_back({"a repeated key, the text first",
+                     Layout{{Obj({0xD2, 0x01, 0x01, 0x03, 0x02}), key, Obj({0xA1, 0x04}), text, one}}.Bytes(), false});
+    cases.push_back({"the key holding a text", Layout{{Obj({0xD1, 0x01, 0x02}), key, text}}.Bytes(), false});
+    cases.push_back({"the key holding a dictionary with the key",
+                     Layout{{Obj({0xD1, 0x01, 0x02}), key, Obj({0xD1, 0x01, 0x03}), Obj({0xA1, 0x04}), one}}.Bytes(),
+                     false});
+    cases.push_back({"a root that is an array", Layout{{Obj({0xA1, 0x01}), Obj({0xD1, 0x02, 0x03}), key,
+                                                        Obj({0xA1, 0x04}), one}}.Bytes(),
+                     false});
+    cases.push_back({"a set", Layout{{Obj({0xD1, 0x01, 0x02}), key, Obj({0xC2, 0x03, 0x03}), one}}.Bytes(), true});
+    // Damage after an item has gone out: the read fails as a whole read does.
+    cases.push_back({"a damaged item after a good one",
+                     Layout{{Obj({0xD1, 0x01, 0x02}), key, Obj({0xA2, 0x03, 0x04}), one, Obj({0x70})}}.Bytes(), true});
+    cases.push_back({"a damaged key after the array",
+                     Layout{{Obj({0xD2, 0x01, 0x04, 0x02, 0x03}), key, Obj({0xA1, 0x03}), one, Obj({0x40})}}.Bytes(),
+                     true});
+    for (const DamageCase& c : DamageCases())
+        cases.push_back({c.what, c.layout.Bytes(), false});
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QString wholeError, streamedError;
+        const auto whole = TestSupport::KeepError(PlistFromData(c.bytes), &wholeError);
+        CollectedItems collected;
+        const auto streamed =
+            TestSupport::KeepError(XBinaryPropertyList::Read(c.bytes, QStringLiteral("G"), collected), &streamedError);
+        ASSERT_EQ(bool(whole), bool(streamed)) << wholeError.toStdString() << " / " << streamedError.toStdString();
+        EXPECT_EQ(wholeError, streamedError);
+        EXPECT_EQ(collected.begun, c.streams ? 1 : 0);
+        if (!whole)
+            continue;
+        if (!collected.begun)
+        {
+            EXPECT_TRUE(PlistEqual(*whole, *streamed));
+            continue;
+        }
+        // The array is left empty in the value returned; its items went out in order.
+        QVariantMap root = *PlistDictionary(*streamed);
+        EXPECT_TRUE(PlistEqual(root.value("G"), QVariantList()));
+        root.insert("G", collected.items);
+        EXPECT_TRUE(PlistEqual(*whole, root));
+    }
+}
+
 TEST(BinaryPropertyList, WriterRefusesNestingItCouldNotReadBack)
 {
     QVariant deep = QVariantList{};
