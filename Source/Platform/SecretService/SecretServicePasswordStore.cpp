@@ -1,7 +1,5 @@
 #include "Platform/SecretService/SecretServicePasswordStore.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 
 #include <QByteArray>
@@ -13,6 +11,7 @@
 #pragma pop_macro("signals")
 
 #include "Platform/Platform.h"
+#include "Platform/SharedLibrary.h"
 
 namespace Platform
 {
@@ -32,32 +31,22 @@ struct LibSecret
     decltype(&g_io_error_quark) ioError = nullptr;
 };
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // The library's functions (the error domains come from the GIO it loads); nullptr when it
 // cannot be opened, which is logged once.
 const LibSecret* Library()
 {
     static const std::unique_ptr<const LibSecret> functions = []() -> std::unique_ptr<const LibSecret> {
-        constexpr const char* kLibraryName = "libsecret-1.so.0";
-        void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+        SharedLibrary library("libsecret-1.so.0");
         auto found = std::make_unique<LibSecret>();
-        if (library && Resolve(library, "secret_password_lookup_sync", found->lookup) &&
-            Resolve(library, "secret_password_clear_sync", found->clear) &&
-            Resolve(library, "secret_password_store_sync", found->store) &&
-            Resolve(library, "secret_password_free", found->free) &&
-            Resolve(library, "secret_error_get_quark", found->secretError) &&
-            Resolve(library, "g_dbus_error_quark", found->busError) &&
-            Resolve(library, "g_io_error_quark", found->ioError))
+        if (library.Resolve("secret_password_lookup_sync", found->lookup) &&
+            library.Resolve("secret_password_clear_sync", found->clear) &&
+            library.Resolve("secret_password_store_sync", found->store) &&
+            library.Resolve("secret_password_free", found->free) &&
+            library.Resolve("secret_error_get_quark", found->secretError) &&
+            library.Resolve("g_dbus_error_quark", found->busError) &&
+            library.Resolve("g_io_error_quark", found->ioError))
             return found;
-        const char* error = dlerror();
-        Log("always", QStringLiteral("The Secret Service is not available on this system: ") +
-                          QString::fromLocal8Bit(error ? error : kLibraryName));
+        Log("always", QStringLiteral("The Secret Service is not available on this system: ") + library.Error());
         return nullptr;
     }();
     return functions.get();
