@@ -7,6 +7,7 @@
 #include "Actions/Executor/HExecuteActionListManagerExecutor.h"
 #include "Actions/Executor/HExecutorBridge.h"
 #include "Actions/Executor/HMacroStats.h"
+#include "Actions/Framework/HActionArena.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/Sources/ActionSemaphore.h"
@@ -85,7 +86,7 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
     mThisMacroUID = macro.uid;
     mThisMacroGroupName = macro.groupName;
     mThisMacroGroupUID = macro.groupUID;
-    mActionList = actionList.Clone();
+    CloneList(actionList);
     mRecordStats = current ? current->mRecordStats : display != kDisplayHidden;
     if (mTriggerValue == kFakeEmptyParameter)
         mTriggerValue = QStringLiteral("");
@@ -137,12 +138,21 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
     }
     mThisMacroName = name;
     mThisMacroGroupName = name;
-    mActionList = actionList.Clone();
+    CloneList(actionList);
     mRecordStats = current ? current->mRecordStats : display != kDisplayHidden;
     mDisplayInList = display == kDisplayInList;
     QVAssertMessage(!mDisplayInList || !current, "!mDisplayInList || !gCurrentExecuteActionListEntry");
     InitialiseCommon(display, *mActionList);
     QVLog(kCategory, "%@", "HExecuteActionListEntry::HExecuteActionListEntry create from action list");
+}
+
+// The clone's actions share one arena, so that its steps read neighbouring memory and ending it
+// frees the arena rather than every action.
+void HExecuteActionListEntry::CloneList(const HActionList& actionList)
+{
+    mArena = std::make_unique<HActionArena>(HActionArena::ExpectedBytes(actionList.Count()));
+    HActionArena::Scope scope(*mArena);
+    mActionList = actionList.Clone();
 }
 
 // A list started from inside another runs on behalf of the same macro and its trigger.
@@ -198,7 +208,11 @@ HExecuteActionListEntry::~HExecuteActionListEntry()
     mExecutionInfo.reset();
     mActions.reset();
     mActionCount = 0;
-    mActionList.reset();
+    {
+        HActionArena::Scope scope(*mArena);
+        mActionList.reset();
+    }
+    mArena.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Actions/Framework/HActionArena.h"
 #include "Actions/Framework/HActionTypeInfo.h"
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/QVUserNotifications.h"
@@ -78,11 +79,36 @@ std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-HBaseAction::HBaseAction() = default;
+HBaseAction::HBaseAction() : mInArena(HActionArena::ClaimAction(this)) {}
 
-HBaseAction::HBaseAction(const HBaseAction& other)
+HBaseAction::HBaseAction(const HBaseAction& other) : mInArena(HActionArena::ClaimAction(this))
 {
     Fields().Copy(other, *this);
+}
+
+void* HBaseAction::operator new(std::size_t size)
+{
+    return HActionArena::AllocateAction(size);
+}
+
+void HBaseAction::operator delete(HBaseAction* action, std::destroying_delete_t) noexcept
+{
+    if (action->mInArena)
+    {
+        action->~HBaseAction();
+        // The address only says which arena; the memory stays with it.
+        HActionArena::ActionDestroyed(action);
+        return;
+    }
+    // The whole object's address, taken while it can still be asked.
+    void* whole = dynamic_cast<void*>(action);
+    action->~HBaseAction();
+    ::operator delete(whole);
+}
+
+void HBaseAction::operator delete(void* memory, std::size_t) noexcept
+{
+    HActionArena::ReleaseUnconstructed(memory);
 }
 
 void HBaseAction::CopyBaseSettings(const HBaseAction& other)

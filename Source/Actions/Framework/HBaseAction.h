@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 #include <QSet>
 #include <QString>
@@ -69,6 +70,16 @@ public:
 
     virtual ~HBaseAction();
     HBaseAction& operator=(const HBaseAction&) = delete;
+
+    // Actions made while an HActionArena's Scope is open live in that arena (the clones of a
+    // running list); the rest come from the heap. Deleting an action runs its destructor and
+    // gives the memory back to wherever it came from.
+    static void* operator new(std::size_t size);
+    // No action class asks for more than the usual alignment, which the arena gives.
+    static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
+    static void operator delete(HBaseAction* action, std::destroying_delete_t) noexcept;
+    // For a constructor that throws.
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
     // The class's own keys.
     virtual void SaveToDictionary(QVariantMap& dictionary) const = 0;
@@ -235,6 +246,8 @@ private:
     bool mNotifyOnTimeOut = true;
     bool mNotifyOnFailure = true;
     bool mFailed = false;
+    // The memory came from an arena (set at construction, never copied).
+    bool mInArena = false;
 };
 
 // The maker of a written class, declared for each type whose binding in HActionTypes.def is
