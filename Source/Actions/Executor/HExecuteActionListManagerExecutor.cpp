@@ -258,10 +258,7 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
             Prefetch(static_cast<const char*>(memory.action) + 64);
         }
         if (memory.next)
-        {
             Prefetch(memory.next);
-            Prefetch(static_cast<const char*>(memory.next) + 64);
-        }
     };
     for (size_t ahead = 0; ahead < kPrefetchDistance && ahead < mEntries.size(); ++ahead)
         prefetch(ahead);
