@@ -20,8 +20,6 @@ constexpr size_t kLineAlignFrom = 48;
 
 struct ThreadArenas
 {
-    // The arena whose Scope is open.
-    HActionArena* open = nullptr;
     // The thread's live arenas, newest first.
     HActionArena* newest = nullptr;
     // The memory just given out, until its action's constructor claims it.
@@ -60,8 +58,8 @@ HActionArena::~HActionArena()
         tArenas.newest = mOlder;
     if (mOlder)
         mOlder->mNewer = mNewer;
-    if (tArenas.open == this)
-        tArenas.open = nullptr;
+    if (tOpen == this)
+        tOpen = nullptr;
     if (mLive != 0)
     {
         // Something still holds an action made here: its memory must stay.
@@ -78,14 +76,14 @@ HActionArena::~HActionArena()
     }
 }
 
-HActionArena::Scope::Scope(HActionArena& arena) : mPrevious(tArenas.open)
+HActionArena::Scope::Scope(HActionArena& arena) : mPrevious(tOpen)
 {
-    tArenas.open = &arena;
+    tOpen = &arena;
 }
 
 HActionArena::Scope::~Scope()
 {
-    tArenas.open = mPrevious;
+    tOpen = mPrevious;
 }
 
 size_t HActionArena::ExpectedBytes(int64_t actions)
@@ -100,6 +98,7 @@ void HActionArena::AddChunk(size_t atLeast)
     char* memory = static_cast<char*>(::operator new(bytes + sizeof(Chunk)));
     auto* chunk = new (memory + bytes) Chunk{mChunks, memory, memory + bytes};
     mChunks = chunk;
+    mChunkBegin = memory;
     mNext = memory;
     mEnd = memory + bytes;
     mReserved += bytes;
@@ -135,7 +134,7 @@ bool HActionArena::Contains(const void* address) const
 
 void* HActionArena::AllocateAction(size_t size)
 {
-    HActionArena* arena = tArenas.open;
+    HActionArena* arena = tOpen;
     if (!arena)
         return ::operator new(size);
     void* memory = arena->Allocate(size);
@@ -153,11 +152,9 @@ bool HActionArena::ClaimAction(const void* object)
     return true;
 }
 
-void HActionArena::ActionDestroyed(const void* object)
+void HActionArena::ActionDestroyedElsewhere(const void* object)
 {
-    // Ending a list destroys its actions inside its arena's Scope; an action deleted on its own
-    // while the list runs is rare enough to look for.
-    HActionArena* arena = tArenas.open;
+    HActionArena* arena = tOpen;
     if (!arena || !arena->Contains(object))
     {
         arena = tArenas.newest;

@@ -44,8 +44,17 @@ public:
     // Whether the action under construction at `object` came from an arena (asked once, by the
     // action's constructor).
     static bool ClaimAction(const void* object);
-    // An action from an arena has been destroyed.
-    static void ActionDestroyed(const void* object);
+    // An action from an arena has been destroyed. Ending a list destroys its actions inside its
+    // arena's Scope, which the first test finds at once.
+    static void ActionDestroyed(const void* object)
+    {
+        HActionArena* arena = tOpen;
+        const char* byte = static_cast<const char*>(object);
+        if (arena && byte >= arena->mChunkBegin && byte < arena->mEnd)
+            --arena->mLive;
+        else
+            ActionDestroyedElsewhere(object);
+    }
     // Frees memory that AllocateAction gave when the constructor threw.
     static void ReleaseUnconstructed(void* memory);
 
@@ -57,11 +66,19 @@ public:
 private:
     struct Chunk;
 
+    // The arena whose Scope is open on this thread.
+    static inline thread_local HActionArena* tOpen = nullptr;
+
+    // An action deleted while its list runs on (not as part of ending it), or after its arena.
+    static void ActionDestroyedElsewhere(const void* object);
+
     void* Allocate(size_t size);
     bool Contains(const void* address) const;
     void AddChunk(size_t atLeast);
 
     Chunk* mChunks = nullptr;
+    // The newest chunk: [mChunkBegin, mEnd), of which mNext on is free.
+    char* mChunkBegin = nullptr;
     char* mNext = nullptr;
     char* mEnd = nullptr;
     size_t mLive = 0;
