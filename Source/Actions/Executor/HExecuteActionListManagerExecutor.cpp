@@ -242,15 +242,19 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
     // states or the failure records; while both are empty that line is all it needs.
     const HExecutorState& shared = HExecutorState::Get();
     const bool groupLookups = !shared.mDebugStates.isEmpty() || !shared.mActionFailures.isEmpty();
-    const auto prefetch = [this, groupLookups](size_t ahead)
+    // Steps only append entries, which get no record until the next tick, so the records stay
+    // where they are for the whole pass.
+    HExecuteActionListEntry::StepMemory* const records = mStepMemory.data();
+    const size_t recorded = mStepMemory.size();
+    const auto prefetch = [this, groupLookups, records, recorded](size_t ahead)
     {
         const char* entry = reinterpret_cast<const char*>(mEntries[ahead].get());
         Prefetch(entry);
         if (groupLookups)
             Prefetch(entry + 64);
-        if (ahead >= mStepMemory.size())
+        if (ahead >= recorded)
             return;
-        const HExecuteActionListEntry::StepMemory& memory = mStepMemory[ahead];
+        const HExecuteActionListEntry::StepMemory& memory = records[ahead];
         if (memory.action)
         {
             Prefetch(memory.slot);
@@ -277,8 +281,8 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
         if (!entry->ContinueExecution())
             entry->Cancel();
         // Entries appended by this step are stepped later in this pass.
-        if (index < mStepMemory.size())
-            mStepMemory[index] = entry->NextStepMemory();
+        if (index < recorded)
+            records[index] = entry->NextStepMemory();
     }
 
     mStepMemory.resize(mEntries.size());
