@@ -218,7 +218,7 @@ HExecuteActionListEntry::~HExecuteActionListEntry()
 // ---------------------------------------------------------------------------------------------
 // One step
 
-bool HExecuteActionListEntry::ContinueExecution()
+[[gnu::hot]] bool HExecuteActionListEntry::ContinueExecution()
 {
     // Whatever an action throws from a poll or an abort must not stop the tick: the
     // action counts as failed and the next step moves on from it.
@@ -260,7 +260,7 @@ void HExecuteActionListEntry::SetStartVariables()
     mHasStartVariables = false;
 }
 
-bool HExecuteActionListEntry::Step()
+[[gnu::hot]] bool HExecuteActionListEntry::Step()
 {
     if (mHasStartVariables)
         SetStartVariables();
@@ -451,7 +451,7 @@ void HExecuteActionListEntry::DropExecutionInfo()
 // ---------------------------------------------------------------------------------------------
 // Starting and abandoning actions
 
-void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
+[[gnu::hot]] void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
 {
     int stage = 0;
     try
@@ -503,7 +503,7 @@ void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
     }
 }
 
-bool HExecuteActionListEntry::PollCompleted(HBaseAction* action)
+[[gnu::hot]] bool HExecuteActionListEntry::PollCompleted(HBaseAction* action)
 {
     QString failure;
     try

@@ -222,8 +222,13 @@ bool HExecuteActionListManagerExecutor::SafeToStartMoreMacros() const
 
 // ---------------------------------------------------------------------------------------------
 // One tick
+//
+// What a tick runs for every entry (this pass, the entry's step, the base action's poll and
+// policy reads) is marked hot, which gathers it in one stretch of the program's text: spread
+// over the text, the same instructions ran up to a fifth slower depending on where the linker
+// happened to place them.
 
-bool HExecuteActionListManagerExecutor::HandleTimerEvent()
+[[gnu::hot]] bool HExecuteActionListManagerExecutor::HandleTimerEvent()
 {
     // Pass 1: entries appended while this pass runs are stepped in it too. The memory each
     // step reads is asked for kPrefetchDistance entries ahead, from what the previous tick

@@ -278,7 +278,7 @@ QVariantMap HBaseAction::CopyToPropertyList(bool includeRecordedDetails) const
 // ---------------------------------------------------------------------------------------------
 // Settings and policy
 
-bool HBaseAction::IsActive() const
+[[gnu::hot]] bool HBaseAction::IsActive() const
 {
     return mIsActive;
 }
@@ -295,7 +295,7 @@ bool HBaseAction::EffectiveStopOnFailure() const
     return mStopOnFailure == kStopOnFailureYes;
 }
 
-double HBaseAction::TimeOutPeriod() const
+[[gnu::hot]] double HBaseAction::TimeOutPeriod() const
 {
     QVAssertMessage(HasTimeOut(), "HasTimeOut()");
     return mTimeOutPeriod > 0 ? mTimeOutPeriod : DefaultTimeOutPeriod();
@@ -306,7 +306,7 @@ void HBaseAction::UseActionUID(int64_t identity)
     mActionUID = identity;
 }
 
-bool HBaseAction::HasTimeOut() const
+[[gnu::hot]] bool HBaseAction::HasTimeOut() const
 {
     switch (GetHActionTypeInfo(GetActionType()).timeOut)
     {
@@ -320,7 +320,7 @@ bool HBaseAction::HasTimeOut() const
     return HasTimeOutWithSettings();
 }
 
-double HBaseAction::DefaultTimeOutPeriod() const
+[[gnu::hot]] double HBaseAction::DefaultTimeOutPeriod() const
 {
     return GetHActionTypeInfo(GetActionType()).defaultTimeOutPeriod;
 }
@@ -476,7 +476,7 @@ void HBaseAction::AddMatchStringsForSubActions(StringSearchee&) const {}
 // ---------------------------------------------------------------------------------------------
 // Execution
 
-float HBaseAction::DoAction(std::unique_ptr<HBaseExecutionInfo>&)
+[[gnu::hot]] float HBaseAction::DoAction(std::unique_ptr<HBaseExecutionInfo>&)
 {
     return DoAction();
 }
@@ -486,7 +486,7 @@ bool HBaseAction::IsActionCompleted()
     return true;
 }
 
-bool HBaseAction::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>&)
+[[gnu::hot]] bool HBaseAction::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>&)
 {
     return IsActionCompleted();
 }
@@ -553,7 +553,7 @@ void HBaseAction::ReportActionFailed(const QString& message, bool cancelled) con
     QVLog("always", "%@", text);
 }
 
-bool HBaseAction::ThisActionHasFailed() const
+[[gnu::hot]] bool HBaseAction::ThisActionHasFailed() const
 {
     return mFailed;
 }
