@@ -372,7 +372,7 @@ void HExecuteActionListEntry::SetStartVariables()
         {
             if (mCancelled)
                 return false;
-            if (action->HasTimeOut() && EventTime() > mActionStartTime + action->TimeOutPeriod())
+            if (action->HasTimeOut() && EventTime() > mActionStartTime + action->TimeOutPeriodOfTimedAction())
             {
                 if (!TimeOut(action, state, stepOrder, advanced))
                     return false;

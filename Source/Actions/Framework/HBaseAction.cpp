@@ -298,7 +298,7 @@ bool HBaseAction::EffectiveStopOnFailure() const
 [[gnu::hot]] double HBaseAction::TimeOutPeriod() const
 {
     QVAssertMessage(HasTimeOut(), "HasTimeOut()");
-    return mTimeOutPeriod > 0 ? mTimeOutPeriod : DefaultTimeOutPeriod();
+    return TimeOutPeriodOfTimedAction();
 }
 
 void HBaseAction::UseActionUID(int64_t identity)

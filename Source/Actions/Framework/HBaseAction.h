@@ -155,6 +155,9 @@ public:
     // The stored period when above 0, else DefaultTimeOutPeriod(); only meaningful with a
     // time-out.
     double TimeOutPeriod() const;
+    // The same for a caller that has just asked HasTimeOut() (the executor, at every poll of a
+    // running action), which the check in TimeOutPeriod() would ask again.
+    double TimeOutPeriodOfTimedAction() const { return mTimeOutPeriod > 0 ? mTimeOutPeriod : DefaultTimeOutPeriod(); }
     // The user-facing half of a failure: the notification (Macro Cancelled or Action Failed)
     // and its log line.
     void ReportActionFailed(const QString& message, bool cancelled) const;
