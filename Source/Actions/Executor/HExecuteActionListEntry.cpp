@@ -7,6 +7,7 @@
 #include "Actions/Executor/HExecuteActionListManagerExecutor.h"
 #include "Actions/Executor/HExecutorBridge.h"
 #include "Actions/Executor/HMacroStats.h"
+#include "Actions/Framework/HActionArena.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/Sources/ActionSemaphore.h"
@@ -85,7 +86,7 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
     mThisMacroUID = macro.uid;
     mThisMacroGroupName = macro.groupName;
     mThisMacroGroupUID = macro.groupUID;
-    mActionList = actionList.Clone();
+    CloneList(actionList);
     mRecordStats = current ? current->mRecordStats : display != kDisplayHidden;
     if (mTriggerValue == kFakeEmptyParameter)
         mTriggerValue = QStringLiteral("");
@@ -137,12 +138,21 @@ HExecuteActionListEntry::HExecuteActionListEntry(ExecuteActionListDisplay displa
     }
     mThisMacroName = name;
     mThisMacroGroupName = name;
-    mActionList = actionList.Clone();
+    CloneList(actionList);
     mRecordStats = current ? current->mRecordStats : display != kDisplayHidden;
     mDisplayInList = display == kDisplayInList;
     QVAssertMessage(!mDisplayInList || !current, "!mDisplayInList || !gCurrentExecuteActionListEntry");
     InitialiseCommon(display, *mActionList);
     QVLog(kCategory, "%@", "HExecuteActionListEntry::HExecuteActionListEntry create from action list");
+}
+
+// The clone's actions share one arena, so that its steps read neighbouring memory and ending it
+// frees the arena rather than every action.
+void HExecuteActionListEntry::CloneList(const HActionList& actionList)
+{
+    mArena = std::make_unique<HActionArena>(HActionArena::ExpectedBytes(actionList.Count()));
+    HActionArena::Scope scope(*mArena);
+    mActionList = actionList.Clone();
 }
 
 // A list started from inside another runs on behalf of the same macro and its trigger.
@@ -198,13 +208,17 @@ HExecuteActionListEntry::~HExecuteActionListEntry()
     mExecutionInfo.reset();
     mActions.reset();
     mActionCount = 0;
-    mActionList.reset();
+    {
+        HActionArena::Scope scope(*mArena);
+        mActionList.reset();
+    }
+    mArena.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
 // One step
 
-bool HExecuteActionListEntry::ContinueExecution()
+[[gnu::hot]] bool HExecuteActionListEntry::ContinueExecution()
 {
     // Whatever an action throws from a poll or an abort must not stop the tick: the
     // action counts as failed and the next step moves on from it.
@@ -246,7 +260,7 @@ void HExecuteActionListEntry::SetStartVariables()
     mHasStartVariables = false;
 }
 
-bool HExecuteActionListEntry::Step()
+[[gnu::hot]] bool HExecuteActionListEntry::Step()
 {
     if (mHasStartVariables)
         SetStartVariables();
@@ -358,7 +372,7 @@ bool HExecuteActionListEntry::Step()
         {
             if (mCancelled)
                 return false;
-            if (action->HasTimeOut() && EventTime() > mActionStartTime + action->TimeOutPeriod())
+            if (action->HasTimeOut() && EventTime() > mActionStartTime + action->TimeOutPeriodOfTimedAction())
             {
                 if (!TimeOut(action, state, stepOrder, advanced))
                     return false;
@@ -437,7 +451,7 @@ void HExecuteActionListEntry::DropExecutionInfo()
 // ---------------------------------------------------------------------------------------------
 // Starting and abandoning actions
 
-void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
+[[gnu::hot]] void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
 {
     int stage = 0;
     try
@@ -489,7 +503,7 @@ void HExecuteActionListEntry::HandleDoAction(HBaseAction* action)
     }
 }
 
-bool HExecuteActionListEntry::PollCompleted(HBaseAction* action)
+[[gnu::hot]] bool HExecuteActionListEntry::PollCompleted(HBaseAction* action)
 {
     QString failure;
     try

@@ -15,6 +15,7 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Executor/HExecutorState.h"
 
+class HActionArena;
 class HActionList;
 class HBaseAction;
 class HBaseExecutionInfo;
@@ -182,12 +183,19 @@ private:
 public:
     uint32_t mTrippedModifiers = 0;
     int32_t mTrippedCase = 0;
+
+private:
+    // Where the clone's actions live; it outlasts the list.
+    std::unique_ptr<HActionArena> mArena;
+
+public:
     std::unique_ptr<HActionList> mActionList;
     uint64_t mOrder = 0;
     std::unique_ptr<QHash<QString, double>> mDelayOverrides;
     bool mDisplayInList = false;
 
 private:
+    void CloneList(const HActionList& actionList);
     void InitialiseCommon(ExecuteActionListDisplay display, const HActionList& actionList);
     void InheritExecutingMacro(const HExecuteActionListEntry& current);
     bool Step();

@@ -222,8 +222,13 @@ bool HExecuteActionListManagerExecutor::SafeToStartMoreMacros() const
 
 // ---------------------------------------------------------------------------------------------
 // One tick
+//
+// What a tick runs for every entry (this pass, the entry's step, the base action's poll and
+// policy reads) is marked hot, which gathers it in one stretch of the program's text: spread
+// over the text, the same instructions ran up to a fifth slower depending on where the linker
+// happened to place them.
 
-bool HExecuteActionListManagerExecutor::HandleTimerEvent()
+[[gnu::hot]] bool HExecuteActionListManagerExecutor::HandleTimerEvent()
 {
     // Pass 1: entries appended while this pass runs are stepped in it too. The memory each
     // step reads is asked for kPrefetchDistance entries ahead, from what the previous tick
@@ -242,15 +247,19 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
     // states or the failure records; while both are empty that line is all it needs.
     const HExecutorState& shared = HExecutorState::Get();
     const bool groupLookups = !shared.mDebugStates.isEmpty() || !shared.mActionFailures.isEmpty();
-    const auto prefetch = [this, groupLookups](size_t ahead)
+    // Steps only append entries, which get no record until the next tick, so the records stay
+    // where they are for the whole pass.
+    HExecuteActionListEntry::StepMemory* const records = mStepMemory.data();
+    const size_t recorded = mStepMemory.size();
+    const auto prefetch = [this, groupLookups, records, recorded](size_t ahead)
     {
         const char* entry = reinterpret_cast<const char*>(mEntries[ahead].get());
         Prefetch(entry);
         if (groupLookups)
             Prefetch(entry + 64);
-        if (ahead >= mStepMemory.size())
+        if (ahead >= recorded)
             return;
-        const HExecuteActionListEntry::StepMemory& memory = mStepMemory[ahead];
+        const HExecuteActionListEntry::StepMemory& memory = records[ahead];
         if (memory.action)
         {
             Prefetch(memory.slot);
@@ -258,10 +267,7 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
             Prefetch(static_cast<const char*>(memory.action) + 64);
         }
         if (memory.next)
-        {
             Prefetch(memory.next);
-            Prefetch(static_cast<const char*>(memory.next) + 64);
-        }
     };
     for (size_t ahead = 0; ahead < kPrefetchDistance && ahead < mEntries.size(); ++ahead)
         prefetch(ahead);
@@ -280,8 +286,8 @@ bool HExecuteActionListManagerExecutor::HandleTimerEvent()
         if (!entry->ContinueExecution())
             entry->Cancel();
         // Entries appended by this step are stepped later in this pass.
-        if (index < mStepMemory.size())
-            mStepMemory[index] = entry->NextStepMemory();
+        if (index < recorded)
+            records[index] = entry->NextStepMemory();
     }
 
     mStepMemory.resize(mEntries.size());

@@ -53,7 +53,7 @@ const QHash<QString, HActionType>& NameIndex()
 }
 } // namespace
 
-const HActionTypeInfo& GetHActionTypeInfo(HActionType type)
+[[gnu::hot]] const HActionTypeInfo& GetHActionTypeInfo(HActionType type)
 {
     return kTypeInfo[static_cast<int32_t>(type)];
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Actions/Framework/HActionArena.h"
 #include "Actions/Framework/HActionTypeInfo.h"
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/QVUserNotifications.h"
@@ -78,11 +79,36 @@ std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-HBaseAction::HBaseAction() = default;
+HBaseAction::HBaseAction() : mInArena(HActionArena::ClaimAction(this)) {}
 
-HBaseAction::HBaseAction(const HBaseAction& other)
+HBaseAction::HBaseAction(const HBaseAction& other) : mInArena(HActionArena::ClaimAction(this))
 {
     Fields().Copy(other, *this);
+}
+
+void* HBaseAction::operator new(std::size_t size)
+{
+    return HActionArena::AllocateAction(size);
+}
+
+void HBaseAction::operator delete(HBaseAction* action, std::destroying_delete_t) noexcept
+{
+    if (action->mInArena)
+    {
+        action->~HBaseAction();
+        // The address only says which arena; the memory stays with it.
+        HActionArena::ActionDestroyed(action);
+        return;
+    }
+    // The whole object's address, taken while it can still be asked.
+    void* whole = dynamic_cast<void*>(action);
+    action->~HBaseAction();
+    ::operator delete(whole);
+}
+
+void HBaseAction::operator delete(void* memory, std::size_t) noexcept
+{
+    HActionArena::ReleaseUnconstructed(memory);
 }
 
 void HBaseAction::CopyBaseSettings(const HBaseAction& other)
@@ -252,7 +278,7 @@ QVariantMap HBaseAction::CopyToPropertyList(bool includeRecordedDetails) const
 // ---------------------------------------------------------------------------------------------
 // Settings and policy
 
-bool HBaseAction::IsActive() const
+[[gnu::hot]] bool HBaseAction::IsActive() const
 {
     return mIsActive;
 }
@@ -269,10 +295,10 @@ bool HBaseAction::EffectiveStopOnFailure() const
     return mStopOnFailure == kStopOnFailureYes;
 }
 
-double HBaseAction::TimeOutPeriod() const
+[[gnu::hot]] double HBaseAction::TimeOutPeriod() const
 {
     QVAssertMessage(HasTimeOut(), "HasTimeOut()");
-    return mTimeOutPeriod > 0 ? mTimeOutPeriod : DefaultTimeOutPeriod();
+    return TimeOutPeriodOfTimedAction();
 }
 
 void HBaseAction::UseActionUID(int64_t identity)
@@ -280,7 +306,7 @@ void HBaseAction::UseActionUID(int64_t identity)
     mActionUID = identity;
 }
 
-bool HBaseAction::HasTimeOut() const
+[[gnu::hot]] bool HBaseAction::HasTimeOut() const
 {
     switch (GetHActionTypeInfo(GetActionType()).timeOut)
     {
@@ -294,7 +320,7 @@ bool HBaseAction::HasTimeOut() const
     return HasTimeOutWithSettings();
 }
 
-double HBaseAction::DefaultTimeOutPeriod() const
+[[gnu::hot]] double HBaseAction::DefaultTimeOutPeriod() const
 {
     return GetHActionTypeInfo(GetActionType()).defaultTimeOutPeriod;
 }
@@ -450,7 +476,7 @@ void HBaseAction::AddMatchStringsForSubActions(StringSearchee&) const {}
 // ---------------------------------------------------------------------------------------------
 // Execution
 
-float HBaseAction::DoAction(std::unique_ptr<HBaseExecutionInfo>&)
+[[gnu::hot]] float HBaseAction::DoAction(std::unique_ptr<HBaseExecutionInfo>&)
 {
     return DoAction();
 }
@@ -460,7 +486,7 @@ bool HBaseAction::IsActionCompleted()
     return true;
 }
 
-bool HBaseAction::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>&)
+[[gnu::hot]] bool HBaseAction::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>&)
 {
     return IsActionCompleted();
 }
@@ -527,7 +553,7 @@ void HBaseAction::ReportActionFailed(const QString& message, bool cancelled) con
     QVLog("always", "%@", text);
 }
 
-bool HBaseAction::ThisActionHasFailed() const
+[[gnu::hot]] bool HBaseAction::ThisActionHasFailed() const
 {
     return mFailed;
 }

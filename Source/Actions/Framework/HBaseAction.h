@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 #include <QSet>
 #include <QString>
@@ -69,6 +70,16 @@ public:
 
     virtual ~HBaseAction();
     HBaseAction& operator=(const HBaseAction&) = delete;
+
+    // Actions made while an HActionArena's Scope is open live in that arena (the clones of a
+    // running list); the rest come from the heap. Deleting an action runs its destructor and
+    // gives the memory back to wherever it came from.
+    static void* operator new(std::size_t size);
+    // No action class asks for more than the usual alignment, which the arena gives.
+    static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
+    static void operator delete(HBaseAction* action, std::destroying_delete_t) noexcept;
+    // For a constructor that throws.
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
     // The class's own keys.
     virtual void SaveToDictionary(QVariantMap& dictionary) const = 0;
@@ -144,6 +155,9 @@ public:
     // The stored period when above 0, else DefaultTimeOutPeriod(); only meaningful with a
     // time-out.
     double TimeOutPeriod() const;
+    // The same for a caller that has just asked HasTimeOut() (the executor, at every poll of a
+    // running action), which the check in TimeOutPeriod() would ask again.
+    double TimeOutPeriodOfTimedAction() const { return mTimeOutPeriod > 0 ? mTimeOutPeriod : DefaultTimeOutPeriod(); }
     // The user-facing half of a failure: the notification (Macro Cancelled or Action Failed)
     // and its log line.
     void ReportActionFailed(const QString& message, bool cancelled) const;
@@ -235,6 +249,8 @@ private:
     bool mNotifyOnTimeOut = true;
     bool mNotifyOnFailure = true;
     bool mFailed = false;
+    // The memory came from an arena (set at construction, never copied).
+    bool mInArena = false;
 };
 
 // The maker of a written class, declared for each type whose binding in HActionTypes.def is
