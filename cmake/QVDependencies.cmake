@@ -22,7 +22,9 @@ add_library(QVOpenSSLHeaders INTERFACE)
 target_include_directories(QVOpenSSLHeaders INTERFACE ${OPENSSL_INCLUDE_DIR})
 set(QV_FOUNDATION_LIBS PkgConfig::PLIST ICU::i18n ICU::uc ICU::data SQLite::SQLite3 nlohmann_json::nlohmann_json ZLIB::ZLIB
                        QVOpenSSLHeaders ${CMAKE_DL_LIBS})
-set(QV_OPENCV_LIBS QVOpenCV::imgproc QVOpenCV::core)
+# The programs open libopencv_imgproc when an image is first processed (Utility/Images/
+# ImageProcessing): the layers see its headers, which sit with core's, and do not link it.
+set(QV_OPENCV_LIBS QVOpenCV::core)
 # The X11 desktop talks to the server through xcb (never Xlib); keymaps come from xkbcommon, also
 # compiled from layout names without a server.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes xcb-xkb xcb-xtest xcb-xinput

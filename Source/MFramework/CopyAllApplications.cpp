@@ -86,11 +86,15 @@ void FindEntries(QStringList& applications, QStringList& utilities)
             continue;
         foldersRead.insert(root);
         const QString utilitiesFolder = root + QStringLiteral("/Utilities/");
-        QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
+        // Names are tested here rather than through a name filter, which would bring the whole
+        // regular expression library into every engine (the list is made at start); a name
+        // filter matches without regard to case, and so does this.
+        QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext())
         {
             const QString path = it.next();
+            if (!path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
+                continue;
             const QString relative = path.mid(root.size() + 1);
             if (relative.count(QLatin1Char('/')) > kMaxFolderDepth)
                 continue;

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <mutex>
 
@@ -48,12 +47,32 @@ QStringList IconBases()
     return bases;
 }
 
-// The size of the bitmaps a theme folder such as "48x48" holds; -1 for any other folder.
+// The size of the bitmaps a theme folder such as "48x48" or "48x48@2" holds; -1 for any other
+// folder. Read by hand: the engine looks for icons at start, and a regular expression there would
+// bring the whole expression library into every engine.
 int FolderSize(const QString& name)
 {
-    static const QRegularExpression sized(QStringLiteral("^(\\d+)x\\d+(@\\d+)?$"));
-    const QRegularExpressionMatch match = sized.match(name);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    const auto digitsFrom = [&](qsizetype at)
+    {
+        while (at < name.size() && name[at].isDigit())
+            ++at;
+        return at;
+    };
+    const qsizetype width = digitsFrom(0);
+    if (width == 0 || width == name.size() || name[width] != u'x')
+        return -1;
+    const qsizetype height = digitsFrom(width + 1);
+    if (height == width + 1)
+        return -1;
+    if (height < name.size())
+    {
+        if (name[height] != u'@')
+            return -1;
+        const qsizetype scale = digitsFrom(height + 1);
+        if (scale == height + 1 || scale != name.size())
+            return -1;
+    }
+    return name.left(width).toInt();
 }
 
 // The icon theme the user chose in the toolkit settings file, as GTK programs read it.

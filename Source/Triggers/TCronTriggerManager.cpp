@@ -10,8 +10,10 @@
 TCronTriggerManager::TCronTriggerManager()
 {
     // The minute in which the manager starts counts as tested: an engine started (or macros
-    // reloaded) within a minute never fires that minute twice.
-    RememberMinute(DateCalculations::GetComponents(Platform::Clock::Get().AbsoluteTime()));
+    // reloaded) within a minute never fires that minute twice. Only the moment is kept here; its
+    // calendar minute is worked out at the first reset, so an engine without cron triggers never
+    // loads the calendar and time-zone data.
+    mStartedAt = Platform::Clock::Get().AbsoluteTime();
     AddObserver(QStringLiteral("QV_SystemPowerWake"));
     AddObserver(QStringLiteral("QV_SystemClockDidChange"));
 }
@@ -52,8 +54,16 @@ void TCronTriggerManager::UnregisterTrigger(TBaseTrigger* trigger)
 
 void TCronTriggerManager::DidAdjustMacros()
 {
-    if (mNeedsReset)
-        ResetTimer();
+    if (!mNeedsReset)
+        return;
+    // With no cron trigger and the timer idle, a reset would only arm it for decades: leaving it
+    // idle keeps an engine without cron triggers from loading the calendar and time-zone data.
+    if (mRegistered.Count() == 0 && FireDelay() == kForeverTimeInterval)
+    {
+        mNeedsReset = false;
+        return;
+    }
+    ResetTimer();
 }
 
 void TCronTriggerManager::Terminate()
@@ -83,6 +93,11 @@ void TCronTriggerManager::HandleTimerEvent()
 void TCronTriggerManager::ResetTimer()
 {
     mNeedsReset = false;
+    if (mStartedAt)
+    {
+        RememberMinute(DateCalculations::GetComponents(*mStartedAt));
+        mStartedAt.reset();
+    }
     const double clock = Platform::Clock::Get().AbsoluteTime();
     DateCalculations::Components now = DateCalculations::GetComponents(clock);
     const bool newMinute = now.year != mLastYear || now.month != mLastMonth || now.day != mLastDay ||

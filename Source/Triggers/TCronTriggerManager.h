@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/TClockTriggerTimer.h"
@@ -47,6 +48,7 @@ private:
 
     XSerialSet<uint32_t> mRegistered;
     bool mNeedsReset = true;
+    std::optional<double> mStartedAt; // until the first reset remembers its minute
     int32_t mLastYear = 0;
     int32_t mLastMonth = 0;
     int32_t mLastDay = 0;

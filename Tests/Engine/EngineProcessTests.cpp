@@ -298,6 +298,26 @@ TEST_F(EngineProcessTest, WithoutADisplayItsInterfaceRunsOffscreen)
     }
 }
 
+TEST_F(EngineProcessTest, AStartedEngineHasNotLoadedImageProcessing)
+{
+    // Image processing is opened by the first image scaled, converted or searched for: an idle
+    // engine that loaded it (a call that bypasses the opener links it again) holds its pages.
+    QProcess engine;
+    engine.setProcessEnvironment(TestSupport::EngineStartEnvironment());
+    engine.setProcessChannelMode(QProcess::ForwardedChannels);
+    engine.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});
+    ASSERT_TRUE(engine.waitForStarted(10000));
+    const QString started = QStringLiteral("Quavrel Engine started (pid %1)").arg(engine.processId());
+    ASSERT_TRUE(LogHasLine(started));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(engine.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libopencv_core")) << "the engine no longer maps OpenCV at all";
+    EXPECT_FALSE(mapped.contains("libopencv_imgproc"));
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(10000));
+}
+
 TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
 {
     // A bus of this test's own, stopped under the engine.

@@ -177,6 +177,15 @@ TEST_F(InstalledApplications, MasksListsAndTheirOrder)
     }
 }
 
+TEST_F(InstalledApplications, EntriesAreFilesEndingInDesktopInAnyCase)
+{
+    MakeFile(mUser + QStringLiteral("/loud.DESKTOP"), Entry("Loud"));
+    MakeFile(mUser + QStringLiteral("/notes.txt"), Entry("Notes"));
+    MakeFile(mUser + QStringLiteral("/old.desktop.bak"), Entry("Old"));
+    // Listed under its file name.
+    EXPECT_EQ(Sorted(Copy(1)), (QStringList{"Editor", "Junk", "Viewer", "loud"}));
+}
+
 TEST_F(InstalledApplications, TheCacheLastsWhileAskedForWithin120Seconds)
 {
     const QStringList first{"Calc", "Editor", "Junk", "Terminal", "Viewer"};

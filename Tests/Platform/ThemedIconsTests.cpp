@@ -38,6 +38,10 @@ TEST(ThemedIcons, UserThemeThenFallbacksAndSizes)
     Put(icons + QStringLiteral("/hicolor/512x512/apps/qv-test-large.png"));
     Put(icons + QStringLiteral("/hicolor/scalable/apps/qv-test-large.svg"));
     Put(icons + QStringLiteral("/hicolor/scalable/status/qv-test-vector.svg"));
+    // Only "<size>x<size>" and "<size>x<size>@<scale>" are size folders.
+    Put(icons + QStringLiteral("/hicolor/24x24@2/apps/qv-test-scaled.png"));
+    for (const char* notSized : {"128x", "x192", "160x160@", "200x200z", "220x220@2x", "240"})
+        Put(icons + QStringLiteral("/hicolor/%1/apps/qv-test-scaled.png").arg(QLatin1String(notSized)));
     Platform::ForgetApplicationIcons();
 
     const struct
@@ -49,6 +53,7 @@ TEST(ThemedIcons, UserThemeThenFallbacksAndSizes)
         {"qv-test-sizes", "/hicolor/128x128/apps/qv-test-sizes.png"},
         {"qv-test-large", "/hicolor/512x512/apps/qv-test-large.png"},
         {"qv-test-vector", "/hicolor/scalable/status/qv-test-vector.svg"},
+        {"qv-test-scaled", "/hicolor/24x24@2/apps/qv-test-scaled.png"},
         {"qv-test-none", ""},
         {"../hicolor/32x32/apps/qv-test-sizes", ""},
     };

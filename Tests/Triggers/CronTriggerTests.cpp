@@ -145,6 +145,9 @@ TEST_F(CronManager, FiresTwoSecondsIntoAMatchingMinuteWithTheMinuteAsValue)
 
 TEST_F(CronManager, WithoutTriggersOrWithBrokenOnesTheTimerWaitsAboutForever)
 {
+    // Loading macros without a cron trigger leaves the timer idle.
+    TTriggerManagerDomain::DidAdjustMacros();
+    EXPECT_EQ(Manager().FireDelay(), kForeverTimeInterval);
     Manager().ResetTimer();
     EXPECT_DOUBLE_EQ(Manager().FireDelay(), 0.9 * (999999999.0 - 30 + 2));
     // A broken entry does not delay the others.
@@ -169,6 +172,17 @@ TEST_F(CronManager, TheMinuteOfStartingIsNeverTested)
     auto quarter = Add("45 9 * * *");
     TTriggerManagerDomain::DidAdjustMacros();
     EXPECT_EQ(quarter->values, QStringList{"2021-03-01 09:45"});
+}
+
+TEST_F(CronManager, TheMinuteOfStartingIsTheOneTheManagerWasMadeInNotTheFirstReset)
+{
+    // Nothing resets the timer until 09:45:10; the minute held as tested is still 08:59.
+    mClock->SetAbsoluteTime(double(Local(2021, 3, 1, 9, 45, 10)));
+    auto quarter = Add("45 9 * * *");
+    auto start = Add("59 8 * * *");
+    TTriggerManagerDomain::DidAdjustMacros();
+    EXPECT_EQ(quarter->values, QStringList{"2021-03-01 09:45"});
+    EXPECT_TRUE(start->fires.isEmpty());
 }
 
 TEST_F(CronManager, MinutesMissedAsleepAreNotCaughtUp)

@@ -6,9 +6,9 @@
 #include <QtGui/QTransform>
 #include <QtGui/QPainter>
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "MFramework/XClipboardDataSet.h"
+#include "Utility/Images/ImageProcessing.h"
 #include "Utility/Images/QVImageExtensions.h"
 
 namespace ImageBuffer
@@ -126,16 +126,19 @@ std::optional<QVImage> Scaled(const QVImage& image, QSize pixels)
 {
     if (!Fits(pixels) || !image.HasPixels())
         return std::nullopt;
+    const ImageProcessing* processing = ImageProcessing::Get();
+    if (!processing)
+        return std::nullopt;
     const cv::Mat& source = image.Pixels();
     // Straight alpha would bleed the colour of clear pixels into the edges of the picture.
     cv::Mat premultiplied;
-    cv::cvtColor(source, premultiplied, cv::COLOR_RGBA2mRGBA);
+    processing->cvtColor(source, premultiplied, cv::COLOR_RGBA2mRGBA, 0);
     const bool shrinking = pixels.width() * pixels.height() < source.cols * source.rows;
     cv::Mat resized;
-    cv::resize(premultiplied, resized, cv::Size(pixels.width(), pixels.height()), 0, 0,
-               shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+    processing->resize(premultiplied, resized, cv::Size(pixels.width(), pixels.height()), 0, 0,
+                       shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
     cv::Mat straight;
-    cv::cvtColor(resized, straight, cv::COLOR_mRGBA2RGBA);
+    processing->cvtColor(resized, straight, cv::COLOR_mRGBA2RGBA, 0);
     return QVImage::FromPixels(straight);
 }
 

@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "Defines/QVPreferences.h"
 #include "Platform/Folders.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
+#include "Utility/Images/ImageProcessing.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -156,8 +156,11 @@ cv::Mat Resized(const cv::Mat& image, float divisor)
         return cv::Mat();
     if (size == image.size())
         return image;
+    const ImageProcessing* processing = ImageProcessing::Get();
+    if (!processing)
+        return cv::Mat();
     cv::Mat reduced;
-    cv::resize(image, reduced, size, 0, 0, cv::INTER_AREA);
+    processing->resize(image, reduced, size, 0, 0, cv::INTER_AREA);
     return reduced;
 }
 
@@ -197,10 +200,11 @@ cv::Mat MatchImage::BGRImage(const QVImage& image, std::optional<QSize> size)
     }
     if (size && (size->width() != bgr.cols || size->height() != bgr.rows))
     {
-        if (size->width() <= 0 || size->height() <= 0)
+        const ImageProcessing* processing = ImageProcessing::Get();
+        if (size->width() <= 0 || size->height() <= 0 || !processing)
             return cv::Mat();
         cv::Mat scaled;
-        cv::resize(bgr, scaled, cv::Size(size->width(), size->height()), 0, 0, cv::INTER_AREA);
+        processing->resize(bgr, scaled, cv::Size(size->width(), size->height()), 0, 0, cv::INTER_AREA);
         return scaled;
     }
     return bgr;
@@ -220,11 +224,14 @@ cv::Mat MatchImage::ParallelMatchTemplate(const cv::Mat& source, const cv::Mat& 
 {
     const int mapHeight = source.rows - target.rows + 1;
     const int mapWidth = source.cols - target.cols + 1;
+    const ImageProcessing* processing = ImageProcessing::Get();
+    if (!processing)
+        return cv::Mat();
     cv::Mat map(mapHeight, mapWidth, CV_32FC1);
     if (mapHeight < 100)
     {
         QVLog("MatchImage", "rheight %ld match single threaded", long(mapHeight));
-        cv::matchTemplate(source, target, map, cv::TM_SQDIFF);
+        processing->matchTemplate(source, target, map, cv::TM_SQDIFF, cv::noArray());
         return map;
     }
     const int slices = std::min(mapHeight / 100 + 1, 2 * ProcessorCount());
@@ -241,7 +248,7 @@ cv::Mat MatchImage::ParallelMatchTemplate(const cv::Mat& source, const cv::Mat& 
         SliceQueue().Async([&, first, rows] {
             const cv::Mat part = source.rowRange(first, first + rows + target.rows - 1).clone();
             cv::Mat partMap;
-            cv::matchTemplate(part, target, partMap, cv::TM_SQDIFF);
+            processing->matchTemplate(part, target, partMap, cv::TM_SQDIFF, cv::noArray());
             partMap.copyTo(map.rowRange(first, first + rows));
             JobSemaphore().release();
             group.count_down();
@@ -386,6 +393,12 @@ bool MatchImage::IsUnique(const MatchResult& result)
 MatchImage::MatchResult MatchImage::PerformMatch(const cv::Mat& source, const cv::Mat& target, float divisor, long fuzz)
 {
     MatchResult result;
+    const ImageProcessing* processing = ImageProcessing::Get();
+    if (!processing)
+    {
+        QVLog("always", "MatchImage::Match %@", ImageProcessing::NotAvailable());
+        return result;
+    }
     const bool save = XErrorHandler::MaybeShouldLog("SaveFindImage");
     const QString folder = save ? DiagnosticsFolder() : QString();
     if (save)
@@ -452,7 +465,7 @@ MatchImage::MatchResult MatchImage::PerformMatch(const cv::Mat& source, const cv
         if (window.width < target.cols || window.height < target.rows)
             continue;
         cv::Mat map;
-        cv::matchTemplate(source(window), target, map, cv::TM_SQDIFF);
+        processing->matchTemplate(source(window), target, map, cv::TM_SQDIFF, cv::noArray());
         float best = limit;
         int bestX = -1, bestY = -1;
         for (int y = 0; y < map.rows; ++y)
@@ -484,6 +497,11 @@ void MatchImage::MatchDisplay(unsigned long long token, const HScreenArea& area,
                               bool wantAll, Completion block)
 {
     QVAssertMainThread();
+    if (!ImageProcessing::Get())
+    {
+        block(ImageProcessing::NotAvailable(), false, false, {}, QString());
+        return;
+    }
     QRectF frame;
     QVResult<QVImage> captured = area.CaptureCGImage(true, false, &frame, nullptr);
     if (!captured)

@@ -1,17 +1,18 @@
 #include "Actions/Sources/TempScriptHolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include "Platform/Folders.h"
@@ -56,11 +57,33 @@ bool RemoveFolderIn(int parent, const char* name)
     ::closedir(folder);
     return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
+// The process id in a folder name "Quavrel-<pid>-<six letters or digits>"; -1 for any other name.
+// Read by hand: this runs at every engine start, where a regular expression would bring the whole
+// expression library into every engine.
+qint64 FolderProcess(const char* name)
+{
+    constexpr std::string_view kPrefix = "Quavrel-";
+    const std::string_view text(name);
+    if (!text.starts_with(kPrefix))
+        return -1;
+    size_t at = kPrefix.size();
+    qint64 pid = 0;
+    const size_t digits = at;
+    while (at < text.size() && at - digits < 11 && text[at] >= '0' && text[at] <= '9')
+        pid = pid * 10 + (text[at++] - '0');
+    if (at == digits || at - digits > 10 || at >= text.size() || text[at] != '-')
+        return -1;
+    const std::string_view tail = text.substr(at + 1);
+    const auto alphanumeric = [](char c)
+    { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (tail.size() != 6 || !std::all_of(tail.begin(), tail.end(), alphanumeric))
+        return -1;
+    return pid;
+}
 } // namespace
 
 int TempScriptHolder::RemoveAbandonedFolders()
 {
-    static const QRegularExpression pattern(QStringLiteral("^Quavrel-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
     const QByteArray base = Platform::TemporaryFolder().toLocal8Bit();
     const int parent = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0)
@@ -74,10 +97,9 @@ int TempScriptHolder::RemoveAbandonedFolders()
     QList<QByteArray> abandoned;
     while (const dirent* entry = ::readdir(listing))
     {
-        const QRegularExpressionMatch match = pattern.match(QString::fromLocal8Bit(entry->d_name));
-        if (!match.hasMatch())
+        const qint64 pid = FolderProcess(entry->d_name);
+        if (pid < 0)
             continue;
-        const qint64 pid = match.captured(1).toLongLong();
         // A process that exists (ours, another user's, or a stranger with a reused id) keeps
         // its folder; only a process that is gone for certain has left one behind.
         if (pid <= 0 || pid == ::getpid() || pid > std::numeric_limits<pid_t>::max() ||

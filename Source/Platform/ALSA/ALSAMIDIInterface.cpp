@@ -37,6 +37,32 @@ QString ALSAError(const char* call, int error)
 // at every start); our callers report failures themselves.
 void QuietALSAErrors(const char*, int, const char*, int, const char*, ...) {}
 
+// The sequencer has one kind of device, so its whole configuration is this line. Opening it
+// through the system's configuration instead would read every ALSA file and run their hooks: the
+// sound server's hook alone connects to the server (or tries to) at every engine start.
+constexpr char kSequencerConfiguration[] = "seq.default { type hw }";
+
+snd_config_t* SequencerConfiguration()
+{
+    snd_config_t* config = nullptr;
+    snd_input_t* input = nullptr;
+    if (snd_config_top(&config) < 0)
+        return nullptr;
+    if (snd_input_buffer_open(&input, kSequencerConfiguration, -1) < 0)
+    {
+        snd_config_delete(config);
+        return nullptr;
+    }
+    const int loaded = snd_config_load(config, input);
+    snd_input_close(input);
+    if (loaded < 0)
+    {
+        snd_config_delete(config);
+        return nullptr;
+    }
+    return config;
+}
+
 } // namespace
 
 struct ALSAMIDIInterface::Sequencer
@@ -115,7 +141,13 @@ std::shared_ptr<ALSAMIDIInterface> ALSAMIDIInterface::Open()
 {
     snd_lib_error_set_handler(QuietALSAErrors);
     auto sequencer = std::make_unique<Sequencer>();
-    if (snd_seq_open(&sequencer->seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0)
+    snd_config_t* config = SequencerConfiguration();
+    const int opened =
+        config ? snd_seq_open_lconf(&sequencer->seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK, config)
+               : snd_seq_open(&sequencer->seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    if (config)
+        snd_config_delete(config);
+    if (opened < 0)
     {
         sequencer->seq = nullptr;
         return nullptr;

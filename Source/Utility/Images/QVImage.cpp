@@ -9,8 +9,8 @@
 #include <QImageReader>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
+#include "Utility/Images/ImageProcessing.h"
 #include "Utility/Images/QVBitmapImageContext.h"
 #include "Utility/Images/QVImageCodecs.h"
 #include "XCAF/XErrorHandler.h"
@@ -152,7 +152,10 @@ QImage Resized(const QImage& source, QSize wanted)
     const cv::Mat from(premultiplied.height(), premultiplied.width(), CV_8UC4, const_cast<uchar*>(premultiplied.constBits()),
                        size_t(premultiplied.bytesPerLine()));
     cv::Mat to(shrunk.height(), shrunk.width(), CV_8UC4, shrunk.bits(), size_t(shrunk.bytesPerLine()));
-    cv::resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
+    const ImageProcessing* processing = ImageProcessing::Get();
+    if (!processing)
+        return QImage();
+    processing->resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
     return shrunk;
 }
 
@@ -248,7 +251,12 @@ std::optional<QVImage> QVImage::FromPixels(const cv::Mat& pixels)
         return std::nullopt;
     cv::Mat target(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
     if (pixels.type() == CV_8UC3)
-        cv::cvtColor(pixels, target, cv::COLOR_BGR2BGRA);
+    {
+        const ImageProcessing* processing = ImageProcessing::Get();
+        if (!processing)
+            return std::nullopt;
+        processing->cvtColor(pixels, target, cv::COLOR_BGR2BGRA, 0);
+    }
     else
         pixels.copyTo(target);
     return FromQImage(image);

@@ -33,7 +33,11 @@ TEST(TempScriptHolder, OnlyFoldersOfProcessesThatAreGoneAreRemoved)
     const QString own = folder(::getpid(), "cccccc");
     const QString unnumbered = QStringLiteral("Quavrel-dddddd");
     const QString foreign = QStringLiteral("Other-%1-eeeeee").arg(gone);
-    for (const QString& name : {abandoned, parents, own, unnumbered, foreign})
+    // Near misses of a folder's name: an eleven-digit number, five or seven letters, a letter
+    // that is not a letter or digit.
+    const QStringList nearMisses{QStringLiteral("Quavrel-12345678901-gggggg"), folder(gone, "hhhhh"),
+                                 folder(gone, "iiiiiii"), folder(gone, "jjj_jj"), folder(gone, "kkkkkk-")};
+    for (const QString& name : QStringList{abandoned, parents, own, unnumbered, foreign} + nearMisses)
         make(name);
     // A link with a folder's name, to a folder that is not ours to empty.
     const QString victim = temporary.filePath(QStringLiteral("victim"));
@@ -43,7 +47,7 @@ TEST(TempScriptHolder, OnlyFoldersOfProcessesThatAreGoneAreRemoved)
 
     EXPECT_EQ(TempScriptHolder::RemoveAbandonedFolders(), 1);
     EXPECT_FALSE(QFileInfo::exists(temporary.filePath(abandoned)));
-    for (const QString& kept : {parents, own, unnumbered, foreign})
+    for (const QString& kept : QStringList{parents, own, unnumbered, foreign} + nearMisses)
         EXPECT_TRUE(QFileInfo::exists(temporary.filePath(kept + QStringLiteral("/Quavrel-Script-1"))))
             << kept.toStdString();
     EXPECT_TRUE(QFileInfo(temporary.filePath(link)).isSymLink());
