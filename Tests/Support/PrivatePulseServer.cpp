@@ -1,5 +1,12 @@
 #include "PrivatePulseServer.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -50,9 +57,22 @@ PrivatePulseServer::PrivatePulseServer(const QStringList& nullSinks)
         mError = QStringLiteral("pulseaudio did not start");
         return;
     }
-    mRunning = RunMainLoopUntil(
-        [this] { return QFileInfo(mSocket).exists() || mProcess.state() == QProcess::NotRunning; }, 20) &&
-               QFileInfo(mSocket).exists();
+    // The socket's file appears when it is bound, a moment before it listens: ready is when a
+    // connection is taken.
+    const auto listening = [this]
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(mSocket);
+        std::memcpy(address.sun_path, path.constData(), std::min(size_t(path.size()), sizeof address.sun_path - 1));
+        const bool taken = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return taken;
+    };
+    mRunning = RunMainLoopUntil([&] { return listening() || mProcess.state() == QProcess::NotRunning; }, 20) &&
+               listening();
     if (!mRunning)
         mError = QStringLiteral("pulseaudio did not open its socket");
 }
