@@ -121,7 +121,9 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     EXPECT_TRUE(RunMainLoopUntil(shown, 20));
     EXPECT_FALSE(TestSupport::LogLines().contains(QStringLiteral("Log: Highlight done")));
     ASSERT_TRUE(Logged(QStringLiteral("Highlight done")));
-    EXPECT_FALSE(shown());
+    // The window is destroyed as the action ends; the server hears of it at the engine's next
+    // flush of its connection.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !shown(); }, 10));
 
     const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (!gsettings.isEmpty())
