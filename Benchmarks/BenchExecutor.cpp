@@ -19,14 +19,22 @@
 
 namespace
 {
-class InstantAction final : public HBaseAction
+// What the benchmark's actions share: nothing stored, cloned by copying.
+template <typename Derived>
+class BenchAction : public HBaseAction
 {
 public:
-    InstantAction() = default;
-    InstantAction(const InstantAction& other) = default;
     void SaveToDictionary(QVariantMap&) const override {}
     void InitializeFromDictionary(const QVariantMap&) override {}
-    std::unique_ptr<HBaseAction> Clone() const override { return std::make_unique<InstantAction>(*this); }
+    std::unique_ptr<HBaseAction> Clone() const override
+    {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+class InstantAction final : public BenchAction<InstantAction>
+{
+public:
     HActionType GetActionType() const override { return HActionType::Comment; }
     float DoAction() override
     {
@@ -40,14 +48,9 @@ private:
 };
 
 // An action that runs for as long as the benchmark: each tick polls it and checks its time-out.
-class WaitingAction final : public HBaseAction
+class WaitingAction final : public BenchAction<WaitingAction>
 {
 public:
-    WaitingAction() = default;
-    WaitingAction(const WaitingAction& other) = default;
-    void SaveToDictionary(QVariantMap&) const override {}
-    void InitializeFromDictionary(const QVariantMap&) override {}
-    std::unique_ptr<HBaseAction> Clone() const override { return std::make_unique<WaitingAction>(*this); }
     // A type whose row gives it a time-out, as most actions that wait have.
     HActionType GetActionType() const override { return HActionType::ExecuteShellScript; }
     float DoAction() override { return 0; }
