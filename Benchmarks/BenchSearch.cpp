@@ -240,6 +240,30 @@ void FillOnly(benchmark::State& state)
         });
 }
 
+// The sizes that a "size:" term compares, after every macro changed: worked out from each
+// macro's property list ("Sizes"), against writing its XML text to measure it ("SizesByWriting",
+// how they were made before).
+void Sizes(benchmark::State& state, bool byWriting)
+{
+    WithLoadedDomain(
+        [&](const std::vector<MMacro*>& macros)
+        {
+            int64_t total = 0;
+            for (auto _ : state)
+            {
+                state.PauseTiming();
+                for (MMacro* macro : macros)
+                    macro->ForgetSearchRecords();
+                state.ResumeTiming();
+                total = 0;
+                for (MMacro* macro : macros)
+                    total += byWriting ? macro->GetXML().size() : macro->GetSize();
+            }
+            state.counters["total_MB"] = double(total) / (1024.0 * 1024.0);
+            Report(state, macros.size(), 0);
+        });
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(Search, AsYouType, Before::Nothing)->Unit(benchmark::kMillisecond);
@@ -250,6 +274,8 @@ BENCHMARK(OneMacroEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewTerm)->Unit(benchmark::kMillisecond);
 BENCHMARK(MatchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sizes, Sizes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sizes, SizesByWriting, true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

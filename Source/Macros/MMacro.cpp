@@ -678,7 +678,8 @@ int64_t MMacro::GetSize() const
 {
     if (mHideFromInspector)
         return 0;
+    // The length of GetXML's text, worked out without writing it.
     if (mCachedSize == 0)
-        mCachedSize = GetXML().size();
+        mCachedSize = PlistXMLTextLength(CopyToPropertyList()).value_or(0);
     return mCachedSize;
 }

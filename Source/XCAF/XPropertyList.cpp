@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <ctime>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -1118,6 +1119,152 @@ QVResult<QByteArray> PlistToData(const QVariant& value, PlistFormat format)
     if (xml.contains('\r'))
         xml.replace("\r", "&#13;");
     return xml;
+}
+
+namespace
+{
+
+// Follows the library's XML layout: a header, one element per line indented by tabs, data as
+// base64 lines narrower by a tab's eight columns per level (down to eight levels) and texts with
+// &, < and > escaped, carriage returns as PlistToData writes them.
+class XMLLength
+{
+public:
+    bool Failed() const { return mFailed; }
+
+    qsizetype Node(const QVariant& value, qsizetype depth)
+    {
+        const int type = value.typeId();
+        switch (type)
+        {
+            case QMetaType::QVariantMap:
+            {
+                const auto& map = *static_cast<const QVariantMap*>(value.constData());
+                if (map.isEmpty())
+                    return Line(depth, "<dict/>");
+                qsizetype length = Line(depth, "<dict>") + Line(depth, "</dict>");
+                for (auto it = map.constBegin(); it != map.constEnd() && !mFailed; ++it)
+                    length += Text(depth + 1, "<key></key>", it.key()) + Node(it.value(), depth + 1);
+                return length;
+            }
+            case QMetaType::QVariantList:
+                return Array(depth, *static_cast<const QVariantList*>(value.constData()),
+                             [&](const QVariant& item) { return Node(item, depth + 1); });
+            case QMetaType::QStringList:
+                return Array(depth, *static_cast<const QStringList*>(value.constData()),
+                             [&](const QString& item) { return Text(depth + 1, "<string></string>", item); });
+            case QMetaType::QString:
+                return Text(depth, "<string></string>", *static_cast<const QString*>(value.constData()));
+            case QMetaType::Bool:
+                return *static_cast<const bool*>(value.constData()) ? Line(depth, "<true/>") : Line(depth, "<false/>");
+            case QMetaType::Double:
+            case QMetaType::Float:
+                return Line(depth, "<real></real>") + RealLength(RealValue(value));
+            case QMetaType::QByteArray:
+                return Data(depth, static_cast<const QByteArray*>(value.constData())->size());
+            case QMetaType::QDateTime:
+                if (!static_cast<const QDateTime*>(value.constData())->isValid())
+                    return Fail();
+                // The library's dates are whole seconds within 32 bits: always "YYYY-MM-DDTHH:MM:SSZ".
+                return Line(depth, "<date></date>") + 20;
+            default:
+                break;
+        }
+        if (IsIntegerTypeId(type))
+            return Line(depth, "<integer></integer>") + IntegerLength(IntegerValue(value));
+        if (type == UIDTypeId())
+            return Line(depth, "<dict>") + Line(depth, "</dict>") + Line(depth + 1, "<key>CF$UID</key>") +
+                   Line(depth + 1, "<integer></integer>") +
+                   IntegerLength(qint64(static_cast<const PlistUID*>(value.constData())->value));
+        return Fail();
+    }
+
+private:
+    template <typename List, typename ItemLength>
+    static qsizetype Array(qsizetype depth, const List& list, ItemLength itemLength)
+    {
+        if (list.isEmpty())
+            return Line(depth, "<array/>");
+        qsizetype length = Line(depth, "<array>") + Line(depth, "</array>");
+        for (const auto& item : list)
+            length += itemLength(item);
+        return length;
+    }
+
+    template <size_t N> static qsizetype Line(qsizetype depth, const char (&)[N])
+    {
+        return depth + qsizetype(N - 1) + 1;
+    }
+
+    template <size_t N> qsizetype Text(qsizetype depth, const char (&tags)[N], const QString& text)
+    {
+        qsizetype length = Line(depth, tags) + text.size();
+        for (const QChar c : text)
+        {
+            const char16_t unit = c.unicode();
+            if (unit == u'&' || unit == u'\r')
+                length += 4;
+            else if (unit == u'<' || unit == u'>')
+                length += 3;
+            else if (!XMLCanHold(unit))
+                return Fail();
+        }
+        return length;
+    }
+
+    static qsizetype Data(qsizetype depth, qsizetype bytes)
+    {
+        const qsizetype indent = std::min<qsizetype>(depth, 8);
+        const qsizetype width = 76 - 8 * indent;
+        const qsizetype encoded = (bytes + 2) / 3 * 4;
+        const qsizetype lines = (encoded + width - 1) / width;
+        return Line(depth, "<data>") + Line(depth, "</data>") + encoded + lines * (indent + 1);
+    }
+
+    static qsizetype IntegerLength(qint64 value)
+    {
+        qsizetype length = value < 0 ? 2 : 1;
+        for (uint64_t rest = value < 0 ? 0 - uint64_t(value) : uint64_t(value); rest >= 10; rest /= 10)
+            ++length;
+        return length;
+    }
+
+    static qsizetype RealLength(double value)
+    {
+        if (std::isnan(value))
+            return 3; // "nan"
+        if (std::isinf(value))
+            return 9; // "+infinity" or "-infinity"
+        if (value == 0)
+            return 3; // "0.0", either sign
+        // As "%.17g" writes it.
+        char text[40];
+        return qsizetype(std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr - text);
+    }
+
+    qsizetype Fail()
+    {
+        mFailed = true;
+        return 0;
+    }
+
+    bool mFailed = false;
+};
+
+} // namespace
+
+std::optional<qsizetype> PlistXMLTextLength(const QVariant& value)
+{
+    static constexpr char kHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                                      "<plist version=\"1.0\">\n";
+    static constexpr char kFooter[] = "</plist>\n";
+    XMLLength counter;
+    const qsizetype length = counter.Node(value, 0);
+    if (counter.Failed())
+        return std::nullopt;
+    return qsizetype(sizeof kHeader - 1) + length + qsizetype(sizeof kFooter - 1);
 }
 
 QVResult<QVariant> PlistReadFile(const QString& path)

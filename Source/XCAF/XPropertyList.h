@@ -78,6 +78,9 @@ QVResult<QVariant> PlistFromData(const QByteArray& data);
 // texts the format cannot hold: a NUL anywhere, the other control characters (but tab, line
 // feed and carriage return) in XML.
 QVResult<QByteArray> PlistToData(const QVariant& value, PlistFormat format = PlistFormat::Binary);
+// The length in UTF-16 units of the XML text that PlistToData writes for `value` (read back as
+// UTF-8), worked out without writing it; nullopt where PlistToData fails.
+std::optional<qsizetype> PlistXMLTextLength(const QVariant& value);
 // The value with every character of its texts and keys that an XML property list cannot hold
 // replaced by U+FFFD, for lists shown to others that must not fail whole over one text;
 // `replaced` (may be null) receives how many were.

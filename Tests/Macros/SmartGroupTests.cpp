@@ -123,6 +123,8 @@ TEST_F(SmartGroupTest, KeptSearchRecordsFollowChanges)
                     {QStringLiteral("MacroUID"), archive->GetUID()}}));
     EXPECT_EQ(search("archive"), (QStringList{"Send Report", "Archive Reports"}));
     const auto larger = QStringLiteral("n:archive size:%1").arg(archive->GetSize());
+    // The size is the length of the macro's XML text, worked out without writing it.
+    EXPECT_EQ(archive->GetSize(), archive->GetXML().size());
     EXPECT_TRUE(search(larger.toUtf8().constData()).isEmpty());
     archive->GetActionList()->AppendAction(HBaseAction::CreateFromPropertyList(
         QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
@@ -131,6 +133,7 @@ TEST_F(SmartGroupTest, KeptSearchRecordsFollowChanges)
     EXPECT_EQ(search("zebra"), QStringList{"Archive Reports"});
     // The new action makes the macro larger than it was.
     EXPECT_EQ(search(larger.toUtf8().constData()), QStringList{"Archive Reports"});
+    EXPECT_EQ(archive->GetSize(), archive->GetXML().size());
     archive->SetName(QStringLiteral("Old Letters"));
     EXPECT_EQ(search("letters"), (QStringList{"Send Report", "Old Letters"}));
 

@@ -1,3 +1,5 @@
+#include <cstring>
+#include <limits>
 #include <random>
 
 #include <fcntl.h>
@@ -557,4 +559,116 @@ TEST(PropertyList, AWriteClearsOnlyItsOwnStaleTemporaries)
     ASSERT_TRUE(PlistWriteFile(QVariantMap{{"a", 1}}, folder + QStringLiteral("/Some File.plist"), PlistFormat::Binary, 0600));
     for (const Case& c : cases)
         EXPECT_EQ(QFile::exists(folder + u'/' + QLatin1String(c.name)), !c.cleared) << c.name;
+}
+
+namespace
+{
+
+// Values of every kind the writer takes, at random depths, with the texts, numbers and data
+// lengths where the XML layout changes.
+QVariant RandomXMLValue(std::mt19937_64& random, int depth)
+{
+    auto pick = [&](int count) { return int(random() % uint64_t(count)); };
+    auto text = [&]
+    {
+        static const char16_t kUnits[] = {u'a', u'Z', u' ', u'&', u'<', u'>', u'"', u'\'', u'\t', u'\n',
+                                          u'\r', u'é', u'€', 0xD83D, 0xDE00, 0xFFFD, u']', u';', u'#'};
+        QString result;
+        for (int i = pick(12); i > 0; --i)
+            result += QChar(kUnits[pick(int(std::size(kUnits)))]);
+        return result;
+    };
+    const int kind = depth >= 11 ? 2 + pick(10) : pick(12);
+    switch (kind)
+    {
+        case 0:
+        {
+            QVariantMap map;
+            for (int i = pick(4); i > 0; --i)
+                map.insert(text(), RandomXMLValue(random, depth + 1));
+            return map;
+        }
+        case 1:
+        {
+            QVariantList list;
+            for (int i = pick(4); i > 0; --i)
+                list.append(RandomXMLValue(random, depth + 1));
+            return list;
+        }
+        case 2:
+            return text();
+        case 3:
+        {
+            static const qint64 kIntegers[] = {0, 9, 10, -1, -10, 99999, std::numeric_limits<qint64>::max(),
+                                               std::numeric_limits<qint64>::min()};
+            return pick(2) ? QVariant(kIntegers[pick(int(std::size(kIntegers)))]) : QVariant(qint64(random()));
+        }
+        case 4:
+            return pick(2) ? QVariant(std::numeric_limits<quint64>::max()) : QVariant(unsigned(random()));
+        case 5:
+        {
+            static const double kReals[] = {0.0, -0.0, 1.5, 0.1, -2, 1e300, 1e-300, 1e21, 123456789.123456789,
+                                            std::numeric_limits<double>::infinity(),
+                                            -std::numeric_limits<double>::infinity(),
+                                            std::numeric_limits<double>::quiet_NaN(),
+                                            std::numeric_limits<double>::denorm_min()};
+            if (pick(3) == 0)
+                return kReals[pick(int(std::size(kReals)))];
+            const uint64_t bits = random();
+            double real = 0;
+            std::memcpy(&real, &bits, sizeof real);
+            return pick(4) ? QVariant(real) : QVariant(float(real));
+        }
+        case 6:
+            return bool(pick(2));
+        case 7:
+            return QByteArray(pick(3) ? pick(120) : pick(400), char(pick(256)));
+        case 8:
+            return UTC(qint64(random() % 8000000000000ULL) - 4000000000000LL);
+        case 9:
+            return QVariant::fromValue(PlistUID{pick(2) ? uint64_t(pick(1000)) : random()});
+        case 10:
+            return QStringList{text(), text()};
+        default:
+            return pick(2) ? QVariant(QVariantMap{}) : QVariant(QVariantList{});
+    }
+}
+
+void ExpectXMLLength(const QVariant& value)
+{
+    const QVResult<QByteArray> xml = PlistToData(value, PlistFormat::XML);
+    const std::optional<qsizetype> length = PlistXMLTextLength(value);
+    ASSERT_EQ(bool(xml), length.has_value());
+    if (xml)
+        EXPECT_EQ(*length, QString::fromUtf8(*xml).size()) << xml->toStdString();
+}
+
+} // namespace
+
+TEST(PropertyList, XMLTextLengthIsTheWrittenTextsLength)
+{
+    {
+        SCOPED_TRACE("samples");
+        ExpectXMLLength(SampleValue());
+        ExpectXMLLength(QStringLiteral("top"));
+        ExpectXMLLength(QVariantList{QByteArray(1000, 'x')});
+        ExpectXMLLength(QVariant(QDateTime()));
+        ExpectXMLLength(QVariantMap{{QStringLiteral("a\nb\rc"), QStringLiteral("x\ty")}});
+        for (const QString& bad : {QStringLiteral("nul") + QChar(0), QStringLiteral("bell\a")})
+        {
+            ExpectXMLLength(QVariantList{bad});
+            ExpectXMLLength(QVariantMap{{bad, 1}});
+        }
+        ExpectXMLLength(QVariant::fromValue(nullptr));
+        ExpectXMLLength(QVariant());
+        ExpectXMLLength(QVariant(QPoint(1, 2)));
+    }
+    std::mt19937_64 random(1218);
+    for (int i = 0; i < 3000; ++i)
+    {
+        SCOPED_TRACE(i);
+        ExpectXMLLength(RandomXMLValue(random, 0));
+        if (HasFailure())
+            break;
+    }
 }
