@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -110,6 +111,30 @@ void ReturnFreedMemory()
 void TuneAllocator()
 {
     mallopt(M_MXFAST, 0);
+}
+
+void* MapLargePageRegion()
+{
+    // Mapped twice the size, so that an aligned region lies inside; the rest goes back.
+    const size_t span = 2 * kLargePageBytes;
+    void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+    if (aligned > start)
+        ::munmap(mapped, aligned - start);
+    if (const uintptr_t end = aligned + kLargePageBytes; end < start + span)
+        ::munmap(reinterpret_cast<void*>(end), start + span - end);
+    // Only advice: without large pages the region is ordinary memory.
+    ::madvise(reinterpret_cast<void*>(aligned), kLargePageBytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void UnmapLargePageRegion(void* region)
+{
+    if (region)
+        ::munmap(region, kLargePageBytes);
 }
 
 void InstallBrokenPipeHandler()

@@ -2,6 +2,7 @@
 // main thread, how work reaches the main thread, and how the process is asked to stop.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include <QByteArray>
@@ -48,6 +49,14 @@ void ReturnFreedMemory();
 // is a million small values, and merging the previous model's fast-bin blocks at the next large
 // request made every reload pay for that model's release again.
 void TuneAllocator();
+
+// Memory in regions of kLargePageBytes, aligned to that size, that the system may back with
+// large pages: for data of which a loop reads one line from each of thousands of places, where
+// a page-table miss per place would cost more than the read. nullptr when the system has no
+// memory to give. Zero-filled; handed back whole.
+constexpr size_t kLargePageBytes = size_t(2) << 20;
+void* MapLargePageRegion();
+void UnmapLargePageRegion(void* region);
 
 // Reports a broken expectation inside the platform layer; the foundation layer replaces
 // the default (standard error) with its assertion reporter.

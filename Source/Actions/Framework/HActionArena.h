@@ -62,6 +62,8 @@ public:
     size_t LiveActions() const { return mLive; }
     // Bytes in chunks (what the arena holds, used or not).
     size_t ReservedBytes() const { return mReserved; }
+    // Large-page regions that hold chunks of live arenas (thousands of running lists).
+    static size_t PooledRegions();
 
 private:
     struct Chunk;

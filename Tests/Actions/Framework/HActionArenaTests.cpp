@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "Actions/ActionTestSupport.h"
 #include "Actions/Framework/HActionArena.h"
@@ -108,4 +110,59 @@ TEST(HActionArena, ThrowingAndEscapingActionsAreSafe)
 
     // Without any arena open, the throwing constructor's memory goes back to the heap.
     EXPECT_THROW(std::make_unique<ThrowingAction>(), std::runtime_error);
+}
+
+// Thousands of running lists take their chunks from large-page regions, which go back once the
+// lists end; the actions of like lists do not all begin at the same place in their chunks.
+TEST(HActionArena, ManyListsShareLargePageRegionsThatGoBackWhenTheyEnd)
+{
+    HActionList model;
+    for (int i = 0; i < 200; ++i)
+        model.AppendAction(Load(Comment(QStringLiteral("step %1").arg(i).toUtf8().constData())));
+    ASSERT_EQ(HActionArena::PooledRegions(), 0u);
+
+    struct Running
+    {
+        std::unique_ptr<HActionArena> arena;
+        std::unique_ptr<HActionList> clone;
+    };
+    // The first lists are the heap's, until two megabytes are in use.
+    std::vector<Running> lists(800);
+    const size_t firstPooled = 200;
+    std::set<uintptr_t> placesInPage;
+    for (Running& running : lists)
+    {
+        running.arena = std::make_unique<HActionArena>(HActionArena::ExpectedBytes(200));
+        HActionArena::Scope scope(*running.arena);
+        running.clone = model.Clone();
+        EXPECT_EQ(running.arena->LiveActions(), 200u);
+        placesInPage.insert(reinterpret_cast<uintptr_t>(running.clone->GetAction(0)) % 4096);
+    }
+    EXPECT_GT(HActionArena::PooledRegions(), 0u);
+    EXPECT_GT(placesInPage.size(), 8u);
+    for (const Running& running : lists)
+        EXPECT_TRUE(PlistEqual(running.clone->CopyActionsToPropertyList(), model.CopyActionsToPropertyList()));
+
+    // Lists end in any order, and new ones reuse what the ended ones gave back.
+    for (size_t i = firstPooled; i < lists.size(); i += 2)
+    {
+        HActionArena::Scope scope(*lists[i].arena);
+        lists[i].clone.reset();
+        lists[i].arena.reset();
+    }
+    const size_t regions = HActionArena::PooledRegions();
+    for (size_t i = firstPooled; i < lists.size(); i += 2)
+    {
+        lists[i].arena = std::make_unique<HActionArena>(HActionArena::ExpectedBytes(200));
+        HActionArena::Scope scope(*lists[i].arena);
+        lists[i].clone = model.Clone();
+    }
+    EXPECT_EQ(HActionArena::PooledRegions(), regions);
+    for (Running& running : lists)
+    {
+        HActionArena::Scope scope(*running.arena);
+        running.clone.reset();
+        running.arena.reset();
+    }
+    EXPECT_EQ(HActionArena::PooledRegions(), 0u);
 }
