@@ -394,16 +394,28 @@ TEST_F(ClipboardHistoryTest, TallImagesAreShrunkForTheListInTheBackground)
     TestSupport::ScopedTestClock clock;
     XClipboardHistory::PlaceInClipboard(set, false);
     XClipboardHistory::Start();
-    const auto smallHeight = [&]
+    const auto smallHeight = [&](const std::shared_ptr<XClipboardDataSet>& of = nullptr)
     {
         QSizeF full;
         std::optional<QVImage> small;
         bool needsShrink = false;
-        set->HasImage(full, small, needsShrink);
+        (of ? of : set)->HasImage(full, small, needsShrink);
         return needsShrink || !small ? 0 : small->PixelSize().height();
     };
+    const size_t timersWhileLooking = clock->ArmedTimerCount();
     clock.Advance(11.2);
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return smallHeight() > 0; }, 5));
     EXPECT_EQ(smallHeight(), 150);
+
+    // With nothing left to shrink the timer waits for the history to change, so an idle engine
+    // is not woken every 11.1 seconds; a new image is shrunk as soon after it came as before.
+    clock.Advance(1.2);
+    EXPECT_EQ(clock->ArmedTimerCount(), timersWhileLooking - 1);
+    clock.Advance(600);
+    const auto second = XClipboardDataSet::MakeShared(*QVImage::FromQImage(tall));
+    XClipboardHistory::PlaceInClipboard(second, false);
+    EXPECT_EQ(clock->ArmedTimerCount(), timersWhileLooking);
+    clock.Advance(11.2);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return smallHeight(second) > 0; }, 5));
     XClipboardHistory::Stop();
 }
