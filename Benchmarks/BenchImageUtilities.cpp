@@ -1,7 +1,8 @@
 // The clipboard history's image paths: a 1920 × 1080 capture stored as compressed TIFF, and a
 // 4000 × 3000 image shrunk to the history's 150-pixel display height. Our path (libtiff for TIFF,
-// Qt's painter for the shrink) beside Qt's own TIFF writer and OpenCV's codec and area resize,
-// the ones used before, on the same pixels.
+// Qt's painter for the shrink) beside a bare libtiff program writing the same pixels, Qt's own TIFF
+// writer and OpenCV's area resize, on the same pixels.
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -10,8 +11,9 @@
 #include <QPainter>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <tiffio.h>
 
 #include "BenchSupport.h"
 #include "Utility/Images/QVImageExtensions.h"
@@ -95,21 +97,99 @@ void BM_CompressedTIFF_QtWriter(benchmark::State& state)
 }
 BENCHMARK(BM_CompressedTIFF_QtWriter)->Unit(benchmark::kMillisecond);
 
-void BM_CompressedTIFF_OpenCVCodec(benchmark::State& state)
+// The bare peer: libtiff alone writing the same BGRA pixels as LZW RGBA strips into memory.
+struct MemoryTIFF
+{
+    std::vector<uint8_t> bytes;
+    toff_t offset = 0;
+};
+
+tsize_t MemoryRead(thandle_t, tdata_t, tsize_t)
+{
+    return 0;
+}
+
+tsize_t MemoryWrite(thandle_t handle, tdata_t data, tsize_t size)
+{
+    auto* file = static_cast<MemoryTIFF*>(handle);
+    if (file->offset + size > file->bytes.size())
+        file->bytes.resize(file->offset + size);
+    std::memcpy(file->bytes.data() + file->offset, data, size_t(size));
+    file->offset += toff_t(size);
+    return size;
+}
+
+toff_t MemorySeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<MemoryTIFF*>(handle);
+    if (whence == SEEK_CUR)
+        offset += file->offset;
+    else if (whence == SEEK_END)
+        offset += file->bytes.size();
+    file->offset = offset;
+    return offset;
+}
+
+int MemoryClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t MemorySize(thandle_t handle)
+{
+    return static_cast<MemoryTIFF*>(handle)->bytes.size();
+}
+
+int MemoryMap(thandle_t, tdata_t*, toff_t*)
+{
+    return 0;
+}
+
+void MemoryUnmap(thandle_t, tdata_t, toff_t)
+{
+}
+
+void BM_CompressedTIFF_BareLibtiff(benchmark::State& state)
 {
     const cv::Mat pixels = MatOf(Capture());
-    const std::vector<int> lzw = {cv::IMWRITE_TIFF_COMPRESSION, 5};
+    const int width = pixels.cols;
+    const int height = pixels.rows;
+    std::vector<uint8_t> row(size_t(width) * 4);
     size_t bytes = 0;
     for (auto _ : state)
     {
-        std::vector<uchar> tiff;
-        cv::imencode(".tiff", pixels, tiff, lzw);
-        bytes = tiff.size();
-        benchmark::DoNotOptimize(tiff.data());
+        MemoryTIFF file;
+        TIFF* tiff = TIFFClientOpen("bench", "w", &file, MemoryRead, MemoryWrite, MemorySeek, MemoryClose, MemorySize,
+                                    MemoryMap, MemoryUnmap);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+        const uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* source = pixels.ptr<uint8_t>(y);
+            for (int x = 0; x < width; ++x)
+            {
+                row[x * 4 + 0] = source[x * 4 + 2];
+                row[x * 4 + 1] = source[x * 4 + 1];
+                row[x * 4 + 2] = source[x * 4 + 0];
+                row[x * 4 + 3] = source[x * 4 + 3];
+            }
+            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+        }
+        TIFFClose(tiff);
+        bytes = file.bytes.size();
+        benchmark::DoNotOptimize(file.bytes.data());
     }
     SetRate(state, Capture(), bytes);
 }
-BENCHMARK(BM_CompressedTIFF_OpenCVCodec)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressedTIFF_BareLibtiff)->Unit(benchmark::kMillisecond);
 
 // The history's shrink: height 150, factor 20, so 200 × 150.
 void BM_ShrinkForHistory_ImageWithPixelSize(benchmark::State& state)
