@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build and test
   g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+  # the linker (LLVM's lld links the test and benchmark programs many times faster)
+  lld
   # platform substrate
   qt6-base-dev
   # the remote-trigger relay connection (a WebSocket client)
