@@ -6,8 +6,8 @@
 
 namespace
 {
-constexpr const char* kSelectionNames[] = {"Is", "Contains", "Matches"};
-constexpr PlistEnum<CDiskCondition::Selection> kSelections{kSelectionNames, CDiskCondition::kIs};
+constexpr const char* kDiskConditionSelectionNames[] = {"Is", "Contains", "Matches"};
+constexpr PlistEnum<CDiskCondition::Selection> kDiskConditionSelections{kDiskConditionSelectionNames, CDiskCondition::kIs};
 constexpr const char* kExistenceNames[] = {"Exists", "DoesNotExist"};
 constexpr PlistEnum<CDiskCondition::Existence> kExistences{kExistenceNames, CDiskCondition::kExists};
 } // namespace
@@ -15,7 +15,7 @@ constexpr PlistEnum<CDiskCondition::Existence> kExistences{kExistenceNames, CDis
 const PlistFields<CDiskCondition>& CDiskCondition::Fields()
 {
     static const PlistFields<CDiskCondition> fields{
-        PlistKey<&CDiskCondition::mSelection>(QStringLiteral("DiskConditionSelectionType"), kSelections,
+        PlistKey<&CDiskCondition::mSelection>(QStringLiteral("DiskConditionSelectionType"), kDiskConditionSelections,
                                               PlistWrite::Always),
         PlistKey<&CDiskCondition::mExistence>(QStringLiteral("DiskConditionType"), kExistences,
                                               PlistWrite::Always),

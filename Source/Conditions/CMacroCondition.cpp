@@ -10,9 +10,9 @@
 namespace
 {
 const QString kUIDKey = QStringLiteral("MacroUID");
-constexpr const char* kKindNames[] = {"IsEnabled",  "IsDisabled",  "IsActive",
+constexpr const char* kMacroConditionKindNames[] = {"IsEnabled",  "IsDisabled",  "IsActive",
                                       "IsInactive", "IsExecuting", "IsNotExecuting"};
-constexpr PlistEnum<CMacroCondition::Kind> kKinds{kKindNames, CMacroCondition::kIsEnabled};
+constexpr PlistEnum<CMacroCondition::Kind> kMacroConditionKinds{kMacroConditionKindNames, CMacroCondition::kIsEnabled};
 
 // A group is currently active while its macros' triggers are registered.
 bool GroupIsCurrentlyActive(const MMacroGroup& group)
@@ -24,7 +24,7 @@ bool GroupIsCurrentlyActive(const MMacroGroup& group)
 const PlistFields<CMacroCondition>& CMacroCondition::Fields()
 {
     static const PlistFields<CMacroCondition> fields{
-        PlistKey<&CMacroCondition::mKind>(QStringLiteral("MacroConditionType"), kKinds, PlistWrite::Always),
+        PlistKey<&CMacroCondition::mKind>(QStringLiteral("MacroConditionType"), kMacroConditionKinds, PlistWrite::Always),
         PlistKey<&CMacroCondition::mUID>(kUIDKey, QString(), PlistWrite::Always),
     };
     return fields;
@@ -103,7 +103,7 @@ QString CMacroCondition::GetDescription() const
     const MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(mUID);
     const QString name =
         object ? object->GetUnambiguousName() : MMacroSerializedObject::GetUnknownUnambiguousName();
-    const char* kind = kKinds.Name(mKind);
+    const char* kind = kMacroConditionKinds.Name(mKind);
     const QByteArray key = QByteArray("cMacro_") + (kind ? kind : "IsEnabled");
     return ConditionSupport::LocalizedFormat("cMacro_LongDescription", name,
                                              ConditionSupport::LocalizedText(key.constData()));

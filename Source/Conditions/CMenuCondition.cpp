@@ -14,10 +14,10 @@ namespace
 {
 constexpr const char* kSelectionNames[] = {"Is", "Contains", "Matches", "Path", "Shortcut"};
 constexpr PlistEnum<CMenuCondition::Selection> kSelections{kSelectionNames, CMenuCondition::kIs};
-constexpr const char* kKindNames[] = {"Exists",       "DoesNotExist",          "IsEnabled",
+constexpr const char* kMenuConditionKindNames[] = {"Exists",       "DoesNotExist",          "IsEnabled",
                                       "IsNotEnabled", "ExistsButIsNotEnabled", "IsMarked",
                                       "IsNotMarked",  "ExistsButIsNotMarked"};
-constexpr PlistEnum<CMenuCondition::Kind> kKinds{kKindNames, CMenuCondition::kIsEnabled};
+constexpr PlistEnum<CMenuCondition::Kind> kMenuConditionKinds{kMenuConditionKindNames, CMenuCondition::kIsEnabled};
 
 } // namespace
 
@@ -28,7 +28,7 @@ const PlistFields<CMenuCondition>& CMenuCondition::Fields()
                                               PlistWrite::Always),
         PlistKey<&CMenuCondition::mSelection>(QStringLiteral("MenuConditionSelectionType"), kSelections,
                                               PlistWrite::Always),
-        PlistKey<&CMenuCondition::mKind>(QStringLiteral("MenuConditionType"), kKinds, PlistWrite::Always),
+        PlistKey<&CMenuCondition::mKind>(QStringLiteral("MenuConditionType"), kMenuConditionKinds, PlistWrite::Always),
         PlistKey<&CMenuCondition::mShortcut>(QStringLiteral("MenuShortcut"), QStringLiteral("C"),
                                              PlistWrite::Always),
         PlistKey<&CMenuCondition::mModifiers>(QStringLiteral("MenuModifiers"), uint32_t(256),
@@ -160,7 +160,7 @@ bool CMenuCondition::ConditionTrue()
 QString CMenuCondition::GetDescription() const
 {
     const QByteArray kind =
-        QByteArray("cMenu_LongDescription_") + (kKinds.Name(mKind) ? kKinds.Name(mKind) : "IsEnabled");
+        QByteArray("cMenu_LongDescription_") + (kMenuConditionKinds.Name(mKind) ? kMenuConditionKinds.Name(mKind) : "IsEnabled");
     const QByteArray selection =
         QByteArray("cMenuSelection_") + (kSelections.Name(mSelection) ? kSelections.Name(mSelection) : "Is");
     const QString target =

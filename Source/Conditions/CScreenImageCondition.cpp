@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr const char* kKindNames[] = {"Contains", "ContainsUnique", "DoesNotContain", "DoesNotContainUnique"};
-constexpr PlistEnum<CScreenImageCondition::Kind> kKinds{kKindNames, CScreenImageCondition::kContains};
+constexpr const char* kScreenImageConditionKindNames[] = {"Contains", "ContainsUnique", "DoesNotContain", "DoesNotContainUnique"};
+constexpr PlistEnum<CScreenImageCondition::Kind> kScreenImageConditionKinds{kScreenImageConditionKindNames, CScreenImageCondition::kContains};
 bool ResultFor(CScreenImageCondition::Kind kind, bool found, bool foundUniquely)
 {
     switch (kind)
@@ -34,7 +34,7 @@ constexpr uint32_t kDefaultFuzz = 15;
 const PlistFields<CScreenImageCondition>& CScreenImageCondition::Fields()
 {
     static const PlistFields<CScreenImageCondition> fields{
-        PlistKey<&CScreenImageCondition::mKind>(QStringLiteral("ScreenImageConditionType"), kKinds,
+        PlistKey<&CScreenImageCondition::mKind>(QStringLiteral("ScreenImageConditionType"), kScreenImageConditionKinds,
                                                 PlistWrite::Always),
         PlistKey<&CScreenImageCondition::mFuzz>(QStringLiteral("Fuzz"), kDefaultFuzz, PlistWrite::Always)
             .ReadWith([](CScreenImageCondition& condition, const QVariant& value)
@@ -157,7 +157,7 @@ bool CScreenImageCondition::ConditionTrue()
 
 QString CScreenImageCondition::GetDescription() const
 {
-    const QByteArray key = QByteArrayLiteral("cScreenImage_LongDescription_") + kKinds.Name(mKind);
+    const QByteArray key = QByteArrayLiteral("cScreenImage_LongDescription_") + kScreenImageConditionKinds.Name(mKind);
     return ConditionSupport::LocalizedText(key.constData());
 }
 

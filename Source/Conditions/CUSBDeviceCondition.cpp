@@ -9,8 +9,8 @@ namespace
 {
 constexpr const char* kSelectionNames[] = {"Is", "Contains", "Matches"};
 constexpr PlistEnum<CUSBDeviceCondition::Selection> kSelections{kSelectionNames, CUSBDeviceCondition::kIs};
-constexpr const char* kKindNames[] = {"Exists", "DoesNotExist"};
-constexpr PlistEnum<CUSBDeviceCondition::Kind> kKinds{kKindNames, CUSBDeviceCondition::kExists};
+constexpr const char* kCUSBDeviceConditionKindNames[] = {"Exists", "DoesNotExist"};
+constexpr PlistEnum<CUSBDeviceCondition::Kind> kCUSBDeviceConditionKinds{kCUSBDeviceConditionKindNames, CUSBDeviceCondition::kExists};
 } // namespace
 
 const PlistFields<CUSBDeviceCondition>& CUSBDeviceCondition::Fields()
@@ -18,7 +18,7 @@ const PlistFields<CUSBDeviceCondition>& CUSBDeviceCondition::Fields()
     static const PlistFields<CUSBDeviceCondition> fields{
         PlistKey<&CUSBDeviceCondition::mSelection>(QStringLiteral("USBDeviceConditionSelectionType"),
                                                    kSelections, PlistWrite::Always),
-        PlistKey<&CUSBDeviceCondition::mKind>(QStringLiteral("USBDeviceConditionType"), kKinds,
+        PlistKey<&CUSBDeviceCondition::mKind>(QStringLiteral("USBDeviceConditionType"), kCUSBDeviceConditionKinds,
                                               PlistWrite::Always),
         PlistKey<&CUSBDeviceCondition::mDeviceName>(QStringLiteral("USBDeviceConditionName"), QString(),
                                                     PlistWrite::Always),

@@ -320,7 +320,7 @@ bool HasListeners(const QString& name)
     return gListeners.contains(name);
 }
 
-std::mutex gHookMutex;
+std::mutex gQVVariablesHookMutex;
 std::function<bool()> gIsDebuggingHook;
 std::function<void()> gNoteVariableAccessedHook;
 std::atomic<bool> gHasDebuggerHook{false};
@@ -329,7 +329,7 @@ bool IsDebugging()
 {
     std::function<bool()> hook;
     {
-        std::lock_guard lock(gHookMutex);
+        std::lock_guard lock(gQVVariablesHookMutex);
         hook = gIsDebuggingHook;
     }
     return hook && hook();
@@ -339,7 +339,7 @@ void NoteVariableAccessed()
 {
     std::function<void()> hook;
     {
-        std::lock_guard lock(gHookMutex);
+        std::lock_guard lock(gQVVariablesHookMutex);
         hook = gNoteVariableAccessedHook;
     }
     if (hook)
@@ -1256,14 +1256,14 @@ void QVVariables::AccessReportForExecutionGroup(const QUuid& executionGroup, std
 
 void QVVariables::SetIsDebuggingHook(std::function<bool()> hook)
 {
-    std::lock_guard lock(gHookMutex);
+    std::lock_guard lock(gQVVariablesHookMutex);
     gHasDebuggerHook = bool(hook);
     gIsDebuggingHook = std::move(hook);
 }
 
 void QVVariables::SetNoteVariableAccessedHook(std::function<void()> hook)
 {
-    std::lock_guard lock(gHookMutex);
+    std::lock_guard lock(gQVVariablesHookMutex);
     gNoteVariableAccessedHook = std::move(hook);
 }
 

@@ -10,7 +10,7 @@ namespace
 // Main thread only, like the fake scope itself.
 VariableInstanceInformation gFakeInstance;
 
-std::mutex gHookMutex;
+std::mutex gVariableInstanceInformationHookMutex;
 std::function<VariableInstanceInformation()> gCurrentExecutionHook;
 
 QString PartText(const QUuid& uuid)
@@ -45,7 +45,7 @@ VariableInstanceInformation VariableInstanceInformation::FromCurrent()
         return gFakeInstance;
     std::function<VariableInstanceInformation()> hook;
     {
-        std::lock_guard lock(gHookMutex);
+        std::lock_guard lock(gVariableInstanceInformationHookMutex);
         hook = gCurrentExecutionHook;
     }
     return hook ? hook() : kNullInstance;
@@ -65,7 +65,7 @@ void VariableInstanceInformation::FinishFakeInstance()
 
 void VariableInstanceInformation::SetCurrentExecutionHook(std::function<VariableInstanceInformation()> hook)
 {
-    std::lock_guard lock(gHookMutex);
+    std::lock_guard lock(gVariableInstanceInformationHookMutex);
     gCurrentExecutionHook = std::move(hook);
 }
 

@@ -17,7 +17,7 @@ struct MyDeviceData
 
 // 0 until the devices present at the start are recorded, 1 while watching, 0 again when stopping.
 int gWatching = 0;
-bool gStarted = false;
+bool gUSBMonitorStarted = false;
 std::vector<MyDeviceData> gDevices;
 
 // Product strings come from the devices themselves: log lines get a bounded copy.
@@ -75,15 +75,15 @@ void DeviceRemoved(const QString& path)
 void USBMonitor::Start()
 {
     QVAssertMainThread();
-    if (gStarted)
+    if (gUSBMonitorStarted)
         return;
-    gStarted = true;
+    gUSBMonitorStarted = true;
     Platform::USBDevices& source = Platform::USBDevices::Current();
     // Armed before the enumeration, so that nothing attached in between is missed.
     const auto watching = source.Watch(
         [](const Platform::USBDevices::Device& device, bool added)
         {
-            if (!gStarted)
+            if (!gUSBMonitorStarted)
                 return;
             if (added)
                 DeviceAdded(device);
@@ -106,9 +106,9 @@ void USBMonitor::Start()
 void USBMonitor::Stop()
 {
     gWatching = 0;
-    if (!gStarted)
+    if (!gUSBMonitorStarted)
         return;
-    gStarted = false;
+    gUSBMonitorStarted = false;
     Platform::USBDevices::Current().Unwatch();
     while (!gDevices.empty())
     {

@@ -36,7 +36,7 @@ std::map<int, WirelessNetwork::ChangeHandler>* gChangeHandlers = nullptr;
 int gNextChangeHandlerToken = 0;
 WirelessNetworkListener* gWirelessNetworkListener = nullptr;
 // Work posted to the main queue by a listener that has since been reset is dropped.
-int gGeneration = 0;
+int gWirelessNetworkGeneration = 0;
 
 WirelessNetwork::Networks ReadNetworks()
 {
@@ -97,11 +97,11 @@ void WirelessNetworkListener::Reread()
     if (mRereadQueued)
         return;
     mRereadQueued = true;
-    const int generation = gGeneration;
+    const int generation = gWirelessNetworkGeneration;
     Platform::RunOnMainThread(
         [this, generation]
         {
-            if (generation != gGeneration)
+            if (generation != gWirelessNetworkGeneration)
                 return;
             mRereadQueued = false;
             QVLog("Wireless", "handle handleInterfaceChanged Notification Received");
@@ -113,7 +113,7 @@ void WirelessNetworkListener::Reread()
             Platform::RunOnMainThread(
                 [generation, before = std::move(before), after = std::move(networks)]
                 {
-                    if (generation == gGeneration)
+                    if (generation == gWirelessNetworkGeneration)
                         CallHandlers(before, after);
                 });
         });
@@ -188,7 +188,7 @@ bool WirelessNetwork::SameNetworks(const Networks& a, const Networks& b)
 
 void WirelessNetwork::ResetForTesting()
 {
-    ++gGeneration;
+    ++gWirelessNetworkGeneration;
     delete gWirelessNetworkListener;
     gWirelessNetworkListener = nullptr;
     delete gChangeHandlers;

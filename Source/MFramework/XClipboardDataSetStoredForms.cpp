@@ -34,7 +34,7 @@ QDateTime DefaultStoredDate()
     return QDateTime::fromSecsSinceEpoch(978307200 + 473428800, Qt::UTC);
 }
 
-const QString kEngineBundleID = QStringLiteral("com.tollmere.quavrel.engine");
+const QString kClipboardDataSetStoredFormsEngineBundleID = QStringLiteral("com.tollmere.quavrel.engine");
 
 } // namespace
 
@@ -236,7 +236,7 @@ QVResult<void> XClipboardDataSet::PrivatePlaceInClipboard(Platform::XPasteboard&
                        contents.push_back({mime.isEmpty() ? type : mime, data});
                        return 0;
                    });
-    contents.push_back({ClipboardType::kSource, kEngineBundleID.toUtf8()});
+    contents.push_back({ClipboardType::kSource, kClipboardDataSetStoredFormsEngineBundleID.toUtf8()});
     QVResult<void> written = pasteboard.Write(std::move(contents));
     QVLog("Pasteboard", "PasteboardClear %d", written ? 0 : -1);
     if (!written)

@@ -27,7 +27,7 @@
 namespace
 {
 
-const QString kName = QStringLiteral("Name");
+const QString kMacroGroupName = QStringLiteral("Name");
 const QString kActivate = QStringLiteral("Activate");
 const QString kKeyCode = QStringLiteral("KeyCode");
 const QString kModifiers = QStringLiteral("Modifiers");
@@ -160,7 +160,7 @@ void MMacroGroup::LoadFromPropertyList(const QVariant& entry, const QVariantMap&
     Reset();
 
     mName.reset();
-    if (auto name = PlistString(dictionary->value(kName)))
+    if (auto name = PlistString(dictionary->value(kMacroGroupName)))
         SetName(MMacroText::CleanName(*name));
     MMacroSerializedObject::LoadFromPropertyList(entry);
 
@@ -282,7 +282,7 @@ QVariantMap MMacroGroup::CopyToPropertyList(CopyMacroGroupInclusion inclusion, c
 {
     QVariantMap dictionary = MMacroSerializedObject::CopyToPropertyList();
     if (mName && !mName->isEmpty())
-        dictionary.insert(kName, *mName);
+        dictionary.insert(kMacroGroupName, *mName);
     SaveActivationToDictionary(dictionary, compact);
     if (!(compact && mAppTarget.GetTargetingType() == kMacroAppTargetAll))
         dictionary.insert(kTargeting, mAppTarget.CopyToPropertyList());

@@ -19,8 +19,8 @@ namespace Platform
 
 namespace
 {
-std::mutex gMutex;
-std::shared_ptr<Accessibility>& Installed()
+std::mutex gAccessibilityMutex;
+std::shared_ptr<Accessibility>& InstalledAccessibility()
 {
     static std::shared_ptr<Accessibility> installed = std::make_shared<Accessibility>();
     return installed;
@@ -226,14 +226,14 @@ Accessibility& Accessibility::Current()
 
 std::shared_ptr<Accessibility> Accessibility::CurrentShared()
 {
-    std::lock_guard lock(gMutex);
-    return Installed();
+    std::lock_guard lock(gAccessibilityMutex);
+    return InstalledAccessibility();
 }
 
 void Accessibility::Install(std::shared_ptr<Accessibility> accessibility)
 {
-    std::lock_guard lock(gMutex);
-    Installed() = accessibility ? std::move(accessibility) : std::make_shared<Accessibility>();
+    std::lock_guard lock(gAccessibilityMutex);
+    InstalledAccessibility() = accessibility ? std::move(accessibility) : std::make_shared<Accessibility>();
 }
 
 std::optional<std::pair<QString, qint64>> ParseAccessibleKeyBinding(const QString& binding)

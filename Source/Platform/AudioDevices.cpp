@@ -9,7 +9,7 @@ namespace Platform
 {
 namespace
 {
-std::shared_ptr<AudioDevices>& Installed()
+std::shared_ptr<AudioDevices>& InstalledAudioDevices()
 {
     static std::shared_ptr<AudioDevices> devices = std::make_shared<AudioDevices>();
     return devices;
@@ -39,12 +39,12 @@ AudioDevices::Status AudioDevices::WriteVolume(uint32_t, double)
 
 AudioDevices& AudioDevices::Current()
 {
-    return *Installed();
+    return *InstalledAudioDevices();
 }
 
 void AudioDevices::Install(std::shared_ptr<AudioDevices> devices)
 {
-    Installed() = devices ? std::move(devices) : std::make_shared<AudioDevices>();
+    InstalledAudioDevices() = devices ? std::move(devices) : std::make_shared<AudioDevices>();
 }
 
 std::shared_ptr<AudioDevices> AudioDevices::Choose(const QString& server)

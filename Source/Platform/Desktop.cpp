@@ -37,7 +37,7 @@ public:
     }
 };
 
-std::shared_ptr<XDesktop>& Installed()
+std::shared_ptr<XDesktop>& InstalledDesktop()
 {
     static std::shared_ptr<XDesktop> desktop = std::make_shared<NoDesktop>();
     return desktop;
@@ -314,20 +314,20 @@ bool XDesktop::SetCurrentSpaceChangedHandler(std::function<void()>)
 
 XDesktop& XDesktop::Current()
 {
-    return *Installed();
+    return *InstalledDesktop();
 }
 
 std::shared_ptr<XDesktop> XDesktop::CurrentShared()
 {
-    return Installed();
+    return InstalledDesktop();
 }
 
 void XDesktop::Install(std::shared_ptr<XDesktop> desktop)
 {
-    Installed() = desktop ? std::move(desktop) : std::make_shared<NoDesktop>();
+    InstalledDesktop() = desktop ? std::move(desktop) : std::make_shared<NoDesktop>();
     // The clipboard, the keyboard and the hot keys belong to the same session as the desktop.
-    XPasteboard::Install(XPasteboard::CreateFor(*Installed()));
-    InstallKeyboardFor(*Installed());
+    XPasteboard::Install(XPasteboard::CreateFor(*InstalledDesktop()));
+    InstallKeyboardFor(*InstalledDesktop());
 }
 
 std::shared_ptr<XDesktop> XDesktop::Create(const QString& name)

@@ -10,7 +10,7 @@ namespace Platform
 namespace
 {
 
-std::mutex gMutex;
+std::mutex gEngineEnvironmentMutex;
 
 QProcessEnvironment& Map()
 {
@@ -36,7 +36,7 @@ void PrepareProcessEnvironment()
 
 std::optional<QString> EngineEnvironment::Value(const QString& name)
 {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gEngineEnvironmentMutex);
     if (!Map().contains(name))
         return std::nullopt;
     return Map().value(name);
@@ -47,20 +47,20 @@ bool EngineEnvironment::SetValue(const QString& name, const QString& value)
     // A name with "=" or NUL would corrupt the block handed to children.
     if (name.isEmpty() || name.contains(u'=') || name.contains(QChar(0)) || value.contains(QChar(0)))
         return false;
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gEngineEnvironmentMutex);
     Map().insert(name, value);
     return true;
 }
 
 void EngineEnvironment::Unset(const QString& name)
 {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gEngineEnvironmentMutex);
     Map().remove(name);
 }
 
 QProcessEnvironment EngineEnvironment::ProcessEnvironment()
 {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gEngineEnvironmentMutex);
     return Map();
 }
 

@@ -21,7 +21,7 @@ protected:
     void StopWatching() override {}
 };
 
-std::shared_ptr<GlobalInputStream>& Installed()
+std::shared_ptr<GlobalInputStream>& InstalledGlobalInputStream()
 {
     static std::shared_ptr<GlobalInputStream> stream = std::make_shared<NoInputStream>();
     return stream;
@@ -109,7 +109,7 @@ void GlobalInputStream::Retain()
 {
     QV_PLATFORM_EXPECT(IsMainThread());
     if (gRetainCount++ == 0)
-        Installed()->StartWatching();
+        InstalledGlobalInputStream()->StartWatching();
 }
 
 void GlobalInputStream::Release()
@@ -117,7 +117,7 @@ void GlobalInputStream::Release()
     QV_PLATFORM_EXPECT(IsMainThread());
     QV_PLATFORM_EXPECT(gRetainCount > 0);
     if (gRetainCount > 0 && --gRetainCount == 0)
-        Installed()->StopWatching();
+        InstalledGlobalInputStream()->StopWatching();
 }
 
 bool GlobalInputStream::IsWatching()
@@ -127,16 +127,16 @@ bool GlobalInputStream::IsWatching()
 
 GlobalInputStream& GlobalInputStream::Current()
 {
-    return *Installed();
+    return *InstalledGlobalInputStream();
 }
 
 void GlobalInputStream::Install(std::shared_ptr<GlobalInputStream> stream)
 {
     if (gRetainCount > 0)
-        Installed()->StopWatching();
-    Installed() = stream ? std::move(stream) : std::make_shared<NoInputStream>();
+        InstalledGlobalInputStream()->StopWatching();
+    InstalledGlobalInputStream() = stream ? std::move(stream) : std::make_shared<NoInputStream>();
     if (gRetainCount > 0)
-        Installed()->StartWatching();
+        InstalledGlobalInputStream()->StartWatching();
 }
 
 std::shared_ptr<GlobalInputStream> GlobalInputStream::CreateFor(XDesktop& desktop)
@@ -164,7 +164,7 @@ int GlobalInputStream::AddListener(Listener listener, bool exactLocations)
     if (first)
     {
         if (gRetainCount > 0)
-            Installed()->PointerInterestChanged();
+            InstalledGlobalInputStream()->PointerInterestChanged();
         Retain();
     }
     return token;
@@ -184,7 +184,7 @@ void GlobalInputStream::RemoveListener(int token)
     {
         Release();
         if (gRetainCount > 0)
-            Installed()->PointerInterestChanged();
+            InstalledGlobalInputStream()->PointerInterestChanged();
     }
 }
 

@@ -29,7 +29,7 @@ private:
     bool mReported = false;
 };
 
-std::shared_ptr<HotKeyRegistrar>& Installed()
+std::shared_ptr<HotKeyRegistrar>& InstalledHotKeyRegistrar()
 {
     static std::shared_ptr<HotKeyRegistrar> registrar = std::make_shared<NoHotKeyRegistrar>();
     return registrar;
@@ -57,17 +57,17 @@ void HotKeyRegistrar::ReportOtherInput()
 
 HotKeyRegistrar& HotKeyRegistrar::Current()
 {
-    return *Installed();
+    return *InstalledHotKeyRegistrar();
 }
 
 std::shared_ptr<HotKeyRegistrar> HotKeyRegistrar::CurrentShared()
 {
-    return Installed();
+    return InstalledHotKeyRegistrar();
 }
 
 void HotKeyRegistrar::Install(std::shared_ptr<HotKeyRegistrar> registrar)
 {
-    Installed() = registrar ? std::move(registrar) : std::make_shared<NoHotKeyRegistrar>();
+    InstalledHotKeyRegistrar() = registrar ? std::move(registrar) : std::make_shared<NoHotKeyRegistrar>();
 }
 
 std::shared_ptr<HotKeyRegistrar> HotKeyRegistrar::CreateFor(XDesktop& desktop)

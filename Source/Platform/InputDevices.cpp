@@ -11,7 +11,7 @@ namespace Platform
 
 namespace
 {
-std::shared_ptr<InputDevices>& Installed()
+std::shared_ptr<InputDevices>& InstalledInputDevices()
 {
     static std::shared_ptr<InputDevices> devices = std::make_shared<InputDevices>();
     return devices;
@@ -52,17 +52,17 @@ QString InputDevices::NameFromDeviceBytes(const QByteArray& bytes)
 
 InputDevices& InputDevices::Current()
 {
-    return *Installed();
+    return *InstalledInputDevices();
 }
 
 std::shared_ptr<InputDevices> InputDevices::CurrentShared()
 {
-    return Installed();
+    return InstalledInputDevices();
 }
 
 void InputDevices::Install(std::shared_ptr<InputDevices> devices)
 {
-    Installed() = devices ? std::move(devices) : std::make_shared<InputDevices>();
+    InstalledInputDevices() = devices ? std::move(devices) : std::make_shared<InputDevices>();
 }
 
 std::shared_ptr<InputDevices> InputDevices::Choose()

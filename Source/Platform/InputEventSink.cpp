@@ -14,7 +14,7 @@ namespace Platform
 namespace
 {
 
-std::shared_ptr<InputEventSink>& Installed()
+std::shared_ptr<InputEventSink>& InstalledInputEventSink()
 {
     static std::shared_ptr<InputEventSink> sink = std::make_shared<NoInputEventSink>();
     return sink;
@@ -82,12 +82,12 @@ void InputEventSink::PostAll(std::span<const InputEvent> events, qint64 process)
 
 InputEventSink& InputEventSink::Current()
 {
-    return *Installed();
+    return *InstalledInputEventSink();
 }
 
 void InputEventSink::Install(std::shared_ptr<InputEventSink> sink)
 {
-    Installed() = sink ? std::move(sink) : std::make_shared<NoInputEventSink>();
+    InstalledInputEventSink() = sink ? std::move(sink) : std::make_shared<NoInputEventSink>();
 }
 
 std::shared_ptr<InputEventSink> InputEventSink::CreateFor(XDesktop& desktop)

@@ -80,7 +80,7 @@ public:
     std::shared_ptr<xkb_keymap> Keymap() override { return nullptr; }
 };
 
-std::shared_ptr<KeyboardLayout>& Installed()
+std::shared_ptr<KeyboardLayout>& InstalledKeyboardLayout()
 {
     static std::shared_ptr<KeyboardLayout> layout = std::make_shared<NoKeyboardLayout>();
     return layout;
@@ -112,12 +112,12 @@ std::shared_ptr<xkb_keymap> AdoptKeymap(xkb_keymap* keymap)
 
 KeyboardLayout& KeyboardLayout::Current()
 {
-    return *Installed();
+    return *InstalledKeyboardLayout();
 }
 
 void KeyboardLayout::Install(std::shared_ptr<KeyboardLayout> layout)
 {
-    Installed() = layout ? std::move(layout) : std::make_shared<NoKeyboardLayout>();
+    InstalledKeyboardLayout() = layout ? std::move(layout) : std::make_shared<NoKeyboardLayout>();
 }
 
 QVResult<std::shared_ptr<FixedKeyboardLayout>> FixedKeyboardLayout::Compile(const QString& layout,

@@ -12,7 +12,7 @@ namespace
 {
 std::mutex gInstalledLock;
 
-std::shared_ptr<MIDIInterface>& Installed()
+std::shared_ptr<MIDIInterface>& InstalledMIDIInterface()
 {
     static std::shared_ptr<MIDIInterface> midi = std::make_shared<MIDIInterface>();
     return midi;
@@ -59,13 +59,13 @@ MIDIInterface& MIDIInterface::Current()
 std::shared_ptr<MIDIInterface> MIDIInterface::CurrentShared()
 {
     const std::lock_guard lock(gInstalledLock);
-    return Installed();
+    return InstalledMIDIInterface();
 }
 
 void MIDIInterface::Install(std::shared_ptr<MIDIInterface> midi)
 {
     const std::lock_guard lock(gInstalledLock);
-    Installed() = midi ? std::move(midi) : std::make_shared<MIDIInterface>();
+    InstalledMIDIInterface() = midi ? std::move(midi) : std::make_shared<MIDIInterface>();
 }
 
 std::shared_ptr<MIDIInterface> MIDIInterface::Choose()

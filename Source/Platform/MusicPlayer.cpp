@@ -16,7 +16,7 @@ namespace
 
 constexpr int kTimeoutMilliseconds = 2000;
 
-std::shared_ptr<MusicPlayer>& Installed()
+std::shared_ptr<MusicPlayer>& InstalledMusicPlayer()
 {
     static std::shared_ptr<MusicPlayer> player = std::make_shared<MusicPlayer>();
     return player;
@@ -93,12 +93,12 @@ std::optional<QVariantMap> MusicPlayer::Metadata()
 
 MusicPlayer& MusicPlayer::Current()
 {
-    return *Installed();
+    return *InstalledMusicPlayer();
 }
 
 void MusicPlayer::Install(std::shared_ptr<MusicPlayer> player)
 {
-    Installed() = player ? std::move(player) : std::make_shared<MusicPlayer>();
+    InstalledMusicPlayer() = player ? std::move(player) : std::make_shared<MusicPlayer>();
 }
 
 } // namespace Platform

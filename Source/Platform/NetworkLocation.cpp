@@ -10,7 +10,7 @@ namespace Platform
 
 namespace
 {
-std::shared_ptr<NetworkLocation>& Installed()
+std::shared_ptr<NetworkLocation>& InstalledNetworkLocation()
 {
     static std::shared_ptr<NetworkLocation> location = std::make_shared<NetworkLocation>();
     return location;
@@ -50,12 +50,12 @@ std::shared_ptr<NetworkLocation> NetworkLocation::Choose()
 
 NetworkLocation& NetworkLocation::Current()
 {
-    return *Installed();
+    return *InstalledNetworkLocation();
 }
 
 void NetworkLocation::Install(std::shared_ptr<NetworkLocation> location)
 {
-    Installed() = location ? std::move(location) : std::make_shared<NetworkLocation>();
+    InstalledNetworkLocation() = location ? std::move(location) : std::make_shared<NetworkLocation>();
 }
 
 } // namespace Platform

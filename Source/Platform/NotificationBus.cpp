@@ -27,7 +27,7 @@ const QString kMemberSignature = QStringLiteral("ay");
 // A name is a few words; anything longer is refused rather than carried on every signal.
 constexpr qsizetype kMaximumNameBytes = 4096;
 
-std::mutex gMutex;
+std::mutex gNotificationBusMutex;
 std::function<void(const BusNotification&)> gDeliveryHook;
 std::optional<unsigned> gExpectedUser;
 
@@ -40,7 +40,7 @@ QDBusConnection& Connection()
 
 unsigned ExpectedUser()
 {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gNotificationBusMutex);
     return gExpectedUser ? *gExpectedUser : unsigned(::geteuid());
 }
 } // namespace
@@ -120,7 +120,7 @@ public slots:
 
         std::function<void(const BusNotification&)> hook;
         {
-            std::lock_guard lock(gMutex);
+            std::lock_guard lock(gNotificationBusMutex);
             hook = gDeliveryHook;
         }
         if (hook)
@@ -232,13 +232,13 @@ bool NotificationBus::CanTravel(const QString& name)
 
 void NotificationBus::SetDeliveryHook(std::function<void(const BusNotification&)> hook)
 {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gNotificationBusMutex);
     gDeliveryHook = std::move(hook);
 }
 
 void NotificationBus::SetExpectedUserForTesting(std::optional<unsigned> uid)
 {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gNotificationBusMutex);
     gExpectedUser = uid;
 }
 

@@ -14,9 +14,9 @@ namespace Platform
 
 namespace
 {
-std::mutex gMutex;
+std::mutex gPasswordStoreMutex;
 
-std::shared_ptr<PasswordStore>& Installed()
+std::shared_ptr<PasswordStore>& InstalledPasswordStore()
 {
     static std::shared_ptr<PasswordStore> store = std::make_shared<PasswordStore>();
     return store;
@@ -59,14 +59,14 @@ PasswordStoreStatus PasswordStore::Add(const QString&, const QString&, const QSt
 
 std::shared_ptr<PasswordStore> PasswordStore::Current()
 {
-    std::lock_guard lock(gMutex);
-    return Installed();
+    std::lock_guard lock(gPasswordStoreMutex);
+    return InstalledPasswordStore();
 }
 
 void PasswordStore::Install(std::shared_ptr<PasswordStore> store)
 {
-    std::lock_guard lock(gMutex);
-    Installed() = store ? std::move(store) : std::make_shared<PasswordStore>();
+    std::lock_guard lock(gPasswordStoreMutex);
+    InstalledPasswordStore() = store ? std::move(store) : std::make_shared<PasswordStore>();
 }
 
 std::shared_ptr<PasswordStore> PasswordStore::Choose()

@@ -11,7 +11,7 @@ namespace Platform
 namespace
 {
 
-std::shared_ptr<XPasteboard>& Installed()
+std::shared_ptr<XPasteboard>& InstalledPasteboard()
 {
     static std::shared_ptr<XPasteboard> pasteboard = std::make_shared<MemoryPasteboard>();
     return pasteboard;
@@ -145,17 +145,17 @@ void XPasteboard::ReadFirst(const QStringList& wanted, std::function<void(FirstE
 
 XPasteboard& XPasteboard::Current()
 {
-    return *Installed();
+    return *InstalledPasteboard();
 }
 
 std::shared_ptr<XPasteboard> XPasteboard::CurrentShared()
 {
-    return Installed();
+    return InstalledPasteboard();
 }
 
 void XPasteboard::Install(std::shared_ptr<XPasteboard> pasteboard)
 {
-    Installed() = pasteboard ? std::move(pasteboard) : std::make_shared<MemoryPasteboard>();
+    InstalledPasteboard() = pasteboard ? std::move(pasteboard) : std::make_shared<MemoryPasteboard>();
     if (ChangeObserver())
         ChangeObserver()();
 }
@@ -167,7 +167,7 @@ void XPasteboard::SetChangeObserver(std::function<void()> observer)
 
 void XPasteboard::Changed()
 {
-    if (this == Installed().get() && ChangeObserver())
+    if (this == InstalledPasteboard().get() && ChangeObserver())
         ChangeObserver()();
 }
 

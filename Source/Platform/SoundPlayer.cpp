@@ -11,7 +11,7 @@ namespace Platform
 namespace
 {
 std::mutex sLock;
-std::shared_ptr<SoundPlayer>& Installed()
+std::shared_ptr<SoundPlayer>& InstalledSoundPlayer()
 {
     static std::shared_ptr<SoundPlayer> player = std::make_shared<NoSoundPlayer>();
     return player;
@@ -30,13 +30,13 @@ void LogOnce()
 SoundPlayer& SoundPlayer::Current()
 {
     std::lock_guard lock(sLock);
-    return *Installed();
+    return *InstalledSoundPlayer();
 }
 
 void SoundPlayer::Install(std::shared_ptr<SoundPlayer> player)
 {
     std::lock_guard lock(sLock);
-    Installed() = player ? std::move(player) : std::make_shared<NoSoundPlayer>();
+    InstalledSoundPlayer() = player ? std::move(player) : std::make_shared<NoSoundPlayer>();
 }
 
 std::shared_ptr<SoundPlayer> SoundPlayer::Choose(const QString& server)

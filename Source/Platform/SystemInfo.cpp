@@ -23,7 +23,7 @@ namespace Platform
 namespace
 {
 
-std::shared_ptr<SystemInfo>& Installed()
+std::shared_ptr<SystemInfo>& InstalledSystemInfo()
 {
     static std::shared_ptr<SystemInfo> info = std::make_shared<SystemInfo>();
     return info;
@@ -231,12 +231,12 @@ std::optional<double> SystemInfo::IdleTime()
 
 SystemInfo& SystemInfo::Current()
 {
-    return *Installed();
+    return *InstalledSystemInfo();
 }
 
 void SystemInfo::Install(std::shared_ptr<SystemInfo> info)
 {
-    Installed() = info ? std::move(info) : std::make_shared<SystemInfo>();
+    InstalledSystemInfo() = info ? std::move(info) : std::make_shared<SystemInfo>();
 }
 
 QStringList SystemInfo::IPv4Addresses()

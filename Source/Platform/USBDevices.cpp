@@ -10,7 +10,7 @@ namespace Platform
 
 namespace
 {
-std::shared_ptr<USBDevices>& Installed()
+std::shared_ptr<USBDevices>& InstalledUSBDevices()
 {
     static std::shared_ptr<USBDevices> devices = std::make_shared<USBDevices>();
     return devices;
@@ -48,17 +48,17 @@ QString USBDevices::NameFromProductBytes(const QByteArray& bytes)
 
 USBDevices& USBDevices::Current()
 {
-    return *Installed();
+    return *InstalledUSBDevices();
 }
 
 std::shared_ptr<USBDevices> USBDevices::CurrentShared()
 {
-    return Installed();
+    return InstalledUSBDevices();
 }
 
 void USBDevices::Install(std::shared_ptr<USBDevices> devices)
 {
-    Installed() = devices ? std::move(devices) : std::make_shared<USBDevices>();
+    InstalledUSBDevices() = devices ? std::move(devices) : std::make_shared<USBDevices>();
 }
 
 std::shared_ptr<USBDevices> USBDevices::Choose()

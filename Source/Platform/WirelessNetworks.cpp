@@ -10,7 +10,7 @@ namespace Platform
 
 namespace
 {
-std::shared_ptr<WirelessNetworks>& Installed()
+std::shared_ptr<WirelessNetworks>& InstalledWirelessNetworks()
 {
     static std::shared_ptr<WirelessNetworks> networks = std::make_shared<WirelessNetworks>();
     return networks;
@@ -40,12 +40,12 @@ std::shared_ptr<WirelessNetworks> WirelessNetworks::Choose()
 
 WirelessNetworks& WirelessNetworks::Current()
 {
-    return *Installed();
+    return *InstalledWirelessNetworks();
 }
 
 void WirelessNetworks::Install(std::shared_ptr<WirelessNetworks> networks)
 {
-    Installed() = networks ? std::move(networks) : std::make_shared<WirelessNetworks>();
+    InstalledWirelessNetworks() = networks ? std::move(networks) : std::make_shared<WirelessNetworks>();
 }
 
 } // namespace Platform

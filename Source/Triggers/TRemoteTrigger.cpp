@@ -9,7 +9,7 @@
 namespace
 {
 
-const QString kNameKey = QStringLiteral("Name");
+const QString kRemoteTriggerNameKey = QStringLiteral("Name");
 const QString kSharedKey = QStringLiteral("Shared");
 
 bool IsNamePart(QStringView part)
@@ -47,7 +47,7 @@ bool TRemoteTrigger::IsNameValid(bool shared, const QString& name)
 
 void TRemoteTrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
 {
-    mName = PlistString(dictionary.value(kNameKey)).value_or(QString());
+    mName = PlistString(dictionary.value(kRemoteTriggerNameKey)).value_or(QString());
     mShared = PlistBool(dictionary.value(kSharedKey)).value_or(false);
     // A bad name silently becomes a fresh one of this machine.
     if (!IsNameValid(mShared, mName))
@@ -59,7 +59,7 @@ void TRemoteTrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
 
 void TRemoteTrigger::SaveSubclassToDictionary(QVariantMap& dictionary) const
 {
-    dictionary.insert(kNameKey, mName);
+    dictionary.insert(kRemoteTriggerNameKey, mName);
     dictionary.insert(kSharedKey, mShared);
 }
 

@@ -2,11 +2,11 @@
 
 namespace
 {
-const TNamedThingTrigger::Keys kKeys{"Mounted",        "tVolumeTriggerTitle",   "tVolumeTriggerShortDesc",
+const TNamedThingTrigger::Keys kVolumeTriggerKeys{"Mounted",        "tVolumeTriggerTitle",   "tVolumeTriggerShortDesc",
                                      "tVolumeTrigger", "tVolumeTriggerMounted", "tVolumeTriggerUnmounted"};
 } // namespace
 
-TVolumeTrigger::TVolumeTrigger() : TNamedThingTrigger(kTriggerTypeVolume, kKeys) {}
+TVolumeTrigger::TVolumeTrigger() : TNamedThingTrigger(kTriggerTypeVolume, kVolumeTriggerKeys) {}
 
 std::unique_ptr<TBaseTrigger> TVolumeTrigger::Clone() const
 {

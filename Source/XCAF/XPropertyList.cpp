@@ -343,7 +343,7 @@ private:
 
 // Containers nested deeper than this are refused: the library (and the conversion here) walks
 // them recursively, and a hostile file could otherwise exhaust the stack.
-constexpr unsigned kMaxNesting = 1024;
+constexpr unsigned kPropertyListMaxNesting = 1024;
 
 // The library's XML reader is lenient where it should refuse: a key without a value is
 // dropped, "abc" reads as the integer 0. This pass checks the document against the format
@@ -435,7 +435,7 @@ private:
             return Fail(QStringLiteral("a value where a key belongs"));
         if (name == u"dict" || name == u"array")
         {
-            if (mFrames.size() >= kMaxNesting)
+            if (mFrames.size() >= kPropertyListMaxNesting)
                 return QStringLiteral("The property list nests containers too deeply.");
             mFrames.push_back(Frame{name == u"dict", false});
             return QString();

@@ -27,7 +27,7 @@ struct Snapshot
     std::vector<QVRRunningApplication> running; // the source's order
 };
 
-struct State
+struct RunningListState
 {
     // The list object: exists between Start and Stop.
     bool started = false;
@@ -47,15 +47,15 @@ struct State
     bool reportedUnavailable = false;
 };
 
-State& S()
+RunningListState& S()
 {
-    static State state;
+    static RunningListState state;
     return state;
 }
 
 RunningApplicationsSource& Source()
 {
-    State& s = S();
+    RunningListState& s = S();
     if (s.testSource)
         return *s.testSource;
     if (!s.source)
@@ -72,7 +72,7 @@ bool Contains(const std::vector<QVRRunningApplication>& list, const QVRRunningAp
 // running ones.
 bool TakeSafeSnapshot()
 {
-    State& s = S();
+    RunningListState& s = S();
     auto observed = Source().Observe();
     if (!observed)
     {
@@ -125,7 +125,7 @@ bool TakeSafeSnapshot()
 
 void Update()
 {
-    State& s = S();
+    RunningListState& s = S();
     const std::vector<QVRRunningApplication> before = s.list;
 
     for (const QVRRunningApplication& application : s.snapshot.running)
@@ -188,7 +188,7 @@ void Update()
 
 void ObserveAndUpdate()
 {
-    State& s = S();
+    RunningListState& s = S();
     if (!s.started)
         return;
     const bool consistent = TakeSafeSnapshot();
@@ -206,7 +206,7 @@ void ObserveAndUpdate()
 // The records look-ups search: the list while it exists, else a fresh snapshot.
 const std::vector<QVRRunningApplication>& Records()
 {
-    State& s = S();
+    RunningListState& s = S();
     if (s.started)
         return s.list;
     if (!TakeSafeSnapshot())
@@ -243,7 +243,7 @@ QString WithoutSuffix(QString name)
 
 void XRunningApplicationsList::Start()
 {
-    State& s = S();
+    RunningListState& s = S();
     QVAssertMainThread();
     if (s.started)
         return;
@@ -274,7 +274,7 @@ void XRunningApplicationsList::Start()
 
 void XRunningApplicationsList::Stop()
 {
-    State& s = S();
+    RunningListState& s = S();
     if (!s.started)
         return;
     if (s.hooks.stopRecentApplications)
@@ -323,7 +323,7 @@ uint64_t XRunningApplicationsList::RunningApplicationListSeed()
 
 std::optional<QVRRunningApplication> XRunningApplicationsList::GetApplication(long n)
 {
-    State& s = S();
+    RunningListState& s = S();
     const std::vector<QVRRunningApplication>& records = Records();
     const unsigned long index = static_cast<unsigned long>(n);
     if (index <= 1)
@@ -477,7 +477,7 @@ std::optional<QVRRunningApplication> XRunningApplicationsList::FirstApplicationW
 
 void XRunningApplicationsList::hackDump(const QString& label)
 {
-    State& s = S();
+    RunningListState& s = S();
     QVLog("XRunningApplicationsList", "Dump at %@", label);
     QVLog("XRunningApplicationsList", "front app is %@", s.frontmost.description());
     for (size_t i = 0; i < s.list.size() && i < 5; ++i)

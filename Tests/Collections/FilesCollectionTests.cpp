@@ -47,16 +47,16 @@ std::unique_ptr<CFilesCollection> FilesIn(const QString& folder,
     return collection;
 }
 
-struct Answers
+struct FilesAnswers
 {
     int notYet = 0; // before the first item
     QStringList items;
 };
 
 // Every answer until nothing; "not yet" counted only before the first item.
-template <typename Collection> Answers Drain(Collection& collection)
+template <typename Collection> FilesAnswers Drain(Collection& collection)
 {
-    Answers answers;
+    FilesAnswers answers;
     collection.CollectionTestStart();
     for (int guard = 0; guard < 100000; ++guard)
     {
@@ -122,7 +122,7 @@ TEST(FilesCollection, GathersAHundredEntriesPerCallThenHandsOutTheSortedPaths)
     QTemporaryDir folder;
     for (int i = 0; i < 250; ++i)
         MakeFile(folder.filePath(QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'))));
-    const Answers answers = Drain(*FilesIn(folder.path()));
+    const FilesAnswers answers = Drain(*FilesIn(folder.path()));
     EXPECT_EQ(answers.notYet, 3);
     ASSERT_EQ(answers.items.size(), 250);
     EXPECT_EQ(answers.items.first(), folder.filePath(QStringLiteral("f000")));
@@ -131,7 +131,7 @@ TEST(FilesCollection, GathersAHundredEntriesPerCallThenHandsOutTheSortedPaths)
     // Through a list, the "not yet" answers hold the list at this collection.
     CCollectionList list;
     list.AppendCollection(FilesIn(folder.path()));
-    const Answers listed = Drain(list);
+    const FilesAnswers listed = Drain(list);
     EXPECT_EQ(listed.notYet, 3);
     EXPECT_EQ(listed.items, answers.items);
 
@@ -146,12 +146,12 @@ TEST(FilesCollection, GathersAHundredEntriesPerCallThenHandsOutTheSortedPaths)
         QTemporaryDir sized;
         for (int i = 0; i < c.entries; ++i)
             MakeFile(sized.filePath(QString::number(i)));
-        const Answers sliced = Drain(*FilesIn(sized.path()));
+        const FilesAnswers sliced = Drain(*FilesIn(sized.path()));
         EXPECT_EQ(sliced.notYet, c.notYet);
         EXPECT_EQ(sliced.items.size(), c.entries);
     }
     QTemporaryDir empty;
-    const Answers noneRecursive = Drain(*FilesIn(empty.path(), CFilesCollection::kRecursive));
+    const FilesAnswers noneRecursive = Drain(*FilesIn(empty.path(), CFilesCollection::kRecursive));
     EXPECT_EQ(noneRecursive.notYet, 0);
     EXPECT_TRUE(noneRecursive.items.isEmpty());
 }
@@ -206,7 +206,7 @@ TEST(FilesCollection, EachOrderAndItsReverse)
         {
             SCOPED_TRACE(testing::Message() << "order " << int(c.order) << (reverse ? " reversed" : ""));
             const bool recursive = c.order == CFilesCollection::kRecursive;
-            const Answers answers = Drain(*FilesIn(folder.path(), c.order, reverse));
+            const FilesAnswers answers = Drain(*FilesIn(folder.path(), c.order, reverse));
             EXPECT_EQ(answers.notYet, recursive ? 0 : 1);
             QStringList names = Names(answers.items, folder.path());
             if (recursive && reverse)
@@ -263,7 +263,7 @@ TEST(FilesCollection, HiddenEntriesOnlyWhenAskedAndRecursiveIgnoresReverse)
     EXPECT_EQ(Names(Drain(*plain).items, folder.path()), (QStringList{".hidden", "sub", "visible"}));
 
     auto recursive = FilesIn(folder.path(), CFilesCollection::kRecursive);
-    const Answers walked = Drain(*recursive);
+    const FilesAnswers walked = Drain(*recursive);
     EXPECT_EQ(walked.notYet, 0);
     QStringList names = Names(walked.items, folder.path());
     // Folders come before what they hold.
@@ -312,7 +312,7 @@ TEST(FilesCollection, RecursiveSkipsFoldersItMayNotRead)
 TEST(FilesCollection, AFolderThatCannotBeResolvedIsLoggedAndYieldsNothing)
 {
     ScopedLogPreferences log({});
-    const Answers answers = Drain(*FilesIn(QStringLiteral("relative/folder")));
+    const FilesAnswers answers = Drain(*FilesIn(QStringLiteral("relative/folder")));
     EXPECT_EQ(answers.notYet, 0);
     EXPECT_TRUE(answers.items.isEmpty());
     EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("Cant find folder relative/folder")));

@@ -37,7 +37,7 @@ QVariantMap LogAction(const QString& text)
 }
 
 // The engine tests' macro file plus a group of `macros`.
-QVariant MacroFile(const QVariantList& macros)
+QVariant MacroFileInEngineDeviceTrigger(const QVariantList& macros)
 {
     QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-DEVICES")).toMap();
     QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
@@ -64,10 +64,10 @@ bool Launched(QProcess& engine)
            engine.state() == QProcess::Running;
 }
 
-struct Engine
+struct DeviceTriggerEngine
 {
     QProcess process;
-    ~Engine()
+    ~DeviceTriggerEngine()
     {
         if (process.state() == QProcess::NotRunning)
             return;
@@ -102,8 +102,8 @@ TEST(EngineDeviceTriggers, USBDevicesComingAndGoingFireTheirMacros)
               {LogAction(QStringLiteral("USB detached %TriggerValue%"))}),
     };
     ASSERT_TRUE(TestSupport::PrepareEngineStart(
-        {.root = MacroFile(macros)}, QStringLiteral("HExecuteActionListEntry USBMonitor USBDevice")));
-    Engine engine;
+        {.root = MacroFileInEngineDeviceTrigger(macros)}, QStringLiteral("HExecuteActionListEntry USBMonitor USBDevice")));
+    DeviceTriggerEngine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("QUAVREL_SIMULATED_USB"), devices);
     engine.process.setProcessEnvironment(environment);
@@ -145,9 +145,9 @@ TEST(EngineDeviceTriggers, VolumesMountedAndUnmountedFireTheirMacros)
         Macro(QStringLiteral("On Photos Gone"), 2, {volumeTrigger("Containing", "2024", false)},
               {LogAction(QStringLiteral("Volume unmounted %TriggerValue%"))}),
     };
-    ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile(macros)},
+    ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFileInEngineDeviceTrigger(macros)},
                                                 QStringLiteral("HExecuteActionListEntry Volume")));
-    Engine engine;
+    DeviceTriggerEngine engine;
     engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
     engine.process.start(unshare,
                          {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
@@ -208,10 +208,10 @@ TEST(EngineDeviceTriggers, SleepWaitsForTheRunningMacroWhileSleepTriggersExist)
                            {QStringLiteral("Time"), QStringLiteral("3")}},
                LogAction(QStringLiteral("Hold ends"))}),
     };
-    ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile(macros)},
+    ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFileInEngineDeviceTrigger(macros)},
                                                 QStringLiteral("HExecuteActionListEntry SystemPower")));
     TestSupport::EngineMacroRuns runs;
-    Engine engine;
+    DeviceTriggerEngine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.Address());
     engine.process.setProcessEnvironment(environment);

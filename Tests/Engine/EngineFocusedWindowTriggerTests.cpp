@@ -27,7 +27,7 @@ QVariantMap FocusMacro(const QString& name, int serial, const QString& kind)
                                       {QStringLiteral("Text"), name + QStringLiteral(" %TriggerValue%")}}}}};
 }
 
-bool Logged(const QString& line)
+bool LoggedInFocusedWindowTrigger(const QString& line)
 {
     return RunMainLoopUntil([&] { return LogLines().contains(line); }, 15);
 }
@@ -66,8 +66,8 @@ TEST(EngineFocusedWindowTrigger, FiresTheMacrosOfTheKindThatChanged)
                                           QVariantMap{{QStringLiteral("FrontWindowTitle"), QStringLiteral("Notes")}});
     XNotificationCenter::PostNotification(QStringLiteral("QV_FrontWindowChanges"),
                                           QVariantMap{{QStringLiteral("FrontWindowTitle"), QStringLiteral("Inbox")}});
-    EXPECT_TRUE(Logged(QStringLiteral("Log: Moved Notes")));
-    EXPECT_TRUE(Logged(QStringLiteral("Log: Focus Inbox")));
+    EXPECT_TRUE(LoggedInFocusedWindowTrigger(QStringLiteral("Log: Moved Notes")));
+    EXPECT_TRUE(LoggedInFocusedWindowTrigger(QStringLiteral("Log: Focus Inbox")));
     EXPECT_TRUE(LogLines().filter(QStringLiteral("Log: Focus Notes")).isEmpty());
     EXPECT_TRUE(LogLines().filter(QStringLiteral("Log: Moved Inbox")).isEmpty());
     engine.terminate();

@@ -39,7 +39,7 @@ QVariantMap MIDIMacroFile()
                                                      {"Macros", QVariantList{macro}}}}}};
 }
 
-QString Variable(const QString& name)
+QString VariableInEngineMIDITrigger(const QString& name)
 {
     const QVResult<QVariant> answer =
         QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
@@ -76,8 +76,8 @@ TEST(EngineMIDITrigger, ANoteFromOurVirtualSourceRunsANoteTriggerThroughTheSeque
 
     MIDISender::SendNoteOn(1, 60, 100);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
-        [] { return Variable(QStringLiteral("MIDI Value")) == u"1,60,100,Quavrel"; }, 10))
-        << Variable(QStringLiteral("MIDI Value")).toStdString();
+        [] { return VariableInEngineMIDITrigger(QStringLiteral("MIDI Value")) == u"1,60,100,Quavrel"; }, 10))
+        << VariableInEngineMIDITrigger(QStringLiteral("MIDI Value")).toStdString();
 
     engine.terminate();
     EXPECT_TRUE(engine.waitForFinished(10000));

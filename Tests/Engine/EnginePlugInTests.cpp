@@ -50,7 +50,7 @@ QString BusText(const QString& method, const QVariantMap& arguments)
     return answer ? answer->toString() : QStringLiteral("(failed: %1)").arg(answer.error());
 }
 
-QString Variable(const QString& name)
+QString VariableInEnginePlugIn(const QString& name)
 {
     return BusText(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
 }
@@ -78,12 +78,12 @@ TEST(EnginePlugIns, PlugInActionsRunWhileAnotherClientUsesIntentsAndDictionaryKe
     ASSERT_TRUE(TestSupport::StartEngineOnFixture(engine, QStringLiteral("Engine/PlugInMacros.plist"),
                                                   QStringLiteral("qvtrigger://m=Plug%20In%20Main")));
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
-        [] { return QVEngineBusService::OtherEngineIsRunning() && Variable(QStringLiteral("Plug Done")) == u"yes"; }, 30));
+        [] { return QVEngineBusService::OtherEngineIsRunning() && VariableInEnginePlugIn(QStringLiteral("Plug Done")) == u"yes"; }, 30));
 
     // Each kind of parameter, as its description says; the hidden one takes the description's
     // default over what was stored; one with a bad default and one of no kind reach it empty
     // and unset.
-    EXPECT_EQ(Variable(QStringLiteral("Plug Result")), QStringLiteral("hay stack|as typed|5|fast|hidden v2||unset"));
+    EXPECT_EQ(VariableInEnginePlugIn(QStringLiteral("Plug Result")), QStringLiteral("hay stack|as typed|5|fast|hidden v2||unset"));
     const QStringList log = TestSupport::LogLines();
     const auto logged = [&](const QString& text)
     { return std::any_of(log.begin(), log.end(), [&](const QString& line) { return line.endsWith(text); }); };

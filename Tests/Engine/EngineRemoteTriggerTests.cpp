@@ -41,7 +41,7 @@ QVariant RemoteMacroFile()
     };
 }
 
-QString Variable(const QString& name)
+QString VariableInEngineRemoteTrigger(const QString& name)
 {
     const QVResult<QVariant> answer = QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
     return answer ? answer->toString() : QString();
@@ -80,7 +80,7 @@ TEST(EngineRemoteTrigger, RegistersWithTheRelayAndRunsTheNamedMacro)
     EXPECT_EQ(received[1], QStringLiteral("REG:") + kFullName);
 
     socket->sendTextMessage(QStringLiteral("TRIG:x:") + kFullName + QStringLiteral("?hello%20world"));
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return Variable(QStringLiteral("Remote Value")) == u"got hello world"; },
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return VariableInEngineRemoteTrigger(QStringLiteral("Remote Value")) == u"got hello world"; },
                                               20));
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(10000));

@@ -40,10 +40,10 @@
 
 namespace
 {
-const QString kSayHelloUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A1");
+const QString kScriptingSayHelloUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A1");
 
 // What one method answered, if it has.
-struct Answer
+struct ScriptingAnswer
 {
     bool answered = false;
     QVariant result;
@@ -57,23 +57,23 @@ class LocalReply
 {
 public:
     LocalReply()
-        : mAnswer(std::make_shared<Answer>()),
-          mReply([a = mAnswer](const QVariant& result) { *a = Answer{true, result, 0, {}}; },
-                 [a = mAnswer](int number, const QString& text) { *a = Answer{true, {}, number, text}; })
+        : mAnswer(std::make_shared<ScriptingAnswer>()),
+          mReply([a = mAnswer](const QVariant& result) { *a = ScriptingAnswer{true, result, 0, {}}; },
+                 [a = mAnswer](int number, const QString& text) { *a = ScriptingAnswer{true, {}, number, text}; })
     {
     }
     const QVBusReply& operator()() const { return mReply; }
-    const Answer& operator*() const { return *mAnswer; }
-    const Answer* operator->() const { return mAnswer.get(); }
+    const ScriptingAnswer& operator*() const { return *mAnswer; }
+    const ScriptingAnswer* operator->() const { return mAnswer.get(); }
 
 private:
-    std::shared_ptr<Answer> mAnswer;
+    std::shared_ptr<ScriptingAnswer> mAnswer;
     QVBusReply mReply;
 };
 
 using Handler = void (*)(const QVariantMap&, const QVBusReply&);
 
-Answer Call(Handler handler, const QVariantMap& arguments)
+ScriptingAnswer Call(Handler handler, const QVariantMap& arguments)
 {
     LocalReply reply;
     handler(arguments, reply());
@@ -81,7 +81,7 @@ Answer Call(Handler handler, const QVariantMap& arguments)
 }
 
 // A method answered once its writes have run: waits for the answer.
-Answer CallAndWait(Handler handler, const QVariantMap& arguments)
+ScriptingAnswer CallAndWait(Handler handler, const QVariantMap& arguments)
 {
     LocalReply reply;
     handler(arguments, reply());
@@ -243,7 +243,7 @@ TEST(EngineURLScheme, TriggerFiles)
 
 TEST_F(EngineScriptingTest, OpenURLRunsTheNamedMacrosWithTheTriggerValue)
 {
-    Watch(kSayHelloUID);
+    Watch(kScriptingSayHelloUID);
     LocalReply reply;
     QVEngineURLScheme::handleGetURL(Direct(QStringLiteral("qvtrigger://macro=say%20hello&value=42")), reply());
     EXPECT_FALSE(reply->answered) << "the macro starts a moment later";
@@ -251,10 +251,10 @@ TEST_F(EngineScriptingTest, OpenURLRunsTheNamedMacrosWithTheTriggerValue)
     ASSERT_TRUE(reply->answered);
     EXPECT_FALSE(reply->Failed()) << reply->text.toStdString();
     Run(0.5);
-    EXPECT_EQ(SeenBy(kSayHelloUID).runs, 1);
-    EXPECT_EQ(SeenBy(kSayHelloUID).base, QStringLiteral("URL Scheme"));
-    EXPECT_TRUE(SeenBy(kSayHelloUID).name.contains(QStringLiteral("say hello")));
-    EXPECT_EQ(SeenBy(kSayHelloUID).value, QStringLiteral("42"));
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).runs, 1);
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).base, QStringLiteral("URL Scheme"));
+    EXPECT_TRUE(SeenBy(kScriptingSayHelloUID).name.contains(QStringLiteral("say hello")));
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).value, QStringLiteral("42"));
 
     // Both macros of one name run.
     Watch(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A2"));
@@ -290,7 +290,7 @@ TEST_F(EngineScriptingTest, OpenURLErrors)
 
 TEST_F(EngineScriptingTest, TriggerFileRunsItsOneRegisteredMacro)
 {
-    Watch(kSayHelloUID);
+    Watch(kScriptingSayHelloUID);
     const QString folder = QDir::homePath();
     struct Case
     {
@@ -300,7 +300,7 @@ TEST_F(EngineScriptingTest, TriggerFileRunsItsOneRegisteredMacro)
     };
     const Case cases[] = {
         {"Hello.qvtrigger", "Say Hello", true},
-        {"ByUID.qvtrigger", kSayHelloUID.toLower().toUtf8(), true},
+        {"ByUID.qvtrigger", kScriptingSayHelloUID.toLower().toUtf8(), true},
         {"Upper.QVTRIGGER", "Say Hello", false},
         {"Empty.qvtrigger", "", false},
         {"Off.qvtrigger", "Switched Off", false},
@@ -316,14 +316,14 @@ TEST_F(EngineScriptingTest, TriggerFileRunsItsOneRegisteredMacro)
     EXPECT_EQ(Call(QVEngineURLScheme::handleOpenFile, Direct(folder + QStringLiteral("/none.qvtrigger"))).result,
               QVariant(false));
     Run(0.5);
-    EXPECT_EQ(SeenBy(kSayHelloUID).runs, 2);
-    EXPECT_EQ(SeenBy(kSayHelloUID).base, QStringLiteral("Trigger File"));
-    EXPECT_EQ(SeenBy(kSayHelloUID).value, folder + QStringLiteral("/ByUID.qvtrigger"));
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).runs, 2);
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).base, QStringLiteral("Trigger File"));
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).value, folder + QStringLiteral("/ByUID.qvtrigger"));
 }
 
 TEST_F(EngineScriptingTest, DoScriptRepliesOnlyWhenTheRunHasFinished)
 {
-    auto probe = Watch(kSayHelloUID, ExecutorTest::Behaviour::Hang);
+    auto probe = Watch(kScriptingSayHelloUID, ExecutorTest::Behaviour::Hang);
     probe->onPoll = [probe] {
         if (probe->released)
             HExecuteActionListManager::ReturnFromSubroutine(QStringLiteral("done"));
@@ -332,9 +332,9 @@ TEST_F(EngineScriptingTest, DoScriptRepliesOnlyWhenTheRunHasFinished)
     QVEngineDoScript::performDefaultImplementation(
         Direct(QStringLiteral("Say Hello"), {{QStringLiteral("withParameter"), QStringLiteral("p1")}}), reply());
     Run(2);
-    EXPECT_EQ(SeenBy(kSayHelloUID).runs, 1);
-    EXPECT_EQ(SeenBy(kSayHelloUID).base, QStringLiteral("AppleScript"));
-    EXPECT_EQ(SeenBy(kSayHelloUID).value, QStringLiteral("p1"));
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).runs, 1);
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).base, QStringLiteral("AppleScript"));
+    EXPECT_EQ(SeenBy(kScriptingSayHelloUID).value, QStringLiteral("p1"));
     EXPECT_FALSE(reply->answered) << "the macro still runs";
     probe->released = true;
     Run(0.5);
@@ -371,7 +371,7 @@ TEST_F(EngineScriptingTest, DoScriptErrors)
     for (const auto& [arguments, text] : cases)
     {
         SCOPED_TRACE(text.toStdString());
-        const Answer answer = Call(QVEngineDoScript::performDefaultImplementation, arguments);
+        const ScriptingAnswer answer = Call(QVEngineDoScript::performDefaultImplementation, arguments);
         ASSERT_TRUE(answer.Failed());
         EXPECT_EQ(answer.number, -1);
         EXPECT_EQ(answer.text, text);
@@ -413,7 +413,7 @@ TEST_F(EngineScriptingTest, VariablesByCommandAndByElement)
     EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(qint64(listed.size()))).text,
               QStringLiteral("variables index too large, which should never happen"));
     Call(S::handleListVariables, {});
-    const Answer deleted = CallAndWait(S::handleDeleteVariableAtIndex, Direct(qint64(fruit)));
+    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteVariableAtIndex, Direct(qint64(fruit)));
     EXPECT_TRUE(deleted.answered && !deleted.Failed());
     EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Fruit"))).result, QVariant(QString()));
     // Each deletion needs a fresh read.
@@ -423,7 +423,7 @@ TEST_F(EngineScriptingTest, VariablesByCommandAndByElement)
 TEST_F(EngineScriptingTest, InstanceNamesTheVariablesOfARunningMacro)
 {
     using S = QVEngineScripting;
-    auto probe = Watch(kSayHelloUID, ExecutorTest::Behaviour::Hang);
+    auto probe = Watch(kScriptingSayHelloUID, ExecutorTest::Behaviour::Hang);
     QString instance;
     probe->onDo = [&] { instance = VariableInstanceInformation::FromCurrent().Export(); };
     QVEngineDoScript::performDefaultImplementation(Direct(QStringLiteral("Say Hello")), LocalReply()());
@@ -459,7 +459,7 @@ TEST_F(EngineScriptingTest, DictionariesElement)
     EXPECT_EQ(Call(S::handleDeleteDictionaryAtIndex, Direct(1)).text,
               QStringLiteral("dictionary index too large, which should never happen"));
     names();
-    const Answer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(0));
+    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(0));
     EXPECT_TRUE(deleted.answered && !deleted.Failed());
     EXPECT_TRUE(QVDictionary::Dictionaries().isEmpty());
 }
@@ -482,13 +482,13 @@ TEST_F(EngineScriptingTest, ADeletionTheStoreRefusesFailsTheCall)
                 return qint64(i);
         return qint64(-1);
     };
-    const Answer refused = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
+    const ScriptingAnswer refused = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
     EXPECT_EQ(refused.number, -2700);
     EXPECT_EQ(refused.text, QStringLiteral("Could not delete the dictionary “Kept”"));
     EXPECT_EQ(QVDictionary::Keys(QStringLiteral("Kept")).size(), 2);
 
     ASSERT_TRUE(other.ExecuteUpdate(QStringLiteral("DROP TRIGGER refuse_deletes")));
-    const Answer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
+    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
     EXPECT_TRUE(deleted.answered && !deleted.Failed());
     EXPECT_TRUE(QVDictionary::Keys(QStringLiteral("Kept")).isEmpty());
 }
@@ -509,16 +509,16 @@ TEST_F(EngineScriptingTest, DictionaryKeysElement)
     const QVariantMap inColours{{QStringLiteral("dictionary"), colours}};
 
     // Deleting before any read, or past the read list: the two script errors.
-    const Answer unread = Call(S::handleDeleteDictionaryKeyAtIndex, Direct(0, inColours));
+    const ScriptingAnswer unread = Call(S::handleDeleteDictionaryKeyAtIndex, Direct(0, inColours));
     EXPECT_EQ(unread.number, -2700);
     EXPECT_EQ(unread.text, QStringLiteral("Dictionary Keys requested but no cached array, help!"));
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("grass=green"), QStringLiteral("sky=blue")}));
-    const Answer tooLarge = Call(S::handleDeleteDictionaryKeyAtIndex, Direct(2, inColours));
+    const ScriptingAnswer tooLarge = Call(S::handleDeleteDictionaryKeyAtIndex, Direct(2, inColours));
     EXPECT_EQ(tooLarge.number, -2700);
     EXPECT_EQ(tooLarge.text, QStringLiteral("Dictionary Keys index too large, which should never happen"));
 
     // A key made by a script is stored at once, under its name, with a "dictionary:key" ID.
-    const Answer made = CallAndWait(S::handleMakeDictionaryKey,
+    const ScriptingAnswer made = CallAndWait(S::handleMakeDictionaryKey,
                                     Direct(colours, {{QStringLiteral("name"), QStringLiteral("rose")},
                                                      {QStringLiteral("value"), QStringLiteral("red")}}));
     EXPECT_EQ(made.result, QVariant(QStringLiteral("Colours:rose")));
@@ -626,8 +626,8 @@ TEST_F(EngineScriptingTest, IntentsAnswerWithTheirCodeAndFields)
         {"QVRGetVariableIntent", {{"variable", "Fruit"}}, 4, "value", QStringLiteral("apple")},
         {"QVRGetVariableIntent", {}, 5, nullptr, {}},
         {"QVRSetVariableIntent", {{"variable", ""}, {"value", "x"}}, 5, nullptr, {}},
-        {"QVRGetMacroIntent", {{"macro", QVariantMap{{"identifier", kSayHelloUID}}}}, 4, "macro",
-         QVariantMap{{"identifier", kSayHelloUID}}},
+        {"QVRGetMacroIntent", {{"macro", QVariantMap{{"identifier", kScriptingSayHelloUID}}}}, 4, "macro",
+         QVariantMap{{"identifier", kScriptingSayHelloUID}}},
         {"QVRGetMacroIntent", {{"macro", QVariantMap{{"identifier", "NO-SUCH-UID"}}}}, 5, nullptr, {}},
         // Two enabled macros share the name "twin".
         {"QVRExecuteMacroIntent", {{"macro", "twin"}}, 5, nullptr, {}},
@@ -662,14 +662,14 @@ TEST_F(EngineScriptingTest, IntentsAnswerWithTheirCodeAndFields)
 
 TEST_F(EngineScriptingTest, ExecuteIntentWaitsForTheRunUnlessAsynchronous)
 {
-    auto probe = Watch(kSayHelloUID);
+    auto probe = Watch(kScriptingSayHelloUID);
     for (const bool asynchronous : {true, false})
     {
         SCOPED_TRACE(asynchronous ? "asynchronous" : "waited");
-        const int before = SeenBy(kSayHelloUID).runs;
+        const int before = SeenBy(kScriptingSayHelloUID).runs;
         LocalReply reply;
         ShortcutsHandler::HandleIntent(Direct(QStringLiteral("QVRExecuteMacroIntent"),
-                                              {{QStringLiteral("macro"), QVariantMap{{QStringLiteral("identifier"), kSayHelloUID}}},
+                                              {{QStringLiteral("macro"), QVariantMap{{QStringLiteral("identifier"), kScriptingSayHelloUID}}},
                                                {QStringLiteral("parameter"), QStringLiteral("from a shortcut")},
                                                {QStringLiteral("asynchronous"), asynchronous}}),
                                        reply());
@@ -678,8 +678,8 @@ TEST_F(EngineScriptingTest, ExecuteIntentWaitsForTheRunUnlessAsynchronous)
             Run(0.05);
         ASSERT_TRUE(reply->answered);
         Run(0.2);
-        EXPECT_EQ(SeenBy(kSayHelloUID).runs, before + 1);
-        EXPECT_EQ(SeenBy(kSayHelloUID).base, QStringLiteral("Shortcut"));
+        EXPECT_EQ(SeenBy(kScriptingSayHelloUID).runs, before + 1);
+        EXPECT_EQ(SeenBy(kScriptingSayHelloUID).base, QStringLiteral("Shortcut"));
         EXPECT_EQ(reply->result.toMap().value(QStringLiteral("code")), QVariant(qint64(4)));
         EXPECT_EQ(reply->result.toMap().contains(QStringLiteral("result")), !asynchronous);
     }
@@ -687,7 +687,7 @@ TEST_F(EngineScriptingTest, ExecuteIntentWaitsForTheRunUnlessAsynchronous)
 
 TEST_F(EngineScriptingTest, IntentInstanceSeesTheRunningMacrosLocalVariables)
 {
-    auto probe = Watch(kSayHelloUID, ExecutorTest::Behaviour::Hang);
+    auto probe = Watch(kScriptingSayHelloUID, ExecutorTest::Behaviour::Hang);
     QString instance;
     probe->onDo = [&] {
         instance = VariableInstanceInformation::FromCurrent().Export();
@@ -718,10 +718,10 @@ TEST_F(EngineScriptingTest, CalculateAndProcessTokens)
 {
     using S = QVEngineScripting;
     EXPECT_EQ(Call(S::handleCalculate, Direct(QStringLiteral("1 + 2 * 3"))).result, QVariant(QStringLiteral("7")));
-    const Answer missing = Call(S::handleCalculate, {});
+    const ScriptingAnswer missing = Call(S::handleCalculate, {});
     EXPECT_EQ(missing.number, -43);
     EXPECT_EQ(missing.text, QStringLiteral("missing parameter"));
-    const Answer invalid = Call(S::handleCalculate, Direct(QStringLiteral("1 + ")));
+    const ScriptingAnswer invalid = Call(S::handleCalculate, Direct(QStringLiteral("1 + ")));
     EXPECT_EQ(invalid.number, -1);
     EXPECT_TRUE(invalid.text.startsWith(QStringLiteral("Error in expression at character "))) << invalid.text.toStdString();
     EXPECT_TRUE(invalid.text.endsWith(QStringLiteral("(error state 1)"))) << invalid.text.toStdString();
@@ -789,14 +789,14 @@ TEST_F(EngineScriptingTest, SearchCommands)
     };
     for (const auto& [arguments, text] : missing)
     {
-        const Answer answer = Call(S::handleSearchReplace, arguments);
+        const ScriptingAnswer answer = Call(S::handleSearchReplace, arguments);
         EXPECT_EQ(answer.number, -43);
         EXPECT_EQ(answer.text, QString::fromUtf8(text));
     }
     EXPECT_EQ(Call(S::handleCountFound, missing[1].first).text, QStringLiteral("missing parameter search for"));
 
     // A result past the bound fails at once, and the next call is answered as usual.
-    const Answer tooLong = Call(S::handleSearchReplace, {{kBusDirectKey, QString(1'000'000, QLatin1Char('x'))},
+    const ScriptingAnswer tooLong = Call(S::handleSearchReplace, {{kBusDirectKey, QString(1'000'000, QLatin1Char('x'))},
                                                          {QStringLiteral("for"), QStringLiteral("x")},
                                                          {QStringLiteral("replace"), QString(1000, QLatin1Char('y'))}});
     EXPECT_EQ(tooLong.number, -1);

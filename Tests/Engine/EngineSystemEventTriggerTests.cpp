@@ -60,10 +60,10 @@ bool WaitLogged(const QString& prefix, int count = 1, double seconds = 15)
     return RunMainLoopUntil([&] { return Logged(LogLines(), prefix) >= count; }, seconds);
 }
 
-struct Engine
+struct SystemEventEngine
 {
     QProcess process;
-    ~Engine()
+    ~SystemEventEngine()
     {
         if (process.state() == QProcess::NotRunning)
             return;
@@ -83,7 +83,7 @@ TEST(EngineSystemEventTriggers, LaunchTriggersFireAtEveryStartLoginTriggersOnlyA
         SCOPED_TRACE(loginItem);
         ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile(macros)}));
         const qsizetype before = LogLines().size();
-        Engine engine;
+        SystemEventEngine engine;
         engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
         QStringList arguments{QStringLiteral("--desktop=simulated")};
         if (loginItem)
@@ -116,7 +116,7 @@ TEST(EngineSystemEventTriggers, PowerSourceFlippingFiresWithTheNewState)
             .type();
     };
     ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile({Macro(QStringLiteral("On Power"), 3, QStringLiteral("Power"))})}));
-    Engine engine;
+    SystemEventEngine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.Address());
     engine.process.setProcessEnvironment(environment);
@@ -149,7 +149,7 @@ TEST(EngineSystemEventTriggers, LogindSleepWakeAndUnlockFireTheirTriggers)
                               Macro(QStringLiteral("On Wake"), 6, QStringLiteral("Wake")),
                               Macro(QStringLiteral("On Unlock"), 7, QStringLiteral("Unlock"))};
     ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile(macros)}));
-    Engine engine;
+    SystemEventEngine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.Address());
     environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("c7"));
@@ -201,7 +201,7 @@ TEST(EngineSystemEventTriggers, TheDesktopPortalsColourSchemeFiresTheAppearanceT
     };
     ASSERT_TRUE(TestSupport::PrepareEngineStart(
         {.root = MacroFile({Macro(QStringLiteral("On Appearance"), 4, QStringLiteral("Appearance"))})}));
-    Engine engine;
+    SystemEventEngine engine;
     engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
     const qsizetype before = LogLines().size();
     engine.process.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});

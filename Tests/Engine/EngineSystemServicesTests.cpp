@@ -19,7 +19,7 @@ namespace
 {
 const QString kCountedUID = QStringLiteral("5A0E0000-0000-4000-8000-0000000000C1");
 
-QVariant MacroFile(const QVariantList& actions)
+QVariant MacroFileInEngineSystemServices(const QVariantList& actions)
 {
     const QVariantMap macro{{QStringLiteral("Name"), QStringLiteral("Counted")},
                             {QStringLiteral("UID"), kCountedUID},
@@ -88,7 +88,7 @@ TEST(EngineSystemServices, AMacroLocksTestsWritesItsResultAndIsCountedAtQuit)
                                {QStringLiteral("Buttons"), QStringLiteral("Yes|No")},
                                {QStringLiteral("DisplayKind"), QStringLiteral("File")},
                                {QStringLiteral("SaveToPath"), result}};
-    const QVariant file = MacroFile({Semaphore("Lock"),
+    const QVariant file = MacroFileInEngineSystemServices({Semaphore("Lock"),
                                      IfTextContains(QStringLiteral(" Grape "), QStringLiteral("RA"), {touchBar}),
                                      Semaphore("Unlock")});
     QProcess engine;

@@ -22,7 +22,7 @@ using TestSupport::RunMainLoopUntil;
 
 namespace
 {
-QString Variable(const QString& name)
+QString VariableInEngineWebAction(const QString& name)
 {
     const QVResult<QVariant> answer =
         QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
@@ -32,7 +32,7 @@ QString Variable(const QString& name)
 bool RunMacro(const char* uid, const QString& word)
 {
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", uid}});
-    return RunMainLoopUntil([&] { return Variable(QStringLiteral("Web Done")) == word; }, 20);
+    return RunMainLoopUntil([&] { return VariableInEngineWebAction(QStringLiteral("Web Done")) == word; }, 20);
 }
 } // namespace
 
@@ -63,7 +63,7 @@ TEST(EngineWebActions, EachActionTypeRunsInTheEngine)
                                                                  {QStringLiteral("to"), port}}));
 
     ASSERT_TRUE(RunMacro("5B1F3A70-0000-4000-8000-000000000501", QStringLiteral("get")));
-    EXPECT_EQ(Variable(QStringLiteral("Web JSON")), QStringLiteral(R"({"answer": 42, "list": [1, 2]})"));
+    EXPECT_EQ(VariableInEngineWebAction(QStringLiteral("Web JSON")), QStringLiteral(R"({"answer": 42, "list": [1, 2]})"));
     EXPECT_EQ(server.Requests(QStringLiteral("/data.json")), 1);
 
     ASSERT_TRUE(RunMacro("5B1F3A70-0000-4000-8000-000000000502", QStringLiteral("url")));

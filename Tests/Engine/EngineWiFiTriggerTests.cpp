@@ -24,7 +24,7 @@ QVariantMap Macro(const QString& name, int serial, const QVariantMap& trigger)
                                      trigger);
 }
 
-QVariant MacroFile(const QVariantList& macros)
+QVariant MacroFileInEngineWiFiTrigger(const QVariantList& macros)
 {
     return TestSupport::MacroFileWithGroup(QStringLiteral("SAVE-WIFI"), QStringLiteral("Wi-Fi"),
                                            QStringLiteral("6C2B7C1E-0000-4000-8000-0000001F0000"), macros);
@@ -60,7 +60,7 @@ TEST(EngineWiFiTrigger, JoiningANetworkFiresTheWiFiTriggerWithItsName)
               QDBusMessage::ReplyMessage);
 
     ASSERT_TRUE(TestSupport::PrepareEngineStart(
-        {.root = MacroFile({Macro(QStringLiteral("Joined"), 2,
+        {.root = MacroFileInEngineWiFiTrigger({Macro(QStringLiteral("Joined"), 2,
                                   {{QStringLiteral("MacroTriggerType"), QStringLiteral("WirelessNetwork")},
                                    {QStringLiteral("MatchType"), QStringLiteral("NameIs")},
                                    {QStringLiteral("Name"), QStringLiteral("office")},

@@ -17,8 +17,8 @@ using Platform::SimulatedAccessibility;
 namespace
 {
 
-const QString kRole = QStringLiteral("AXRole");
-const QString kTitle = QStringLiteral("AXTitle");
+const QString kMenuBarSearchRole = QStringLiteral("AXRole");
+const QString kMenuBarSearchTitle = QStringLiteral("AXTitle");
 
 class MenuBarSearch : public testing::Test
 {
@@ -27,8 +27,8 @@ protected:
     {
         mTree = std::make_shared<SimulatedAccessibility>();
         Platform::Accessibility::Install(mTree);
-        const AccessibleElement application = mTree->AddApplication(77, {{kTitle, QStringLiteral("Editor")}});
-        mMenuBar = XAXMenuBar(mTree->AddElement(application, {{kRole, QStringLiteral("AXMenuBar")}}));
+        const AccessibleElement application = mTree->AddApplication(77, {{kMenuBarSearchTitle, QStringLiteral("Editor")}});
+        mMenuBar = XAXMenuBar(mTree->AddElement(application, {{kMenuBarSearchRole, QStringLiteral("AXMenuBar")}}));
 
         const AccessibleElement file =
             Menu(mMenuBar.Element(), QStringLiteral("File"), QStringLiteral("AXMenuBarItem"));
@@ -58,7 +58,7 @@ protected:
               {QStringLiteral("AXMenuItemCmdModifiers"), qint64(3)}});
         Item(format, QStringLiteral("Editor Settings"));
         // A menu-bar item without a menu is a leaf itself.
-        Item(mMenuBar.Element(), QStringLiteral("Help"), {{kRole, QStringLiteral("AXMenuBarItem")}});
+        Item(mMenuBar.Element(), QStringLiteral("Help"), {{kMenuBarSearchRole, QStringLiteral("AXMenuBarItem")}});
     }
     void TearDown() override { Platform::Accessibility::Install(nullptr); }
 
@@ -67,17 +67,17 @@ protected:
                            const QString& role = QStringLiteral("AXMenuItem"), bool enabled = true)
     {
         const AccessibleElement item = mTree->AddElement(
-            parent, {{kRole, role}, {kTitle, title}, {QStringLiteral("AXEnabled"), enabled}});
+            parent, {{kMenuBarSearchRole, role}, {kMenuBarSearchTitle, title}, {QStringLiteral("AXEnabled"), enabled}});
         mItems.insert(title, item);
-        return mTree->AddElement(item, {{kRole, QStringLiteral("AXMenu")}});
+        return mTree->AddElement(item, {{kMenuBarSearchRole, QStringLiteral("AXMenu")}});
     }
     AccessibleElement Item(const AccessibleElement& parent, const std::optional<QString>& title,
                            QVariantMap more = {})
     {
-        if (!more.contains(kRole))
-            more.insert(kRole, QStringLiteral("AXMenuItem"));
+        if (!more.contains(kMenuBarSearchRole))
+            more.insert(kMenuBarSearchRole, QStringLiteral("AXMenuItem"));
         if (title)
-            more.insert(kTitle, *title);
+            more.insert(kMenuBarSearchTitle, *title);
         const AccessibleElement item = mTree->AddElement(parent, more, {QStringLiteral("AXPress")});
         mItems.insert(title.value_or(more.value(QStringLiteral("AXDescription")).toString()), item);
         return item;
@@ -232,15 +232,15 @@ TEST_F(MenuBarSearch, AllPathsLeaveOutDisabledAndUntitledItemsAndPathsLeadBack)
               (QStringList{QStringLiteral("File"), QStringLiteral("[Search]")}));
     // Outside a menu bar there is no path.
     const AccessibleElement window =
-        mTree->AddElement(mTree->ApplicationElement(77), {{kRole, QStringLiteral("AXWindow")}});
+        mTree->AddElement(mTree->ApplicationElement(77), {{kMenuBarSearchRole, QStringLiteral("AXWindow")}});
     const AccessibleElement button =
-        mTree->AddElement(window, {{kRole, QStringLiteral("AXMenuItem")}, {kTitle, QStringLiteral("x")}});
+        mTree->AddElement(window, {{kMenuBarSearchRole, QStringLiteral("AXMenuItem")}, {kMenuBarSearchTitle, QStringLiteral("x")}});
     EXPECT_FALSE(XAXMenuItemElement(button).CopyPath());
 
     // A menu bar with no menus has no paths.
     const AccessibleElement other = mTree->AddApplication(78, {});
     EXPECT_FALSE(
-        XAXMenuBar(mTree->AddElement(other, {{kRole, QStringLiteral("AXMenuBar")}})).FindAllMenuPaths());
+        XAXMenuBar(mTree->AddElement(other, {{kMenuBarSearchRole, QStringLiteral("AXMenuBar")}})).FindAllMenuPaths());
 }
 
 TEST_F(MenuBarSearch, APPLICATIONStandsForTheFrontApplicationsName)

@@ -16,11 +16,6 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XPropertyList.h"
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 inline void PrintTo(const QVariant& value, std::ostream* os)
 {
     *os << QVFormat("%@", value).toStdString();

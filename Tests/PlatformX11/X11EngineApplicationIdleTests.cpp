@@ -29,7 +29,7 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineApplicationIdle(int n)
 {
     return QStringLiteral("7C3A5D10-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -37,7 +37,7 @@ QString UID(int n)
 QVariantMap Macro(const QString& name, int uid, const QVariantMap& trigger, const QString& log)
 {
     return {{QStringLiteral("Name"), name},
-            {QStringLiteral("UID"), UID(uid)},
+            {QStringLiteral("UID"), UIDInX11EngineApplicationIdle(uid)},
             {QStringLiteral("Triggers"), QVariantList{trigger}},
             {QStringLiteral("Actions"),
              QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
@@ -53,7 +53,7 @@ QVariant MacroFile(const QString& saveUUID, const QVariantList& macros)
         {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
         {QStringLiteral("MacroGroups"),
          QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Watching")},
-                                  {QStringLiteral("UID"), UID(1)},
+                                  {QStringLiteral("UID"), UIDInX11EngineApplicationIdle(1)},
                                   {QStringLiteral("Macros"), macros}}}},
     };
 }
@@ -113,7 +113,7 @@ TEST(X11EngineApplicationTriggers, SwitchingTheFrontFiresOnesActivateAndTheOther
         Macro(QStringLiteral("Tail Deactivated"), 11, ApplicationTrigger(tail.path, "Deactivate"),
               QStringLiteral("Deactivated %TriggerValue%")),
     };
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(100), macros)},
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineApplicationIdle(100), macros)},
                                               QStringLiteral("HExecuteActionListEntry ApplicationTrigger")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
@@ -171,7 +171,7 @@ TEST(X11EngineIdleTrigger, AKeyPressedThroughXTestResetsTheIdleTimeTheManagerRea
     const QVariantList idleMacro = {Macro(QStringLiteral("Idle A Minute"), 20, idle, QStringLiteral("Idle"))};
     const qsizetype before = IdleReadings().size();
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(200), idleMacro)},
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineApplicationIdle(200), idleMacro)},
                                               QStringLiteral("HExecuteActionListEntry IdleTrigger")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(RunMainLoopUntil([&] { return IdleReadings().size() > before; }, 10))
@@ -183,9 +183,9 @@ TEST(X11EngineIdleTrigger, AKeyPressedThroughXTestResetsTheIdleTimeTheManagerRea
     QElapsedTimer sincePress;
     sincePress.start();
     Tap(keyboard, {KEY_LEFTSHIFT});
-    Reload(UID(201), {});
+    Reload(UIDInX11EngineApplicationIdle(201), {});
     const qsizetype polls = IdleReadings().size();
-    Reload(UID(202), idleMacro);
+    Reload(UIDInX11EngineApplicationIdle(202), idleMacro);
     ASSERT_TRUE(RunMainLoopUntil([&] { return IdleReadings().size() > polls; }, 10));
     const double elapsed = sincePress.elapsed() / 1000.0;
     // Without the reset the reading would be at least the 2 seconds before the press plus the

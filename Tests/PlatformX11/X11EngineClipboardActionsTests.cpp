@@ -23,7 +23,7 @@ using TestSupport::RunMainLoopUntil;
 
 namespace
 {
-QString UID(int n)
+QString UIDInX11EngineClipboardActions(int n)
 {
     return QStringLiteral("C11B0A4D-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -42,7 +42,7 @@ std::optional<QByteArray> Clipboard(const QString& display, const QString& type)
 {
     const qsizetype had = TestSupport::LogLines().filter(line).size();
     const int started = runs.Count(name);
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UIDInX11EngineClipboardActions(n)}});
     if (auto ran = runs.WaitFor(name, started + 1); !ran)
         return ran;
     if (RunMainLoopUntil([&] { return TestSupport::LogLines().filter(line).size() > had; }, 20))

@@ -79,7 +79,7 @@ QString Clipboard(const QString& display)
                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 }
 
-qsizetype LogCount(const QString& line)
+qsizetype LogCountInX11EngineFrontApplication(const QString& line)
 {
     return TestSupport::LogLines().count(line);
 }
@@ -88,10 +88,10 @@ qsizetype LogCount(const QString& line)
 ::testing::AssertionResult RunMacro(int n, const QString& done)
 {
     const QString line = QStringLiteral("Log: ") + done;
-    const qsizetype had = LogCount(line);
+    const qsizetype had = LogCountInX11EngineFrontApplication(line);
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
                                           QVariantMap{{QStringLiteral("UID"), UID(n)}});
-    if (RunMainLoopUntil([&] { return LogCount(line) > had; }, 20))
+    if (RunMainLoopUntil([&] { return LogCountInX11EngineFrontApplication(line) > had; }, 20))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no \"" << line.toStdString() << "\":\n"
                                          << TestSupport::LogLines().join('\n').toStdString();

@@ -20,7 +20,7 @@ using TestSupport::EngineOnX11;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineGesture(int n)
 {
     return QStringLiteral("6A2F5C00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -30,11 +30,11 @@ QVariant MacroFile(const QVariantList& macros)
     return QVariantMap{
         {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
         {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
-        {QStringLiteral("PreferenceSaveUUID"), UID(900)},
+        {QStringLiteral("PreferenceSaveUUID"), UIDInX11EngineGesture(900)},
         {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
         {QStringLiteral("MacroGroups"),
          QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Gestures")},
-                                  {QStringLiteral("UID"), UID(1)},
+                                  {QStringLiteral("UID"), UIDInX11EngineGesture(1)},
                                   {QStringLiteral("Macros"), macros}}}},
     };
 }
@@ -42,7 +42,7 @@ QVariant MacroFile(const QVariantList& macros)
 QVariantMap Macro(const QString& name, int uid, const QVariantMap& trigger)
 {
     return {{QStringLiteral("Name"), name},
-            {QStringLiteral("UID"), UID(uid)},
+            {QStringLiteral("UID"), UIDInX11EngineGesture(uid)},
             {QStringLiteral("Triggers"), QVariantList{trigger}},
             {QStringLiteral("Actions"), QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
                                                                  {QStringLiteral("Title"), name},

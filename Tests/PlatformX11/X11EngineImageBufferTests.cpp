@@ -27,13 +27,13 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineImageBuffer(int n)
 {
     return QStringLiteral("1A6E0B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
 const QVariantMap kStamp = {{"TargetUseNamedClipboard", true},
-                            {"TargetNamedClipboardUID", UID(50)},
+                            {"TargetNamedClipboardUID", UIDInX11EngineImageBuffer(50)},
                             {"TargetNamedClipboardRedundantDisplayName", "Stamp"}};
 
 QVariantMap With(QVariantMap action, const QVariantMap& more)
@@ -46,25 +46,25 @@ QVariantMap With(QVariantMap action, const QVariantMap& more)
 QVariantMap Macro(int number, const QVariantList& actions)
 {
     return {{"Name", QStringLiteral("Picture %1").arg(number)},
-            {"UID", UID(20 + number)},
+            {"UID", UIDInX11EngineImageBuffer(20 + number)},
             {"Triggers", QVariantList{}},
             {"Actions", actions}};
 }
 
-QVariant MacroFile(const QVariantList& macros)
+QVariant MacroFileInX11EngineImageBuffer(const QVariantList& macros)
 {
     return QVariantMap{
         {"MacroDefaultsVersion", qint64(1)},
         {"MacroPreferencesVersion", qint64(1)},
-        {"PreferenceSaveUUID", UID(100)},
+        {"PreferenceSaveUUID", UIDInX11EngineImageBuffer(100)},
         {"PreferenceSavedDate", "2026_12_18"},
-        {"MacroGroups", QVariantList{QVariantMap{{"Name", "Images"}, {"UID", UID(1)}, {"Macros", macros}}}},
+        {"MacroGroups", QVariantList{QVariantMap{{"Name", "Images"}, {"UID", UIDInX11EngineImageBuffer(1)}, {"Macros", macros}}}},
     };
 }
 
 void RunMacro(int number)
 {
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UID(20 + number)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UIDInX11EngineImageBuffer(20 + number)}});
 }
 
 // Runs a program to its end; its standard output, or nullopt when it did not end in time.
@@ -128,7 +128,7 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
         QVariantMap{{"MacroActionType", "TrimImage"}},
         With({{"MacroActionType", "CompositeImage"}, {"Left", "2"}, {"Top", "3"}, {"Width", "0"}, {"Height", "0"}},
              {{"SourceUseNamedClipboard", true},
-              {"SourceNamedClipboardUID", UID(50)},
+              {"SourceNamedClipboardUID", UIDInX11EngineImageBuffer(50)},
               {"SourceNamedClipboardRedundantDisplayName", "Stamp"}}),
         QVariantMap{{"MacroActionType", "ResizeImage"}, {"ResizeAction", "SetDPI"}, {"Width", "144"},
                     {"Height", "144"}},
@@ -136,7 +136,7 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
         QVariantMap{{"MacroActionType", "GetImageSize"}, {"Attribute", "DPI"}, {"Variable", "PictureDPI"}},
     };
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile({Macro(0, actions)})}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineImageBuffer({Macro(0, actions)})}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     RunMacro(0);
     // The last action's variable marks the end of the macro.
@@ -252,7 +252,7 @@ TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
         macros.append(step(i + 1, steps[i].action));
 
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(macros)}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineImageBuffer(macros)}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

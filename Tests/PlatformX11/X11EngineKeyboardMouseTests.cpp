@@ -34,7 +34,7 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineKeyboardMouse(int n)
 {
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -121,7 +121,7 @@ bool SetVariable(const QString& name, const QString& value)
 {
     const qsizetype had = TestSupport::LogLines().count(line);
     const int started = runs.Count(name);
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UIDInX11EngineKeyboardMouse(n)}});
     if (auto ran = runs.WaitFor(name, started + 1); !ran)
         return ran;
     if (RunMainLoopUntil([&] { return TestSupport::LogLines().count(line) > had; }, 20))

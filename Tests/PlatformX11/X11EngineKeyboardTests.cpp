@@ -25,7 +25,7 @@ using TestSupport::EngineOnX11;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineKeyboard(int n)
 {
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -41,7 +41,7 @@ QVariantMap Macro(const QString& name, int uid, const QVariantList& triggers,
                   const QVariantList& actions = {Comment()})
 {
     return {{QStringLiteral("Name"), name},
-            {QStringLiteral("UID"), UID(uid)},
+            {QStringLiteral("UID"), UIDInX11EngineKeyboard(uid)},
             {QStringLiteral("Triggers"), triggers},
             {QStringLiteral("Actions"), actions}};
 }
@@ -55,7 +55,7 @@ QVariant MacroFile(const QString& saveUUID, const QVariantList& macros)
         {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
         {QStringLiteral("MacroGroups"),
          QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Keyboard")},
-                                  {QStringLiteral("UID"), UID(1)},
+                                  {QStringLiteral("UID"), UIDInX11EngineKeyboard(1)},
                                   {QStringLiteral("Macros"), macros}}}},
     };
 }
@@ -79,7 +79,7 @@ QVariantMap HotKey(qint64 keyCode, qint64 modifiers)
 QVariantMap ExecuteMacro(int uid)
 {
     return {{QStringLiteral("MacroActionType"), QStringLiteral("ExecuteMacro")},
-            {QStringLiteral("MacroUID"), UID(uid)},
+            {QStringLiteral("MacroUID"), UIDInX11EngineKeyboard(uid)},
             {QStringLiteral("Asynchronously"), false},
             {QStringLiteral("UseParameter"), false}};
 }
@@ -115,7 +115,7 @@ std::string FirstDifference(const QString& expected, const QString& actual)
 void Execute(int uid)
 {
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
-                                          QVariantMap{{QStringLiteral("UID"), UID(uid)}});
+                                          QVariantMap{{QStringLiteral("UID"), UIDInX11EngineKeyboard(uid)}});
 }
 
 TEST(X11EngineKeyboard, TypedStringsFireAtStartAndAfterAReloadOnUSAndGermanLayouts)
@@ -126,7 +126,7 @@ TEST(X11EngineKeyboard, TypedStringsFireAtStartAndAfterAReloadOnUSAndGermanLayou
     EngineMacroRuns runs;
     EngineOnX11 engine;
     const QVariantMap abbreviation = Macro(QStringLiteral("Typed QVX"), 10, {TypedString(QStringLiteral("qvx"))});
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(100), {abbreviation})}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineKeyboard(100), {abbreviation})}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     X11TestClient keyboard(display);
@@ -136,7 +136,7 @@ TEST(X11EngineKeyboard, TypedStringsFireAtStartAndAfterAReloadOnUSAndGermanLayou
 
     // The editor saves the file with one more macro and has the engine reload it.
     const QVariantMap umlaut = Macro(QStringLiteral("Typed Umlaut"), 11, {TypedString(QStringLiteral("üb@"))});
-    ASSERT_TRUE(PlistWriteFile(MacroFile(UID(101), {abbreviation, umlaut}), MMacroPreferenceFile::MacroFilePath()));
+    ASSERT_TRUE(PlistWriteFile(MacroFile(UIDInX11EngineKeyboard(101), {abbreviation, umlaut}), MMacroPreferenceFile::MacroFilePath()));
     XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
     Tap(keyboard, {KEY_SPACE, KEY_Q, KEY_V, KEY_X});
@@ -165,7 +165,7 @@ TEST(X11EngineKeyboard, HotKeysUseTheOneModifierMapping)
         Macro(QStringLiteral("Command Option T"), 20, {HotKey(kT, 0x100 | 0x800)}),
         Macro(QStringLiteral("Control Option Y"), 21, {HotKey(kY, 0x1000 | 0x800)}),
     };
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(200), macros)}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineKeyboard(200), macros)}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     X11TestClient keyboard(display);
@@ -208,7 +208,7 @@ TEST(X11EngineKeyboard, KeyAndModifierConditionsReadControlFromTheSuperKey)
         Macro(QStringLiteral("Control Held"), 31, {}),
         Macro(QStringLiteral("Control Not Held"), 32, {}),
     };
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UID(300), macros)}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineKeyboard(300), macros)}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     X11TestClient keyboard(display);
@@ -260,7 +260,7 @@ TEST(X11EngineKeyboard, AMacroTypesALongTextWithoutDelays)
                                 {QStringLiteral("TargetApplication"), QVariantMap()}};
     EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(
-        engine, {.root = MacroFile(UID(100), {Macro(QStringLiteral("Type Long"), 20, {}, {insert})})}));
+        engine, {.root = MacroFile(UIDInX11EngineKeyboard(100), {Macro(QStringLiteral("Type Long"), 20, {}, {insert})})}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     X11TypingWindow window(display, QRect(40, 40, 400, 300));
     ASSERT_TRUE(window.Ok());

@@ -36,7 +36,7 @@ namespace
 {
 const QString kLine = QStringLiteral("Quavrel reads this line");
 
-QString UID(int n)
+QString UIDInX11EngineOCR(int n)
 {
     return QStringLiteral("0C8A0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -84,7 +84,7 @@ xcb_window_t TextWindow(X11TestClient& client, QRect frame)
     return window;
 }
 
-QByteArray Tool(const QString& display, const QString& program, const QStringList& arguments)
+QByteArray ToolInX11EngineOCR(const QString& display, const QString& program, const QStringList& arguments)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -125,7 +125,7 @@ QString Variable(const QString& name)
     const QString name = QStringLiteral("Read ") + variable;
     const QString line = QStringLiteral("Log: Read into ") + variable;
     const int started = runs.Count(name);
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UIDInX11EngineOCR(n)}});
     if (auto ran = runs.WaitFor(name, started + 1); !ran)
         return ran;
     if (RunMainLoopUntil([&] { return TestSupport::LogLines().contains(line); }, 60))
@@ -191,11 +191,11 @@ TEST(X11EngineOCR, ReadsTheFrontWindowAsTheProgramDoesAlone)
 
     // The front window is the window manager's frame around the client, as import's -frame takes it.
     const QString imported = QDir::temp().filePath(QStringLiteral("ocr-imported.png"));
-    Tool(display, QStringLiteral("import"), {"-frame", "-window", QString::number(window), imported});
+    ToolInX11EngineOCR(display, QStringLiteral("import"), {"-frame", "-window", QString::number(window), imported});
     const QString bare = QString::fromUtf8(
-        Tool(display, QStringLiteral("tesseract"), {imported, "stdout", "--tessdata-dir", languages, "-l", "eng"}));
+        ToolInX11EngineOCR(display, QStringLiteral("tesseract"), {imported, "stdout", "--tessdata-dir", languages, "-l", "eng"}));
     const QString bareSystem =
-        QString::fromUtf8(Tool(display, QStringLiteral("tesseract"), {imported, "stdout", "-l", "eng"}));
+        QString::fromUtf8(ToolInX11EngineOCR(display, QStringLiteral("tesseract"), {imported, "stdout", "-l", "eng"}));
     EXPECT_TRUE(bare.contains(QStringLiteral("reads this line"))) << bare.toStdString();
     EXPECT_EQ(Variable(QStringLiteral("Named")), bare);
     EXPECT_EQ(Variable(QStringLiteral("Downloaded")), bare);
@@ -203,7 +203,7 @@ TEST(X11EngineOCR, ReadsTheFrontWindowAsTheProgramDoesAlone)
 
     // The OCR condition reads the same window.
     const int checked = runs.Count(QStringLiteral("Check Text"));
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(13)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UIDInX11EngineOCR(13)}});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Check Text"), checked + 1));
     ASSERT_TRUE(RunMainLoopUntil(
         [] { return TestSupport::LogLines().filter(QRegularExpression(QStringLiteral("^Log: Text (not )?seen$"))).size() > 0; },

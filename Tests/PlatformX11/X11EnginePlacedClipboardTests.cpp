@@ -19,7 +19,7 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EnginePlacedClipboard(int n)
 {
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -27,17 +27,17 @@ QString UID(int n)
 QVariant MacroFile(const QVariantMap& action)
 {
     const QVariantMap macro = {{QStringLiteral("Name"), QStringLiteral("Paste")},
-                               {QStringLiteral("UID"), UID(20)},
+                               {QStringLiteral("UID"), UIDInX11EnginePlacedClipboard(20)},
                                {QStringLiteral("Triggers"), QVariantList{}},
                                {QStringLiteral("Actions"), QVariantList{action}}};
     return QVariantMap{
         {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
         {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
-        {QStringLiteral("PreferenceSaveUUID"), UID(100)},
+        {QStringLiteral("PreferenceSaveUUID"), UIDInX11EnginePlacedClipboard(100)},
         {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
         {QStringLiteral("MacroGroups"),
          QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Clipboard")},
-                                  {QStringLiteral("UID"), UID(1)},
+                                  {QStringLiteral("UID"), UIDInX11EnginePlacedClipboard(1)},
                                   {QStringLiteral("Macros"), QVariantList{macro}}}}},
     };
 }
@@ -68,7 +68,7 @@ TEST(X11EnginePlacedClipboard, AnotherClientPastesWhatAMacroPlaced)
     Platform::X11Pasteboard& pasteboard = **opened;
     const qint64 before = pasteboard.ChangeCount();
 
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UID(20)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UIDInX11EnginePlacedClipboard(20)}});
     ASSERT_TRUE(RunMainLoopUntil([&] { return pasteboard.ChangeCount() > before; }, 20));
 
     auto paste = [&](const char* target) -> QByteArray

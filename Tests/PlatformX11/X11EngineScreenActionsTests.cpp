@@ -28,12 +28,12 @@ using TestSupport::RunMainLoopUntil;
 
 namespace
 {
-QString UID(int n)
+QString UIDInX11EngineScreenActions(int n)
 {
     return QStringLiteral("5C4E0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-QString Tool(const QString& display, const QString& program, const QStringList& arguments)
+QString ToolInX11EngineScreenActions(const QString& display, const QString& program, const QStringList& arguments)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -51,16 +51,16 @@ QString CurrentSize(const QString& display)
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^\\S+ connected (?:primary )?(\\d+)x(\\d+)\\+"),
                            QRegularExpression::MultilineOption)
-            .match(Tool(display, QStringLiteral("xrandr"), {"--current"}));
+            .match(ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"), {"--current"}));
     return match.hasMatch() ? match.captured(1) + QLatin1Char(',') + match.captured(2) : QString();
 }
 
 void Post(int n)
 {
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UIDInX11EngineScreenActions(n)}});
 }
 
-::testing::AssertionResult Logged(const QString& line)
+::testing::AssertionResult LoggedInX11EngineScreenActions(const QString& line)
 {
     if (RunMainLoopUntil([&] { return TestSupport::LogLines().contains(QStringLiteral("Log: ") + line); }, 30))
         return ::testing::AssertionSuccess();
@@ -77,12 +77,12 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     ASSERT_FALSE(original.isEmpty());
     // A smaller mode on the server's output, as a display's driver would offer it.
     const QString output = QRegularExpression(QStringLiteral("^(\\S+) connected"), QRegularExpression::MultilineOption)
-                               .match(Tool(display, QStringLiteral("xrandr"), {"--current"}))
+                               .match(ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"), {"--current"}))
                                .captured(1);
     ASSERT_FALSE(output.isEmpty());
-    Tool(display, QStringLiteral("xrandr"),
+    ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"),
          {"--newmode", "800x600_q", "38.25", "800", "832", "912", "1024", "600", "603", "607", "624", "-hsync", "+vsync"});
-    Tool(display, QStringLiteral("xrandr"), {"--addmode", output, "800x600_q"});
+    ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"), {"--addmode", output, "800x600_q"});
 
     const QString desk = QDir::temp().filePath(QStringLiteral("desk.png"));
     {
@@ -106,21 +106,21 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     Post(10);
-    ASSERT_TRUE(Logged(QStringLiteral("Resolution set")));
+    ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Resolution set")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return CurrentSize(display) == QStringLiteral("800,600"); }, 10))
-        << Tool(display, QStringLiteral("xrandr"), {"--current"}).toStdString();
+        << ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"), {"--current"}).toStdString();
     Post(11);
-    ASSERT_TRUE(Logged(QStringLiteral("Resolution back")));
+    ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Resolution back")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return CurrentSize(display) == original; }, 10));
 
     // The highlight's window: the place grown by the ring's room on every side.
     const QRegularExpression hilite(QStringLiteral("66x56\\+-?\\d+\\+-?\\d+\\s+\\+92\\+112"));
     const auto shown = [&]
-    { return hilite.match(Tool(display, QStringLiteral("xwininfo"), {"-root", "-tree"})).hasMatch(); };
+    { return hilite.match(ToolInX11EngineScreenActions(display, QStringLiteral("xwininfo"), {"-root", "-tree"})).hasMatch(); };
     Post(12);
     EXPECT_TRUE(RunMainLoopUntil(shown, 20));
     EXPECT_FALSE(TestSupport::LogLines().contains(QStringLiteral("Log: Highlight done")));
-    ASSERT_TRUE(Logged(QStringLiteral("Highlight done")));
+    ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Highlight done")));
     // The window is destroyed as the action ends; the server hears of it at the engine's next
     // flush of its connection.
     EXPECT_TRUE(RunMainLoopUntil([&] { return !shown(); }, 10));
@@ -130,23 +130,23 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     {
         const auto scheme = [&]
         {
-            return Tool(display, gsettings, {"get", "org.gnome.desktop.interface", "color-scheme"}).trimmed();
+            return ToolInX11EngineScreenActions(display, gsettings, {"get", "org.gnome.desktop.interface", "color-scheme"}).trimmed();
         };
         Post(13);
-        ASSERT_TRUE(Logged(QStringLiteral("Dark set")));
+        ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Dark set")));
         EXPECT_EQ(scheme(), QStringLiteral("'prefer-dark'"));
         Post(14);
-        ASSERT_TRUE(Logged(QStringLiteral("Toggled")));
+        ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Toggled")));
         EXPECT_EQ(scheme(), QStringLiteral("'default'"));
     }
 
     // The desktop picture, with no desktop program: the root window's, published for others,
     // centred over red.
     Post(16);
-    ASSERT_TRUE(Logged(QStringLiteral("Desktop picture set")));
-    EXPECT_TRUE(Tool(display, QStringLiteral("xprop"), {"-root", "_XROOTPMAP_ID"}).contains(QStringLiteral("pixmap id # 0x")));
+    ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Desktop picture set")));
+    EXPECT_TRUE(ToolInX11EngineScreenActions(display, QStringLiteral("xprop"), {"-root", "_XROOTPMAP_ID"}).contains(QStringLiteral("pixmap id # 0x")));
     const QString root = QDir::temp().filePath(QStringLiteral("root.png"));
-    Tool(display, QStringLiteral("import"), {"-window", "root", root});
+    ToolInX11EngineScreenActions(display, QStringLiteral("import"), {"-window", "root", root});
     QFile rootFile(root);
     ASSERT_TRUE(rootFile.open(QIODevice::ReadOnly));
     const std::optional<QVImage> rootPicture = QVImage::FromEncodedData(rootFile.readAll());
@@ -160,7 +160,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     const auto published = [&]
     {
         return QRegularExpression(QStringLiteral("pixmap id # (0x[0-9a-f]+)"))
-            .match(Tool(display, QStringLiteral("xprop"), {"-root", "_XROOTPMAP_ID"}))
+            .match(ToolInX11EngineScreenActions(display, QStringLiteral("xprop"), {"-root", "_XROOTPMAP_ID"}))
             .captured(1);
     };
     const QString first = published();
@@ -169,7 +169,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     ASSERT_TRUE(monitors.SetMonitors({QRect(0, 0, half, size.height()), QRect(half, 0, size.width() - half, size.height())}));
     const auto rootAt = [&](int x, int y)
     {
-        Tool(display, QStringLiteral("import"), {"-window", "root", root});
+        ToolInX11EngineScreenActions(display, QStringLiteral("import"), {"-window", "root", root});
         QFile again(root);
         if (!again.open(QIODevice::ReadOnly))
             return 0u;
@@ -198,7 +198,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
 
     // Set File Icon: the folder's ".directory" names a PNG of the picture.
     Post(17);
-    ASSERT_TRUE(Logged(QStringLiteral("Folder icon set")));
+    ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Folder icon set")));
     const QRegularExpressionMatch iconLine = QRegularExpression(QStringLiteral("^Icon=(.+)$"), QRegularExpression::MultilineOption)
                                                  .match(QString::fromUtf8(TestSupport::ReadFile(folder + QStringLiteral("/.directory"))));
     ASSERT_TRUE(iconLine.hasMatch());
@@ -224,12 +224,12 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     owner.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-quiet", "-i", picture});
     ASSERT_TRUE(owner.waitForStarted());
     ASSERT_TRUE(RunMainLoopUntil(
-        [&] { return Tool(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); },
+        [&] { return ToolInX11EngineScreenActions(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); },
         10));
     // The engine has read the new clipboard when it says so.
     ASSERT_TRUE(RunMainLoopUntil([&] { return clipboardChanges > 0; }, 10));
     Post(15);
-    ASSERT_TRUE(Logged(QStringLiteral("Image shown")));
+    ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Image shown")));
     // The window the macro recorded as its last is the one shown, with room for the picture.
     const QVResult<QVariant> recorded =
         QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, QStringLiteral("Shown Window")}});
@@ -238,7 +238,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     EXPECT_TRUE(RunMainLoopUntil(
         [&]
         {
-            info = Tool(display, QStringLiteral("xwininfo"), {"-id", recorded->toString()});
+            info = ToolInX11EngineScreenActions(display, QStringLiteral("xwininfo"), {"-id", recorded->toString()});
             return info.contains(QStringLiteral("Map State: IsViewable"));
         },
         10));

@@ -31,7 +31,7 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineScreenImage(int n)
 {
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -126,7 +126,7 @@ std::optional<QVariant> CallEngine(const QString& method, const QVariantMap& arg
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
-QString Variable(const QString& name)
+QString VariableInX11EngineScreenImage(const QString& name)
 {
     return CallEngine(QStringLiteral("GetVariable"), {{kBusDirectKey, name}}).value_or(QVariant()).toString();
 }
@@ -135,7 +135,7 @@ QString Variable(const QString& name)
 {
     const qsizetype had = TestSupport::LogLines().count(line);
     const int started = runs.Count(name);
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UIDInX11EngineScreenImage(n)}});
     if (auto ran = runs.WaitFor(name, started + 1); !ran)
         return ran;
     if (RunMainLoopUntil([&] { return TestSupport::LogLines().count(line) > had; }, 20))
@@ -178,7 +178,7 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     // Find Image, selection Top: the upper copy, at the window's corner plus where it was drawn.
     ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Find"), QStringLiteral("Log: Pattern looked for")));
     const QPoint corner = ToolCorner(display, window);
-    EXPECT_EQ(Variable(QStringLiteral("Found")),
+    EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Found")),
               QStringLiteral("%1,%2,40,40,0").arg(corner.x() + 30).arg(corner.y() + 20));
     // Each match flashes under a window of its own over the drawn copy, which then goes again.
     const QString overlay = QStringLiteral("40x40+%1+%2").arg(corner.x() + 30).arg(corner.y() + 20);
@@ -190,8 +190,8 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     EXPECT_TRUE(RunMainLoopUntil([&] { return !overlayShown(); }, 10));
     // A search while the matches flash sees the screen without them.
     ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Find Twice"), QStringLiteral("Log: Pattern looked for twice")));
-    EXPECT_EQ(Variable(QStringLiteral("Again")), Variable(QStringLiteral("First")));
-    EXPECT_EQ(Variable(QStringLiteral("Again")), Variable(QStringLiteral("Found")));
+    EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Again")), VariableInX11EngineScreenImage(QStringLiteral("First")));
+    EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Again")), VariableInX11EngineScreenImage(QStringLiteral("Found")));
 
     // Screen Capture of the front window: what xclip reads off the CLIPBOARD is what import takes.
     ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Capture"), QStringLiteral("Log: Front window captured")));
@@ -213,7 +213,7 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     const qsizetype searched = searches();
     const int started = runs.Count(QStringLiteral("Wait"));
     const qsizetype had = TestSupport::LogLines().count(QStringLiteral("Log: Later pattern looked for"));
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(12)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UIDInX11EngineScreenImage(12)}});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Wait"), started + 1));
     ASSERT_TRUE(RunMainLoopUntil([&] { return searches() >= searched + 2; }, 20));
     EXPECT_EQ(TestSupport::LogLines().count(QStringLiteral("Log: Later pattern looked for")), had);
@@ -221,7 +221,7 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     ASSERT_TRUE(RunMainLoopUntil(
         [&] { return TestSupport::LogLines().count(QStringLiteral("Log: Later pattern looked for")) > had; }, 20));
     const QPoint laterCorner = ToolCorner(display, later);
-    EXPECT_EQ(Variable(QStringLiteral("Waited")),
+    EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Waited")),
               QStringLiteral("%1,%2,40,40,0").arg(laterCorner.x() + 50).arg(laterCorner.y() + 30));
     ASSERT_TRUE(engine.Quit());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 #include <QObject>
@@ -12,6 +13,12 @@
 
 #include "Platform/Clock.h"
 #include "Platform/QVResult.h"
+
+// Failure messages show texts as text rather than as bytes.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace TestSupport
 {

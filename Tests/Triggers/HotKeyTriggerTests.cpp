@@ -25,7 +25,7 @@ QVariantMap HotKeyEntry(qint64 keyCode, qint64 modifiers, const QVariantMap& mor
     return entry;
 }
 
-std::unique_ptr<THotKeyTrigger> Load(const QVariantMap& entry)
+std::unique_ptr<THotKeyTrigger> LoadInHotKeyTrigger(const QVariantMap& entry)
 {
     std::unique_ptr<TBaseTrigger> trigger = TBaseTrigger::CreateFromPropertyList(entry);
     return std::unique_ptr<THotKeyTrigger>(trigger.release()->GetAsHotKeyTrigger());
@@ -82,14 +82,14 @@ TEST(HotKeyTrigger, LoadingTable)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<THotKeyTrigger> trigger = Load(c.entry);
+        std::unique_ptr<THotKeyTrigger> trigger = LoadInHotKeyTrigger(c.entry);
         ASSERT_TRUE(trigger);
         EXPECT_EQ(trigger->GetKeyCode(), 49u);
         EXPECT_EQ(trigger->GetModifiers(), c.modifiers);
         EXPECT_EQ(trigger->GetFireType(), c.fireType);
         EXPECT_EQ(trigger->GetTapCount(), c.tapCount);
     }
-    EXPECT_TRUE(Load(HotKeyEntry(32767, 0))->TriggerIsUseless());
+    EXPECT_TRUE(LoadInHotKeyTrigger(HotKeyEntry(32767, 0))->TriggerIsUseless());
 
     struct Failure
     {
@@ -107,7 +107,7 @@ TEST(HotKeyTrigger, LoadingTable)
     {
         try
         {
-            Load(f.entry);
+            LoadInHotKeyTrigger(f.entry);
             ADD_FAILURE() << "loaded " << f.message;
         }
         catch (const XException& exception)
@@ -119,7 +119,7 @@ TEST(HotKeyTrigger, LoadingTable)
 
 TEST(HotKeyTrigger, SavingWritesTapCountOnlyForTappedTypes)
 {
-    std::unique_ptr<THotKeyTrigger> pressed = Load(HotKeyEntry(12, 0x0100));
+    std::unique_ptr<THotKeyTrigger> pressed = LoadInHotKeyTrigger(HotKeyEntry(12, 0x0100));
     pressed->SetTapCount(3);
     QVariantMap saved = pressed->CopyToPropertyList();
     EXPECT_FALSE(saved.contains(QStringLiteral("TapCount")));
@@ -132,7 +132,7 @@ TEST(HotKeyTrigger, SavingWritesTapCountOnlyForTappedTypes)
     saved = pressed->CopyToPropertyList();
     EXPECT_EQ(saved.value(QStringLiteral("TapCount")), QVariant(qint64(2)));
     // The saved form loads back to the same settings.
-    std::unique_ptr<THotKeyTrigger> again = Load(saved);
+    std::unique_ptr<THotKeyTrigger> again = LoadInHotKeyTrigger(saved);
     EXPECT_EQ(again->CopyToPropertyList(), saved);
     EXPECT_EQ(again->CompareWith(*pressed), 0);
 
@@ -249,7 +249,7 @@ private:
     QString mName;
 };
 
-class RecordingDisplays final : public MacroGroupDisplays
+class RecordingDisplaysInHotKeyTrigger final : public MacroGroupDisplays
 {
 public:
     void DisplayDuplicateMacroPalette(const std::vector<MMacro*>&, const QString& title) override
@@ -306,7 +306,7 @@ protected:
     TestSupport::ScopedTestClock mClock;
     std::shared_ptr<Platform::SimulatedHotKeyRegistrar> mRegistrar =
         std::make_shared<Platform::SimulatedHotKeyRegistrar>();
-    std::shared_ptr<RecordingDisplays> mDisplays = std::make_shared<RecordingDisplays>();
+    std::shared_ptr<RecordingDisplaysInHotKeyTrigger> mDisplays = std::make_shared<RecordingDisplaysInHotKeyTrigger>();
     THotKeyTriggerManager* mManager = nullptr;
     std::vector<std::unique_ptr<RecordingHotKey>> mTriggers;
     QStringList mLog;

@@ -29,7 +29,7 @@ const QString S(const char* text)
 }
 
 // A result text, or the error kind (and, where given, its position).
-struct Case
+struct CaseInCalculation
 {
     const char* text;
     const char* result; // nullptr: fails
@@ -37,7 +37,7 @@ struct Case
     int64_t position = -1; // -1: any position
 };
 
-void Check(const Case& c)
+void Check(const CaseInCalculation& c)
 {
     SCOPED_TRACE(c.text);
     CalculateError error{Kind::kSyntaxError, 99999};
@@ -70,7 +70,7 @@ protected:
 
 TEST(CalculationLanguage, EdgeCases)
 {
-    const Case cases[] = {
+    const CaseInCalculation cases[] = {
         {"1 + 2 * 3", "7"},
         {"2^3^2", "512"},
         {"2**3", "8"},
@@ -160,7 +160,7 @@ TEST(CalculationLanguage, EdgeCases)
         {"1 << -1", "-9223372036854775808"},
         {"2^70 AND 1", "1"},
     };
-    for (const Case& c : cases)
+    for (const CaseInCalculation& c : cases)
         Check(c);
 }
 
@@ -229,7 +229,7 @@ TEST_F(Calculation, VariablesInCalculations)
     Set("X MOD", "40");
     Set("sin", "0.5");
     Set("Deep", "Sum * 2");
-    const Case cases[] = {
+    const CaseInCalculation cases[] = {
         {"V.RIGHT", "310"},
         {"V.MIDY", "220"},
         {"V . midx + V.Left + V.top", "190"},
@@ -269,7 +269,7 @@ TEST_F(Calculation, VariablesInCalculations)
         {"1 +", nullptr, Kind::kSyntaxError, 3},
         {"1+", nullptr, Kind::kSyntaxError, 2},
     };
-    for (const Case& c : cases)
+    for (const CaseInCalculation& c : cases)
         Check(c);
 }
 

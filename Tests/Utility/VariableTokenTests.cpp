@@ -17,12 +17,12 @@
 namespace
 {
 
-QString S(const char* text)
+QString SInVariableToken(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
-struct Case
+struct CaseInVariableToken
 {
     const char* text;
     const char* result;
@@ -39,26 +39,26 @@ protected:
     }
     static void Put(const char* name, const char* value)
     {
-        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), S(name), S(value),
+        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), SInVariableToken(name), SInVariableToken(value),
                                      QVVariables::kFromEngineUnitTest));
     }
     static QString Expand(const QString& text, const QVariantMap* context = nullptr, float* saved = nullptr)
     {
         return TokenText::GetResult(text, saved, kNormal, kNo, context);
     }
-    static void Check(const Case* cases, size_t count, const QVariantMap* context = nullptr)
+    static void Check(const CaseInVariableToken* cases, size_t count, const QVariantMap* context = nullptr)
     {
         for (size_t i = 0; i < count; ++i)
         {
             SCOPED_TRACE(cases[i].text);
-            EXPECT_EQ(Expand(S(cases[i].text), context).toStdString(), std::string(cases[i].result));
+            EXPECT_EQ(Expand(SInVariableToken(cases[i].text), context).toStdString(), std::string(cases[i].result));
         }
     }
 };
 
 TEST_F(ValueTokens, BaseCalculateAndFormat)
 {
-    const Case cases[] = {
+    const CaseInVariableToken cases[] = {
         {"%Hex4%255%", "00FF"},
         {"%Bin1%5%", "101"},
         {"%Dec0%-7%", "-7"},
@@ -91,7 +91,7 @@ TEST_F(ValueTokens, Variables)
 {
     Put("My Var", "a,b,c");
     Put("Colours", "red|green");
-    const Case cases[] = {
+    const CaseInVariableToken cases[] = {
         {"%Variable%My Var%", "a,b,c"},
         {"%Variable% My Var %", "a,b,c"},
         {"%Variable%My Var[2]%", "b"},
@@ -114,7 +114,7 @@ TEST_F(ValueTokens, Dictionaries)
     QVDictionary::SetValue(QStringLiteral("Prefs"), QStringLiteral(" Spaced"), QStringLiteral("kept"));
     QVDictionary::SetValue(QStringLiteral("Prefs"), QStringLiteral("Spaced"), QStringLiteral("trimmed"));
     Put("Which", "Colour");
-    const Case cases[] = {
+    const CaseInVariableToken cases[] = {
         {"%Dictionary[Prefs,Colour]%", "blue"},
         {"%Dictionary[Prefs, Colour]%", "blue"},
         {"%Dictionary[Prefs, Spaced]%", "kept"},
@@ -137,7 +137,7 @@ TEST_F(ValueTokens, Dictionaries)
     Check(cases, std::size(cases));
     // The inner text is expanded without backslash escapes.
     QVDictionary::SetValue(QStringLiteral("Prefs"), QStringLiteral("a\\tb"), QStringLiteral("raw"));
-    EXPECT_EQ(Expand(S("%Dictionary[Prefs,a\\tb]%")), QStringLiteral("raw"));
+    EXPECT_EQ(Expand(SInVariableToken("%Dictionary[Prefs,a\\tb]%")), QStringLiteral("raw"));
     float saved = 0;
     Expand(QStringLiteral("%Dictionary[Prefs,%Variable%Which%]%"), nullptr, &saved);
     EXPECT_EQ(saved, 5 + 1 + (5 + 1));
@@ -149,7 +149,7 @@ TEST_F(ValueTokens, JSON)
     Put("PA", "1");
     Put("PB", "two");
     QVDictionary::SetValue(QStringLiteral("Dict"), QStringLiteral("k"), QStringLiteral("[1]"));
-    const Case cases[] = {
+    const CaseInVariableToken cases[] = {
         {"%JSONValue%J.list[2].b%", "x"},
         {"%JSONValueStrict%J.s%", "\"text\""},
         {"%JSONValue%J{s}%", "text"},
@@ -166,11 +166,11 @@ TEST_F(ValueTokens, JSON)
     Check(cases, std::size(cases));
 
     QVPreferences::SetBoolean(QVPreferences::kDefaultToJSONPrettyID, true);
-    EXPECT_EQ(Expand(S("%JSONValue%J.list[2]%")), S("{\n  \"b\": \"x\"\n}"));
-    EXPECT_EQ(Expand(S("%JSONValueCompact%J.list[2]%")), S("{\"b\":\"x\"}"));
-    EXPECT_EQ(Expand(S("%JSONValueCompactStrict%J.list[2]%")), S("{\"b\":\"x\"}"));
+    EXPECT_EQ(Expand(SInVariableToken("%JSONValue%J.list[2]%")), SInVariableToken("{\n  \"b\": \"x\"\n}"));
+    EXPECT_EQ(Expand(SInVariableToken("%JSONValueCompact%J.list[2]%")), SInVariableToken("{\"b\":\"x\"}"));
+    EXPECT_EQ(Expand(SInVariableToken("%JSONValueCompactStrict%J.list[2]%")), SInVariableToken("{\"b\":\"x\"}"));
     QVPreferences::SetBoolean(QVPreferences::kDefaultToJSONPrettyID, false);
-    EXPECT_EQ(Expand(S("%JSONValue%J.list[2]%")), S("{\"b\":\"x\"}"));
+    EXPECT_EQ(Expand(SInVariableToken("%JSONValue%J.list[2]%")), SInVariableToken("{\"b\":\"x\"}"));
 }
 
 TEST_F(ValueTokens, ParametersAndExecutions)
@@ -178,7 +178,7 @@ TEST_F(ValueTokens, ParametersAndExecutions)
     const QVariantMap context{
         {QStringLiteral("Parameters"), QVariantMap{{QStringLiteral("Name"), QStringLiteral("Value")},
                                                    {QStringLiteral("Number"), qint64(3)}}}};
-    const Case parameters[] = {
+    const CaseInVariableToken parameters[] = {
         {"%Param%Name%", "Value"},
         {"%Param%Other%", ""},
         {"%Param%Number%", ""},
@@ -190,9 +190,9 @@ TEST_F(ValueTokens, ParametersAndExecutions)
     EXPECT_EQ(saved, 5 + 10);
 
     // Nothing executes and the macro domain is empty.
-    EXPECT_EQ(Expand(S("%MacroNameForUUID%ABC%")), QStringLiteral("Not Found"));
-    EXPECT_EQ(Expand(S("%ExecutingInstanceName%THIS%")), QStringLiteral("Not Found"));
-    EXPECT_EQ(Expand(S("%AccessedVariables%")), qvr::localized(QStringLiteral("kAvailableFromMacroOnly")));
+    EXPECT_EQ(Expand(SInVariableToken("%MacroNameForUUID%ABC%")), QStringLiteral("Not Found"));
+    EXPECT_EQ(Expand(SInVariableToken("%ExecutingInstanceName%THIS%")), QStringLiteral("Not Found"));
+    EXPECT_EQ(Expand(SInVariableToken("%AccessedVariables%")), qvr::localized(QStringLiteral("kAvailableFromMacroOnly")));
     EXPECT_NE(qvr::localized(QStringLiteral("kAvailableFromMacroOnly")),
               QStringLiteral("kAvailableFromMacroOnly"));
 
@@ -209,7 +209,7 @@ TEST_F(ValueTokens, ParametersAndExecutions)
     VariableInstanceInformation::StartFakeInstance(instance);
     ASSERT_TRUE(QVVariables::Set(instance, QStringLiteral("Instance Id"), QStringLiteral("KNOWN"),
                                  QVVariables::kFromEngineUnitTest));
-    const Case executions[] = {
+    const CaseInVariableToken executions[] = {
         {"%MacroNameForUUID%KNOWN%", "Macro Name"},
         {"%MacroNameForUUID%other%", "Not Found"},
         {"%ExecutingInstanceName%Instance Id%", "Macro Name"},

@@ -16,7 +16,7 @@ using ViewListTest::ListWindow;
 
 namespace
 {
-const QStringList kFive = {u"Alpha"_qs, u"Bravo"_qs, u"Charlie"_qs, u"Delta"_qs, u"Echo"_qs};
+const QStringList kViewListKeyboardFive = {u"Alpha"_qs, u"Bravo"_qs, u"Charlie"_qs, u"Delta"_qs, u"Echo"_qs};
 
 // Qt's modifiers through the one mapping: Ctrl is command, Alt option, Meta control.
 constexpr auto kCommand = Qt::ControlModifier;
@@ -59,7 +59,7 @@ class ListKeys : public ::testing::TestWithParam<KeyCase>
 TEST_P(ListKeys, MoveTheSelectionOrReachTheOwner)
 {
     const KeyCase& c = GetParam();
-    ListWindow w(kFive, c.multiple);
+    ListWindow w(kViewListKeyboardFive, c.multiple);
     std::vector<int> states(5, 0);
     for (int hidden : c.hiddenRows)
         states[size_t(hidden - 1)] = 1;
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ListKeys, DeleteKeysCanRequireCommand)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListKeyboardFive);
     w.owner->deleteNeedsCommand = true;
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({2}, 2);
@@ -238,7 +238,7 @@ TEST(ListKeys, DeleteKeysCanRequireCommand)
 
 TEST(ListKeys, ControlArrowsWithoutMovingOwnerGoToTypeAheadThenTheOwner)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListKeyboardFive);
     w.owner->movesRows = false;
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({2}, 2);
@@ -271,7 +271,7 @@ TEST(ListKeys, HomeAndEndScrollALongList)
 
 TEST(ListEditCommands, SelectAllLeavesOutALastRowThatDeclinesUntilTheSecondTime)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListKeyboardFive);
     w.controllers[4]->declinesSelectAll = true;
     w.Select({}, 0);
     ASSERT_TRUE(QVSelector::PerformAction(w.list, "selectAll:", nullptr));
@@ -285,7 +285,7 @@ TEST(ListEditCommands, SelectAllLeavesOutALastRowThatDeclinesUntilTheSecondTime)
 
 TEST(ListEditCommands, MenuItemsAreEnabledByTheOwnersAnswers)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListKeyboardFive);
     struct Row
     {
         const char* action;
@@ -317,7 +317,7 @@ TEST(ListEditCommands, MenuItemsAreEnabledByTheOwnersAnswers)
 
 TEST(ListEditCommands, CopyWritesTheOwnersItemAndCutDeletesToo)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListKeyboardFive);
     Platform::XPasteboard::Install(nullptr);
     w.Select({4, 2}, 2);
     ASSERT_TRUE(QVSelector::PerformAction(w.list, "copy:", nullptr));

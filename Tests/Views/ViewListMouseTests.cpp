@@ -18,11 +18,11 @@ using ViewListTest::ListWindow;
 
 namespace
 {
-const QStringList kFive = {u"Alpha"_qs, u"Bravo"_qs, u"Charlie"_qs, u"Delta"_qs, u"Echo"_qs};
-constexpr auto kCommand = Qt::ControlModifier;
-constexpr auto kOption = Qt::AltModifier;
-constexpr auto kControl = Qt::MetaModifier;
-constexpr auto kShift = Qt::ShiftModifier;
+const QStringList kViewListMouseFive = {u"Alpha"_qs, u"Bravo"_qs, u"Charlie"_qs, u"Delta"_qs, u"Echo"_qs};
+constexpr auto kViewListMouseCommand = Qt::ControlModifier;
+constexpr auto kViewListMouseOption = Qt::AltModifier;
+constexpr auto kViewListMouseControl = Qt::MetaModifier;
+constexpr auto kViewListMouseShift = Qt::ShiftModifier;
 
 Platform::TestClock& Clock()
 {
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(MouseTest, AClickSelectsOnReleaseAndTheOwnerHearsOnce)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({1, 2, 3}, 1);
     QTest::mousePress(w.Row(2), Qt::LeftButton, {}, Middle(w.Row(2)));
@@ -87,7 +87,7 @@ TEST_F(MouseTest, AClickSelectsOnReleaseAndTheOwnerHearsOnce)
 
 TEST_F(MouseTest, DraggingASelectedRowFarEnoughCarriesTheSelection)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({1, 2, 3}, 1);
     QTest::mousePress(w.Row(2), Qt::LeftButton, {}, QPoint(50, 5));
@@ -105,7 +105,7 @@ TEST_F(MouseTest, DraggingASelectedRowFarEnoughCarriesTheSelection)
 
 TEST_F(MouseTest, WithoutAnItemADragFromAnUnselectedRowSelectsARange)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     w.owner->suppliesItems = false;
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({5}, 5);
@@ -120,45 +120,45 @@ TEST_F(MouseTest, WithoutAnItemADragFromAnUnselectedRowSelectsARange)
 
 TEST_F(MouseTest, CommandClickTogglesAndCommandDragTogglesEachRowEntered)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({1, 3}, 1);
-    QTest::mouseClick(w.Row(3), Qt::LeftButton, kCommand, Middle(w.Row(3)));
+    QTest::mouseClick(w.Row(3), Qt::LeftButton, kViewListMouseCommand, Middle(w.Row(3)));
     EXPECT_EQ(w.Selected(), std::vector<int>{1});
     EXPECT_EQ(w.Anchor(), 1);
-    QTest::mouseClick(w.Row(4), Qt::LeftButton, kCommand, Middle(w.Row(4)));
+    QTest::mouseClick(w.Row(4), Qt::LeftButton, kViewListMouseCommand, Middle(w.Row(4)));
     EXPECT_EQ(w.Selected(), (std::vector<int>{1, 4}));
     EXPECT_EQ(w.Anchor(), 4);
 
     w.Select({}, 0);
-    QTest::mousePress(w.Row(2), Qt::LeftButton, kCommand, Middle(w.Row(2)));
+    QTest::mousePress(w.Row(2), Qt::LeftButton, kViewListMouseCommand, Middle(w.Row(2)));
     QTest::mouseMove(w.Row(2), Over(w.Row(2), w.Row(3)));
     EXPECT_EQ(w.Selected(), (std::vector<int>{2, 3}));
     QTest::mouseMove(w.Row(2), Over(w.Row(2), w.Row(2)));
-    QTest::mouseRelease(w.Row(2), Qt::LeftButton, kCommand, Middle(w.Row(2)));
+    QTest::mouseRelease(w.Row(2), Qt::LeftButton, kViewListMouseCommand, Middle(w.Row(2)));
     EXPECT_EQ(w.Selected(), std::vector<int>{});
     EXPECT_EQ(Heard(w.log), QStringList{u"did set selection"_qs});
 }
 
 TEST_F(MouseTest, ShiftClickExtendsFromTheAnchorExceptInASingleSelectionList)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({2}, 2);
-    QTest::mouseClick(w.Row(4), Qt::LeftButton, kShift, Middle(w.Row(4)));
+    QTest::mouseClick(w.Row(4), Qt::LeftButton, kViewListMouseShift, Middle(w.Row(4)));
     EXPECT_EQ(w.Selected(), (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(w.Anchor(), 2);
 
-    ListWindow single(kFive, false);
+    ListWindow single(kViewListMouseFive, false);
     ASSERT_TRUE(TestSupport::ActivateForTest(&single.window));
     single.Select({2}, 2);
-    QTest::mouseClick(single.Row(4), Qt::LeftButton, kShift, Middle(single.Row(4)));
+    QTest::mouseClick(single.Row(4), Qt::LeftButton, kViewListMouseShift, Middle(single.Row(4)));
     EXPECT_EQ(single.Selected(), std::vector<int>{4});
 }
 
 TEST_F(MouseTest, DoubleOptionAndControlClicksReachTheControllerAfterTheSelection)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({1}, 1);
     // A double click as the window system delivers it: press, release, double-click press, release.
@@ -179,12 +179,12 @@ TEST_F(MouseTest, DoubleOptionAndControlClicksReachTheControllerAfterTheSelectio
     EXPECT_EQ(Heard(w.log), (QStringList{u"did set selection"_qs, u"Charlie double click"_qs}));
 
     w.Select({1}, 1);
-    QTest::mouseClick(w.Row(2), Qt::LeftButton, kOption, Middle(w.Row(2)));
+    QTest::mouseClick(w.Row(2), Qt::LeftButton, kViewListMouseOption, Middle(w.Row(2)));
     Clock().Advance(0.001);
     EXPECT_EQ(Heard(w.log), (QStringList{u"did set selection"_qs, u"Bravo option click"_qs}));
 
     w.Select({1}, 1);
-    QTest::mouseClick(w.Row(2), Qt::LeftButton, kControl, Middle(w.Row(2)));
+    QTest::mouseClick(w.Row(2), Qt::LeftButton, kViewListMouseControl, Middle(w.Row(2)));
     Clock().Advance(0.001);
     EXPECT_EQ(Heard(w.log), QStringList());
     EXPECT_EQ(w.Selected(), std::vector<int>{1});
@@ -223,7 +223,7 @@ void ClickThroughWindow(ListWindow& w, ViewListItem* row, QPoint point = QPoint(
 
 TEST(ListHitTesting, AControllerReplacingTheHitViewChangesWhoGetsTheClick)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     ClickThroughWindow(w, w.Row(2));
     EXPECT_EQ(w.Selected(), std::vector<int>{2});
@@ -251,7 +251,7 @@ TEST(ListHitTesting, AControllerReplacingTheHitViewChangesWhoGetsTheClick)
 
 TEST(ListHitTesting, AHiddenRowsControllerIsNotAsked)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     // Were it asked, row 2 would take every press to row 5.
     w.controllers[1]->hitTestAnswer = [&](const QPointF&, QVView*)
@@ -280,7 +280,7 @@ TEST(ListHitTesting, AHiddenRowsControllerIsNotAsked)
 
 TEST(ListCursorRects, ACursorRectangleAddedByTheControllerShapesThePointer)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     w.controllers[2]->cursorOnTheLeft = Qt::OpenHandCursor;
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     const auto shapeOver = [&](ViewListItem* row, QPoint point)
@@ -307,7 +307,7 @@ TEST(ListCursorRects, ACursorRectangleAddedByTheControllerShapesThePointer)
 
 TEST(ListAccessibility, ARowAnswersThroughItsController)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListMouseFive);
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.Select({1}, 1);
     QAccessibleInterface* row = QAccessible::queryAccessibleInterface(w.Row(3));

@@ -12,11 +12,11 @@ using ViewListTest::ListWindow;
 
 namespace
 {
-const QStringList kFive = {u"Alpha"_qs, u"Bravo"_qs, u"Charlie"_qs, u"Delta"_qs, u"Echo"_qs};
+const QStringList kViewListSelectionFive = {u"Alpha"_qs, u"Bravo"_qs, u"Charlie"_qs, u"Delta"_qs, u"Echo"_qs};
 
 TEST(ListSelection, ASingleSelectionListRefusesTwoRowsSilently)
 {
-    ListWindow w(kFive, false);
+    ListWindow w(kViewListSelectionFive, false);
     w.Select({2}, 2);
     w.list->setSelectedViews({w.Row(1), w.Row(3)});
     EXPECT_EQ(w.Selected(), std::vector<int>{2});
@@ -28,7 +28,7 @@ TEST(ListSelection, ASingleSelectionListRefusesTwoRowsSilently)
 
 TEST(ListSelection, TheSameSelectionAgainTellsNobody)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     w.Select({2, 4}, 2);
     w.list->setSelectedViews({w.Row(4), w.Row(2)});
     EXPECT_EQ(w.log, QStringList());
@@ -38,7 +38,7 @@ TEST(ListSelection, TheSameSelectionAgainTellsNobody)
 
 TEST(ListSelection, DeferredNotificationsComeOnceInOrderOnRelease)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     w.Select({}, 0);
     w.list->deferDidSetSelection();
     w.list->deferDidSetSelection();
@@ -55,7 +55,7 @@ TEST(ListSelection, DeferredNotificationsComeOnceInOrderOnRelease)
 
 TEST(ListSelection, FirstOrderNotTheOrderOfSelecting)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     w.Select({4, 2}, 4);
     EXPECT_EQ(w.list->singleSelectedView(), nullptr);
     EXPECT_EQ(w.list->firstSelectedView(), w.Row(2));
@@ -66,7 +66,7 @@ TEST(ListSelection, FirstOrderNotTheOrderOfSelecting)
 
 TEST(ListSelection, BecomingFirstResponderSelectsTheFirstShownRow)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     w.Relayout({1, 0, 0, 0, 0});
     ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
     w.list->setSelectedViews({});
@@ -85,7 +85,7 @@ TEST(ListSelection, BecomingFirstResponderSelectsTheFirstShownRow)
 
 TEST(ListSelection, EnumerationLeavesOutHiddenAndPrivateRowsWhereAsked)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     auto marker = std::make_shared<ViewListTest::RowController>(u"Marker"_qs, &w.log, 4);
     marker->MakeRow(marker);
     w.list->setDragDestinationView(marker->view());
@@ -109,7 +109,7 @@ TEST(ListSelection, EnumerationLeavesOutHiddenAndPrivateRowsWhereAsked)
 
 TEST(ListSelection, ContextRowsAndTheRowAfterADeletion)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     w.Select({1, 3}, 1);
     EXPECT_EQ(w.Numbers(w.list->viewsForContextualMenuClickOnView(w.Row(3))), (std::vector<int>{1, 3}));
     EXPECT_EQ(w.Numbers(w.list->viewsForContextualMenuClickOnView(w.Row(2))), std::vector<int>{2});
@@ -123,7 +123,7 @@ TEST(ListSelection, ContextRowsAndTheRowAfterADeletion)
 
 TEST(ListSelection, RangesSelectShownRowsBetweenTopEdges)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     w.Relayout({0, 0, 1, 0, 0});
     w.list->setSelectedViewsBetweenView(w.Row(5), w.Row(1));
     EXPECT_EQ(w.Selected(), (std::vector<int>{1, 2, 4, 5}));
@@ -135,7 +135,7 @@ TEST(ListSelection, RangesSelectShownRowsBetweenTopEdges)
 
 TEST(ListSelection, TheAnchorIsAlwaysASelectedShownRowOnceRead)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     w.Select({2, 3, 4}, 2);
     // Hiding the anchor drops it from the selection and the anchor moves to a selected row.
     w.Relayout({0, 1, 0, 0, 0});
@@ -150,7 +150,7 @@ TEST(ListSelection, TheAnchorIsAlwaysASelectedShownRowOnceRead)
 
 TEST(ListSelection, ARemovedRowLeavesTheSelectionAndItsOwnerHears)
 {
-    ListWindow w(kFive);
+    ListWindow w(kViewListSelectionFive);
     w.Select({2, 3}, 2);
     w.Row(3)->removeFromSuperview();
     EXPECT_EQ(w.Selected(), std::vector<int>{2});

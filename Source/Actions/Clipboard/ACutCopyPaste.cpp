@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr PlistEnum<ACutCopyPasteType> kKinds{kACutCopyPasteTypeNames, kACutCopyPasteCopy};
+constexpr PlistEnum<ACutCopyPasteType> kCutCopyPasteKinds{kACutCopyPasteTypeNames, kACutCopyPasteCopy};
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ACutCopyPaste)
@@ -19,7 +19,7 @@ QV_DEFINE_ACTION_MAKER(ACutCopyPaste)
 const PlistFields<ACutCopyPaste>& ACutCopyPaste::Fields()
 {
     static const PlistFields<ACutCopyPaste> fields{
-        PlistKey<&ACutCopyPaste::mKind>(QStringLiteral("Action"), kKinds, PlistWrite::Always),
+        PlistKey<&ACutCopyPaste::mKind>(QStringLiteral("Action"), kCutCopyPasteKinds, PlistWrite::Always),
     };
     return fields;
 }

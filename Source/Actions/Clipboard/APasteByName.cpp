@@ -9,7 +9,7 @@
 namespace
 {
 const QString kPromptUIDKey = QStringLiteral("PromptUID");
-constexpr float kCredit = 5;
+constexpr float kPasteByNameCredit = 5;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(APasteByName)
@@ -76,7 +76,7 @@ float APasteByName::DoAction()
         ThisActionFailed(window.error());
     else
         mWindow = std::move(*window);
-    return kCredit;
+    return kPasteByNameCredit;
 }
 
 bool APasteByName::IsActionCompleted()

@@ -6,8 +6,8 @@
 
 namespace
 {
-const QString kTargetPrefix = QStringLiteral("Target");
-constexpr float kCredit = 5;
+const QString kRemoveClipboardFlavorsTargetPrefix = QStringLiteral("Target");
+constexpr float kRemoveClipboardFlavorsCredit = 5;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ARemoveClipboardFlavors)
@@ -36,12 +36,12 @@ void ARemoveClipboardFlavors::CopyOtherMembers(const ARemoveClipboardFlavors& fr
 
 void ARemoveClipboardFlavors::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kRemoveClipboardFlavorsTargetPrefix);
 }
 
 void ARemoveClipboardFlavors::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kRemoveClipboardFlavorsTargetPrefix);
 }
 
 QString ARemoveClipboardFlavors::InternalGetActionDescriptionString() const
@@ -113,5 +113,5 @@ float ARemoveClipboardFlavors::DoAction()
     if (const QVResult<void> written = mTarget.WriteClipboardDataSet(XClipboardDataSet::MakeShared(dataSet, kept));
         !written)
         ThisActionFailed(QVFormat("Remove Clipboard Flavors failed to write result with error %@", written.error()));
-    return timeSaved + kCredit;
+    return timeSaved + kRemoveClipboardFlavorsCredit;
 }

@@ -4,8 +4,8 @@
 
 namespace
 {
-const QString kNameKey = QStringLiteral("Name");
-const QString kDisplayNameKey = QStringLiteral("RedundandDisplayName");
+const QString kSaveClipboardToNamedClipboardNameKey = QStringLiteral("Name");
+const QString kSaveClipboardToNamedClipboardDisplayNameKey = QStringLiteral("RedundandDisplayName");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASaveClipboardToNamedClipboard)
@@ -30,12 +30,12 @@ void ASaveClipboardToNamedClipboard::CopyOtherMembers(const ASaveClipboardToName
 void ASaveClipboardToNamedClipboard::SaveOtherKeys(QVariantMap& dictionary) const
 {
     QVAssertText(false, "false");
-    mClipboard.SaveToDictionary(dictionary, kNameKey, kDisplayNameKey);
+    mClipboard.SaveToDictionary(dictionary, kSaveClipboardToNamedClipboardNameKey, kSaveClipboardToNamedClipboardDisplayNameKey);
 }
 
 void ASaveClipboardToNamedClipboard::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mClipboard.InitializeFromDictionary(dictionary, kNameKey, kDisplayNameKey);
+    mClipboard.InitializeFromDictionary(dictionary, kSaveClipboardToNamedClipboardNameKey, kSaveClipboardToNamedClipboardDisplayNameKey);
 }
 
 HBaseAction* ASaveClipboardToNamedClipboard::CleanActionAfterInitialization(const QVariantMap& dictionary)

@@ -5,8 +5,8 @@
 
 namespace
 {
-const QString kTargetPrefix = QStringLiteral("Target");
-constexpr float kCredit = 5;
+const QString kSetClipboardToImageTargetPrefix = QStringLiteral("Target");
+constexpr float kSetClipboardToImageCredit = 5;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASetClipboardToImage)
@@ -31,13 +31,13 @@ void ASetClipboardToImage::CopyOtherMembers(const ASetClipboardToImage& from)
 
 void ASetClipboardToImage::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kSetClipboardToImageTargetPrefix);
     mSource.SaveToDictionary(dictionary);
 }
 
 void ASetClipboardToImage::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kSetClipboardToImageTargetPrefix);
     mSource.InitializeFromDictionary(dictionary);
 }
 
@@ -61,9 +61,9 @@ float ASetClipboardToImage::DoAction()
     if (!dataSet)
     {
         ThisActionFailed(QStringLiteral("Set Clipboard to Image failed to get image"));
-        return kCredit;
+        return kSetClipboardToImageCredit;
     }
     if (const QVResult<void> written = mTarget.WriteClipboardDataSet(dataSet); !written)
         ThisActionFailed(QVFormat("Set Clipboard to Image failed to write result with error %@", written.error()));
-    return kCredit;
+    return kSetClipboardToImageCredit;
 }

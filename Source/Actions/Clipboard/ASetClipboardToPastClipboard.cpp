@@ -11,7 +11,7 @@
 
 namespace
 {
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kSetClipboardToPastClipboardTargetPrefix = QStringLiteral("Target");
 const QString kPastExpressionKey = QStringLiteral("PastExpression");
 const QString kPastKey = QStringLiteral("Past");
 } // namespace
@@ -49,7 +49,7 @@ void ASetClipboardToPastClipboard::CopyOtherMembers(const ASetClipboardToPastCli
 void ASetClipboardToPastClipboard::SaveOtherKeys(QVariantMap& dictionary) const
 {
     dictionary.insert(kPastExpressionKey, mPastExpression);
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kSetClipboardToPastClipboardTargetPrefix);
 }
 
 void ASetClipboardToPastClipboard::LoadOtherKeys(const QVariantMap& dictionary)
@@ -60,7 +60,7 @@ void ASetClipboardToPastClipboard::LoadOtherKeys(const QVariantMap& dictionary)
         mPastExpression = QString::number(*past);
     else
         mPastExpression = QStringLiteral("1");
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kSetClipboardToPastClipboardTargetPrefix);
 }
 
 QString ASetClipboardToPastClipboard::InternalGetActionDescriptionString() const

@@ -9,7 +9,7 @@ namespace
 {
 const QString kTextKey = QStringLiteral("Text");
 const QString kStyledTextKey = QStringLiteral("StyledText");
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kSetClipboardToTextTargetPrefix = QStringLiteral("Target");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASetClipboardToText)
@@ -38,13 +38,13 @@ void ASetClipboardToText::CopyOtherMembers(const ASetClipboardToText& from)
 void ASetClipboardToText::SaveOtherKeys(QVariantMap& dictionary) const
 {
     mText.SaveToDictionary(dictionary, kTextKey, kStyledTextKey);
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kSetClipboardToTextTargetPrefix);
 }
 
 void ASetClipboardToText::LoadOtherKeys(const QVariantMap& dictionary)
 {
     mText.InitializeFromDictionary(dictionary, kTextKey, kStyledTextKey);
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kSetClipboardToTextTargetPrefix);
 }
 
 QString ASetClipboardToText::GetActionDescriptionShortString() const

@@ -15,7 +15,7 @@
 
 namespace
 {
-const QString kMacroUIDKey = QStringLiteral("MacroUID");
+const QString kExecuteSubroutineMacroUIDKey = QStringLiteral("MacroUID");
 const QString kParametersKey = QStringLiteral("Parameters");
 const QString kResultVariableKey = QStringLiteral("ResultVariable");
 } // namespace
@@ -34,7 +34,7 @@ AExecuteSubroutine::AExecuteSubroutine(const AExecuteSubroutine& other)
 
 void AExecuteSubroutine::SaveToDictionary(QVariantMap& dictionary) const
 {
-    dictionary.insert(kMacroUIDKey, mMacroUID);
+    dictionary.insert(kExecuteSubroutineMacroUIDKey, mMacroUID);
     mResultVariable.SaveToDictionary(dictionary, kResultVariableKey);
     QVariantList parameters;
     parameters.reserve(mParameters.size());
@@ -45,7 +45,7 @@ void AExecuteSubroutine::SaveToDictionary(QVariantMap& dictionary) const
 
 void AExecuteSubroutine::InitializeFromDictionary(const QVariantMap& dictionary)
 {
-    const std::optional<QString> uid = PlistString(dictionary.value(kMacroUIDKey));
+    const std::optional<QString> uid = PlistString(dictionary.value(kExecuteSubroutineMacroUIDKey));
     if (!uid)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"MacroUID\"), macroUID )"));
     mMacroUID = *uid;

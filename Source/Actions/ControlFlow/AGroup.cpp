@@ -7,8 +7,8 @@
 
 namespace
 {
-const QString kDisplayProgressKey = QStringLiteral("DisplayProgress");
-constexpr double kCloseProgress = 1000;
+const QString kGroupDisplayProgressKey = QStringLiteral("DisplayProgress");
+constexpr double kGroupCloseProgress = 1000;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AGroup)
@@ -20,7 +20,7 @@ QV_DEFINE_ACTION_MAKER(AGroup)
 const PlistFields<AGroup>& AGroup::Fields()
 {
     static const PlistFields<AGroup> fields{
-        PlistKey<&AGroup::mDisplayProgress>(kDisplayProgressKey, false),
+        PlistKey<&AGroup::mDisplayProgress>(kGroupDisplayProgressKey, false),
     };
     return fields;
 }
@@ -86,7 +86,7 @@ void AGroup::CloseProgress()
     if (!mProgressShown)
         return;
     mProgressShown = false;
-    DisplayProgressController::DisplayWithTitle(mProgressTitle, kCloseProgress);
+    DisplayProgressController::DisplayWithTitle(mProgressTitle, kGroupCloseProgress);
 }
 
 void AGroup::DoForEverySubAction(const Block& block) const

@@ -7,7 +7,7 @@
 
 namespace
 {
-const QString kConditionsKey = QStringLiteral("Conditions");
+const QString kPauseUntilConditionsKey = QStringLiteral("Conditions");
 const QString kReduceCPUUsageKey = QStringLiteral("ReduceCPUUsage");
 
 constexpr double kFastInterval = 0.02;
@@ -38,12 +38,12 @@ const PlistFields<APauseUntil>& APauseUntil::Fields()
 
 void APauseUntil::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    dictionary.insert(kConditionsKey, mConditions.CopyToPropertyList());
+    dictionary.insert(kPauseUntilConditionsKey, mConditions.CopyToPropertyList());
 }
 
 void APauseUntil::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    const QVariant conditions = dictionary.value(kConditionsKey);
+    const QVariant conditions = dictionary.value(kPauseUntilConditionsKey);
     if (conditions.typeId() != QMetaType::QVariantMap)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Conditions\"), conditions )"));
     mConditions.LoadFromPropertyList(conditions);

@@ -8,7 +8,7 @@
 
 namespace
 {
-const QString kTextKey = QStringLiteral("Text");
+const QString kThrowTextKey = QStringLiteral("Text");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AThrow)
@@ -20,14 +20,14 @@ QV_DEFINE_ACTION_MAKER(AThrow)
 const PlistFields<AThrow>& AThrow::Fields()
 {
     static const PlistFields<AThrow> fields{
-        PlistKey<&AThrow::mText>(kTextKey, QStringLiteral("%ActionResult%"), PlistWrite::Always),
+        PlistKey<&AThrow::mText>(kThrowTextKey, QStringLiteral("%ActionResult%"), PlistWrite::Always),
     };
     return fields;
 }
 
 void AThrow::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    if (!PlistIsString(dictionary.value(kTextKey)))
+    if (!PlistIsString(dictionary.value(kThrowTextKey)))
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Text\"), newText )"));
 }
 

@@ -5,7 +5,7 @@
 
 namespace
 {
-const QString kActionKey = QStringLiteral("Action");
+const QString kConcealMacroPalettesActionKey = QStringLiteral("Action");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AConcealMacroPalettes)
@@ -17,7 +17,7 @@ QV_DEFINE_ACTION_MAKER(AConcealMacroPalettes)
 const PlistFields<AConcealMacroPalettes>& AConcealMacroPalettes::Fields()
 {
     static const PlistFields<AConcealMacroPalettes> fields{
-        PlistKey<&AConcealMacroPalettes::mAction>(kActionKey, kConcealActionTypes, PlistWrite::Always),
+        PlistKey<&AConcealMacroPalettes::mAction>(kConcealMacroPalettesActionKey, kConcealActionTypes, PlistWrite::Always),
     };
     return fields;
 }

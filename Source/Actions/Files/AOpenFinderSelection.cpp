@@ -22,7 +22,7 @@
 
 namespace
 {
-const QString kApplicationKey = QStringLiteral("Application");
+const QString kOpenFinderSelectionApplicationKey = QStringLiteral("Application");
 const QString kTargetingTypeKey = QStringLiteral("TargetingType");
 const QString kTargetApplicationKey = QStringLiteral("TargetApplication");
 const QString kIsCurrentApplicationKey = QStringLiteral("IsCurrentApplication");
@@ -70,7 +70,7 @@ void AOpenFinderSelection::LoadOtherKeys(const QVariantMap& dictionary)
         if (!*current)
         {
             XApplicationIdentifier application;
-            if (const std::optional<QVariantMap> stored = PlistDictionary(dictionary.value(kApplicationKey)))
+            if (const std::optional<QVariantMap> stored = PlistDictionary(dictionary.value(kOpenFinderSelectionApplicationKey)))
                 application.LoadFromPropertyList(*stored);
             if (application.HasValue())
             {

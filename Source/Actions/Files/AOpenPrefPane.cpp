@@ -22,9 +22,9 @@
 
 namespace
 {
-const QString kNewFileKey = QStringLiteral("NewFile");
+const QString kOpenPrefPaneNewFileKey = QStringLiteral("NewFile");
 
-QString OrNull(const std::optional<QString>& text)
+QString OrNullInOpenPrefPane(const std::optional<QString>& text)
 {
     return text.value_or(QStringLiteral("(null)"));
 }
@@ -45,12 +45,12 @@ const PlistFields<AOpenPrefPane>& AOpenPrefPane::Fields()
 void AOpenPrefPane::SaveOtherKeys(QVariantMap& dictionary) const
 {
     const std::optional<QString>& path = mPane.GetStoredPath();
-    dictionary.insert(kNewFileKey, path ? XAlias::AbbreviateWithTilde(*path) : QString(""));
+    dictionary.insert(kOpenPrefPaneNewFileKey, path ? XAlias::AbbreviateWithTilde(*path) : QString(""));
 }
 
 void AOpenPrefPane::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mPane.LoadFromDictionary(dictionary, kNewFileKey);
+    mPane.LoadFromDictionary(dictionary, kOpenPrefPaneNewFileKey);
 }
 
 void AOpenPrefPane::CopyOtherMembers(const AOpenPrefPane& from)
@@ -77,7 +77,7 @@ float AOpenPrefPane::DoAction()
     // There are no preference panes, nor an application that shows them.
     static std::once_flag logged;
     std::call_once(logged, [] { QVLog("always", "Preference panes are not available on this system"); });
-    ThisActionFailed(QVFormat("Open Preference Pane failed for %@ (syspref is %@)", OrNull(GetFilePath()),
+    ThisActionFailed(QVFormat("Open Preference Pane failed for %@ (syspref is %@)", OrNullInOpenPrefPane(GetFilePath()),
                               QStringLiteral("(null)")));
     return 10;
 }

@@ -37,9 +37,9 @@ const QString kFormat2Key = QStringLiteral("Format2");
 const QString kEncodingKey = QStringLiteral("Encoding");
 const QString kTextKey = QStringLiteral("Text");
 const QString kStyledTextKey = QStringLiteral("StyledText");
-const QString kVariableKey = QStringLiteral("Variable");
-const QString kNameKey = QStringLiteral("Name");
-const QString kDisplayNameKey = QStringLiteral("RedundandDisplayName");
+const QString kWriteFileVariableKey = QStringLiteral("Variable");
+const QString kWriteFileNameKey = QStringLiteral("Name");
+const QString kWriteFileDisplayNameKey = QStringLiteral("RedundandDisplayName");
 
 // Written files get the usual mode of a user's document.
 constexpr mode_t kFileMode = 0644;
@@ -304,9 +304,9 @@ void AWriteFile::SaveOtherKeys(QVariantMap& dictionary) const
     if (mSource == kWriteFileSourceText || mSource == kWriteFileSourceStyledText)
         mText.SaveToDictionary(dictionary, kTextKey, kStyledTextKey);
     if (mSource == kWriteFileSourceVariable)
-        mVariable.SaveToDictionary(dictionary, kVariableKey);
+        mVariable.SaveToDictionary(dictionary, kWriteFileVariableKey);
     if (mSource == kWriteFileSourceNamedClipboard)
-        mClipboard.SaveToDictionary(dictionary, kNameKey, kDisplayNameKey);
+        mClipboard.SaveToDictionary(dictionary, kWriteFileNameKey, kWriteFileDisplayNameKey);
 }
 
 void AWriteFile::LoadOtherKeys(const QVariantMap& dictionary)
@@ -330,9 +330,9 @@ void AWriteFile::LoadOtherKeys(const QVariantMap& dictionary)
     if (mSource == kWriteFileSourceText || mSource == kWriteFileSourceStyledText)
         mText.InitializeFromDictionary(dictionary, kTextKey, kStyledTextKey);
     if (mSource == kWriteFileSourceVariable)
-        mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
+        mVariable.LoadFromDictionary(dictionary, kWriteFileVariableKey, QStringLiteral("VarName"));
     if (mSource == kWriteFileSourceNamedClipboard)
-        mClipboard.InitializeFromDictionary(dictionary, kNameKey, kDisplayNameKey);
+        mClipboard.InitializeFromDictionary(dictionary, kWriteFileNameKey, kWriteFileDisplayNameKey);
 }
 
 void AWriteFile::CopyOtherMembers(const AWriteFile& from)

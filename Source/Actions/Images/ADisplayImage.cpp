@@ -9,8 +9,8 @@
 
 namespace
 {
-const QString kTargetPrefix = QStringLiteral("Target");
-constexpr float kCredit = 5;
+const QString kDisplayImageTargetPrefix = QStringLiteral("Target");
+constexpr float kDisplayImageCredit = 5;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ADisplayImage)
@@ -27,12 +27,12 @@ const PlistFields<ADisplayImage>& ADisplayImage::Fields()
 
 void ADisplayImage::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kDisplayImageTargetPrefix);
 }
 
 void ADisplayImage::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kDisplayImageTargetPrefix);
 }
 
 QString ADisplayImage::InternalGetActionDescriptionString() const
@@ -50,12 +50,12 @@ float ADisplayImage::DoAction()
 {
     const std::shared_ptr<XClipboardDataSet> contents = mTarget.GetClipboardDataSet();
     if (!contents)
-        return kCredit;
+        return kDisplayImageCredit;
     const QVResult<int64_t> window = HEngineWindows::Get().DisplayImage(contents);
     // The action never fails: a missing window is recorded and the macro goes on.
     if (!window)
         RecordFailure(window.error());
     else if (*window != 0)
         HExecuteActionListManager::SetExecutingLastWindowID(*window);
-    return kCredit;
+    return kDisplayImageCredit;
 }

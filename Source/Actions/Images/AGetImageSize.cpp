@@ -10,9 +10,9 @@
 
 namespace
 {
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kGetImageSizeTargetPrefix = QStringLiteral("Target");
 const QString kVariableKey = QStringLiteral("Variable");
-constexpr float kCredit = 5;
+constexpr float kGetImageSizeCredit = 5;
 
 int Whole(double value)
 {
@@ -44,13 +44,13 @@ void AGetImageSize::CopyOtherMembers(const AGetImageSize& from)
 
 void AGetImageSize::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kGetImageSizeTargetPrefix);
     mVariable.SaveToDictionary(dictionary, kVariableKey);
 }
 
 void AGetImageSize::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kGetImageSizeTargetPrefix);
     mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
 }
 
@@ -116,5 +116,5 @@ float AGetImageSize::DoAction()
     const VariableInstanceInformation instance = VariableInstanceInformation::FromCurrent();
     QVAssertText(!instance.GetThisExecutionMacro().isNull(), "instance.GetThisExecutionMacro()");
     QVVariables::Set(instance, mVariable.GetName(), text, QVVariables::kFromEngineAction);
-    return kCredit;
+    return kGetImageSizeCredit;
 }

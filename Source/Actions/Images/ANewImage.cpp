@@ -7,9 +7,9 @@
 
 namespace
 {
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kNewImageTargetPrefix = QStringLiteral("Target");
 constexpr RGBColor kDefaultColour{0, 152, 255};
-constexpr float kCredit = 10;
+constexpr float kNewImageCredit = 10;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ANewImage)
@@ -37,13 +37,13 @@ void ANewImage::CopyOtherMembers(const ANewImage& from)
 
 void ANewImage::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kNewImageTargetPrefix);
     qvr::saveWithKeyWithAlpha(QVColor(mColour), QString(), dictionary);
 }
 
 void ANewImage::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kNewImageTargetPrefix);
     mColour = qvr::colorWithKey(QString(), dictionary, kDefaultColour, 100);
 }
 
@@ -62,27 +62,27 @@ float ANewImage::DoAction()
     if (!Calculate::CalculateValue(mWidth, width))
     {
         ThisActionFailed(QVFormat("New Image failed to evaluate %@", mWidth));
-        return kCredit;
+        return kNewImageCredit;
     }
     if (!Calculate::CalculateValue(mHeight, height))
     {
         ThisActionFailed(QVFormat("New Image failed to evaluate %@", mHeight));
-        return kCredit;
+        return kNewImageCredit;
     }
     if (!(width >= 0.6 && width <= 10000 && height >= 0.6 && height <= 10000))
     {
         ThisActionFailed(QVFormat("New Image invalid image size %f,%f", width, height));
-        return kCredit;
+        return kNewImageCredit;
     }
     const QSize pixels{int(ImageBuffer::Rounded(width)), int(ImageBuffer::Rounded(height))};
     const std::optional<QVImage> image = ImageBuffer::Filled(pixels, mColour);
     if (!image)
     {
         ThisActionFailed(QStringLiteral("New Image failed"));
-        return kCredit;
+        return kNewImageCredit;
     }
     const QVResult<void> written = ImageBuffer::Write(mTarget, *image);
     if (!written)
         ThisActionFailed(QVFormat("New Image failed to write result with error %@", written.error()));
-    return kCredit;
+    return kNewImageCredit;
 }

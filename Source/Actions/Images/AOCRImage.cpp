@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float kCredit = 5;
+constexpr float kAOCRImageCredit = 5;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AOCRImage)
@@ -106,7 +106,7 @@ float AOCRImage::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
         return 0;
     }
     info = std::make_unique<AOCRImageExecutionInfo>(mLanguage, *image);
-    return kCredit;
+    return kAOCRImageCredit;
 }
 
 bool AOCRImage::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info)

@@ -11,9 +11,9 @@
 
 namespace
 {
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kResizeImageTargetPrefix = QStringLiteral("Target");
 const QString kActionKey = QStringLiteral("ResizeAction");
-constexpr float kCredit = 10;
+constexpr float kResizeImageCredit = 10;
 
 bool UsesLeftAndTop(ResizeImageActionType action)
 {
@@ -49,7 +49,7 @@ void AResizeImage::CopyOtherMembers(const AResizeImage& from)
 void AResizeImage::SaveOtherKeys(QVariantMap& dictionary) const
 {
     dictionary.insert(kActionKey, kResizeImageActionTypes.StoredName(mAction));
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kResizeImageTargetPrefix);
 }
 
 void AResizeImage::LoadOtherKeys(const QVariantMap& dictionary)
@@ -58,7 +58,7 @@ void AResizeImage::LoadOtherKeys(const QVariantMap& dictionary)
     if (!action)
         QVThrow(QStringLiteral("v >= 0"));
     mAction = *action;
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kResizeImageTargetPrefix);
 }
 
 QString AResizeImage::GetNewActionTitle() const
@@ -91,10 +91,10 @@ float AResizeImage::DoAction()
     {
     case ImageBuffer::ReadStatus::Missing:
         ThisActionFailed(QStringLiteral("Resize Image cannot get target"));
-        return kCredit;
+        return kResizeImageCredit;
     case ImageBuffer::ReadStatus::NoImage:
         ThisActionFailed(QStringLiteral("Resize Image cannot get source image"));
-        return kCredit;
+        return kResizeImageCredit;
     case ImageBuffer::ReadStatus::Image:
         break;
     }
@@ -135,7 +135,7 @@ float AResizeImage::DoAction()
         if (w < 1 || h < 1 || tooLarge(w, h))
         {
             ThisActionFailed(QVFormat("Resize Image failed to scale to %f,%f", double(w), double(h)));
-            return kCredit;
+            return kResizeImageCredit;
         }
         result = ImageBuffer::Scaled(*image, QSize(int(w), int(h)));
         if (result)
@@ -149,7 +149,7 @@ float AResizeImage::DoAction()
         if (h >= 1 && h < H * factor)
             factor = h / H;
         if (factor >= 1)
-            return kCredit;
+            return kResizeImageCredit;
         const QSize fitted{int(ImageBuffer::Rounded(W * factor)), int(ImageBuffer::Rounded(H * factor))};
         result = ImageBuffer::Scaled(*image, fitted.expandedTo(QSize(1, 1)));
         if (result)
@@ -161,7 +161,7 @@ float AResizeImage::DoAction()
         if (std::trunc(w) <= 0 || std::trunc(h) <= 0 || tooLarge(w, h))
         {
             ThisActionFailed(QVFormat("Resize Image failed to resize to %f,%f", double(w), double(h)));
-            return kCredit;
+            return kResizeImageCredit;
         }
         const QSize canvas{int(w), int(h)};
         const int x = int(ImageBuffer::Rounded((w - W) / 2));
@@ -179,7 +179,7 @@ float AResizeImage::DoAction()
         {
             ThisActionFailed(
                 QVFormat("Resize Image failed to add margin to %f,%f", double(newWidth), double(newHeight)));
-            return kCredit;
+            return kResizeImageCredit;
         }
         const QSize canvas{int(newWidth), int(newHeight)};
         result = ImageBuffer::Placed(*image, canvas, int(l), int(t));
@@ -192,7 +192,7 @@ float AResizeImage::DoAction()
         if (w < 1 || h < 1 || tooLarge(w, h))
         {
             ThisActionFailed(QVFormat("Resize Image failed to crop to %f,%f", double(w), double(h)));
-            return kCredit;
+            return kResizeImageCredit;
         }
         const QSize canvas{int(w), int(h)};
         result = ImageBuffer::Placed(*image, canvas, -int(l), -int(t));
@@ -204,7 +204,7 @@ float AResizeImage::DoAction()
         if (w < 1 || h < 1)
         {
             ThisActionFailed(QVFormat("Set DPI failed for %f,%f", double(w), double(h)));
-            return kCredit;
+            return kResizeImageCredit;
         }
         result = image->WithPointSize(QSizeF(W / w * 72, H / h * 72));
         break;
@@ -212,10 +212,10 @@ float AResizeImage::DoAction()
     if (!result)
     {
         ThisActionFailed(QVFormat("Resize Image failed to resize to %f,%f", double(w), double(h)));
-        return kCredit;
+        return kResizeImageCredit;
     }
     const QVResult<void> written = ImageBuffer::Write(mTarget, *result);
     if (!written)
         ThisActionFailed(QVFormat("Resize Image failed to write result with error %@", written.error()));
-    return kCredit;
+    return kResizeImageCredit;
 }

@@ -24,7 +24,7 @@ const QString kScalingKey = QStringLiteral("Scaling");
 const QString kPathKey = QStringLiteral("Path");
 const QString kScreenAreaKey = QStringLiteral("ScreenArea");
 const QString kBackgroundSchema = QStringLiteral("org.gnome.desktop.background");
-constexpr float kCredit = 5;
+constexpr float kSetDesktopImageCredit = 5;
 
 QString GSettingsProgram()
 {
@@ -212,7 +212,7 @@ float ASetDesktopImage::DoAction()
     if (!path || path->isEmpty() || !QFileInfo::exists(*path))
     {
         ThisActionFailed(QVFormat(qvr::localized(QStringLiteral("SetDesktopImageNonExistentPath")), path.value_or(mPath)));
-        return kCredit;
+        return kSetDesktopImageCredit;
     }
     const bool allScreens = mArea.GetType() == ScreenAreaType::ScreenAll;
     const auto failed = [&](const QString& error)
@@ -227,7 +227,7 @@ float ASetDesktopImage::DoAction()
         if (!screen || !*screen)
         {
             failed(screen ? QStringLiteral("screen was not found") : screen.error());
-            return kCredit;
+            return kSetDesktopImageCredit;
         }
         one = **screen;
     }
@@ -238,13 +238,13 @@ float ASetDesktopImage::DoAction()
             failed(QStringLiteral("A desktop picture per screen is not available on this system"));
         else if (const QVResult<void> set = SetGNOMEPicture(*path); !set)
             failed(set.error());
-        return kCredit;
+        return kSetDesktopImageCredit;
     }
     const QVResult<bool> desktopProgram = Platform::XDesktop::Current().HasDesktopProgram();
     if (!desktopProgram || *desktopProgram)
     {
         failed(QStringLiteral("Setting the desktop picture is not available on this system"));
-        return kCredit;
+        return kSetDesktopImageCredit;
     }
     std::vector<QRectF> screens;
     if (one)
@@ -255,9 +255,9 @@ float ASetDesktopImage::DoAction()
     if (screens.empty())
     {
         failed(QStringLiteral("there are no screens"));
-        return kCredit;
+        return kSetDesktopImageCredit;
     }
     if (const QVResult<void> set = SetRootPicture(*path, screens); !set)
         failed(set.error());
-    return kCredit;
+    return kSetDesktopImageCredit;
 }

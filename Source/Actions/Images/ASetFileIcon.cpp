@@ -26,7 +26,7 @@
 namespace
 {
 const QString kIconsFolder = QStringLiteral("File Icons");
-constexpr float kCredit = 5;
+constexpr float kSetFileIconCredit = 5;
 
 bool IsSymbolicLink(const QString& path)
 {
@@ -129,7 +129,7 @@ float ASetFileIcon::DoAction()
     if (!haveSource)
     {
         ThisActionFailed(QVFormat("Set File Icon failed to get source %@", mImageSource.GetActionDescriptionString()));
-        return kCredit;
+        return kSetFileIconCredit;
     }
     const std::optional<QByteArray> png = image ? qvr::dataRepresentationOfType(*image, qvr::BitmapFileType::PNG)
                                                 : std::nullopt;
@@ -137,14 +137,14 @@ float ASetFileIcon::DoAction()
     {
         ThisActionFailed(
             QVFormat("Set File Icon failed to get source image %@", mImageSource.GetActionDescriptionString()));
-        return kCredit;
+        return kSetFileIconCredit;
     }
     const QString refused = QVFormat("Set File Icon failed set icon for “%@” (it might require authentication)", path);
     const QFileInfo target(path);
     if (path.isEmpty() || !target.exists())
     {
         ThisActionFailed(refused);
-        return kCredit;
+        return kSetFileIconCredit;
     }
     // One icon file per item, named by its path's digest, so no part of the path becomes a name.
     const QString digest = QString::fromLatin1(
@@ -154,7 +154,7 @@ float ASetFileIcon::DoAction()
     {
         QVLog("always", "Set File Icon: %@", written.error());
         ThisActionFailed(refused);
-        return kCredit;
+        return kSetFileIconCredit;
     }
     const std::optional<QString> gioRefused =
         Gio({QStringLiteral("set"), QStringLiteral("-t"), QStringLiteral("string"), target.absoluteFilePath(),
@@ -177,5 +177,5 @@ float ASetFileIcon::DoAction()
     }
     if (!iconSet)
         ThisActionFailed(refused);
-    return kCredit;
+    return kSetFileIconCredit;
 }

@@ -10,8 +10,8 @@
 
 namespace
 {
-const QString kTargetPrefix = QStringLiteral("Target");
-constexpr float kCredit = 10;
+const QString kTransformImageTargetPrefix = QStringLiteral("Target");
+constexpr float kTransformImageCredit = 10;
 
 QString TitleKey(TransformImageActionType action)
 {
@@ -77,12 +77,12 @@ void ATransformImage::CopyOtherMembers(const ATransformImage& from)
 
 void ATransformImage::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kTransformImageTargetPrefix);
 }
 
 void ATransformImage::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kTransformImageTargetPrefix);
 }
 
 QString ATransformImage::GetNewActionTitle() const
@@ -112,10 +112,10 @@ float ATransformImage::DoAction()
     {
     case ImageBuffer::ReadStatus::Missing:
         ThisActionFailed(QStringLiteral("Transform Image cannot get target"));
-        return kCredit;
+        return kTransformImageCredit;
     case ImageBuffer::ReadStatus::NoImage:
         ThisActionFailed(QStringLiteral("Transform Image cannot get source image"));
-        return kCredit;
+        return kTransformImageCredit;
     case ImageBuffer::ReadStatus::Image:
         break;
     }
@@ -136,10 +136,10 @@ float ATransformImage::DoAction()
     if (!result)
     {
         ThisActionFailed(QStringLiteral("Transform Image failed to generate new image"));
-        return kCredit;
+        return kTransformImageCredit;
     }
     const QVResult<void> written = ImageBuffer::Write(mTarget, *result);
     if (!written)
         ThisActionFailed(QVFormat("Transform Image failed to write result with error %@", written.error()));
-    return kCredit;
+    return kTransformImageCredit;
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-const QString kApplicationKey = QStringLiteral("Application");
+const QString kApplyModifiersToApplicationApplicationKey = QStringLiteral("Application");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AApplyModifiersToApplication)
@@ -33,12 +33,12 @@ const PlistFields<AApplyModifiersToApplication>& AApplyModifiersToApplication::F
 
 void AApplyModifiersToApplication::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    dictionary.insert(kApplicationKey, mApplication.CopyToPropertyList());
+    dictionary.insert(kApplyModifiersToApplicationApplicationKey, mApplication.CopyToPropertyList());
 }
 
 void AApplyModifiersToApplication::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    const auto found = dictionary.constFind(kApplicationKey);
+    const auto found = dictionary.constFind(kApplyModifiersToApplicationApplicationKey);
     if (found == dictionary.constEnd())
         QVThrow(QStringLiteral("app"));
     mApplication.LoadFromPropertyList(*found);

@@ -20,7 +20,7 @@ const QString kUniqueKey = QStringLiteral("Unique");
 const QString kVariableKey = QStringLiteral("Variable");
 const QString kScreenAreaKey = QStringLiteral("ScreenArea");
 constexpr uint32_t kDefaultFuzz = 15;
-constexpr float kCredit = 10;
+constexpr float kFindImageCredit = 10;
 
 struct RoundedPlace
 {
@@ -136,13 +136,13 @@ float AFindImage::DoAction()
     if (!mNeedle)
     {
         ThisActionFailed(QStringLiteral("Find Image failed to get image to search for"));
-        return kCredit;
+        return kFindImageCredit;
     }
     mToken.AbandonToken();
     mToken = ThreadFinishedActionToken();
     mToken.Start();
     StartSearch();
-    return kCredit;
+    return kFindImageCredit;
 }
 
 void AFindImage::StartDisplaySearch(unsigned long long token, const VariableInstanceInformation& instance,

@@ -44,11 +44,11 @@ constexpr const char* kFindImageSelectionTypeNames[] = {"Unique", "Best", "Top",
 constexpr PlistEnum<AFindImageSelectionType> kFindImageSelectionTypes{kFindImageSelectionTypeNames,
                                                                       AFindImageSelectionType::Unique};
 
-const QString kActionKey = QStringLiteral("Action");
+const QString kMouseMoveAndClickActionKey = QStringLiteral("Action");
 const QString kClickCountKey = QStringLiteral("ClickCount");
 const QString kScreenAreaKey = QStringLiteral("ScreenArea");
-const QString kHorizontalKey = QStringLiteral("HorizontalPositionExpression");
-const QString kVerticalKey = QStringLiteral("VerticalPositionExpression");
+const QString kMouseMoveAndClickHorizontalKey = QStringLiteral("HorizontalPositionExpression");
+const QString kMouseMoveAndClickVerticalKey = QStringLiteral("VerticalPositionExpression");
 const QString kRecordedDetailsKey = QStringLiteral("RecordedDetails");
 const QString kImageSelectionKey = QStringLiteral("ImageSelection");
 const QString kWaitForImageKey = QStringLiteral("WaitForImage");
@@ -107,8 +107,8 @@ const PlistFields<AMouseMoveAndClick>& AMouseMoveAndClick::Fields()
             .ReadWith([](A& action, const QVariant& value) { action.mButton = PlistUnsigned32(value).value_or(0); }),
         PlistKey<&A::mRelative>(QStringLiteral("Relative"), kMouseRelativeTypes, PlistWrite::Always),
         PlistKey<&A::mCorner>(QStringLiteral("RelativeCorner"), kMouseRelativeCornerTypes, PlistWrite::Always),
-        PlistKey<&A::mHorizontal>(kHorizontalKey, QStringLiteral("0"), PlistWrite::Always),
-        PlistKey<&A::mVertical>(kVerticalKey, QStringLiteral("0"), PlistWrite::Always),
+        PlistKey<&A::mHorizontal>(kMouseMoveAndClickHorizontalKey, QStringLiteral("0"), PlistWrite::Always),
+        PlistKey<&A::mVertical>(kMouseMoveAndClickVerticalKey, QStringLiteral("0"), PlistWrite::Always),
         PlistKey<&A::mModifiers>(QStringLiteral("Modifiers"), 0u, PlistWrite::Always)
             .ReadWith([](A& action, const QVariant& value)
                       { action.mModifiers = PlistUnsigned32(value).value_or(0); }),
@@ -133,7 +133,7 @@ void AMouseMoveAndClick::SaveOtherKeys(QVariantMap& dictionary) const
     const MouseActionType action = mClickCount == 0       ? MouseActionType::Move
                                    : mRestoreMouseLocation ? MouseActionType::Click
                                                            : MouseActionType::MoveAndClick;
-    dictionary.insert(kActionKey, kMouseActionTypes.StoredName(action));
+    dictionary.insert(kMouseMoveAndClickActionKey, kMouseActionTypes.StoredName(action));
     if (mRelative == MouseRelativeType::Image)
     {
         dictionary.insert(kScreenAreaKey, mArea.CopyToPropertyList());
@@ -153,11 +153,11 @@ void AMouseMoveAndClick::LoadOtherKeys(const QVariantMap& dictionary)
     if (const std::optional<qint64> count = PlistIntegerIn(dictionary.value(kClickCountKey), INT32_MIN, INT32_MAX))
         mClickCount = int32_t(*count);
     else
-        mClickCount = kMouseActionTypes.Read(dictionary.value(kActionKey)) == MouseActionType::Move ? 0 : 1;
+        mClickCount = kMouseActionTypes.Read(dictionary.value(kMouseMoveAndClickActionKey)) == MouseActionType::Move ? 0 : 1;
     mArea = HScreenArea();
     mArea.LoadFromPropertyList(dictionary.value(kScreenAreaKey));
-    ReadExpression(dictionary, kHorizontalKey, "HorizontalPosition", mHorizontal);
-    ReadExpression(dictionary, kVerticalKey, "VerticalPosition", mVertical);
+    ReadExpression(dictionary, kMouseMoveAndClickHorizontalKey, "HorizontalPosition", mHorizontal);
+    ReadExpression(dictionary, kMouseMoveAndClickVerticalKey, "VerticalPosition", mVertical);
     mRecordedDetails = PlistDictionary(dictionary.value(kRecordedDetailsKey));
     mImageSource.InitializeFromDictionary(dictionary);
 }

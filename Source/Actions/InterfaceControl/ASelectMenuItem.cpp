@@ -15,8 +15,8 @@ using Platform::AccessibleElement;
 
 namespace
 {
-const QString kTargetingTypeKey = QStringLiteral("TargetingType");
-const QString kTargetApplicationKey = QStringLiteral("TargetApplication");
+const QString kSelectMenuItemTargetingTypeKey = QStringLiteral("TargetingType");
+const QString kSelectMenuItemTargetApplicationKey = QStringLiteral("TargetApplication");
 const QString kMenuKey = QStringLiteral("Menu");
 const QString kApplicationPlaceholder = QStringLiteral("QVAPPLICATIONQV");
 constexpr double kSelectWaitSeconds = 20;
@@ -36,13 +36,13 @@ const PlistFields<ASelectMenuItem>& ASelectMenuItem::Fields()
 
 void ASelectMenuItem::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetingTypeKey, kTargetApplicationKey);
+    mTarget.SaveToDictionary(dictionary, kSelectMenuItemTargetingTypeKey, kSelectMenuItemTargetApplicationKey);
     dictionary.insert(kMenuKey, mPath);
 }
 
 void ASelectMenuItem::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetingTypeKey, kTargetApplicationKey);
+    mTarget.InitializeFromDictionary(dictionary, kSelectMenuItemTargetingTypeKey, kSelectMenuItemTargetApplicationKey);
     const QVariant path = dictionary.value(kMenuKey);
     if (path.typeId() == QMetaType::QStringList)
     {

@@ -10,8 +10,8 @@
 namespace
 {
 const QString kQuickMacroUIDKey = QStringLiteral("QuickMacroUID");
-const QString kKeyCodeKey = QStringLiteral("KeyCode");
-const QString kModifiersKey = QStringLiteral("Modifiers");
+const QString kQuickMacroKeyCodeKey = QStringLiteral("KeyCode");
+const QString kQuickMacroModifiersKey = QStringLiteral("Modifiers");
 const QString kEnableRepeatKey = QStringLiteral("EnableRepeat");
 const QString kAddToMacroPaletteKey = QStringLiteral("AddToMacroPalette");
 const QString kAddToStatusMenuKey = QStringLiteral("AddToStatusMenu");
@@ -33,8 +33,8 @@ AQuickMacro::~AQuickMacro() = default;
 void AQuickMacro::SaveToDictionary(QVariantMap& dictionary) const
 {
     dictionary.insert(kQuickMacroUIDKey, mIdentity->GetUID());
-    dictionary.insert(kKeyCodeKey, qint64(mKeyCode));
-    dictionary.insert(kModifiersKey, qint64(mModifiers));
+    dictionary.insert(kQuickMacroKeyCodeKey, qint64(mKeyCode));
+    dictionary.insert(kQuickMacroModifiersKey, qint64(mModifiers));
     dictionary.insert(kEnableRepeatKey, mEnableRepeat);
     dictionary.insert(kAddToMacroPaletteKey, mAddToMacroPalette);
     dictionary.insert(kAddToStatusMenuKey, mAddToStatusMenu);
@@ -42,10 +42,10 @@ void AQuickMacro::SaveToDictionary(QVariantMap& dictionary) const
 
 void AQuickMacro::InitializeFromDictionary(const QVariantMap& dictionary)
 {
-    const std::optional<qint64> keyCode = PlistIntegerIn(dictionary.value(kKeyCodeKey), 0, UINT16_MAX);
+    const std::optional<qint64> keyCode = PlistIntegerIn(dictionary.value(kQuickMacroKeyCodeKey), 0, UINT16_MAX);
     if (!keyCode)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"KeyCode\"), mKeyCode )"));
-    const std::optional<qint64> modifiers = PlistIntegerIn(dictionary.value(kModifiersKey), 0, UINT32_MAX);
+    const std::optional<qint64> modifiers = PlistIntegerIn(dictionary.value(kQuickMacroModifiersKey), 0, UINT32_MAX);
     if (!modifiers)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Modifiers\"), mModifiers )"));
     mKeyCode = uint16_t(*keyCode);

@@ -15,7 +15,7 @@ const QString ADarkMode::kSchemeKey = QStringLiteral("color-scheme");
 
 namespace
 {
-const QString kActionKey = QStringLiteral("DarkModeAction");
+const QString kDarkModeActionKey = QStringLiteral("DarkModeAction");
 const QString kSource = QStringLiteral("Action");
 
 QString Name(DarkModeActionType action)
@@ -50,12 +50,12 @@ const PlistFields<ADarkMode>& ADarkMode::Fields()
 
 void ADarkMode::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    dictionary.insert(kActionKey, Name(mAction));
+    dictionary.insert(kDarkModeActionKey, Name(mAction));
 }
 
 void ADarkMode::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    const std::optional<DarkModeActionType> action = kDarkModeActionTypes.Find(dictionary.value(kActionKey));
+    const std::optional<DarkModeActionType> action = kDarkModeActionTypes.Find(dictionary.value(kDarkModeActionKey));
     if (!action)
         throw XException(QStringLiteral("good"), __FILE__, __LINE__);
     mAction = *action;

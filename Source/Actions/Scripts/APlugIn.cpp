@@ -28,8 +28,8 @@ namespace
 {
 const QString kFolderNameKey = QStringLiteral("PlugInFolderName");
 const QString kParametersKey = QStringLiteral("PlugInParameters");
-const QString kTrimResultsKey = QStringLiteral("TrimResultsNew");
-const QString kIncludeStdErrKey = QStringLiteral("IncludeStdErr");
+const QString kPlugInTrimResultsKey = QStringLiteral("TrimResultsNew");
+const QString kPlugInIncludeStdErrKey = QStringLiteral("IncludeStdErr");
 const QString kDescriptionFile = QStringLiteral("Quavrel Action.plist");
 constexpr double kDefaultTimeOut = 356400;
 
@@ -388,8 +388,8 @@ void APlugIn::SaveToDictionary(QVariantMap& dictionary) const
     dictionary.insert(kFolderNameKey, mFolderName);
     dictionary.insert(kParametersKey, mParameters);
     mDisplay.SaveToDictionary(dictionary);
-    dictionary.insert(kTrimResultsKey, mTrimResults);
-    dictionary.insert(kIncludeStdErrKey, mIncludeStdErr);
+    dictionary.insert(kPlugInTrimResultsKey, mTrimResults);
+    dictionary.insert(kPlugInIncludeStdErrKey, mIncludeStdErr);
 }
 
 void APlugIn::InitializeFromDictionary(const QVariantMap& dictionary)
@@ -403,7 +403,7 @@ void APlugIn::InitializeFromDictionary(const QVariantMap& dictionary)
         if (const std::optional<QString> value = PlistString(it.value()))
             mParameters.insert(it.key(), *value);
     mDisplay.InitializeFromDictionary(dictionary);
-    mTrimResults = PlistBool(dictionary.value(kTrimResultsKey)).value_or(true);
-    mIncludeStdErr = PlistBool(dictionary.value(kIncludeStdErrKey)).value_or(true);
+    mTrimResults = PlistBool(dictionary.value(kPlugInTrimResultsKey)).value_or(true);
+    mIncludeStdErr = PlistBool(dictionary.value(kPlugInIncludeStdErrKey)).value_or(true);
     UpdateToDefaults();
 }

@@ -50,7 +50,7 @@ QString Key(const FieldKeys& keys, bool destination, bool sourceKeys)
     return QString::fromLatin1(destination ? keys.destination : (sourceKeys ? keys.prefixed : keys.plain));
 }
 
-int Sign(int c)
+int SignInActionTextEither(int c)
 {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -374,20 +374,20 @@ int ActionTextEither::CompareWithSame(const ActionTextEither& other) const
     switch (mSourceType)
     {
     case Kind::kNamedClipboard:
-        return Sign(mClipboard.CompareWithSame(other.mClipboard));
+        return SignInActionTextEither(mClipboard.CompareWithSame(other.mClipboard));
     case Kind::kVariable:
-        return Sign(QVLocalizedStandardCompare(mVariable.GetName(), other.mVariable.GetName()));
+        return SignInActionTextEither(QVLocalizedStandardCompare(mVariable.GetName(), other.mVariable.GetName()));
     case Kind::kEnvironmentVariable:
-        return Sign(QVLocalizedStandardCompare(Rare().environmentVariable, other.Rare().environmentVariable));
+        return SignInActionTextEither(QVLocalizedStandardCompare(Rare().environmentVariable, other.Rare().environmentVariable));
     case Kind::kText:
-        if (const int c = Sign(QVLocalizedStandardCompare(mText, other.mText)))
+        if (const int c = SignInActionTextEither(QVLocalizedStandardCompare(mText, other.mText)))
             return c;
         return mProcessingMode == other.mProcessingMode ? 0
                                                         : (mProcessingMode < other.mProcessingMode ? -1 : 1);
     case Kind::kCalculation:
-        return Sign(QVLocalizedStandardCompare(Rare().calculation, other.Rare().calculation));
+        return SignInActionTextEither(QVLocalizedStandardCompare(Rare().calculation, other.Rare().calculation));
     case Kind::kFile:
-        return Sign(qvr::pathStandardCompare(Rare().path, other.Rare().path));
+        return SignInActionTextEither(qvr::pathStandardCompare(Rare().path, other.Rare().path));
     default:
         return 0;
     }

@@ -14,9 +14,9 @@
 
 namespace
 {
-const QString kPathKey = QStringLiteral("Path");
+const QString kApplyTextFactoryPathKey = QStringLiteral("Path");
 const QString kAliasKey = QStringLiteral("NewFile");
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kApplyTextFactoryTargetPrefix = QStringLiteral("Target");
 
 const QString kScriptFormat = QStringLiteral(
     "tell application \"BBEdit\" to apply text factory POSIX file %@ to POSIX file %@ saving yes");
@@ -57,14 +57,14 @@ const PlistFields<AApplyTextFactory>& AApplyTextFactory::Fields()
 
 void AApplyTextFactory::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
-    dictionary.insert(kPathKey, mFactory);
+    mTarget.SaveToDictionary(dictionary, kApplyTextFactoryTargetPrefix);
+    dictionary.insert(kApplyTextFactoryPathKey, mFactory);
 }
 
 void AApplyTextFactory::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
-    mFactory = FileReference::LoadPathFromDictionary(dictionary, kAliasKey, kPathKey);
+    mTarget.InitializeFromDictionary(dictionary, kApplyTextFactoryTargetPrefix);
+    mFactory = FileReference::LoadPathFromDictionary(dictionary, kAliasKey, kApplyTextFactoryPathKey);
 }
 
 void AApplyTextFactory::CopyOtherMembers(const AApplyTextFactory& from)

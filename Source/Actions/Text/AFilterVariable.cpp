@@ -2,7 +2,7 @@
 
 namespace
 {
-const QString kActionKey = QStringLiteral("Action");
+const QString kFilterVariableActionKey = QStringLiteral("Action");
 const QString kVariableKey = QStringLiteral("Variable");
 } // namespace
 
@@ -16,7 +16,7 @@ const PlistFields<AFilterVariable>& AFilterVariable::Fields()
 {
     static const PlistFields<AFilterVariable> fields{
         PlistKey<&AFilterVariable::mVariable>(kVariableKey, QStringLiteral("VarName"), PlistWrite::Always),
-        PlistKey<&AFilterVariable::mFilter>(kActionKey, kFilterActionFilters, PlistWrite::Always),
+        PlistKey<&AFilterVariable::mFilter>(kFilterVariableActionKey, kFilterActionFilters, PlistWrite::Always),
     };
     return fields;
 }

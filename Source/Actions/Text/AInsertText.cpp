@@ -24,7 +24,7 @@ namespace
 {
 const QString kTextKey = QStringLiteral("Text");
 const QString kStyledTextKey = QStringLiteral("StyledText");
-const QString kActionKey = QStringLiteral("Action");
+const QString kInsertTextActionKey = QStringLiteral("Action");
 const QString kTargetingTypeKey = QStringLiteral("TargetingType");
 const QString kTargetApplicationKey = QStringLiteral("TargetApplication");
 const QString kDisplayTitleKey = QStringLiteral("aInsertText_DisplayTitle");
@@ -125,7 +125,7 @@ AInsertText::~AInsertText() = default;
 void AInsertText::SaveToDictionary(QVariantMap& dictionary) const
 {
     mText.SaveToDictionary(dictionary, kTextKey, kStyledTextKey);
-    dictionary.insert(kActionKey, kInsertTextActions.StoredName(mAction));
+    dictionary.insert(kInsertTextActionKey, kInsertTextActions.StoredName(mAction));
     TokenText::SaveProcessingModeToDictionary(dictionary, mProcessingMode);
     if (mAction == kInsertTextByTyping)
         mTarget.SaveToDictionary(dictionary, kTargetingTypeKey, kTargetApplicationKey);
@@ -134,7 +134,7 @@ void AInsertText::SaveToDictionary(QVariantMap& dictionary) const
 void AInsertText::InitializeFromDictionary(const QVariantMap& dictionary)
 {
     mText.InitializeFromDictionary(dictionary, kTextKey, kStyledTextKey);
-    if (const auto action = kInsertTextActions.Find(dictionary.value(kActionKey)))
+    if (const auto action = kInsertTextActions.Find(dictionary.value(kInsertTextActionKey)))
         mAction = *action;
     else
     {

@@ -2,9 +2,9 @@
 
 namespace
 {
-const QString kActionKey = QStringLiteral("Action");
+const QString kSearchClipboardActionKey = QStringLiteral("Action");
 const QString kSearchKey = QStringLiteral("Search");
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kSearchClipboardTargetPrefix = QStringLiteral("Target");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASearchClipboard)
@@ -16,7 +16,7 @@ QV_DEFINE_ACTION_MAKER(ASearchClipboard)
 const PlistFields<ASearchClipboard>& ASearchClipboard::Fields()
 {
     static const PlistFields<ASearchClipboard> fields{
-        PlistKey<&ASearchClipboard::mSearchType>(kActionKey, kSearchVariableActionTypes, PlistWrite::Always),
+        PlistKey<&ASearchClipboard::mSearchType>(kSearchClipboardActionKey, kSearchVariableActionTypes, PlistWrite::Always),
         PlistKey<&ASearchClipboard::mSearch>(kSearchKey, QString(), PlistWrite::Always),
     };
     return fields;
@@ -25,13 +25,13 @@ const PlistFields<ASearchClipboard>& ASearchClipboard::Fields()
 void ASearchClipboard::SaveOtherKeys(QVariantMap& dictionary) const
 {
     ASearchRegEx::SaveCaptures(dictionary, mCaptures);
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kSearchClipboardTargetPrefix);
 }
 
 void ASearchClipboard::LoadOtherKeys(const QVariantMap& dictionary)
 {
     ASearchRegEx::LoadCaptures(dictionary, mCaptures);
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kSearchClipboardTargetPrefix);
 }
 
 HBaseAction* ASearchClipboard::CleanActionAfterInitialization(const QVariantMap& dictionary)

@@ -15,8 +15,8 @@
 
 namespace
 {
-const QString kActionKey = QStringLiteral("Action");
-const QString kSearchKey = QStringLiteral("Search");
+const QString kSearchRegExActionKey = QStringLiteral("Action");
+const QString kSearchRegExSearchKey = QStringLiteral("Search");
 const QString kCapturesKey = QStringLiteral("Captures");
 
 // Expanded pattern -> slot count. Loading fits every action's list, and a macro file holds the
@@ -93,8 +93,8 @@ void ASearchRegEx::LoadCaptures(const QVariantMap& dictionary, QStringList& capt
 const PlistFields<ASearchRegEx>& ASearchRegEx::Fields()
 {
     static const PlistFields<ASearchRegEx> fields{
-        PlistKey<&ASearchRegEx::mSearchType>(kActionKey, kSearchVariableActionTypes, PlistWrite::Always),
-        PlistKey<&ASearchRegEx::mSearch>(kSearchKey, QString(), PlistWrite::Always),
+        PlistKey<&ASearchRegEx::mSearchType>(kSearchRegExActionKey, kSearchVariableActionTypes, PlistWrite::Always),
+        PlistKey<&ASearchRegEx::mSearch>(kSearchRegExSearchKey, QString(), PlistWrite::Always),
     };
     return fields;
 }

@@ -15,8 +15,8 @@
 
 namespace
 {
-const QString kActionKey = QStringLiteral("Action");
-const QString kSearchKey = QStringLiteral("Search");
+const QString kSearchReplaceActionKey = QStringLiteral("Action");
+const QString kSearchReplaceSearchKey = QStringLiteral("Search");
 const QString kReplaceKey = QStringLiteral("Replace");
 const QString kWhichKey = QStringLiteral("Which");
 
@@ -295,8 +295,8 @@ ASearchReplace::ASearchReplace() = default;
 const PlistFields<ASearchReplace>& ASearchReplace::Fields()
 {
     static const PlistFields<ASearchReplace> fields{
-        PlistKey<&ASearchReplace::mSearchType>(kActionKey, kSearchReplaceActionTypes, PlistWrite::Always),
-        PlistKey<&ASearchReplace::mSearch>(kSearchKey, QString(), PlistWrite::Always),
+        PlistKey<&ASearchReplace::mSearchType>(kSearchReplaceActionKey, kSearchReplaceActionTypes, PlistWrite::Always),
+        PlistKey<&ASearchReplace::mSearch>(kSearchReplaceSearchKey, QString(), PlistWrite::Always),
         PlistKey<&ASearchReplace::mReplace>(kReplaceKey, QString(), PlistWrite::Always),
         PlistKey<&ASearchReplace::mWhich>(kWhichKey, kSearchReplaceWhichTypes, PlistWrite::Always),
     };

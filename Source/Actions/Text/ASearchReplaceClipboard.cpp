@@ -2,10 +2,10 @@
 
 namespace
 {
-const QString kActionKey = QStringLiteral("Action");
-const QString kSearchKey = QStringLiteral("Search");
-const QString kReplaceKey = QStringLiteral("Replace");
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kSearchReplaceClipboardActionKey = QStringLiteral("Action");
+const QString kSearchReplaceClipboardSearchKey = QStringLiteral("Search");
+const QString kSearchReplaceClipboardReplaceKey = QStringLiteral("Replace");
+const QString kSearchReplaceClipboardTargetPrefix = QStringLiteral("Target");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASearchReplaceClipboard)
@@ -17,21 +17,21 @@ QV_DEFINE_ACTION_MAKER(ASearchReplaceClipboard)
 const PlistFields<ASearchReplaceClipboard>& ASearchReplaceClipboard::Fields()
 {
     static const PlistFields<ASearchReplaceClipboard> fields{
-        PlistKey<&ASearchReplaceClipboard::mSearchType>(kActionKey, kSearchReplaceActionTypes, PlistWrite::Always),
-        PlistKey<&ASearchReplaceClipboard::mSearch>(kSearchKey, QString(), PlistWrite::Always),
-        PlistKey<&ASearchReplaceClipboard::mReplace>(kReplaceKey, QString(), PlistWrite::Always),
+        PlistKey<&ASearchReplaceClipboard::mSearchType>(kSearchReplaceClipboardActionKey, kSearchReplaceActionTypes, PlistWrite::Always),
+        PlistKey<&ASearchReplaceClipboard::mSearch>(kSearchReplaceClipboardSearchKey, QString(), PlistWrite::Always),
+        PlistKey<&ASearchReplaceClipboard::mReplace>(kSearchReplaceClipboardReplaceKey, QString(), PlistWrite::Always),
     };
     return fields;
 }
 
 void ASearchReplaceClipboard::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kSearchReplaceClipboardTargetPrefix);
 }
 
 void ASearchReplaceClipboard::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kSearchReplaceClipboardTargetPrefix);
 }
 
 HBaseAction* ASearchReplaceClipboard::CleanActionAfterInitialization(const QVariantMap& dictionary)

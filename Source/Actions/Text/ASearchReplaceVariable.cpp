@@ -2,10 +2,10 @@
 
 namespace
 {
-const QString kActionKey = QStringLiteral("Action");
-const QString kSearchKey = QStringLiteral("Search");
-const QString kReplaceKey = QStringLiteral("Replace");
-const QString kVariableKey = QStringLiteral("Variable");
+const QString kSearchReplaceVariableActionKey = QStringLiteral("Action");
+const QString kSearchReplaceVariableSearchKey = QStringLiteral("Search");
+const QString kSearchReplaceVariableReplaceKey = QStringLiteral("Replace");
+const QString kSearchReplaceVariableVariableKey = QStringLiteral("Variable");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASearchReplaceVariable)
@@ -17,10 +17,10 @@ QV_DEFINE_ACTION_MAKER(ASearchReplaceVariable)
 const PlistFields<ASearchReplaceVariable>& ASearchReplaceVariable::Fields()
 {
     static const PlistFields<ASearchReplaceVariable> fields{
-        PlistKey<&ASearchReplaceVariable::mSearchType>(kActionKey, kSearchReplaceActionTypes, PlistWrite::Always),
-        PlistKey<&ASearchReplaceVariable::mVariable>(kVariableKey, QStringLiteral("VarName"), PlistWrite::Always),
-        PlistKey<&ASearchReplaceVariable::mSearch>(kSearchKey, QString(), PlistWrite::Always),
-        PlistKey<&ASearchReplaceVariable::mReplace>(kReplaceKey, QString(), PlistWrite::Always),
+        PlistKey<&ASearchReplaceVariable::mSearchType>(kSearchReplaceVariableActionKey, kSearchReplaceActionTypes, PlistWrite::Always),
+        PlistKey<&ASearchReplaceVariable::mVariable>(kSearchReplaceVariableVariableKey, QStringLiteral("VarName"), PlistWrite::Always),
+        PlistKey<&ASearchReplaceVariable::mSearch>(kSearchReplaceVariableSearchKey, QString(), PlistWrite::Always),
+        PlistKey<&ASearchReplaceVariable::mReplace>(kSearchReplaceVariableReplaceKey, QString(), PlistWrite::Always),
     };
     return fields;
 }

@@ -8,10 +8,10 @@
 
 namespace
 {
-const QString kDictionaryKey = QStringLiteral("Dictionary");
+const QString kSetDictionaryValueDictionaryKey = QStringLiteral("Dictionary");
 const QString kKeyKey = QStringLiteral("Key");
 const QString kValueKey = QStringLiteral("Value");
-const QString kProcessingModeKey = QStringLiteral("ProcessingMode");
+const QString kSetDictionaryValueProcessingModeKey = QStringLiteral("ProcessingMode");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASetDictionaryValue)
@@ -23,11 +23,11 @@ QV_DEFINE_ACTION_MAKER(ASetDictionaryValue)
 const PlistFields<ASetDictionaryValue>& ASetDictionaryValue::Fields()
 {
     static const PlistFields<ASetDictionaryValue> fields{
-        PlistKey<&ASetDictionaryValue::mDictionary>(kDictionaryKey, QStringLiteral("DictionaryName"),
+        PlistKey<&ASetDictionaryValue::mDictionary>(kSetDictionaryValueDictionaryKey, QStringLiteral("DictionaryName"),
                                                     PlistWrite::Always),
         PlistKey<&ASetDictionaryValue::mKey>(kKeyKey, QStringLiteral("Key"), PlistWrite::Always),
         PlistKey<&ASetDictionaryValue::mValue>(kValueKey, QStringLiteral("Value"), PlistWrite::Always),
-        PlistKey<&ASetDictionaryValue::mProcessingMode>(kProcessingModeKey, kTokenTextProcessingModes),
+        PlistKey<&ASetDictionaryValue::mProcessingMode>(kSetDictionaryValueProcessingModeKey, kTokenTextProcessingModes),
     };
     return fields;
 }

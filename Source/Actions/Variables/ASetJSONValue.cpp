@@ -10,9 +10,9 @@
 namespace
 {
 const QString kTargetKey = QStringLiteral("Target");
-const QString kTextKey = QStringLiteral("Text");
-const QString kProcessingModeKey = QStringLiteral("ProcessingMode");
-const QString kOutputFormatKey = QStringLiteral("OutputFormat");
+const QString kSetJSONValueTextKey = QStringLiteral("Text");
+const QString kSetJSONValueProcessingModeKey = QStringLiteral("ProcessingMode");
+const QString kSetJSONValueOutputFormatKey = QStringLiteral("OutputFormat");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASetJSONValue)
@@ -26,9 +26,9 @@ const PlistFields<ASetJSONValue>& ASetJSONValue::Fields()
     static const PlistFields<ASetJSONValue> fields{
         PlistKey<&ASetJSONValue::mTarget>(kTargetKey, QStringLiteral("VariableName.field{field}[1]"),
                                           PlistWrite::Always),
-        PlistKey<&ASetJSONValue::mText>(kTextKey, QString(), PlistWrite::Always),
-        PlistKey<&ASetJSONValue::mProcessingMode>(kProcessingModeKey, kTokenTextProcessingModes),
-        PlistKey<&ASetJSONValue::mOutputFormat>(kOutputFormatKey, kQVJSONOutputFormatTypeNames),
+        PlistKey<&ASetJSONValue::mText>(kSetJSONValueTextKey, QString(), PlistWrite::Always),
+        PlistKey<&ASetJSONValue::mProcessingMode>(kSetJSONValueProcessingModeKey, kTokenTextProcessingModes),
+        PlistKey<&ASetJSONValue::mOutputFormat>(kSetJSONValueOutputFormatKey, kQVJSONOutputFormatTypeNames),
     };
     return fields;
 }

@@ -11,7 +11,7 @@ namespace
 {
 const QString kPasswordNameKey = QStringLiteral("PasswordName");
 const QString kPasswordAccountKey = QStringLiteral("PasswordAccount");
-const QString kTextKey = QStringLiteral("Text");
+const QString kSetKeychainPasswordToTextTextKey = QStringLiteral("Text");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASetKeychainPasswordToText)
@@ -30,7 +30,7 @@ const PlistFields<ASetKeychainPasswordToText>& ASetKeychainPasswordToText::Field
         // Unlike the reading action, an empty account stays empty: an item may be stored so.
         PlistKey<&ASetKeychainPasswordToText::mPasswordAccount>(
             kPasswordAccountKey, QStringLiteral("%UserLoginID%"), PlistWrite::Always),
-        PlistKey<&ASetKeychainPasswordToText::mText>(kTextKey, QString(), PlistWrite::Always),
+        PlistKey<&ASetKeychainPasswordToText::mText>(kSetKeychainPasswordToTextTextKey, QString(), PlistWrite::Always),
     };
     return fields;
 }

@@ -17,8 +17,8 @@
 
 namespace
 {
-const QString kVariableKey = QStringLiteral("Variable");
-const QString kTextKey = QStringLiteral("Text");
+const QString kSetVariableToCalculationVariableKey = QStringLiteral("Variable");
+const QString kSetVariableToCalculationTextKey = QStringLiteral("Text");
 const QString kUseFormatKey = QStringLiteral("UseFormat");
 const QString kFormatKey = QStringLiteral("Format");
 
@@ -77,7 +77,7 @@ const PlistFields<ASetVariableToCalculation>& ASetVariableToCalculation::Fields(
 {
     constexpr auto formatOn = [](const ASetVariableToCalculation& action) { return action.mUseFormat; };
     static const PlistFields<ASetVariableToCalculation> fields{
-        PlistKey<&ASetVariableToCalculation::mCalculation>(kTextKey, QStringLiteral("1"), PlistWrite::Always),
+        PlistKey<&ASetVariableToCalculation::mCalculation>(kSetVariableToCalculationTextKey, QStringLiteral("1"), PlistWrite::Always),
         PlistKey<&ASetVariableToCalculation::mUseFormat>(kUseFormatKey, false, PlistWrite::Always),
         PlistKey<&ASetVariableToCalculation::mFormat>(kFormatKey, QStringLiteral("0.00"), PlistWrite::Always)
             .SavedWhen(formatOn),
@@ -92,12 +92,12 @@ void ASetVariableToCalculation::CopyOtherMembers(const ASetVariableToCalculation
 
 void ASetVariableToCalculation::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mVariable.SaveToDictionary(dictionary, kVariableKey);
+    mVariable.SaveToDictionary(dictionary, kSetVariableToCalculationVariableKey);
 }
 
 void ASetVariableToCalculation::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
+    mVariable.LoadFromDictionary(dictionary, kSetVariableToCalculationVariableKey, QStringLiteral("VarName"));
 }
 
 QString ASetVariableToCalculation::InternalGetActionDescriptionString() const

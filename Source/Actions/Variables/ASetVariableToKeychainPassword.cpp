@@ -11,9 +11,9 @@
 
 namespace
 {
-const QString kVariableKey = QStringLiteral("Variable");
-const QString kPasswordNameKey = QStringLiteral("PasswordName");
-const QString kPasswordAccountKey = QStringLiteral("PasswordAccount");
+const QString kSetVariableToKeychainPasswordVariableKey = QStringLiteral("Variable");
+const QString kSetVariableToKeychainPasswordPasswordNameKey = QStringLiteral("PasswordName");
+const QString kSetVariableToKeychainPasswordPasswordAccountKey = QStringLiteral("PasswordAccount");
 const QString kLoginAccount = QStringLiteral("%UserLoginID%");
 } // namespace
 
@@ -29,8 +29,8 @@ const PlistFields<ASetVariableToKeychainPassword>& ASetVariableToKeychainPasswor
 {
     static const PlistFields<ASetVariableToKeychainPassword> fields{
         PlistKey<&ASetVariableToKeychainPassword::mPasswordName>(
-            kPasswordNameKey, QStringLiteral("Password Name"), PlistWrite::Always),
-        PlistKey<&ASetVariableToKeychainPassword::mPasswordAccount>(kPasswordAccountKey, kLoginAccount,
+            kSetVariableToKeychainPasswordPasswordNameKey, QStringLiteral("Password Name"), PlistWrite::Always),
+        PlistKey<&ASetVariableToKeychainPassword::mPasswordAccount>(kSetVariableToKeychainPasswordPasswordAccountKey, kLoginAccount,
                                                                     PlistWrite::Always),
     };
     return fields;
@@ -44,12 +44,12 @@ void ASetVariableToKeychainPassword::CopyOtherMembers(const ASetVariableToKeycha
 
 void ASetVariableToKeychainPassword::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mVariable.SaveToDictionary(dictionary, kVariableKey);
+    mVariable.SaveToDictionary(dictionary, kSetVariableToKeychainPasswordVariableKey);
 }
 
 void ASetVariableToKeychainPassword::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
+    mVariable.LoadFromDictionary(dictionary, kSetVariableToKeychainPasswordVariableKey, QStringLiteral("VarName"));
     // A reading action always has an account to look under: an empty one means the user's.
     if (mPasswordAccount.isEmpty())
         mPasswordAccount = kLoginAccount;

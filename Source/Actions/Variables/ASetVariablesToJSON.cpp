@@ -10,8 +10,8 @@
 namespace
 {
 const QString kPrefixKey = QStringLiteral("Prefix");
-const QString kTextKey = QStringLiteral("Text");
-const QString kProcessingModeKey = QStringLiteral("ProcessingMode");
+const QString kSetVariablesToJSONTextKey = QStringLiteral("Text");
+const QString kSetVariablesToJSONProcessingModeKey = QStringLiteral("ProcessingMode");
 const QString kOutputFormatKey = QStringLiteral("OutputFormat");
 const QString kReplaceAllKeysKey = QStringLiteral("ReplaceAllKeys");
 } // namespace
@@ -26,8 +26,8 @@ const PlistFields<ASetVariablesToJSON>& ASetVariablesToJSON::Fields()
 {
     static const PlistFields<ASetVariablesToJSON> fields{
         PlistKey<&ASetVariablesToJSON::mPrefix>(kPrefixKey, QStringLiteral("JSON"), PlistWrite::Always),
-        PlistKey<&ASetVariablesToJSON::mText>(kTextKey, QString(), PlistWrite::Always),
-        PlistKey<&ASetVariablesToJSON::mProcessingMode>(kProcessingModeKey, kTokenTextProcessingModes),
+        PlistKey<&ASetVariablesToJSON::mText>(kSetVariablesToJSONTextKey, QString(), PlistWrite::Always),
+        PlistKey<&ASetVariablesToJSON::mProcessingMode>(kSetVariablesToJSONProcessingModeKey, kTokenTextProcessingModes),
         PlistKey<&ASetVariablesToJSON::mOutputFormat>(kOutputFormatKey, kQVJSONOutputFormatTypeNames),
         PlistKey<&ASetVariablesToJSON::mReplaceAllKeys>(kReplaceAllKeysKey, false),
     };

@@ -22,7 +22,7 @@
 
 namespace
 {
-const QString kVariableKey = QStringLiteral("Variable");
+const QString kUseVariableVariableKey = QStringLiteral("Variable");
 
 // The rectangle text that calculations read as WINDOW.
 QString RectangleText(QPointF position, QSizeF size)
@@ -78,12 +78,12 @@ const PlistFields<AUseVariable>& AUseVariable::Fields()
 
 void AUseVariable::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mVariable.LoadFromDictionary(dictionary, kVariableKey, QStringLiteral("VarName"));
+    mVariable.LoadFromDictionary(dictionary, kUseVariableVariableKey, QStringLiteral("VarName"));
 }
 
 void AUseVariable::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mVariable.SaveToDictionary(dictionary, kVariableKey);
+    mVariable.SaveToDictionary(dictionary, kUseVariableVariableKey);
 }
 
 void AUseVariable::CopyOtherMembers(const AUseVariable& from)

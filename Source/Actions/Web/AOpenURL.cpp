@@ -12,7 +12,7 @@
 
 namespace
 {
-const QString kURLKey = QStringLiteral("URL");
+const QString kOpenURLURLKey = QStringLiteral("URL");
 const QString kIsDefaultApplicationKey = QStringLiteral("IsDefaultApplication");
 const QString kApplicationKey = QStringLiteral("Application");
 const QString kOpenInBackgroundKey = QStringLiteral("OpenInBackground");
@@ -56,7 +56,7 @@ const PlistFields<AOpenURL>& AOpenURL::Fields()
 
 void AOpenURL::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    dictionary.insert(kURLKey, mURL);
+    dictionary.insert(kOpenURLURLKey, mURL);
     dictionary.insert(kIsDefaultApplicationKey, mDefaultApplication);
     if (!mDefaultApplication)
         dictionary.insert(kApplicationKey, mApplication.CopyToPropertyList());
@@ -64,7 +64,7 @@ void AOpenURL::SaveOtherKeys(QVariantMap& dictionary) const
 
 void AOpenURL::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mURL = PlistString(dictionary.value(kURLKey))
+    mURL = PlistString(dictionary.value(kOpenURLURLKey))
                .value_or(qvr::localized(QStringLiteral("qvDefaultOpenURLValue")));
     mDefaultApplication = PlistBool(dictionary.value(kIsDefaultApplicationKey)).value_or(true);
     mApplication.Reset();

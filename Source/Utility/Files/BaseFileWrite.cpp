@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr qsizetype kBufferSize = 64 * 1024;
+constexpr qsizetype kBaseFileWriteBufferSize = 64 * 1024;
 
 bool WriteAll(int fd, const char* bytes, size_t length)
 {
@@ -57,7 +57,7 @@ BaseFileWrite::BaseFileWrite(const QString& path) : mPath(path)
         return;
     }
     mTemporaryPath = QFile::decodeName(pattern);
-    mBuffer.reserve(kBufferSize);
+    mBuffer.reserve(kBaseFileWriteBufferSize);
 }
 
 BaseFileWrite::~BaseFileWrite()
@@ -83,12 +83,12 @@ void BaseFileWrite::Write(const void* bytes, unsigned length)
         QVAssertFailed("mFileDescriptor != -1");
         return;
     }
-    if (mBuffer.size() + static_cast<qsizetype>(length) > kBufferSize)
+    if (mBuffer.size() + static_cast<qsizetype>(length) > kBaseFileWriteBufferSize)
     {
         Flush();
         if (Error())
             return;
-        if (static_cast<qsizetype>(length) >= kBufferSize)
+        if (static_cast<qsizetype>(length) >= kBaseFileWriteBufferSize)
         {
             if (!WriteAll(mFileDescriptor, static_cast<const char*>(bytes), length))
                 SetError();

@@ -15,11 +15,11 @@ namespace
 #else
 #define QV_OPENCV_MINOR CVAUX_STR(CV_VERSION_MINOR)
 #endif
-constexpr const char* kLibraryName = "libopencv_imgproc.so." CVAUX_STR(CV_VERSION_MAJOR) QV_OPENCV_MINOR;
+constexpr const char* kImageProcessingLibraryName = "libopencv_imgproc.so." CVAUX_STR(CV_VERSION_MAJOR) QV_OPENCV_MINOR;
 
-std::unique_ptr<const ImageProcessing> Open()
+std::unique_ptr<const ImageProcessing> OpenInImageProcessing()
 {
-    Platform::SharedLibrary library(kLibraryName);
+    Platform::SharedLibrary library(kImageProcessingLibraryName);
     auto functions = std::make_unique<ImageProcessing>();
     // The C++ names of cv::matchTemplate, cv::resize and cv::cvtColor; the pointers' types come
     // from the header, so a changed signature fails to build rather than to call.
@@ -35,7 +35,7 @@ std::unique_ptr<const ImageProcessing> Open()
 
 const ImageProcessing* ImageProcessing::Get()
 {
-    static const std::unique_ptr<const ImageProcessing> functions = Open();
+    static const std::unique_ptr<const ImageProcessing> functions = OpenInImageProcessing();
     return functions.get();
 }
 

@@ -90,7 +90,7 @@ std::optional<QByteArray> WriteWithQt(const QVImage::Representation& representat
     return data;
 }
 
-QSizeF DotsPerInch(const QVImage::Representation& representation)
+QSizeF DotsPerInchInQVImageExtensions(const QVImage::Representation& representation)
 {
     const QSizeF points = representation.pointSize;
     if (points.width() <= 0 || points.height() <= 0)
@@ -338,7 +338,7 @@ QByteArray qvr_compressedTIFFRepresentation(const QVImage& image)
 {
     std::vector<QVImageCodecs::TIFFPage> pages;
     for (const QVImage::Representation& representation : image.Representations())
-        pages.push_back({representation.pixels, DotsPerInch(representation)});
+        pages.push_back({representation.pixels, DotsPerInchInQVImageExtensions(representation)});
     QByteArray data = QVImageCodecs::WriteTIFF(pages, true);
     if (data.isEmpty())
         data = QVImageCodecs::WriteTIFF(pages, false);
@@ -352,7 +352,7 @@ std::optional<QByteArray> qvr_compressedTIFFRepresentationWithDPI(const QVImage&
         return std::nullopt;
     QVImage::Representation first = representations.front();
     first.pointSize = image.PointSize();
-    const QByteArray data = QVImageCodecs::WriteTIFF({{first.pixels, DotsPerInch(first)}}, true);
+    const QByteArray data = QVImageCodecs::WriteTIFF({{first.pixels, DotsPerInchInQVImageExtensions(first)}}, true);
     if (data.isEmpty())
         return std::nullopt;
     return data;
@@ -374,7 +374,7 @@ std::optional<QByteArray> dataRepresentationOfType(const QVImage& image, BitmapF
     {
     case BitmapFileType::TIFF:
     {
-        const QByteArray data = QVImageCodecs::WriteTIFF({{first.pixels, DotsPerInch(first)}}, true);
+        const QByteArray data = QVImageCodecs::WriteTIFF({{first.pixels, DotsPerInchInQVImageExtensions(first)}}, true);
         return data.isEmpty() ? std::nullopt : std::optional<QByteArray>(data);
     }
     case BitmapFileType::GIF:

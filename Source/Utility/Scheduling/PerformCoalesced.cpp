@@ -19,7 +19,7 @@ struct Entry
 };
 
 // The queue is created once and never destroyed; entries and the timer belong to it.
-std::atomic<XDispatchQueue*> gQueue{nullptr};
+std::atomic<XDispatchQueue*> gPerformCoalescedQueue{nullptr};
 std::once_flag gQueueOnce;
 std::vector<Entry> gEntries;
 // The timer is one re-armable timed job: arming bumps the generation, and a firing whose
@@ -50,8 +50,8 @@ void QHandleTimer(uint64_t generation)
 
 XDispatchQueue& Start()
 {
-    std::call_once(gQueueOnce, [] { gQueue = new XDispatchQueue(QStringLiteral("CoalescedTimer")); });
-    return *gQueue.load();
+    std::call_once(gQueueOnce, [] { gPerformCoalescedQueue = new XDispatchQueue(QStringLiteral("CoalescedTimer")); });
+    return *gPerformCoalescedQueue.load();
 }
 
 void QCancel(const std::weak_ptr<void>& target, const void* address, const QString& key)
@@ -97,7 +97,7 @@ void QResetTimer()
     {
         QVLog("PerformCoalesced", "QResetTimer wait %f", wait);
         const uint64_t generation = gTimerGeneration;
-        gQueue.load()->After(wait, [generation] { QHandleTimer(generation); });
+        gPerformCoalescedQueue.load()->After(wait, [generation] { QHandleTimer(generation); });
         return;
     }
 
@@ -118,7 +118,7 @@ void QResetTimer()
             }
         }
         if (!gStopped)
-            gQueue.load()->Async([] { QResetTimer(); });
+            gPerformCoalescedQueue.load()->Async([] { QResetTimer(); });
     });
 }
 } // namespace
@@ -178,7 +178,7 @@ void PerformCoalesced::CancelErased(std::weak_ptr<void> target, const void* addr
         return;
     }
     // The queue comes with the first perform; before that there is nothing to cancel.
-    XDispatchQueue* queue = gQueue.load();
+    XDispatchQueue* queue = gPerformCoalescedQueue.load();
     if (!queue)
         return;
     queue->Sync([&] {
@@ -193,7 +193,7 @@ void PerformCoalesced::Finish()
     QVLog("PerformCoalesced", "PerformCoalesced::Stop");
     QVAssertMainThread();
     gStopped = true;
-    if (XDispatchQueue* queue = gQueue.load())
+    if (XDispatchQueue* queue = gPerformCoalescedQueue.load())
         queue->Sync([] {
             ++gTimerGeneration;
             gEntries.clear();
@@ -202,13 +202,13 @@ void PerformCoalesced::Finish()
 
 void PerformCoalesced::WaitForQueue()
 {
-    if (XDispatchQueue* queue = gQueue.load())
+    if (XDispatchQueue* queue = gPerformCoalescedQueue.load())
         queue->Finish();
 }
 
 void PerformCoalesced::ResetForTesting()
 {
-    if (XDispatchQueue* queue = gQueue.load())
+    if (XDispatchQueue* queue = gPerformCoalescedQueue.load())
         queue->Sync([] {
             ++gTimerGeneration;
             gEntries.clear();

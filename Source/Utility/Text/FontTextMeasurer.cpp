@@ -17,7 +17,7 @@
 
 namespace
 {
-bool IsLineBreak(QChar c)
+bool IsLineBreakInFontTextMeasurer(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
 }
@@ -54,14 +54,14 @@ double FontTextMeasurer::Width(const QVStyledText& text) const
     {
         const QVTextAttributes attributes = text.AttributesAt(at);
         qsizetype end = at;
-        while (end < string.size() && !IsLineBreak(string[end]) && text.AttributesAt(end) == attributes)
+        while (end < string.size() && !IsLineBreakInFontTextMeasurer(string[end]) && text.AttributesAt(end) == attributes)
             ++end;
         if (end > at)
         {
             const double size = attributes.fontSize > 0 ? attributes.fontSize : FixedWidthTextMeasurer::kDefaultFontSize;
             line += QFontMetricsF(FontFor(attributes, ScaledFontSize(size))).horizontalAdvance(string.mid(at, end - at));
         }
-        if (end < string.size() && IsLineBreak(string[end]))
+        if (end < string.size() && IsLineBreakInFontTextMeasurer(string[end]))
         {
             widest = std::max(widest, line);
             line = 0;
@@ -113,7 +113,7 @@ QVResult<QImage> FontTextMeasurer::Draw(const QVStyledText& text, double width,
         QString segment = string.mid(at, end - at);
         segment.replace(QLatin1String("\r\n"), QString(QChar::ParagraphSeparator));
         for (QChar& c : segment)
-            if (IsLineBreak(c))
+            if (IsLineBreakInFontTextMeasurer(c))
                 c = QChar::ParagraphSeparator;
         cursor.insertText(segment, format);
         at = end;

@@ -3,7 +3,7 @@
 namespace
 {
 
-const char16_t kUpperHex[] = u"0123456789ABCDEF";
+const char16_t kQVQuotingUpperHex[] = u"0123456789ABCDEF";
 
 } // namespace
 
@@ -41,17 +41,17 @@ QString qvr_javaScriptQuotedArgument(const QString& text)
         {
             *o++ = u'\\';
             *o++ = u'x';
-            *o++ = kUpperHex[(c >> 4) & 15];
-            *o++ = kUpperHex[c & 15];
+            *o++ = kQVQuotingUpperHex[(c >> 4) & 15];
+            *o++ = kQVQuotingUpperHex[c & 15];
         }
         else if (c > 0x7E)
         {
             *o++ = u'\\';
             *o++ = u'u';
-            *o++ = kUpperHex[(c >> 12) & 15];
-            *o++ = kUpperHex[(c >> 8) & 15];
-            *o++ = kUpperHex[(c >> 4) & 15];
-            *o++ = kUpperHex[c & 15];
+            *o++ = kQVQuotingUpperHex[(c >> 12) & 15];
+            *o++ = kQVQuotingUpperHex[(c >> 8) & 15];
+            *o++ = kQVQuotingUpperHex[(c >> 4) & 15];
+            *o++ = kQVQuotingUpperHex[c & 15];
         }
         else
             *o++ = c;
@@ -77,10 +77,10 @@ QString qvr_JSONQuotedArgument(const QString& text)
         {
             *o++ = u'\\';
             *o++ = u'u';
-            *o++ = kUpperHex[(c >> 12) & 15];
-            *o++ = kUpperHex[(c >> 8) & 15];
-            *o++ = kUpperHex[(c >> 4) & 15];
-            *o++ = kUpperHex[c & 15];
+            *o++ = kQVQuotingUpperHex[(c >> 12) & 15];
+            *o++ = kQVQuotingUpperHex[(c >> 8) & 15];
+            *o++ = kQVQuotingUpperHex[(c >> 4) & 15];
+            *o++ = kQVQuotingUpperHex[c & 15];
         }
     }
     *o++ = u'"';
@@ -99,8 +99,8 @@ QString swiftQuotedString(const QString& text)
         if (c == u'\\' || c == u'\'' || c == u'"' || c < 0x20)
         {
             out += QLatin1String("\\u{");
-            out += QChar(kUpperHex[(c >> 4) & 15]);
-            out += QChar(kUpperHex[c & 15]);
+            out += QChar(kQVQuotingUpperHex[(c >> 4) & 15]);
+            out += QChar(kQVQuotingUpperHex[c & 15]);
             out += QLatin1Char('}');
         }
         else

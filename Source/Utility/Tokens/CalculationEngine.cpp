@@ -175,7 +175,7 @@ bool IsAsciiUpperOrDigit(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-enum class Form : uint8_t
+enum class FormInCalculationEngine : uint8_t
 {
     Primary,
     EmptyBrackets,
@@ -205,15 +205,15 @@ constexpr FunctionName kFunctionNames[] = {
 };
 static_assert(std::size(kFunctionNames) == 115, "the function-name table lists 115 names");
 
-constexpr Form kForms[] = {
-#define QV_FUNCTION(name, member, form) Form::form,
+constexpr FormInCalculationEngine kForms[] = {
+#define QV_FUNCTION(name, member, form) FormInCalculationEngine::form,
 #define QV_FUNCTION_ALIAS(name, member)
 #include "Utility/Tokens/CalculationFunctions.def"
 #undef QV_FUNCTION
 #undef QV_FUNCTION_ALIAS
 };
 
-Form FormOf(SymSpecial function)
+FormInCalculationEngine FormOf(SymSpecial function)
 {
     return kForms[size_t(function)];
 }
@@ -850,32 +850,32 @@ private:
         GetSymbol();
         switch (FormOf(function))
         {
-        case Form::Primary:
+        case FormInCalculationEngine::Primary:
             if (!Enter())
                 return;
             Eval10();
             Leave();
             return EmitFunction(function, 1, nameStart);
-        case Form::EmptyBrackets:
-        case Form::WorldValue:
+        case FormInCalculationEngine::EmptyBrackets:
+        case FormInCalculationEngine::WorldValue:
             if (!OptionalEmptyBrackets())
                 return;
             return EmitFunction(function, 0, nameStart);
-        case Form::OptionalValue:
+        case FormInCalculationEngine::OptionalValue:
             return OptionalValue(function, nameStart);
-        case Form::Rounding:
+        case FormInCalculationEngine::Rounding:
             return BracketedValues(function, 1, 2, false);
-        case Form::Pair:
+        case FormInCalculationEngine::Pair:
             return BracketedValues(function, 2, 2, false);
-        case Form::Rand:
+        case FormInCalculationEngine::Rand:
             return BracketedValues(function, 1, 2, true);
-        case Form::Random:
+        case FormInCalculationEngine::Random:
             return BracketedValues(function, 0, 2, true);
-        case Form::DateParts:
+        case FormInCalculationEngine::DateParts:
             return DateParts(function);
-        case Form::TokenText:
+        case FormInCalculationEngine::TokenText:
             return BracketedTokenText(function);
-        case Form::WorldForm:
+        case FormInCalculationEngine::WorldForm:
             return WorldForm(function, nameStart);
         }
     }
@@ -1836,7 +1836,7 @@ void CalculationEngine::Run()
             double result = 0;
             const SymSpecial function = SymSpecial(instruction.name);
             const bool ok =
-                FormOf(function) == Form::TokenText
+                FormOf(function) == FormInCalculationEngine::TokenText
                     ? TokenTextFunction(function, uint32_t(instruction.number), instruction.position, result)
                     : CallFunction(function, argc, top, instruction.position, result);
             if (!ok)
@@ -2617,7 +2617,7 @@ bool CalculationEngine::CallFunction(SymSpecial function, int argc, const double
     default:
         break;
     }
-    if (FormOf(function) == Form::WorldValue)
+    if (FormOf(function) == FormInCalculationEngine::WorldValue)
     {
         const auto& hook = WorldValueHook();
         const std::optional<double> value = hook ? hook(function) : std::nullopt;

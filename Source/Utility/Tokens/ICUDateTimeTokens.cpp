@@ -25,7 +25,7 @@
 namespace
 {
 
-constexpr double kSecondsFrom1970To2001 = 978307200;
+constexpr double kICUDateTimeTokensSecondsFrom1970To2001 = 978307200;
 
 icu::UnicodeString ToICU(const QString& text)
 {
@@ -388,7 +388,7 @@ QString ICUDateTimeTokens::Format(const QString& pattern, double moment, CachedL
                             }
                             return made;
                         });
-    return formatter ? formatter->Format((moment + kSecondsFrom1970To2001) * 1000.0) : QString();
+    return formatter ? formatter->Format((moment + kICUDateTimeTokensSecondsFrom1970To2001) * 1000.0) : QString();
 }
 
 std::optional<QString> ICUDateTimeTokens::Style(const QString& name, double moment,
@@ -414,7 +414,7 @@ std::optional<QString> ICUDateTimeTokens::Style(const QString& name, double mome
         CachedFormatter(KeyFor(u'S', int(date) * 16 + int(time) + 17, QString(), icuLocale), icuLocale,
                         [&] { return icu::DateFormat::createDateTimeInstance(date, time, icuLocale); });
     const QString result =
-        formatter ? formatter->Format((moment + kSecondsFrom1970To2001) * 1000.0).trimmed() : QString();
+        formatter ? formatter->Format((moment + kICUDateTimeTokensSecondsFrom1970To2001) * 1000.0).trimmed() : QString();
     Credit(timeSaved, result);
     return result;
 }
@@ -473,7 +473,7 @@ std::optional<QString> ICUDateTimeTokens::Pattern(const QString& name, const QSt
         double seconds = 0;
         if (!Calculate::CalculateValue(*time, seconds, context))
             return std::nullopt;
-        result = Format(*pattern, seconds - kSecondsFrom1970To2001, locale);
+        result = Format(*pattern, seconds - kICUDateTimeTokensSecondsFrom1970To2001, locale);
     }
     else
         return std::nullopt;

@@ -34,18 +34,18 @@ using namespace ExecutorTest;
 
 namespace
 {
-QString At(const QString& relative)
+QString AtInReadWriteFile(const QString& relative)
 {
     return QDir::homePath() + QStringLiteral("/rw/") + relative;
 }
 
-QByteArray Contents(const QString& path)
+QByteArray ContentsInReadWriteFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-bool Exists(const QString& path)
+bool ExistsInReadWriteFile(const QString& path)
 {
     struct stat info
     {
@@ -76,7 +76,7 @@ QVariantMap ReadAction(const QString& source, const QString& variable = QStringL
             {"Source", source}};
 }
 
-QString Variable(const QString& name)
+QString VariableInReadWriteFile(const QString& name)
 {
     return QVVariables::GetWithPassword(VariableInstanceInformation::FromCurrent(), name,
                                         QVVariables::AllowNil::Yes)
@@ -90,9 +90,9 @@ protected:
     {
         ExecutorFixture::SetUp();
         QVVariables::Start();
-        QDir(At(QString())).removeRecursively();
+        QDir(AtInReadWriteFile(QString())).removeRecursively();
         QDir(Platform::DataHomeFolder() + QStringLiteral("/Trash")).removeRecursively();
-        QDir().mkpath(At(QString()));
+        QDir().mkpath(AtInReadWriteFile(QString()));
     }
     void TearDown() override
     {
@@ -214,32 +214,32 @@ TEST_F(ReadWriteFileRun, ReadIntoAVariable)
     for (const char16_t unit : u"wide ☃")
         if (unit)
             utf16.append(char(unit & 0xFF)).append(char(unit >> 8));
-    ASSERT_TRUE(TestSupport::WriteFile(At("wide.txt"), utf16));
-    ASSERT_TRUE(TestSupport::WriteFile(At("binary.bin"), QByteArray("\xC3(\x00\xFF", 4)));
+    ASSERT_TRUE(TestSupport::WriteFile(AtInReadWriteFile("wide.txt"), utf16));
+    ASSERT_TRUE(TestSupport::WriteFile(AtInReadWriteFile("binary.bin"), QByteArray("\xC3(\x00\xFF", 4)));
 
-    EXPECT_EQ(Run(ReadAction(At("wide.txt"))), QString());
-    EXPECT_EQ(Variable("Read"), u"wide ☃");
+    EXPECT_EQ(Run(ReadAction(AtInReadWriteFile("wide.txt"))), QString());
+    EXPECT_EQ(VariableInReadWriteFile("Read"), u"wide ☃");
     EXPECT_EQ(Run(ReadAction(QStringLiteral("%Variable%Dir%rw/wide.txt"), QStringLiteral("Other"))),
               "Read File action failed because source is not a full path rw/wide.txt");
-    EXPECT_EQ(Variable("Other"), u"(none)");
-    const QString binary = Run(ReadAction(At("binary.bin"), QStringLiteral("Other")));
+    EXPECT_EQ(VariableInReadWriteFile("Other"), u"(none)");
+    const QString binary = Run(ReadAction(AtInReadWriteFile("binary.bin"), QStringLiteral("Other")));
     EXPECT_TRUE(binary.startsWith("Read File action failed to read text file with error "))
         << binary.toStdString();
-    const QString missing = Run(ReadAction(At("missing.txt"), QStringLiteral("Other")));
+    const QString missing = Run(ReadAction(AtInReadWriteFile("missing.txt"), QStringLiteral("Other")));
     EXPECT_TRUE(missing.startsWith("Read File action failed to read text file with error "))
         << missing.toStdString();
     // A pipe with no writer would block whoever opens it: it is refused, as is a device.
-    ASSERT_EQ(mkfifo(QFile::encodeName(At("pipe")).constData(), 0600), 0);
-    EXPECT_EQ(Run(ReadAction(At("pipe"), QStringLiteral("Other"))),
+    ASSERT_EQ(mkfifo(QFile::encodeName(AtInReadWriteFile("pipe")).constData(), 0600), 0);
+    EXPECT_EQ(Run(ReadAction(AtInReadWriteFile("pipe"), QStringLiteral("Other"))),
               "Read File action failed to read text file with error the item is not a regular file");
     EXPECT_EQ(Run({{"MacroActionType", "ReadFile"}, {"Destination", "Clipboard"}, {"Source", "/dev/zero"}}),
               "Read File action failed to read file /dev/zero");
-    EXPECT_EQ(Run(WriteAction({{"Append", true}, {"Destination", At("pipe")}})),
-              "Write File action failed because destination exists and is not a file " + At("pipe"));
-    const QString folder = Run(ReadAction(At(QString()), QStringLiteral("Other")));
+    EXPECT_EQ(Run(WriteAction({{"Append", true}, {"Destination", AtInReadWriteFile("pipe")}})),
+              "Write File action failed because destination exists and is not a file " + AtInReadWriteFile("pipe"));
+    const QString folder = Run(ReadAction(AtInReadWriteFile(QString()), QStringLiteral("Other")));
     EXPECT_TRUE(folder.startsWith("Read File action failed to read text file with error "))
         << folder.toStdString();
-    EXPECT_EQ(Variable("Other"), u"(none)");
+    EXPECT_EQ(VariableInReadWriteFile("Other"), u"(none)");
 }
 
 TEST_F(ReadWriteFileRun, RelativeSourcesAndDestinationsCreditNothing)
@@ -299,23 +299,23 @@ TEST_F(ReadWriteFileRun, WritesEachTextFormatAndSource)
     {
         SCOPED_TRACE(row.file.toStdString());
         QVariantMap keys = row.keys;
-        keys.insert("Destination", At(row.file));
+        keys.insert("Destination", AtInReadWriteFile(row.file));
         EXPECT_EQ(Run(WriteAction(keys)), QString());
-        const QByteArray written = Contents(At(row.file));
+        const QByteArray written = ContentsInReadWriteFile(AtInReadWriteFile(row.file));
         if (row.prefix)
             EXPECT_TRUE(written.startsWith(row.expected)) << written.toStdString();
         else
             EXPECT_EQ(written, row.expected);
     }
-    EXPECT_TRUE(Contents(At("page.html")).contains("&lt;a&amp;b&gt;"));
+    EXPECT_TRUE(ContentsInReadWriteFile(AtInReadWriteFile("page.html")).contains("&lt;a&amp;b&gt;"));
     // UTF-8 cannot carry half a surrogate pair: nothing is written.
     EXPECT_EQ(
-        Run(WriteAction({{"Text", QString(QChar(0xD800))}, {"Destination", At("half.txt")}})),
+        Run(WriteAction({{"Text", QString(QChar(0xD800))}, {"Destination", AtInReadWriteFile("half.txt")}})),
         "Write File failed to get file wrapper from attributed string with error the text cannot be written "
         "in the encoding UTF8");
-    EXPECT_FALSE(Exists(At("half.txt")));
+    EXPECT_FALSE(ExistsInReadWriteFile(AtInReadWriteFile("half.txt")));
     // Nothing but the finished files is left beside them.
-    EXPECT_EQ(QDir(At(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+    EXPECT_EQ(QDir(AtInReadWriteFile(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
               qsizetype(std::size(rows)));
 }
 
@@ -338,51 +338,51 @@ TEST_F(ReadWriteFileRun, AppendCreatesAndExtendsWithoutTrashing)
                                {"Encoding", row.encoding},
                                {"Append", true},
                                {"Format2", "GIF"},
-                               {"Destination", At(name)}};
+                               {"Destination", AtInReadWriteFile(name)}};
         EXPECT_EQ(Run(WriteAction(keys)), QString());
-        EXPECT_EQ(Contents(At(name)), row.once);
+        EXPECT_EQ(ContentsInReadWriteFile(AtInReadWriteFile(name)), row.once);
         EXPECT_EQ(Run(WriteAction(keys)), QString());
-        EXPECT_EQ(Contents(At(name)), row.once + row.once);
-        EXPECT_FALSE(Exists(TrashedFile(name)));
+        EXPECT_EQ(ContentsInReadWriteFile(AtInReadWriteFile(name)), row.once + row.once);
+        EXPECT_FALSE(ExistsInReadWriteFile(TrashedFile(name)));
     }
     // A character the encoding cannot carry appends nothing and still succeeds.
     EXPECT_EQ(Run(WriteAction({{"Text", "☃"},
                                {"Encoding", "Latin1"},
                                {"Append", true},
-                               {"Destination", At("append-Latin1.txt")}})),
+                               {"Destination", AtInReadWriteFile("append-Latin1.txt")}})),
               QString());
-    EXPECT_EQ(Contents(At("append-Latin1.txt")), "\xE9\xE9");
+    EXPECT_EQ(ContentsInReadWriteFile(AtInReadWriteFile("append-Latin1.txt")), "\xE9\xE9");
 }
 
 TEST_F(ReadWriteFileRun, ReplacingTrashesTheOldItem)
 {
-    ASSERT_TRUE(TestSupport::WriteFile(At("old.txt"), "old"));
-    EXPECT_EQ(Run(WriteAction({{"Destination", At("old.txt")}, {"Text", "new"}})), QString());
-    EXPECT_EQ(Contents(At("old.txt")), "new");
-    EXPECT_EQ(Contents(TrashedFile("old.txt")), "old");
+    ASSERT_TRUE(TestSupport::WriteFile(AtInReadWriteFile("old.txt"), "old"));
+    EXPECT_EQ(Run(WriteAction({{"Destination", AtInReadWriteFile("old.txt")}, {"Text", "new"}})), QString());
+    EXPECT_EQ(ContentsInReadWriteFile(AtInReadWriteFile("old.txt")), "new");
+    EXPECT_EQ(ContentsInReadWriteFile(TrashedFile("old.txt")), "old");
 
     // A link at the destination is itself replaced: what it points to is never written.
-    ASSERT_TRUE(TestSupport::WriteFile(At("target.txt"), "target"));
-    ASSERT_EQ(symlink(QFile::encodeName(At("target.txt")).constData(),
-                      QFile::encodeName(At("link.txt")).constData()),
+    ASSERT_TRUE(TestSupport::WriteFile(AtInReadWriteFile("target.txt"), "target"));
+    ASSERT_EQ(symlink(QFile::encodeName(AtInReadWriteFile("target.txt")).constData(),
+                      QFile::encodeName(AtInReadWriteFile("link.txt")).constData()),
               0);
-    EXPECT_EQ(Run(WriteAction({{"Destination", At("link.txt")}, {"Text", "through?"}})), QString());
-    EXPECT_EQ(Contents(At("target.txt")), "target");
-    EXPECT_EQ(Contents(At("link.txt")), "through?");
-    EXPECT_EQ(QFileInfo(At("link.txt")).isSymLink(), false);
+    EXPECT_EQ(Run(WriteAction({{"Destination", AtInReadWriteFile("link.txt")}, {"Text", "through?"}})), QString());
+    EXPECT_EQ(ContentsInReadWriteFile(AtInReadWriteFile("target.txt")), "target");
+    EXPECT_EQ(ContentsInReadWriteFile(AtInReadWriteFile("link.txt")), "through?");
+    EXPECT_EQ(QFileInfo(AtInReadWriteFile("link.txt")).isSymLink(), false);
 
     // A folder is no file for plain text, but an RTFD package replaces it.
-    QDir().mkpath(At("folder.rtfd/inside"));
-    EXPECT_EQ(Run(WriteAction({{"Destination", At("folder.rtfd")}})),
-              "Write File action failed because destination exists and is not a file " + At("folder.rtfd"));
-    EXPECT_TRUE(Exists(At("folder.rtfd/inside")));
+    QDir().mkpath(AtInReadWriteFile("folder.rtfd/inside"));
+    EXPECT_EQ(Run(WriteAction({{"Destination", AtInReadWriteFile("folder.rtfd")}})),
+              "Write File action failed because destination exists and is not a file " + AtInReadWriteFile("folder.rtfd"));
+    EXPECT_TRUE(ExistsInReadWriteFile(AtInReadWriteFile("folder.rtfd/inside")));
     EXPECT_EQ(
-        Run(WriteAction({{"Destination", At("folder.rtfd")}, {"Format2", "RTFD"}, {"Source", "StyledText"}})),
+        Run(WriteAction({{"Destination", AtInReadWriteFile("folder.rtfd")}, {"Format2", "RTFD"}, {"Source", "StyledText"}})),
         QString());
-    EXPECT_TRUE(Exists(TrashedFile("folder.rtfd/inside")));
-    EXPECT_TRUE(Contents(At("folder.rtfd/TXT.rtf")).startsWith("{\\rtf1"));
-    EXPECT_TRUE(Contents(At("folder.rtfd/TXT.rtf")).contains("hello"));
-    EXPECT_FALSE(Exists(At("folder.rtfd/inside")));
+    EXPECT_TRUE(ExistsInReadWriteFile(TrashedFile("folder.rtfd/inside")));
+    EXPECT_TRUE(ContentsInReadWriteFile(AtInReadWriteFile("folder.rtfd/TXT.rtf")).startsWith("{\\rtf1"));
+    EXPECT_TRUE(ContentsInReadWriteFile(AtInReadWriteFile("folder.rtfd/TXT.rtf")).contains("hello"));
+    EXPECT_FALSE(ExistsInReadWriteFile(AtInReadWriteFile("folder.rtfd/inside")));
 }
 
 TEST_F(ReadWriteFileRun, WhatCannotBeTrashedStaysAndNothingIsWritten)
@@ -402,7 +402,7 @@ TEST_F(ReadWriteFileRun, WhatCannotBeTrashedStaysAndNothingIsWritten)
     ASSERT_TRUE(TestSupport::WriteFile(path, "keep"));
     EXPECT_EQ(Run(WriteAction({{"Destination", path}})),
               "Write File action failed because destination remains even after attempts to trash it " + path);
-    EXPECT_EQ(Contents(path), "keep");
+    EXPECT_EQ(ContentsInReadWriteFile(path), "keep");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("keep.txt")});
 }
@@ -419,13 +419,13 @@ TEST_F(ReadWriteFileRun, FormatsWithoutAWriterFailClearly)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.format);
-        const QString path = At(QStringLiteral("doc-%1").arg(QLatin1String(row.format)));
+        const QString path = AtInReadWriteFile(QStringLiteral("doc-%1").arg(QLatin1String(row.format)));
         EXPECT_EQ(Run(WriteAction({{"Destination", path}, {"Format2", row.format}})),
                   QStringLiteral(
                       "Write File failed to get file wrapper from attributed string with error %1 is not "
                       "available on this system")
                       .arg(QLatin1String(row.name)));
-        EXPECT_FALSE(Exists(path));
+        EXPECT_FALSE(ExistsInReadWriteFile(path));
     }
 }
 
@@ -454,10 +454,10 @@ TEST_F(ReadWriteFileRun, EncodingsAgreeWithIconvBothWays)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.encoding);
-        const QString path = At(QStringLiteral("iconv-%1.txt").arg(QLatin1String(row.encoding)));
+        const QString path = AtInReadWriteFile(QStringLiteral("iconv-%1.txt").arg(QLatin1String(row.encoding)));
         EXPECT_EQ(Run(WriteAction({{"Destination", path}, {"Text", row.text}, {"Encoding", row.encoding}})),
                   QString());
-        const QByteArray ours = Contents(path);
+        const QByteArray ours = ContentsInReadWriteFile(path);
         EXPECT_EQ(iconv({"-f", row.iconvName, "-t", "UTF-8"}, ours), row.text.toUtf8());
         const QByteArray theirs = iconv({"-f", "UTF-8", "-t", row.iconvName}, row.text.toUtf8());
         EXPECT_EQ(ours, theirs) << ours.toHex().toStdString() << " / " << theirs.toHex().toStdString();
@@ -476,11 +476,11 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
     };
     QFile picture(TestSupport::Fixture(QStringLiteral("Engine/ReadWrite/picture.png")));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(TestSupport::WriteFile(At("picture.png"), picture.readAll()));
+    ASSERT_TRUE(TestSupport::WriteFile(AtInReadWriteFile("picture.png"), picture.readAll()));
 
     EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"},
                          {"Destination", "NamedClipboard"},
-                         {"Source", At("picture.png")}})),
+                         {"Source", AtInReadWriteFile("picture.png")}})),
               QString());
     ASSERT_TRUE(clip->GetClipboardDataSet()->Image());
     const struct
@@ -492,11 +492,11 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
     for (const auto& image : images)
     {
         SCOPED_TRACE(image.format);
-        const QString path = At(QStringLiteral("out.%1").arg(QLatin1String(image.format)));
+        const QString path = AtInReadWriteFile(QStringLiteral("out.%1").arg(QLatin1String(image.format)));
         EXPECT_EQ(Run(named(WriteAction(
                       {{"Source", "NamedClipboard"}, {"Format2", image.format}, {"Destination", path}}))),
                   QString());
-        const QByteArray written = Contents(path);
+        const QByteArray written = ContentsInReadWriteFile(path);
         EXPECT_TRUE(written.startsWith(image.magic) || (image.magic == "II*" && written.startsWith("MM\0*")))
             << written.left(8).toHex().toStdString();
     }
@@ -507,17 +507,17 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
                                {"Text", withImage.String()},
                                {"StyledText", withImage.qvr_RTFDData()},
                                {"Format2", "RTFD"},
-                               {"Destination", At("pic.rtfd")}})),
+                               {"Destination", AtInReadWriteFile("pic.rtfd")}})),
               QString());
-    const QStringList package = QDir(At("pic.rtfd")).entryList(QDir::Files);
+    const QStringList package = QDir(AtInReadWriteFile("pic.rtfd")).entryList(QDir::Files);
     EXPECT_EQ(package.size(), 2) << package.join(u',').toStdString();
     EXPECT_TRUE(package.contains("TXT.rtf")) << package.join(u',').toStdString();
-    EXPECT_TRUE(Contents(At("pic.rtfd/TXT.rtf")).contains("see"))
-        << Contents(At("pic.rtfd/TXT.rtf")).toStdString();
+    EXPECT_TRUE(ContentsInReadWriteFile(AtInReadWriteFile("pic.rtfd/TXT.rtf")).contains("see"))
+        << ContentsInReadWriteFile(AtInReadWriteFile("pic.rtfd/TXT.rtf")).toStdString();
     // Read back, the package gives the text with its picture.
     EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"},
                          {"Destination", "NamedClipboard"},
-                         {"Source", At("pic.rtfd")}})),
+                         {"Source", AtInReadWriteFile("pic.rtfd")}})),
               QString());
     const std::optional<QVStyledText> readBack = clip->GetClipboardDataSet()->AttributedString(true);
     ASSERT_TRUE(readBack);
@@ -529,24 +529,24 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
     EXPECT_EQ(attachment->image->PixelSize(), QSize(30, 10));
 
     // Styled text in, RTF out; and the same clipboard as an image it does not hold.
-    ASSERT_TRUE(TestSupport::WriteFile(At("styled.rtf"), "{\\rtf1\\ansi {\\i slanted} text}"));
+    ASSERT_TRUE(TestSupport::WriteFile(AtInReadWriteFile("styled.rtf"), "{\\rtf1\\ansi {\\i slanted} text}"));
     EXPECT_EQ(Run(named({{"MacroActionType", "ReadFile"},
                          {"Destination", "NamedClipboard"},
-                         {"Source", At("styled.rtf")}})),
+                         {"Source", AtInReadWriteFile("styled.rtf")}})),
               QString());
     EXPECT_EQ(clip->GetClipboardDataSet()->PlainText(), u"slanted text");
     EXPECT_EQ(
         Run(named(WriteAction(
-            {{"Source", "NamedClipboard"}, {"Format2", "RTF"}, {"Destination", At("styled-out.rtf")}}))),
+            {{"Source", "NamedClipboard"}, {"Format2", "RTF"}, {"Destination", AtInReadWriteFile("styled-out.rtf")}}))),
         QString());
-    EXPECT_TRUE(Contents(At("styled-out.rtf")).contains("\\i"))
-        << Contents(At("styled-out.rtf")).toStdString();
+    EXPECT_TRUE(ContentsInReadWriteFile(AtInReadWriteFile("styled-out.rtf")).contains("\\i"))
+        << ContentsInReadWriteFile(AtInReadWriteFile("styled-out.rtf")).toStdString();
     EXPECT_EQ(Run(named(WriteAction(
-                  {{"Source", "NamedClipboard"}, {"Format2", "PNG"}, {"Destination", At("none.png")}}))),
+                  {{"Source", "NamedClipboard"}, {"Format2", "PNG"}, {"Destination", AtInReadWriteFile("none.png")}}))),
               "Write File action failed to read source image");
     EXPECT_EQ(
         Run(named(
-            {{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", At("missing")}})),
-        "Read File action failed to read file " + At("missing"));
+            {{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", AtInReadWriteFile("missing")}})),
+        "Read File action failed to read file " + AtInReadWriteFile("missing"));
     CSClipboardDomain::Stop();
 }

@@ -65,7 +65,7 @@ QString LoadFailure(const QVariantMap& dictionary)
     return QStringLiteral("(loaded)");
 }
 
-QVariantMap Saved(const HBaseAction& action)
+QVariantMap SavedInApplicationAction(const HBaseAction& action)
 {
     QVariantMap saved;
     action.SaveToDictionary(saved);
@@ -184,7 +184,7 @@ TEST(ApplicationActionKeys, ActivateAndLastDefaultToAllWindowsAndLastSavesOnlyWh
     const QVariantMap application{{"Name", "Mail"}, {"BundleIdentifier", "org.example.Mail"}};
     const auto activate = Load({{"MacroActionType", "ActivateApplication"}, {"Application", application}});
     EXPECT_TRUE(static_cast<AActivateApplication&>(*activate).GetAllWindows());
-    const QVariantMap saved = Saved(*activate);
+    const QVariantMap saved = SavedInApplicationAction(*activate);
     EXPECT_EQ(saved.value("AllWindows"), QVariant(true));
     EXPECT_EQ(saved.value("ReopenWindows"), QVariant(false));
     EXPECT_EQ(saved.value("AlreadyActivatedActionType"), QVariant("Normal"));
@@ -195,12 +195,12 @@ TEST(ApplicationActionKeys, ActivateAndLastDefaultToAllWindowsAndLastSavesOnlyWh
 
     const auto last = Load({{"MacroActionType", "SwitchToLastApplication"}});
     EXPECT_TRUE(static_cast<ALastApplication&>(*last).GetAllWindows());
-    QVariantMap lastSaved = Saved(*last);
+    QVariantMap lastSaved = SavedInApplicationAction(*last);
     EXPECT_FALSE(lastSaved.contains("AllWindows"));
     EXPECT_FALSE(lastSaved.contains("ReopenWindows"));
     const auto changed =
         Load({{"MacroActionType", "SwitchToLastApplication"}, {"AllWindows", false}, {"ReopenWindows", true}});
-    lastSaved = Saved(*changed);
+    lastSaved = SavedInApplicationAction(*changed);
     EXPECT_EQ(lastSaved.value("AllWindows"), QVariant(false));
     EXPECT_EQ(lastSaved.value("ReopenWindows"), QVariant(true));
 }
@@ -227,7 +227,7 @@ TEST(ApplicationActionKeys, QuitKindsReadExactlyAndKindsReportTheirTypeNames)
         const auto action = Load({{"MacroActionType", type}});
         EXPECT_EQ(action->CopyToPropertyList().value("MacroActionType"), QVariant(type));
         EXPECT_EQ(action->Clone()->CopyToPropertyList().value("MacroActionType"), QVariant(type));
-        EXPECT_EQ(Saved(*action).value("HonorExcluded"), QVariant(true));
+        EXPECT_EQ(SavedInApplicationAction(*action).value("HonorExcluded"), QVariant(true));
         EXPECT_EQ(action->HasTimeOut(), QByteArray(type) == "HideCurrent");
     }
 }

@@ -41,11 +41,6 @@
 using namespace ExecutorTest;
 using namespace Platform;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace
 {
 QVariantMap Typed(const char* type, QVariantMap keys)

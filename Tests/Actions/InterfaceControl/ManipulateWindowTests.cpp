@@ -22,7 +22,7 @@ QVariantMap Stored(QVariantMap keys)
     return keys;
 }
 
-QString LoadFailure(const QVariantMap& dictionary)
+QString LoadFailureInManipulateWindow(const QVariantMap& dictionary)
 {
     try
     {
@@ -50,9 +50,9 @@ std::unique_ptr<AManipulateWindow> Make(ManipulateWindowActionType action, Manip
 
 TEST(ManipulateWindowAction, LoadsOldAndNewKeysAndRefusesMissingChoices)
 {
-    EXPECT_EQ(LoadFailure(Stored({{"Action", "CloseWindow"}})), QStringLiteral("good"));
-    EXPECT_EQ(LoadFailure(Stored({{"Targeting", "FrontWindow"}})), QStringLiteral("good"));
-    EXPECT_EQ(LoadFailure(Stored({{"Targeting", "Sideways"}, {"Action", "CloseWindow"}})), QStringLiteral("good"));
+    EXPECT_EQ(LoadFailureInManipulateWindow(Stored({{"Action", "CloseWindow"}})), QStringLiteral("good"));
+    EXPECT_EQ(LoadFailureInManipulateWindow(Stored({{"Targeting", "FrontWindow"}})), QStringLiteral("good"));
+    EXPECT_EQ(LoadFailureInManipulateWindow(Stored({{"Targeting", "Sideways"}, {"Action", "CloseWindow"}})), QStringLiteral("good"));
 
     // Older files kept integers; an empty window number means the last engine window.
     const auto loaded = Load(Stored({{"Targeting", "QVLastWindow"},

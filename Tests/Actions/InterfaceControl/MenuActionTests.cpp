@@ -20,15 +20,10 @@
 using namespace ExecutorTest;
 using namespace Platform;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace
 {
 
-DesktopApplication App(const QString& name, const QString& bundle)
+DesktopApplication AppInMenuAction(const QString& name, const QString& bundle)
 {
     const QString folder = QDir::homePath() + QStringLiteral("/apps");
     QDir().mkpath(folder);
@@ -92,13 +87,13 @@ protected:
         ExecutorFixture::SetUp();
         XDesktop::Install(mDesktop);
         Accessibility::Install(mElements);
-        mEditor = mDesktop->Launch(App(QStringLiteral("Editor"), QStringLiteral("org.example.Editor")));
+        mEditor = mDesktop->Launch(AppInMenuAction(QStringLiteral("Editor"), QStringLiteral("org.example.Editor")));
         DesktopMenuItem created = Item("New");
         created.keyEquivalent = QStringLiteral("N");
         created.keyModifiers = 0x0900;
         mDesktop->SetMenuBar(mEditor, {Item("File", {created, Item("Revert", {}, false)}),
                                        Item("Format", {Item("Indent", {Item("More"), Item("Less")})})});
-        mMail = mDesktop->LaunchInFront(App(QStringLiteral("Mail"), QStringLiteral("org.example.Mail")));
+        mMail = mDesktop->LaunchInFront(AppInMenuAction(QStringLiteral("Mail"), QStringLiteral("org.example.Mail")));
         mDesktop->SetMenuBar(mMail, {Item("Message", {Item("Send")})});
         XRunningApplicationsList::Start();
     }

@@ -226,7 +226,7 @@ protected:
                                    {QStringLiteral("Macros"), QVariantList()}}};
 };
 
-QString LoadFailure(const QVariantMap& dictionary)
+QString LoadFailureInMacroControlAction(const QVariantMap& dictionary)
 {
     try
     {
@@ -269,7 +269,7 @@ TEST(MacroControlLoading, RequiredKeysFailWithTheirChecks)
         {{{"MacroActionType", "DebuggerAction"}, {"DebuggerAction", "Explode"}}, "(loaded)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LoadFailure(c.dictionary).toStdString(), c.failure)
+        EXPECT_EQ(LoadFailureInMacroControlAction(c.dictionary).toStdString(), c.failure)
             << DescribeDifference({}, c.dictionary).toStdString();
 }
 

@@ -15,7 +15,7 @@
 
 namespace
 {
-std::unique_ptr<AExecuteBaseScript> Load(const QVariantMap& keys)
+std::unique_ptr<AExecuteBaseScript> LoadScriptAction(const QVariantMap& keys)
 {
     auto action = HBaseAction::CreateFromPropertyList(keys);
     EXPECT_TRUE(action);
@@ -54,7 +54,7 @@ TEST(ScriptActions, OlderKeysReadAsTheyAlwaysDid)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        const auto action = Load(Shell(c.keys));
+        const auto action = LoadScriptAction(Shell(c.keys));
         ASSERT_TRUE(action);
         EXPECT_EQ(action->GetTrimResults(), c.trim);
         EXPECT_EQ(action->GetStopOnFailure(), c.stop);
@@ -64,7 +64,7 @@ TEST(ScriptActions, OlderKeysReadAsTheyAlwaysDid)
 
 TEST(ScriptActions, SavingWritesEveryKeyAndLoadsBackTheSame)
 {
-    const auto action = Load(Shell({{"UseText", true},
+    const auto action = LoadScriptAction(Shell({{"UseText", true},
                                     {"Text", "echo hi"},
                                     {"DisplayKind", "Variable"},
                                     {"Variable", "Out"},
@@ -81,7 +81,7 @@ TEST(ScriptActions, SavingWritesEveryKeyAndLoadsBackTheSame)
     EXPECT_EQ(saved.value("IncludedVariables").toStringList(), (QStringList{"A", "b c"}));
     EXPECT_EQ(saved.value("SourceVariable"), QStringLiteral("In"));
     EXPECT_FALSE(saved.contains("UseModernSyntax"));
-    const auto again = Load(saved);
+    const auto again = LoadScriptAction(saved);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->GetScriptText(), QStringLiteral("echo hi"));
     EXPECT_TRUE(again->UseScriptText());
@@ -92,9 +92,9 @@ TEST(ScriptActions, SavingWritesEveryKeyAndLoadsBackTheSame)
     EXPECT_EQ(static_cast<AExecuteBaseScript&>(*copy).GetScriptText(), QStringLiteral("echo hi"));
 
     // No list, or no array, means every variable.
-    EXPECT_EQ(Load(Shell({{"IncludedVariables", "A"}}))->GetIncludedVariables(), AsyncNSTask::IncludeAllVariables());
+    EXPECT_EQ(LoadScriptAction(Shell({{"IncludedVariables", "A"}}))->GetIncludedVariables(), AsyncNSTask::IncludeAllVariables());
     // A script whose text is missing or not a string is empty; a missing UseText runs the file.
-    const auto bare = Load(Shell({{"Text", 3}}));
+    const auto bare = LoadScriptAction(Shell({{"Text", 3}}));
     EXPECT_EQ(bare->GetScriptText(), QString());
     EXPECT_FALSE(bare->UseScriptText());
 }
@@ -102,10 +102,10 @@ TEST(ScriptActions, SavingWritesEveryKeyAndLoadsBackTheSame)
 TEST(ScriptActions, KindsBuildTheirCommandLines)
 {
     const auto holder = TempScriptHolder::WithPath(QStringLiteral("/x/it's.sh"));
-    const auto apple = Load({{"MacroActionType", "ExecuteAppleScript"}});
-    const auto jxa = Load({{"MacroActionType", "ExecuteJavaScriptForAutomation"}});
-    const auto swift = Load({{"MacroActionType", "ExecuteSwift"}});
-    const auto shell = Load(Shell({}));
+    const auto apple = LoadScriptAction({{"MacroActionType", "ExecuteAppleScript"}});
+    const auto jxa = LoadScriptAction({{"MacroActionType", "ExecuteJavaScriptForAutomation"}});
+    const auto swift = LoadScriptAction({{"MacroActionType", "ExecuteSwift"}});
+    const auto shell = LoadScriptAction(Shell({}));
     ASSERT_TRUE(apple && jxa && swift && shell);
     EXPECT_EQ(apple->ShellCommandForTempScriptHolder(*holder), QStringLiteral("/usr/bin/osascript '/x/it'\"'\"'s.sh'"));
     EXPECT_EQ(jxa->ShellCommandForTempScriptHolder(*holder),
@@ -210,7 +210,7 @@ TEST(ScriptActions, AFileScriptShowsItsFilesIcon)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        const auto action = Load(Shell(c.keys));
+        const auto action = LoadScriptAction(Shell(c.keys));
         ASSERT_TRUE(action);
         const XIcon icon = action->GetActionDescriptionXIcon();
         EXPECT_TRUE(icon.Defined());

@@ -13,7 +13,7 @@ using Platform::XDesktop;
 namespace
 {
 
-HScreenArea Loaded(const QVariantMap& dictionary)
+HScreenArea LoadedInScreenArea(const QVariantMap& dictionary)
 {
     HScreenArea area;
     area.LoadFromPropertyList(dictionary);
@@ -87,25 +87,25 @@ protected:
 
 TEST(ScreenAreaKeys, LoadAndSave)
 {
-    const HScreenArea area = Loaded({{"ScreenAreaType", "Area"}});
+    const HScreenArea area = LoadedInScreenArea({{"ScreenAreaType", "Area"}});
     EXPECT_EQ(area.GetType(), ScreenAreaType::Area);
     EXPECT_EQ(QStringList({area.GetLeft(), area.GetTop(), area.GetWidth(), area.GetHeight()}),
               QStringList({"125", "125", "300", "300"}));
 
-    EXPECT_EQ(Loaded({{"ScreenAreaType", "Bogus"}, {"IndexExpression", "7"}}).GetType(), ScreenAreaType::ScreenAll);
-    EXPECT_EQ(Loaded({{"ScreenAreaType", "windowname"}}).GetType(), ScreenAreaType::ScreenAll);
-    EXPECT_EQ(Loaded({{"ScreenAreaType", 12}}).GetType(), ScreenAreaType::ScreenAll);
+    EXPECT_EQ(LoadedInScreenArea({{"ScreenAreaType", "Bogus"}, {"IndexExpression", "7"}}).GetType(), ScreenAreaType::ScreenAll);
+    EXPECT_EQ(LoadedInScreenArea({{"ScreenAreaType", "windowname"}}).GetType(), ScreenAreaType::ScreenAll);
+    EXPECT_EQ(LoadedInScreenArea({{"ScreenAreaType", 12}}).GetType(), ScreenAreaType::ScreenAll);
 
     // Only the kind's own keys are written; the others come back as defaults.
-    HScreenArea named = Loaded({{"ScreenAreaType", "WindowName"}, {"WindowName", "Inbox"}, {"IndexExpression", "9"}});
+    HScreenArea named = LoadedInScreenArea({{"ScreenAreaType", "WindowName"}, {"WindowName", "Inbox"}, {"IndexExpression", "9"}});
     EXPECT_EQ(named.GetIndexExpression(), "9");
     const QVariantMap saved = named.CopyToPropertyList();
     EXPECT_EQ(saved, QVariantMap({{"ScreenAreaType", "WindowName"}, {"WindowName", "Inbox"}}));
-    const HScreenArea back = Loaded(saved);
+    const HScreenArea back = LoadedInScreenArea(saved);
     EXPECT_EQ(back.GetIndexExpression(), "2");
     EXPECT_EQ(back.GetWindowName(), "Inbox");
 
-    EXPECT_EQ(Loaded({{"ScreenAreaType", "ScreenIndex"}, {"IndexExpression", "3"}}).CopyToPropertyList(),
+    EXPECT_EQ(LoadedInScreenArea({{"ScreenAreaType", "ScreenIndex"}, {"IndexExpression", "3"}}).CopyToPropertyList(),
               QVariantMap({{"ScreenAreaType", "ScreenIndex"}, {"IndexExpression", "3"}}));
     EXPECT_EQ(HScreenArea().CopyToPropertyList(), QVariantMap({{"ScreenAreaType", "ScreenAll"}}));
 
@@ -118,19 +118,19 @@ TEST(ScreenAreaKeys, LoadAndSave)
 
 TEST(ScreenAreaKeys, CompareAndDescribe)
 {
-    const HScreenArea a = Loaded({{"ScreenAreaType", "Area"}, {"LeftExpression", "10"}});
-    const HScreenArea b = Loaded({{"ScreenAreaType", "Area"}, {"LeftExpression", "9"}});
+    const HScreenArea a = LoadedInScreenArea({{"ScreenAreaType", "Area"}, {"LeftExpression", "10"}});
+    const HScreenArea b = LoadedInScreenArea({{"ScreenAreaType", "Area"}, {"LeftExpression", "9"}});
     EXPECT_EQ(a.CompareWithSame(a), 0);
     EXPECT_EQ(a.CompareWithSame(b), 1); // numeric ordering: 9 before 10
     EXPECT_EQ(b.CompareWithSame(a), -1);
     // Fields the kind does not use do not count.
-    EXPECT_EQ(Loaded({{"WindowName", "x"}}).CompareWithSame(Loaded({{"WindowName", "y"}})), 0);
+    EXPECT_EQ(LoadedInScreenArea({{"WindowName", "x"}}).CompareWithSame(LoadedInScreenArea({{"WindowName", "y"}})), 0);
     EXPECT_EQ(HScreenArea().CompareWithSame(a), -1);
 
     EXPECT_EQ(a.GetDescription(false), "Area 10,125,300,300");
-    EXPECT_EQ(Loaded({{"ScreenAreaType", "WindowName"}, {"WindowName", "Inbox"}}).GetDescription(true),
+    EXPECT_EQ(LoadedInScreenArea({{"ScreenAreaType", "WindowName"}, {"WindowName", "Inbox"}}).GetDescription(true),
               "window named “Inbox”"); // only the format is lowercased
-    EXPECT_EQ(Loaded({{"ScreenAreaType", "WindowFront"}}).GetDescription(false), "Front Window");
+    EXPECT_EQ(LoadedInScreenArea({{"ScreenAreaType", "WindowFront"}}).GetDescription(false), "Front Window");
     EXPECT_EQ(a.MatchStrings(), QStringList({"10", "125", "300", "300"}));
 }
 
