@@ -29,7 +29,8 @@ PACKAGES=(
   libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev
   libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
   xvfb openbox xclip
-  # tests: the standard X tools read window geometry, state and focus as a user would
+  # tests: the standard X tools read window geometry, state and focus as a user would, and read
+  # other clients' windows (xprop, xwininfo) and find them by process (xdotool)
   x11-utils xdotool
   # tests: screen pictures taken and compared as a user would (import, compare, identify)
   imagemagick
@@ -42,8 +43,6 @@ PACKAGES=(
   libglib2.0-bin
   # benchmarks only: the peer that Get URL's fetching is measured against
   curl
-  # tests: reading other clients' windows (xprop, xwininfo) and finding them by process (xdotool)
-  x11-utils xdotool
   # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests
   libsecret-1-dev gnome-keyring libsecret-tools
   # the interface tests draw in one pinned font
