@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building and testing Quavrel needs.
 # Safe to run again: packages already present are left alone.
+#   setup.sh          installs what is missing
+#   setup.sh --list   prints the packages, one a line, and installs nothing
 set -euo pipefail
 
 PACKAGES=(
@@ -69,6 +71,12 @@ PACKAGES=(
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )
+
+case "${1:-}" in
+  "") ;;
+  --list) printf '%s\n' "${PACKAGES[@]}" | sort -u; exit 0 ;;
+  *) echo "usage: setup.sh [--list]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
