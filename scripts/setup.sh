@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building and testing Quavrel needs.
 # Safe to run again: packages already present are left alone.
+#   setup.sh          installs what is missing
+#   setup.sh --list   prints the packages, one a line, and installs nothing
 set -euo pipefail
 
 PACKAGES=(
@@ -31,7 +33,8 @@ PACKAGES=(
   libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev
   libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
   xvfb openbox xclip
-  # tests: the standard X tools read window geometry, state and focus as a user would
+  # tests: the standard X tools read window geometry, state and focus as a user would, and read
+  # other clients' windows (xprop, xwininfo) and find them by process (xdotool)
   x11-utils xdotool
   # tests: screen pictures taken and compared as a user would (import, compare, identify)
   imagemagick
@@ -44,8 +47,6 @@ PACKAGES=(
   libglib2.0-bin
   # benchmarks only: the peer that Get URL's fetching is measured against
   curl
-  # tests: reading other clients' windows (xprop, xwininfo) and finding them by process (xdotool)
-  x11-utils xdotool
   # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests
   libsecret-1-dev gnome-keyring libsecret-tools
   # the interface tests draw in one pinned font
@@ -72,6 +73,12 @@ PACKAGES=(
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )
+
+case "${1:-}" in
+  "") ;;
+  --list) printf '%s\n' "${PACKAGES[@]}" | sort -u; exit 0 ;;
+  *) echo "usage: setup.sh [--list]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

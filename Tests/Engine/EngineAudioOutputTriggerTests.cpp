@@ -7,6 +7,7 @@
 #include "EngineLoggingMacros.h"
 #include "EngineMacroFile.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivatePulseServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 namespace
 {
 using TestSupport::LogLines;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 QVariantMap Macro(const QString& name, int serial, const QVariantMap& trigger)
@@ -34,7 +36,7 @@ using Engine = TestSupport::SimulatedEngine;
 bool Pactl(const QString& server, const QStringList& arguments)
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), server} + arguments);
+    pactl.start(OutsideProgram("pactl"), QStringList{QStringLiteral("-s"), server} + arguments);
     return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
 }
 

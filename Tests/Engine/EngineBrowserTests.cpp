@@ -15,7 +15,10 @@
 #include "Engine/QVEngineBusService.h"
 #include "EngineMacroFile.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -29,7 +32,7 @@ QString BusText(const QString& method, const QString& direct)
 TEST(EngineBrowserActions, AMacroFillsAndSubmitsAFormInChromium)
 {
     QV_REQUIRE_PRIVATE_BUS();
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    const QString program = QStandardPaths::findExecutable(OutsideProgram("chromium"));
     if (program.isEmpty())
     {
         if (qEnvironmentVariableIsSet("CI"))

@@ -13,6 +13,7 @@
 
 #include "EngineMacroFile.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateSystemBus.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -20,6 +21,7 @@
 namespace
 {
 using TestSupport::LogLines;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 QVariantMap Macro(const QString& name, int serial, const QVariantList& triggers, const QVariantList& actions)
@@ -125,8 +127,8 @@ TEST(EngineDeviceTriggers, USBDevicesComingAndGoingFireTheirMacros)
 TEST(EngineDeviceTriggers, VolumesMountedAndUnmountedFireTheirMacros)
 {
     QV_REQUIRE_PRIVATE_BUS();
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    const QString nsenter = QStandardPaths::findExecutable(QStringLiteral("nsenter"));
+    const QString unshare = QStandardPaths::findExecutable(OutsideProgram("unshare"));
+    const QString nsenter = QStandardPaths::findExecutable(OutsideProgram("nsenter"));
     if (unshare.isEmpty() || nsenter.isEmpty() || ::geteuid() != 0)
         GTEST_SKIP() << "mounting in the engine's own namespace needs unshare, nsenter and root";
     const QString source = TestSupport::TestRoot() + QStringLiteral("/volume source");
@@ -163,9 +165,9 @@ TEST(EngineDeviceTriggers, VolumesMountedAndUnmountedFireTheirMacros)
                                command);
         return run.waitForFinished(10000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
     };
-    ASSERT_TRUE(inEngineNamespace({QStringLiteral("mount"), QStringLiteral("--bind"), source, mountPoint}));
+    ASSERT_TRUE(inEngineNamespace({OutsideProgram("mount"), QStringLiteral("--bind"), source, mountPoint}));
     ASSERT_TRUE(Logged(QStringLiteral("Log: Volume mounted Photos 2024")));
-    ASSERT_TRUE(inEngineNamespace({QStringLiteral("umount"), mountPoint}));
+    ASSERT_TRUE(inEngineNamespace({OutsideProgram("umount"), mountPoint}));
     ASSERT_TRUE(Logged(QStringLiteral("Log: Volume unmounted Photos 2024")));
 }
 

@@ -22,6 +22,7 @@
 #include "EngineProcess.h"
 #include "EnginePreferences.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -29,6 +30,7 @@
 namespace
 {
 using TestSupport::EngineProcess;
+using TestSupport::OutsideProgram;
 using TestSupport::kSayHelloUID;
 using TestSupport::EngineRoundTrip;
 using TestSupport::SaveEngineMacroFile;
@@ -322,7 +324,7 @@ TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
 {
     // A bus of this test's own, stopped under the engine.
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+    daemon.start(OutsideProgram("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                  QStringLiteral("--print-address")});
     ASSERT_TRUE(daemon.waitForStarted(10000));
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return daemon.canReadLine(); }, 10));
@@ -496,7 +498,7 @@ TEST_F(EngineProcessTest, AFolderTriggerGoesOnWhenItsFolderIsDeletedAndMadeAgain
     ASSERT_TRUE(LogHasLine(QStringLiteral("Log: Arrived ") + folder + QStringLiteral("/first.txt")));
 
     QProcess shell;
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("rm -rf \"$1\" && mkdir \"$1\""),
+    shell.start(OutsideProgram("sh"), {QStringLiteral("-c"), QStringLiteral("rm -rf \"$1\" && mkdir \"$1\""),
                                        QStringLiteral("sh"), folder});
     ASSERT_TRUE(shell.waitForFinished(10000));
     ASSERT_EQ(shell.exitCode(), 0);

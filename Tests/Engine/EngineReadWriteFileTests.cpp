@@ -11,11 +11,13 @@
 #include <QStandardPaths>
 
 #include "Engine/QVEngineBusService.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -48,7 +50,7 @@ bool RunMacro(const char* uid, const QString& word)
 QByteArray Paste(const QString& display, const char* target)
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+    xclip.start(OutsideProgram("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                           QStringLiteral("clipboard"), QStringLiteral("-t"),
                                           QString::fromLatin1(target), QStringLiteral("-o")});
     RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10);
@@ -78,7 +80,7 @@ TEST(EngineReadWriteFile, ReadsIntoVariableAndClipboardAndWritesBack)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";

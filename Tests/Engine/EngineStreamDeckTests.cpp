@@ -9,10 +9,13 @@
 
 #include "Engine/QVEngineBusService.h"
 #include "EngineMacroFile.h"
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
 #include "Utility/Images/QVImage.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "XCAF/XNotificationCenter.h"
+
+using TestSupport::OutsideProgram;
 
 TEST(EngineStreamDeck, ActionsReachAPluginOverTheBus)
 {
@@ -60,7 +63,7 @@ TEST(EngineStreamDeck, ActionsReachAPluginOverTheBus)
         file.write(QByteArray::fromBase64(received[3].mid(prefix.size()).toLatin1()));
     }
     QProcess identify;
-    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), sent});
+    identify.start(OutsideProgram("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), sent});
     ASSERT_TRUE(identify.waitForFinished(20000));
     EXPECT_EQ(identify.readAllStandardOutput().trimmed(), "TIFF 144 72");
 

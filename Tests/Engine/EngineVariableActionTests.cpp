@@ -9,8 +9,11 @@
 #include "Engine/QVEngineBusService.h"
 #include "EngineMacroFile.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateKeyring.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -58,7 +61,7 @@ TEST(EngineVariableActions, EachTypeRunsAndItsResultIsThere)
                   QString::fromUtf8(c.expected));
     }
     QProcess tool;
-    tool.start(QStringLiteral("secret-tool"),
+    tool.start(OutsideProgram("secret-tool"),
                {QStringLiteral("lookup"), QStringLiteral("service"), QStringLiteral("Quavrel Engine Test"),
                 QStringLiteral("account"), QStringLiteral("ann")});
     ASSERT_TRUE(tool.waitForFinished(10000));

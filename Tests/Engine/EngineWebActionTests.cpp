@@ -14,10 +14,12 @@
 #include "EngineMacroFile.h"
 #include "EnginePreferences.h"
 #include "LoopbackDataServer.h"
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
 using namespace DesktopEntryRecorder;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -39,7 +41,7 @@ bool RunMacro(const char* uid, const QString& word)
 TEST(EngineWebActions, EachActionTypeRunsInTheEngine)
 {
     QV_REQUIRE_PRIVATE_BUS();
-    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("gio")).isEmpty())
         GTEST_SKIP() << "gio is not installed";
     InstallRecorder({"x-scheme-handler/qvtest", "text/plain", "x-scheme-handler/onepassword7"});
     ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/WebWork")));

@@ -8,10 +8,13 @@
 #include "LogTestSupport.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
+#include "OutsidePrograms.h"
 #include "Platform/MemoryPasteboard.h"
 #include "StatusItem/StatusMenu.h"
 #include "TestSupport.h"
 #include "Utility/Files/ChunkedFileRead.h"
+
+using TestSupport::OutsideProgram;
 
 using namespace Platform;
 
@@ -171,7 +174,7 @@ TEST_F(ClipboardHistoryFileTest, ACutFileKeepsWhatWasRead)
 // array.
 TEST_F(ClipboardHistoryFileTest, TheOlderPropertyListIsReadWhenThereIsNoFile)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString python = QStandardPaths::findExecutable(OutsideProgram("python3"));
     if (python.isEmpty())
         GTEST_SKIP() << "python3 is not installed";
     const QString path = XClipboardHistory::HistoryFilePath().replace(QStringLiteral(".qvchunked"), QStringLiteral(".plist"));

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "OutsidePrograms.h"
 #include "Platform/DesktopEntries.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 using Platform::DesktopEntries;
 
@@ -91,7 +94,7 @@ TEST(DesktopEntries, WindowsFindTheirEntryByClassThenIDThenCommand)
 {
     const QString home = Folder(QStringLiteral("entries/home"));
     const QString system = Folder(QStringLiteral("entries/system"));
-    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    const QString sh = QStandardPaths::findExecutable(OutsideProgram("sh"));
     ASSERT_FALSE(sh.isEmpty());
     WriteEntry(home, QStringLiteral("ledger.desktop"),
                Entry(QStringLiteral("Ledger"), QStringLiteral("sh /opt/ledger.sh %F"), QStringLiteral("StartupWMClass=QvLedger\n")));

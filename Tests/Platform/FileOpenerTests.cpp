@@ -13,9 +13,12 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "OutsidePrograms.h"
 #include "Platform/FileOpener.h"
 #include "Platform/Folders.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -72,7 +75,7 @@ TEST(FileOpener, RevealAsksTheFileManagerOnTheBus)
 
 TEST(FileOpener, WithoutAFileManagerTheFolderOpensWithItsDefaultApplication)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("gio")).isEmpty())
         GTEST_SKIP() << "gio is not installed (scripts/setup.sh installs libglib2.0-bin)";
     EXPECT_EQ(Platform::DefaultApplicationID(QStringLiteral("inode/directory")), std::nullopt);
     const QString applications = Platform::DataHomeFolder() + QStringLiteral("/applications");

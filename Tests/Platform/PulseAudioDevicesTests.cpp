@@ -4,6 +4,7 @@
 
 #include <QProcess>
 
+#include "OutsidePrograms.h"
 #include "Platform/Pulse/PulseAudioDevices.h"
 #include "Platform/Pulse/PulseConnection.h"
 #include "Platform/Pulse/PulseSoundPlayer.h"
@@ -12,12 +13,13 @@
 
 namespace
 {
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 bool Pactl(const QString& server, const QStringList& arguments)
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), server} + arguments);
+    pactl.start(OutsideProgram("pactl"), QStringList{QStringLiteral("-s"), server} + arguments);
     return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
 }
 

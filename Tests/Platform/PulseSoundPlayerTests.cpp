@@ -5,9 +5,12 @@
 #include <QLocalServer>
 #include <QProcess>
 
+#include "OutsidePrograms.h"
 #include "Platform/Pulse/PulseConnection.h"
 #include "Platform/Pulse/PulseSoundPlayer.h"
 #include "PrivatePulseServer.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -34,7 +37,7 @@ TEST(PulseSoundPlayerTest, UploadsOnceAndPlaysOnAPrivateServer)
 
     // The server's own tool sees both in its sample cache.
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), server.Address(), QStringLiteral("list"),
+    pactl.start(OutsideProgram("pactl"), {QStringLiteral("-s"), server.Address(), QStringLiteral("list"),
                                           QStringLiteral("samples"), QStringLiteral("short")});
     ASSERT_TRUE(pactl.waitForFinished(10000));
     const QString samples = QString::fromUtf8(pactl.readAllStandardOutput());

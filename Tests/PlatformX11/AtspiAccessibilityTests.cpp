@@ -17,6 +17,7 @@
 #include "LogTestSupport.h"
 #include "MFramework/AssistiveDevices.h"
 #include "MFramework/FindButton.h"
+#include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/X11/X11Desktop.h"
 #include "PrivateXServer.h"
@@ -37,6 +38,7 @@
 
 using Platform::AccessibleElement;
 using TestSupport::AccessibleTestApplication;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -449,7 +451,7 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
 
     // A path ending in an empty title leaves the menu and its submenu showing.
     QProcess tree;
-    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-root"),
+    tree.start(OutsideProgram("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-root"),
                                             QStringLiteral("-tree")});
     ASSERT_TRUE(tree.waitForFinished(10000));
     // The program's pop-up menus are top-level windows of its own (the window manager frames
@@ -460,7 +462,7 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
         if (!line.startsWith("     0x") || !line.contains("\"quavrel-accessible-test-app\": (") || line.contains(" 1x1+"))
             continue;
         QProcess window;
-        window.start(QStringLiteral("xwininfo"),
+        window.start(OutsideProgram("xwininfo"),
                      {QStringLiteral("-display"), display, QStringLiteral("-id"), line.trimmed().section(' ', 0, 0)});
         ASSERT_TRUE(window.waitForFinished(10000));
         shown += QString::fromUtf8(window.readAllStandardOutput()).contains("Map State: IsViewable") ? 1 : 0;
@@ -475,7 +477,7 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
     const auto active = [&]
     {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"),
+        xprop.start(OutsideProgram("xprop"),
                     {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
         xprop.waitForFinished(10000);
         bool ok = false;

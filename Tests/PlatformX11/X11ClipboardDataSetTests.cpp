@@ -9,11 +9,13 @@
 
 #include "HostileClipboardOwner.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "OutsidePrograms.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 
 using namespace Platform;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -34,7 +36,7 @@ class X11ClipboardDataSet : public testing::Test
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
         {
             if (TestSupport::PrivateXServer::Required())
                 FAIL() << "xclip is not installed";
@@ -73,7 +75,7 @@ TEST_F(X11ClipboardDataSet, AnotherClientsOfferKeepsOnlyItsContent)
         file.write(c.data);
         file.flush();
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), Xclip(display, QString::fromLatin1(c.target))
+        xclip.start(OutsideProgram("xclip"), Xclip(display, QString::fromLatin1(c.target))
                                                  << QStringLiteral("-quiet") << QStringLiteral("-i")
                                                  << file.fileName());
         ASSERT_TRUE(RunMainLoopUntil([&] { return pasteboard.ChangeCount() > before; }, 10));
@@ -113,7 +115,7 @@ TEST_F(X11ClipboardDataSet, APlacedSetPastesInEachType)
     auto paste = [&](const QString& target) -> std::optional<QByteArray>
     {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), Xclip(display, target) << QStringLiteral("-o"));
+        xclip.start(OutsideProgram("xclip"), Xclip(display, target) << QStringLiteral("-o"));
         // We serve the selection from the event loop while xclip reads.
         if (!RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10) ||
             xclip.exitCode() != 0)

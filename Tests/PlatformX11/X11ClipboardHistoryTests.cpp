@@ -7,12 +7,14 @@
 #include "MFramework/ClipboardTarget.h"
 #include "MFramework/TriggerClipboard.h"
 #include "MFramework/XClipboardHistory.h"
+#include "OutsidePrograms.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
 using namespace Platform;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 // The engine's clipboard consumers against the display's clipboard, with xclip as the other
@@ -20,7 +22,7 @@ using TestSupport::RunMainLoopUntil;
 TEST(X11ClipboardHistory, SeesOtherClientsCopiesAndPlacesWhatTheyPaste)
 {
     QV_PRIVATE_X_SERVER(display, false);
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -43,7 +45,7 @@ TEST(X11ClipboardHistory, SeesOtherClientsCopiesAndPlacesWhatTheyPaste)
     file.write(copied.toUtf8());
     file.flush();
     QProcess owner;
-    owner.start(QStringLiteral("xclip"),
+    owner.start(OutsideProgram("xclip"),
                 clipboard + QStringList{QStringLiteral("-quiet"), QStringLiteral("-i"), file.fileName()});
     // Nobody runs an action: the history's own polling notices the change.
     ASSERT_TRUE(RunMainLoopUntil([&] { return posted >= 1; }, 10));
@@ -57,7 +59,7 @@ TEST(X11ClipboardHistory, SeesOtherClientsCopiesAndPlacesWhatTheyPaste)
     // Taking the clipboard ends the other owner.
     ASSERT_TRUE(RunMainLoopUntil([&] { return owner.state() == QProcess::NotRunning; }, 10));
     QProcess reader;
-    reader.start(QStringLiteral("xclip"), clipboard + QStringList{QStringLiteral("-o")});
+    reader.start(OutsideProgram("xclip"), clipboard + QStringList{QStringLiteral("-o")});
     ASSERT_TRUE(RunMainLoopUntil([&] { return reader.state() == QProcess::NotRunning; }, 10));
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("Placed by us"));
     // Our own placing is recorded as placed, announced once, and not read back as another's change.

@@ -9,6 +9,7 @@
 #include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 
+#include "OutsidePrograms.h"
 #include "Platform/X11/X11Capture.h"
 #include "Platform/X11/X11Desktop.h"
 #include "PrivateXServer.h"
@@ -16,6 +17,7 @@
 #include "X11TestClient.h"
 
 using namespace Platform;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -40,7 +42,7 @@ const DesktopWindow* FindWindow(const std::vector<DesktopWindow>& windows, xcb_w
 std::unique_ptr<QProcess> StartOwner()
 {
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    process->start(OutsideProgram("sleep"), {QStringLiteral("60")});
     EXPECT_TRUE(process->waitForStarted());
     return process;
 }

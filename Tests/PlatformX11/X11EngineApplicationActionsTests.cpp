@@ -17,6 +17,7 @@
 
 #include "LogTestSupport.h"
 #include "MFramework/XApplicationIdentifier.h"
+#include "OutsidePrograms.h"
 #include "Platform/Folders.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
@@ -25,6 +26,7 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -171,7 +173,7 @@ public:
     // The windows of a process, as xdotool finds them.
     QStringList WindowsOf(qint64 pid) const
     {
-        return Run(mDisplay, QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
+        return Run(mDisplay, OutsideProgram("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
                                                          QString::number(pid)})
             .split(u'\n', Qt::SkipEmptyParts);
     }
@@ -179,14 +181,14 @@ public:
     QString WindowOf(qint64 pid) const
     {
         for (const QString& window : WindowsOf(pid))
-            if (Run(mDisplay, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_PID")})
+            if (Run(mDisplay, OutsideProgram("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_PID")})
                     .endsWith(QStringLiteral("= %1").arg(pid)))
                 return window;
         return QString();
     }
     QString ActiveWindow() const
     {
-        const QString line = Run(mDisplay, QStringLiteral("xprop"),
+        const QString line = Run(mDisplay, OutsideProgram("xprop"),
                                  {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
         QString hex = line.section(QStringLiteral("# "), 1).section(u',', 0, 0).trimmed();
         if (hex.startsWith(QLatin1String("0x")))
@@ -197,12 +199,12 @@ public:
     }
     bool Hidden(const QString& window) const
     {
-        return Run(mDisplay, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")})
+        return Run(mDisplay, OutsideProgram("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")})
             .contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
     }
     bool Viewable(const QString& window) const
     {
-        return Run(mDisplay, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+        return Run(mDisplay, OutsideProgram("xwininfo"), {QStringLiteral("-id"), window})
             .contains(QStringLiteral("Map State: IsViewable"));
     }
 
@@ -263,9 +265,9 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    for (const char* tool : {"xprop", "xwininfo", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    for (const QString tool : {OutsideProgram("xprop"), OutsideProgram("xwininfo"), OutsideProgram("xdotool")})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/setup.sh installs it)";
     const QString alphaEntry = InstallApplication(display, QStringLiteral("qvtestalpha"), QStringLiteral("Alpha"));
     const QString betaEntry = InstallApplication(display, QStringLiteral("qvtestbeta"), QStringLiteral("Beta"));
     const QVariantMap alpha = XApplicationIdentifier(alphaEntry).CopyToPropertyList();

@@ -14,6 +14,7 @@
 
 #include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -24,6 +25,7 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -96,8 +98,8 @@ TEST(X11EngineApplicationTriggers, SwitchingTheFrontFiresOnesActivateAndTheOther
     QV_PRIVATE_X_SERVER(display, true);
     X11TestClient client(display);
     ASSERT_TRUE(client.Ok());
-    TestApplication sleeper(QStringLiteral("sleep"), {QStringLiteral("60")});
-    TestApplication tail(QStringLiteral("tail"), {QStringLiteral("-f"), QStringLiteral("/dev/null")});
+    TestApplication sleeper(OutsideProgram("sleep"), {QStringLiteral("60")});
+    TestApplication tail(OutsideProgram("tail"), {QStringLiteral("-f"), QStringLiteral("/dev/null")});
     ASSERT_FALSE(sleeper.path.isEmpty());
     ASSERT_NE(sleeper.path, tail.path);
     const xcb_window_t sleeperWindow =

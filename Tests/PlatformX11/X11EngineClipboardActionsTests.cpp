@@ -11,6 +11,7 @@
 #include <QtGui/QImage>
 
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -19,6 +20,7 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -32,7 +34,7 @@ QString UIDInX11EngineClipboardActions(int n)
 std::optional<QByteArray> Clipboard(const QString& display, const QString& type)
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-display", display, "-selection", "clipboard", "-t", type, "-o"});
+    xclip.start(OutsideProgram("xclip"), {"-display", display, "-selection", "clipboard", "-t", type, "-o"});
     if (!RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10) || xclip.exitCode() != 0)
         return std::nullopt;
     return xclip.readAllStandardOutput();
@@ -56,7 +58,7 @@ TEST(X11EngineClipboardActions, EachActionLeavesWhatOtherProgramsRead)
 {
     QV_PRIVATE_X_SERVER(display, true);
     QV_REQUIRE_PRIVATE_BUS();
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -74,7 +76,7 @@ TEST(X11EngineClipboardActions, EachActionLeavesWhatOtherProgramsRead)
     }
     const QString macros = QDir::temp().filePath(QStringLiteral("ClipboardActionMacros.plist"));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    python.start(OutsideProgram("/usr/bin/python3"),
                  {TestSupport::Fixture(QStringLiteral("Engine/make-clipboard-action-macros.py")), macros, picture,
                   document});
     ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();

@@ -19,12 +19,14 @@
 #include "Engine/QVEngineBusService.h"
 #include "HostileClipboardOwner.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "Platform/X11/X11ClipboardReader.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -146,7 +148,7 @@ TEST(X11EngineClipboard, AnotherClientsCopyReachesTheHistory)
 {
     QV_PRIVATE_X_SERVER(display, false);
     QV_REQUIRE_PRIVATE_BUS();
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -168,7 +170,7 @@ TEST(X11EngineClipboard, AnotherClientsCopyReachesTheHistory)
     file.write(copied.toUtf8());
     file.flush();
     QProcess owner;
-    owner.start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+    owner.start(OutsideProgram("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                           QStringLiteral("clipboard"), QStringLiteral("-quiet"),
                                           QStringLiteral("-i"), file.fileName()});
     ASSERT_TRUE(RunMainLoopUntil([&] { return changes >= 1; }, 10));
@@ -188,7 +190,7 @@ TEST(X11EngineClipboard, PastClipboardsAreNumberedNewestFirstAndKeptOnce)
 {
     QV_PRIVATE_X_SERVER(display, false);
     QV_REQUIRE_PRIVATE_BUS();
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -207,7 +209,7 @@ TEST(X11EngineClipboard, PastClipboardsAreNumberedNewestFirstAndKeptOnce)
     {
         const int before = changes;
         auto owner = std::make_unique<QProcess>();
-        owner->start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+        owner->start(OutsideProgram("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                                QStringLiteral("clipboard"), QStringLiteral("-quiet")});
         owner->write(text.toUtf8());
         owner->closeWriteChannel();
@@ -253,7 +255,7 @@ TEST(X11EngineClipboard, ASavedHistoryComesBackAfterARestart)
 {
     QV_PRIVATE_X_SERVER(display, false);
     QV_REQUIRE_PRIVATE_BUS();
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -282,7 +284,7 @@ TEST(X11EngineClipboard, ASavedHistoryComesBackAfterARestart)
         {
             const int before = changes;
             auto owner = std::make_unique<QProcess>();
-            owner->start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+            owner->start(OutsideProgram("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                                    QStringLiteral("clipboard"), QStringLiteral("-quiet")});
             owner->write(text);
             owner->closeWriteChannel();

@@ -15,6 +15,7 @@
 
 #include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -22,6 +23,7 @@
 #include "X11WishProgram.h"
 
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -118,7 +120,7 @@ TEST(X11EngineDesktop, FrontWindowAndApplicationFollowWindowsThatNameNoProcess)
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     QProcess sleeper;
-    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    sleeper.start(OutsideProgram("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(sleeper.waitForStarted());
     const xcb_window_t sleeping = client.MakeWindow(QRect(20, 20, 200, 100), sleeper.processId());
     client.SetTitle(sleeping, QStringLiteral("Sleeper Window"));

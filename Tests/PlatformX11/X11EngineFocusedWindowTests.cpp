@@ -6,10 +6,13 @@
 
 #include "Engine/EngineMacroFile.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -43,7 +46,7 @@ TEST(X11EngineFocusedWindow, RenamingMovingAndActivatingFireTheirKinds)
     QProcess second;
     for (QProcess* sleeper : {&first, &second})
     {
-        sleeper->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        sleeper->start(OutsideProgram("sleep"), {QStringLiteral("60")});
         ASSERT_TRUE(sleeper->waitForStarted());
     }
     const xcb_window_t draft = client.MakeWindow(QRect(40, 40, 300, 200), first.processId());
@@ -101,7 +104,7 @@ TEST(X11EngineFocusedWindow, AGroupLimitedToATitleFollowsTheFrontWindow)
     X11TestClient client(display);
     ASSERT_TRUE(client.Ok());
     QProcess owner;
-    owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    owner.start(OutsideProgram("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(owner.waitForStarted());
     const xcb_window_t window = client.MakeWindow(QRect(60, 60, 300, 200), owner.processId());
     client.SetTitle(window, QStringLiteral("Inbox"));

@@ -18,6 +18,7 @@
 #include "LogTestSupport.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXWindowElement.h"
+#include "OutsidePrograms.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/X11/X11Desktop.h"
@@ -29,6 +30,7 @@
 #include "XCAF/XNotificationCenter.h"
 
 using TestSupport::AccessibleTestApplication;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -43,7 +45,7 @@ QString WriteMacroFile()
 {
     const QString path = QDir::temp().filePath(QStringLiteral("FrontApplicationMacros.plist"));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    python.start(OutsideProgram("/usr/bin/python3"),
                  {TestSupport::Fixture(QStringLiteral("Engine/make-front-application-macros.py")), path});
     if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0)
@@ -75,7 +77,7 @@ QString Tool(const QString& display, const QString& program, const QStringList& 
 
 QString Clipboard(const QString& display)
 {
-    return Tool(display, QStringLiteral("xclip"),
+    return Tool(display, OutsideProgram("xclip"),
                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 }
 
@@ -172,7 +174,7 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
     FakeKeys(keyboard, {{KEY_LEFTCTRL, true}, {KEY_A, true}, {KEY_A, false}, {KEY_LEFTCTRL, false}});
     ASSERT_TRUE(RunMacro(14, QStringLiteral("Cut to Keep")));
     EXPECT_TRUE(program.WaitForLine(QStringLiteral("text ")));
-    Tool(display, QStringLiteral("xclip"),
+    Tool(display, OutsideProgram("xclip"),
          {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
          QByteArray("elsewhere"));
     ASSERT_TRUE(RunMainLoopUntil([&] { return Clipboard(display) == QStringLiteral("elsewhere"); }, 10));
@@ -185,7 +187,7 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
 
     // The pointer.
     ASSERT_TRUE(RunMacro(16, QStringLiteral("Pointer moved")));
-    EXPECT_TRUE(Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")})
+    EXPECT_TRUE(Tool(display, OutsideProgram("xdotool"), {QStringLiteral("getmouselocation")})
                     .startsWith(QStringLiteral("x:100 y:200 ")));
 
     // The window: placed at 120,90, 40 points wider than WINDOW said it was and 300 high. WINDOW is
@@ -208,12 +210,12 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
         << Describe(Frame(**desktop, QStringLiteral("Actions Test"))).toStdString();
 
     // Raised by its title once the other window is active.
-    Tool(display, QStringLiteral("xdotool"),
+    Tool(display, OutsideProgram("xdotool"),
          {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Other Window$"),
           QStringLiteral("windowactivate"), QStringLiteral("--sync")});
     const auto active = [&]
     {
-        return Tool(display, QStringLiteral("xdotool"),
+        return Tool(display, OutsideProgram("xdotool"),
                     {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
             .trimmed();
     };

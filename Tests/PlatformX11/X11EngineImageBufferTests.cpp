@@ -16,12 +16,14 @@
 #include <QStandardPaths>
 
 #include "Engine/QVEngineBusService.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -104,7 +106,7 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    if (!HasPrograms({QStringLiteral("xclip")}))
+    if (!HasPrograms({OutsideProgram("xclip")}))
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -152,7 +154,7 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
     EXPECT_EQ(GetVariable(QStringLiteral("StampSize")), QVariant(QStringLiteral("")));
 
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+    xclip.start(OutsideProgram("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                           QStringLiteral("clipboard"), QStringLiteral("-t"),
                                           QStringLiteral("image/tiff"), QStringLiteral("-o")});
     ASSERT_TRUE(RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10));
@@ -175,7 +177,7 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
 
     // Programs that paste only PNG get the same picture.
     QProcess pngReader;
-    pngReader.start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+    pngReader.start(OutsideProgram("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                               QStringLiteral("clipboard"), QStringLiteral("-t"),
                                               QStringLiteral("image/png"), QStringLiteral("-o")});
     ASSERT_TRUE(RunMainLoopUntil([&] { return pngReader.state() == QProcess::NotRunning; }, 10));
@@ -193,8 +195,8 @@ TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    const QStringList programs = {QStringLiteral("xclip"), QStringLiteral("convert"), QStringLiteral("compare"),
-                                  QStringLiteral("identify")};
+    const QStringList programs = {OutsideProgram("xclip"), OutsideProgram("convert"), OutsideProgram("compare"),
+                                  OutsideProgram("identify")};
     if (!HasPrograms(programs))
     {
         if (TestSupport::PrivateXServer::Required())
@@ -264,7 +266,7 @@ TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
                               30))
             return ::testing::AssertionFailure() << "step " << number << " did not finish";
         QProcess xclip;
-        const auto png = Output(xclip, QStringLiteral("xclip"),
+        const auto png = Output(xclip, OutsideProgram("xclip"),
                                 {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                  QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
                                  QStringLiteral("-o")});
@@ -283,7 +285,7 @@ TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
                          .toStdString());
         ASSERT_TRUE(runStep(number));
         QProcess identify;
-        const auto size = Output(identify, QStringLiteral("identify"),
+        const auto size = Output(identify, OutsideProgram("identify"),
                                  {QStringLiteral("-format"), QStringLiteral("%w %h"), pasted(number)});
         ASSERT_TRUE(size);
         EXPECT_EQ(size->trimmed().toStdString(),
@@ -291,11 +293,11 @@ TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
 
         const QString expected = folder.filePath(QStringLiteral("expected-%1.png").arg(number));
         QProcess convert;
-        ASSERT_TRUE(Output(convert, QStringLiteral("convert"),
+        ASSERT_TRUE(Output(convert, OutsideProgram("convert"),
                            QStringList{pasted(number - 1)} + steps[i].magick + QStringList{expected}));
         ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
         QProcess compare;
-        ASSERT_TRUE(Output(compare, QStringLiteral("compare"),
+        ASSERT_TRUE(Output(compare, OutsideProgram("compare"),
                            {QStringLiteral("-metric"), QStringLiteral("AE"), pasted(number), expected,
                             QStringLiteral("null:")}));
         // AE is the count of differing pixels, written to standard error.

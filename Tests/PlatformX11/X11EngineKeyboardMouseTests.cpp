@@ -17,6 +17,7 @@
 
 #include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateSystemBus.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
@@ -29,6 +30,7 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -102,7 +104,7 @@ QByteArray Tool(const QString& display, const QString& program, const QStringLis
 
 QPoint ClientOrigin(const QString& display, xcb_window_t window)
 {
-    const QString info = QString::fromUtf8(Tool(display, QStringLiteral("xwininfo"), {"-id", QString::number(window)}));
+    const QString info = QString::fromUtf8(Tool(display, OutsideProgram("xwininfo"), {"-id", QString::number(window)}));
     auto field = [&](const char* label)
     { return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt(); };
     return QPoint(field("Absolute upper-left X"), field("Absolute upper-left Y"));
@@ -141,8 +143,8 @@ public:
         environment.insert(QStringLiteral("DISPLAY"), display);
         mXev.setProcessEnvironment(environment);
         // Line-buffered: each event is read as it happens.
-        mXev.start(QStringLiteral("stdbuf"), {"-oL", "xev", "-id", QString::number(window), "-event", "button", "-event",
-                                              "keyboard", "-event", "mouse"});
+        mXev.start(OutsideProgram("stdbuf"), {"-oL", OutsideProgram("xev"), "-id", QString::number(window), "-event",
+                                              "button", "-event", "keyboard", "-event", "mouse"});
     }
     ~EventWatcher()
     {
@@ -254,7 +256,7 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
     ASSERT_TRUE(SavePattern(Pattern(), patternPath));
     const QString macros = QDir::temp().filePath(QStringLiteral("KeyboardMouseMacros.plist"));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    python.start(OutsideProgram("/usr/bin/python3"),
                  {TestSupport::Fixture(QStringLiteral("Engine/make-keyboard-mouse-macros.py")), macros, patternPath});
     ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
 
@@ -264,7 +266,7 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
     client.SetTitle(window, QStringLiteral("Click Target"));
     EventWatcher xev(display, window);
     ASSERT_TRUE(xev.Started());
-    Tool(display, QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window)});
+    Tool(display, OutsideProgram("xdotool"), {"windowactivate", "--sync", QString::number(window)});
 
     EngineOnX11 engine;
     engine.AddEnvironment(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.Address());
@@ -291,10 +293,10 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
                                         }));
 
     // A click that puts the pointer back where it was.
-    const QByteArray before = Tool(display, QStringLiteral("xdotool"), {"getmouselocation"});
+    const QByteArray before = Tool(display, OutsideProgram("xdotool"), {"getmouselocation"});
     ASSERT_TRUE(RunMacro(runs, 31, QStringLiteral("Restore"), QStringLiteral("Log: Restore done")));
     ASSERT_TRUE(xev.WaitFor(QStringLiteral("ButtonRelease 1 (150,20)"))) << xev.Events().join('\n').toStdString();
-    EXPECT_EQ(Tool(display, QStringLiteral("xdotool"), {"getmouselocation"}), before);
+    EXPECT_EQ(Tool(display, OutsideProgram("xdotool"), {"getmouselocation"}), before);
     xev.TakeButtonsAndKeys();
 
     // 25 down: wheel clicks of 10, 8 and 7, each one press of button 5.

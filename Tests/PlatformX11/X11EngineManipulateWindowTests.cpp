@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -19,6 +20,7 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -35,7 +37,7 @@ QString WriteMacroFile(xcb_window_t foreign)
 {
     const QString path = QDir::temp().filePath(QStringLiteral("ManipulateWindowMacros.plist"));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    python.start(OutsideProgram("/usr/bin/python3"),
                  {TestSupport::Fixture(QStringLiteral("Engine/make-manipulate-window-macros.py")), path,
                   QString::number(foreign)});
     if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
@@ -71,9 +73,9 @@ int Field(const QString& text, const QString& label)
 QRect ToolFrame(const QString& display, xcb_window_t window)
 {
     const QString id = QString::number(window);
-    const QString info = Tool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QString info = Tool(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), id});
     const QString extents =
-        Tool(display, QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        Tool(display, OutsideProgram("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
     // Without a window manager there are no decorations and no extents.
     const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     const int left = match.captured(1).toInt(), right = match.captured(2).toInt();
@@ -85,20 +87,20 @@ QRect ToolFrame(const QString& display, xcb_window_t window)
 
 QString MapState(const QString& display, xcb_window_t window)
 {
-    const QString info = Tool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const QString info = Tool(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     return QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(info).captured(1);
 }
 
 QString WindowState(const QString& display, xcb_window_t window)
 {
     const QString state =
-        Tool(display, QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
+        Tool(display, OutsideProgram("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
     return QRegularExpression(QStringLiteral("window state: (\\w+)")).match(state).captured(1);
 }
 
 QString ActiveWindow(const QString& display)
 {
-    return Tool(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+    return Tool(display, OutsideProgram("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
 }
 
 QString Describe(const QRect& rect)
@@ -215,7 +217,7 @@ void ArrangeWindows(const QString& display)
     ASSERT_TRUE(client.SetMonitors({QRect(0, 0, 900, 1080), QRect(900, 0, 1020, 1080)}));
     // The windows belong to a process of their own, as another program's would.
     QProcess owner;
-    owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    owner.start(OutsideProgram("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(owner.waitForStarted());
     const xcb_window_t alpha = client.MakeWindow(QRect(10, 10, 200, 100), owner.processId());
     const xcb_window_t beta = client.MakeWindow(QRect(300, 300, 200, 100), owner.processId());
@@ -372,7 +374,7 @@ TEST(X11EngineManipulateWindow, TheSameMacroFileWithoutAWindowManagerFallsBack)
     X11TestClient client(display);
     ASSERT_TRUE(client.Ok());
     QProcess owner;
-    owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    owner.start(OutsideProgram("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(owner.waitForStarted());
     const xcb_window_t alpha = client.MakeWindow(QRect(10, 10, 200, 100), owner.processId());
     const xcb_window_t beta = client.MakeWindow(QRect(300, 300, 200, 100), owner.processId());

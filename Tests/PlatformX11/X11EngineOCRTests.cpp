@@ -22,6 +22,7 @@
 #include "LogTestSupport.h"
 #include "LoopbackDataServer.h"
 #include "MFramework/TesseractFile.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -30,6 +31,7 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -100,7 +102,7 @@ QByteArray ToolInX11EngineOCR(const QString& display, const QString& program, co
 QString SystemDataFolder()
 {
     QProcess tool;
-    tool.start(QStringLiteral("tesseract"), {QStringLiteral("--list-langs")});
+    tool.start(OutsideProgram("tesseract"), {QStringLiteral("--list-langs")});
     tool.waitForFinished(20000);
     const QString listing = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
     return QRegularExpression(QStringLiteral("\"([^\"]+)\"")).match(listing).captured(1);
@@ -172,7 +174,7 @@ TEST(X11EngineOCR, ReadsTheFrontWindowAsTheProgramDoesAlone)
 
     const QString macros = QDir::temp().filePath(QStringLiteral("OCRMacros.plist"));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {TestSupport::Fixture(QStringLiteral("Engine/make-ocr-macros.py")), macros});
+    python.start(OutsideProgram("/usr/bin/python3"), {TestSupport::Fixture(QStringLiteral("Engine/make-ocr-macros.py")), macros});
     ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
 
     X11TestClient client(display);
@@ -191,11 +193,11 @@ TEST(X11EngineOCR, ReadsTheFrontWindowAsTheProgramDoesAlone)
 
     // The front window is the window manager's frame around the client, as import's -frame takes it.
     const QString imported = QDir::temp().filePath(QStringLiteral("ocr-imported.png"));
-    ToolInX11EngineOCR(display, QStringLiteral("import"), {"-frame", "-window", QString::number(window), imported});
+    ToolInX11EngineOCR(display, OutsideProgram("import"), {"-frame", "-window", QString::number(window), imported});
     const QString bare = QString::fromUtf8(
-        ToolInX11EngineOCR(display, QStringLiteral("tesseract"), {imported, "stdout", "--tessdata-dir", languages, "-l", "eng"}));
+        ToolInX11EngineOCR(display, OutsideProgram("tesseract"), {imported, "stdout", "--tessdata-dir", languages, "-l", "eng"}));
     const QString bareSystem =
-        QString::fromUtf8(ToolInX11EngineOCR(display, QStringLiteral("tesseract"), {imported, "stdout", "-l", "eng"}));
+        QString::fromUtf8(ToolInX11EngineOCR(display, OutsideProgram("tesseract"), {imported, "stdout", "-l", "eng"}));
     EXPECT_TRUE(bare.contains(QStringLiteral("reads this line"))) << bare.toStdString();
     EXPECT_EQ(Variable(QStringLiteral("Named")), bare);
     EXPECT_EQ(Variable(QStringLiteral("Downloaded")), bare);

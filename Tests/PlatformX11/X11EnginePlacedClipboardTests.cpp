@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "MFramework/XClipboardDataSet.h"
+#include "OutsidePrograms.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
@@ -14,6 +15,7 @@
 #include "XCAF/XNotificationCenter.h"
 
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -48,7 +50,7 @@ TEST(X11EnginePlacedClipboard, AnotherClientPastesWhatAMacroPlaced)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -74,7 +76,7 @@ TEST(X11EnginePlacedClipboard, AnotherClientPastesWhatAMacroPlaced)
     auto paste = [&](const char* target) -> QByteArray
     {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"),
+        xclip.start(OutsideProgram("xclip"),
                     {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                      QStringLiteral("clipboard"), QStringLiteral("-t"), QString::fromLatin1(target),
                      QStringLiteral("-o")});

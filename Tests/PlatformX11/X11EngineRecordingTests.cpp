@@ -17,6 +17,7 @@
 #include "MFramework/FindButton.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXWindowElement.h"
+#include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/X11/X11Desktop.h"
 #include "PrivateXServer.h"
@@ -29,6 +30,7 @@
 
 using TestSupport::AccessibleTestApplication;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -98,7 +100,7 @@ QString VisibleWindowsTitled(const QString& display, const QString& title)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"),
+    tool.start(OutsideProgram("xdotool"),
                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                 QLatin1Char('^') + title + QLatin1Char('$')});
     if (!tool.waitForFinished(10000))

@@ -14,6 +14,7 @@
 
 #include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -24,6 +25,7 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -51,7 +53,7 @@ QString CurrentSize(const QString& display)
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^\\S+ connected (?:primary )?(\\d+)x(\\d+)\\+"),
                            QRegularExpression::MultilineOption)
-            .match(ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"), {"--current"}));
+            .match(ToolInX11EngineScreenActions(display, OutsideProgram("xrandr"), {"--current"}));
     return match.hasMatch() ? match.captured(1) + QLatin1Char(',') + match.captured(2) : QString();
 }
 
@@ -77,12 +79,12 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     ASSERT_FALSE(original.isEmpty());
     // A smaller mode on the server's output, as a display's driver would offer it.
     const QString output = QRegularExpression(QStringLiteral("^(\\S+) connected"), QRegularExpression::MultilineOption)
-                               .match(ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"), {"--current"}))
+                               .match(ToolInX11EngineScreenActions(display, OutsideProgram("xrandr"), {"--current"}))
                                .captured(1);
     ASSERT_FALSE(output.isEmpty());
-    ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"),
+    ToolInX11EngineScreenActions(display, OutsideProgram("xrandr"),
          {"--newmode", "800x600_q", "38.25", "800", "832", "912", "1024", "600", "603", "607", "624", "-hsync", "+vsync"});
-    ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"), {"--addmode", output, "800x600_q"});
+    ToolInX11EngineScreenActions(display, OutsideProgram("xrandr"), {"--addmode", output, "800x600_q"});
 
     const QString desk = QDir::temp().filePath(QStringLiteral("desk.png"));
     {
@@ -97,7 +99,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString macros = QDir::temp().filePath(QStringLiteral("ScreenMacros.plist"));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    python.start(OutsideProgram("/usr/bin/python3"),
                  {TestSupport::Fixture(QStringLiteral("Engine/make-screen-macros.py")), macros, original, desk, folder});
     ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
 
@@ -108,7 +110,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     Post(10);
     ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Resolution set")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return CurrentSize(display) == QStringLiteral("800,600"); }, 10))
-        << ToolInX11EngineScreenActions(display, QStringLiteral("xrandr"), {"--current"}).toStdString();
+        << ToolInX11EngineScreenActions(display, OutsideProgram("xrandr"), {"--current"}).toStdString();
     Post(11);
     ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Resolution back")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return CurrentSize(display) == original; }, 10));
@@ -116,7 +118,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     // The highlight's window: the place grown by the ring's room on every side.
     const QRegularExpression hilite(QStringLiteral("66x56\\+-?\\d+\\+-?\\d+\\s+\\+92\\+112"));
     const auto shown = [&]
-    { return hilite.match(ToolInX11EngineScreenActions(display, QStringLiteral("xwininfo"), {"-root", "-tree"})).hasMatch(); };
+    { return hilite.match(ToolInX11EngineScreenActions(display, OutsideProgram("xwininfo"), {"-root", "-tree"})).hasMatch(); };
     Post(12);
     EXPECT_TRUE(RunMainLoopUntil(shown, 20));
     EXPECT_FALSE(TestSupport::LogLines().contains(QStringLiteral("Log: Highlight done")));
@@ -125,7 +127,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     // flush of its connection.
     EXPECT_TRUE(RunMainLoopUntil([&] { return !shown(); }, 10));
 
-    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    const QString gsettings = QStandardPaths::findExecutable(OutsideProgram("gsettings"));
     if (!gsettings.isEmpty())
     {
         const auto scheme = [&]
@@ -144,9 +146,9 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     // centred over red.
     Post(16);
     ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Desktop picture set")));
-    EXPECT_TRUE(ToolInX11EngineScreenActions(display, QStringLiteral("xprop"), {"-root", "_XROOTPMAP_ID"}).contains(QStringLiteral("pixmap id # 0x")));
+    EXPECT_TRUE(ToolInX11EngineScreenActions(display, OutsideProgram("xprop"), {"-root", "_XROOTPMAP_ID"}).contains(QStringLiteral("pixmap id # 0x")));
     const QString root = QDir::temp().filePath(QStringLiteral("root.png"));
-    ToolInX11EngineScreenActions(display, QStringLiteral("import"), {"-window", "root", root});
+    ToolInX11EngineScreenActions(display, OutsideProgram("import"), {"-window", "root", root});
     QFile rootFile(root);
     ASSERT_TRUE(rootFile.open(QIODevice::ReadOnly));
     const std::optional<QVImage> rootPicture = QVImage::FromEncodedData(rootFile.readAll());
@@ -160,7 +162,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     const auto published = [&]
     {
         return QRegularExpression(QStringLiteral("pixmap id # (0x[0-9a-f]+)"))
-            .match(ToolInX11EngineScreenActions(display, QStringLiteral("xprop"), {"-root", "_XROOTPMAP_ID"}))
+            .match(ToolInX11EngineScreenActions(display, OutsideProgram("xprop"), {"-root", "_XROOTPMAP_ID"}))
             .captured(1);
     };
     const QString first = published();
@@ -169,7 +171,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     ASSERT_TRUE(monitors.SetMonitors({QRect(0, 0, half, size.height()), QRect(half, 0, size.width() - half, size.height())}));
     const auto rootAt = [&](int x, int y)
     {
-        ToolInX11EngineScreenActions(display, QStringLiteral("import"), {"-window", "root", root});
+        ToolInX11EngineScreenActions(display, OutsideProgram("import"), {"-window", "root", root});
         QFile again(root);
         if (!again.open(QIODevice::ReadOnly))
             return 0u;
@@ -221,10 +223,10 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     owner.setProcessEnvironment(environment);
-    owner.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-quiet", "-i", picture});
+    owner.start(OutsideProgram("xclip"), {"-selection", "clipboard", "-t", "image/png", "-quiet", "-i", picture});
     ASSERT_TRUE(owner.waitForStarted());
     ASSERT_TRUE(RunMainLoopUntil(
-        [&] { return ToolInX11EngineScreenActions(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); },
+        [&] { return ToolInX11EngineScreenActions(display, OutsideProgram("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); },
         10));
     // The engine has read the new clipboard when it says so.
     ASSERT_TRUE(RunMainLoopUntil([&] { return clipboardChanges > 0; }, 10));
@@ -238,7 +240,7 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     EXPECT_TRUE(RunMainLoopUntil(
         [&]
         {
-            info = ToolInX11EngineScreenActions(display, QStringLiteral("xwininfo"), {"-id", recorded->toString()});
+            info = ToolInX11EngineScreenActions(display, OutsideProgram("xwininfo"), {"-id", recorded->toString()});
             return info.contains(QStringLiteral("Map State: IsViewable"));
         },
         10));

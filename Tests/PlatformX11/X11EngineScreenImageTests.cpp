@@ -16,6 +16,7 @@
 
 #include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -26,6 +27,7 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -105,7 +107,7 @@ QByteArray Tool(const QString& display, const QString& program, const QStringLis
 
 QPoint ToolCorner(const QString& display, xcb_window_t window)
 {
-    const QString info = QString::fromUtf8(Tool(display, QStringLiteral("xwininfo"), {"-id", QString::number(window)}));
+    const QString info = QString::fromUtf8(Tool(display, OutsideProgram("xwininfo"), {"-id", QString::number(window)}));
     auto field = [&](const char* label)
     {
         return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
@@ -156,7 +158,7 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     ASSERT_TRUE(SavePattern(Pattern(2), laterPath));
     const QString macros = QDir::temp().filePath(QStringLiteral("ScreenImageMacros.plist"));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    python.start(OutsideProgram("/usr/bin/python3"),
                  {TestSupport::Fixture(QStringLiteral("Engine/make-screen-image-macros.py")), macros, patternPath,
                   laterPath});
     ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
@@ -183,10 +185,10 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     // Each match flashes under a window of its own over the drawn copy, which then goes again.
     const QString overlay = QStringLiteral("40x40+%1+%2").arg(corner.x() + 30).arg(corner.y() + 20);
     const auto overlayShown = [&]
-    { return QString::fromUtf8(Tool(display, QStringLiteral("xwininfo"), {"-root", "-children"})).contains(overlay); };
+    { return QString::fromUtf8(Tool(display, OutsideProgram("xwininfo"), {"-root", "-children"})).contains(overlay); };
     EXPECT_TRUE(RunMainLoopUntil(overlayShown, 10));
     // The overlay takes no focus: the pattern's window stays the active one.
-    EXPECT_EQ(Tool(display, QStringLiteral("xdotool"), {"getactivewindow"}).trimmed(), QByteArray::number(window));
+    EXPECT_EQ(Tool(display, OutsideProgram("xdotool"), {"getactivewindow"}).trimmed(), QByteArray::number(window));
     EXPECT_TRUE(RunMainLoopUntil([&] { return !overlayShown(); }, 10));
     // A search while the matches flash sees the screen without them.
     ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Find Twice"), QStringLiteral("Log: Pattern looked for twice")));
@@ -199,14 +201,14 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     const QString imported = QDir::temp().filePath(QStringLiteral("imported.png"));
     QFile out(captured);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(Tool(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/tiff", "-o"}));
+    out.write(Tool(display, OutsideProgram("xclip"), {"-selection", "clipboard", "-t", "image/tiff", "-o"}));
     out.close();
     // The front window is the window manager's frame around the client, as import's -frame takes it.
-    Tool(display, QStringLiteral("import"), {"-frame", "-window", QString::number(window), imported});
+    Tool(display, OutsideProgram("import"), {"-frame", "-window", QString::number(window), imported});
     QByteArray difference;
-    Tool(display, QStringLiteral("compare"), {"-metric", "AE", captured, imported, "null:"}, &difference);
+    Tool(display, OutsideProgram("compare"), {"-metric", "AE", captured, imported, "null:"}, &difference);
     EXPECT_EQ(difference.trimmed(), "0")
-        << "offered: " << Tool(display, QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).toStdString();
+        << "offered: " << Tool(display, OutsideProgram("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).toStdString();
 
     // Waiting: the second pattern appears on another window once two searches found nothing.
     const auto searches = [] { return TestSupport::LogLines().filter(QStringLiteral("Screen Image Frame is ")).size(); };

@@ -11,12 +11,14 @@
 #include <QtGui/QImage>
 
 #include "Engine/QVEngineBusService.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -43,7 +45,7 @@ QString GetVariable(const QString& name)
 QImage Paste(const QString& display, const char* type)
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
+    xclip.start(OutsideProgram("xclip"), {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                           QStringLiteral("clipboard"), QStringLiteral("-t"), QString::fromLatin1(type),
                                           QStringLiteral("-o")});
     EXPECT_TRUE(RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10));
@@ -55,7 +57,7 @@ TEST(X11EngineScriptClipboard, APNGAScriptPrintsIsOfferedToOtherClients)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #include "XCAF/XNotificationCenter.h"
 
 using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -48,7 +50,7 @@ TEST(X11EngineSearchReplace, AWordOfAnRTFClipboardIsReplacedKeepingItsStyle)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())
             FAIL() << "xclip is not installed";
@@ -76,7 +78,7 @@ TEST(X11EngineSearchReplace, AWordOfAnRTFClipboardIsReplacedKeepingItsStyle)
     const QStringList clipboard = {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                    QStringLiteral("clipboard")};
     QProcess owner;
-    owner.start(QStringLiteral("xclip"), clipboard + QStringList{QStringLiteral("-quiet"), QStringLiteral("-t"),
+    owner.start(OutsideProgram("xclip"), clipboard + QStringList{QStringLiteral("-quiet"), QStringLiteral("-t"),
                                                                  QStringLiteral("text/rtf"), QStringLiteral("-i"),
                                                                  rtf.fileName()});
     // The engine's clipboard history announces the copy once it has read it.
@@ -87,7 +89,7 @@ TEST(X11EngineSearchReplace, AWordOfAnRTFClipboardIsReplacedKeepingItsStyle)
     ASSERT_TRUE(RunMainLoopUntil([&] { return owner.state() == QProcess::NotRunning; }, 20));
 
     QProcess reader;
-    reader.start(QStringLiteral("xclip"),
+    reader.start(OutsideProgram("xclip"),
                  clipboard + QStringList{QStringLiteral("-t"), QStringLiteral("text/rtf"), QStringLiteral("-o")});
     ASSERT_TRUE(RunMainLoopUntil([&] { return reader.state() == QProcess::NotRunning; }, 10));
     const std::optional<QVStyledText> pasted = QVStyledText::qvr_attributedStringForRTFData(reader.readAllStandardOutput());

@@ -9,6 +9,7 @@
 
 #include "HostileClipboardOwner.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/X11/X11ClipboardReader.h"
@@ -19,6 +20,7 @@
 #include "TestSupport.h"
 
 using namespace Platform;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -148,7 +150,7 @@ class X11PasteboardTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        if (QStandardPaths::findExecutable(OutsideProgram("xclip")).isEmpty())
         {
             if (TestSupport::PrivateXServer::Required())
                 FAIL() << "xclip is not installed";
@@ -174,7 +176,7 @@ TEST_F(X11PasteboardTest, OtherClientsReadWhatWeWrite)
         EXPECT_EQ(pasteboard.Types().value(), QStringList{QString::fromLatin1(c.mimeType)});
 
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), XclipArguments(display, c.xclipTarget) << QStringLiteral("-o"));
+        xclip.start(OutsideProgram("xclip"), XclipArguments(display, c.xclipTarget) << QStringLiteral("-o"));
         // We serve the selection from the event loop while xclip reads.
         ASSERT_TRUE(RunMainLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 30));
         EXPECT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
@@ -211,7 +213,7 @@ TEST_F(X11PasteboardTest, WeReadWhatOtherClientsWriteAndCountTheirChanges)
         file.flush();
         QProcess xclip;
         // -quiet keeps xclip in the foreground, serving until it loses the selection.
-        xclip.start(QStringLiteral("xclip"), XclipArguments(display, c.xclipTarget)
+        xclip.start(OutsideProgram("xclip"), XclipArguments(display, c.xclipTarget)
                                                  << QStringLiteral("-quiet") << QStringLiteral("-i")
                                                  << file.fileName());
         ASSERT_TRUE(RunMainLoopUntil([&] { return pasteboard.ChangeCount() > before; }, 10));

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "MFramework/XApplicationIdentifier.h"
+#include "OutsidePrograms.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11Windows.h"
 #include "PrivateXServer.h"
@@ -20,6 +21,7 @@
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "XCAF/XRunningApplicationsList.h"
 
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
@@ -63,7 +65,7 @@ TEST(X11RunningApplications, LaunchesFrontChangesAndQuitsArriveInOrderAndOperati
     auto desktop = *opened;
     Platform::XDesktop::Install(desktop);
 
-    auto sleeper = Start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    auto sleeper = Start(OutsideProgram("sleep"), {QStringLiteral("60")});
     const xcb_window_t first = client.MakeWindow(QRect(50, 50, 200, 100), sleeper->processId());
     // Until the list has settled on the one program: while the window manager is still coming
     // up, this process's own windows can show for a moment as an application of their own.
@@ -76,7 +78,7 @@ TEST(X11RunningApplications, LaunchesFrontChangesAndQuitsArriveInOrderAndOperati
     XRunningApplicationsList::Start();
     Recorder recorder;
 
-    auto tail = Start(QStringLiteral("tail"), {QStringLiteral("-f"), QStringLiteral("/dev/null")});
+    auto tail = Start(OutsideProgram("tail"), {QStringLiteral("-f"), QStringLiteral("/dev/null")});
     const xcb_window_t second = client.MakeWindow(QRect(300, 50, 200, 100), tail->processId());
     ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.log.size() >= 2; }))
         << recorder.log.join(u',').toStdString();
@@ -130,8 +132,8 @@ TEST(X11RunningApplications, WindowKindsGiveBackgroundAndHidingWithoutWindowMana
     auto desktop = *opened;
     Platform::XDesktop::Install(desktop);
 
-    auto sleeper = Start(QStringLiteral("sleep"), {QStringLiteral("60")});
-    auto tail = Start(QStringLiteral("tail"), {QStringLiteral("-f"), QStringLiteral("/dev/null")});
+    auto sleeper = Start(OutsideProgram("sleep"), {QStringLiteral("60")});
+    auto tail = Start(OutsideProgram("tail"), {QStringLiteral("-f"), QStringLiteral("/dev/null")});
     client.MakeWindow(QRect(50, 50, 200, 100), sleeper->processId());
     // A panel is all the other process shows: it is no application a user works in.
     const xcb_window_t panel = client.MakeWindow(QRect(0, 0, 400, 20), tail->processId(), 0, false);
@@ -256,7 +258,7 @@ TEST(X11RunningApplications, OneInterpretersWindowsOfTwoClassesAreTwoApplication
 // by its class.
 TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
 {
-    const QString sleepPath = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    const QString sleepPath = QStandardPaths::findExecutable(OutsideProgram("sleep"));
     ASSERT_FALSE(sleepPath.isEmpty());
     const QString entries = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
     ASSERT_TRUE(QDir().mkpath(entries));
@@ -264,8 +266,8 @@ TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
                                        QStringLiteral("[Desktop Entry]\nType=Application\nName=Quavrel Nap\nExec=%1 61\n")
                                            .arg(sleepPath)
                                            .toUtf8()));
-    auto napping = Start(QStringLiteral("sleep"), {QStringLiteral("61")});
-    auto sleeping = Start(QStringLiteral("sleep"), {QStringLiteral("62")});
+    auto napping = Start(OutsideProgram("sleep"), {QStringLiteral("61")});
+    auto sleeping = Start(OutsideProgram("sleep"), {QStringLiteral("62")});
     const struct
     {
         const char* name;
@@ -310,7 +312,7 @@ TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
 // application of its own, named by its class; force-quitting it disconnects its client.
 TEST(X11RunningApplications, WindowsOfNoKnownProcessAreApplicationsOfTheirOwn)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xvfb = QStandardPaths::findExecutable(OutsideProgram("Xvfb"));
     if (xvfb.isEmpty())
     {
         if (TestSupport::PrivateXServer::Required())

@@ -11,6 +11,7 @@
 
 #include <xcb/xtest.h>
 
+#include "OutsidePrograms.h"
 #include "X11TestClient.h"
 
 // Presses (true) and releases (false) evdev keys in order, with a round trip so the server has
@@ -34,7 +35,7 @@ inline void Tap(X11TestClient& client, std::initializer_list<uint8_t> keys)
 inline bool SetServerLayout(const QString& display, const QString& layout)
 {
     QProcess process;
-    process.start(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), display, layout});
+    process.start(TestSupport::OutsideProgram("setxkbmap"), {QStringLiteral("-display"), display, layout});
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
 }

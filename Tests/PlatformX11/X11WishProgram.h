@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
 
 class X11WishProgram
@@ -21,7 +22,7 @@ public:
 
     explicit X11WishProgram(const QString& display)
     {
-        mProgram = QStandardPaths::findExecutable(QStringLiteral("wish"));
+        mProgram = QStandardPaths::findExecutable(TestSupport::OutsideProgram("wish"));
         if (mProgram.isEmpty())
             return;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "OutsidePrograms.h"
 #include "Platform/SessionBus.h"
 #include "TestSupport.h"
 
@@ -36,7 +37,7 @@ bool PrivateKeyring()
                        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
                        daemon->setProcessEnvironment(environment);
                        daemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                       daemon->start(QStringLiteral("gnome-keyring-daemon"),
+                       daemon->start(OutsideProgram("gnome-keyring-daemon"),
                                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
                                       QStringLiteral("--components=secrets")});
                        if (!daemon->waitForStarted(5000))

@@ -12,13 +12,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
 
 namespace TestSupport
 {
 PrivatePulseServer::PrivatePulseServer(const QStringList& nullSinks)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    const QString program = QStandardPaths::findExecutable(OutsideProgram("pulseaudio"));
     if (program.isEmpty())
     {
         mError = QStringLiteral("pulseaudio is not installed");

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "OutsidePrograms.h"
 #include "Platform/SessionBus.h"
 #include "TestSupport.h"
 
@@ -14,12 +15,12 @@ namespace TestSupport
 namespace
 {
 // dbusmock is a Debian package for the system's Python; a Python earlier on PATH may lack it.
-const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kPython = OutsideProgram("/usr/bin/python3");
 } // namespace
 
 PrivateSystemBus::PrivateSystemBus() : mDaemon(std::make_unique<QProcess>())
 {
-    mDaemon->setProgram(QStringLiteral("dbus-daemon"));
+    mDaemon->setProgram(OutsideProgram("dbus-daemon"));
     mDaemon->setArguments(
         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     mDaemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -78,7 +79,7 @@ PrivateSystemBus::~PrivateSystemBus()
     mock->setProcessEnvironment(environment);
     mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mock->setStandardOutputFile(QProcess::nullDevice());
-    mock->start(kPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+    mock->start(kPython, {QStringLiteral("-m"), OutsidePythonModule("dbusmock"), QStringLiteral("--system"),
                           QStringLiteral("--template"), name});
     if (!mock->waitForStarted(5000))
         return ::testing::AssertionFailure() << "dbusmock did not start";

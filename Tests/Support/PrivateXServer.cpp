@@ -20,6 +20,8 @@
 
 #include <xcb/xcb.h>
 
+#include "OutsidePrograms.h"
+
 extern char** environ;
 
 namespace TestSupport
@@ -81,7 +83,7 @@ pid_t Spawn(const QString& program, const QStringList& arguments, const QByteArr
 
 void StartServer()
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xvfb = QStandardPaths::findExecutable(OutsideProgram("Xvfb"));
     if (xvfb.isEmpty())
     {
         gProblem = QStringLiteral("Xvfb is not installed (scripts/setup.sh installs it)");
@@ -197,7 +199,7 @@ QString PrivateXServer::Display(bool windowManager)
     if (!gManagerStarted)
     {
         gManagerStarted = true;
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        const QString openbox = QStandardPaths::findExecutable(OutsideProgram("openbox"));
         if (openbox.isEmpty())
         {
             gProblem = QStringLiteral("openbox is not installed (scripts/setup.sh installs it)");

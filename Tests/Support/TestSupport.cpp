@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QThread>
 
+#include "OutsidePrograms.h"
 #include "Platform/SessionBus.h"
 
 namespace TestSupport
@@ -116,7 +117,7 @@ bool PrivateBus()
         // The daemon lives as long as the test process; it is stopped at exit by its pid.
         qint64 pid = 0;
         auto* process = new QProcess;
-        process->setProgram(QStringLiteral("dbus-daemon"));
+        process->setProgram(OutsideProgram("dbus-daemon"));
         process->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
                                QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
         process->start();

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "Platform/VolumeWatcher.h"
 #include "TestSupport.h"
 #include "TriggerTestSupport.h"
@@ -21,6 +22,8 @@
 #include "Triggers/TVolumeTriggerManager.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -208,7 +211,7 @@ TEST_F(DeviceTriggerManagerTest, USBChangesFireTheMatchingTriggersWithTheDeviceN
 // it again, on request; the machine's own mounts are never touched.
 TEST_F(DeviceTriggerManagerTest, RealMountsInAChildNamespaceFireVolumeTriggers)
 {
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QString unshare = QStandardPaths::findExecutable(OutsideProgram("unshare"));
     if (unshare.isEmpty() || ::geteuid() != 0)
         GTEST_SKIP() << "mounting in a namespace of one's own needs unshare and root";
     const QString root = TestSupport::TestRoot();
@@ -225,7 +228,7 @@ TEST_F(DeviceTriggerManagerTest, RealMountsInAChildNamespaceFireVolumeTriggers)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(unshare, {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                          QStringLiteral("sh"), QStringLiteral("-c"),
+                          OutsideProgram("sh"), QStringLiteral("-c"),
                           QStringLiteral("echo ready; read go; mount --bind \"$1\" \"$2\" && echo mounted; "
                                          "read go; umount \"$2\" && echo unmounted; read go"),
                           QStringLiteral("sh"), source, mountPoint});

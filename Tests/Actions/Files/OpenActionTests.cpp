@@ -18,10 +18,13 @@
 #include "Actions/Framework/HActionList.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/XApplicationIdentifier.h"
+#include "OutsidePrograms.h"
 #include "Platform/Folders.h"
 #include "Platform/QVFormat.h"
 #include "TestSupport.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+
+using TestSupport::OutsideProgram;
 
 using namespace ExecutorTest;
 using namespace DesktopEntryRecorder;
@@ -34,7 +37,7 @@ protected:
     void SetUp() override
     {
         ExecutorFixture::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        if (QStandardPaths::findExecutable(OutsideProgram("gio")).isEmpty())
             GTEST_SKIP() << "gio is not installed";
         InstallRecorder({"x-scheme-handler/qvtest", "text/plain"});
     }

@@ -22,6 +22,7 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "OutsidePrograms.h"
 #include "Platform/Folders.h"
 #include "TestSupport.h"
 #include "Utility/Images/QVImage.h"
@@ -29,6 +30,8 @@
 #include "Utility/Text/QVStyledText.h"
 #include "Utility/Text/TextFileDecoding.h"
 #include "XCAF/XErrorHandler.h"
+
+using TestSupport::OutsideProgram;
 
 using namespace ExecutorTest;
 
@@ -431,7 +434,7 @@ TEST_F(ReadWriteFileRun, FormatsWithoutAWriterFailClearly)
 
 TEST_F(ReadWriteFileRun, EncodingsAgreeWithIconvBothWays)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("iconv")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("iconv")).isEmpty())
         GTEST_SKIP() << "iconv is not installed";
     const QString text = QStringLiteral("Café – ½ ÿ");
     const struct
@@ -445,7 +448,7 @@ TEST_F(ReadWriteFileRun, EncodingsAgreeWithIconvBothWays)
     const auto iconv = [](const QStringList& arguments, const QByteArray& input)
     {
         QProcess process;
-        process.start(QStringLiteral("iconv"), arguments);
+        process.start(OutsideProgram("iconv"), arguments);
         process.write(input);
         process.closeWriteChannel();
         TestSupport::RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 10);

@@ -12,11 +12,14 @@
 #include "Actions/Sources/SyncNSTask.h"
 #include "Actions/Variables/VariableActionFixture.h"
 #include "DesktopTestSupport.h"
+#include "OutsidePrograms.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "XCAF/XPropertyList.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -97,7 +100,7 @@ protected:
     }
     static QString Get(const QString& key)
     {
-        const QString program = QStandardPaths::findExecutable("gsettings");
+        const QString program = QStandardPaths::findExecutable(OutsideProgram("gsettings"));
         return SyncNSTask::StringFromTask(program, {"get", "org.gnome.desktop.background", key}).value_or("").trimmed();
     }
     std::shared_ptr<Platform::SimulatedDesktop> mDesktop = std::make_shared<Platform::SimulatedDesktop>();
@@ -116,7 +119,7 @@ TEST_F(DesktopImageAction, GNOMEFamilyDesktopsGetOnePictureForAllScreens)
 
     Platform::EngineEnvironment::SetValue("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     Platform::EngineEnvironment::SetValue("GSETTINGS_BACKEND", "keyfile");
-    if (QStandardPaths::findExecutable("gsettings").isEmpty() || Get("picture-uri").isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("gsettings")).isEmpty() || Get("picture-uri").isEmpty())
         GTEST_SKIP() << "the desktop's background settings are not installed";
     EXPECT_EQ(RunAction(Desktop({{"Scaling", "CenterUnscaled"}, {"Path", mPicture}, {"Red", qint64(10)},
                                  {"Green", qint64(20)}, {"Blue", qint64(30)}})),

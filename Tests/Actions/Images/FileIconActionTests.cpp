@@ -11,8 +11,11 @@
 #include "Actions/Images/ASetFileIcon.h"
 #include "Actions/Variables/VariableActionFixture.h"
 #include "DesktopTestSupport.h"
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
 #include "Utility/Files/DirectoryIconEntry.h"
+
+using TestSupport::OutsideProgram;
 
 TEST(FileIconDirectoryEntry, SetsIconKeepingEveryOtherLine)
 {
@@ -64,7 +67,8 @@ protected:
         const QString probe = TestSupport::TestRoot() + "/probe";
         QFile(probe).open(QIODevice::WriteOnly);
         QProcess gio;
-        gio.start("gio", {"set", "-t", "string", probe, "metadata::custom-icon", "file:///probe.png"});
+        gio.start(OutsideProgram("gio"),
+                  {"set", "-t", "string", probe, "metadata::custom-icon", "file:///probe.png"});
         return gio.waitForFinished(10000) && gio.exitCode() == 0;
     }
 };

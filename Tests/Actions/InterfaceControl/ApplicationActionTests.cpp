@@ -19,6 +19,7 @@
 #include "MFramework/PSSwitcherApplicationList.h"
 #include "MFramework/QVExcludedApplications.h"
 #include "MFramework/XApplicationList.h"
+#include "OutsidePrograms.h"
 #include "Platform/Folders.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "XCAF/XErrorHandler.h"
@@ -26,6 +27,8 @@
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
 #include "Utility/Scheduling/ThreadFinished.h"
+
+using TestSupport::OutsideProgram;
 
 using namespace ExecutorTest;
 using namespace Platform;
@@ -391,7 +394,7 @@ TEST_F(ApplicationActionRun, BulkQuitAndHideSpareTheFrontOrTheAlwaysVisible)
 // Hide All brings the folder handler forward only while it runs: hiding never launches it.
 TEST_F(ApplicationActionRun, HideAllShowsTheRunningFolderHandlerAndNeverLaunchesIt)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("gio")).isEmpty())
         GTEST_SKIP() << "gio is not installed (scripts/setup.sh installs libglib2.0-bin)";
     const QString applications = Platform::DataHomeFolder() + QStringLiteral("/applications");
     QDir().mkpath(applications);

@@ -12,10 +12,13 @@
 #include "DesktopTestSupport.h"
 #include "Defines/QVAppearance.h"
 #include "MFramework/ScreenInfo.h"
+#include "OutsidePrograms.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Actions/Sources/SyncNSTask.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 using Platform::DesktopDisplayMode;
 using Platform::SimulatedDesktop;
@@ -67,7 +70,7 @@ TEST_F(ScreenActions, DarkModeSwitchesTheDesktopOrTheEngine)
     Platform::EngineEnvironment::SetValue("GSETTINGS_BACKEND", "keyfile");
     const auto scheme = []
     {
-        const QString program = QStandardPaths::findExecutable("gsettings");
+        const QString program = QStandardPaths::findExecutable(OutsideProgram("gsettings"));
         if (program.isEmpty())
             return QString("(none)");
         return SyncNSTask::StringFromTask(program, {"get", ADarkMode::kSchema, ADarkMode::kSchemeKey})

@@ -11,7 +11,10 @@
 #include "Actions/Sources/TempScriptHolder.h"
 #include "MFramework/XIcon.h"
 #include "Defines/QVVariables.h"
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -148,7 +151,7 @@ TEST(ScriptActions, ShortcutNamesReachTheToolUnreadByTheShell)
                 bool done = false;
             } receiver;
             AsyncNSTask task(&receiver);
-            task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+            task.Launch(OutsideProgram("/bin/sh"), {QStringLiteral("-c"), command});
             ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return receiver.done; }, 20));
             EXPECT_EQ(QString::fromUtf8(receiver.output),
                       QStringLiteral("<%1>\n<%2>\n").arg(edit ? QStringLiteral("view") : QStringLiteral("run"), name));

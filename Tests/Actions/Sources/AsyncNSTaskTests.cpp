@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "Actions/Sources/AsyncNSTask.h"
+#include "OutsidePrograms.h"
 #include "Platform/Platform.h"
 #include "Actions/Sources/KeepNSTaskRunning.h"
 #include "Actions/Sources/SyncNSTask.h"
@@ -15,6 +16,8 @@
 #include "FreshVariableStoreTest.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -40,7 +43,7 @@ Receiver RunShell(const QString& script, const QByteArray& input = {}, const QVa
     Receiver receiver;
     AsyncNSTask task(&receiver);
     task.SetExecutionParameters(execution);
-    task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, input, executing);
+    task.Launch(OutsideProgram("/bin/sh"), {QStringLiteral("-c"), script}, input, executing);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return receiver.reports > 0; }, 20));
     return receiver;
 }
@@ -147,7 +150,7 @@ TEST_F(AsyncNSTaskRunner, TheDelegateIsToldFirstThenTheReceiverEachOnce)
     receiver.order = &order;
     {
         AsyncNSTask task(delegate, &receiver);
-        task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf one")});
+        task.Launch(OutsideProgram("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf one")});
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return order.size() == 2; }, 20));
     }
     EXPECT_EQ(order, (QStringList{QStringLiteral("delegate one"), QStringLiteral("receiver one")}));
@@ -156,7 +159,7 @@ TEST_F(AsyncNSTaskRunner, TheDelegateIsToldFirstThenTheReceiverEachOnce)
     order.clear();
     AsyncNSTask task(delegate, &receiver);
     delegate.reset();
-    task.Launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf two")});
+    task.Launch(OutsideProgram("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf two")});
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !order.isEmpty(); }, 20));
     EXPECT_EQ(order, QStringList{QStringLiteral("receiver two")});
 }
@@ -218,17 +221,17 @@ TEST(SyncNSTaskRunner, RunsAToolToItsEndFromAnyThread)
 {
     // Far more input than a pipe holds, answered as it is read.
     const QByteArray big(300000, 'x');
-    EXPECT_EQ(SyncNSTask::DataFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("wc -c")}, big)
+    EXPECT_EQ(SyncNSTask::DataFromTask(OutsideProgram("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("wc -c")}, big)
                   .value_or("none")
                   .trimmed(),
               QByteArray::number(big.size()));
-    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")}),
+    EXPECT_EQ(SyncNSTask::StringFromTask(OutsideProgram("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("true")}),
               QString());
-    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("cat")},
+    EXPECT_EQ(SyncNSTask::StringFromTask(OutsideProgram("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("cat")},
                                          QStringLiteral("caf\u00e9")),
               QStringLiteral("caf\u00e9"));
     // Not UTF-8, or nothing launched: none.
-    EXPECT_EQ(SyncNSTask::StringFromTask(QStringLiteral("/bin/sh"),
+    EXPECT_EQ(SyncNSTask::StringFromTask(OutsideProgram("/bin/sh"),
                                          {QStringLiteral("-c"), QStringLiteral("printf '\\377'")}),
               std::nullopt);
     EXPECT_EQ(SyncNSTask::DataFromTask(QStringLiteral("/nonexistent/tool")), std::nullopt);
@@ -250,7 +253,7 @@ TEST(KeepNSTaskRunningTests, RelaunchesAfterFiveSecondsOrSixtyAfterAFailedStart)
     };
     const QStringList count{QStringLiteral("-c"), QStringLiteral("printf x >> \"$0\""), *counter->Path()};
     {
-        KeepNSTaskRunning keeper(QStringLiteral("/bin/sh"), count);
+        KeepNSTaskRunning keeper(OutsideProgram("/bin/sh"), count);
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return runs() == 1 && keeper.ProcessIdentifier() == 0; }, 10));
         clock.Advance(4.9);
         EXPECT_EQ(keeper.ProcessIdentifier(), 0);
@@ -288,7 +291,7 @@ TEST(KeepNSTaskRunningTests, WhatTheProgramSaysIsLoggedAsItSaysIt)
     const auto marker = TempScriptHolder::WithContents(QByteArray(), QStringLiteral("go-on"));
     ASSERT_TRUE(marker->Path());
     // Speaks, then waits until the test lets it go on.
-    KeepNSTaskRunning keeper(QStringLiteral("/bin/sh"),
+    KeepNSTaskRunning keeper(OutsideProgram("/bin/sh"),
                              {QStringLiteral("-c"), QStringLiteral("echo first words; while [ -e \"$0\" ]; do sleep 0.05; done"),
                               *marker->Path()});
     const auto logged = [] {

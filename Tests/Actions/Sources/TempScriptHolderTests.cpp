@@ -9,13 +9,16 @@
 #include <QProcess>
 
 #include "Actions/Sources/TempScriptHolder.h"
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 TEST(TempScriptHolder, OnlyFoldersOfProcessesThatAreGoneAreRemoved)
 {
     // A process id that was in use a moment ago and is free now.
     QProcess ended;
-    ended.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+    ended.start(OutsideProgram("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 gone = ended.processId();
     ASSERT_TRUE(ended.waitForFinished());

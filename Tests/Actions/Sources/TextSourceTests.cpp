@@ -10,12 +10,15 @@
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/ClipboardTarget.h"
 #include "MFramework/XClipboardHistory.h"
+#include "OutsidePrograms.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Folders.h"
 #include "Support/TestSupport.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+
+using TestSupport::OutsideProgram;
 
 using Kind = ActionTextSourceType;
 
@@ -215,7 +218,7 @@ TEST(TextSourceWriting, EnvironmentVariableReachesChildProcesses)
 
     QProcess child;
     child.setProcessEnvironment(Platform::EngineEnvironment::ProcessEnvironment());
-    child.start("/bin/sh", {"-c", "printf %s \"$QV_TEXT_SOURCE_TEST\""});
+    child.start(OutsideProgram("/bin/sh"), {"-c", "printf %s \"$QV_TEXT_SOURCE_TEST\""});
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.readAllStandardOutput(), "hello there");
 }

@@ -1,6 +1,7 @@
 // The keychain actions against the simulated store and against a real Secret Service (a private
 // gnome-keyring on the test's bus): reading, replacing, new pairs, empty accounts, the log lines,
 // an abort while the store is still answering.
+#include "OutsidePrograms.h"
 #include "VariableActionFixture.h"
 
 #include <pwd.h>
@@ -12,6 +13,8 @@
 #include "Platform/SecretService/SecretServicePasswordStore.h"
 #include "Platform/Simulated/SimulatedPasswordStore.h"
 #include "PrivateKeyring.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -205,13 +208,14 @@ TEST(SecretServiceKeychain, SecretToolAndTheStoreReadEachOthersItems)
         QStringLiteral("Quavrel Tool %1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     ASSERT_EQ(store->Add(service, "ann", "from quavrel é"), PasswordStoreStatus::kSuccess);
     QProcess tool;
-    tool.start("secret-tool", {"lookup", "service", service, "account", "ann"});
+    tool.start(OutsideProgram("secret-tool"), {"lookup", "service", service, "account", "ann"});
     ASSERT_TRUE(tool.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), "from quavrel é");
 
     // And the other way: an item stored by the tool is found.
     QProcess writer;
-    writer.start("secret-tool", {"store", "--label", "by the tool", "service", service, "account", "bob"});
+    writer.start(OutsideProgram("secret-tool"),
+                 {"store", "--label", "by the tool", "service", service, "account", "bob"});
     writer.write("from the tool");
     writer.closeWriteChannel();
     ASSERT_TRUE(writer.waitForFinished(10000));

@@ -12,6 +12,7 @@
 #include "Engine/QVInstallHooks.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "Macros/WindowTitles.h"
+#include "OutsidePrograms.h"
 #include "Platform/Accessibility.h"
 #include "Platform/AudioDevices.h"
 #include "Platform/InputEventSink.h"
@@ -22,6 +23,8 @@
 #include "PrivatePulseServer.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XRunningApplicationsList.h"
+
+using TestSupport::OutsideProgram;
 
 using namespace Platform;
 
@@ -264,7 +267,7 @@ TEST_F(UseVariableRun, SetsTheDefaultOutputsVolumeOnAPrivateSoundServer)
     AudioDevices::Install(nullptr);
     // Read back by another client, as a user would.
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), server.Address(),
+    pactl.start(OutsideProgram("pactl"), {QStringLiteral("-s"), server.Address(),
                                           QStringLiteral("get-sink-volume"), QStringLiteral("Speakers")});
     ASSERT_TRUE(pactl.waitForFinished(10000));
     const QString volume = QString::fromUtf8(pactl.readAllStandardOutput());

@@ -28,12 +28,15 @@
 #include "Actions/Sources/WebBrowserInterface.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
+#include "OutsidePrograms.h"
 #include "Platform/BrowserDevTools.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "DesktopTestSupport.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "XCAF/XErrorHandler.h"
+
+using TestSupport::OutsideProgram;
 
 namespace
 {
@@ -75,7 +78,7 @@ public:
 private:
     Browser()
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        const QString program = QStandardPaths::findExecutable(OutsideProgram("chromium"));
         if (program.isEmpty())
         {
             mReason = QStringLiteral("chromium is not installed");

@@ -15,7 +15,10 @@
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
 #include "MFramework/OnePassword.h"
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
+
+using TestSupport::OutsideProgram;
 
 using namespace ExecutorTest;
 using namespace DesktopEntryRecorder;
@@ -151,7 +154,7 @@ TEST_F(OnePasswordRun, BookmarkListsPathsAndTheSwitch)
 
 TEST_F(OnePasswordRun, TheActionHandsItsURLTo1Password)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+    if (QStandardPaths::findExecutable(OutsideProgram("gio")).isEmpty())
         GTEST_SKIP() << "gio is not installed";
     InstallRecorder(
         {"x-scheme-handler/onepassword7", "x-scheme-handler/onepassword", "x-scheme-handler/https"});
