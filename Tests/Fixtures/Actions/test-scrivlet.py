@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A stand-in compile filter for tests: the kind word is the one argument, the source arrives on
 standard input and names what to answer:
 
