@@ -141,8 +141,9 @@ protected:
             GTEST_SKIP() << browser.Reason().toStdString();
         }
         QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, browser.mEndpoint);
-        // Evaluations after a cold start take longer than the engine's default wait.
-        QVPreferences::Set(QVPreferences::kTokenTimeoutID, QStringLiteral("10"));
+        // Evaluations after a cold start, or on a busy machine, take longer than the engine's
+        // default wait. The setting is a number: stored as text it would read as that default.
+        QVPreferences::Set(QVPreferences::kTokenTimeoutID, 10.0f);
     }
 
     // Starts a change and waits for its reply.
@@ -557,7 +558,7 @@ protected:
         if (!Browser::Get().Running())
             GTEST_SKIP() << Browser::Get().Reason().toStdString();
         QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, Browser::Get().mEndpoint);
-        QVPreferences::Set(QVPreferences::kTokenTimeoutID, QStringLiteral("10"));
+        QVPreferences::Set(QVPreferences::kTokenTimeoutID, 10.0f);
         WebBrowserAction chrome(WebBrowserInterface::GoogleChrome());
         ThreadDataHolder holder;
         chrome.NewTab(holder.Start(), Browser::Get().PageURL("form.html"));
