@@ -3,6 +3,7 @@
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -241,6 +242,18 @@ struct TestClock::State
     uint64_t nextID = 1;
     uint64_t armSequence = 0;
     std::unordered_map<uint64_t, Timer> timers;
+
+    // The condition variables of threads inside WaitUntil. They belong to the callers, who
+    // notify them only for their own news, so a new time would never reach them otherwise.
+    std::mutex waitersMutex;
+    std::vector<std::condition_variable*> waiters;
+
+    void WakeWaiters()
+    {
+        std::lock_guard lock(waitersMutex);
+        for (std::condition_variable* waiter : waiters)
+            waiter->notify_all();
+    }
 };
 
 namespace
@@ -340,6 +353,7 @@ void TestClock::Sleep(double seconds)
             mState->now.store(mState->now.load() + std::max(0.0, seconds));
         }
         mState->sleepers.notify_all();
+        mState->WakeWaiters();
         XDispatchQueue::NotifyClockChanged();
         return;
     }
@@ -350,9 +364,21 @@ void TestClock::Sleep(double seconds)
 
 void TestClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, double deadline)
 {
-    if (EventTime() >= deadline)
-        return;
-    cv.wait(lock);
+    // A queue thread may still be waiting here when its test puts the real clock back and this
+    // one goes: after the wait only the shared state is touched, never the clock itself.
+    const std::shared_ptr<State> state = mState;
+    {
+        std::lock_guard registered(state->waitersMutex);
+        state->waiters.push_back(&cv);
+    }
+    // Advance wakes the waiters without the caller's mutex (which it cannot take without
+    // deadlocking a waiter that is registering), so a new time set between this check and the
+    // wait can pass unseen: the bounded wait makes that a short delay rather than a hang. The
+    // callers check their deadline again on every return.
+    if (state->now.load(std::memory_order_acquire) < deadline)
+        cv.wait_for(lock, std::chrono::milliseconds(100));
+    std::lock_guard registered(state->waitersMutex);
+    state->waiters.erase(std::find(state->waiters.begin(), state->waiters.end(), &cv));
 }
 
 void TestClock::SetAbsoluteTime(double seconds)
@@ -410,6 +436,7 @@ void TestClock::Advance(double seconds)
             fire = timer.fire;
         }
         mState->sleepers.notify_all();
+        mState->WakeWaiters();
         XDispatchQueue::NotifyClockChanged();
         fire();
     }
@@ -418,6 +445,7 @@ void TestClock::Advance(double seconds)
         mState->now.store(std::max(mState->now.load(), target));
     }
     mState->sleepers.notify_all();
+    mState->WakeWaiters();
     XDispatchQueue::NotifyClockChanged();
 }
 

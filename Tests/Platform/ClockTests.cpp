@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Platform/Clock.h"
@@ -60,6 +63,43 @@ TEST(TestClock, TimerMayDestroyItselfWhileFiring)
     timer->Arm(0.1, 0.1);
     clock.Advance(1);
     EXPECT_EQ(fired, 1);
+}
+
+// A thread waiting for news up to a deadline on the test clock: the waiter's own condition
+// variable is never notified, so only the clock reaching the deadline can end the wait.
+TEST(TestClock, AWaitOnAnotherThreadEndsWhenTheClockReachesItsDeadline)
+{
+    ScopedTestClock clock;
+    std::mutex mutex;
+    std::condition_variable news;
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> returned{false};
+    const double deadline = clock->EventTime() + 2;
+    std::thread waiter(
+        [&]
+        {
+            std::unique_lock lock(mutex);
+            waiting = true;
+            while (clock->EventTime() < deadline)
+                clock->WaitUntil(news, lock, deadline);
+            returned = true;
+        });
+    // The waiter holds the mutex from saying so until its wait lets go of it.
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return waiting.load(); }, 10));
+    {
+        std::lock_guard inside(mutex);
+    }
+    clock.Advance(1);
+    EXPECT_FALSE(returned);
+    clock.Advance(1);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return returned.load(); }, 10));
+    // A clock that ignores its deadline leaves the waiter to the news alone.
+    while (!returned)
+    {
+        news.notify_all();
+        std::this_thread::yield();
+    }
+    waiter.join();
 }
 
 TEST(RealClock, TimesMove)

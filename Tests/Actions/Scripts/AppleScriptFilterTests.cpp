@@ -5,7 +5,12 @@
 // the filter, and sources built from quoted parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <csignal>
+#include <thread>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -61,10 +66,53 @@ QDateTime Utc(int year, int month, int day, int hour, int minute, int second)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
 }
+
+// The pid a filter wrote to `path`; 0 until it has written it whole.
+pid_t PidIn(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = file.readAll();
+    return text.endsWith('\n') ? pid_t(text.trimmed().toLongLong()) : 0;
+}
+
+struct PastTheLimit
+{
+    std::optional<QString> answer;
+    pid_t pid = 0; // what the filter wrote to the pid file
+};
+
+// A blocking evaluation whose time limit is counted on the test clock from the moment the
+// filter has written `pidFile`, however long a busy machine takes to start it: the limit then
+// passes while the filter is known to be running.
+PastTheLimit EvaluateWhileTheLimitPasses(const QString& source, const QString& pidFile, double limit)
+{
+    TestSupport::ScopedTestClock clock;
+    PastTheLimit outcome;
+    std::atomic<bool> returned{false};
+    std::thread caller(
+        [&]
+        {
+            outcome.answer = QVAppleScript::stringByExecutingWithSource(source);
+            returned = true;
+        });
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return (outcome.pid = PidIn(pidFile)) > 0; }, 30))
+        << "the filter never wrote " << pidFile.toStdString();
+    EXPECT_FALSE(returned) << "the evaluation ended before its time limit";
+    clock.Advance(limit);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return returned.load(); }, 30));
+    caller.join();
+    return outcome;
+}
 } // namespace
 
 TEST_F(AppleScriptFilterTest, EachKindBlockingAndWithACallback)
 {
+    // The answers are what counts here, not how soon a busy machine starts the filter: on a
+    // stopped clock a blocking wait ends with the answer alone, whatever its limit (the limit
+    // has a test of its own), and the callback forms run meanwhile.
+    TestSupport::ScopedTestClock clock;
     const QDateTime longAgo = Utc(2001, 1, 1, 0, 0, 10);
     const struct
     {
@@ -88,25 +136,36 @@ TEST_F(AppleScriptFilterTest, EachKindBlockingAndWithACallback)
         {Kind::Nothing, "string anything", true, true},
         {Kind::Nothing, "junk", {}, true},
     };
+    // Shared with the callbacks, which may outlive a test that stopped early.
+    const auto answers =
+        std::make_shared<std::vector<std::optional<std::pair<QVariant, std::optional<QString>>>>>(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        QVAppleScript::async(cases[i].kind, QString::fromUtf8(cases[i].source),
+                             [answers, i](const QVariant& result, const std::optional<QString>& error)
+                             { (*answers)[i].emplace(result, error); });
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(QVAppleScript::KindWord(c.kind).toStdString()) + " " + c.source);
         EXPECT_EQ(QVAppleScript::Evaluate(c.kind, QString::fromUtf8(c.source), 10), c.blocking);
-        const auto [result, error] = Async(c.kind, QString::fromUtf8(c.source));
-        EXPECT_EQ(result, c.callback);
-        EXPECT_FALSE(error);
     }
-    // A date that is no date: none blocking, now in the callback form.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return std::all_of(answers->begin(), answers->end(), [](const auto& a) { return a.has_value(); }); },
+        30));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(std::string(QVAppleScript::KindWord(cases[i].kind).toStdString()) + " " + cases[i].source);
+        EXPECT_EQ((*answers)[i]->first, cases[i].callback);
+        EXPECT_FALSE((*answers)[i]->second);
+    }
+    // A date that is no date: none blocking, the clock's now in the callback form.
     EXPECT_FALSE(QVAppleScript::dateByExecutingWithSource(QStringLiteral("string x")));
+    const QDateTime clockNow = Utc(2030, 6, 1, 12, 0, 0);
+    clock->SetAbsoluteTime(double(Utc(2001, 1, 1, 0, 0, 0).secsTo(clockNow)));
     const QVariant now = Async(Kind::Date, QStringLiteral("string x")).first;
     ASSERT_EQ(now.typeId(), QMetaType::QDateTime);
-    EXPECT_LT(std::abs(now.toDateTime().secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_EQ(now.toDateTime(), clockNow);
     EXPECT_EQ(QVAppleScript::integerByExecutingWithSource(QStringLiteral("string x")), 0);
     EXPECT_EQ(QVAppleScript::stringByExecutingWithSource(QStringLiteral("string hi")), QStringLiteral("hi"));
-    // The wait ends with the answer, whatever the clock does meanwhile.
-    TestSupport::ScopedTestClock clock;
-    EXPECT_EQ(QVAppleScript::stringByExecutingWithSource(QStringLiteral("string stopped clock")),
-              QStringLiteral("stopped clock"));
 }
 
 TEST_F(AppleScriptFilterTest, ErrorsReachTokensOnlyForStringsAndStandardErrorIsFiltered)
@@ -129,29 +188,26 @@ TEST_F(AppleScriptFilterTest, ErrorsReachTokensOnlyForStringsAndStandardErrorIsF
 TEST_F(AppleScriptFilterTest, ASlowFilterEndsAtTheTimeLimitAndIsKilled)
 {
     ScopedLogPreferences logging({});
-    // Long enough for the filter to have started on a busy machine.
-    QVPreferences::Set(QVPreferences::kTokenTimeoutID, 1.5f);
+    const float limit = 1.5f;
+    QVPreferences::Set(QVPreferences::kTokenTimeoutID, limit);
     QVAppleScript::ResetSettingsForTesting();
     const QString pidFile = QDir::home().filePath(QStringLiteral("slow-filter.pid"));
-    EXPECT_EQ(QVAppleScript::stringByExecutingWithSource(QStringLiteral("slow 30 too late")), std::nullopt);
+    const QString childFile = QDir::home().filePath(QStringLiteral("slow-child.pid"));
+    // A repeated run finds the files of the last one.
+    QFile::remove(pidFile);
+    QFile::remove(childFile);
+    const PastTheLimit slow = EvaluateWhileTheLimitPasses(QStringLiteral("slow 30 too late"), pidFile, limit);
+    EXPECT_EQ(slow.answer, std::nullopt);
     EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(QStringLiteral("Internal AppleScript timed out")));
-    // The filter had started; it is gone without answering.
-    ASSERT_TRUE(QFile::exists(pidFile));
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const pid_t pid = pid_t(file.readAll().trimmed().toLongLong());
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ::kill(pid, 0) != 0; }, 10));
+    // The filter is gone without answering.
+    ASSERT_GT(slow.pid, 0);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ::kill(slow.pid, 0) != 0; }, 10));
 
     // What the filter started goes with it.
-    const QString childFile = QDir::home().filePath(QStringLiteral("slow-child.pid"));
-    EXPECT_EQ(QVAppleScript::stringByExecutingWithSource(QStringLiteral("slowchild 30")), std::nullopt);
-    ASSERT_TRUE(QFile::exists(childFile));
-    QFile child(childFile);
-    ASSERT_TRUE(child.open(QIODevice::ReadOnly));
-    const pid_t childPid = pid_t(child.readAll().trimmed().toLongLong());
-    ASSERT_GT(childPid, 0);
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ::kill(childPid, 0) != 0; }, 10));
+    const PastTheLimit child = EvaluateWhileTheLimitPasses(QStringLiteral("slowchild 30"), childFile, limit);
+    EXPECT_EQ(child.answer, std::nullopt);
+    ASSERT_GT(child.pid, 0);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ::kill(child.pid, 0) != 0; }, 10));
 
     // Run on the calling thread there is no limit.
     QFile::remove(pidFile);

@@ -144,8 +144,9 @@ protected:
             GTEST_SKIP() << browser.Reason().toStdString();
         }
         QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, browser.mEndpoint);
-        // Evaluations after a cold start take longer than the engine's default wait.
-        QVPreferences::Set(QVPreferences::kTokenTimeoutID, QStringLiteral("10"));
+        // Evaluations after a cold start, or on a busy machine, take longer than the engine's
+        // default wait. The setting is a number: stored as text it would read as that default.
+        QVPreferences::Set(QVPreferences::kTokenTimeoutID, 10.0f);
     }
 
     // Starts a change and waits for its reply.
@@ -560,7 +561,7 @@ protected:
         if (!Browser::Get().Running())
             GTEST_SKIP() << Browser::Get().Reason().toStdString();
         QVPreferences::Set(QVPreferences::kBrowserDevToolsEndpointID, Browser::Get().mEndpoint);
-        QVPreferences::Set(QVPreferences::kTokenTimeoutID, QStringLiteral("10"));
+        QVPreferences::Set(QVPreferences::kTokenTimeoutID, 10.0f);
         WebBrowserAction chrome(WebBrowserInterface::GoogleChrome());
         ThreadDataHolder holder;
         chrome.NewTab(holder.Start(), Browser::Get().PageURL("form.html"));
@@ -737,8 +738,6 @@ TEST(BrowserInterfaces, RefusalsAreShownAtMostOncePerThirtySeconds)
 
 TEST_F(BrowserFormRun, ClickLinkLooksAtItsReplyAfterATenthAndWaitingRestartsOnReload)
 {
-    // Virtual time moves only with the executor's ticks, so the reply (real time) always arrives
-    // before a tenth of a second has passed here.
     double ended = 0;
     auto after = ExecutorTest::NewProbe();
     after->onDo = [&] { ended = Now(); };
@@ -746,8 +745,14 @@ TEST_F(BrowserFormRun, ClickLinkLooksAtItsReplyAfterATenthAndWaitingRestartsOnRe
     click->AppendAction(Load({{"MacroActionType", "SafariControl"}, {"Command", "ClickLink"},
                               {"Argument", "First link"}, {"WebBrowser", "Google Chrome"}}));
     click->AppendAction(std::make_unique<ExecutorTest::ScriptedAction>(after, ExecutorTest::Settings{}));
+    const size_t idle = ThreadDataHolder::OutstandingCount();
     double start = Now();
     ExecutorFixture::Run(click);
+    // Virtual time moves only with the executor's ticks: it stands still from the moment the
+    // click takes its token until the browser's reply is held beside it, however long a busy
+    // machine takes, so the reply is in before a tenth of a second has passed.
+    ASSERT_TRUE(TickUntil([&] { return ThreadDataHolder::OutstandingCount() > idle; }));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return ThreadDataHolder::OutstandingCount() > idle + 1; }, 20));
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([this] { Tick(); return !HExecuteActionListManager::IsExecuting(); }, 20));
     EXPECT_GE(ended - start, 0.1);
     EXPECT_LT(ended - start, 0.15);

@@ -1,12 +1,13 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A stand-in compile filter for tests: the kind word is the one argument, the source arrives on
 standard input and names what to answer:
 
   string TEXT     TEXT as a string          array A,B   a list of strings
   number N        the integer N             real X      the real X
   error TEXT      a "QVERROR:" failure (a string result for the kind "string", nothing else)
-  slow S TEXT     writes its pid to $HOME/slow-filter.pid, sleeps S seconds, then answers TEXT
-  slowchild S     starts "sleep S" sharing its output, writes that child's pid to
+  slow S TEXT     writes its pid and a line feed to $HOME/slow-filter.pid, sleeps S seconds, then
+                  answers TEXT
+  slowchild S     starts "sleep S" sharing its output, writes that child's pid and a line feed to
                   $HOME/slow-child.pid, and waits for it
   noisy TEXT      standard-error lines the engine drops, then TEXT
   complain TEXT   one real standard-error line, then TEXT
@@ -42,7 +43,7 @@ def main():
             answer("QVERROR:" + rest)
     elif command == "slow":
         with open(os.path.join(os.environ["HOME"], "slow-filter.pid"), "w") as f:
-            f.write(str(os.getpid()))
+            f.write(f"{os.getpid()}\n")
         seconds, _, text = rest.partition(" ")
         time.sleep(float(seconds))
         answer(text)
@@ -50,7 +51,7 @@ def main():
         import subprocess
         child = subprocess.Popen(["sleep", rest])
         with open(os.path.join(os.environ["HOME"], "slow-child.pid"), "w") as f:
-            f.write(str(child.pid))
+            f.write(f"{child.pid}\n")
         child.wait()
     elif command == "noisy":
         sys.stderr.write("2026-12-18 Scrivlet[42] UI unresponsiveness detected\n"
