@@ -7,7 +7,7 @@
 
 #include "XCAF/XErrorHandler.h"
 
-void QVTextAttributes::add(const QVTextAttributes& other)
+void QVLabelTextAttributes::add(const QVLabelTextAttributes& other)
 {
     if (other.font)
         font = other.font;
@@ -21,12 +21,12 @@ void QVTextAttributes::add(const QVTextAttributes& other)
 
 namespace
 {
-QFont FontOf(const QVTextAttributes& attributes)
+QFont FontOf(const QVLabelTextAttributes& attributes)
 {
     return attributes.font ? *attributes.font : QFont();
 }
 
-Qt::Alignment QtAlignment(const QVTextAttributes& attributes)
+Qt::Alignment QtAlignment(const QVLabelTextAttributes& attributes)
 {
     const QVTextAlignment alignment =
         attributes.paragraphStyle ? attributes.paragraphStyle->alignment : QVTextAlignment::Natural;
@@ -43,7 +43,7 @@ Qt::Alignment QtAlignment(const QVTextAttributes& attributes)
     }
 }
 
-bool TruncatesTail(const QVTextAttributes& attributes)
+bool TruncatesTail(const QVLabelTextAttributes& attributes)
 {
     return attributes.paragraphStyle && attributes.paragraphStyle->lineBreakMode == 4;
 }
@@ -75,7 +75,7 @@ XiblessLabelView* XiblessLabelView::xiblessLabelViewWithFrame(const QRectF& fram
 }
 
 XiblessLabelView* XiblessLabelView::xiblessLabelViewWithFrame(const QRectF& frame, const QString& string,
-                                                              const QVTextAttributes& attributes)
+                                                              const QVLabelTextAttributes& attributes)
 {
     return new XiblessLabelView(frame, QVAttributedString{string, attributes});
 }
@@ -86,7 +86,7 @@ XiblessLabelView* XiblessLabelView::xiblessLabelViewWithFrame(const QRectF& fram
                                                               const std::optional<QVColor>& color,
                                                               const std::optional<QVTextShadow>& shadow)
 {
-    QVTextAttributes attributes;
+    QVLabelTextAttributes attributes;
     attributes.font = font;
     attributes.foregroundColor = color;
     attributes.shadow = shadow;
@@ -126,14 +126,14 @@ void XiblessLabelView::setAttributedStringValue(const std::optional<QVAttributed
     update();
 }
 
-std::optional<QVTextAttributes> XiblessLabelView::attributes() const
+std::optional<QVLabelTextAttributes> XiblessLabelView::attributes() const
 {
     if (!i_attributedString)
         return std::nullopt;
     return i_attributedString->attributes;
 }
 
-void XiblessLabelView::replaceAttributes(const QVTextAttributes& attributes)
+void XiblessLabelView::replaceAttributes(const QVLabelTextAttributes& attributes)
 {
     if (!i_attributedString)
         return;
@@ -141,7 +141,7 @@ void XiblessLabelView::replaceAttributes(const QVTextAttributes& attributes)
     update();
 }
 
-void XiblessLabelView::addAttributes(const QVTextAttributes& attributes)
+void XiblessLabelView::addAttributes(const QVLabelTextAttributes& attributes)
 {
     if (!i_attributedString)
         return;
@@ -156,7 +156,7 @@ void XiblessLabelView::setFont(const std::optional<QFont>& font)
         QVAssertFailed("font");
         return;
     }
-    QVTextAttributes attributes;
+    QVLabelTextAttributes attributes;
     attributes.font = font;
     addAttributes(attributes);
 }
@@ -168,7 +168,7 @@ void XiblessLabelView::setColor(const std::optional<QVColor>& color)
         QVAssertFailed("color");
         return;
     }
-    QVTextAttributes attributes;
+    QVLabelTextAttributes attributes;
     attributes.foregroundColor = color;
     addAttributes(attributes);
 }
@@ -203,7 +203,7 @@ void XiblessLabelView::paintEvent(QPaintEvent*)
 {
     if (!i_attributedString || i_attributedString->string.isEmpty())
         return;
-    const QVTextAttributes& attributes = i_attributedString->attributes;
+    const QVLabelTextAttributes& attributes = i_attributedString->attributes;
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = FontOf(attributes);

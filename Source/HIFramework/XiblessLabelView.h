@@ -37,8 +37,9 @@ struct QVParagraphStyle
     bool operator==(const QVParagraphStyle&) const = default;
 };
 
-// The attributes of styled text; an attribute that is not set is absent.
-struct QVTextAttributes
+// The attributes of a label's text; an attribute that is not set is absent. (Not the styled
+// text's attribute runs: a second type of one name would break the one-definition rule.)
+struct QVLabelTextAttributes
 {
     std::optional<QFont> font;
     std::optional<QVColor> foregroundColor;
@@ -47,13 +48,13 @@ struct QVTextAttributes
 
     bool isEmpty() const { return !font && !foregroundColor && !shadow && !paragraphStyle; }
     // Sets every attribute that `other` has, keeping the rest.
-    void add(const QVTextAttributes& other);
+    void add(const QVLabelTextAttributes& other);
 };
 
 struct QVAttributedString
 {
     QString string;
-    QVTextAttributes attributes;
+    QVLabelTextAttributes attributes;
 };
 
 class XiblessLabelView : public QVView
@@ -66,7 +67,7 @@ public:
 
     static XiblessLabelView* xiblessLabelViewWithFrame(const QRectF& frame, const QVAttributedString& text);
     static XiblessLabelView* xiblessLabelViewWithFrame(const QRectF& frame, const QString& string,
-                                                       const QVTextAttributes& attributes);
+                                                       const QVLabelTextAttributes& attributes);
     static XiblessLabelView* xiblessLabelViewWithFrame(const QRectF& frame, const QString& string,
                                                        const std::optional<QFont>& font,
                                                        QVTextAlignment alignment,
@@ -85,9 +86,9 @@ public:
     const std::optional<QVAttributedString>& attributedStringValue() const { return i_attributedString; }
     void setAttributedStringValue(const std::optional<QVAttributedString>& text);
     // The attributes of the first character; none without text (an empty text has its own).
-    std::optional<QVTextAttributes> attributes() const;
-    void replaceAttributes(const QVTextAttributes& attributes);
-    void addAttributes(const QVTextAttributes& attributes);
+    std::optional<QVLabelTextAttributes> attributes() const;
+    void replaceAttributes(const QVLabelTextAttributes& attributes);
+    void addAttributes(const QVLabelTextAttributes& attributes);
     // Null (none) is refused with a debug assertion.
     void setFont(const std::optional<QFont>& font);
     void setColor(const std::optional<QVColor>& color);

@@ -96,7 +96,7 @@ TEST(BasicViews, ALabelKeepsItsFontAndColourThroughNewText)
     EXPECT_EQ(plain.attributes()->foregroundColor->Resolve(), QColor(Qt::blue));
     plain.setStringValue(std::nullopt);
     EXPECT_FALSE(plain.stringValue());
-    plain.addAttributes(QVTextAttributes{BoldFont(), {}, {}, {}});
+    plain.addAttributes(QVLabelTextAttributes{BoldFont(), {}, {}, {}});
     EXPECT_FALSE(plain.attributes());
 }
 
@@ -143,7 +143,7 @@ TEST(BasicViews, ALongLabelIsCutOffAtTheEndWithAnEllipsis)
         QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"), 12)).elidedText(text, Qt::ElideRight, 90);
     ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
     // The same text already ending in the ellipsis, drawn without any cutting.
-    QVTextAttributes attributes;
+    QVLabelTextAttributes attributes;
     attributes.font = QFont(QStringLiteral("DejaVu Sans"), 12);
     attributes.foregroundColor = QVColor(Qt::black);
     std::unique_ptr<XiblessLabelView> reference(
