@@ -54,7 +54,7 @@ struct FilesAnswers
 };
 
 // Every answer until nothing; "not yet" counted only before the first item.
-template <typename Collection> FilesAnswers Drain(Collection& collection)
+template <typename Collection> FilesAnswers DrainFiles(Collection& collection)
 {
     FilesAnswers answers;
     collection.CollectionTestStart();
@@ -122,7 +122,7 @@ TEST(FilesCollection, GathersAHundredEntriesPerCallThenHandsOutTheSortedPaths)
     QTemporaryDir folder;
     for (int i = 0; i < 250; ++i)
         MakeFile(folder.filePath(QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'))));
-    const FilesAnswers answers = Drain(*FilesIn(folder.path()));
+    const FilesAnswers answers = DrainFiles(*FilesIn(folder.path()));
     EXPECT_EQ(answers.notYet, 3);
     ASSERT_EQ(answers.items.size(), 250);
     EXPECT_EQ(answers.items.first(), folder.filePath(QStringLiteral("f000")));
@@ -131,7 +131,7 @@ TEST(FilesCollection, GathersAHundredEntriesPerCallThenHandsOutTheSortedPaths)
     // Through a list, the "not yet" answers hold the list at this collection.
     CCollectionList list;
     list.AppendCollection(FilesIn(folder.path()));
-    const FilesAnswers listed = Drain(list);
+    const FilesAnswers listed = DrainFiles(list);
     EXPECT_EQ(listed.notYet, 3);
     EXPECT_EQ(listed.items, answers.items);
 
@@ -146,12 +146,12 @@ TEST(FilesCollection, GathersAHundredEntriesPerCallThenHandsOutTheSortedPaths)
         QTemporaryDir sized;
         for (int i = 0; i < c.entries; ++i)
             MakeFile(sized.filePath(QString::number(i)));
-        const FilesAnswers sliced = Drain(*FilesIn(sized.path()));
+        const FilesAnswers sliced = DrainFiles(*FilesIn(sized.path()));
         EXPECT_EQ(sliced.notYet, c.notYet);
         EXPECT_EQ(sliced.items.size(), c.entries);
     }
     QTemporaryDir empty;
-    const FilesAnswers noneRecursive = Drain(*FilesIn(empty.path(), CFilesCollection::kRecursive));
+    const FilesAnswers noneRecursive = DrainFiles(*FilesIn(empty.path(), CFilesCollection::kRecursive));
     EXPECT_EQ(noneRecursive.notYet, 0);
     EXPECT_TRUE(noneRecursive.items.isEmpty());
 }
@@ -206,7 +206,7 @@ TEST(FilesCollection, EachOrderAndItsReverse)
         {
             SCOPED_TRACE(testing::Message() << "order " << int(c.order) << (reverse ? " reversed" : ""));
             const bool recursive = c.order == CFilesCollection::kRecursive;
-            const FilesAnswers answers = Drain(*FilesIn(folder.path(), c.order, reverse));
+            const FilesAnswers answers = DrainFiles(*FilesIn(folder.path(), c.order, reverse));
             EXPECT_EQ(answers.notYet, recursive ? 0 : 1);
             QStringList names = Names(answers.items, folder.path());
             if (recursive && reverse)
@@ -242,7 +242,7 @@ TEST(FilesCollection, EachOrderAndItsReverse)
     if (setxattr(downloaded.constData(), "user.xdg.origin.url", "https://example.org/b9", 22, 0) != 0)
         GTEST_SKIP() << "this file system refuses user extended attributes";
     EXPECT_EQ(
-        Names(Drain(*FilesIn(folder.path(), CFilesCollection::kDownloadedDate, true)).items, folder.path())
+        Names(DrainFiles(*FilesIn(folder.path(), CFilesCollection::kDownloadedDate, true)).items, folder.path())
             .first(),
         QStringLiteral("b9"));
 }
@@ -258,19 +258,19 @@ TEST(FilesCollection, HiddenEntriesOnlyWhenAskedAndRecursiveIgnoresReverse)
     MakeFile(folder.filePath(QStringLiteral("sub/.secret")));
 
     auto plain = FilesIn(folder.path());
-    EXPECT_EQ(Names(Drain(*plain).items, folder.path()), (QStringList{"sub", "visible"}));
+    EXPECT_EQ(Names(DrainFiles(*plain).items, folder.path()), (QStringList{"sub", "visible"}));
     plain->mIncludeInvisibles = true;
-    EXPECT_EQ(Names(Drain(*plain).items, folder.path()), (QStringList{".hidden", "sub", "visible"}));
+    EXPECT_EQ(Names(DrainFiles(*plain).items, folder.path()), (QStringList{".hidden", "sub", "visible"}));
 
     auto recursive = FilesIn(folder.path(), CFilesCollection::kRecursive);
-    const FilesAnswers walked = Drain(*recursive);
+    const FilesAnswers walked = DrainFiles(*recursive);
     EXPECT_EQ(walked.notYet, 0);
     QStringList names = Names(walked.items, folder.path());
     // Folders come before what they hold.
     EXPECT_LT(names.indexOf("sub"), names.indexOf("sub/inner"));
     EXPECT_LT(names.indexOf("sub/deeper"), names.indexOf("sub/deeper/deepest"));
     recursive->mReverse = true;
-    EXPECT_EQ(Names(Drain(*recursive).items, folder.path()), names);
+    EXPECT_EQ(Names(DrainFiles(*recursive).items, folder.path()), names);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (QStringList{"sub", "sub/deeper", "sub/deeper/deepest", "sub/inner", "visible"}));
 }
@@ -285,7 +285,7 @@ TEST(FilesCollection, RecursiveNeverFollowsFolderLinks)
     ASSERT_TRUE(QFile::link(outside.path(), folder.filePath(QStringLiteral("out"))));
     ASSERT_TRUE(QFile::link(folder.path(), folder.filePath(QStringLiteral("sub/up"))));
     QStringList names =
-        Names(Drain(*FilesIn(folder.path(), CFilesCollection::kRecursive)).items, folder.path());
+        Names(DrainFiles(*FilesIn(folder.path(), CFilesCollection::kRecursive)).items, folder.path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (QStringList{"out", "sub", "sub/inner", "sub/up"}));
 }
@@ -302,7 +302,7 @@ TEST(FilesCollection, RecursiveSkipsFoldersItMayNotRead)
     {
         ScopedWithoutPermissionOverride bound;
         ASSERT_TRUE(bound.ok) << "cannot give up the permission override";
-        names = Names(Drain(*FilesIn(folder.path(), CFilesCollection::kRecursive)).items, folder.path());
+        names = Names(DrainFiles(*FilesIn(folder.path(), CFilesCollection::kRecursive)).items, folder.path());
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (QStringList{"open", "open/seen", "shut"}));
@@ -312,14 +312,14 @@ TEST(FilesCollection, RecursiveSkipsFoldersItMayNotRead)
 TEST(FilesCollection, AFolderThatCannotBeResolvedIsLoggedAndYieldsNothing)
 {
     ScopedLogPreferences log({});
-    const FilesAnswers answers = Drain(*FilesIn(QStringLiteral("relative/folder")));
+    const FilesAnswers answers = DrainFiles(*FilesIn(QStringLiteral("relative/folder")));
     EXPECT_EQ(answers.notYet, 0);
     EXPECT_TRUE(answers.items.isEmpty());
     EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("Cant find folder relative/folder")));
 
     // A tilde is the home folder.
     MakeFile(QDir::home().filePath(QStringLiteral("in-home")));
-    EXPECT_TRUE(Drain(*FilesIn(QStringLiteral("~"))).items.contains(QDir::home().filePath("in-home")));
+    EXPECT_TRUE(DrainFiles(*FilesIn(QStringLiteral("~"))).items.contains(QDir::home().filePath("in-home")));
 }
 
 TEST(FilesCollection, KeysLoadWithTheirDefaultsAndTheLegacyRecursiveKey)

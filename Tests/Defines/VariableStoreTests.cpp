@@ -19,11 +19,11 @@
 namespace
 {
 
-const QUuid kGroup = QUuid::fromString(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
-const QUuid kMacro = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+const QUuid kVariableStoreGroup = QUuid::fromString(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
+const QUuid kVariableStoreMacro = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
 const QUuid kOtherMacro = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-666666666666"));
-const QUuid kOtherGroup = QUuid::fromString(QStringLiteral("AAAAAAAA-0000-0000-0000-000000000001"));
-const VariableInstanceInformation kScope(kGroup, kMacro);
+const QUuid kVariableStoreOtherGroup = QUuid::fromString(QStringLiteral("AAAAAAAA-0000-0000-0000-000000000001"));
+const VariableInstanceInformation kScope(kVariableStoreGroup, kVariableStoreMacro);
 const VariableInstanceInformation kNull;
 const QString& kTag = QVVariables::kFromEngineAction;
 
@@ -213,16 +213,16 @@ TEST_F(VariableStore, PasswordsStayInMemoryAndConceal)
 TEST_F(VariableStore, LocalAndInstanceVariablesNeedTheirScope)
 {
     // No macro instance: not stored, and the writer is told so.
-    EXPECT_FALSE(SetAndWait(VariableInstanceInformation(kGroup, QUuid()), QStringLiteral("Local Name"),
+    EXPECT_FALSE(SetAndWait(VariableInstanceInformation(kVariableStoreGroup, QUuid()), QStringLiteral("Local Name"),
                             QStringLiteral("x")));
-    EXPECT_EQ(Get(VariableInstanceInformation(kGroup, QUuid()), QStringLiteral("Local Name")), QStringLiteral(""));
-    EXPECT_FALSE(SetAndWait(VariableInstanceInformation(QUuid(), kMacro), QStringLiteral("Instance Name"),
+    EXPECT_EQ(Get(VariableInstanceInformation(kVariableStoreGroup, QUuid()), QStringLiteral("Local Name")), QStringLiteral(""));
+    EXPECT_FALSE(SetAndWait(VariableInstanceInformation(QUuid(), kVariableStoreMacro), QStringLiteral("Instance Name"),
                             QStringLiteral("x")));
 
     EXPECT_TRUE(SetAndWait(kScope, QStringLiteral("Local Name"), QStringLiteral("mine")));
     EXPECT_TRUE(SetAndWait(kScope, QStringLiteral("Instance Name"), QStringLiteral("ours")));
-    const VariableInstanceInformation sibling(kGroup, kOtherMacro);
-    const VariableInstanceInformation stranger(kOtherGroup, kOtherMacro);
+    const VariableInstanceInformation sibling(kVariableStoreGroup, kOtherMacro);
+    const VariableInstanceInformation stranger(kVariableStoreOtherGroup, kOtherMacro);
     EXPECT_EQ(Get(kScope, QStringLiteral("local name")), QStringLiteral("mine"));
     EXPECT_EQ(Get(sibling, QStringLiteral("Local Name")), QStringLiteral(""));
     EXPECT_EQ(Get(sibling, QStringLiteral("Instance Name")), QStringLiteral("ours"));
@@ -233,10 +233,10 @@ TEST_F(VariableStore, LocalAndInstanceVariablesNeedTheirScope)
     EXPECT_EQ(QVVariables::List(kScope, QVVariables::IncludeLocalVariables::Yes),
               (QStringList{QStringLiteral("Instance Name"), QStringLiteral("Local Name")}));
 
-    QVVariables::ExecutionMacroInstanceFinished(kGroup, kMacro);
+    QVVariables::ExecutionMacroInstanceFinished(kVariableStoreGroup, kVariableStoreMacro);
     EXPECT_EQ(Get(kScope, QStringLiteral("Local Name")), QStringLiteral(""));
     EXPECT_EQ(Get(kScope, QStringLiteral("Instance Name")), QStringLiteral("ours"));
-    QVVariables::ExecutionGroupFinished(kGroup);
+    QVVariables::ExecutionGroupFinished(kVariableStoreGroup);
     EXPECT_EQ(Get(kScope, QStringLiteral("Instance Name")), QStringLiteral(""));
 }
 
@@ -260,10 +260,10 @@ TEST_F(VariableStore, SpecialValuesPerGroup)
     EXPECT_EQ(QVVariables::List(kNull, QVVariables::IncludeLocalVariables::No),
               QStringList{QStringLiteral("Result Button")});
 
-    EXPECT_EQ(QVVariables::GetExecutionGroupSpecialValue(VariableInstanceInformation(kOtherGroup, QUuid()),
+    EXPECT_EQ(QVVariables::GetExecutionGroupSpecialValue(VariableInstanceInformation(kVariableStoreOtherGroup, QUuid()),
                                                          kQVVariablesResultButton),
               QStringLiteral(""));
-    QVVariables::ExecutionGroupFinished(kGroup);
+    QVVariables::ExecutionGroupFinished(kVariableStoreGroup);
     EXPECT_EQ(QVVariables::GetExecutionGroupSpecialValue(kScope, kQVVariablesResultButton), QStringLiteral(""));
 }
 

@@ -89,7 +89,7 @@ ScriptingAnswer CallAndWait(Handler handler, const QVariantMap& arguments)
     return *reply;
 }
 
-QVariantMap Direct(const QVariant& value, QVariantMap more = {})
+QVariantMap DirectInEngineScripting(const QVariant& value, QVariantMap more = {})
 {
     more.insert(kBusDirectKey, value);
     return more;
@@ -235,7 +235,7 @@ TEST(EngineURLScheme, TriggerFiles)
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(QVEngineURLScheme::ReadTriggerFile(path));
         LocalReply reply;
-        QVEngineURLScheme::handleOpenFile(Direct(path), reply());
+        QVEngineURLScheme::handleOpenFile(DirectInEngineScripting(path), reply());
         ASSERT_TRUE(reply->answered);
         EXPECT_EQ(reply->result, QVariant(false));
     }
@@ -245,7 +245,7 @@ TEST_F(EngineScriptingTest, OpenURLRunsTheNamedMacrosWithTheTriggerValue)
 {
     Watch(kScriptingSayHelloUID);
     LocalReply reply;
-    QVEngineURLScheme::handleGetURL(Direct(QStringLiteral("qvtrigger://macro=say%20hello&value=42")), reply());
+    QVEngineURLScheme::handleGetURL(DirectInEngineScripting(QStringLiteral("qvtrigger://macro=say%20hello&value=42")), reply());
     EXPECT_FALSE(reply->answered) << "the macro starts a moment later";
     Run(0.2);
     ASSERT_TRUE(reply->answered);
@@ -259,7 +259,7 @@ TEST_F(EngineScriptingTest, OpenURLRunsTheNamedMacrosWithTheTriggerValue)
     // Both macros of one name run.
     Watch(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A2"));
     Watch(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A3"));
-    QVEngineURLScheme::handleGetURL(Direct(QStringLiteral("qvtrigger:m=Twin")), LocalReply()());
+    QVEngineURLScheme::handleGetURL(DirectInEngineScripting(QStringLiteral("qvtrigger:m=Twin")), LocalReply()());
     Run(0.5);
     EXPECT_EQ(SeenBy(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A2")).runs, 1);
     EXPECT_EQ(SeenBy(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A3")).runs, 1);
@@ -270,11 +270,11 @@ TEST_F(EngineScriptingTest, OpenURLErrors)
 {
     const std::pair<QVariantMap, const char*> cases[] = {
         {{}, "a URL must be specified"},
-        {Direct(42), "a URL must be specified"},
-        {Direct(QStringLiteral("qvtrigger://macro=a/b")), "unknown URL parameters"},
-        {Direct(QStringLiteral("http://macro=Say%20Hello")), "unknown URL parameters"},
-        {Direct(QStringLiteral("qvtrigger://macro=Nobody")), "no macro found"},
-        {Direct(QStringLiteral("qvtrigger://macro=Switched%20Off")), "no macro found"},
+        {DirectInEngineScripting(42), "a URL must be specified"},
+        {DirectInEngineScripting(QStringLiteral("qvtrigger://macro=a/b")), "unknown URL parameters"},
+        {DirectInEngineScripting(QStringLiteral("http://macro=Say%20Hello")), "unknown URL parameters"},
+        {DirectInEngineScripting(QStringLiteral("qvtrigger://macro=Nobody")), "no macro found"},
+        {DirectInEngineScripting(QStringLiteral("qvtrigger://macro=Switched%20Off")), "no macro found"},
     };
     for (const auto& [arguments, text] : cases)
     {
@@ -311,9 +311,9 @@ TEST_F(EngineScriptingTest, TriggerFileRunsItsOneRegisteredMacro)
     {
         const QString path = folder + QLatin1Char('/') + QString::fromUtf8(c.file);
         ASSERT_TRUE(TestSupport::WriteFile(path, c.content));
-        EXPECT_EQ(Call(QVEngineURLScheme::handleOpenFile, Direct(path)).result, QVariant(c.opened)) << c.file;
+        EXPECT_EQ(Call(QVEngineURLScheme::handleOpenFile, DirectInEngineScripting(path)).result, QVariant(c.opened)) << c.file;
     }
-    EXPECT_EQ(Call(QVEngineURLScheme::handleOpenFile, Direct(folder + QStringLiteral("/none.qvtrigger"))).result,
+    EXPECT_EQ(Call(QVEngineURLScheme::handleOpenFile, DirectInEngineScripting(folder + QStringLiteral("/none.qvtrigger"))).result,
               QVariant(false));
     Run(0.5);
     EXPECT_EQ(SeenBy(kScriptingSayHelloUID).runs, 2);
@@ -330,7 +330,7 @@ TEST_F(EngineScriptingTest, DoScriptRepliesOnlyWhenTheRunHasFinished)
     };
     LocalReply reply;
     QVEngineDoScript::performDefaultImplementation(
-        Direct(QStringLiteral("Say Hello"), {{QStringLiteral("withParameter"), QStringLiteral("p1")}}), reply());
+        DirectInEngineScripting(QStringLiteral("Say Hello"), {{QStringLiteral("withParameter"), QStringLiteral("p1")}}), reply());
     Run(2);
     EXPECT_EQ(SeenBy(kScriptingSayHelloUID).runs, 1);
     EXPECT_EQ(SeenBy(kScriptingSayHelloUID).base, QStringLiteral("AppleScript"));
@@ -347,7 +347,7 @@ TEST_F(EngineScriptingTest, DoScriptOfActionXMLRepliesWhenItHasFinished)
 {
     LocalReply reply;
     QVEngineDoScript::performDefaultImplementation(
-        Direct(QStringLiteral("<array><dict><key>MacroActionType</key><string>Pause</string>"
+        DirectInEngineScripting(QStringLiteral("<array><dict><key>MacroActionType</key><string>Pause</string>"
                               "<key>Time</key><string>1</string></dict></array>")),
         reply());
     Run(0.6);
@@ -361,12 +361,12 @@ TEST_F(EngineScriptingTest, DoScriptErrors)
 {
     const std::pair<QVariantMap, QString> cases[] = {
         {{}, QStringLiteral("a script must be specified")},
-        {Direct(QString()), QStringLiteral("a script must be specified")},
-        {Direct(QStringLiteral("Switched Off")),
+        {DirectInEngineScripting(QString()), QStringLiteral("a script must be specified")},
+        {DirectInEngineScripting(QStringLiteral("Switched Off")),
          QStringLiteral("do script found no macros with a matching name (macros must be enabled, and in macro "
                         "groups that are enabled and currently active).")},
-        {Direct(QStringLiteral("twin")), QStringLiteral("do script found 2 macros with a matching name")},
-        {Direct(QStringLiteral("<array><string>no action</string></array>")), QStringLiteral("incorrect action array XML")},
+        {DirectInEngineScripting(QStringLiteral("twin")), QStringLiteral("do script found 2 macros with a matching name")},
+        {DirectInEngineScripting(QStringLiteral("<array><string>no action</string></array>")), QStringLiteral("incorrect action array XML")},
     };
     for (const auto& [arguments, text] : cases)
     {
@@ -381,17 +381,17 @@ TEST_F(EngineScriptingTest, DoScriptErrors)
 TEST_F(EngineScriptingTest, VariablesByCommandAndByElement)
 {
     using S = QVEngineScripting;
-    Call(S::handleSetVariable, Direct(QStringLiteral("Fruit"), {{QStringLiteral("to"), QStringLiteral("apple")}}));
-    Call(S::handleSetVariable, Direct(QStringLiteral("Secret PW"), {{QStringLiteral("to"), QStringLiteral("s3cret")}}));
+    Call(S::handleSetVariable, DirectInEngineScripting(QStringLiteral("Fruit"), {{QStringLiteral("to"), QStringLiteral("apple")}}));
+    Call(S::handleSetVariable, DirectInEngineScripting(QStringLiteral("Secret PW"), {{QStringLiteral("to"), QStringLiteral("s3cret")}}));
     // An invalid name or a value that is no text changes nothing.
-    Call(S::handleSetVariable, Direct(QStringLiteral("1Fruit"), {{QStringLiteral("to"), QStringLiteral("x")}}));
-    Call(S::handleSetVariable, Direct(QStringLiteral("Fruit"), {{QStringLiteral("to"), 7}}));
-    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Fruit"))).result, QVariant(QStringLiteral("apple")));
-    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("1Fruit"))).result, QVariant(QString()));
-    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Secret PW"))).result,
+    Call(S::handleSetVariable, DirectInEngineScripting(QStringLiteral("1Fruit"), {{QStringLiteral("to"), QStringLiteral("x")}}));
+    Call(S::handleSetVariable, DirectInEngineScripting(QStringLiteral("Fruit"), {{QStringLiteral("to"), 7}}));
+    EXPECT_EQ(Call(S::handleGetVariable, DirectInEngineScripting(QStringLiteral("Fruit"))).result, QVariant(QStringLiteral("apple")));
+    EXPECT_EQ(Call(S::handleGetVariable, DirectInEngineScripting(QStringLiteral("1Fruit"))).result, QVariant(QString()));
+    EXPECT_EQ(Call(S::handleGetVariable, DirectInEngineScripting(QStringLiteral("Secret PW"))).result,
               QVariant(QVVariables::kPasswordNotVisibleValue));
 
-    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(0)).text,
+    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, DirectInEngineScripting(0)).text,
               QStringLiteral("variables delete requested but not cached array of variables, help!"));
     EXPECT_EQ(Call(S::handleMakeVariable, {{QStringLiteral("name"), QStringLiteral("9 Lives")}}).number, -2710);
     // Made without a value: listed empty until it has one; a password keeps its value.
@@ -410,14 +410,14 @@ TEST_F(EngineScriptingTest, VariablesByCommandAndByElement)
     ASSERT_GE(fruit, 0);
     EXPECT_EQ(listed[fruit].toMap().value(QStringLiteral("value")), QVariant(QStringLiteral("apple")));
 
-    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(qint64(listed.size()))).text,
+    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, DirectInEngineScripting(qint64(listed.size()))).text,
               QStringLiteral("variables index too large, which should never happen"));
     Call(S::handleListVariables, {});
-    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteVariableAtIndex, Direct(qint64(fruit)));
+    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteVariableAtIndex, DirectInEngineScripting(qint64(fruit)));
     EXPECT_TRUE(deleted.answered && !deleted.Failed());
-    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Fruit"))).result, QVariant(QString()));
+    EXPECT_EQ(Call(S::handleGetVariable, DirectInEngineScripting(QStringLiteral("Fruit"))).result, QVariant(QString()));
     // Each deletion needs a fresh read.
-    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, Direct(0)).number, -10006);
+    EXPECT_EQ(Call(S::handleDeleteVariableAtIndex, DirectInEngineScripting(0)).number, -10006);
 }
 
 TEST_F(EngineScriptingTest, InstanceNamesTheVariablesOfARunningMacro)
@@ -426,15 +426,15 @@ TEST_F(EngineScriptingTest, InstanceNamesTheVariablesOfARunningMacro)
     auto probe = Watch(kScriptingSayHelloUID, ExecutorTest::Behaviour::Hang);
     QString instance;
     probe->onDo = [&] { instance = VariableInstanceInformation::FromCurrent().Export(); };
-    QVEngineDoScript::performDefaultImplementation(Direct(QStringLiteral("Say Hello")), LocalReply()());
+    QVEngineDoScript::performDefaultImplementation(DirectInEngineScripting(QStringLiteral("Say Hello")), LocalReply()());
     Run(0.2);
     ASSERT_FALSE(instance.isEmpty());
     const QVariantMap scoped{{QStringLiteral("instance"), instance}};
-    Call(S::handleSetVariable, Direct(QStringLiteral("Instance Fruit"), {{QStringLiteral("instance"), instance},
+    Call(S::handleSetVariable, DirectInEngineScripting(QStringLiteral("Instance Fruit"), {{QStringLiteral("instance"), instance},
                                                                         {QStringLiteral("to"), QStringLiteral("fig")}}));
-    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Instance Fruit"), scoped)).result, QVariant(QStringLiteral("fig")));
-    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Instance Fruit"))).result, QVariant(QString()));
-    EXPECT_EQ(Call(S::handleGetVariable, Direct(QStringLiteral("Instance Fruit"), {{QStringLiteral("instance"), QStringLiteral("junk")}})).result,
+    EXPECT_EQ(Call(S::handleGetVariable, DirectInEngineScripting(QStringLiteral("Instance Fruit"), scoped)).result, QVariant(QStringLiteral("fig")));
+    EXPECT_EQ(Call(S::handleGetVariable, DirectInEngineScripting(QStringLiteral("Instance Fruit"))).result, QVariant(QString()));
+    EXPECT_EQ(Call(S::handleGetVariable, DirectInEngineScripting(QStringLiteral("Instance Fruit"), {{QStringLiteral("instance"), QStringLiteral("junk")}})).result,
               QVariant(QString()));
     probe->released = true;
 }
@@ -443,7 +443,7 @@ TEST_F(EngineScriptingTest, DictionariesElement)
 {
     using S = QVEngineScripting;
     QVDictionary::SetValue(QStringLiteral("Colours"), QStringLiteral("sky"), QStringLiteral("blue"));
-    EXPECT_EQ(Call(S::handleDeleteDictionaryAtIndex, Direct(0)).text,
+    EXPECT_EQ(Call(S::handleDeleteDictionaryAtIndex, DirectInEngineScripting(0)).text,
               QStringLiteral("dictionary delete requested but no cached array, help!"));
     EXPECT_EQ(Call(S::handleMakeDictionary, {{QStringLiteral("name"), QStringLiteral("no-dash")}}).number, -1);
     EXPECT_FALSE(Call(S::handleMakeDictionary, {{QStringLiteral("name"), QStringLiteral("Fresh")}}).Failed());
@@ -456,10 +456,10 @@ TEST_F(EngineScriptingTest, DictionariesElement)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Colours"), QStringLiteral("Fresh")}));
     Run(1.1);
     EXPECT_EQ(names(), QStringList{QStringLiteral("Colours")}) << "a made dictionary without keys is listed for a second";
-    EXPECT_EQ(Call(S::handleDeleteDictionaryAtIndex, Direct(1)).text,
+    EXPECT_EQ(Call(S::handleDeleteDictionaryAtIndex, DirectInEngineScripting(1)).text,
               QStringLiteral("dictionary index too large, which should never happen"));
     names();
-    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(0));
+    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, DirectInEngineScripting(0));
     EXPECT_TRUE(deleted.answered && !deleted.Failed());
     EXPECT_TRUE(QVDictionary::Dictionaries().isEmpty());
 }
@@ -482,13 +482,13 @@ TEST_F(EngineScriptingTest, ADeletionTheStoreRefusesFailsTheCall)
                 return qint64(i);
         return qint64(-1);
     };
-    const ScriptingAnswer refused = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
+    const ScriptingAnswer refused = CallAndWait(S::handleDeleteDictionaryAtIndex, DirectInEngineScripting(keptIndex()));
     EXPECT_EQ(refused.number, -2700);
     EXPECT_EQ(refused.text, QStringLiteral("Could not delete the dictionary “Kept”"));
     EXPECT_EQ(QVDictionary::Keys(QStringLiteral("Kept")).size(), 2);
 
     ASSERT_TRUE(other.ExecuteUpdate(QStringLiteral("DROP TRIGGER refuse_deletes")));
-    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(keptIndex()));
+    const ScriptingAnswer deleted = CallAndWait(S::handleDeleteDictionaryAtIndex, DirectInEngineScripting(keptIndex()));
     EXPECT_TRUE(deleted.answered && !deleted.Failed());
     EXPECT_TRUE(QVDictionary::Keys(QStringLiteral("Kept")).isEmpty());
 }
@@ -501,7 +501,7 @@ TEST_F(EngineScriptingTest, DictionaryKeysElement)
     QVDictionary::SetValue(colours, QStringLiteral("grass"), QStringLiteral("green"));
     const auto keys = [&] {
         QStringList result;
-        for (const QVariant& entry : Call(S::handleListDictionaryKeys, Direct(colours)).result.toList())
+        for (const QVariant& entry : Call(S::handleListDictionaryKeys, DirectInEngineScripting(colours)).result.toList())
             result.append(entry.toMap().value(QStringLiteral("name")).toString() + u'=' +
                           entry.toMap().value(QStringLiteral("value")).toString());
         return result;
@@ -509,44 +509,44 @@ TEST_F(EngineScriptingTest, DictionaryKeysElement)
     const QVariantMap inColours{{QStringLiteral("dictionary"), colours}};
 
     // Deleting before any read, or past the read list: the two script errors.
-    const ScriptingAnswer unread = Call(S::handleDeleteDictionaryKeyAtIndex, Direct(0, inColours));
+    const ScriptingAnswer unread = Call(S::handleDeleteDictionaryKeyAtIndex, DirectInEngineScripting(0, inColours));
     EXPECT_EQ(unread.number, -2700);
     EXPECT_EQ(unread.text, QStringLiteral("Dictionary Keys requested but no cached array, help!"));
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("grass=green"), QStringLiteral("sky=blue")}));
-    const ScriptingAnswer tooLarge = Call(S::handleDeleteDictionaryKeyAtIndex, Direct(2, inColours));
+    const ScriptingAnswer tooLarge = Call(S::handleDeleteDictionaryKeyAtIndex, DirectInEngineScripting(2, inColours));
     EXPECT_EQ(tooLarge.number, -2700);
     EXPECT_EQ(tooLarge.text, QStringLiteral("Dictionary Keys index too large, which should never happen"));
 
     // A key made by a script is stored at once, under its name, with a "dictionary:key" ID.
     const ScriptingAnswer made = CallAndWait(S::handleMakeDictionaryKey,
-                                    Direct(colours, {{QStringLiteral("name"), QStringLiteral("rose")},
+                                    DirectInEngineScripting(colours, {{QStringLiteral("name"), QStringLiteral("rose")},
                                                      {QStringLiteral("value"), QStringLiteral("red")}}));
     EXPECT_EQ(made.result, QVariant(QStringLiteral("Colours:rose")));
     EXPECT_EQ(QVDictionary::Value(colours, QStringLiteral("rose")), QStringLiteral("red"));
-    EXPECT_EQ(Call(S::handleGetDictionaryValue, Direct(colours, {{QStringLiteral("key"), QStringLiteral("ROSE")}})).result,
+    EXPECT_EQ(Call(S::handleGetDictionaryValue, DirectInEngineScripting(colours, {{QStringLiteral("key"), QStringLiteral("ROSE")}})).result,
               QVariant(QStringLiteral("red")));
 
     // Setting a key to the empty text deletes it; the next read no longer lists it.
     EXPECT_FALSE(CallAndWait(S::handleSetDictionaryValue,
-                             Direct(colours, {{QStringLiteral("key"), QStringLiteral("sky")}, {QStringLiteral("to"), QString()}}))
+                             DirectInEngineScripting(colours, {{QStringLiteral("key"), QStringLiteral("sky")}, {QStringLiteral("to"), QString()}}))
                      .Failed());
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("grass=green"), QStringLiteral("rose=red")}));
 
     // Deletion by index refers to the list the last read answered.
-    EXPECT_FALSE(CallAndWait(S::handleDeleteDictionaryKeyAtIndex, Direct(1, inColours)).Failed());
+    EXPECT_FALSE(CallAndWait(S::handleDeleteDictionaryKeyAtIndex, DirectInEngineScripting(1, inColours)).Failed());
     EXPECT_EQ(keys(), QStringList{QStringLiteral("grass=green")});
 
     // Deleting the dictionary deletes its keys, and keys read before are gone with it.
     const QVariantList dictionaries = Call(S::handleListDictionaries, {}).result.toList();
     ASSERT_EQ(dictionaries.size(), 1);
-    EXPECT_FALSE(CallAndWait(S::handleDeleteDictionaryAtIndex, Direct(0)).Failed());
+    EXPECT_FALSE(CallAndWait(S::handleDeleteDictionaryAtIndex, DirectInEngineScripting(0)).Failed());
     EXPECT_TRUE(QVDictionary::Keys(colours).isEmpty());
     EXPECT_TRUE(keys().isEmpty());
 
     // Names the store cannot hold, and missing keys, fail without writing.
-    EXPECT_EQ(Call(S::handleListDictionaryKeys, Direct(QStringLiteral("no-dash"))).number, -1);
-    EXPECT_EQ(Call(S::handleMakeDictionaryKey, Direct(colours)).number, -1);
-    EXPECT_EQ(Call(S::handleSetDictionaryValue, Direct(colours, {{QStringLiteral("key"), QStringLiteral("k")}})).number, -43);
+    EXPECT_EQ(Call(S::handleListDictionaryKeys, DirectInEngineScripting(QStringLiteral("no-dash"))).number, -1);
+    EXPECT_EQ(Call(S::handleMakeDictionaryKey, DirectInEngineScripting(colours)).number, -1);
+    EXPECT_EQ(Call(S::handleSetDictionaryValue, DirectInEngineScripting(colours, {{QStringLiteral("key"), QStringLiteral("k")}})).number, -43);
 }
 
 TEST_F(EngineScriptingTest, ScriptingObjects)
@@ -603,7 +603,7 @@ TEST_F(EngineScriptingTest, IntentsAnswerWithTheirCodeAndFields)
         return CallAndWait(ShortcutsHandler::HandleIntent, parameters).result.toMap();
     };
     const auto code = [](const QVariantMap& answer) { return answer.value(QStringLiteral("code")).toLongLong(); };
-    Call(QVEngineScripting::handleSetVariable, Direct(QStringLiteral("Fruit"), {{QStringLiteral("to"), QStringLiteral("apple")}}));
+    Call(QVEngineScripting::handleSetVariable, DirectInEngineScripting(QStringLiteral("Fruit"), {{QStringLiteral("to"), QStringLiteral("apple")}}));
     const struct
     {
         const char* intent;
@@ -656,7 +656,7 @@ TEST_F(EngineScriptingTest, IntentsAnswerWithTheirCodeAndFields)
     EXPECT_EQ(names, sorted);
 
     LocalReply unknown;
-    ShortcutsHandler::HandleIntent(Direct(QStringLiteral("QVRNoSuchIntent")), unknown());
+    ShortcutsHandler::HandleIntent(DirectInEngineScripting(QStringLiteral("QVRNoSuchIntent")), unknown());
     EXPECT_TRUE(unknown->Failed());
 }
 
@@ -668,7 +668,7 @@ TEST_F(EngineScriptingTest, ExecuteIntentWaitsForTheRunUnlessAsynchronous)
         SCOPED_TRACE(asynchronous ? "asynchronous" : "waited");
         const int before = SeenBy(kScriptingSayHelloUID).runs;
         LocalReply reply;
-        ShortcutsHandler::HandleIntent(Direct(QStringLiteral("QVRExecuteMacroIntent"),
+        ShortcutsHandler::HandleIntent(DirectInEngineScripting(QStringLiteral("QVRExecuteMacroIntent"),
                                               {{QStringLiteral("macro"), QVariantMap{{QStringLiteral("identifier"), kScriptingSayHelloUID}}},
                                                {QStringLiteral("parameter"), QStringLiteral("from a shortcut")},
                                                {QStringLiteral("asynchronous"), asynchronous}}),
@@ -694,11 +694,11 @@ TEST_F(EngineScriptingTest, IntentInstanceSeesTheRunningMacrosLocalVariables)
         QVVariables::Set(VariableInstanceInformation::FromCurrent(), QStringLiteral("Local Colour"), QStringLiteral("teal"),
                          QVVariables::kFromEngineUnitTest);
     };
-    QVEngineDoScript::performDefaultImplementation(Direct(QStringLiteral("Say Hello")), LocalReply()());
+    QVEngineDoScript::performDefaultImplementation(DirectInEngineScripting(QStringLiteral("Say Hello")), LocalReply()());
     Run(0.2);
     ASSERT_FALSE(instance.isEmpty());
     const auto value = [](const QVariantMap& parameters) {
-        return CallAndWait(ShortcutsHandler::HandleIntent, Direct(QStringLiteral("QVRGetVariableIntent"), parameters))
+        return CallAndWait(ShortcutsHandler::HandleIntent, DirectInEngineScripting(QStringLiteral("QVRGetVariableIntent"), parameters))
             .result.toMap()
             .value(QStringLiteral("value"));
     };
@@ -707,7 +707,7 @@ TEST_F(EngineScriptingTest, IntentInstanceSeesTheRunningMacrosLocalVariables)
     EXPECT_EQ(value({{QStringLiteral("variable"), QStringLiteral("Local Colour")}}), QVariant(QString()));
     const QVariantMap calculated =
         CallAndWait(ShortcutsHandler::HandleIntent,
-                    Direct(QStringLiteral("QVRProcessTokensIntent"),
+                    DirectInEngineScripting(QStringLiteral("QVRProcessTokensIntent"),
                            {{QStringLiteral("tokens"), QStringLiteral("%Variable%Local Colour%!")}, {QStringLiteral("instance"), instance}}))
             .result.toMap();
     EXPECT_EQ(calculated.value(QStringLiteral("result")), QVariant(QStringLiteral("teal!")));
@@ -717,25 +717,25 @@ TEST_F(EngineScriptingTest, IntentInstanceSeesTheRunningMacrosLocalVariables)
 TEST_F(EngineScriptingTest, CalculateAndProcessTokens)
 {
     using S = QVEngineScripting;
-    EXPECT_EQ(Call(S::handleCalculate, Direct(QStringLiteral("1 + 2 * 3"))).result, QVariant(QStringLiteral("7")));
+    EXPECT_EQ(Call(S::handleCalculate, DirectInEngineScripting(QStringLiteral("1 + 2 * 3"))).result, QVariant(QStringLiteral("7")));
     const ScriptingAnswer missing = Call(S::handleCalculate, {});
     EXPECT_EQ(missing.number, -43);
     EXPECT_EQ(missing.text, QStringLiteral("missing parameter"));
-    const ScriptingAnswer invalid = Call(S::handleCalculate, Direct(QStringLiteral("1 + ")));
+    const ScriptingAnswer invalid = Call(S::handleCalculate, DirectInEngineScripting(QStringLiteral("1 + ")));
     EXPECT_EQ(invalid.number, -1);
     EXPECT_TRUE(invalid.text.startsWith(QStringLiteral("Error in expression at character "))) << invalid.text.toStdString();
     EXPECT_TRUE(invalid.text.endsWith(QStringLiteral("(error state 1)"))) << invalid.text.toStdString();
     // Input nested far beyond any real calculation fails where the nesting limit is passed.
     const QString deep = QStringLiteral("(").repeated(100000) + QStringLiteral("1") + QStringLiteral(")").repeated(100000);
-    EXPECT_EQ(Call(S::handleCalculate, Direct(deep)).text,
+    EXPECT_EQ(Call(S::handleCalculate, DirectInEngineScripting(deep)).text,
               QStringLiteral("Error in expression at character 128 (error state 1)"));
-    EXPECT_EQ(Call(S::handleCalculate, Direct(QStringLiteral("-").repeated(100000) + QStringLiteral("1"))).text,
+    EXPECT_EQ(Call(S::handleCalculate, DirectInEngineScripting(QStringLiteral("-").repeated(100000) + QStringLiteral("1"))).text,
               QStringLiteral("Error in expression at character 128 (error state 1)"));
-    EXPECT_EQ(Call(S::handleCalculate, Direct(QStringLiteral("2 * No Such Variable"))).text,
+    EXPECT_EQ(Call(S::handleCalculate, DirectInEngineScripting(QStringLiteral("2 * No Such Variable"))).text,
               QStringLiteral("Error in expression at character 4 (error state 3)"));
     EXPECT_EQ(Call(S::handleProcessTokens, {}).text, QStringLiteral("missing parameter"));
-    EXPECT_EQ(Call(S::handleProcessTokens, Direct(QStringLiteral("plain"))).result, QVariant(QStringLiteral("plain")));
-    EXPECT_EQ(Call(S::handleProcessTokens, Direct(QStringLiteral("A%%B\\t%ActionResult%%Unknown%"))).result,
+    EXPECT_EQ(Call(S::handleProcessTokens, DirectInEngineScripting(QStringLiteral("plain"))).result, QVariant(QStringLiteral("plain")));
+    EXPECT_EQ(Call(S::handleProcessTokens, DirectInEngineScripting(QStringLiteral("A%%B\\t%ActionResult%%Unknown%"))).result,
               QVariant(QStringLiteral("A%B\tNo Action%Unknown%")));
 }
 
@@ -820,7 +820,7 @@ TEST_F(EngineScriptingTest, MacroListsExecutingAndPlaySound)
 
     EXPECT_EQ(Call(S::handleExecuting, {}).result, QVariant(false));
     EXPECT_EQ(Call(S::handlePlaySound, {}).number, -43);
-    EXPECT_FALSE(Call(S::handlePlaySound, Direct(QStringLiteral("/tmp/none.wav"), {{QStringLiteral("volume"), 40}})).Failed());
+    EXPECT_FALSE(Call(S::handlePlaySound, DirectInEngineScripting(QStringLiteral("/tmp/none.wav"), {{QStringLiteral("volume"), 40}})).Failed());
     EXPECT_EQ(Call(S::handleExecuting, {}).result, QVariant(true));
 }
 

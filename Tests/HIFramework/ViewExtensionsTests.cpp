@@ -58,7 +58,7 @@ public:
     Q_INVOKABLE void doTextChangedAction() { ++changes; }
 };
 
-class FlippedDocument : public QVView
+class FlippedDocumentInViewExtensions : public QVView
 {
 public:
     using QVView::QVView;
@@ -393,7 +393,7 @@ TEST(ViewExtensions, ScrollingReachesTheTopTheBottomAndMovesByPages)
     auto* scrollView = new QVScrollView(QRectF(0, 0, 200, 150));
     window.contentView()->addSubview(scrollView);
     scrollView->setHasVerticalScroller(true);
-    auto* document = new FlippedDocument(QRectF(0, 0, 180, 1000));
+    auto* document = new FlippedDocumentInViewExtensions(QRectF(0, 0, 180, 1000));
     scrollView->setDocumentView(document);
     ASSERT_TRUE(TestSupport::ActivateForTest(&window));
     const double visibleHeight = document->visibleRect().height();

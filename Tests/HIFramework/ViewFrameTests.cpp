@@ -16,7 +16,7 @@ public:
     bool isFlipped() const override { return true; }
 };
 
-std::string Describe(const QRectF& rect)
+std::string DescribeInViewFrame(const QRectF& rect)
 {
     return "(" + std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ", " + std::to_string(rect.width()) +
            ", " + std::to_string(rect.height()) + ")";
@@ -85,7 +85,7 @@ TEST_P(AutoresizingMask, MovesAndSizesTheViewWhenTheSuperviewGrows)
     superview->setFrameSize(QSizeF(300, 160));
 
     SCOPED_TRACE("mask " + std::to_string(c.mask) + (c.flippedSuperview ? " flipped" : " unflipped"));
-    EXPECT_EQ(child->frame(), c.expected) << Describe(child->frame());
+    EXPECT_EQ(child->frame(), c.expected) << DescribeInViewFrame(child->frame());
     // The Qt geometry follows the frame through the superview's flip.
     const double qtY = c.flippedSuperview ? c.expected.y() : 160 - (c.expected.y() + c.expected.height());
     EXPECT_EQ(child->geometry(), QRectF(c.expected.x(), qtY, c.expected.width(), c.expected.height()).toRect());

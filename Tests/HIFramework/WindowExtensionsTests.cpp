@@ -28,7 +28,7 @@ using Platform::XDesktop;
 
 namespace
 {
-std::string Describe(const QRectF& rect)
+std::string DescribeInWindowExtensions(const QRectF& rect)
 {
     return qvr::StringFromRect(rect).toStdString();
 }
@@ -140,7 +140,7 @@ TEST_F(WindowExtensions, WindowsMoveOntoTheVisibleFrameWithTheirLeftAndTopEdgesW
         SCOPED_TRACE(c.name);
         QVWindow window(c.frame);
         qvr::MoveWindowOntoScreen(&window);
-        EXPECT_EQ(Describe(window.frame()), Describe(c.expected));
+        EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(c.expected));
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(WindowExtensions, StoredPositionsAreTopDownAndReadBackAsTheSameFrame)
     QVWindow window(QRectF(100, 200, 300, 400));
     qvr::SaveWindowPositionAndSizeToPref(&window, kPosition);
     EXPECT_EQ(QVPreferences::GetDictionary(kPosition), stored);
-    EXPECT_EQ(Describe(qvr::WindowPositionFromPref(kPosition)), Describe(QRectF(100, 200, 300, 400)));
+    EXPECT_EQ(DescribeInWindowExtensions(qvr::WindowPositionFromPref(kPosition)), DescribeInWindowExtensions(QRectF(100, 200, 300, 400)));
 
     struct Bad
     {
@@ -184,19 +184,19 @@ TEST_F(WindowExtensions, RestoringFromPreferencesMovesOrSizesOnlyWithAUsableStor
     QVPreferences::Set(kPosition, QVariantMap{{"top", 480}, {"left", 100}, {"bottom", 880}, {"right", 400}});
     qvr::SetWindowPositionFromPref(&window, kPosition);
     // Same size; its top-left corner at the stored one (top 600 bottom-up).
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(100, 500, 200, 100)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(100, 500, 200, 100)));
     qvr::SetWindowPositionAndSizeFromPref(&window, kPosition);
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(100, 200, 300, 400)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(100, 200, 300, 400)));
 
     // Without "right" the stored frame is ignored: the window is only moved onto the screen.
     QVPreferences::Set(kPosition, QVariantMap{{"top", 480}, {"left", 100}, {"bottom", 880}});
     window.setFrame(QRectF(1800, 60, 200, 100));
     qvr::SetWindowPositionFromPref(&window, kPosition);
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(1720, 60, 200, 100)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(1720, 60, 200, 100)));
     QVPreferences::Remove(kPosition);
     window.setFrame(QRectF(1800, 60, 200, 100));
     qvr::SetWindowPositionAndSizeFromPref(&window, kPosition);
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(1720, 60, 200, 100)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(1720, 60, 200, 100)));
 }
 
 TEST_F(WindowExtensions, SettingsStringsRestoreAtLeastTheMinimumAndCascadeNewWindows)
@@ -211,12 +211,12 @@ TEST_F(WindowExtensions, SettingsStringsRestoreAtLeastTheMinimumAndCascadeNewWin
     window.setFrame(QRectF(1800, 200, 300, 400));
     qvr::restoreWindowPositionAndSizeFromSettings(&window, QStringLiteral("{{10, 20}, {200, 300}}"));
     // Narrower than the minimum: the frame stays, but the window still moves onto the screen.
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(1620, 200, 300, 400)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(1620, 200, 300, 400)));
     qvr::restoreWindowPositionAndSizeFromSettings(&window, QStringLiteral("{{10, 20}, {260, 300}}"));
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(10, 20, 260, 300)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(10, 20, 260, 300)));
     window.setFrame(QRectF(1800, 200, 300, 400));
     qvr::restoreWindowPositionAndSizeFromSettings(&window, QVariant(qint64(12)));
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(1800, 200, 300, 400)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(1800, 200, 300, 400)));
 
     // The next window 20 right and 20 down; off the screen it starts again near the top left.
     window.setFrame(QRectF(100, 500, 300, 400));
@@ -229,9 +229,9 @@ TEST_F(WindowExtensions, ResizingTheHeightKeepsTheTopEdgeAndTheMinimum)
 {
     QVWindow window(QRectF(100, 200, 300, 400));
     qvr::qvr_resizeWindowHeightBy(&window, 50);
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(100, 150, 300, 450)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(100, 150, 300, 450)));
     qvr::qvr_resizeWindowHeightBy(&window, -400, 120);
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(100, 480, 300, 120)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(100, 480, 300, 120)));
 }
 
 TEST_F(WindowExtensions, ASecondSheetAnswersStopAndBeepsAndANullHandlerHearsNothing)
@@ -340,10 +340,10 @@ TEST_F(WindowExtensions, AWindowUnderTheMouseIsCentredOnItAndKeptOnTheScreen)
     // Top-down (500, 300) is bottom-up (500, 780); half of 301 rounds away from zero.
     mDesktop->SetMouseLocation(QPointF(500, 300));
     qvr::MoveWindowUnderMouse(&window);
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(350, 680, 301, 200)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(350, 680, 301, 200)));
     mDesktop->SetMouseLocation(QPointF(1900, 10));
     qvr::MoveWindowUnderMouse(&window);
-    EXPECT_EQ(Describe(window.frame()), Describe(QRectF(1619, 880, 301, 200)));
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(1619, 880, 301, 200)));
 }
 
 TEST_F(WindowExtensions, ChildWindowsAndTheKeyResponderFollowTheirParent)
@@ -355,7 +355,7 @@ TEST_F(WindowExtensions, ChildWindowsAndTheKeyResponderFollowTheirParent)
     qvr::qvr_safeAddChildWindow(&parent, child, 1);
     EXPECT_EQ(child->parentWidget(), &parent);
     EXPECT_TRUE(child->isWindow());
-    EXPECT_EQ(Describe(child->frame()), Describe(QRectF(150, 150, 100, 80)));
+    EXPECT_EQ(DescribeInWindowExtensions(child->frame()), DescribeInWindowExtensions(QRectF(150, 150, 100, 80)));
     qvr::qvr_safeRemoveChildWindow(&parent, child);
     EXPECT_EQ(child->parentWidget(), nullptr);
     std::unique_ptr<QVWindow> owned(child);

@@ -67,7 +67,7 @@ Platform::DesktopApplication App(const QString& name)
 
 using MacroTests::Identity;
 
-QVariantMap Macro(const QString& name, int keyCode)
+QVariantMap MacroInMacroActivation(const QString& name, int keyCode)
 {
     return {{QStringLiteral("Name"), name},
             {QStringLiteral("UID"), QStringLiteral("M-") + name},
@@ -78,12 +78,12 @@ QVariantMap Macro(const QString& name, int keyCode)
             {QStringLiteral("Actions"), QVariantList()}};
 }
 
-QVariantMap Group(const QString& name, const QVariantMap& settings)
+QVariantMap GroupInMacroActivation(const QString& name, const QVariantMap& settings)
 {
     QVariantMap group{{QStringLiteral("Name"), name},
                       {QStringLiteral("UID"), QStringLiteral("G-") + name},
                       {QStringLiteral("ToggleMacroUID"), QStringLiteral("T-") + name},
-                      {QStringLiteral("Macros"), QVariantList{Macro(name + QStringLiteral(" Macro"), 7)}}};
+                      {QStringLiteral("Macros"), QVariantList{MacroInMacroActivation(name + QStringLiteral(" Macro"), 7)}}};
     group.insert(settings);
     return group;
 }
@@ -160,7 +160,7 @@ protected:
 
 TEST_F(ActivationTest, ToggleWithTriggerStaysOnAcrossAppSwitchAndReloadButNotAConfigurationChange)
 {
-    const QVariantMap tools = Group(QStringLiteral("Tools"), {{QStringLiteral("Activate"), QStringLiteral("ToggleWithTrigger")},
+    const QVariantMap tools = GroupInMacroActivation(QStringLiteral("Tools"), {{QStringLiteral("Activate"), QStringLiteral("ToggleWithTrigger")},
                                                               {QStringLiteral("KeyCode"), qint64(5)}});
     const QByteArray file = File({tools});
     Reload(file);
@@ -203,9 +203,9 @@ TEST_F(ActivationTest, ToggleWithTriggerStaysOnAcrossAppSwitchAndReloadButNotACo
 
 TEST_F(ActivationTest, OnceAfterTriggerEndsAtTheGroupsNextExecutionAndAfterAReload)
 {
-    const QByteArray file = File({Group(QStringLiteral("Once"), {{QStringLiteral("Activate"), QStringLiteral("OnceAfterTrigger")},
+    const QByteArray file = File({GroupInMacroActivation(QStringLiteral("Once"), {{QStringLiteral("Activate"), QStringLiteral("OnceAfterTrigger")},
                                                                  {QStringLiteral("KeyCode"), qint64(5)}}),
-                                  Group(QStringLiteral("Other"), {})});
+                                  GroupInMacroActivation(QStringLiteral("Other"), {})});
     Reload(file);
     MMacroGroup* group = GroupNamed(QStringLiteral("Once"));
     group->DoMacroGroupToggle(kMacroGroupToggleInternalAutomatic, false);
@@ -233,7 +233,7 @@ TEST_F(ActivationTest, OnceAfterTriggerEndsAtTheGroupsNextExecutionAndAfterARelo
 TEST_F(ActivationTest, RunningNotActiveFollowsLaunchesAndTheFrontApplication)
 {
     const auto editor = App(QStringLiteral("Editor"));
-    Reload(File({Group(QStringLiteral("Aside"),
+    Reload(File({GroupInMacroActivation(QStringLiteral("Aside"),
                        {{QStringLiteral("Targeting"),
                          QVariantMap{{QStringLiteral("Targeting"), QStringLiteral("RunningNotActive")},
                                      {QStringLiteral("TargetingApps"), QVariantList{Identity(editor)}}}}})}));
@@ -262,9 +262,9 @@ TEST_F(ActivationTest, RunningNotActiveFollowsLaunchesAndTheFrontApplication)
 
 TEST_F(ActivationTest, WindowTitleConditionsFollowTheFrontWindow)
 {
-    Reload(File({Group(QStringLiteral("Reports"), {{QStringLiteral("FocussedWindowConditionType"), QStringLiteral("TitleContains")},
+    Reload(File({GroupInMacroActivation(QStringLiteral("Reports"), {{QStringLiteral("FocussedWindowConditionType"), QStringLiteral("TitleContains")},
                                                    {QStringLiteral("FocussedWindowTitle"), QStringLiteral("Report")}}),
-                 Group(QStringLiteral("Plain"), {})}));
+                 GroupInMacroActivation(QStringLiteral("Plain"), {})}));
     EXPECT_FALSE(Registered(QStringLiteral("M-Reports Macro")));
     EXPECT_TRUE(Registered(QStringLiteral("M-Plain Macro")));
     EXPECT_TRUE(mDomain->IsListeningToWindowMonitor());
@@ -278,7 +278,7 @@ TEST_F(ActivationTest, WindowTitleConditionsFollowTheFrontWindow)
 
     // A reload evaluates the condition against the current title.
     FrontWindowTitled(QStringLiteral("Report 3"));
-    Reload(File({Group(QStringLiteral("Reports"), {{QStringLiteral("FocussedWindowConditionType"), QStringLiteral("TitleContains")},
+    Reload(File({GroupInMacroActivation(QStringLiteral("Reports"), {{QStringLiteral("FocussedWindowConditionType"), QStringLiteral("TitleContains")},
                                                    {QStringLiteral("FocussedWindowTitle"), QStringLiteral("Report")}})}));
     EXPECT_TRUE(Registered(QStringLiteral("M-Reports Macro")));
     EXPECT_EQ(WindowMonitor::ListenerCount(), 1);
@@ -286,7 +286,7 @@ TEST_F(ActivationTest, WindowTitleConditionsFollowTheFrontWindow)
 
 TEST_F(ActivationTest, PaletteKindsOpenAndCloseTheirPaletteAndKeepActiveAndMacros)
 {
-    Reload(File({Group(QStringLiteral("Pal"), {{QStringLiteral("Activate"), QStringLiteral("ActiveAndWithPalette")}})}));
+    Reload(File({GroupInMacroActivation(QStringLiteral("Pal"), {{QStringLiteral("Activate"), QStringLiteral("ActiveAndWithPalette")}})}));
     MMacroGroup* group = GroupNamed(QStringLiteral("Pal"));
     // "ActiveAnd" kinds have their macros whether or not the palette shows.
     EXPECT_TRUE(Registered(QStringLiteral("M-Pal Macro")));
@@ -308,7 +308,7 @@ TEST_F(ActivationTest, PaletteKindsOpenAndCloseTheirPaletteAndKeepActiveAndMacro
 
 TEST_F(ActivationTest, NormalGroupsIgnoreTheToggleAndTerminateUnregistersEverything)
 {
-    Reload(File({Group(QStringLiteral("Plain"), {})}));
+    Reload(File({GroupInMacroActivation(QStringLiteral("Plain"), {})}));
     MMacroGroup* group = GroupNamed(QStringLiteral("Plain"));
     EXPECT_EQ(group->GetToggleMacroSerial(), 0u);
     ASSERT_TRUE(TestSupport::DrainBus());

@@ -21,7 +21,7 @@ QVariantMap HotKey(int keyCode)
             {QStringLiteral("Modifiers"), qint64(256)}};
 }
 
-QVariantMap Macro(const QString& name, const QString& uid, int keyCode = 1)
+QVariantMap MacroInMacroDomain(const QString& name, const QString& uid, int keyCode = 1)
 {
     return {{QStringLiteral("Name"), name},
             {QStringLiteral("UID"), uid},
@@ -29,7 +29,7 @@ QVariantMap Macro(const QString& name, const QString& uid, int keyCode = 1)
             {QStringLiteral("Actions"), QVariantList()}};
 }
 
-QVariantMap Group(const QString& name, const QString& uid, const QVariantList& macros)
+QVariantMap GroupInMacroDomain(const QString& name, const QString& uid, const QVariantList& macros)
 {
     return {{QStringLiteral("Name"), name}, {QStringLiteral("UID"), uid}, {QStringLiteral("Macros"), macros}};
 }
@@ -90,7 +90,7 @@ TEST_F(DomainTest, RootVersionsAndDatesReadWithTheirFallbacks)
 
 TEST_F(DomainTest, ABrokenRootChangesNothingButTheSavedDate)
 {
-    Load(Root({Group(QStringLiteral("Kept"), QStringLiteral("G-KEPT"), {Macro(QStringLiteral("A"), QStringLiteral("M-A"))})}));
+    Load(Root({GroupInMacroDomain(QStringLiteral("Kept"), QStringLiteral("G-KEPT"), {MacroInMacroDomain(QStringLiteral("A"), QStringLiteral("M-A"))})}));
     const std::pair<QVariant, const char*> cases[] = {
         {QVariantList(), "dictionary && dictionary->IsCorrectTypeID()"},
         {QVariantMap(), "dictionary->Get( CFSTR(\"MacroGroups\"), macroGroups )"},
@@ -117,11 +117,11 @@ TEST_F(DomainTest, BrokenElementsAreDroppedAndTheRestLoads)
     const QVariantMap smart{{QStringLiteral("Name"), QStringLiteral("Smart")},
                             {QStringLiteral("UID"), QStringLiteral("S-1")},
                             {QStringLiteral("SearchStrings"), QStringList{QStringLiteral("a")}}};
-    QVariantMap brokenMacroList = Group(QStringLiteral("Broken"), QStringLiteral("G-BROKEN"), {});
+    QVariantMap brokenMacroList = GroupInMacroDomain(QStringLiteral("Broken"), QStringLiteral("G-BROKEN"), {});
     brokenMacroList.insert(QStringLiteral("Macros"), QVariantList{QStringLiteral("not a macro"),
-                                                                  Macro(QStringLiteral("Survivor"), QStringLiteral("M-S"))});
+                                                                  MacroInMacroDomain(QStringLiteral("Survivor"), QStringLiteral("M-S"))});
     Load(Root({QStringLiteral("not a dictionary"), QVariant(), smart, brokenMacroList,
-               Group(QStringLiteral("Good"), QStringLiteral("G-GOOD"), {Macro(QStringLiteral("A"), QStringLiteral("M-A"))})}));
+               GroupInMacroDomain(QStringLiteral("Good"), QStringLiteral("G-GOOD"), {MacroInMacroDomain(QStringLiteral("A"), QStringLiteral("M-A"))})}));
 
     int groups = 0, smartGroups = 0;
     MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup*) { ++groups; });
@@ -138,11 +138,11 @@ TEST_F(DomainTest, BrokenElementsAreDroppedAndTheRestLoads)
 
 TEST_F(DomainTest, FindRegisteredMacroCountsMatchesAcrossGroups)
 {
-    QVariantMap disabledGroup = Group(QStringLiteral("Off"), QStringLiteral("G-OFF"), {Macro(QStringLiteral("Twin"), QStringLiteral("M-OFF"))});
+    QVariantMap disabledGroup = GroupInMacroDomain(QStringLiteral("Off"), QStringLiteral("G-OFF"), {MacroInMacroDomain(QStringLiteral("Twin"), QStringLiteral("M-OFF"))});
     disabledGroup.insert(QStringLiteral("IsActive"), false);
-    Load(Root({Group(QStringLiteral("One"), QStringLiteral("G-1"),
-                     {Macro(QStringLiteral("Twin"), QStringLiteral("M-1")), Macro(QStringLiteral("Solo"), QStringLiteral("M-SOLO"))}),
-               Group(QStringLiteral("Two"), QStringLiteral("G-2"), {Macro(QStringLiteral("twin"), QStringLiteral("M-2"))}),
+    Load(Root({GroupInMacroDomain(QStringLiteral("One"), QStringLiteral("G-1"),
+                     {MacroInMacroDomain(QStringLiteral("Twin"), QStringLiteral("M-1")), MacroInMacroDomain(QStringLiteral("Solo"), QStringLiteral("M-SOLO"))}),
+               GroupInMacroDomain(QStringLiteral("Two"), QStringLiteral("G-2"), {MacroInMacroDomain(QStringLiteral("twin"), QStringLiteral("M-2"))}),
                disabledGroup}));
 
     int count = -1;
@@ -165,11 +165,11 @@ TEST_F(DomainTest, FindRegisteredMacroCountsMatchesAcrossGroups)
 
 TEST_F(DomainTest, MacroListsSkipOrKeepEmptyGroupsAndSortByName)
 {
-    QVariantMap disabledMacro = Macro(QStringLiteral("Sleeping"), QStringLiteral("M-Z"));
+    QVariantMap disabledMacro = MacroInMacroDomain(QStringLiteral("Sleeping"), QStringLiteral("M-Z"));
     disabledMacro.insert(QStringLiteral("IsActive"), false);
-    Load(Root({Group(QStringLiteral("b Group"), QStringLiteral("G-B"), {Macro(QStringLiteral("B1"), QStringLiteral("M-B1"))}),
-               Group(QStringLiteral("A Group"), QStringLiteral("G-A"), {Macro(QStringLiteral("A1"), QStringLiteral("M-A1"))}),
-               Group(QStringLiteral("Quiet"), QStringLiteral("G-Q"), {disabledMacro})}));
+    Load(Root({GroupInMacroDomain(QStringLiteral("b Group"), QStringLiteral("G-B"), {MacroInMacroDomain(QStringLiteral("B1"), QStringLiteral("M-B1"))}),
+               GroupInMacroDomain(QStringLiteral("A Group"), QStringLiteral("G-A"), {MacroInMacroDomain(QStringLiteral("A1"), QStringLiteral("M-A1"))}),
+               GroupInMacroDomain(QStringLiteral("Quiet"), QStringLiteral("G-Q"), {disabledMacro})}));
 
     const QVariantList available = mDomain->CreateAvailableMacroList(kMacroCopyListAllNameUID);
     ASSERT_EQ(available.size(), 2);
@@ -186,10 +186,10 @@ TEST_F(DomainTest, MacroListsSkipOrKeepEmptyGroupsAndSortByName)
 
 TEST_F(DomainTest, MergingByNameMovesMacrosIntoTheExistingGroup)
 {
-    Load(Root({Group(QStringLiteral("Shared"), QStringLiteral("G-OLD"), {Macro(QStringLiteral("Old"), QStringLiteral("M-OLD"))})}));
+    Load(Root({GroupInMacroDomain(QStringLiteral("Shared"), QStringLiteral("G-OLD"), {MacroInMacroDomain(QStringLiteral("Old"), QStringLiteral("M-OLD"))})}));
     std::vector<MMacro*> macros;
-    mDomain->MergeMacroGroup(std::make_unique<MMacroGroup>(Group(QStringLiteral("SHARED"), QStringLiteral("G-NEW"),
-                                                                 {Macro(QStringLiteral("New"), QStringLiteral("M-NEW"))})),
+    mDomain->MergeMacroGroup(std::make_unique<MMacroGroup>(GroupInMacroDomain(QStringLiteral("SHARED"), QStringLiteral("G-NEW"),
+                                                                 {MacroInMacroDomain(QStringLiteral("New"), QStringLiteral("M-NEW"))})),
                              true, true, macros);
     ASSERT_EQ(macros.size(), 1u);
     EXPECT_EQ(macros[0]->GetOwningGroup(), MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G-OLD")));
@@ -200,7 +200,7 @@ TEST_F(DomainTest, MergingByNameMovesMacrosIntoTheExistingGroup)
 TEST_F(DomainTest, TheEditorsDomainRegistersNothing)
 {
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    Load(Root({Group(QStringLiteral("One"), QStringLiteral("G-1"), {Macro(QStringLiteral("Solo"), QStringLiteral("M-SOLO"))})}));
+    Load(Root({GroupInMacroDomain(QStringLiteral("One"), QStringLiteral("G-1"), {MacroInMacroDomain(QStringLiteral("Solo"), QStringLiteral("M-SOLO"))})}));
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
     ASSERT_TRUE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-SOLO")));
     EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-SOLO"))->TriggersRegistered());
