@@ -105,7 +105,7 @@ QV_TEST_CHILD(TestApplicationWindow)
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineApplicationActions(int n)
 {
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -123,22 +123,22 @@ QString InstallApplication(const QString& display, const QString& wmClass, const
     return path;
 }
 
-QVariantMap Action(const char* type, QVariantMap keys = {})
+QVariantMap ActionInX11EngineApplicationActions(const char* type, QVariantMap keys = {})
 {
     keys.insert(QStringLiteral("MacroActionType"), QString::fromLatin1(type));
     return keys;
 }
 
-QVariantMap Macro(int n, const QString& name, QVariantList actions)
+QVariantMap MacroInX11EngineApplicationActions(int n, const QString& name, QVariantList actions)
 {
-    actions.append(Action("Log", {{QStringLiteral("Text"), name + QStringLiteral(" done")}}));
+    actions.append(ActionInX11EngineApplicationActions("Log", {{QStringLiteral("Text"), name + QStringLiteral(" done")}}));
     return {{QStringLiteral("Name"), name},
-            {QStringLiteral("UID"), UID(n)},
+            {QStringLiteral("UID"), UIDInX11EngineApplicationActions(n)},
             {QStringLiteral("Triggers"), QVariantList()},
             {QStringLiteral("Actions"), actions}};
 }
 
-QVariant MacroFile(const QVariantList& macros)
+QVariant MacroFileInX11EngineApplicationActions(const QVariantList& macros)
 {
     return QVariantMap{
         {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
@@ -147,7 +147,7 @@ QVariant MacroFile(const QVariantList& macros)
         {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
         {QStringLiteral("MacroGroups"),
          QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Applications")},
-                                  {QStringLiteral("UID"), UID(1)},
+                                  {QStringLiteral("UID"), UIDInX11EngineApplicationActions(1)},
                                   {QStringLiteral("Macros"), macros}}}},
     };
 }
@@ -243,10 +243,10 @@ class EngineApplications
 {
 public:
     // Has the engine run the macro and waits for its closing log line.
-    ::testing::AssertionResult RunMacro(int n, const QString& name)
+    ::testing::AssertionResult RunMacroInX11EngineApplicationActions(int n, const QString& name)
     {
         XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
-                                              QVariantMap{{QStringLiteral("UID"), UID(n)}});
+                                              QVariantMap{{QStringLiteral("UID"), UIDInX11EngineApplicationActions(n)}});
         const QString done = QStringLiteral("Log: %1 done").arg(name);
         if (!RunMainLoopUntil([&] { return TestSupport::LogLines().count(done) > mRuns.value(name); }, 30))
             return ::testing::AssertionFailure() << name.toStdString() << " did not finish\n"
@@ -276,42 +276,42 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
     TestSupport::WriteFile(document, "Dear Beta\n");
     const auto specific = [](const QVariantMap& application, const char* kind)
     {
-        return Action("QuitSpecificApp", {{QStringLiteral("Action"), QString::fromLatin1(kind)},
+        return ActionInX11EngineApplicationActions("QuitSpecificApp", {{QStringLiteral("Action"), QString::fromLatin1(kind)},
                                           {QStringLiteral("Target"), QStringLiteral("Specific")},
                                           {QStringLiteral("Application"), application}});
     };
     const QVariantList macros{
-        Macro(10, QStringLiteral("Launch"),
-              {Action("ActivateApplication", {{QStringLiteral("Application"), alpha}}),
-               Action("ActivateApplication", {{QStringLiteral("Application"), beta}})}),
-        Macro(11, QStringLiteral("Last"), {Action("SwitchToLastApplication")}),
-        Macro(12, QStringLiteral("Next"), {Action("SwitchToNextApplication"), Action("BringWindowsForward")}),
-        Macro(13, QStringLiteral("HideOthers"), {Action("HideOthers")}),
-        Macro(14, QStringLiteral("ShowAll"), {Action("ShowAll")}),
-        Macro(15, QStringLiteral("HideShowSpecific"),
-              {Action("HideSpecificApp", {{QStringLiteral("Application"), alpha}}),
-               Action("ShowSpecificApp", {{QStringLiteral("Application"), beta}})}),
-        Macro(16, QStringLiteral("HideAll"), {Action("HideAll")}),
-        Macro(17, QStringLiteral("HideCurrent"),
-              {Action("ActivateApplication", {{QStringLiteral("Application"), beta}}), Action("HideCurrent")}),
-        Macro(18, QStringLiteral("HideFront"),
-              {Action("ActivateApplication", {{QStringLiteral("Application"), alpha}}),
-               Action("ActivateApplication", {{QStringLiteral("Application"), alpha},
+        MacroInX11EngineApplicationActions(10, QStringLiteral("Launch"),
+              {ActionInX11EngineApplicationActions("ActivateApplication", {{QStringLiteral("Application"), alpha}}),
+               ActionInX11EngineApplicationActions("ActivateApplication", {{QStringLiteral("Application"), beta}})}),
+        MacroInX11EngineApplicationActions(11, QStringLiteral("Last"), {ActionInX11EngineApplicationActions("SwitchToLastApplication")}),
+        MacroInX11EngineApplicationActions(12, QStringLiteral("Next"), {ActionInX11EngineApplicationActions("SwitchToNextApplication"), ActionInX11EngineApplicationActions("BringWindowsForward")}),
+        MacroInX11EngineApplicationActions(13, QStringLiteral("HideOthers"), {ActionInX11EngineApplicationActions("HideOthers")}),
+        MacroInX11EngineApplicationActions(14, QStringLiteral("ShowAll"), {ActionInX11EngineApplicationActions("ShowAll")}),
+        MacroInX11EngineApplicationActions(15, QStringLiteral("HideShowSpecific"),
+              {ActionInX11EngineApplicationActions("HideSpecificApp", {{QStringLiteral("Application"), alpha}}),
+               ActionInX11EngineApplicationActions("ShowSpecificApp", {{QStringLiteral("Application"), beta}})}),
+        MacroInX11EngineApplicationActions(16, QStringLiteral("HideAll"), {ActionInX11EngineApplicationActions("HideAll")}),
+        MacroInX11EngineApplicationActions(17, QStringLiteral("HideCurrent"),
+              {ActionInX11EngineApplicationActions("ActivateApplication", {{QStringLiteral("Application"), beta}}), ActionInX11EngineApplicationActions("HideCurrent")}),
+        MacroInX11EngineApplicationActions(18, QStringLiteral("HideFront"),
+              {ActionInX11EngineApplicationActions("ActivateApplication", {{QStringLiteral("Application"), alpha}}),
+               ActionInX11EngineApplicationActions("ActivateApplication", {{QStringLiteral("Application"), alpha},
                                               {QStringLiteral("AlreadyActivatedActionType"), QStringLiteral("Hide")}})}),
-        Macro(19, QStringLiteral("Relaunch"), {specific(alpha, "QuitRelaunch")}),
-        Macro(20, QStringLiteral("Open"),
-              {Action("QuitSpecificApp", {{QStringLiteral("Action"), QStringLiteral("ForceQuit")},
+        MacroInX11EngineApplicationActions(19, QStringLiteral("Relaunch"), {specific(alpha, "QuitRelaunch")}),
+        MacroInX11EngineApplicationActions(20, QStringLiteral("Open"),
+              {ActionInX11EngineApplicationActions("QuitSpecificApp", {{QStringLiteral("Action"), QStringLiteral("ForceQuit")},
                                           {QStringLiteral("Target"), QStringLiteral("Specific")},
                                           {QStringLiteral("Application"), beta}}),
-               Action("ApplyModifiersToApplication",
+               ActionInX11EngineApplicationActions("ApplyModifiersToApplication",
                       {{QStringLiteral("Application"), beta}, {QStringLiteral("Modifiers"), document}})}),
-        Macro(21, QStringLiteral("QuitOthers"),
-              {Action("ActivateApplication", {{QStringLiteral("Application"), alpha}}), Action("QuitOthers")}),
-        Macro(22, QStringLiteral("QuitAll"), {Action("QuitAll")}),
-        Macro(23, QStringLiteral("Switchers"),
-              {Action("ProgramSwitcher"), Action("WindowSwitcher"), Action("ApplicationLauncher")}),
-        Macro(24, QStringLiteral("Modifiers"),
-              {Action("ApplyModifiersToApplication",
+        MacroInX11EngineApplicationActions(21, QStringLiteral("QuitOthers"),
+              {ActionInX11EngineApplicationActions("ActivateApplication", {{QStringLiteral("Application"), alpha}}), ActionInX11EngineApplicationActions("QuitOthers")}),
+        MacroInX11EngineApplicationActions(22, QStringLiteral("QuitAll"), {ActionInX11EngineApplicationActions("QuitAll")}),
+        MacroInX11EngineApplicationActions(23, QStringLiteral("Switchers"),
+              {ActionInX11EngineApplicationActions("ProgramSwitcher"), ActionInX11EngineApplicationActions("WindowSwitcher"), ActionInX11EngineApplicationActions("ApplicationLauncher")}),
+        MacroInX11EngineApplicationActions(24, QStringLiteral("Modifiers"),
+              {ActionInX11EngineApplicationActions("ApplyModifiersToApplication",
                       {{QStringLiteral("Application"), beta}, {QStringLiteral("Modifiers"), QStringLiteral("⇧⌘")}})}),
     };
 
@@ -324,7 +324,7 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
     ASSERT_TRUE(RunMainLoopUntil([&] { return !(dockWindow = desktop.WindowOf(dock->processId())).isEmpty(); }, 10));
 
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(macros)},
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineApplicationActions(macros)},
                                               QStringLiteral("HExecuteActionListEntry Activate")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     EngineApplications run;

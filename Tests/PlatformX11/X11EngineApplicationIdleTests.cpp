@@ -36,7 +36,7 @@ QString UIDInX11EngineApplicationIdle(int n)
     return QStringLiteral("7C3A5D10-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-QVariantMap Macro(const QString& name, int uid, const QVariantMap& trigger, const QString& log)
+QVariantMap MacroInX11EngineApplicationIdle(const QString& name, int uid, const QVariantMap& trigger, const QString& log)
 {
     return {{QStringLiteral("Name"), name},
             {QStringLiteral("UID"), UIDInX11EngineApplicationIdle(uid)},
@@ -46,7 +46,7 @@ QVariantMap Macro(const QString& name, int uid, const QVariantMap& trigger, cons
                                       {QStringLiteral("Text"), log}}}}};
 }
 
-QVariant MacroFile(const QString& saveUUID, const QVariantList& macros)
+QVariant MacroFileInX11EngineApplicationIdle(const QString& saveUUID, const QVariantList& macros)
 {
     return QVariantMap{
         {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
@@ -110,12 +110,12 @@ TEST(X11EngineApplicationTriggers, SwitchingTheFrontFiresOnesActivateAndTheOther
     EngineMacroRuns runs;
     EngineOnX11 engine;
     const QVariantList macros = {
-        Macro(QStringLiteral("Sleep Activated"), 10, ApplicationTrigger(sleeper.path, "Activate"),
+        MacroInX11EngineApplicationIdle(QStringLiteral("Sleep Activated"), 10, ApplicationTrigger(sleeper.path, "Activate"),
               QStringLiteral("Activated %TriggerValue%")),
-        Macro(QStringLiteral("Tail Deactivated"), 11, ApplicationTrigger(tail.path, "Deactivate"),
+        MacroInX11EngineApplicationIdle(QStringLiteral("Tail Deactivated"), 11, ApplicationTrigger(tail.path, "Deactivate"),
               QStringLiteral("Deactivated %TriggerValue%")),
     };
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineApplicationIdle(100), macros)},
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineApplicationIdle(UIDInX11EngineApplicationIdle(100), macros)},
                                               QStringLiteral("HExecuteActionListEntry ApplicationTrigger")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
@@ -155,7 +155,7 @@ QList<double> IdleReadings()
 
 void Reload(const QString& saveUUID, const QVariantList& macros)
 {
-    ASSERT_TRUE(PlistWriteFile(MacroFile(saveUUID, macros), MMacroPreferenceFile::MacroFilePath()));
+    ASSERT_TRUE(PlistWriteFile(MacroFileInX11EngineApplicationIdle(saveUUID, macros), MMacroPreferenceFile::MacroFilePath()));
     XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
 }
@@ -170,10 +170,10 @@ TEST(X11EngineIdleTrigger, AKeyPressedThroughXTestResetsTheIdleTimeTheManagerRea
 
     const QVariantMap idle{{QStringLiteral("MacroTriggerType"), QStringLiteral("Idle")},
                            {QStringLiteral("Idle"), qint64(1)}};
-    const QVariantList idleMacro = {Macro(QStringLiteral("Idle A Minute"), 20, idle, QStringLiteral("Idle"))};
+    const QVariantList idleMacro = {MacroInX11EngineApplicationIdle(QStringLiteral("Idle A Minute"), 20, idle, QStringLiteral("Idle"))};
     const qsizetype before = IdleReadings().size();
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineApplicationIdle(200), idleMacro)},
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineApplicationIdle(UIDInX11EngineApplicationIdle(200), idleMacro)},
                                               QStringLiteral("HExecuteActionListEntry IdleTrigger")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(RunMainLoopUntil([&] { return IdleReadings().size() > before; }, 10))

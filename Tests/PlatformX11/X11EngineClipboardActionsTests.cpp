@@ -40,7 +40,7 @@ std::optional<QByteArray> Clipboard(const QString& display, const QString& type)
     return xclip.readAllStandardOutput();
 }
 
-::testing::AssertionResult RunMacro(EngineMacroRuns& runs, int n, const QString& name, const QString& line)
+::testing::AssertionResult RunMacroInX11EngineClipboardActions(EngineMacroRuns& runs, int n, const QString& name, const QString& line)
 {
     const qsizetype had = TestSupport::LogLines().filter(line).size();
     const int started = runs.Count(name);
@@ -87,7 +87,7 @@ TEST(X11EngineClipboardActions, EachActionLeavesWhatOtherProgramsRead)
     EngineMacroRuns runs;
 
     // The last word made bold in DejaVu Sans, two points larger; the plain text stays whole.
-    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Styled"), QStringLiteral("Log: Styled")));
+    ASSERT_TRUE(RunMacroInX11EngineClipboardActions(runs, 10, QStringLiteral("Styled"), QStringLiteral("Log: Styled")));
     EXPECT_EQ(Clipboard(display, QStringLiteral("UTF8_STRING")), QByteArray("make this bold"));
     const std::optional<QByteArray> rtf = Clipboard(display, QStringLiteral("text/rtf"));
     ASSERT_TRUE(rtf);
@@ -100,32 +100,32 @@ TEST(X11EngineClipboardActions, EachActionLeavesWhatOtherProgramsRead)
     EXPECT_EQ(styled->AttributesAt(10).fontSize, 14);
 
     // Saved to a named clipboard, replaced, and copied back with its styles.
-    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Named"), QStringLiteral("Log: Copied back")));
+    ASSERT_TRUE(RunMacroInX11EngineClipboardActions(runs, 11, QStringLiteral("Named"), QStringLiteral("Log: Copied back")));
     EXPECT_EQ(Clipboard(display, QStringLiteral("UTF8_STRING")), QByteArray("make this bold"));
     EXPECT_EQ(Clipboard(display, QStringLiteral("text/rtf")), rtf);
 
     // Without its plain-text flavour the clipboard offers the styled text alone.
-    ASSERT_TRUE(RunMacro(runs, 12, QStringLiteral("Flavors"), QStringLiteral("Log: Flavours removed")));
+    ASSERT_TRUE(RunMacroInX11EngineClipboardActions(runs, 12, QStringLiteral("Flavors"), QStringLiteral("Log: Flavours removed")));
     const QByteArray targets = Clipboard(display, QStringLiteral("TARGETS")).value_or(QByteArray());
     EXPECT_TRUE(targets.contains("text/rtf")) << targets.constData();
     EXPECT_FALSE(targets.contains("UTF8_STRING")) << targets.constData();
     EXPECT_FALSE(targets.contains("text/plain")) << targets.constData();
 
     // "three" deleted, so past clipboard 1 is "one".
-    ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Past"), QStringLiteral("Log: Past set")));
+    ASSERT_TRUE(RunMacroInX11EngineClipboardActions(runs, 13, QStringLiteral("Past"), QStringLiteral("Log: Past set")));
     EXPECT_EQ(Clipboard(display, QStringLiteral("UTF8_STRING")), QByteArray("one"));
 
-    ASSERT_TRUE(RunMacro(runs, 14, QStringLiteral("Picture"), QStringLiteral("Log: Image set")));
+    ASSERT_TRUE(RunMacroInX11EngineClipboardActions(runs, 14, QStringLiteral("Picture"), QStringLiteral("Log: Image set")));
     const QImage pasted = QImage::fromData(Clipboard(display, QStringLiteral("image/png")).value_or(QByteArray()));
     EXPECT_EQ(pasted.size(), QSize(7, 5));
     EXPECT_EQ(pasted.pixelColor(3, 2), QColor(10, 200, 30));
 
-    ASSERT_TRUE(RunMacro(runs, 15, QStringLiteral("Reference"), QStringLiteral("Log: File set")));
+    ASSERT_TRUE(RunMacroInX11EngineClipboardActions(runs, 15, QStringLiteral("Reference"), QStringLiteral("Log: File set")));
     EXPECT_EQ(Clipboard(display, QStringLiteral("text/uri-list")).value_or(QByteArray()).trimmed(),
               QUrl::fromLocalFile(document).toEncoded());
 
     // The windows this system lacks say so; Paste by Name fails and stops its macro.
-    ASSERT_TRUE(RunMacro(runs, 16, QStringLiteral("Windows"),
+    ASSERT_TRUE(RunMacroInX11EngineClipboardActions(runs, 16, QStringLiteral("Windows"),
                          QStringLiteral("Paste by Name is not available on this system")));
     const QStringList lines = TestSupport::LogLines();
     EXPECT_FALSE(lines.filter(QStringLiteral("The clipboard switcher is not available on this system")).isEmpty());

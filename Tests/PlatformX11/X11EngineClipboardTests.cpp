@@ -47,7 +47,7 @@ std::optional<QVariant> CallEngine(const QString& method, const QVariantMap& arg
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
-qsizetype LogCount(const QString& line)
+qsizetype LogCountInX11EngineClipboard(const QString& line)
 {
     const QStringList lines = TestSupport::LogLines();
     return std::count(lines.begin(), lines.end(), line);
@@ -97,7 +97,7 @@ TEST(X11EngineClipboard, AHostileOwnerNeverStallsTheEngine)
         SCOPED_TRACE(c.name);
         qsizetype before = 0;
         for (const QString& failure : c.failures)
-            before += LogCount(failure);
+            before += LogCountInX11EngineClipboard(failure);
         HostileClipboardOwner owner(display, c.kind);
         ASSERT_TRUE(owner.Owns());
         // The engine's read has reached the owner: it is under way from here on.
@@ -111,7 +111,7 @@ TEST(X11EngineClipboard, AHostileOwnerNeverStallsTheEngine)
         if (c.kind == Kind::Silent)
         {
             // Both answers came while the owner kept the read waiting.
-            EXPECT_EQ(LogCount(c.failures.first()), before);
+            EXPECT_EQ(LogCountInX11EngineClipboard(c.failures.first()), before);
         }
         if (c.failures.isEmpty())
         {
@@ -132,7 +132,7 @@ TEST(X11EngineClipboard, AHostileOwnerNeverStallsTheEngine)
             {
                 qsizetype now = 0;
                 for (const QString& failure : c.failures)
-                    now += LogCount(failure);
+                    now += LogCountInX11EngineClipboard(failure);
                 return now > before;
             },
             deadline + 5));

@@ -29,7 +29,7 @@ QVariantMap FocusMacro(const QString& name, int serial, const QString& kind)
                                       {QStringLiteral("Text"), name + QStringLiteral(" %TriggerValue%")}}}}};
 }
 
-bool Logged(const QString& line)
+bool LoggedInX11EngineFocusedWindow(const QString& line)
 {
     return TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().contains(line); }, 15);
 }
@@ -71,18 +71,18 @@ TEST(X11EngineFocusedWindow, RenamingMovingAndActivatingFireTheirKinds)
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
 
     client.SetTitle(draft, QStringLiteral("Draft 2"));
-    EXPECT_TRUE(Logged(QStringLiteral("Log: Title Draft 2")));
-    EXPECT_TRUE(Logged(QStringLiteral("Log: Own Draft 2")));
+    EXPECT_TRUE(LoggedInX11EngineFocusedWindow(QStringLiteral("Log: Title Draft 2")));
+    EXPECT_TRUE(LoggedInX11EngineFocusedWindow(QStringLiteral("Log: Own Draft 2")));
 
     const uint32_t position[] = {120, 90};
     xcb_configure_window(client.Raw(), draft, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
     client.Sync();
-    EXPECT_TRUE(Logged(QStringLiteral("Log: Moved Draft 2")));
+    EXPECT_TRUE(LoggedInX11EngineFocusedWindow(QStringLiteral("Log: Moved Draft 2")));
 
     const xcb_window_t other = client.MakeWindow(QRect(400, 300, 200, 150), second.processId());
     client.SetTitle(other, QStringLiteral("Other"));
     client.Activate(other);
-    EXPECT_TRUE(Logged(QStringLiteral("Log: Focus Other")));
+    EXPECT_TRUE(LoggedInX11EngineFocusedWindow(QStringLiteral("Log: Focus Other")));
 
     const QStringList lines = TestSupport::LogLines();
     for (const char* line : {"Log: Focus Draft", "Log: Title Draft"})
@@ -134,20 +134,20 @@ TEST(X11EngineFocusedWindow, AGroupLimitedToATitleFollowsTheFrontWindow)
     };
     client.SetTitle(window, QStringLiteral("Report 1"));
     // The group's trigger has registered and its manager listens once the monitor says so.
-    ASSERT_TRUE(Logged(QStringLiteral("RegisterTrigger FocusedWindow start listening")));
+    ASSERT_TRUE(LoggedInX11EngineFocusedWindow(QStringLiteral("RegisterTrigger FocusedWindow start listening")));
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
     moveTo(100);
-    EXPECT_TRUE(Logged(QStringLiteral("Log: Moved Report 1")));
+    EXPECT_TRUE(LoggedInX11EngineFocusedWindow(QStringLiteral("Log: Moved Report 1")));
 
     client.SetTitle(window, QStringLiteral("Inbox 2"));
-    ASSERT_TRUE(Logged(QStringLiteral("RegisterTrigger FocusedWindow stop listening")));
+    ASSERT_TRUE(LoggedInX11EngineFocusedWindow(QStringLiteral("RegisterTrigger FocusedWindow stop listening")));
     moveTo(140);
     client.SetTitle(window, QStringLiteral("Report 2"));
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
         [] { return TestSupport::LogLines().filter(QStringLiteral("start listening")).size() == 2; }, 15));
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
     moveTo(180);
-    EXPECT_TRUE(Logged(QStringLiteral("Log: Moved Report 2")));
+    EXPECT_TRUE(LoggedInX11EngineFocusedWindow(QStringLiteral("Log: Moved Report 2")));
     EXPECT_TRUE(TestSupport::LogLines().filter(QStringLiteral("Log: Moved Inbox")).isEmpty())
         << "the move while the title lacked \"Report\"";
     EXPECT_TRUE(engine.Quit());

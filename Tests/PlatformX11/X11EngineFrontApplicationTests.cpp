@@ -36,7 +36,7 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineFrontApplication(int n)
 {
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -57,7 +57,7 @@ QString WriteMacroFile()
     return path;
 }
 
-QString Tool(const QString& display, const QString& program, const QStringList& arguments,
+QString ToolInX11EngineFrontApplication(const QString& display, const QString& program, const QStringList& arguments,
              const QByteArray& input = {})
 {
     QProcess tool;
@@ -77,7 +77,7 @@ QString Tool(const QString& display, const QString& program, const QStringList& 
 
 QString Clipboard(const QString& display)
 {
-    return Tool(display, OutsideProgram("xclip"),
+    return ToolInX11EngineFrontApplication(display, OutsideProgram("xclip"),
                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 }
 
@@ -87,12 +87,12 @@ qsizetype LogCountInX11EngineFrontApplication(const QString& line)
 }
 
 // Has the engine run macro `n` and waits until it has logged "Log: <done>" once more.
-::testing::AssertionResult RunMacro(int n, const QString& done)
+::testing::AssertionResult RunMacroInX11EngineFrontApplication(int n, const QString& done)
 {
     const QString line = QStringLiteral("Log: ") + done;
     const qsizetype had = LogCountInX11EngineFrontApplication(line);
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
-                                          QVariantMap{{QStringLiteral("UID"), UID(n)}});
+                                          QVariantMap{{QStringLiteral("UID"), UIDInX11EngineFrontApplication(n)}});
     if (RunMainLoopUntil([&] { return LogCountInX11EngineFrontApplication(line) > had; }, 20))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no \"" << line.toStdString() << "\":\n"
@@ -152,13 +152,13 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     // Typed: the caret stays after "Aé", where the next typing goes.
-    ASSERT_TRUE(RunMacro(10, QStringLiteral("Typed")));
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(10, QStringLiteral("Typed")));
     EXPECT_TRUE(program.WaitForLine(QString::fromUtf8("text Aéb")));
-    ASSERT_TRUE(RunMacro(11, QStringLiteral("Typed X")));
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(11, QStringLiteral("Typed X")));
     EXPECT_TRUE(program.WaitForLine(QString::fromUtf8("text AéXb")));
 
     // Pasted through the clipboard, which keeps the pasted text.
-    ASSERT_TRUE(RunMacro(12, QStringLiteral("Pasted")));
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(12, QStringLiteral("Pasted")));
     EXPECT_TRUE(program.WaitForLine(QString::fromUtf8("text AéXP1b")));
     EXPECT_EQ(Clipboard(display), QStringLiteral("P1"));
 
@@ -166,28 +166,28 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
     X11TestClient keyboard(display);
     ASSERT_TRUE(keyboard.Ok());
     FakeKeys(keyboard, {{KEY_LEFTCTRL, true}, {KEY_A, true}, {KEY_A, false}, {KEY_LEFTCTRL, false}});
-    ASSERT_TRUE(RunMacro(13, QStringLiteral("Copied")));
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(13, QStringLiteral("Copied")));
     EXPECT_EQ(Clipboard(display), QString::fromUtf8("AéXP1b"));
 
     // Cut into the named clipboard; another program then takes the clipboard; the named
     // clipboard's text comes back.
     FakeKeys(keyboard, {{KEY_LEFTCTRL, true}, {KEY_A, true}, {KEY_A, false}, {KEY_LEFTCTRL, false}});
-    ASSERT_TRUE(RunMacro(14, QStringLiteral("Cut to Keep")));
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(14, QStringLiteral("Cut to Keep")));
     EXPECT_TRUE(program.WaitForLine(QStringLiteral("text ")));
-    Tool(display, OutsideProgram("xclip"),
+    ToolInX11EngineFrontApplication(display, OutsideProgram("xclip"),
          {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
          QByteArray("elsewhere"));
     ASSERT_TRUE(RunMainLoopUntil([&] { return Clipboard(display) == QStringLiteral("elsewhere"); }, 10));
     const int texts = int(program.Lines().count(QString::fromUtf8("text AéXP1b")));
-    ASSERT_TRUE(RunMacro(15, QStringLiteral("Pasted from Keep")));
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(15, QStringLiteral("Pasted from Keep")));
     EXPECT_TRUE(
         RunMainLoopUntil([&] { return program.Lines().count(QString::fromUtf8("text AéXP1b")) > texts; }, 10))
         << program.Lines().join('\n').toStdString();
     EXPECT_EQ(Clipboard(display), QString::fromUtf8("AéXP1b"));
 
     // The pointer.
-    ASSERT_TRUE(RunMacro(16, QStringLiteral("Pointer moved")));
-    EXPECT_TRUE(Tool(display, OutsideProgram("xdotool"), {QStringLiteral("getmouselocation")})
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(16, QStringLiteral("Pointer moved")));
+    EXPECT_TRUE(ToolInX11EngineFrontApplication(display, OutsideProgram("xdotool"), {QStringLiteral("getmouselocation")})
                     .startsWith(QStringLiteral("x:100 y:200 ")));
 
     // The window: placed at 120,90, 40 points wider than WINDOW said it was and 300 high. WINDOW is
@@ -197,7 +197,7 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
     QSizeF reported;
     ASSERT_TRUE(
         XAXApplicationElement(program.ProcessIdentifier()).GetFocusedOrMainWindow().GetSize(reported));
-    ASSERT_TRUE(RunMacro(17, QStringLiteral("Window placed")));
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(17, QStringLiteral("Window placed")));
     EXPECT_TRUE(RunMainLoopUntil(
         [&]
         {
@@ -210,17 +210,17 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
         << Describe(Frame(**desktop, QStringLiteral("Actions Test"))).toStdString();
 
     // Raised by its title once the other window is active.
-    Tool(display, OutsideProgram("xdotool"),
+    ToolInX11EngineFrontApplication(display, OutsideProgram("xdotool"),
          {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Other Window$"),
           QStringLiteral("windowactivate"), QStringLiteral("--sync")});
     const auto active = [&]
     {
-        return Tool(display, OutsideProgram("xdotool"),
+        return ToolInX11EngineFrontApplication(display, OutsideProgram("xdotool"),
                     {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
             .trimmed();
     };
     ASSERT_TRUE(RunMainLoopUntil([&] { return active() == QStringLiteral("Other Window"); }, 10));
-    ASSERT_TRUE(RunMacro(18, QStringLiteral("Window raised")));
+    ASSERT_TRUE(RunMacroInX11EngineFrontApplication(18, QStringLiteral("Window raised")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return active() == QStringLiteral("Actions Test"); }, 10))
         << active().toStdString();
 

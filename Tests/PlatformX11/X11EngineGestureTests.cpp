@@ -25,7 +25,7 @@ QString UIDInX11EngineGesture(int n)
     return QStringLiteral("6A2F5C00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-QVariant MacroFile(const QVariantList& macros)
+QVariant MacroFileInX11EngineGesture(const QVariantList& macros)
 {
     return QVariantMap{
         {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
@@ -39,7 +39,7 @@ QVariant MacroFile(const QVariantList& macros)
     };
 }
 
-QVariantMap Macro(const QString& name, int uid, const QVariantMap& trigger)
+QVariantMap MacroInX11EngineGesture(const QString& name, int uid, const QVariantMap& trigger)
 {
     return {{QStringLiteral("Name"), name},
             {QStringLiteral("UID"), UIDInX11EngineGesture(uid)},
@@ -73,8 +73,8 @@ TEST(X11EngineGesture, AMiddleButtonDragRightThenDownFiresItsTrigger)
     EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(
         engine,
-        {.root = MacroFile({Macro(QStringLiteral("Middle Gesture"), 10, trigger),
-                            Macro(QStringLiteral("Side Gesture"), 11, wrong)})},
+        {.root = MacroFileInX11EngineGesture({MacroInX11EngineGesture(QStringLiteral("Middle Gesture"), 10, trigger),
+                            MacroInX11EngineGesture(QStringLiteral("Side Gesture"), 11, wrong)})},
         QStringLiteral("HExecuteActionListEntry GestureMonitor")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 

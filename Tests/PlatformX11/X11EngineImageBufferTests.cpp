@@ -45,7 +45,7 @@ QVariantMap With(QVariantMap action, const QVariantMap& more)
     return action;
 }
 
-QVariantMap Macro(int number, const QVariantList& actions)
+QVariantMap MacroInX11EngineImageBuffer(int number, const QVariantList& actions)
 {
     return {{"Name", QStringLiteral("Picture %1").arg(number)},
             {"UID", UIDInX11EngineImageBuffer(20 + number)},
@@ -64,7 +64,7 @@ QVariant MacroFileInX11EngineImageBuffer(const QVariantList& macros)
     };
 }
 
-void RunMacro(int number)
+void RunMacroInX11EngineImageBuffer(int number)
 {
     XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UIDInX11EngineImageBuffer(20 + number)}});
 }
@@ -138,9 +138,9 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
         QVariantMap{{"MacroActionType", "GetImageSize"}, {"Attribute", "DPI"}, {"Variable", "PictureDPI"}},
     };
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineImageBuffer({Macro(0, actions)})}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineImageBuffer({MacroInX11EngineImageBuffer(0, actions)})}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
-    RunMacro(0);
+    RunMacroInX11EngineImageBuffer(0);
     // The last action's variable marks the end of the macro.
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
@@ -205,7 +205,7 @@ TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
     }
     const auto step = [](int number, const QVariantMap& action)
     {
-        return Macro(number, {action, QVariantMap{{"MacroActionType", "SetVariableToText"},
+        return MacroInX11EngineImageBuffer(number, {action, QVariantMap{{"MacroActionType", "SetVariableToText"},
                                                   {"Variable", "Step"},
                                                   {"Text", QString::number(number)}}});
     };
@@ -249,7 +249,7 @@ TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
          {26, 23}},
         {QVariantMap{{"MacroActionType", "TrimImage"}}, {QStringLiteral("-trim"), QStringLiteral("+repage")}, {20, 15}},
     };
-    QVariantList macros = {Macro(0, picture)};
+    QVariantList macros = {MacroInX11EngineImageBuffer(0, picture)};
     for (int i = 0; i < int(std::size(steps)); ++i)
         macros.append(step(i + 1, steps[i].action));
 
@@ -261,7 +261,7 @@ TEST(X11EngineImageBuffer, ExactOperationsMatchImageMagick)
     const auto pasted = [&](int number) { return folder.filePath(QStringLiteral("step-%1.png").arg(number)); };
     const auto runStep = [&](int number) -> ::testing::AssertionResult
     {
-        RunMacro(number);
+        RunMacroInX11EngineImageBuffer(number);
         if (!RunMainLoopUntil([&] { return GetVariable(QStringLiteral("Step")) == QVariant(QString::number(number)); },
                               30))
             return ::testing::AssertionFailure() << "step " << number << " did not finish";

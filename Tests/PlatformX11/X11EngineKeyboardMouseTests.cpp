@@ -90,7 +90,7 @@ xcb_window_t PatternWindow(X11TestClient& client, QRect frame, const std::vector
     return window;
 }
 
-QByteArray Tool(const QString& display, const QString& program, const QStringList& arguments)
+QByteArray ToolInX11EngineKeyboardMouse(const QString& display, const QString& program, const QStringList& arguments)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -104,7 +104,7 @@ QByteArray Tool(const QString& display, const QString& program, const QStringLis
 
 QPoint ClientOrigin(const QString& display, xcb_window_t window)
 {
-    const QString info = QString::fromUtf8(Tool(display, OutsideProgram("xwininfo"), {"-id", QString::number(window)}));
+    const QString info = QString::fromUtf8(ToolInX11EngineKeyboardMouse(display, OutsideProgram("xwininfo"), {"-id", QString::number(window)}));
     auto field = [&](const char* label)
     { return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt(); };
     return QPoint(field("Absolute upper-left X"), field("Absolute upper-left Y"));
@@ -119,7 +119,7 @@ bool SetVariable(const QString& name, const QString& value)
     return RunMainLoopUntil([&] { return pending.isFinished(); }, 20) && !pending.isError();
 }
 
-::testing::AssertionResult RunMacro(EngineMacroRuns& runs, int n, const QString& name, const QString& line)
+::testing::AssertionResult RunMacroInX11EngineKeyboardMouse(EngineMacroRuns& runs, int n, const QString& name, const QString& line)
 {
     const qsizetype had = TestSupport::LogLines().count(line);
     const int started = runs.Count(name);
@@ -266,7 +266,7 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
     client.SetTitle(window, QStringLiteral("Click Target"));
     EventWatcher xev(display, window);
     ASSERT_TRUE(xev.Started());
-    Tool(display, OutsideProgram("xdotool"), {"windowactivate", "--sync", QString::number(window)});
+    ToolInX11EngineKeyboardMouse(display, OutsideProgram("xdotool"), {"windowactivate", "--sync", QString::number(window)});
 
     EngineOnX11 engine;
     engine.AddEnvironment(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.Address());
@@ -278,7 +278,7 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
     ASSERT_TRUE(SetVariable(QStringLiteral("WinY"), QString::number(origin.y())));
 
     // Single, double, triple and right clicks; a drag by 50; a press held, then released.
-    ASSERT_TRUE(RunMacro(runs, 30, QStringLiteral("Clicks"), QStringLiteral("Log: Clicks done")));
+    ASSERT_TRUE(RunMacroInX11EngineKeyboardMouse(runs, 30, QStringLiteral("Clicks"), QStringLiteral("Log: Clicks done")));
     ASSERT_TRUE(xev.WaitFor(QStringLiteral("ButtonRelease 1 (100,100)"))) << xev.Events().join('\n').toStdString();
     EXPECT_EQ(xev.TakeButtonsAndKeys(), (QStringList{
                                             "ButtonPress 1 (20,20)", "ButtonRelease 1 (20,20)",
@@ -293,39 +293,39 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
                                         }));
 
     // A click that puts the pointer back where it was.
-    const QByteArray before = Tool(display, OutsideProgram("xdotool"), {"getmouselocation"});
-    ASSERT_TRUE(RunMacro(runs, 31, QStringLiteral("Restore"), QStringLiteral("Log: Restore done")));
+    const QByteArray before = ToolInX11EngineKeyboardMouse(display, OutsideProgram("xdotool"), {"getmouselocation"});
+    ASSERT_TRUE(RunMacroInX11EngineKeyboardMouse(runs, 31, QStringLiteral("Restore"), QStringLiteral("Log: Restore done")));
     ASSERT_TRUE(xev.WaitFor(QStringLiteral("ButtonRelease 1 (150,20)"))) << xev.Events().join('\n').toStdString();
-    EXPECT_EQ(Tool(display, OutsideProgram("xdotool"), {"getmouselocation"}), before);
+    EXPECT_EQ(ToolInX11EngineKeyboardMouse(display, OutsideProgram("xdotool"), {"getmouselocation"}), before);
     xev.TakeButtonsAndKeys();
 
     // 25 down: wheel clicks of 10, 8 and 7, each one press of button 5.
-    ASSERT_TRUE(RunMacro(runs, 32, QStringLiteral("Scroll"), QStringLiteral("Log: Scroll done")));
+    ASSERT_TRUE(RunMacroInX11EngineKeyboardMouse(runs, 32, QStringLiteral("Scroll"), QStringLiteral("Log: Scroll done")));
     ASSERT_TRUE(xev.WaitForStarting(QStringLiteral("ButtonRelease 5 "), 3)) << xev.Events().join('\n').toStdString();
     EXPECT_EQ(xev.TakeButtonsAndKeys().filter(QStringLiteral("ButtonPress 5")).size(), 3);
 
     // Shift-A, then Option (Alt) held and released.
-    ASSERT_TRUE(RunMacro(runs, 33, QStringLiteral("Keys"), QStringLiteral("Log: Keys done")));
+    ASSERT_TRUE(RunMacroInX11EngineKeyboardMouse(runs, 33, QStringLiteral("Keys"), QStringLiteral("Log: Keys done")));
     ASSERT_TRUE(xev.WaitFor(QStringLiteral("KeyRelease Alt_L"))) << xev.Events().join('\n').toStdString();
     EXPECT_EQ(xev.TakeButtonsAndKeys(), (QStringList{"KeyPress Shift_L", "KeyPress A", "KeyRelease A",
                                                      "KeyRelease Shift_L", "KeyPress Alt_L", "KeyRelease Alt_L"}));
 
     // The centre of the pattern the window draws.
-    ASSERT_TRUE(RunMacro(runs, 34, QStringLiteral("Pattern"), QStringLiteral("Log: Pattern done")));
+    ASSERT_TRUE(RunMacroInX11EngineKeyboardMouse(runs, 34, QStringLiteral("Pattern"), QStringLiteral("Log: Pattern done")));
     const QString centre =
         QStringLiteral("(%1,%2)").arg(kPatternAt.x() + kSide / 2).arg(kPatternAt.y() + kSide / 2);
     ASSERT_TRUE(xev.WaitFor(QStringLiteral("ButtonRelease 1 ") + centre)) << xev.Events().join('\n').toStdString();
     EXPECT_EQ(xev.TakeButtonsAndKeys(), (QStringList{"ButtonPress 1 " + centre, "ButtonRelease 1 " + centre}));
 
     // German: the key that types y on a U.S. keyboard types z.
-    ASSERT_TRUE(RunMacro(runs, 35, QStringLiteral("Layout"), QStringLiteral("Log: Layout done")));
+    ASSERT_TRUE(RunMacroInX11EngineKeyboardMouse(runs, 35, QStringLiteral("Layout"), QStringLiteral("Log: Layout done")));
     constexpr uint8_t kEvdevY = 21;
     Tap(client, {kEvdevY});
     ASSERT_TRUE(xev.WaitFor(QStringLiteral("KeyRelease z"))) << xev.Events().join('\n').toStdString();
     EXPECT_EQ(xev.TakeButtonsAndKeys(), (QStringList{"KeyPress z", "KeyRelease z"}));
 
     // The other user's session on our seat comes to the front.
-    ASSERT_TRUE(RunMacro(runs, 36, QStringLiteral("Switch"), QStringLiteral("Log: Switch done")));
+    ASSERT_TRUE(RunMacroInX11EngineKeyboardMouse(runs, 36, QStringLiteral("Switch"), QStringLiteral("Log: Switch done")));
     EXPECT_TRUE(LogindCalls(systemBus).contains(QStringLiteral("ActivateSession c2")))
         << LogindCalls(systemBus).join(", ").toStdString();
     ASSERT_TRUE(engine.Quit());

@@ -37,7 +37,7 @@ QVariantMap Comment()
             {QStringLiteral("Text"), QStringLiteral("Ran")}};
 }
 
-QVariantMap Macro(const QString& name, int uid, const QVariantList& triggers,
+QVariantMap MacroInX11EngineKeyboard(const QString& name, int uid, const QVariantList& triggers,
                   const QVariantList& actions = {Comment()})
 {
     return {{QStringLiteral("Name"), name},
@@ -46,7 +46,7 @@ QVariantMap Macro(const QString& name, int uid, const QVariantList& triggers,
             {QStringLiteral("Actions"), actions}};
 }
 
-QVariant MacroFile(const QString& saveUUID, const QVariantList& macros)
+QVariant MacroFileInX11EngineKeyboard(const QString& saveUUID, const QVariantList& macros)
 {
     return QVariantMap{
         {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
@@ -125,8 +125,8 @@ TEST(X11EngineKeyboard, TypedStringsFireAtStartAndAfterAReloadOnUSAndGermanLayou
     ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us"))) << "setxkbmap is needed to switch layouts";
     EngineMacroRuns runs;
     EngineOnX11 engine;
-    const QVariantMap abbreviation = Macro(QStringLiteral("Typed QVX"), 10, {TypedString(QStringLiteral("qvx"))});
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineKeyboard(100), {abbreviation})}));
+    const QVariantMap abbreviation = MacroInX11EngineKeyboard(QStringLiteral("Typed QVX"), 10, {TypedString(QStringLiteral("qvx"))});
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineKeyboard(UIDInX11EngineKeyboard(100), {abbreviation})}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     X11TestClient keyboard(display);
@@ -135,8 +135,8 @@ TEST(X11EngineKeyboard, TypedStringsFireAtStartAndAfterAReloadOnUSAndGermanLayou
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Typed QVX")));
 
     // The editor saves the file with one more macro and has the engine reload it.
-    const QVariantMap umlaut = Macro(QStringLiteral("Typed Umlaut"), 11, {TypedString(QStringLiteral("üb@"))});
-    ASSERT_TRUE(PlistWriteFile(MacroFile(UIDInX11EngineKeyboard(101), {abbreviation, umlaut}), MMacroPreferenceFile::MacroFilePath()));
+    const QVariantMap umlaut = MacroInX11EngineKeyboard(QStringLiteral("Typed Umlaut"), 11, {TypedString(QStringLiteral("üb@"))});
+    ASSERT_TRUE(PlistWriteFile(MacroFileInX11EngineKeyboard(UIDInX11EngineKeyboard(101), {abbreviation, umlaut}), MMacroPreferenceFile::MacroFilePath()));
     XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
     ASSERT_TRUE(TestSupport::EngineRoundTrip());
     Tap(keyboard, {KEY_SPACE, KEY_Q, KEY_V, KEY_X});
@@ -162,10 +162,10 @@ TEST(X11EngineKeyboard, HotKeysUseTheOneModifierMapping)
     EngineOnX11 engine;
     constexpr qint64 kT = 17, kY = 16;
     const QVariantList macros = {
-        Macro(QStringLiteral("Command Option T"), 20, {HotKey(kT, 0x100 | 0x800)}),
-        Macro(QStringLiteral("Control Option Y"), 21, {HotKey(kY, 0x1000 | 0x800)}),
+        MacroInX11EngineKeyboard(QStringLiteral("Command Option T"), 20, {HotKey(kT, 0x100 | 0x800)}),
+        MacroInX11EngineKeyboard(QStringLiteral("Control Option Y"), 21, {HotKey(kY, 0x1000 | 0x800)}),
     };
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineKeyboard(200), macros)}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineKeyboard(UIDInX11EngineKeyboard(200), macros)}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     X11TestClient keyboard(display);
@@ -200,15 +200,15 @@ TEST(X11EngineKeyboard, KeyAndModifierConditionsReadControlFromTheSuperKey)
         {QStringLiteral("ConditionListMatch"), QStringLiteral("All")},
     };
     const QVariantList macros = {
-        Macro(QStringLiteral("Check Control"), 30, {},
+        MacroInX11EngineKeyboard(QStringLiteral("Check Control"), 30, {},
               {QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("IfThenElse")},
                            {QStringLiteral("Conditions"), conditions},
                            {QStringLiteral("ThenActions"), QVariantList{ExecuteMacro(31)}},
                            {QStringLiteral("ElseActions"), QVariantList{ExecuteMacro(32)}}}}),
-        Macro(QStringLiteral("Control Held"), 31, {}),
-        Macro(QStringLiteral("Control Not Held"), 32, {}),
+        MacroInX11EngineKeyboard(QStringLiteral("Control Held"), 31, {}),
+        MacroInX11EngineKeyboard(QStringLiteral("Control Not Held"), 32, {}),
     };
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(UIDInX11EngineKeyboard(300), macros)}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineKeyboard(UIDInX11EngineKeyboard(300), macros)}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     X11TestClient keyboard(display);
@@ -260,7 +260,7 @@ TEST(X11EngineKeyboard, AMacroTypesALongTextWithoutDelays)
                                 {QStringLiteral("TargetApplication"), QVariantMap()}};
     EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(
-        engine, {.root = MacroFile(UIDInX11EngineKeyboard(100), {Macro(QStringLiteral("Type Long"), 20, {}, {insert})})}));
+        engine, {.root = MacroFileInX11EngineKeyboard(UIDInX11EngineKeyboard(100), {MacroInX11EngineKeyboard(QStringLiteral("Type Long"), 20, {}, {insert})})}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     X11TypingWindow window(display, QRect(40, 40, 400, 300));
     ASSERT_TRUE(window.Ok());

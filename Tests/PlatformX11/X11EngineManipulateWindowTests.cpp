@@ -26,7 +26,7 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineManipulateWindow(int n)
 {
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -49,7 +49,7 @@ QString WriteMacroFile(xcb_window_t foreign)
 }
 
 // The standard tools' view of the display, as a user checking by hand would see it.
-QString Tool(const QString& display, const QString& program, const QStringList& arguments)
+QString ToolInX11EngineManipulateWindow(const QString& display, const QString& program, const QStringList& arguments)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -73,9 +73,9 @@ int Field(const QString& text, const QString& label)
 QRect ToolFrame(const QString& display, xcb_window_t window)
 {
     const QString id = QString::number(window);
-    const QString info = Tool(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), id});
+    const QString info = ToolInX11EngineManipulateWindow(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), id});
     const QString extents =
-        Tool(display, OutsideProgram("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        ToolInX11EngineManipulateWindow(display, OutsideProgram("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
     // Without a window manager there are no decorations and no extents.
     const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     const int left = match.captured(1).toInt(), right = match.captured(2).toInt();
@@ -87,20 +87,20 @@ QRect ToolFrame(const QString& display, xcb_window_t window)
 
 QString MapState(const QString& display, xcb_window_t window)
 {
-    const QString info = Tool(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const QString info = ToolInX11EngineManipulateWindow(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     return QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(info).captured(1);
 }
 
 QString WindowState(const QString& display, xcb_window_t window)
 {
     const QString state =
-        Tool(display, OutsideProgram("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
+        ToolInX11EngineManipulateWindow(display, OutsideProgram("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
     return QRegularExpression(QStringLiteral("window state: (\\w+)")).match(state).captured(1);
 }
 
 QString ActiveWindow(const QString& display)
 {
-    return Tool(display, OutsideProgram("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+    return ToolInX11EngineManipulateWindow(display, OutsideProgram("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
 }
 
 QString Describe(const QRect& rect)
@@ -108,31 +108,31 @@ QString Describe(const QRect& rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-bool Logged(const QString& line)
+bool LoggedInX11EngineManipulateWindow(const QString& line)
 {
     return TestSupport::LogLines().contains(line);
 }
 
 // Earlier tests of the process write the same lines to the same log file: a run is waited for by
 // its own line.
-qsizetype LogCount(const QString& line)
+qsizetype LogCountInX11EngineManipulateWindow(const QString& line)
 {
     return TestSupport::LogLines().count(line);
 }
 
 // Has the engine run the macro `n` and waits for it to log `line` once more (unless `wait` is
 // false); `before` is how often the line was there.
-::testing::AssertionResult RunMacro(EngineMacroRuns& runs, int n, const QString& name, const QString& line,
+::testing::AssertionResult RunMacroInX11EngineManipulateWindow(EngineMacroRuns& runs, int n, const QString& name, const QString& line,
                                     qsizetype* before = nullptr)
 {
-    const qsizetype had = LogCount(line);
+    const qsizetype had = LogCountInX11EngineManipulateWindow(line);
     if (before)
         *before = had;
     const int started = runs.Count(name);
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UID(n)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), UIDInX11EngineManipulateWindow(n)}});
     if (auto ran = runs.WaitFor(name, started + 1); !ran)
         return ran;
-    if (before || RunMainLoopUntil([&] { return LogCount(line) > had; }, 20))
+    if (before || RunMainLoopUntil([&] { return LogCountInX11EngineManipulateWindow(line) > had; }, 20))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the macro " << name.toStdString() << " did not log "
                                          << line.toStdString() << ":\n"
@@ -195,7 +195,7 @@ bool ClosedWhenAsked(X11TestClient& other, xcb_window_t window, const QString& l
                 }
                 std::free(event);
             }
-            return closed && LogCount(line) > before;
+            return closed && LogCountInX11EngineManipulateWindow(line) > before;
         },
         20);
 }
@@ -241,7 +241,7 @@ void ArrangeWindows(const QString& display)
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macroFile}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     EngineMacroRuns runs;
-    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Arrange"), QStringLiteral("Log: Windows arranged")));
+    ASSERT_TRUE(RunMacroInX11EngineManipulateWindow(runs, 10, QStringLiteral("Arrange"), QStringLiteral("Log: Windows arranged")));
 
     // Frames are the window manager's frames: the corner and the whole size are where asked.
     EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(alpha) == QRect(100, 120, 300, 200); }, 10))
@@ -280,7 +280,7 @@ void ArrangeWindows(const QString& display)
         },
         10));
     qsizetype tidied = 0;
-    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
+    ASSERT_TRUE(RunMacroInX11EngineManipulateWindow(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
     ASSERT_TRUE(ClosedWhenAsked(other, delta, QStringLiteral("Log: Windows tidied"), tidied));
     EXPECT_TRUE(client.TopLevelRect(delta).isNull()) << "the closed window is gone";
     EXPECT_TRUE(RunMainLoopUntil([&] { return client.TopLevelRect(alpha) == QRect(110, 100, 320, 210); }, 10))
@@ -295,7 +295,7 @@ void ArrangeWindows(const QString& display)
     // Alpha in front again: the first window of the list is alpha.
     client.Activate(alpha);
     ASSERT_TRUE(RunMainLoopUntil([&] { return ActiveWindow(display) == QString::number(alpha); }, 10));
-    ASSERT_TRUE(RunMacro(runs, 12, QStringLiteral("Finish"), QStringLiteral("Log: Windows finished")));
+    ASSERT_TRUE(RunMacroInX11EngineManipulateWindow(runs, 12, QStringLiteral("Finish"), QStringLiteral("Log: Windows finished")));
     // Half as wide and twice as tall, in place.
     EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(110, 100, 160, 420); }, 10))
         << Describe(ToolFrame(display, alpha)).toStdString();
@@ -314,7 +314,7 @@ void ArrangeWindows(const QString& display)
         << "another program's window is not the engine's";
     EXPECT_EQ(ToolFrame(display, alpha).topLeft(), QPoint(110, 100)) << "alpha was not moved to 0,0";
 
-    ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Restore"), QStringLiteral("Log: Windows restored")));
+    ASSERT_TRUE(RunMacroInX11EngineManipulateWindow(runs, 13, QStringLiteral("Restore"), QStringLiteral("Log: Windows restored")));
     EXPECT_TRUE(RunMainLoopUntil(
         [&] { return WindowState(display, beta) == QStringLiteral("Normal") &&
                      MapState(display, beta) == QStringLiteral("IsViewable"); },
@@ -396,17 +396,17 @@ TEST(X11EngineManipulateWindow, TheSameMacroFileWithoutAWindowManagerFallsBack)
     ASSERT_EQ(engine.Display(), display);
     ASSERT_TRUE(engine.WaitUntilLaunched());
     EngineMacroRuns runs;
-    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Arrange"), QStringLiteral("Log: Windows arranged")));
+    ASSERT_TRUE(RunMacroInX11EngineManipulateWindow(runs, 10, QStringLiteral("Arrange"), QStringLiteral("Log: Windows arranged")));
     // No decorations: the frame is the window.
     EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(100, 120, 300, 200); }, 10))
         << Describe(ToolFrame(display, alpha)).toStdString();
     EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, beta).topLeft() == QPoint(600, 50); }, 10));
-    EXPECT_TRUE(Logged(
+    EXPECT_TRUE(LoggedInX11EngineManipulateWindow(
         QStringLiteral("Manipulate Window: Zooming windows is not available on this system without a window manager")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return MapState(display, gamma) == QStringLiteral("IsUnMapped"); }, 10));
 
     qsizetype tidied = 0;
-    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
+    ASSERT_TRUE(RunMacroInX11EngineManipulateWindow(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
     ASSERT_TRUE(ClosedWhenAsked(other, delta, QStringLiteral("Log: Windows tidied"), tidied));
     EXPECT_TRUE(RunMainLoopUntil([&] { return ToolFrame(display, alpha) == QRect(110, 100, 320, 210); }, 10))
         << Describe(ToolFrame(display, alpha)).toStdString();

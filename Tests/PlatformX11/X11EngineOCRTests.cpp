@@ -108,7 +108,7 @@ QString SystemDataFolder()
     return QRegularExpression(QStringLiteral("\"([^\"]+)\"")).match(listing).captured(1);
 }
 
-QString Variable(const QString& name)
+QString VariableInX11EngineOCR(const QString& name)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
                                                        QStringLiteral("GetVariable"));
@@ -122,7 +122,7 @@ QString Variable(const QString& name)
     return reply.arguments().first().value<QDBusVariant>().variant().toString();
 }
 
-::testing::AssertionResult RunMacro(EngineMacroRuns& runs, int n, const QString& variable)
+::testing::AssertionResult RunMacroInX11EngineOCR(EngineMacroRuns& runs, int n, const QString& variable)
 {
     const QString name = QStringLiteral("Read ") + variable;
     const QString line = QStringLiteral("Log: Read into ") + variable;
@@ -186,9 +186,9 @@ TEST(X11EngineOCR, ReadsTheFrontWindowAsTheProgramDoesAlone)
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macros}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     EngineMacroRuns runs;
-    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Named")));
-    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("System")));
-    ASSERT_TRUE(RunMacro(runs, 12, QStringLiteral("Downloaded")));
+    ASSERT_TRUE(RunMacroInX11EngineOCR(runs, 10, QStringLiteral("Named")));
+    ASSERT_TRUE(RunMacroInX11EngineOCR(runs, 11, QStringLiteral("System")));
+    ASSERT_TRUE(RunMacroInX11EngineOCR(runs, 12, QStringLiteral("Downloaded")));
     EXPECT_EQ(server.Requests(QStringLiteral("/ocr/tesseract-data/Languages/engcopy.traineddata.gz")), 1);
 
     // The front window is the window manager's frame around the client, as import's -frame takes it.
@@ -199,9 +199,9 @@ TEST(X11EngineOCR, ReadsTheFrontWindowAsTheProgramDoesAlone)
     const QString bareSystem =
         QString::fromUtf8(ToolInX11EngineOCR(display, OutsideProgram("tesseract"), {imported, "stdout", "-l", "eng"}));
     EXPECT_TRUE(bare.contains(QStringLiteral("reads this line"))) << bare.toStdString();
-    EXPECT_EQ(Variable(QStringLiteral("Named")), bare);
-    EXPECT_EQ(Variable(QStringLiteral("Downloaded")), bare);
-    EXPECT_EQ(Variable(QStringLiteral("System")), Lines(bareSystem));
+    EXPECT_EQ(VariableInX11EngineOCR(QStringLiteral("Named")), bare);
+    EXPECT_EQ(VariableInX11EngineOCR(QStringLiteral("Downloaded")), bare);
+    EXPECT_EQ(VariableInX11EngineOCR(QStringLiteral("System")), Lines(bareSystem));
 
     // The OCR condition reads the same window.
     const int checked = runs.Count(QStringLiteral("Check Text"));

@@ -26,7 +26,7 @@ QString UIDInX11EnginePlacedClipboard(int n)
     return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-QVariant MacroFile(const QVariantMap& action)
+QVariant MacroFileInX11EnginePlacedClipboard(const QVariantMap& action)
 {
     const QVariantMap macro = {{QStringLiteral("Name"), QStringLiteral("Paste")},
                                {QStringLiteral("UID"), UIDInX11EnginePlacedClipboard(20)},
@@ -63,7 +63,7 @@ TEST(X11EnginePlacedClipboard, AnotherClientPastesWhatAMacroPlaced)
                                 {QStringLiteral("TargetingType"), QStringLiteral("Front")},
                                 {QStringLiteral("TargetApplication"), QVariantMap()}};
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(insert)}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EnginePlacedClipboard(insert)}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     auto opened = Platform::X11Pasteboard::Open(display);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();

@@ -90,7 +90,7 @@ xcb_window_t PatternWindow(X11TestClient& client, QRect frame, const std::vector
     return window;
 }
 
-QByteArray Tool(const QString& display, const QString& program, const QStringList& arguments,
+QByteArray ToolInX11EngineScreenImage(const QString& display, const QString& program, const QStringList& arguments,
                 QByteArray* errors = nullptr)
 {
     QProcess tool;
@@ -107,7 +107,7 @@ QByteArray Tool(const QString& display, const QString& program, const QStringLis
 
 QPoint ToolCorner(const QString& display, xcb_window_t window)
 {
-    const QString info = QString::fromUtf8(Tool(display, OutsideProgram("xwininfo"), {"-id", QString::number(window)}));
+    const QString info = QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xwininfo"), {"-id", QString::number(window)}));
     auto field = [&](const char* label)
     {
         return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
@@ -133,7 +133,7 @@ QString VariableInX11EngineScreenImage(const QString& name)
     return CallEngine(QStringLiteral("GetVariable"), {{kBusDirectKey, name}}).value_or(QVariant()).toString();
 }
 
-::testing::AssertionResult RunMacro(EngineMacroRuns& runs, int n, const QString& name, const QString& line)
+::testing::AssertionResult RunMacroInX11EngineScreenImage(EngineMacroRuns& runs, int n, const QString& name, const QString& line)
 {
     const qsizetype had = TestSupport::LogLines().count(line);
     const int started = runs.Count(name);
@@ -178,37 +178,37 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     EngineMacroRuns runs;
 
     // Find Image, selection Top: the upper copy, at the window's corner plus where it was drawn.
-    ASSERT_TRUE(RunMacro(runs, 11, QStringLiteral("Find"), QStringLiteral("Log: Pattern looked for")));
+    ASSERT_TRUE(RunMacroInX11EngineScreenImage(runs, 11, QStringLiteral("Find"), QStringLiteral("Log: Pattern looked for")));
     const QPoint corner = ToolCorner(display, window);
     EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Found")),
               QStringLiteral("%1,%2,40,40,0").arg(corner.x() + 30).arg(corner.y() + 20));
     // Each match flashes under a window of its own over the drawn copy, which then goes again.
     const QString overlay = QStringLiteral("40x40+%1+%2").arg(corner.x() + 30).arg(corner.y() + 20);
     const auto overlayShown = [&]
-    { return QString::fromUtf8(Tool(display, OutsideProgram("xwininfo"), {"-root", "-children"})).contains(overlay); };
+    { return QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xwininfo"), {"-root", "-children"})).contains(overlay); };
     EXPECT_TRUE(RunMainLoopUntil(overlayShown, 10));
     // The overlay takes no focus: the pattern's window stays the active one.
-    EXPECT_EQ(Tool(display, OutsideProgram("xdotool"), {"getactivewindow"}).trimmed(), QByteArray::number(window));
+    EXPECT_EQ(ToolInX11EngineScreenImage(display, OutsideProgram("xdotool"), {"getactivewindow"}).trimmed(), QByteArray::number(window));
     EXPECT_TRUE(RunMainLoopUntil([&] { return !overlayShown(); }, 10));
     // A search while the matches flash sees the screen without them.
-    ASSERT_TRUE(RunMacro(runs, 13, QStringLiteral("Find Twice"), QStringLiteral("Log: Pattern looked for twice")));
+    ASSERT_TRUE(RunMacroInX11EngineScreenImage(runs, 13, QStringLiteral("Find Twice"), QStringLiteral("Log: Pattern looked for twice")));
     EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Again")), VariableInX11EngineScreenImage(QStringLiteral("First")));
     EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Again")), VariableInX11EngineScreenImage(QStringLiteral("Found")));
 
     // Screen Capture of the front window: what xclip reads off the CLIPBOARD is what import takes.
-    ASSERT_TRUE(RunMacro(runs, 10, QStringLiteral("Capture"), QStringLiteral("Log: Front window captured")));
+    ASSERT_TRUE(RunMacroInX11EngineScreenImage(runs, 10, QStringLiteral("Capture"), QStringLiteral("Log: Front window captured")));
     const QString captured = QDir::temp().filePath(QStringLiteral("captured.tiff"));
     const QString imported = QDir::temp().filePath(QStringLiteral("imported.png"));
     QFile out(captured);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(Tool(display, OutsideProgram("xclip"), {"-selection", "clipboard", "-t", "image/tiff", "-o"}));
+    out.write(ToolInX11EngineScreenImage(display, OutsideProgram("xclip"), {"-selection", "clipboard", "-t", "image/tiff", "-o"}));
     out.close();
     // The front window is the window manager's frame around the client, as import's -frame takes it.
-    Tool(display, OutsideProgram("import"), {"-frame", "-window", QString::number(window), imported});
+    ToolInX11EngineScreenImage(display, OutsideProgram("import"), {"-frame", "-window", QString::number(window), imported});
     QByteArray difference;
-    Tool(display, OutsideProgram("compare"), {"-metric", "AE", captured, imported, "null:"}, &difference);
+    ToolInX11EngineScreenImage(display, OutsideProgram("compare"), {"-metric", "AE", captured, imported, "null:"}, &difference);
     EXPECT_EQ(difference.trimmed(), "0")
-        << "offered: " << Tool(display, OutsideProgram("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).toStdString();
+        << "offered: " << ToolInX11EngineScreenImage(display, OutsideProgram("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).toStdString();
 
     // Waiting: the second pattern appears on another window once two searches found nothing.
     const auto searches = [] { return TestSupport::LogLines().filter(QStringLiteral("Screen Image Frame is ")).size(); };

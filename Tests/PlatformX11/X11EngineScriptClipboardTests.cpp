@@ -23,7 +23,7 @@ using TestSupport::RunMainLoopUntil;
 
 namespace
 {
-QString UID(int n)
+QString UIDInX11EngineScriptClipboard(int n)
 {
     return QStringLiteral("2B7F1C00-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -69,18 +69,18 @@ TEST(X11EngineScriptClipboard, APNGAScriptPrintsIsOfferedToOtherClients)
                     {"DisplayKind", "Clipboard"}, {"HonourFailureSettings", true}, {"TrimResultsNew", true}},
         QVariantMap{{"MacroActionType", "SetVariableToText"}, {"Variable", "Script Done"}, {"Text", "yes"}},
     };
-    const QVariantMap macro = {{"Name", "PNG Script"}, {"UID", UID(20)}, {"Triggers", QVariantList{}}, {"Actions", actions}};
+    const QVariantMap macro = {{"Name", "PNG Script"}, {"UID", UIDInX11EngineScriptClipboard(20)}, {"Triggers", QVariantList{}}, {"Actions", actions}};
     const QVariantMap root{
         {"MacroDefaultsVersion", qint64(1)},
         {"MacroPreferencesVersion", qint64(1)},
-        {"PreferenceSaveUUID", UID(100)},
+        {"PreferenceSaveUUID", UIDInX11EngineScriptClipboard(100)},
         {"PreferenceSavedDate", "2026_12_18"},
-        {"MacroGroups", QVariantList{QVariantMap{{"Name", "Scripts"}, {"UID", UID(1)}, {"Macros", QVariantList{macro}}}}},
+        {"MacroGroups", QVariantList{QVariantMap{{"Name", "Scripts"}, {"UID", UIDInX11EngineScriptClipboard(1)}, {"Macros", QVariantList{macro}}}}},
     };
     EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UID(20)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UIDInX11EngineScriptClipboard(20)}});
     ASSERT_TRUE(RunMainLoopUntil([] { return GetVariable(QStringLiteral("Script Done")) == u"yes"; }, 30));
 
     for (const char* type : {"image/png", "image/tiff"})

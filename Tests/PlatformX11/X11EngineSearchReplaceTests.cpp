@@ -21,25 +21,25 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QString UID(int n)
+QString UIDInX11EngineSearchReplace(int n)
 {
     return QStringLiteral("5A1E4B77-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-QVariant MacroFile(const QVariantMap& action)
+QVariant MacroFileInX11EngineSearchReplace(const QVariantMap& action)
 {
     const QVariantMap macro = {{QStringLiteral("Name"), QStringLiteral("Replace")},
-                               {QStringLiteral("UID"), UID(20)},
+                               {QStringLiteral("UID"), UIDInX11EngineSearchReplace(20)},
                                {QStringLiteral("Triggers"), QVariantList{}},
                                {QStringLiteral("Actions"), QVariantList{action}}};
     return QVariantMap{
         {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
         {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
-        {QStringLiteral("PreferenceSaveUUID"), UID(100)},
+        {QStringLiteral("PreferenceSaveUUID"), UIDInX11EngineSearchReplace(100)},
         {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_18")},
         {QStringLiteral("MacroGroups"),
          QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Text")},
-                                  {QStringLiteral("UID"), UID(1)},
+                                  {QStringLiteral("UID"), UIDInX11EngineSearchReplace(1)},
                                   {QStringLiteral("Macros"), QVariantList{macro}}}}},
     };
 }
@@ -63,7 +63,7 @@ TEST(X11EngineSearchReplace, AWordOfAnRTFClipboardIsReplacedKeepingItsStyle)
                                  {QStringLiteral("Replace"), QStringLiteral("final")},
                                  {QStringLiteral("Which"), QStringLiteral("All")}};
     EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFile(replace)}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineSearchReplace(replace)}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     int changes = 0;
@@ -84,7 +84,7 @@ TEST(X11EngineSearchReplace, AWordOfAnRTFClipboardIsReplacedKeepingItsStyle)
     // The engine's clipboard history announces the copy once it has read it.
     ASSERT_TRUE(RunMainLoopUntil([&] { return changes > 0; }, 20));
 
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UID(20)}});
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{"UID", UIDInX11EngineSearchReplace(20)}});
     // The engine takes the clipboard, which ends the other owner.
     ASSERT_TRUE(RunMainLoopUntil([&] { return owner.state() == QProcess::NotRunning; }, 20));
 
