@@ -37,7 +37,7 @@ struct CaseInCalculation
     int64_t position = -1; // -1: any position
 };
 
-void Check(const CaseInCalculation& c)
+void CheckCalculation(const CaseInCalculation& c)
 {
     SCOPED_TRACE(c.text);
     CalculateError error{Kind::kSyntaxError, 99999};
@@ -161,7 +161,7 @@ TEST(CalculationLanguage, EdgeCases)
         {"2^70 AND 1", "1"},
     };
     for (const CaseInCalculation& c : cases)
-        Check(c);
+        CheckCalculation(c);
 }
 
 TEST(CalculationLanguage, NestingIsBoundedWithoutExhaustingTheStack)
@@ -170,9 +170,9 @@ TEST(CalculationLanguage, NestingIsBoundedWithoutExhaustingTheStack)
     const auto nested = [](const QString& open, int depth, const QString& middle, const QString& close)
     { return open.repeated(depth) + middle + close.repeated(depth); };
     // At the limit everything still works.
-    Check({nested(QStringLiteral("("), limit, QStringLiteral("1"), QStringLiteral(")")).toUtf8().constData(),
+    CheckCalculation({nested(QStringLiteral("("), limit, QStringLiteral("1"), QStringLiteral(")")).toUtf8().constData(),
            "1"});
-    Check({nested(QStringLiteral("-"), limit, QStringLiteral("1"), QString()).toUtf8().constData(), "1"});
+    CheckCalculation({nested(QStringLiteral("-"), limit, QStringLiteral("1"), QString()).toUtf8().constData(), "1"});
 
     const struct
     {
@@ -270,7 +270,7 @@ TEST_F(Calculation, VariablesInCalculations)
         {"1+", nullptr, Kind::kSyntaxError, 2},
     };
     for (const CaseInCalculation& c : cases)
-        Check(c);
+        CheckCalculation(c);
 }
 
 TEST_F(Calculation, VariablesThatReferToThemselvesFail)
@@ -279,9 +279,9 @@ TEST_F(Calculation, VariablesThatReferToThemselvesFail)
     Set("Ping", "Pong + 1");
     Set("Pong", "Ping * 2");
     Set("Twice", "Twice[1], 2");
-    Check({"Self", nullptr, Kind::kUndefinedVariable, 0});
-    Check({"1 + Ping", nullptr, Kind::kUndefinedVariable, 4});
-    Check({"Twice[2]", nullptr, Kind::kUndefinedVariable, 0});
+    CheckCalculation({"Self", nullptr, Kind::kUndefinedVariable, 0});
+    CheckCalculation({"1 + Ping", nullptr, Kind::kUndefinedVariable, 4});
+    CheckCalculation({"Twice[2]", nullptr, Kind::kUndefinedVariable, 0});
 
     // A long chain of distinct variables stops at a bounded depth instead of
     // recursing on; a chain within the bound still works, and a long cycle fails
@@ -291,26 +291,26 @@ TEST_F(Calculation, VariablesThatReferToThemselvesFail)
     for (int i = 0; i < length; ++i)
         Set(QStringLiteral("Chain %1").arg(i).toUtf8().constData(),
             i + 1 < length ? QStringLiteral("Chain %1 + 1").arg(i + 1).toUtf8().constData() : "0");
-    Check({QStringLiteral("Chain %1").arg(length - bound).toUtf8().constData(),
+    CheckCalculation({QStringLiteral("Chain %1").arg(length - bound).toUtf8().constData(),
            QByteArray::number(bound - 1).constData()});
-    Check({QStringLiteral("Chain %1").arg(length - bound - 1).toUtf8().constData(), nullptr,
+    CheckCalculation({QStringLiteral("Chain %1").arg(length - bound - 1).toUtf8().constData(), nullptr,
            Kind::kUndefinedVariable, 0});
     for (int i = 0; i < length; ++i)
         Set(QStringLiteral("Ring %1").arg(i).toUtf8().constData(),
             QStringLiteral("Ring %1").arg((i + 1) % length).toUtf8().constData());
-    Check({"Ring 7", nullptr, Kind::kUndefinedVariable, 0});
+    CheckCalculation({"Ring 7", nullptr, Kind::kUndefinedVariable, 0});
 }
 
 TEST_F(Calculation, ACachedCalculationReadsVariablesAfresh)
 {
     Set("Changing", "1");
-    Check({"Changing * 10", "10"});
+    CheckCalculation({"Changing * 10", "10"});
     Set("Changing", "2,5");
-    Check({"Changing * 10", nullptr, Kind::kUndefinedVariable, 0});
+    CheckCalculation({"Changing * 10", nullptr, Kind::kUndefinedVariable, 0});
     Set("Changing", "3+0");
-    Check({"Changing * 10", "30"});
+    CheckCalculation({"Changing * 10", "30"});
     Set("Changing", "");
-    Check({"Changing * 10", nullptr, Kind::kUndefinedVariable, 0});
+    CheckCalculation({"Changing * 10", nullptr, Kind::kUndefinedVariable, 0});
 }
 
 TEST_F(Calculation, ContextIsReadNeverChanged)

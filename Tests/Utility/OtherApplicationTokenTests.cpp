@@ -37,16 +37,16 @@ public:
     std::optional<QVariantMap> Metadata() override { return metadata; }
 };
 
-struct Case
+struct CaseInOtherApplicationToken
 {
     const char* text;
     const char* expected;
     float saved;
 };
 
-void Check(std::initializer_list<Case> cases)
+void Check(std::initializer_list<CaseInOtherApplicationToken> cases)
 {
-    for (const Case& c : cases)
+    for (const CaseInOtherApplicationToken& c : cases)
     {
         SCOPED_TRACE(c.text);
         float saved = 0;

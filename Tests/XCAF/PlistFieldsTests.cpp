@@ -37,7 +37,7 @@ constexpr const char* kLevelNames[] = {"Low", "High"};
 constexpr PlistEnum<Level> kLevels{kLevelNames, kLevelHigh};
 
 // One member of every kind a list serves, and one key of each special sort.
-struct Sample
+struct PlistSample
 {
     bool enabled = true;
     uint16_t code = 0x7FFF;
@@ -52,23 +52,23 @@ struct Sample
     // before "Enabled".
     bool follows = true;
 
-    static const PlistFields<Sample>& Fields()
+    static const PlistFields<PlistSample>& Fields()
     {
-        static const PlistFields<Sample> fields{
-            PlistKey<&Sample::enabled>(QStringLiteral("Enabled"), true),
-            PlistKey<&Sample::code>(QStringLiteral("Code"), 0x7FFF, PlistWrite::Always),
-            PlistKey<&Sample::period>(QStringLiteral("Period"), 0),
-            PlistKey<&Sample::title>(QStringLiteral("Title"), QStringLiteral("Untitled"), PlistWrite::Always),
-            PlistKey<&Sample::notes>(QStringLiteral("Notes"), QString(), PlistWrite::IfNotEmpty),
-            PlistKey<&Sample::shade>(QStringLiteral("Shade"), kShades),
-            PlistKey<&Sample::speed>(QStringLiteral("Speed"), kSpeeds, PlistWrite::Always),
-            PlistKey<&Sample::hasMode>(QStringLiteral("HasMode"), false),
-            PlistKey<&Sample::mode>(QStringLiteral("Mode"), QString(), PlistWrite::Always)
-                .When([](const Sample& s) { return s.hasMode; }),
-            PlistKey<&Sample::follows>(QStringLiteral("Echo"), true)
-                .ReadWith([](Sample& s, const QVariant& v) { s.follows = PlistBool(v).value_or(s.enabled); })
+        static const PlistFields<PlistSample> fields{
+            PlistKey<&PlistSample::enabled>(QStringLiteral("Enabled"), true),
+            PlistKey<&PlistSample::code>(QStringLiteral("Code"), 0x7FFF, PlistWrite::Always),
+            PlistKey<&PlistSample::period>(QStringLiteral("Period"), 0),
+            PlistKey<&PlistSample::title>(QStringLiteral("Title"), QStringLiteral("Untitled"), PlistWrite::Always),
+            PlistKey<&PlistSample::notes>(QStringLiteral("Notes"), QString(), PlistWrite::IfNotEmpty),
+            PlistKey<&PlistSample::shade>(QStringLiteral("Shade"), kShades),
+            PlistKey<&PlistSample::speed>(QStringLiteral("Speed"), kSpeeds, PlistWrite::Always),
+            PlistKey<&PlistSample::hasMode>(QStringLiteral("HasMode"), false),
+            PlistKey<&PlistSample::mode>(QStringLiteral("Mode"), QString(), PlistWrite::Always)
+                .When([](const PlistSample& s) { return s.hasMode; }),
+            PlistKey<&PlistSample::follows>(QStringLiteral("Echo"), true)
+                .ReadWith([](PlistSample& s, const QVariant& v) { s.follows = PlistBool(v).value_or(s.enabled); })
                 .WriteWith(
-                    [](const Sample& s, QVariantMap& d, const QString& key)
+                    [](const PlistSample& s, QVariantMap& d, const QString& key)
                     {
                         if (s.follows != s.enabled)
                             d.insert(key, s.follows);
@@ -84,9 +84,9 @@ struct Sample
         return dictionary;
     }
     // Loaded into an object away from the defaults, so that a key that is not reset shows.
-    static Sample Loaded(const QVariantMap& dictionary)
+    static PlistSample Loaded(const QVariantMap& dictionary)
     {
-        Sample sample;
+        PlistSample sample;
         sample.enabled = false;
         sample.code = 1;
         sample.period = 9;
@@ -97,12 +97,12 @@ struct Sample
         Fields().Load(sample, dictionary);
         return sample;
     }
-    bool operator==(const Sample& other) const { return Fields().Equal(*this, other); }
+    bool operator==(const PlistSample& other) const { return Fields().Equal(*this, other); }
 };
 
-Sample Changed()
+PlistSample Changed()
 {
-    Sample sample;
+    PlistSample sample;
     sample.enabled = false;
     sample.code = 65535;
     sample.period = 2.5;
@@ -144,17 +144,17 @@ TEST(PlistEnum, MapsStoredNamesBothWays)
 
 TEST(PlistFields, RoundTripsEveryKindAndCopies)
 {
-    const Sample changed = Changed();
+    const PlistSample changed = Changed();
     const QVariantMap saved = changed.Saved();
     EXPECT_EQ(saved.value(QStringLiteral("Shade")), QVariant(QStringLiteral("Blue")));
     EXPECT_EQ(saved.value(QStringLiteral("Code")).typeId(), QMetaType::LongLong);
     EXPECT_EQ(saved.value(QStringLiteral("Echo")), QVariant(true));
-    const Sample loaded = Sample::Loaded(saved);
+    const PlistSample loaded = PlistSample::Loaded(saved);
     EXPECT_TRUE(loaded == changed);
     EXPECT_EQ(loaded.Saved(), saved);
 
-    Sample copy;
-    Sample::Fields().Copy(changed, copy);
+    PlistSample copy;
+    PlistSample::Fields().Copy(changed, copy);
     EXPECT_TRUE(copy == changed);
 }
 
@@ -164,13 +164,13 @@ TEST(PlistFields, WritesOnlyWhatTheRulesAsk)
     const QVariantMap defaults{{QStringLiteral("Code"), qint64(0x7FFF)},
                                {QStringLiteral("Title"), QStringLiteral("Untitled")},
                                {QStringLiteral("Speed"), QStringLiteral("Slow")}};
-    EXPECT_EQ(Sample().Saved(), defaults);
+    EXPECT_EQ(PlistSample().Saved(), defaults);
 
     // A default loads back from an empty dictionary, whatever the object held before.
-    EXPECT_TRUE(Sample::Loaded({}) == Sample());
+    EXPECT_TRUE(PlistSample::Loaded({}) == PlistSample());
 
     // A value with no stored name is not written.
-    Sample unlisted;
+    PlistSample unlisted;
     unlisted.shade = kShadeUnlisted;
     EXPECT_FALSE(unlisted.Saved().contains(QStringLiteral("Shade")));
 }
@@ -199,34 +199,34 @@ TEST(PlistFields, UnreadableValuesGiveTheDefault)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.key);
-        const Sample loaded = Sample::Loaded({{QString::fromLatin1(c.key), c.stored}});
-        EXPECT_TRUE(loaded == Sample());
+        const PlistSample loaded = PlistSample::Loaded({{QString::fromLatin1(c.key), c.stored}});
+        EXPECT_TRUE(loaded == PlistSample());
     }
 
     // Integers read as reals; in-range integers of every width are kept.
-    EXPECT_EQ(Sample::Loaded({{QStringLiteral("Period"), qint64(3)}}).period, 3.0);
-    EXPECT_EQ(Sample::Loaded({{QStringLiteral("Code"), qint64(0)}}).code, 0);
+    EXPECT_EQ(PlistSample::Loaded({{QStringLiteral("Period"), qint64(3)}}).period, 3.0);
+    EXPECT_EQ(PlistSample::Loaded({{QStringLiteral("Code"), qint64(0)}}).code, 0);
 }
 
 TEST(PlistFields, AppliesKeysInListOrderAfterOneWalk)
 {
     // "Echo" sorts before "Enabled" but its reader needs "Enabled" loaded: list order decides.
-    EXPECT_FALSE(Sample::Loaded({{QStringLiteral("Enabled"), false}}).follows);
-    EXPECT_TRUE(Sample::Loaded({{QStringLiteral("Enabled"), false}, {QStringLiteral("Echo"), true}}).follows);
+    EXPECT_FALSE(PlistSample::Loaded({{QStringLiteral("Enabled"), false}}).follows);
+    EXPECT_TRUE(PlistSample::Loaded({{QStringLiteral("Enabled"), false}, {QStringLiteral("Echo"), true}}).follows);
 
     // A When key is neither loaded nor saved while its condition fails.
-    Sample without;
+    PlistSample without;
     without.mode = QStringLiteral("kept");
-    Sample::Fields().Load(without, {{QStringLiteral("Mode"), QStringLiteral("m")}});
+    PlistSample::Fields().Load(without, {{QStringLiteral("Mode"), QStringLiteral("m")}});
     EXPECT_EQ(without.mode, QStringLiteral("kept"));
     EXPECT_FALSE(without.Saved().contains(QStringLiteral("Mode")));
-    EXPECT_EQ(Sample::Loaded({{QStringLiteral("HasMode"), true}}).mode, QString());
+    EXPECT_EQ(PlistSample::Loaded({{QStringLiteral("HasMode"), true}}).mode, QString());
 
     // Keys of other owners around and between the listed ones are skipped.
     const QVariantMap mixed{{QStringLiteral("A"), 1}, {QStringLiteral("Code"), qint64(5)},
                             {QStringLiteral("Dz"), 1}, {QStringLiteral("Shade"), QStringLiteral("Red")},
                             {QStringLiteral("Zz"), 1}};
-    const Sample loaded = Sample::Loaded(mixed);
+    const PlistSample loaded = PlistSample::Loaded(mixed);
     EXPECT_EQ(loaded.code, 5);
     EXPECT_EQ(loaded.shade, kShadeRed);
 }
@@ -234,17 +234,17 @@ TEST(PlistFields, AppliesKeysInListOrderAfterOneWalk)
 TEST(PlistFields, FindsFoundOnlyKeysInTheSameWalk)
 {
     // Found-only keys sort among, before and after the fields' keys.
-    static const PlistFields<Sample> fields(
+    static const PlistFields<PlistSample> fields(
         {
-            PlistKey<&Sample::code>(QStringLiteral("Code"), 0x7FFF),
-            PlistKey<&Sample::title>(QStringLiteral("Title"), QStringLiteral("Untitled")),
+            PlistKey<&PlistSample::code>(QStringLiteral("Code"), 0x7FFF),
+            PlistKey<&PlistSample::title>(QStringLiteral("Title"), QStringLiteral("Untitled")),
         },
         {QStringLiteral("Kind"), QStringLiteral("A"), QStringLiteral("Zed")});
     const QVariantMap dictionary{{QStringLiteral("A"), 1},
                                  {QStringLiteral("Code"), qint64(5)},
                                  {QStringLiteral("Kind"), QStringLiteral("k")},
                                  {QStringLiteral("Title"), QStringLiteral("t")}};
-    PlistFields<Sample>::Found found;
+    PlistFields<PlistSample>::Found found;
     fields.Find(dictionary, found);
     ASSERT_NE(fields.FoundOnly(found, 0), nullptr);
     EXPECT_TRUE(PlistEqual(*fields.FoundOnly(found, 0), QStringLiteral("k")));
@@ -252,7 +252,7 @@ TEST(PlistFields, FindsFoundOnlyKeysInTheSameWalk)
     EXPECT_TRUE(PlistEqual(*fields.FoundOnly(found, 1), 1));
     EXPECT_EQ(fields.FoundOnly(found, 2), nullptr);
 
-    Sample sample;
+    PlistSample sample;
     fields.Apply(sample, found);
     EXPECT_EQ(sample.code, 5);
     EXPECT_EQ(sample.title, QStringLiteral("t"));
@@ -260,28 +260,28 @@ TEST(PlistFields, FindsFoundOnlyKeysInTheSameWalk)
 
 TEST(PlistFields, EqualComparesEveryListedMember)
 {
-    using Change = void (*)(Sample&);
-    const Change changes[] = {
-        [](Sample& s) { s.enabled = false; },
-        [](Sample& s) { s.code = 1; },
-        [](Sample& s) { s.period = 1e-9; },
-        [](Sample& s) { s.title = QStringLiteral("untitled"); },
-        [](Sample& s) { s.notes = QStringLiteral(" "); },
-        [](Sample& s) { s.shade = kShadeUnlisted; },
-        [](Sample& s) { s.speed = Speed::kFast; },
-        [](Sample& s) { s.hasMode = true; },
-        [](Sample& s) { s.mode = QStringLiteral("m"); },
-        [](Sample& s) { s.follows = false; },
+    using PlistChange = void (*)(PlistSample&);
+    const PlistChange changes[] = {
+        [](PlistSample& s) { s.enabled = false; },
+        [](PlistSample& s) { s.code = 1; },
+        [](PlistSample& s) { s.period = 1e-9; },
+        [](PlistSample& s) { s.title = QStringLiteral("untitled"); },
+        [](PlistSample& s) { s.notes = QStringLiteral(" "); },
+        [](PlistSample& s) { s.shade = kShadeUnlisted; },
+        [](PlistSample& s) { s.speed = Speed::kFast; },
+        [](PlistSample& s) { s.hasMode = true; },
+        [](PlistSample& s) { s.mode = QStringLiteral("m"); },
+        [](PlistSample& s) { s.follows = false; },
     };
-    ASSERT_EQ(std::size(changes), Sample::Fields().Count());
+    ASSERT_EQ(std::size(changes), PlistSample::Fields().Count());
     for (size_t i = 0; i < std::size(changes); ++i)
     {
         SCOPED_TRACE(i);
-        Sample changed;
+        PlistSample changed;
         changes[i](changed);
-        EXPECT_FALSE(changed == Sample());
-        Sample copy;
-        Sample::Fields().Copy(changed, copy);
+        EXPECT_FALSE(changed == PlistSample());
+        PlistSample copy;
+        PlistSample::Fields().Copy(changed, copy);
         EXPECT_TRUE(copy == changed);
     }
 }

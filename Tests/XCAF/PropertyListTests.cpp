@@ -17,9 +17,9 @@
 namespace
 {
 
-QDateTime UTC(qint64 msecsSinceEpoch)
+QDateTime UTCInPropertyList(qint64 msecsSinceEpoch)
 {
-    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTCInPropertyList);
 }
 
 // Whole seconds only: the XML form has no fraction of a second.
@@ -36,8 +36,8 @@ QVariantMap SampleValue()
         {QStringLiteral("no"), QVariant(false)},
         {QStringLiteral("half"), QVariant(0.5)},
         {QStringLiteral("tiny"), QVariant(-1.25e-300)},
-        {QStringLiteral("date"), UTC(1700000000000LL)},
-        {QStringLiteral("olddate"), UTC(-500000000000LL)},
+        {QStringLiteral("date"), UTCInPropertyList(1700000000000LL)},
+        {QStringLiteral("olddate"), UTCInPropertyList(-500000000000LL)},
         {QStringLiteral("data"), QByteArray("\x00\x01\xff<&>", 6)},
         {QStringLiteral("emptyData"), QByteArray()},
         {QStringLiteral("text"), QStringLiteral("Grüße <&> \"quoted\" 😀")},
@@ -84,7 +84,7 @@ TEST(PropertyList, RoundTripsThroughBothFormats)
             EXPECT_FALSE(PlistBool(inner["zero"]));
             EXPECT_EQ(PlistReal(inner["half"]), 0.5);
             EXPECT_FALSE(PlistInteger(inner["half"]));
-            EXPECT_EQ(PlistDate(inner["olddate"]), UTC(-500000000000LL));
+            EXPECT_EQ(PlistDate(inner["olddate"]), UTCInPropertyList(-500000000000LL));
             EXPECT_EQ(inner["uid"].value<PlistUID>().value, 42u);
             EXPECT_TRUE(PlistIsUID(inner["uid"]));
         }
@@ -167,7 +167,7 @@ TEST(PropertyList, DatesKeepMillisecondsInBinary)
     };
     for (const Case& c : cases)
     {
-        const auto bytes = PlistToData(QVariantList{UTC(c.written)});
+        const auto bytes = PlistToData(QVariantList{UTCInPropertyList(c.written)});
         ASSERT_TRUE(bytes);
         const auto value = PlistFromData(*bytes);
         ASSERT_TRUE(value);
@@ -208,8 +208,8 @@ TEST(PropertyList, EqualityIsStrictAboutKinds)
         {QVariantMap{{"a", QVariantList{true}}}, QVariantMap{{"a", QVariantList{1}}}, false},
         {QVariant::fromValue(PlistUID{3}), 3, false},
         {QVariant::fromValue(PlistUID{3}), QVariant::fromValue(PlistUID{3}), true},
-        {UTC(1000), UTC(1000), true},
-        {UTC(1000), UTC(1001), false},
+        {UTCInPropertyList(1000), UTCInPropertyList(1000), true},
+        {UTCInPropertyList(1000), UTCInPropertyList(1001), false},
     };
     for (const Case& c : cases)
     {
@@ -239,7 +239,7 @@ TEST(PropertyList, TypeStrictReadsAndEmptiness)
         {QStringLiteral(""), true},  {QByteArray(), true},              {QVariantList{}, true},
         {QVariantMap{}, true},       {QStringList{}, true},             {QStringLiteral(" "), false},
         {QVariant(0), false},        {QVariant(false), false},          {QVariantList{QVariant()}, false},
-        {UTC(0), false},
+        {UTCInPropertyList(0), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsEmpty(c.value), c.empty) << c.value.typeName();
@@ -624,7 +624,7 @@ QVariant RandomXMLValue(std::mt19937_64& random, int depth)
         case 7:
             return QByteArray(pick(3) ? pick(120) : pick(400), char(pick(256)));
         case 8:
-            return UTC(qint64(random() % 8000000000000ULL) - 4000000000000LL);
+            return UTCInPropertyList(qint64(random() % 8000000000000ULL) - 4000000000000LL);
         case 9:
             return QVariant::fromValue(PlistUID{pick(2) ? uint64_t(pick(1000)) : random()});
         case 10:

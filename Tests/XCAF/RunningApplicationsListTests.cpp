@@ -51,7 +51,7 @@ struct Watcher : HandleAppChangedProtocol
     }
 };
 
-struct Recorder : HandleFrontAppChangedReceiver, HandleAppLaunchQuitReceiver
+struct RecorderInRunningApplicationsList : HandleFrontAppChangedReceiver, HandleAppLaunchQuitReceiver
 {
     QStringList log;
     void HandleFrontAppChanged(const QVRRunningApplication& now, const QVRRunningApplication& before) override
@@ -107,7 +107,7 @@ TEST_F(RunningListTest, DiffBroadcastsLaunchesThenFrontThenQuitsAndNeverTheEngin
                c = App(103, QStringLiteral("Gamma")), d = App(104, QStringLiteral("Delta"));
     Observe(a, {a, b, Engine()});
     XRunningApplicationsList::Start();
-    Recorder recorder;
+    RecorderInRunningApplicationsList recorder;
     auto watcher = std::make_shared<Watcher>();
     XRunningApplicatioNotification::AddFrontAppChangedWatcher(watcher);
     const uint64_t seed = XRunningApplicationsList::RunningApplicationListSeed();
@@ -177,11 +177,11 @@ TEST_F(RunningListTest, ReceiverRegisteringDuringABroadcastHearsTheNextOne)
     XRunningApplicationsList::Start();
     struct Registering : HandleFrontAppChangedReceiver
     {
-        std::unique_ptr<Recorder> late;
+        std::unique_ptr<RecorderInRunningApplicationsList> late;
         void HandleFrontAppChanged(const QVRRunningApplication&, const QVRRunningApplication&) override
         {
             if (!late)
-                late = std::make_unique<Recorder>();
+                late = std::make_unique<RecorderInRunningApplicationsList>();
         }
         QString ReceiverClassName() const override { return QStringLiteral("Registering"); }
     } registering;
@@ -334,7 +334,7 @@ TEST(SimulatedRunningList, FollowsTheDesktopThroughItsReports)
     Platform::XDesktop::Install(desktop);
     desktop->LaunchInFront(App(0, QStringLiteral("Files")));
     XRunningApplicationsList::Start();
-    Recorder recorder;
+    RecorderInRunningApplicationsList recorder;
     const qint64 editor = desktop->LaunchInFront(App(0, QStringLiteral("Editor")));
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return recorder.log.size() >= 2; }));
     desktop->Quit(editor);
