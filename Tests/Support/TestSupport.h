@@ -20,6 +20,12 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+// A text from UTF-8 source characters, as the tests write their cases.
+inline QString S(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 namespace TestSupport
 {
 // Passes a result through, copying a failure's message to `error` for the test's own message.

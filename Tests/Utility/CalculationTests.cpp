@@ -23,11 +23,6 @@ namespace
 
 using Kind = CalculateErrorType;
 
-const QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // A result text, or the error kind (and, where given, its position).
 struct CaseInCalculation
 {

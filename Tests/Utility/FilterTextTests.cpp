@@ -17,14 +17,10 @@
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XAlias.h"
+#include "TestSupport.h"
 
 namespace
 {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString Words(int count)
 {

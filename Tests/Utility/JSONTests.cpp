@@ -15,14 +15,9 @@ using nlohmann::json;
 namespace
 {
 
-QString SInJSON(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString Nested(int depth, const char* inner = "1")
 {
-    return QString(depth, u'[') + SInJSON(inner) + QString(depth, u']');
+    return QString(depth, u'[') + S(inner) + QString(depth, u']');
 }
 
 class JSONVariablesTest : public FreshVariableStoreTest
@@ -30,12 +25,12 @@ class JSONVariablesTest : public FreshVariableStoreTest
 protected:
     static void Put(const char* name, const QString& value)
     {
-        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), SInJSON(name), value,
+        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), S(name), value,
                                      QVVariables::kFromEngineUnitTest));
     }
     static std::optional<QString> Get(const char* name)
     {
-        return QVVariables::GetWithPassword(VariableInstanceInformation(), SInJSON(name),
+        return QVVariables::GetWithPassword(VariableInstanceInformation(), S(name),
                                             QVVariables::AllowNil::Yes);
     }
     static bool SetAt(const QString& path, QVJSON::OutputFormat format, const QString& value)
@@ -105,9 +100,9 @@ TEST_F(JSONVariablesTest, SetValueWalksCreatesAndPads)
     for (const SetCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.before) + " " + c.steps + " = " + c.value);
-        Put("J", SInJSON(c.before));
-        EXPECT_EQ(SetAt(QStringLiteral("J") + SInJSON(c.steps), c.format, SInJSON(c.value)), c.after != nullptr);
-        EXPECT_EQ(Get("J"), SInJSON(c.after ? c.after : c.before));
+        Put("J", S(c.before));
+        EXPECT_EQ(SetAt(QStringLiteral("J") + S(c.steps), c.format, S(c.value)), c.after != nullptr);
+        EXPECT_EQ(Get("J"), S(c.after ? c.after : c.before));
     }
 
     Put("J", QStringLiteral("[]"));
@@ -162,7 +157,7 @@ struct ReadCase
 
 TEST_F(JSONVariablesTest, ValueReadsByPathInEachFormat)
 {
-    Put("J", SInJSON(R"({"list":[10,"ten",true,null,1.5,{"b":2,"a":1}],"name":"Fred","1":"one","k ey":"spaced"})"));
+    Put("J", S(R"({"list":[10,"ten",true,null,1.5,{"b":2,"a":1}],"name":"Fred","1":"one","k ey":"spaced"})"));
     Put("Key", QStringLiteral("name"));
     Put("Text", QStringLiteral("not json"));
     constexpr auto C = QVJSON::kCompact;
@@ -202,7 +197,7 @@ TEST_F(JSONVariablesTest, ValueReadsByPathInEachFormat)
     for (const ReadCase& c : cases)
     {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(QVJSON::Value(SInJSON(c.path), kNo, nullptr, c.format), SInJSON(c.result));
+        EXPECT_EQ(QVJSON::Value(S(c.path), kNo, nullptr, c.format), S(c.result));
     }
     // The caller's calculation context reaches bracket steps.
     Put("Which", QStringLiteral("1"));
@@ -216,16 +211,16 @@ TEST_F(JSONVariablesTest, BracketStepsSeeTheElementCount)
     const QVariantMap probe{{QStringLiteral("COUNT"), qint64(3)}};
     if (Calculate::Calculate(QStringLiteral("COUNT"), &probe) != u"3")
         GTEST_SKIP() << "the calculation function COUNT is not available in this build";
-    Put("J", SInJSON(R"({"list":[10,"ten",{"b":2,"a":1}]})"));
+    Put("J", S(R"({"list":[10,"ten",{"b":2,"a":1}]})"));
     EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT]"), kNo, nullptr, QVJSON::kCompact),
-              SInJSON(R"({"a":1,"b":2})"));
+              S(R"({"a":1,"b":2})"));
     EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT]"), kNo, nullptr, QVJSON::kPretty),
-              SInJSON("{\n  \"a\": 1,\n  \"b\": 2\n}"));
+              S("{\n  \"a\": 1,\n  \"b\": 2\n}"));
     EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT+1]"), kNo, nullptr, QVJSON::kCompact), QString());
     EXPECT_EQ(QVJSON::Value(QStringLiteral("J.list[COUNT-1]"), kNo, nullptr, QVJSON::kCompact),
               QStringLiteral("ten"));
     // An object has no elements: COUNT is 0 there.
-    Put("J", SInJSON(R"({"0":"zero"})"));
+    Put("J", S(R"({"0":"zero"})"));
     EXPECT_EQ(QVJSON::Value(QStringLiteral("J[COUNT]"), kNo, nullptr, QVJSON::kCompact),
               QStringLiteral("zero"));
 
@@ -238,9 +233,9 @@ TEST_F(JSONVariablesTest, BracketStepsSeeTheElementCount)
     for (const SetCase& c : cases)
     {
         SCOPED_TRACE(c.steps);
-        Put("J", SInJSON(c.before));
-        EXPECT_EQ(SetAt(QStringLiteral("J") + SInJSON(c.steps), c.format, SInJSON(c.value)), c.after != nullptr);
-        EXPECT_EQ(Get("J"), SInJSON(c.after ? c.after : c.before));
+        Put("J", S(c.before));
+        EXPECT_EQ(SetAt(QStringLiteral("J") + S(c.steps), c.format, S(c.value)), c.after != nullptr);
+        EXPECT_EQ(Get("J"), S(c.after ? c.after : c.before));
     }
 }
 
@@ -256,9 +251,9 @@ TEST(QVJSONPaths, ValueObjectFromObjectWalksStepsOnly)
 TEST(QVJSONText, WriterSortsKeysAndFallsBackForScalars)
 {
     const json value = json::parse(R"({"b":[1,2],"a":"é\"","c":{}})");
-    EXPECT_EQ(qvr::stringWithJSONObject(value, QVJSON::kCompact), SInJSON(R"({"a":"é\"","b":[1,2],"c":{}})"));
+    EXPECT_EQ(qvr::stringWithJSONObject(value, QVJSON::kCompact), S(R"({"a":"é\"","b":[1,2],"c":{}})"));
     EXPECT_EQ(qvr::stringWithJSONObject(value, QVJSON::kPretty),
-              SInJSON("{\n  \"a\": \"é\\\"\",\n  \"b\": [\n    1,\n    2\n  ],\n  \"c\": {}\n}"));
+              S("{\n  \"a\": \"é\\\"\",\n  \"b\": [\n    1,\n    2\n  ],\n  \"c\": {}\n}"));
     EXPECT_EQ(qvr::stringWithJSONObject(json("x"), QVJSON::kPretty), QStringLiteral("\"x\""));
     EXPECT_EQ(qvr::stringWithJSONObject(json(12.5), QVJSON::kPrettyStrict), QStringLiteral("12.5"));
     EXPECT_EQ(qvr::stringWithJSONObject(json(nullptr), QVJSON::kCompact), QStringLiteral("null"));
@@ -316,7 +311,7 @@ TEST(QVJSONText, ValueAndDisplayRules)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(QVJSON::GetStringAsJSONObject(SInJSON(c.text), c.format), c.value);
+        EXPECT_EQ(QVJSON::GetStringAsJSONObject(S(c.text), c.format), c.value);
     }
     EXPECT_FALSE(QVJSON::GetStringAsJSONObject(std::nullopt, QVJSON::kCompact));
 
@@ -374,7 +369,7 @@ TEST(QVJSONChecker, LooksLikeJSON)
         {"[1][2]", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(QVJSONChecker::LooksLikeJSON(SInJSON(c.text)), c.yes) << c.text;
+        EXPECT_EQ(QVJSONChecker::LooksLikeJSON(S(c.text)), c.yes) << c.text;
 
     // At most 999 arrays and objects open at once.
     EXPECT_TRUE(QVJSONChecker::LooksLikeJSON(Nested(QVJSONChecker::kMaxOpenContainers)));
@@ -388,9 +383,9 @@ TEST_F(JSONVariablesTest, FromAndToVariables)
     Put("P List", QStringLiteral("[1,2]"));
     Put("Other", QStringLiteral("x"));
     EXPECT_EQ(QVJSON::FromVariables(kNo, QStringLiteral(" P "), QVJSON::kCompact),
-              SInJSON(R"({"Age":"12","List":[1,2],"Name":"Fred"})"));
+              S(R"({"Age":"12","List":[1,2],"Name":"Fred"})"));
     EXPECT_EQ(QVJSON::FromVariables(kNo, QStringLiteral("P"), QVJSON::kCompactStrict),
-              SInJSON(R"({"Age":12,"List":[1,2],"Name":"Fred"})"));
+              S(R"({"Age":12,"List":[1,2],"Name":"Fred"})"));
     EXPECT_EQ(QVJSON::FromVariables(kNo, QString(), QVJSON::kCompact), QStringLiteral("{}"));
     EXPECT_EQ(QVJSON::FromVariables(kNo, QStringLiteral("p"), QVJSON::kCompact), QStringLiteral("{}"));
 
@@ -423,9 +418,9 @@ TEST(QVJSONDictionaries, FromAndToDictionary)
                                      QStringLiteral("Data"), false, QVJSON::kCompact));
     EXPECT_EQ(QVDictionary::Value(QStringLiteral("Data"), QStringLiteral("x")), QStringLiteral("1"));
     EXPECT_EQ(QVDictionary::Value(QStringLiteral("Data"), QStringLiteral("y")), QStringLiteral("[1,2]"));
-    EXPECT_EQ(QVJSON::FromDictionary(QStringLiteral("data"), QVJSON::kCompact), SInJSON(R"({"x":"1","y":[1,2]})"));
+    EXPECT_EQ(QVJSON::FromDictionary(QStringLiteral("data"), QVJSON::kCompact), S(R"({"x":"1","y":[1,2]})"));
     EXPECT_EQ(QVJSON::FromDictionary(QStringLiteral("Data"), QVJSON::kCompactStrict),
-              SInJSON(R"({"x":1,"y":[1,2]})"));
+              S(R"({"x":1,"y":[1,2]})"));
     EXPECT_EQ(QVJSON::FromDictionary(QStringLiteral("9 Data"), QVJSON::kCompact), QStringLiteral("{}"));
 
     EXPECT_TRUE(QVJSON::ToDictionary(QStringLiteral("[\"p\",\"q\"]"), QStringLiteral("Data"), true,
@@ -444,13 +439,13 @@ TEST(QVJSONCollection, ItemsByResultType)
     EXPECT_EQ(QVJSON::Collection(array, QVJSON::kStrictKey),
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(QVJSON::Collection(array, QVJSON::kJSON),
-              (QStringList{SInJSON(R"({"key":1,"value":10})"), SInJSON(R"({"key":2,"value":"a"})")}));
+              (QStringList{S(R"({"key":1,"value":10})"), S(R"({"key":2,"value":"a"})")}));
     const QString object = QStringLiteral("{\"b\":1,\"A\":{\"z\":0}}");
     EXPECT_EQ(QVJSON::Collection(object, QVJSON::kKey),
               (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
-    EXPECT_EQ(QVJSON::Collection(object, QVJSON::kStrictKey), (QStringList{SInJSON("\"A\""), SInJSON("\"b\"")}));
+    EXPECT_EQ(QVJSON::Collection(object, QVJSON::kStrictKey), (QStringList{S("\"A\""), S("\"b\"")}));
     EXPECT_EQ(QVJSON::Collection(object, QVJSON::kPrettyJSON).first(),
-              SInJSON("{\n  \"key\": \"A\",\n  \"value\": {\n    \"z\": 0\n  }\n}"));
+              S("{\n  \"key\": \"A\",\n  \"value\": {\n    \"z\": 0\n  }\n}"));
     EXPECT_TRUE(QVJSON::Collection(QStringLiteral("\"text\""), QVJSON::kKey).isEmpty());
     EXPECT_TRUE(QVJSON::Collection(QStringLiteral("12"), QVJSON::kKey).isEmpty());
 }

@@ -2,15 +2,12 @@
 
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "TestSupport.h"
 
 using namespace qvr;
 
 namespace
 {
-QString S(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 TEST(StringBasic, UUIDIsUpperCaseAndNew)

@@ -9,16 +9,12 @@
 #include "Utility/Text/QVQuoting.h"
 #include "Utility/Text/QVStringExtension.h"
 #include "Utility/Text/QVTitleMatching.h"
+#include "TestSupport.h"
 
 using namespace qvr;
 
 namespace
 {
-QString SInStringExtension(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The text a localised format key gives for an amount.
 QString Keyed(const char* key, long long amount)
 {
@@ -28,29 +24,29 @@ QString Keyed(const char* key, long long amount)
 
 TEST(StringExtension, Quoting)
 {
-    EXPECT_EQ(shellQuotedArgument(SInStringExtension("")), SInStringExtension("''"));
-    EXPECT_EQ(shellQuotedArgument(SInStringExtension("it's $HOME")), SInStringExtension("'it'\"'\"'s $HOME'"));
+    EXPECT_EQ(shellQuotedArgument(S("")), S("''"));
+    EXPECT_EQ(shellQuotedArgument(S("it's $HOME")), S("'it'\"'\"'s $HOME'"));
 
-    EXPECT_EQ(qvr_appleScriptQuotedArgument(SInStringExtension("a\\b \"c\"\nd\re\tf")), SInStringExtension("\"a\\\\b \\\"c\\\"\\nd\re\tf\""));
+    EXPECT_EQ(qvr_appleScriptQuotedArgument(S("a\\b \"c\"\nd\re\tf")), S("\"a\\\\b \\\"c\\\"\\nd\re\tf\""));
 
-    EXPECT_EQ(qvr_javaScriptQuotedArgument(SInStringExtension("a\n'é")), SInStringExtension("\"a\\x0A\\x27\\u00E9\""));
-    EXPECT_EQ(qvr_javaScriptQuotedArgument(SInStringExtension("\"\\\x7F😀 ~")), SInStringExtension("\"\\x22\\x5C\\u007F\\uD83D\\uDE00 ~\""));
-    EXPECT_EQ(qvr_javaScriptQuotedArgument(SInStringExtension("")), SInStringExtension("\"\""));
+    EXPECT_EQ(qvr_javaScriptQuotedArgument(S("a\n'é")), S("\"a\\x0A\\x27\\u00E9\""));
+    EXPECT_EQ(qvr_javaScriptQuotedArgument(S("\"\\\x7F😀 ~")), S("\"\\x22\\x5C\\u007F\\uD83D\\uDE00 ~\""));
+    EXPECT_EQ(qvr_javaScriptQuotedArgument(S("")), S("\"\""));
 
-    EXPECT_EQ(qvr_JSONQuotedArgument(SInStringExtension("it's a\\b")), SInStringExtension("\"it\\u0027s a\\u005Cb\""));
-    EXPECT_EQ(qvr_JSONQuotedArgument(SInStringExtension("\"\n~é")), SInStringExtension("\"\\u0022\\u000A~\\u00E9\""));
+    EXPECT_EQ(qvr_JSONQuotedArgument(S("it's a\\b")), S("\"it\\u0027s a\\u005Cb\""));
+    EXPECT_EQ(qvr_JSONQuotedArgument(S("\"\n~é")), S("\"\\u0022\\u000A~\\u00E9\""));
 
-    EXPECT_EQ(swiftQuotedString(SInStringExtension("a\n'\"\\b\té")), SInStringExtension("\"a\\u{0A}\\u{27}\\u{22}\\u{5C}b\\u{09}é\""));
+    EXPECT_EQ(swiftQuotedString(S("a\n'\"\\b\té")), S("\"a\\u{0A}\\u{27}\\u{22}\\u{5C}b\\u{09}é\""));
 }
 
 TEST(StringExtension, MenuGlyphOrder)
 {
-    EXPECT_EQ(canonicalOrderMenuGlyphs(SInStringExtension("⌘⌥⌃⇧V")), SInStringExtension("⌃⌥⇧⌘V"));
-    EXPECT_EQ(canonicalOrderMenuGlyphs(SInStringExtension("⌃⇧⌥⌘V")), SInStringExtension("⌃⌥⇧⌘V"));
-    EXPECT_EQ(canonicalOrderMenuGlyphs(SInStringExtension("")), SInStringExtension(""));
-    EXPECT_EQ(canonicalOrderMenuGlyphs(SInStringExtension("⌘V")), SInStringExtension("⌘V"));
+    EXPECT_EQ(canonicalOrderMenuGlyphs(S("⌘⌥⌃⇧V")), S("⌃⌥⇧⌘V"));
+    EXPECT_EQ(canonicalOrderMenuGlyphs(S("⌃⇧⌥⌘V")), S("⌃⌥⇧⌘V"));
+    EXPECT_EQ(canonicalOrderMenuGlyphs(S("")), S(""));
+    EXPECT_EQ(canonicalOrderMenuGlyphs(S("⌘V")), S("⌘V"));
     // Every order of every subset gives the canonical order.
-    const QString glyphs = SInStringExtension("⌃⌥⇧⌘");
+    const QString glyphs = S("⌃⌥⇧⌘");
     for (int mask = 1; mask < 16; ++mask)
     {
         QString canonical;
@@ -60,27 +56,27 @@ TEST(StringExtension, MenuGlyphOrder)
         QString order = canonical;
         std::sort(order.begin(), order.end());
         do
-            EXPECT_EQ(canonicalOrderMenuGlyphs(order + SInStringExtension("K")), canonical + SInStringExtension("K")) << order.toStdString();
+            EXPECT_EQ(canonicalOrderMenuGlyphs(order + S("K")), canonical + S("K")) << order.toStdString();
         while (std::next_permutation(order.begin(), order.end()));
     }
 }
 
 TEST(StringExtension, TitleComparison)
 {
-    EXPECT_EQ(stringBySimplifyingDotDotDot(SInStringExtension("Save As...")), SInStringExtension("Save As…"));
-    EXPECT_EQ(stringBySimplifyingDotDotDot(SInStringExtension("«  Hi  » “x” ‘y’ \"z\"")), SInStringExtension("'Hi' 'x' 'y' 'z'"));
-    EXPECT_TRUE(equalToStringIgnoringDotDotDot(SInStringExtension("Open “Recent”..."), SInStringExtension("Open \"Recent\"…")));
-    EXPECT_TRUE(equalToStringIgnoringDotDotDot(SInStringExtension("Caf\u00e9"), SInStringExtension("Cafe\u0301")));
-    EXPECT_FALSE(equalToStringIgnoringDotDotDot(SInStringExtension("open"), SInStringExtension("Open")));
-    EXPECT_TRUE(equalToStringAllowingOrAndIgnoringDotDotDot(SInStringExtension("Open…"), SInStringExtension("Open...|Open File")));
-    EXPECT_TRUE(equalToStringAllowingOrAndIgnoringDotDotDot(SInStringExtension("Open File"), SInStringExtension("Open...|Open File")));
-    EXPECT_FALSE(equalToStringAllowingOrAndIgnoringDotDotDot(SInStringExtension("Close"), SInStringExtension("Open...|Open File")));
-    EXPECT_TRUE(vaguelyEqualToString(SInStringExtension("Window 12"), SInStringExtension("^Window \\d+$")));
-    EXPECT_FALSE(vaguelyEqualToString(SInStringExtension("Window x"), SInStringExtension("^Window \\d+$")));
-    EXPECT_TRUE(vaguelyEqualToString(SInStringExtension("Quit…"), SInStringExtension("Quit...")));
-    EXPECT_TRUE(containsStringIgnoringDotDotDot(SInStringExtension("Export As…"), SInStringExtension("As...")));
-    EXPECT_FALSE(containsStringIgnoringDotDotDot(SInStringExtension("Export As…"), SInStringExtension("as...")));
-    EXPECT_FALSE(containsStringIgnoringDotDotDot(SInStringExtension("Export"), SInStringExtension("")));
+    EXPECT_EQ(stringBySimplifyingDotDotDot(S("Save As...")), S("Save As…"));
+    EXPECT_EQ(stringBySimplifyingDotDotDot(S("«  Hi  » “x” ‘y’ \"z\"")), S("'Hi' 'x' 'y' 'z'"));
+    EXPECT_TRUE(equalToStringIgnoringDotDotDot(S("Open “Recent”..."), S("Open \"Recent\"…")));
+    EXPECT_TRUE(equalToStringIgnoringDotDotDot(S("Caf\u00e9"), S("Cafe\u0301")));
+    EXPECT_FALSE(equalToStringIgnoringDotDotDot(S("open"), S("Open")));
+    EXPECT_TRUE(equalToStringAllowingOrAndIgnoringDotDotDot(S("Open…"), S("Open...|Open File")));
+    EXPECT_TRUE(equalToStringAllowingOrAndIgnoringDotDotDot(S("Open File"), S("Open...|Open File")));
+    EXPECT_FALSE(equalToStringAllowingOrAndIgnoringDotDotDot(S("Close"), S("Open...|Open File")));
+    EXPECT_TRUE(vaguelyEqualToString(S("Window 12"), S("^Window \\d+$")));
+    EXPECT_FALSE(vaguelyEqualToString(S("Window x"), S("^Window \\d+$")));
+    EXPECT_TRUE(vaguelyEqualToString(S("Quit…"), S("Quit...")));
+    EXPECT_TRUE(containsStringIgnoringDotDotDot(S("Export As…"), S("As...")));
+    EXPECT_FALSE(containsStringIgnoringDotDotDot(S("Export As…"), S("as...")));
+    EXPECT_FALSE(containsStringIgnoringDotDotDot(S("Export"), S("")));
 }
 
 TEST(StringExtension, Durations)
@@ -98,7 +94,7 @@ TEST(StringExtension, Durations)
     };
     for (const Case& c : cases)
         EXPECT_EQ(stringWithTimeInSeconds(c.seconds), Keyed(c.key, c.amount)) << c.seconds;
-    EXPECT_EQ(stringWithTimeInSeconds(120), SInStringExtension("2 minutes"));
+    EXPECT_EQ(stringWithTimeInSeconds(120), S("2 minutes"));
 }
 
 TEST(StringExtension, TimeSaved)
@@ -123,9 +119,9 @@ TEST(StringExtension, TimeSaved)
 
 TEST(StringExtension, CountsRatingsAndSummaries)
 {
-    EXPECT_EQ(stringWithNumber(1, SInStringExtension("UnitsIn1Day"), SInStringExtension("UnitsInDays")), localized(SInStringExtension("UnitsIn1Day")));
-    EXPECT_EQ(stringWithNumber(3, SInStringExtension("UnitsIn1Day"), SInStringExtension("UnitsInDays")), SInStringExtension("3 days"));
-    EXPECT_EQ(stringWithNumber(0, SInStringExtension("UnitsIn1Day"), SInStringExtension("UnitsInDays")), SInStringExtension("0 days"));
+    EXPECT_EQ(stringWithNumber(1, S("UnitsIn1Day"), S("UnitsInDays")), localized(S("UnitsIn1Day")));
+    EXPECT_EQ(stringWithNumber(3, S("UnitsIn1Day"), S("UnitsInDays")), S("3 days"));
+    EXPECT_EQ(stringWithNumber(0, S("UnitsIn1Day"), S("UnitsInDays")), S("0 days"));
 
     struct Stars
     {
@@ -138,94 +134,94 @@ TEST(StringExtension, CountsRatingsAndSummaries)
         {20, false, "★"},   {39, true, "★½☆☆☆"}, {250, false, "★★★★★"},
     };
     for (const Stars& c : stars)
-        EXPECT_EQ(stringWithRatingStars(c.rating, c.full), SInStringExtension(c.expected)) << c.rating << " " << c.full;
+        EXPECT_EQ(stringWithRatingStars(c.rating, c.full), S(c.expected)) << c.rating << " " << c.full;
 
-    const QString returnFormat = localized(SInStringExtension("aSummaryReturnFormat"));
-    const QString textFormat = localized(SInStringExtension("aSummaryTextFormat"));
-    EXPECT_EQ(qvr_summaryText(SInStringExtension("first line\n"), 20), QVFormat(returnFormat, SInStringExtension("first line")));
-    EXPECT_EQ(qvr_summaryText(SInStringExtension("line\n"), 10), QVFormat(returnFormat, SInStringExtension("line")));
-    EXPECT_EQ(qvr_summaryText(SInStringExtension("line\nmore"), 10), QVFormat(textFormat, SInStringExtension("line")));
-    EXPECT_EQ(qvr_summaryText(SInStringExtension("abcdefghijklmnopqrstuvwxyz0123"), 10),
-              QVFormat(textFormat, SInStringExtension("abcdefghij")));
-    EXPECT_EQ(qvr_summaryText(SInStringExtension("short"), 10), SInStringExtension("short"));
+    const QString returnFormat = localized(S("aSummaryReturnFormat"));
+    const QString textFormat = localized(S("aSummaryTextFormat"));
+    EXPECT_EQ(qvr_summaryText(S("first line\n"), 20), QVFormat(returnFormat, S("first line")));
+    EXPECT_EQ(qvr_summaryText(S("line\n"), 10), QVFormat(returnFormat, S("line")));
+    EXPECT_EQ(qvr_summaryText(S("line\nmore"), 10), QVFormat(textFormat, S("line")));
+    EXPECT_EQ(qvr_summaryText(S("abcdefghijklmnopqrstuvwxyz0123"), 10),
+              QVFormat(textFormat, S("abcdefghij")));
+    EXPECT_EQ(qvr_summaryText(S("short"), 10), S("short"));
     // Never inside a composed character.
-    EXPECT_EQ(qvr_summaryText(SInStringExtension("abcdefghie\u0301xyz"), 10), QVFormat(textFormat, SInStringExtension("abcdefghi")));
-    EXPECT_EQ(qvr_summaryText(SInStringExtension("abcdefghi😀xyz"), 10), QVFormat(textFormat, SInStringExtension("abcdefghi")));
+    EXPECT_EQ(qvr_summaryText(S("abcdefghie\u0301xyz"), 10), QVFormat(textFormat, S("abcdefghi")));
+    EXPECT_EQ(qvr_summaryText(S("abcdefghi😀xyz"), 10), QVFormat(textFormat, S("abcdefghi")));
 }
 
 TEST(StringExtension, SmallTexts)
 {
-    EXPECT_EQ(qvr_cleanName(SInStringExtension("a\r\nb\nc\u2028d")), SInStringExtension("abcd"));
-    EXPECT_EQ(qvr_cleanName(SInStringExtension("\u000Bv\u000Cw\u0085x\u2029y\rz")), SInStringExtension("vwxyz"));
-    EXPECT_EQ(qvr_cleanName(SInStringExtension("No breaks \t here")), SInStringExtension("No breaks \t here"));
-    EXPECT_EQ(qvr_uppercaseFirstString(SInStringExtension("éa")), SInStringExtension("Éa"));
-    EXPECT_EQ(qvr_uppercaseFirstString(SInStringExtension("")), SInStringExtension(""));
-    EXPECT_EQ(qvr_stringByReversingCharacters(SInStringExtension("ae\u0301😀b")), SInStringExtension("b😀e\u0301a"));
-    EXPECT_TRUE(qvr_containsNonWhiteSpace(SInStringExtension(" \t x")));
-    EXPECT_FALSE(qvr_containsNonWhiteSpace(SInStringExtension(" \t\n")));
+    EXPECT_EQ(qvr_cleanName(S("a\r\nb\nc\u2028d")), S("abcd"));
+    EXPECT_EQ(qvr_cleanName(S("\u000Bv\u000Cw\u0085x\u2029y\rz")), S("vwxyz"));
+    EXPECT_EQ(qvr_cleanName(S("No breaks \t here")), S("No breaks \t here"));
+    EXPECT_EQ(qvr_uppercaseFirstString(S("éa")), S("Éa"));
+    EXPECT_EQ(qvr_uppercaseFirstString(S("")), S(""));
+    EXPECT_EQ(qvr_stringByReversingCharacters(S("ae\u0301😀b")), S("b😀e\u0301a"));
+    EXPECT_TRUE(qvr_containsNonWhiteSpace(S(" \t x")));
+    EXPECT_FALSE(qvr_containsNonWhiteSpace(S(" \t\n")));
     EXPECT_FALSE(computerName().isEmpty());
 
-    EXPECT_EQ(stringWithOSType(0x54455854), SInStringExtension("TEXT"));
-    EXPECT_EQ(osType(SInStringExtension("TEXT")), 0x54455854u);
-    EXPECT_EQ(osType(SInStringExtension("ab")), 0x61620000u);
-    EXPECT_EQ(osType(SInStringExtension("😀")), 0u);
+    EXPECT_EQ(stringWithOSType(0x54455854), S("TEXT"));
+    EXPECT_EQ(osType(S("TEXT")), 0x54455854u);
+    EXPECT_EQ(osType(S("ab")), 0x61620000u);
+    EXPECT_EQ(osType(S("😀")), 0u);
     EXPECT_EQ(osType(stringWithOSType(0x8E8F9091)), 0x8E8F9091u);
-    EXPECT_TRUE(qvr_isASCIITypeCode(SInStringExtension("ab c")));
-    EXPECT_FALSE(qvr_isASCIITypeCode(SInStringExtension("abc")));
-    EXPECT_FALSE(qvr_isASCIITypeCode(SInStringExtension("abcé")));
+    EXPECT_TRUE(qvr_isASCIITypeCode(S("ab c")));
+    EXPECT_FALSE(qvr_isASCIITypeCode(S("abc")));
+    EXPECT_FALSE(qvr_isASCIITypeCode(S("abcé")));
 
-    EXPECT_EQ(NonNullString(QString()), SInStringExtension(""));
+    EXPECT_EQ(NonNullString(QString()), S(""));
     EXPECT_FALSE(NonNullString(QString()).isNull());
-    EXPECT_EQ(NonNullString(std::optional<QString>()), SInStringExtension(""));
+    EXPECT_EQ(NonNullString(std::optional<QString>()), S(""));
     EXPECT_TRUE(IsEqualPossiblyNullString(QString(), QString()));
-    EXPECT_FALSE(IsEqualPossiblyNullString(QString(), SInStringExtension("")));
-    EXPECT_TRUE(IsEqualPossiblyNullString(SInStringExtension("a"), SInStringExtension("a")));
+    EXPECT_FALSE(IsEqualPossiblyNullString(QString(), S("")));
+    EXPECT_TRUE(IsEqualPossiblyNullString(S("a"), S("a")));
     EXPECT_TRUE(IsEqualPossiblyNullString(std::optional<QString>(), std::optional<QString>()));
-    EXPECT_FALSE(IsEqualPossiblyNullString(std::optional<QString>(), std::optional<QString>(SInStringExtension(""))));
+    EXPECT_FALSE(IsEqualPossiblyNullString(std::optional<QString>(), std::optional<QString>(S(""))));
 }
 
 TEST(StringExtension, BytesAndEncodings)
 {
-    EXPECT_EQ(qvr_stringByAddingPercentEncoding(SInStringExtension("a b-é")), SInStringExtension("a%20b%2D%C3%A9"));
-    const QString unpaired = SInStringExtension("a") + QChar(0xD800);
+    EXPECT_EQ(qvr_stringByAddingPercentEncoding(S("a b-é")), S("a%20b%2D%C3%A9"));
+    const QString unpaired = S("a") + QChar(0xD800);
     EXPECT_EQ(qvr_stringByAddingPercentEncoding(unpaired), unpaired);
 
-    EXPECT_EQ(qvr_dataForString(SInStringExtension("é")), QByteArray("\xC3\xA9"));
+    EXPECT_EQ(qvr_dataForString(S("é")), QByteArray("\xC3\xA9"));
     // An unpaired surrogate cannot be UTF-8: backslash escapes instead, and back again.
     EXPECT_EQ(qvr_dataForString(unpaired), QByteArray("a\\ud800"));
     EXPECT_EQ(stringWithData(QByteArray("a\\ud800"), kQVNonLossyASCIIStringEncoding), unpaired);
-    EXPECT_EQ(stringWithData(QByteArray("caf\\351 \\\\"), kQVNonLossyASCIIStringEncoding), SInStringExtension("café \\"));
-    EXPECT_EQ(dataUsingEncoding(SInStringExtension("café \\ ☆"), kQVNonLossyASCIIStringEncoding),
+    EXPECT_EQ(stringWithData(QByteArray("caf\\351 \\\\"), kQVNonLossyASCIIStringEncoding), S("café \\"));
+    EXPECT_EQ(dataUsingEncoding(S("café \\ ☆"), kQVNonLossyASCIIStringEncoding),
               QByteArray("caf\\351 \\\\ \\u2606"));
 
-    EXPECT_EQ(qvr_stringWithData(QByteArray("\xC3\xA9t\xC3\xA9")), SInStringExtension("été"));
-    EXPECT_EQ(qvr_stringWithData(QByteArray("\xE9t\xE9")), SInStringExtension("été"));
-    EXPECT_EQ(qvr_stringWithData(QByteArray()), SInStringExtension(""));
+    EXPECT_EQ(qvr_stringWithData(QByteArray("\xC3\xA9t\xC3\xA9")), S("été"));
+    EXPECT_EQ(qvr_stringWithData(QByteArray("\xE9t\xE9")), S("été"));
+    EXPECT_EQ(qvr_stringWithData(QByteArray()), S(""));
 }
 
 TEST(StringExtension, EditingInPlace)
 {
-    QString text = SInStringExtension("aaaa");
-    EXPECT_EQ(replaceOccurrencesOfString(text, SInStringExtension("aa"), SInStringExtension("b")), 2);
-    EXPECT_EQ(text, SInStringExtension("bb"));
-    text = SInStringExtension("aaa");
-    EXPECT_EQ(replaceOccurrencesOfString(text, SInStringExtension("aa"), SInStringExtension("b")), 1);
-    EXPECT_EQ(text, SInStringExtension("ba"));
-    text = SInStringExtension("aaa");
-    EXPECT_EQ(replaceOccurrencesOfString(text, SInStringExtension("aa"), SInStringExtension("b"), kQVBackwardsSearch), 1);
-    EXPECT_EQ(text, SInStringExtension("ab"));
-    text = SInStringExtension("Abc abc");
-    EXPECT_EQ(replaceOccurrencesOfString(text, SInStringExtension("ABC"), SInStringExtension("x"), kQVCaseInsensitiveSearch), 2);
-    EXPECT_EQ(text, SInStringExtension("x x"));
-    text = SInStringExtension("abc abc");
-    EXPECT_EQ(replaceOccurrencesOfString(text, SInStringExtension("abc"), SInStringExtension("x"), kQVAnchoredSearch), 1);
-    EXPECT_EQ(text, SInStringExtension("x abc"));
-    text = SInStringExtension("abc abc");
-    EXPECT_EQ(replaceOccurrencesOfString(text, SInStringExtension("abc"), SInStringExtension("x"), kQVAnchoredSearch | kQVBackwardsSearch), 1);
-    EXPECT_EQ(text, SInStringExtension("abc x"));
-    text = SInStringExtension("abc");
-    EXPECT_EQ(replaceOccurrencesOfString(text, SInStringExtension(""), SInStringExtension("x")), 0);
-    EXPECT_EQ(text, SInStringExtension("abc"));
+    QString text = S("aaaa");
+    EXPECT_EQ(replaceOccurrencesOfString(text, S("aa"), S("b")), 2);
+    EXPECT_EQ(text, S("bb"));
+    text = S("aaa");
+    EXPECT_EQ(replaceOccurrencesOfString(text, S("aa"), S("b")), 1);
+    EXPECT_EQ(text, S("ba"));
+    text = S("aaa");
+    EXPECT_EQ(replaceOccurrencesOfString(text, S("aa"), S("b"), kQVBackwardsSearch), 1);
+    EXPECT_EQ(text, S("ab"));
+    text = S("Abc abc");
+    EXPECT_EQ(replaceOccurrencesOfString(text, S("ABC"), S("x"), kQVCaseInsensitiveSearch), 2);
+    EXPECT_EQ(text, S("x x"));
+    text = S("abc abc");
+    EXPECT_EQ(replaceOccurrencesOfString(text, S("abc"), S("x"), kQVAnchoredSearch), 1);
+    EXPECT_EQ(text, S("x abc"));
+    text = S("abc abc");
+    EXPECT_EQ(replaceOccurrencesOfString(text, S("abc"), S("x"), kQVAnchoredSearch | kQVBackwardsSearch), 1);
+    EXPECT_EQ(text, S("abc x"));
+    text = S("abc");
+    EXPECT_EQ(replaceOccurrencesOfString(text, S(""), S("x")), 0);
+    EXPECT_EQ(text, S("abc"));
 
     struct Conceal
     {
@@ -236,19 +232,19 @@ TEST(StringExtension, EditingInPlace)
     };
     for (const Conceal& c : conceals)
     {
-        QString password = SInStringExtension(c.input);
+        QString password = S(c.input);
         concealPassword(password);
-        EXPECT_EQ(password, SInStringExtension(c.expected)) << c.input;
+        EXPECT_EQ(password, S(c.expected)) << c.input;
     }
 
-    text = SInStringExtension("a straße b");
+    text = S("a straße b");
     QVRange updated;
     qvr_uppercaseRange(text, QVRange(2, 6), &updated);
-    EXPECT_EQ(text, SInStringExtension("a STRASSE b"));
+    EXPECT_EQ(text, S("a STRASSE b"));
     EXPECT_EQ(updated, QVRange(2, 7));
     qvr_lowercaseRange(text, QVRange(0, 3), &updated);
-    EXPECT_EQ(text, SInStringExtension("a sTRASSE b"));
+    EXPECT_EQ(text, S("a sTRASSE b"));
     EXPECT_EQ(updated, QVRange(0, 3));
     qvr_lowercaseRange(text, QVRange(5, 100), &updated);
-    EXPECT_EQ(text, SInStringExtension("a sTRASSE b"));
+    EXPECT_EQ(text, S("a sTRASSE b"));
 }

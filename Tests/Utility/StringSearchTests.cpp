@@ -9,16 +9,12 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Utility/Tokens/FunctionEntry.h"
+#include "TestSupport.h"
 
 namespace
 {
 
 using Kind = StringSearchee::Kind;
-
-QString SInStringSearch(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 struct ParseCase
 {
@@ -95,7 +91,7 @@ TEST(StringSearcher, ParsingTable)
     {
         SCOPED_TRACE(c.query);
         std::vector<std::string> got;
-        const StringSearcher searcher{SInStringSearch(c.query)};
+        const StringSearcher searcher{S(c.query)};
         for (const auto& element : searcher.Elements())
             got.push_back(Describe(element));
         const std::vector<std::string> expected(c.elements.begin(), c.elements.end());
@@ -124,7 +120,7 @@ TEST(StringSearcher, DurationsSizesAndSummaries)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.query);
-        const StringSearcher searcher{SInStringSearch(c.query)};
+        const StringSearcher searcher{S(c.query)};
         ASSERT_EQ(searcher.Elements().size(), 1u);
         EXPECT_EQ(searcher.Elements()[0].kind, c.kind);
         EXPECT_TRUE(searcher.Elements()[0].text.isEmpty());
@@ -144,7 +140,7 @@ TEST(StringSearcher, DurationsSizesAndSummaries)
     for (const auto& c : summaries)
     {
         SCOPED_TRACE(c.query);
-        const StringSearcher searcher{SInStringSearch(c.query)};
+        const StringSearcher searcher{S(c.query)};
         EXPECT_EQ(searcher.Useless(), c.useless);
         EXPECT_EQ(searcher.HasSpecial(), c.special);
         EXPECT_EQ(searcher.MatchesAll(), c.all);
@@ -160,8 +156,8 @@ StringSearchee Record()
     record.AddSize(500);
     record.AddCreated(1000, 100000);
     record.AddModified(2000, 10);
-    record.AddTrigger(SInStringSearch("The hot key \xE2\x8C\x83\xE2\x8C\x98V is pressed"));
-    record.AddHotKey(SInStringSearch("\xE2\x8C\x83\xE2\x8C\x98V"));
+    record.AddTrigger(S("The hot key \xE2\x8C\x83\xE2\x8C\x98V is pressed"));
+    record.AddHotKey(S("\xE2\x8C\x83\xE2\x8C\x98V"));
     record.Add(QStringLiteral("alpha\nbeta"));
     record.Add(QStringLiteral("gamma  \t delta"));
     record.Add(QStringLiteral("costs used:5x"));
@@ -267,7 +263,7 @@ TEST(StringSearcher, MatchingTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.query);
-        EXPECT_EQ(StringSearcher(SInStringSearch(c.query)).Matches(record), c.matches);
+        EXPECT_EQ(StringSearcher(S(c.query)).Matches(record), c.matches);
     }
 
     StringSearchee flags;
@@ -361,7 +357,7 @@ TEST(StringSearchee, FillersAndProgrammingErrors)
     EXPECT_TRUE(
         withUID.PrivateMatches(StringSearchee::Element(Kind::kText, QStringLiteral("cd-12")), nextChange));
     StringSearchee named;
-    named.AddName(SInStringSearch("Stra\xC3\x9F"
+    named.AddName(S("Stra\xC3\x9F"
                     "e"));
     EXPECT_TRUE(named.PrivateMatches(StringSearchee::Element(Kind::kName, QStringLiteral("A\\x{00DF}E")),
                                      nextChange));
@@ -434,7 +430,7 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
                            "alpha\xE2\x80\xA6 bravo\x0B"};
     for (const char* term : terms)
     {
-        const StringSearcher searcher{SInStringSearch(term)};
+        const StringSearcher searcher{S(term)};
         ASSERT_EQ(searcher.Elements().size(), 1u);
         const StringSearchee::Element& element = searcher.Elements()[0];
         bool anyExpected = false;
@@ -442,18 +438,18 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
         {
             SCOPED_TRACE(std::string(term) + " in " + text);
             StringSearchee record;
-            record.Add(SInStringSearch(text));
-            record.AddHotKey(SInStringSearch(text));
+            record.Add(S(text));
+            record.AddHotKey(S(text));
             const QString pattern =
                 element.kind == Kind::kWord ? QStringLiteral("\\b%1\\b").arg(element.text) : element.text;
             const bool expected = !element.text.isEmpty() &&
-                                  qvr::rangeOfRegex(SInStringSearch(text), pattern, kQVRegexCaseInsensitive).found();
+                                  qvr::rangeOfRegex(S(text), pattern, kQVRegexCaseInsensitive).found();
             EXPECT_EQ(searcher.Matches(record), expected != element.negated);
             anyExpected = anyExpected || expected;
             // Each text's answer from texts kept once for many records.
             StringSearchee one(sharedTexts);
-            one.Add(SInStringSearch(text));
-            one.AddHotKey(SInStringSearch(text));
+            one.Add(S(text));
+            one.AddHotKey(S(text));
             one.Squeeze();
             EXPECT_EQ(searcher.Matches(one), expected != element.negated) << "kept once";
         }
@@ -466,8 +462,8 @@ TEST(StringSearcher, AgreesWithTheRegularExpression)
         {
             for (StringSearchee* record : {&all, &shared})
             {
-                record->Add(SInStringSearch(text));
-                record->AddHotKey(SInStringSearch(text));
+                record->Add(S(text));
+                record->AddHotKey(S(text));
             }
         }
         EXPECT_EQ(searcher.Matches(all), anyExpected != element.negated) << term;
@@ -487,7 +483,7 @@ TEST(StringSearcher, FunctionEntriesMatchCategoryDescriptionAndTemplate)
                               QStringLiteral("rounds to places"));
     for (const char* query : {"math", "round(", "\"rounds to\"", "x,"})
     {
-        StringSearcher searcher{SInStringSearch(query)};
+        StringSearcher searcher{S(query)};
         EXPECT_TRUE(entry.matches(searcher)) << query;
     }
     StringSearcher excluded(QStringLiteral("round -math"));
@@ -502,25 +498,25 @@ TEST(StringSearcher, FunctionEntriesMatchCategoryDescriptionAndTemplate)
 TEST(StringSearchTexts, StringsAcrossRounds)
 {
     StringSearchTexts texts;
-    QString text = SInStringSearch("alpha one");
+    QString text = S("alpha one");
     const uint32_t alpha = texts.Intern(text);
     EXPECT_EQ(texts.Intern(text), alpha);
-    EXPECT_EQ(texts.Intern(SInStringSearch("alpha one")), alpha);
+    EXPECT_EQ(texts.Intern(S("alpha one")), alpha);
     text[0] = u'A';
     const uint32_t changed = texts.Intern(text);
     EXPECT_NE(changed, alpha);
-    EXPECT_EQ(texts.Text(changed), SInStringSearch("Alpha one"));
-    EXPECT_EQ(texts.Text(alpha), SInStringSearch("alpha one"));
+    EXPECT_EQ(texts.Text(changed), S("Alpha one"));
+    EXPECT_EQ(texts.Text(alpha), S("alpha one"));
     EXPECT_EQ(texts.UsedInRound(), 2u);
 
-    const StringSearcher searcher{SInStringSearch("two")};
+    const StringSearcher searcher{S("two")};
     const StringSearchPattern& pattern = *searcher.Elements()[0].pattern;
     EXPECT_EQ(texts.Found(pattern, false), (std::vector<uint8_t>{0, 0}));
 
     texts.NewRound();
     EXPECT_EQ(texts.UsedInLastRound(), 2u);
-    EXPECT_EQ(texts.Intern(SInStringSearch("alpha one")), alpha);
-    const uint32_t two = texts.Intern(SInStringSearch("alpha two"));
+    EXPECT_EQ(texts.Intern(S("alpha one")), alpha);
+    const uint32_t two = texts.Intern(S("alpha two"));
     EXPECT_EQ(texts.UsedInRound(), 2u);
     EXPECT_EQ(texts.Count(), 3u);
     EXPECT_EQ(texts.Found(pattern, false), (std::vector<uint8_t>{0, 0, 1}));
@@ -541,9 +537,9 @@ TEST(StringSearchTexts, NumbersSurviveGrowth)
         ASSERT_EQ(texts.Intern(QStringLiteral("text %1").arg(i)), i);
     EXPECT_EQ(texts.Intern(QStringLiteral("t\u00E9xt \u2014")), kCount);
     EXPECT_EQ(texts.Count(), size_t(kCount) + 1);
-    EXPECT_EQ(texts.Text(12345), SInStringSearch("text 12345"));
+    EXPECT_EQ(texts.Text(12345), S("text 12345"));
 
-    const StringSearcher searcher{SInStringSearch("\"text 1234\"")};
+    const StringSearcher searcher{S("\"text 1234\"")};
     const std::vector<uint8_t>& found = texts.Found(*searcher.Elements()[0].pattern, true);
     std::vector<uint32_t> numbers;
     for (uint32_t i = 0; i < found.size(); ++i)
@@ -565,17 +561,17 @@ TEST(StringSearchee, FilledAgainInTheOrderOfTheLastFilling)
         for (const QString& text : texts)
         {
             record.Add(text);
-            record.AddName(text + SInStringSearch(" name"));
+            record.AddName(text + S(" name"));
         }
         record.Squeeze();
         return record;
     };
-    const StringSearchee first = fill(nullptr, {SInStringSearch("alpha"), SInStringSearch("bravo"), SInStringSearch("charlie")});
-    const QStringList cases[] = {{SInStringSearch("alpha"), SInStringSearch("bravo"), SInStringSearch("charlie")},
-                                 {SInStringSearch("alpha"), SInStringSearch("delta"), SInStringSearch("charlie")},
-                                 {SInStringSearch("echo"), SInStringSearch("alpha"), SInStringSearch("bravo"), SInStringSearch("charlie")},
-                                 {SInStringSearch("alpha")},
-                                 {SInStringSearch("charlie"), SInStringSearch("bravo"), SInStringSearch("alpha"), SInStringSearch("foxtrot")}};
+    const StringSearchee first = fill(nullptr, {S("alpha"), S("bravo"), S("charlie")});
+    const QStringList cases[] = {{S("alpha"), S("bravo"), S("charlie")},
+                                 {S("alpha"), S("delta"), S("charlie")},
+                                 {S("echo"), S("alpha"), S("bravo"), S("charlie")},
+                                 {S("alpha")},
+                                 {S("charlie"), S("bravo"), S("alpha"), S("foxtrot")}};
     for (const QStringList& texts : cases)
     {
         SCOPED_TRACE(texts.join(u',').toStdString());

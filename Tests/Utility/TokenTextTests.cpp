@@ -18,11 +18,6 @@
 namespace
 {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class TokenTextTest : public FreshVariableStoreTest
 {
 protected:

@@ -17,11 +17,6 @@
 namespace
 {
 
-QString SInVariableToken(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 struct CaseInVariableToken
 {
     const char* text;
@@ -39,7 +34,7 @@ protected:
     }
     static void Put(const char* name, const char* value)
     {
-        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), SInVariableToken(name), SInVariableToken(value),
+        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), S(name), S(value),
                                      QVVariables::kFromEngineUnitTest));
     }
     static QString Expand(const QString& text, const QVariantMap* context = nullptr, float* saved = nullptr)
@@ -51,7 +46,7 @@ protected:
         for (size_t i = 0; i < count; ++i)
         {
             SCOPED_TRACE(cases[i].text);
-            EXPECT_EQ(Expand(SInVariableToken(cases[i].text), context).toStdString(), std::string(cases[i].result));
+            EXPECT_EQ(Expand(S(cases[i].text), context).toStdString(), std::string(cases[i].result));
         }
     }
 };
@@ -137,7 +132,7 @@ TEST_F(ValueTokens, Dictionaries)
     Check(cases, std::size(cases));
     // The inner text is expanded without backslash escapes.
     QVDictionary::SetValue(QStringLiteral("Prefs"), QStringLiteral("a\\tb"), QStringLiteral("raw"));
-    EXPECT_EQ(Expand(SInVariableToken("%Dictionary[Prefs,a\\tb]%")), QStringLiteral("raw"));
+    EXPECT_EQ(Expand(S("%Dictionary[Prefs,a\\tb]%")), QStringLiteral("raw"));
     float saved = 0;
     Expand(QStringLiteral("%Dictionary[Prefs,%Variable%Which%]%"), nullptr, &saved);
     EXPECT_EQ(saved, 5 + 1 + (5 + 1));
@@ -166,11 +161,11 @@ TEST_F(ValueTokens, JSON)
     Check(cases, std::size(cases));
 
     QVPreferences::SetBoolean(QVPreferences::kDefaultToJSONPrettyID, true);
-    EXPECT_EQ(Expand(SInVariableToken("%JSONValue%J.list[2]%")), SInVariableToken("{\n  \"b\": \"x\"\n}"));
-    EXPECT_EQ(Expand(SInVariableToken("%JSONValueCompact%J.list[2]%")), SInVariableToken("{\"b\":\"x\"}"));
-    EXPECT_EQ(Expand(SInVariableToken("%JSONValueCompactStrict%J.list[2]%")), SInVariableToken("{\"b\":\"x\"}"));
+    EXPECT_EQ(Expand(S("%JSONValue%J.list[2]%")), S("{\n  \"b\": \"x\"\n}"));
+    EXPECT_EQ(Expand(S("%JSONValueCompact%J.list[2]%")), S("{\"b\":\"x\"}"));
+    EXPECT_EQ(Expand(S("%JSONValueCompactStrict%J.list[2]%")), S("{\"b\":\"x\"}"));
     QVPreferences::SetBoolean(QVPreferences::kDefaultToJSONPrettyID, false);
-    EXPECT_EQ(Expand(SInVariableToken("%JSONValue%J.list[2]%")), SInVariableToken("{\"b\":\"x\"}"));
+    EXPECT_EQ(Expand(S("%JSONValue%J.list[2]%")), S("{\"b\":\"x\"}"));
 }
 
 TEST_F(ValueTokens, ParametersAndExecutions)
@@ -190,9 +185,9 @@ TEST_F(ValueTokens, ParametersAndExecutions)
     EXPECT_EQ(saved, 5 + 10);
 
     // Nothing executes and the macro domain is empty.
-    EXPECT_EQ(Expand(SInVariableToken("%MacroNameForUUID%ABC%")), QStringLiteral("Not Found"));
-    EXPECT_EQ(Expand(SInVariableToken("%ExecutingInstanceName%THIS%")), QStringLiteral("Not Found"));
-    EXPECT_EQ(Expand(SInVariableToken("%AccessedVariables%")), qvr::localized(QStringLiteral("kAvailableFromMacroOnly")));
+    EXPECT_EQ(Expand(S("%MacroNameForUUID%ABC%")), QStringLiteral("Not Found"));
+    EXPECT_EQ(Expand(S("%ExecutingInstanceName%THIS%")), QStringLiteral("Not Found"));
+    EXPECT_EQ(Expand(S("%AccessedVariables%")), qvr::localized(QStringLiteral("kAvailableFromMacroOnly")));
     EXPECT_NE(qvr::localized(QStringLiteral("kAvailableFromMacroOnly")),
               QStringLiteral("kAvailableFromMacroOnly"));
 

@@ -152,14 +152,10 @@ TEST(ASearchReplace, CountsItsReplacementsAndFailsASearchTheTimeLimitEnds)
 #include "Actions/Variables/VariableActionFixture.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
+#include "TestSupport.h"
 
 namespace
 {
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QVariantMap Replacing(const char* type, const char* search, const char* replace, const char* which = "All")
 {
     return QVariantMap{{"MacroActionType", "SearchReplace"},
