@@ -30,3 +30,13 @@ function(qv_finish_layers)
     target_precompile_headers(${_layer} PRIVATE ${PROJECT_SOURCE_DIR}/Source/Defines/QVPrefix.h)
   endforeach()
 endfunction()
+
+# qv_link_with_lld() links the programs of the calling folder with lld when it is installed.
+macro(qv_link_with_lld)
+  if(QV_LINKER_LLD)
+    get_directory_property(_qv_link_options LINK_OPTIONS)
+    list(REMOVE_ITEM _qv_link_options -Wl,-z,pack-relative-relocs)
+    list(APPEND _qv_link_options -fuse-ld=lld)
+    set_directory_properties(PROPERTIES LINK_OPTIONS "${_qv_link_options}")
+  endif()
+endmacro()
