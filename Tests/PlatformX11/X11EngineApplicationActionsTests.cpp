@@ -243,7 +243,7 @@ class EngineApplications
 {
 public:
     // Has the engine run the macro and waits for its closing log line.
-    ::testing::AssertionResult RunMacroInX11EngineApplicationActions(int n, const QString& name)
+    ::testing::AssertionResult RunMacro(int n, const QString& name)
     {
         XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
                                               QVariantMap{{QStringLiteral("UID"), UIDInX11EngineApplicationActions(n)}});
