@@ -46,7 +46,7 @@ QString MakeProgram(const QString& name)
     return path;
 }
 
-DesktopApplication App(const QString& name, const QString& path, const QString& bundle = QString())
+DesktopApplication RunningApp(const QString& name, const QString& path, const QString& bundle = QString())
 {
     DesktopApplication application;
     application.name = name;
@@ -55,7 +55,7 @@ DesktopApplication App(const QString& name, const QString& path, const QString& 
     return application;
 }
 
-QString LoadFailure(const QVariantMap& dictionary)
+QString ApplicationLoadFailure(const QVariantMap& dictionary)
 {
     try
     {
@@ -85,9 +85,9 @@ protected:
         mMailPath = MakeProgram(QStringLiteral("mail"));
         mNotesPath = MakeProgram(QStringLiteral("notes"));
         mClockPath = MakeProgram(QStringLiteral("clock"));
-        mClockApp = mDesktop->Launch(App(QStringLiteral("Clock"), mClockPath, QStringLiteral("org.example.Clock")));
-        mNotes = mDesktop->Launch(App(QStringLiteral("Notes"), mNotesPath, QStringLiteral("org.example.Notes")));
-        mMail = mDesktop->LaunchInFront(App(QStringLiteral("Mail"), mMailPath, QStringLiteral("org.example.Mail")));
+        mClockApp = mDesktop->Launch(RunningApp(QStringLiteral("Clock"), mClockPath, QStringLiteral("org.example.Clock")));
+        mNotes = mDesktop->Launch(RunningApp(QStringLiteral("Notes"), mNotesPath, QStringLiteral("org.example.Notes")));
+        mMail = mDesktop->LaunchInFront(RunningApp(QStringLiteral("Mail"), mMailPath, QStringLiteral("org.example.Mail")));
         XRunningApplicationsList::Start();
         QVExcludedApplications::ResetForTesting();
     }
@@ -191,10 +191,10 @@ TEST(ApplicationActionKeys, ActivateAndLastDefaultToAllWindowsAndLastSavesOnlyWh
     EXPECT_EQ(saved.value("AllWindows"), QVariant(true));
     EXPECT_EQ(saved.value("ReopenWindows"), QVariant(false));
     EXPECT_EQ(saved.value("AlreadyActivatedActionType"), QVariant("Normal"));
-    EXPECT_EQ(LoadFailure({{"MacroActionType", "ActivateApplication"}}), QStringLiteral("app"));
-    EXPECT_EQ(LoadFailure({{"MacroActionType", "ApplyModifiersToApplication"}}), QStringLiteral("app"));
-    EXPECT_EQ(LoadFailure({{"MacroActionType", "HideSpecificApp"}}), QStringLiteral("app"));
-    EXPECT_EQ(LoadFailure({{"MacroActionType", "ShowSpecificApp"}}), QStringLiteral("app"));
+    EXPECT_EQ(ApplicationLoadFailure({{"MacroActionType", "ActivateApplication"}}), QStringLiteral("app"));
+    EXPECT_EQ(ApplicationLoadFailure({{"MacroActionType", "ApplyModifiersToApplication"}}), QStringLiteral("app"));
+    EXPECT_EQ(ApplicationLoadFailure({{"MacroActionType", "HideSpecificApp"}}), QStringLiteral("app"));
+    EXPECT_EQ(ApplicationLoadFailure({{"MacroActionType", "ShowSpecificApp"}}), QStringLiteral("app"));
 
     const auto last = Load({{"MacroActionType", "SwitchToLastApplication"}});
     EXPECT_TRUE(static_cast<ALastApplication&>(*last).GetAllWindows());
@@ -308,7 +308,7 @@ TEST_F(ApplicationActionRun, ApplyModifiersChoosesByGlyphsOrOpensAnExistingFile)
     {
         SCOPED_TRACE(c.modifiers.toStdString());
         if (!XApplicationIdentifier(mNotesPath).IsRunning())
-            mNotes = mDesktop->Launch(App(QStringLiteral("Notes"), mNotesPath, QStringLiteral("org.example.Notes")));
+            mNotes = mDesktop->Launch(RunningApp(QStringLiteral("Notes"), mNotesPath, QStringLiteral("org.example.Notes")));
         mDesktop->BringToFront(mMail);
         TestSupport::RunPendingEvents();
         XRunningApplicationsList::UpdateNow();
@@ -363,7 +363,7 @@ TEST_F(ApplicationActionRun, BulkQuitAndHideSpareTheFrontOrTheAlwaysVisible)
                                        {&mMail, "Mail", mMailPath}})
         {
             if (!XApplicationIdentifier(path).IsRunning())
-                *pid = mDesktop->Launch(App(QString::fromLatin1(name), path));
+                *pid = mDesktop->Launch(RunningApp(QString::fromLatin1(name), path));
             mDesktop->SetApplicationHidden(*pid, false);
         }
         mDesktop->BringToFront(mNotes);
@@ -410,7 +410,7 @@ TEST_F(ApplicationActionRun, HideAllShowsTheRunningFolderHandlerAndNeverLaunches
         EXPECT_FALSE(line.startsWith(QLatin1String("launch"))) << line.toStdString();
     EXPECT_EQ(Count(start, QStringLiteral("hide Mail (%1)").arg(mMail)), 1u);
 
-    const qint64 folders = mDesktop->Launch(App(QStringLiteral("Folders"), entry, QStringLiteral("qvtestfolders")));
+    const qint64 folders = mDesktop->Launch(RunningApp(QStringLiteral("Folders"), entry, QStringLiteral("qvtestfolders")));
     mDesktop->SetApplicationHidden(mMail, false);
     mDesktop->BringToFront(mMail);
     TestSupport::RunPendingEvents();
