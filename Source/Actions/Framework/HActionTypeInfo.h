@@ -18,7 +18,8 @@ enum class HTimeOutPolicy : uint8_t
 {
     None,
     Fixed,
-    // Only while the action's own settings ask to wait (HBaseAction::HasTimeOutWithSettings).
+    // Only while the action's own settings ask to wait (HBaseAction::HasTimeOutWithSettings),
+    // for a period they may choose (HBaseAction::DefaultTimeOutPeriodWithSettings).
     Settings,
 };
 

@@ -322,7 +322,10 @@ void HBaseAction::UseActionUID(int64_t identity)
 
 [[gnu::hot]] double HBaseAction::DefaultTimeOutPeriod() const
 {
-    return GetHActionTypeInfo(GetActionType()).defaultTimeOutPeriod;
+    const HActionTypeInfo& row = GetHActionTypeInfo(GetActionType());
+    if (row.timeOut == HTimeOutPolicy::Settings)
+        return DefaultTimeOutPeriodWithSettings();
+    return row.defaultTimeOutPeriod;
 }
 
 bool HBaseAction::ActionCanFail() const
@@ -352,6 +355,11 @@ bool HBaseAction::CanFailWithSettings() const
 bool HBaseAction::HasTimeOutWithSettings() const
 {
     return false;
+}
+
+double HBaseAction::DefaultTimeOutPeriodWithSettings() const
+{
+    return GetHActionTypeInfo(GetActionType()).defaultTimeOutPeriod;
 }
 
 bool HBaseAction::IsClickAction() const

@@ -215,6 +215,8 @@ protected:
     virtual bool CanFailWithSettings() const;
     // Asked only for a type whose row's time-out policy is Settings; false by default.
     virtual bool HasTimeOutWithSettings() const;
+    // Asked only for a type whose row's time-out policy is Settings; the row's period by default.
+    virtual double DefaultTimeOutPeriodWithSettings() const;
 
 private:
     // The base keys.

@@ -78,8 +78,6 @@ public:
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     std::unique_ptr<HBaseAction> Merge(const HBaseAction& next) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return false; }
     bool CanBeInstigatedByClickAction() const override { return true; }
 
     float DoAction() override;

@@ -24,7 +24,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return mWaitForEnabled; }
     void AddMatchStrings(StringSearchee& searchee) const override;
     void FindButtonResult(const std::optional<Platform::AccessibleElement>& element,
                           bool sawDisabled) override;
@@ -35,6 +34,10 @@ public:
     QString mButtonName;
     bool mWaitForEnabled = false;
     QString mAXAction = QStringLiteral("AXPress");
+
+protected:
+    // Only a press that waits for the control to be enabled can time out.
+    bool HasTimeOutWithSettings() const override { return mWaitForEnabled; }
 
 private:
     friend HActionOf;

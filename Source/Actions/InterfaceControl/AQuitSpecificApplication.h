@@ -42,6 +42,8 @@ public:
     void SetTarget(const ApplicationTarget& target) { mTarget = target; }
     QuitApplicationKind GetQuitKind() const { return mQuitKind; }
     void SetQuitKind(QuitApplicationKind kind) { mQuitKind = kind; }
+    // What the report of this run's relaunch carries; empty until a relaunching run starts.
+    const QString& GetRelaunchWatchUUID() const { return mWatchUUID; }
 
 private:
     friend HActionOf;

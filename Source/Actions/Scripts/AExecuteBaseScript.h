@@ -27,8 +27,6 @@ public:
     XIcon GetActionDescriptionXIcon() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
 
     void SaveToDictionary(QVariantMap& dictionary) const override;
     void InitializeFromDictionary(const QVariantMap& dictionary) override;

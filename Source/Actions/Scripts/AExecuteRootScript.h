@@ -28,8 +28,6 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
-    bool HasTimeOut() const override { return true; }
-    double DefaultTimeOutPeriod() const override { return 356400; }
 
     void FinishedWithData(AsyncNSTask& task, const QByteArray& output, const QByteArray& error) override;
 

@@ -40,8 +40,6 @@ public:
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override { return {QStringLiteral("run")}; }
     void AddMatchStrings(StringSearchee& searchee) const override;
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
     float DoAction() override;
 
     QString GetScriptTypeName() const override { return QStringLiteral("Shortcut"); }

@@ -31,7 +31,6 @@ const QString kParametersKey = QStringLiteral("PlugInParameters");
 const QString kPlugInTrimResultsKey = QStringLiteral("TrimResultsNew");
 const QString kPlugInIncludeStdErrKey = QStringLiteral("IncludeStdErr");
 const QString kDescriptionFile = QStringLiteral("Quavrel Action.plist");
-constexpr double kDefaultTimeOut = 356400;
 
 struct DescriptionCache
 {
@@ -214,7 +213,7 @@ QString APlugIn::Name() const
     return mFolderName;
 }
 
-double APlugIn::DefaultTimeOutPeriod() const
+double APlugIn::DefaultTimeOutPeriodWithSettings() const
 {
     if (const std::optional<QVariantMap> information = InformationForFolderName(mFolderName))
     {
@@ -222,9 +221,9 @@ double APlugIn::DefaultTimeOutPeriod() const
         if (!timeOut.isValid())
             timeOut = information->value(QStringLiteral("Time Out"));
         if (PlistIsNumber(timeOut))
-            return PlistReal(timeOut).value_or(kDefaultTimeOut);
+            return PlistReal(timeOut).value_or(HBaseAction::DefaultTimeOutPeriodWithSettings());
     }
-    return kDefaultTimeOut;
+    return HBaseAction::DefaultTimeOutPeriodWithSettings();
 }
 
 QString APlugIn::GetLongScriptDisplayName() const

@@ -43,10 +43,6 @@ public:
     void InitializeFromDictionary(const QVariantMap& dictionary) override;
     using HBaseAction::SaveToDictionary;
 
-    bool ActionCanFail() const override { return true; }
-    bool DefaultStopOnFailure() const override { return true; }
-    bool HasTimeOut() const override { return DefaultTimeOutPeriod() > 0.01; }
-    double DefaultTimeOutPeriod() const override;
     QString GetNewActionTitle() const override { return Name(); }
     QString InternalGetActionDescriptionString() const override;
     QString GetToolTip() const override;
@@ -82,6 +78,12 @@ public:
     void SetIncludeStdErr(bool include) { mIncludeStdErr = include; }
     DisplayResultsKind GetDisplayKind() const { return mDisplay.GetKind(); }
     void SetDisplayKind(DisplayResultsKind kind) { mDisplay.SetKind(kind); }
+
+protected:
+    // The description's "Timeout" (or "Time Out") when it is a number; a period of a hundredth
+    // of a second or less means the plug-in never times out.
+    bool HasTimeOutWithSettings() const override { return DefaultTimeOutPeriod() > 0.01; }
+    double DefaultTimeOutPeriodWithSettings() const override;
 
 private:
     QString Name() const;

@@ -27,6 +27,7 @@
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
 #include "Utility/Scheduling/ThreadFinished.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 using TestSupport::OutsideProgram;
 
@@ -46,7 +47,7 @@ QString MakeProgram(const QString& name)
     return path;
 }
 
-DesktopApplication App(const QString& name, const QString& path, const QString& bundle = QString())
+DesktopApplication RunningApp(const QString& name, const QString& path, const QString& bundle = QString())
 {
     DesktopApplication application;
     application.name = name;
@@ -55,7 +56,7 @@ DesktopApplication App(const QString& name, const QString& path, const QString& 
     return application;
 }
 
-QString LoadFailure(const QVariantMap& dictionary)
+QString ApplicationLoadFailure(const QVariantMap& dictionary)
 {
     try
     {
@@ -85,9 +86,9 @@ protected:
         mMailPath = MakeProgram(QStringLiteral("mail"));
         mNotesPath = MakeProgram(QStringLiteral("notes"));
         mClockPath = MakeProgram(QStringLiteral("clock"));
-        mClockApp = mDesktop->Launch(App(QStringLiteral("Clock"), mClockPath, QStringLiteral("org.example.Clock")));
-        mNotes = mDesktop->Launch(App(QStringLiteral("Notes"), mNotesPath, QStringLiteral("org.example.Notes")));
-        mMail = mDesktop->LaunchInFront(App(QStringLiteral("Mail"), mMailPath, QStringLiteral("org.example.Mail")));
+        mClockApp = mDesktop->Launch(RunningApp(QStringLiteral("Clock"), mClockPath, QStringLiteral("org.example.Clock")));
+        mNotes = mDesktop->Launch(RunningApp(QStringLiteral("Notes"), mNotesPath, QStringLiteral("org.example.Notes")));
+        mMail = mDesktop->LaunchInFront(RunningApp(QStringLiteral("Mail"), mMailPath, QStringLiteral("org.example.Mail")));
         XRunningApplicationsList::Start();
         QVExcludedApplications::ResetForTesting();
     }
@@ -191,10 +192,10 @@ TEST(ApplicationActionKeys, ActivateAndLastDefaultToAllWindowsAndLastSavesOnlyWh
     EXPECT_EQ(saved.value("AllWindows"), QVariant(true));
     EXPECT_EQ(saved.value("ReopenWindows"), QVariant(false));
     EXPECT_EQ(saved.value("AlreadyActivatedActionType"), QVariant("Normal"));
-    EXPECT_EQ(LoadFailure({{"MacroActionType", "ActivateApplication"}}), QStringLiteral("app"));
-    EXPECT_EQ(LoadFailure({{"MacroActionType", "ApplyModifiersToApplication"}}), QStringLiteral("app"));
-    EXPECT_EQ(LoadFailure({{"MacroActionType", "HideSpecificApp"}}), QStringLiteral("app"));
-    EXPECT_EQ(LoadFailure({{"MacroActionType", "ShowSpecificApp"}}), QStringLiteral("app"));
+    EXPECT_EQ(ApplicationLoadFailure({{"MacroActionType", "ActivateApplication"}}), QStringLiteral("app"));
+    EXPECT_EQ(ApplicationLoadFailure({{"MacroActionType", "ApplyModifiersToApplication"}}), QStringLiteral("app"));
+    EXPECT_EQ(ApplicationLoadFailure({{"MacroActionType", "HideSpecificApp"}}), QStringLiteral("app"));
+    EXPECT_EQ(ApplicationLoadFailure({{"MacroActionType", "ShowSpecificApp"}}), QStringLiteral("app"));
 
     const auto last = Load({{"MacroActionType", "SwitchToLastApplication"}});
     EXPECT_TRUE(static_cast<ALastApplication&>(*last).GetAllWindows());
@@ -308,7 +309,7 @@ TEST_F(ApplicationActionRun, ApplyModifiersChoosesByGlyphsOrOpensAnExistingFile)
     {
         SCOPED_TRACE(c.modifiers.toStdString());
         if (!XApplicationIdentifier(mNotesPath).IsRunning())
-            mNotes = mDesktop->Launch(App(QStringLiteral("Notes"), mNotesPath, QStringLiteral("org.example.Notes")));
+            mNotes = mDesktop->Launch(RunningApp(QStringLiteral("Notes"), mNotesPath, QStringLiteral("org.example.Notes")));
         mDesktop->BringToFront(mMail);
         TestSupport::RunPendingEvents();
         XRunningApplicationsList::UpdateNow();
@@ -363,7 +364,7 @@ TEST_F(ApplicationActionRun, BulkQuitAndHideSpareTheFrontOrTheAlwaysVisible)
                                        {&mMail, "Mail", mMailPath}})
         {
             if (!XApplicationIdentifier(path).IsRunning())
-                *pid = mDesktop->Launch(App(QString::fromLatin1(name), path));
+                *pid = mDesktop->Launch(RunningApp(QString::fromLatin1(name), path));
             mDesktop->SetApplicationHidden(*pid, false);
         }
         mDesktop->BringToFront(mNotes);
@@ -410,7 +411,7 @@ TEST_F(ApplicationActionRun, HideAllShowsTheRunningFolderHandlerAndNeverLaunches
         EXPECT_FALSE(line.startsWith(QLatin1String("launch"))) << line.toStdString();
     EXPECT_EQ(Count(start, QStringLiteral("hide Mail (%1)").arg(mMail)), 1u);
 
-    const qint64 folders = mDesktop->Launch(App(QStringLiteral("Folders"), entry, QStringLiteral("qvtestfolders")));
+    const qint64 folders = mDesktop->Launch(RunningApp(QStringLiteral("Folders"), entry, QStringLiteral("qvtestfolders")));
     mDesktop->SetApplicationHidden(mMail, false);
     mDesktop->BringToFront(mMail);
     TestSupport::RunPendingEvents();
@@ -446,15 +447,47 @@ std::unique_ptr<AQuitSpecificApplication> QuitChosenApplication(const QString& p
     action->SetQuitKind(kind);
     return action;
 }
+
+// The relaunch reports on the bus, counted by the watch UUID each carries: reports of runs
+// that are not the test's own (an earlier test's relaunch finishing late, another process on
+// the same bus) must not count.
+class RelaunchReports
+{
+public:
+    RelaunchReports()
+        : mObserver(BlockNotificationObserver::blockNotificationObserver(
+              QStringLiteral("QV_DeferredRelaunchResult"),
+              BlockNotificationObserver::BlockWithInfo(
+                  [this](const std::optional<QVariantMap>& userInfo)
+                  {
+                      if (userInfo)
+                          mUUIDs << PlistString(userInfo->value(QStringLiteral("UUID"))).value_or(QString());
+                  })))
+    {
+    }
+    // The observer's block holds this object's address.
+    RelaunchReports(const RelaunchReports&) = delete;
+    RelaunchReports& operator=(const RelaunchReports&) = delete;
+    // How many reports carried the UUID of `action`'s run.
+    qsizetype Of(const AQuitSpecificApplication& action) const
+    {
+        EXPECT_FALSE(action.GetRelaunchWatchUUID().isEmpty()) << "the action has not started a relaunch";
+        return Carrying(action.GetRelaunchWatchUUID());
+    }
+    qsizetype Carrying(const QString& uuid) const { return mUUIDs.count(uuid); }
+
+private:
+    QStringList mUUIDs;
+    std::shared_ptr<BlockNotificationObserver> mObserver;
+};
 } // namespace
 
 // The relaunch report travels as a notification, so these drive the actions by hand: the test
 // clock runs the relaunch wait, the main loop carries the report.
 TEST_F(ApplicationActionRun, QuitRelaunchCompletesOnItsOwnReportOnly)
 {
-    int reports = 0;
-    auto observer = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_DeferredRelaunchResult"),
-                                                                         [&] { ++reports; });
+    QV_REQUIRE_PRIVATE_BUS();
+    RelaunchReports reports;
     // Clock will not quit: its relaunch waits the whole 20 seconds.
     mDesktop->SetIgnoresQuitRequests(mClockApp);
     auto stubborn = QuitChosenApplication(mClockPath, kQuitKindQuitRelaunch);
@@ -462,7 +495,17 @@ TEST_F(ApplicationActionRun, QuitRelaunchCompletesOnItsOwnReportOnly)
     const size_t start = mDesktop->EventLog().size();
     EXPECT_EQ(stubborn->DoAction(), 6);
     EXPECT_EQ(notes->DoAction(), 6);
+    ASSERT_NE(stubborn->GetRelaunchWatchUUID(), notes->GetRelaunchWatchUUID());
     EXPECT_EQ(Count(start, QStringLiteral("quit Notes (%1)").arg(mNotes)), 1u);
+    // The report of another run's relaunch counts as neither's and finishes neither wait (Clock
+    // has not quit, so only its report is missing).
+    const QString otherRun = QVUUIDString();
+    XNotificationCenter::PostNotification(QStringLiteral("QV_DeferredRelaunchResult"),
+                                          QVariantMap{{QStringLiteral("UUID"), otherRun}});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return reports.Carrying(otherRun) == 1; }, 10));
+    EXPECT_EQ(reports.Of(*notes), 0);
+    EXPECT_EQ(reports.Of(*stubborn), 0);
+    EXPECT_FALSE(stubborn->IsActionCompleted());
     EXPECT_FALSE(notes->IsActionCompleted());
     // The wait sees Notes leave the running list, launches it and reports.
     const auto launched = [&](const char* name)
@@ -472,20 +515,23 @@ TEST_F(ApplicationActionRun, QuitRelaunchCompletesOnItsOwnReportOnly)
                            [&](const QString& line) { return line.startsWith(QLatin1String(name)); });
     };
     AdvanceUntil([&] { return launched("launch notes"); });
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return reports == 1; }, 10));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return reports.Of(*notes) == 1; }, 10));
     TestSupport::RunPendingEvents();
     XRunningApplicationsList::UpdateNow();
     EXPECT_TRUE(notes->IsActionCompleted());
     EXPECT_TRUE(XApplicationIdentifier(mNotesPath).IsRunning());
     // Notes' report does not finish Clock's wait.
+    EXPECT_EQ(reports.Of(*stubborn), 0);
     EXPECT_FALSE(stubborn->IsActionCompleted());
 
     // After 20 seconds Clock is launched anyway (the running one stays) and reported.
     const double waited = Now();
     AdvanceUntil([&] { return Now() - waited > 20; });
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return reports == 2; }, 10));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return reports.Of(*stubborn) == 1; }, 10));
     XRunningApplicationsList::UpdateNow();
     EXPECT_TRUE(stubborn->IsActionCompleted());
+    // Each run reported once.
+    EXPECT_EQ(reports.Of(*notes), 1);
     EXPECT_EQ(Count(start, QStringLiteral("ignore quit Clock (%1)").arg(mClockApp)), 1u);
 }
 
@@ -508,9 +554,8 @@ TEST_F(ApplicationActionRun, QuitRelaunchOfAStoppedApplicationWaitsForTheTimeOut
 
 TEST_F(ApplicationActionRun, ARelaunchReportAfterAnAbortChangesNothing)
 {
-    int reports = 0;
-    auto observer = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_DeferredRelaunchResult"),
-                                                                         [&] { ++reports; });
+    QV_REQUIRE_PRIVATE_BUS();
+    RelaunchReports reports;
     auto action = QuitChosenApplication(mNotesPath, kQuitKindForceQuitRelaunch);
     const size_t pendingBefore = ThreadFinished::PendingCount();
     action->DoAction();
@@ -526,7 +571,7 @@ TEST_F(ApplicationActionRun, ARelaunchReportAfterAnAbortChangesNothing)
             return std::any_of(lines.begin(), lines.end(),
                                [](const QString& line) { return line.startsWith(QLatin1String("launch notes")); });
         });
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return reports == 1; }, 10));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return reports.Of(*action) == 1; }, 10));
     EXPECT_EQ(ThreadFinished::PendingCount(), pendingBefore);
     XRunningApplicationsList::UpdateNow();
     EXPECT_TRUE(XApplicationIdentifier(mNotesPath).IsRunning());
