@@ -200,6 +200,11 @@ bool InsertText::TypeRun()
 
 void InsertText::TypeNextCharacter()
 {
+    // A simulated key types whatever the live keymap gives its key code when it arrives. A layout
+    // switched just before this step (by the user, or by the macro's previous action) may have its
+    // notice still unread, so the layout is asked before the keys are chosen; that costs little
+    // while nothing changed, and the tables are rebuilt only when something did.
+    SystemDefinedKeys::NoticeLayoutChange();
     if (TypeRun())
         return;
     if (mLeftArrows > 0)

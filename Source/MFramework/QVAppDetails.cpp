@@ -1,7 +1,6 @@
 #include "MFramework/QVAppDetails.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/ApplicationURLs.h"
+#include "Platform/Processes.h"
 #include "Platform/Workspace.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -34,13 +34,6 @@ std::optional<qint64> ProcessIdentifierOfName(const QString& name)
     bool ok = false;
     const qint64 value = name.toLongLong(&ok);
     return ok ? value : std::numeric_limits<qint64>::max();
-}
-
-bool ProcessRuns(qint64 processIdentifier)
-{
-    if (processIdentifier > std::numeric_limits<pid_t>::max())
-        return false;
-    return ::kill(pid_t(processIdentifier), 0) == 0;
 }
 
 void Trash(const QString& folder, const QString& name)
@@ -72,7 +65,9 @@ void QVAppDetails::Start()
         const std::optional<qint64> process = ProcessIdentifierOfName(name);
         if (!process || *process < 2)
             Trash(folder, name);
-        else if (!ProcessRuns(*process))
+        // An engine that has ended leaves its record, however long its parent takes to collect
+        // it; another user's process under the number is not our engine.
+        else if (!Platform::ProcessIsAlive(*process, Platform::ProcessOwner::ThisUser))
         {
             QVLog("AppDetails", "Delete old file %@/%@", folder, name);
             QFile::remove(QDir(folder).filePath(name));

@@ -13,6 +13,7 @@
 #include "Platform/EngineEnvironment.h"
 
 #include "Platform/Pasteboard.h"
+#include "Platform/Processes.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Platform/GlobalInputStream.h"
 #include "Platform/HotKeyRegistrar.h"
@@ -264,8 +265,7 @@ QVResult<void> XDesktop::TerminateApplication(qint64 processIdentifier, bool for
 
 bool XDesktop::IsProcessRunning(qint64 processIdentifier)
 {
-    return processIdentifier > 0 && processIdentifier <= std::numeric_limits<pid_t>::max() &&
-           ::kill(pid_t(processIdentifier), 0) == 0;
+    return ProcessIsAlive(processIdentifier, ProcessOwner::ThisUser);
 }
 
 QVResult<void> XDesktop::LaunchApplication(const QString& path)

@@ -136,7 +136,8 @@ public:
     virtual QVResult<void> QuitApplication(qint64 processIdentifier);
     // SIGTERM, or SIGKILL when forced.
     virtual QVResult<void> TerminateApplication(qint64 processIdentifier, bool force);
-    // Whether the process still exists (signal 0).
+    // Whether the process still runs: it takes our signal 0 and is no zombie (an ended process
+    // whose parent has not collected it).
     virtual bool IsProcessRunning(qint64 processIdentifier);
     // Starts the application of a `.desktop` file or a program path, detached, with the
     // engine's environment.

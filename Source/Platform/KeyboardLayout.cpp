@@ -145,6 +145,7 @@ QVResult<void> FixedKeyboardLayout::Select(const QString& layout, const QString&
     mLayouts = layout;
     mVariants = variant;
     mGroup = 0;
+    ++mChanges;
     return {};
 }
 
@@ -163,6 +164,7 @@ int32_t FixedKeyboardLayout::SelectLayoutAt(uint32_t index)
     if (!mKeymap || index >= xkb_keymap_num_layouts(mKeymap.get()))
         return kSelectFailed;
     mGroup = index;
+    ++mChanges;
     return 0;
 }
 

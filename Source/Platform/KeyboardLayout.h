@@ -72,6 +72,11 @@ public:
     virtual std::shared_ptr<xkb_keymap> Keymap() = 0;
     // The selected group (layout index) within the keymap.
     virtual uint32_t Group() { return 0; }
+    // How many changes of keymap or group the layout has heard of so far. It moves as soon as a
+    // change is heard of, before the new keymap is fetched, so that what was derived from the
+    // layout can tell cheaply that it is out of date and ask the identifier again. A layout that
+    // hears of nothing stays at 0: its users look again from time to time instead.
+    virtual uint64_t ChangeCount() { return 0; }
 
     // The layouts of the keymap (its groups) in order; none without a layout.
     virtual std::vector<KeyboardLayoutEntry> Layouts() { return {}; }
@@ -101,6 +106,8 @@ public:
     QString Identifier() override;
     std::shared_ptr<xkb_keymap> Keymap() override { return mKeymap; }
     uint32_t Group() override { return mGroup; }
+    // Each Select and SelectLayoutAt counts.
+    uint64_t ChangeCount() override { return mChanges; }
     // The layouts named in the layout list ("us,de"), with the variants at their places.
     std::vector<KeyboardLayoutEntry> Layouts() override;
     int32_t SelectLayoutAt(uint32_t index) override;
@@ -111,6 +118,7 @@ private:
     QString mLayouts;
     QString mVariants;
     uint32_t mGroup = 0;
+    uint64_t mChanges = 0;
     std::shared_ptr<xkb_keymap> mKeymap;
 };
 

@@ -12,6 +12,7 @@
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "RemoteControlFixture.h"
+#include "UnheardKeyboardLayout.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 
 namespace
@@ -156,6 +157,32 @@ TEST_F(InsertTextTest, ZeroDelaysTypeInRunsWithTheSameEvents)
     // A few ticks per run of hundreds of keystrokes, not one per keystroke.
     EXPECT_LT(ticks, int(longText.size()) / 50);
     EXPECT_EQ(mSink->Events().size(), size_t(2 * longText.size()));
+}
+
+// A simulated key types what the keymap gives it when it arrives, and the layout may have been
+// switched just before with its notice still unread: each step asks the layout before it
+// chooses keys, one keystroke at a time and in runs alike.
+TEST_F(InsertTextTest, ASwitchNotYetHeardOfIsTypedOnTheNewLayout)
+{
+    for (const bool inRuns : {false, true})
+    {
+        SCOPED_TRACE(inRuns ? "in runs" : "one keystroke at a time");
+        auto layout = UnheardKeyboardLayout::Compile(QStringLiteral("us"));
+        ASSERT_TRUE(layout);
+        Platform::KeyboardLayout::Install(layout);
+        SystemDefinedKeys::ResetForTesting();
+        if (inRuns)
+            UCGRemoteControl::SetDelayHook([](int32_t, const QUuid&) { return 0.0; });
+        InsertText before(mFront, mGroup, 0, QStringLiteral("z"));
+        ASSERT_TRUE(Run(before));
+        EXPECT_EQ(Take(), (Strings{"down 6 [0]", "up 6 [0]"}));
+        // German has Z where U.S. has Y.
+        ASSERT_TRUE(layout->SwitchUnheard(QStringLiteral("de")));
+        InsertText after(mFront, mGroup, 0, QStringLiteral("z"));
+        ASSERT_TRUE(Run(after));
+        EXPECT_EQ(Take(), (Strings{"down 16 [0]", "up 16 [0]"}));
+        UCGRemoteControl::SetDelayHook([](int32_t kind, const QUuid&) { return DelayOf(kind); });
+    }
 }
 
 TEST_F(InsertTextTest, PastingPlacesTheTextAndWaitsForThePasteAndTheClipboard)

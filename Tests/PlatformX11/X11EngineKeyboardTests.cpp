@@ -16,6 +16,7 @@
 #include "X11TestClient.h"
 #include "X11TestKeyboard.h"
 #include "X11TypingWindow.h"
+#include "X11WishProgram.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
@@ -286,4 +287,85 @@ TEST(X11EngineKeyboard, AMacroTypesALongTextWithoutDelays)
     // The test process shares these preferences.
     for (const char* key : {"SimulateKeystrokeDelay", "SimulateKeystrokeDeadKeyDelay"})
         QVPreferences::Remove({QString::fromLatin1(QVPreferences::kEngineDomain), QString::fromLatin1(key)});
+}
+
+// The user switches the server's layout and at once has a macro type into a field of another
+// client: the keys pressed are the new layout's, from U.S. to German and back, as soon as
+// setxkbmap has returned and with nothing else waited for. Y and Z change places between the
+// two, ':' and '/' are shifted keys elsewhere, and only the German layout has a key for 'ä'. The
+// field is our own client's and a Tk entry's, which reads keys as Xlib keeps the keymap.
+TEST(X11EngineKeyboard, TypingFollowsALayoutSwitchAtOnce)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    X11WishProgram tk(display);
+    ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us")));
+    const QString text = QString::fromUtf16(u"Zyklus: y/z \u00E4");
+    const QVariantMap insert = {{QStringLiteral("MacroActionType"), QStringLiteral("InsertText")},
+                                {QStringLiteral("Action"), QStringLiteral("ByTyping")},
+                                {QStringLiteral("Text"), text},
+                                {QStringLiteral("TargetingType"), QStringLiteral("Front")},
+                                {QStringLiteral("TargetApplication"), QVariantMap()}};
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(
+        engine, {.root = MacroFileInX11EngineKeyboard(
+                     UIDInX11EngineKeyboard(100),
+                     {MacroInX11EngineKeyboard(QStringLiteral("Type Cycle"), 20, {}, {insert})})}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    std::unique_ptr<X11TypingWindow> window;
+    const struct
+    {
+        const char* field;
+        QString problem;
+        std::function<bool()> show;
+        std::function<QString()> received;
+    } fields[] = {
+        {"our client", QString(),
+         [&]
+         {
+             window = std::make_unique<X11TypingWindow>(display, QRect(40, 40, 400, 300));
+             return window->Ok();
+         },
+         [&]
+         {
+             window->Poll();
+             return window->Text();
+         }},
+        {"Tk entry", tk.Problem(),
+         [&]
+         {
+             return tk.ShowEntry(
+                 {QStringLiteral("QVEntry"), QStringLiteral("Entry"), QStringLiteral("400x60+40+400")});
+         },
+         [&] { return tk.EntryText(1); }},
+    };
+    QString skipped;
+    for (const auto& field : fields)
+    {
+        SCOPED_TRACE(field.field);
+        if (!field.problem.isEmpty())
+        {
+            skipped += field.problem;
+            continue;
+        }
+        ASSERT_TRUE(field.show());
+        QString expected;
+        for (const char* layout : {"us", "de", "us"})
+        {
+            SCOPED_TRACE(layout);
+            ASSERT_TRUE(SetServerLayout(display, QString::fromLatin1(layout)));
+            Execute(20);
+            expected += text;
+            ASSERT_TRUE(
+                TestSupport::RunMainLoopUntil([&] { return field.received().size() >= expected.size(); }, 20))
+                << "got \"" << field.received().toStdString() << "\"";
+            EXPECT_EQ(field.received().toStdString(), expected.toStdString());
+        }
+    }
+    window.reset();
+    EXPECT_TRUE(engine.Quit());
+    SetServerLayout(display, QStringLiteral("us"));
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "Tk entry left out: " << skipped.toStdString();
 }

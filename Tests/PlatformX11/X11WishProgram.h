@@ -62,6 +62,39 @@ public:
     // Destroys the `n`th window shown (1 the first).
     bool Destroy(int n) { return Run(QStringLiteral("destroy .w%1").arg(n)); }
 
+    // Shows a new top-level window holding one text entry with the keyboard focus, as a form
+    // field the user has clicked into; Tk turns the keys it gets into text with the keymap as
+    // Xlib keeps it. Every change of the entry's text is reported, so EntryText needs no question
+    // to wish.
+    bool ShowEntry(const Window& window)
+    {
+        const int n = ++mWindows;
+        const QString path = QStringLiteral(".w%1").arg(n);
+        const QString variable = QStringLiteral("::entry%1").arg(n);
+        return Run(QStringLiteral("fconfigure stdout -encoding utf-8; "
+                                  "toplevel %1 -class %2; wm title %1 {%3}; wm geometry %1 %4; "
+                                  "entry %1.e -textvariable %5; pack %1.e -fill both -expand 1; "
+                                  "trace add variable %5 write "
+                                  "{apply {{args} {puts \"entry%6:[set %5]\"; flush stdout}}}; "
+                                  "tkwait visibility %1.e; focus -force %1.e")
+                       .arg(path, window.wmClass, window.title, window.geometry, variable)
+                       .arg(n));
+    }
+    // The text of the entry of the `n`th window as last reported.
+    QString EntryText(int n)
+    {
+        mOutput += mProcess.readAllStandardOutput();
+        const QByteArray prefix = "entry" + QByteArray::number(n) + ':';
+        // The piece after the last line break is a line still being written.
+        QList<QByteArray> lines = mOutput.split('\n');
+        lines.removeLast();
+        QString text;
+        for (const QByteArray& line : std::as_const(lines))
+            if (line.startsWith(prefix))
+                text = QString::fromUtf8(line.mid(prefix.size()));
+        return text;
+    }
+
 private:
     // Runs `script`, then has wish answer, so that what it did has reached the server.
     bool Run(const QString& script)

@@ -3,6 +3,7 @@
 
 #include "Platform/KeyboardLayout.h"
 #include "TestSupport.h"
+#include "UnheardKeyboardLayout.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 
@@ -281,15 +282,24 @@ TEST_F(KeyTables, DeadKeyLayoutTypesAccentsWithTwoKeystrokes)
     EXPECT_EQ(dead, 0u);
 }
 
-TEST_F(KeyTables, LayoutSwitchNoticedAfterFiveSecondsOnly)
+// A switch the layout has not heard of is noticed at the next check, 5 seconds after the last;
+// one it has heard of, at once. Meanwhile the tables are reused without asking the layout.
+TEST_F(KeyTables, LayoutSwitchNoticedAtOnceWhenHeardOfElseAtTheNextCheck)
 {
+    auto layout = UnheardKeyboardLayout::Compile(QStringLiteral("us"));
+    ASSERT_TRUE(layout);
+    Platform::KeyboardLayout::Install(layout);
+    SystemDefinedKeys::ResetForTesting();
     EXPECT_EQ(For('z').keyCode, 6u);
     const QString usName = SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong);
     const QString usKeystroke = SystemDefinedKeys::GetKeystrokeText(0x100, 6, KeyTextFormatLong);
-    ASSERT_TRUE(mLayout->Select(QStringLiteral("de")));
+    ASSERT_TRUE(layout->SwitchUnheard(QStringLiteral("de")));
+    const int reads = layout->IdentifierReads();
     mClock.Advance(4);
-    EXPECT_EQ(For('z').keyCode, 6u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(For('z').keyCode, 6u);
     EXPECT_EQ(SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong), usName);
+    EXPECT_EQ(layout->IdentifierReads(), reads) << "the tables are reused without asking";
     mClock.Advance(1.5);
     // On the German layout Z and Y change places, names included.
     EXPECT_EQ(For('z').keyCode, 16u);
@@ -298,6 +308,23 @@ TEST_F(KeyTables, LayoutSwitchNoticedAfterFiveSecondsOnly)
     const QString deKeystroke = SystemDefinedKeys::GetKeystrokeText(0x100, 6, KeyTextFormatLong);
     EXPECT_NE(deKeystroke, usKeystroke);
     EXPECT_TRUE(deKeystroke.contains(QLatin1Char('Y')));
+
+    // Heard of: the next query has the new tables, with no time gone by.
+    ASSERT_TRUE(layout->SwitchUnheard(QStringLiteral("us")));
+    layout->Hear();
+    EXPECT_EQ(For('z').keyCode, 6u);
+    EXPECT_EQ(SystemDefinedKeys::GetKeyText(6, KeyTextFormatLong), usName);
+    // Not heard of, but asked for before typing.
+    ASSERT_TRUE(layout->SwitchUnheard(QStringLiteral("de")));
+    EXPECT_EQ(For('z').keyCode, 6u);
+    SystemDefinedKeys::NoticeLayoutChange();
+    EXPECT_EQ(For('z').keyCode, 16u);
+
+    // Another layout counts at once; a compiled layout hears of its own switches.
+    Platform::KeyboardLayout::Install(mLayout);
+    EXPECT_EQ(For('z').keyCode, 6u);
+    ASSERT_TRUE(mLayout->Select(QStringLiteral("de")));
+    EXPECT_EQ(For('z').keyCode, 16u);
 }
 
 TEST_F(KeyTables, WithoutLayoutOnlyFixedKeysTranslate)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,6 +15,7 @@
 #include <QUuid>
 
 #include "Platform/Folders.h"
+#include "Platform/Processes.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -100,10 +100,11 @@ int TempScriptHolder::RemoveAbandonedFolders()
         const qint64 pid = FolderProcess(entry->d_name);
         if (pid < 0)
             continue;
-        // A process that exists (ours, another user's, or a stranger with a reused id) keeps
-        // its folder; only a process that is gone for certain has left one behind.
+        // A process that runs (ours, another user's, or a stranger with a reused id) keeps its
+        // folder; only a process that has ended for certain, a zombie included, has left one
+        // behind.
         if (pid <= 0 || pid == ::getpid() || pid > std::numeric_limits<pid_t>::max() ||
-            ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            Platform::ProcessIsAlive(pid, Platform::ProcessOwner::AnyUser))
             continue;
         struct stat info
         {

@@ -64,6 +64,7 @@ void X11KeyboardLayout::HandleEvent(const xcb_generic_event_t& event)
         {
             mGroup = state.group;
             ++mGeneration;
+            ++mChanges;
         }
         return;
     }
@@ -77,11 +78,17 @@ void X11KeyboardLayout::HandleEvent(const xcb_generic_event_t& event)
         for (int key = map.firstKeySym; lentKeysOnly && key < map.firstKeySym + map.nKeySyms; ++key)
             lentKeysOnly = key < 8 || EvdevToVirtualKey(uint32_t(key - 8)) == 0x7FFF;
         if (!lentKeysOnly)
-            mStale = true;
+            MarkStale();
         return;
     }
     if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY)
-        mStale = true;
+        MarkStale();
+}
+
+void X11KeyboardLayout::MarkStale()
+{
+    mStale = true;
+    ++mChanges;
 }
 
 void X11KeyboardLayout::ReloadIfStale()
@@ -163,6 +170,7 @@ int32_t X11KeyboardLayout::SelectLayoutAt(uint32_t index)
         return kSelectFailed;
     mGroup = index;
     ++mGeneration;
+    ++mChanges;
     return 0;
 }
 

@@ -1,7 +1,9 @@
 // The keyboard layout of an X11 display: the server's keymap through xkbcommon-x11, on a
 // connection of its own. Keymap and group changes (a new keyboard, a changed map, another group
-// selected) only mark the keymap stale; it is fetched again at the next query, so a burst of
-// changes costs one reload.
+// selected) only mark the keymap stale and count as a change; it is fetched again at the next
+// query, so a burst of changes costs one reload. On X11 a simulated key carries only its key code,
+// so the server's keymap at that moment decides what it types: the key tables must follow every
+// change, and the change count tells them without a round trip to the server.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ public:
     QString Identifier() override;
     std::shared_ptr<xkb_keymap> Keymap() override;
     uint32_t Group() override;
+    // The changes heard of on the connection so far; the socket is not read for it.
+    uint64_t ChangeCount() override { return mChanges; }
     // The server's groups, identified by the layout and variant lists of its rule names
     // (_XKB_RULES_NAMES on the root window).
     std::vector<KeyboardLayoutEntry> Layouts() override;
@@ -34,6 +38,7 @@ public:
 private:
     X11KeyboardLayout() = default;
     void HandleEvent(const xcb_generic_event_t& event);
+    void MarkStale();
     void ReloadIfStale();
 
     std::shared_ptr<XcbConnection> mConnection;
@@ -42,6 +47,7 @@ private:
     std::shared_ptr<xkb_keymap> mKeymap;
     uint32_t mGroup = 0;
     uint64_t mGeneration = 0;
+    uint64_t mChanges = 0;
     bool mStale = true;
     int mHandlerToken = 0;
 };

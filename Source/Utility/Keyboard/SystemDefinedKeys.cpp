@@ -51,6 +51,9 @@ QHash<quint64, QString> gKeyTexts;
 // out every hot key of every macro, and most macros share a few dozen keystrokes.
 QHash<quint64, QString> gKeystrokeTexts;
 double gLastCheckTime = 0;
+// The layout whose identifier was last read, and its change count then.
+const Platform::KeyboardLayout* gLayoutSeen = nullptr;
+uint64_t gChangesSeen = 0;
 
 constexpr uint16_t kFunctionKeyCodes[20] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
                                             103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
@@ -449,15 +452,26 @@ void BuildTables(Translator& translator)
     }
 }
 
-void RefreshTables()
+// `ask`: read the layout's identifier whatever the change count and the time say.
+void RefreshTables(bool ask = false)
 {
     const double now = Platform::Clock::Get().AbsoluteTime();
-    // Without a layout the tables are built once too (a search reads a key name for every hot
-    // key), and the layout is asked on every call, so that one installed later counts at once.
-    if (gInitialised && (!Platform::IsMainThread() || (gHaveKeymap && now - gLastCheckTime < kRecheckSeconds)))
+    if (gInitialised && !Platform::IsMainThread())
         return;
     Platform::KeyboardLayout& layout = Platform::KeyboardLayout::Current();
+    // Typing asks for a keystroke per character, so the tables are reused while the layout has
+    // heard of no change. A simulated key types whatever the live keymap gives its key code, so a
+    // change the layout has heard of (or another layout installed) ends the reuse at once; one it
+    // cannot hear of is noticed at the next check. Without a layout the tables are built once too
+    // (a search reads a key name for every hot key), and the layout is asked on every call, so
+    // that one installed later counts at once.
+    if (gInitialised && !ask && gHaveKeymap && &layout == gLayoutSeen &&
+        layout.ChangeCount() == gChangesSeen && now - gLastCheckTime < kRecheckSeconds)
+        return;
     const QString identifier = layout.Identifier();
+    // Read after the identifier, which may itself hear of the change it reports.
+    gLayoutSeen = &layout;
+    gChangesSeen = layout.ChangeCount();
     const bool changed = !gHaveIdentifier || identifier != gLastIdentifier;
     gLastIdentifier = identifier;
     gHaveIdentifier = true;
@@ -613,7 +627,7 @@ QString SystemDefinedKeys::GetKeystrokeText(uint32_t modifiers, uint32_t keyCode
 
 void SystemDefinedKeys::NoticeLayoutChange()
 {
-    RefreshTables();
+    RefreshTables(true);
 }
 
 QString SystemDefinedKeys::GetModifierText(uint32_t modifiers)
@@ -848,4 +862,6 @@ void SystemDefinedKeys::ResetForTesting()
     gHaveKeymap = false;
     gHaveIdentifier = false;
     gLastIdentifier.clear();
+    gLayoutSeen = nullptr;
+    gChangesSeen = 0;
 }

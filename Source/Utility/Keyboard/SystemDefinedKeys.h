@@ -2,8 +2,9 @@
 // The tables (character of each key with Command, with nothing, with Shift, with Caps Lock; the
 // keystrokes, up to two with a dead key, that type each UTF-16 unit; the key each displayed
 // character names) are process-wide and built from the installed Platform::KeyboardLayout on
-// first use, then checked at most every 5 seconds on the main thread and rebuilt when the
-// layout's identifier changed. Readers on other threads use whatever is there.
+// first use, then rebuilt on the main thread when the layout's identifier changed. The identifier
+// is read again when the layout has heard of a change since it was last read, and otherwise at
+// most every 5 seconds. Readers on other threads use whatever is there.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,10 @@ class SystemDefinedKeys
 public:
     // "" for no key; otherwise the modifier glyphs followed by the key's name.
     static QString GetKeystrokeText(uint32_t modifiers, uint32_t keyCode, KeyTextFormat format);
-    // Asks whether the keyboard layout changed, as every key-name lookup does, for callers that
-    // keep key names (search records).
+    // Asks the keyboard layout whether it changed, whatever the last check found, and rebuilds
+    // the tables if it did: for callers about to type with them (a layout switched just before,
+    // whose notice is still on its way to the layout, counts) and for callers that keep key
+    // names (search records).
     static void NoticeLayoutChange();
     // ⌃⌥⇧⌘ in that order, then ⇪ for Caps Lock.
     static QString GetModifierText(uint32_t modifiers);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "Actions/ActionTestSupport.h"
@@ -550,6 +551,67 @@ TEST_F(ApplicationActionRun, QuitRelaunchOfAStoppedApplicationWaitsForTheTimeOut
     auto gone = QuitChosenApplication(MakeProgram(QStringLiteral("gone")), kQuitKindForceQuit);
     QFile::remove(QDir::homePath() + QStringLiteral("/apps/gone"));
     EXPECT_EQ(Run(std::move(gone)), QStringLiteral("Quit application failed to find application"));
+}
+
+namespace
+{
+// A desktop whose one application is a real process. Terminating it and asking whether it still
+// runs are the platform's own answers, as on X11 once the application's windows have gone.
+class OneProcessDesktop final : public XDesktop
+{
+public:
+    explicit OneProcessDesktop(DesktopApplication application) : mApplication(std::move(application)) {}
+    QString Name() const override { return QStringLiteral("one process"); }
+    QVResult<std::vector<DesktopApplication>> RunningApplications() override
+    {
+        return std::vector<DesktopApplication>{mApplication};
+    }
+
+private:
+    DesktopApplication mApplication;
+};
+
+// Whether the process has exited and waits for its parent to collect it.
+bool IsZombie(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "Z";
+}
+} // namespace
+
+// An application whose parent collects it late (or never) has still quit when its process has
+// exited: the wait ends then, not at the time-out.
+TEST_F(ApplicationActionRun, ForceQuitEndsWhenTheProcessExitsThoughItsParentHasNotCollectedIt)
+{
+    // The shell starts the application, then becomes a program that never collects it.
+    QProcess parent;
+    parent.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("sleep 600 & echo $!; exec sleep 600")});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return parent.canReadLine(); }, 10));
+    const qint64 pid = parent.readLine().trimmed().toLongLong();
+    ASSERT_GT(pid, 1);
+    const QString path = MakeProgram(QStringLiteral("sleeper"));
+    DesktopApplication sleeper = App(QStringLiteral("Sleeper"), path);
+    sleeper.processIdentifier = pid;
+    XDesktop::Install(std::make_shared<OneProcessDesktop>(sleeper));
+    XRunningApplicationsList::UpdateNow();
+
+    auto action = QuitChosenApplication(path, kQuitKindForceQuit);
+    EXPECT_EQ(action->DoAction(), 6);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return IsZombie(pid); }, 10));
+    EXPECT_TRUE(action->IsActionCompleted());
+
+    // Still listed after it exited: the executor finds it ended on its first look.
+    double took = -1;
+    EXPECT_EQ(Run(QuitChosenApplication(path, kQuitKindForceQuit), &took), QStringLiteral("OK"));
+    EXPECT_LT(took, 0.1);
+
+    parent.kill();
+    parent.waitForFinished();
 }
 
 TEST_F(ApplicationActionRun, ARelaunchReportAfterAnAbortChangesNothing)
