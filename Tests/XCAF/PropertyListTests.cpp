@@ -19,7 +19,7 @@ namespace
 
 QDateTime UTCInPropertyList(qint64 msecsSinceEpoch)
 {
-    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTCInPropertyList);
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
 }
 
 // Whole seconds only: the XML form has no fraction of a second.

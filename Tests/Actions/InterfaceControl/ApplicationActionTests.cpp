@@ -595,7 +595,7 @@ TEST_F(ApplicationActionRun, ForceQuitEndsWhenTheProcessExitsThoughItsParentHasN
     const qint64 pid = parent.readLine().trimmed().toLongLong();
     ASSERT_GT(pid, 1);
     const QString path = MakeProgram(QStringLiteral("sleeper"));
-    DesktopApplication sleeper = App(QStringLiteral("Sleeper"), path);
+    DesktopApplication sleeper = RunningApp(QStringLiteral("Sleeper"), path);
     sleeper.processIdentifier = pid;
     XDesktop::Install(std::make_shared<OneProcessDesktop>(sleeper));
     XRunningApplicationsList::UpdateNow();
