@@ -1,7 +1,9 @@
 // The clipboard history's image paths: a 1920 × 1080 capture stored as compressed TIFF, and a
 // 4000 × 3000 image shrunk to the history's 150-pixel display height. Our path (libtiff for TIFF,
 // Qt's painter for the shrink) beside a bare libtiff program writing the same pixels, Qt's own TIFF
-// writer and OpenCV's area resize, on the same pixels.
+// writer and OpenCV's area resize, on the same pixels. The bare peer runs in a process of its own
+// (`--bare`).
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -189,7 +191,6 @@ void BM_CompressedTIFF_BareLibtiff(benchmark::State& state)
     }
     SetRate(state, Capture(), bytes);
 }
-BENCHMARK(BM_CompressedTIFF_BareLibtiff)->Unit(benchmark::kMillisecond);
 
 // The history's shrink: height 150, factor 20, so 200 × 150.
 void BM_ShrinkForHistory_ImageWithPixelSize(benchmark::State& state)
@@ -218,7 +219,23 @@ BENCHMARK(BM_ShrinkForHistory_OpenCVAreaResize)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// `--bare` runs the bare libtiff peer alone, in a process with default settings: run the program
+// once without it and once with it, side by side.
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--bare") != 0)
+            continue;
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);
+        --argc;
+        QCoreApplication app(argc, argv);
+        benchmark::RegisterBenchmark("BM_CompressedTIFF_BareLibtiff", BM_CompressedTIFF_BareLibtiff)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
     return QVBenchmarkMain(argc, argv);
 }
