@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float kAOCRImageCredit = 5;
+constexpr float kOCRImageCredit = 5;
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AOCRImage)
@@ -106,7 +106,7 @@ float AOCRImage::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
         return 0;
     }
     info = std::make_unique<AOCRImageExecutionInfo>(mLanguage, *image);
-    return kAOCRImageCredit;
+    return kOCRImageCredit;
 }
 
 bool AOCRImage::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info)
