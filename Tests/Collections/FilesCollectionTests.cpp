@@ -109,7 +109,7 @@ private:
     __user_cap_data_struct mSaved[2] = {};
 };
 
-QVariantMap Stored(const QVariantMap& keys)
+QVariantMap StoredFiles(const QVariantMap& keys)
 {
     QVariantMap dictionary = keys;
     dictionary.insert(QStringLiteral("CollectionType"), QStringLiteral("Files"));
@@ -330,17 +330,17 @@ TEST(FilesCollection, KeysLoadWithTheirDefaultsAndTheLegacyRecursiveKey)
         Order order;
         bool reverse, invisibles;
     } cases[] = {
-        {Stored({}), CFilesCollection::kAlphabetical, false, false},
-        {Stored({{"SortOrder", "LastUsedDate"}, {"Reverse", true}, {"IncludeInvisibles", true}}),
+        {StoredFiles({}), CFilesCollection::kAlphabetical, false, false},
+        {StoredFiles({{"SortOrder", "LastUsedDate"}, {"Reverse", true}, {"IncludeInvisibles", true}}),
          CFilesCollection::kLastUsedDate, true, true},
-        {Stored({{"SortOrder", "filesize"}}), CFilesCollection::kAlphabetical, false, false},
-        {Stored({{"SortOrder", 1}, {"Reverse", 1}}), CFilesCollection::kAlphabetical, false, false},
-        {Stored({{"Recursive", false}, {"SortOrder", "FileSize"}}), CFilesCollection::kAlphabetical, false,
+        {StoredFiles({{"SortOrder", "filesize"}}), CFilesCollection::kAlphabetical, false, false},
+        {StoredFiles({{"SortOrder", 1}, {"Reverse", 1}}), CFilesCollection::kAlphabetical, false, false},
+        {StoredFiles({{"Recursive", false}, {"SortOrder", "FileSize"}}), CFilesCollection::kAlphabetical, false,
          false},
-        {Stored({{"Recursive", true}, {"SortOrder", "FileSize"}}), CFilesCollection::kRecursive, false,
+        {StoredFiles({{"Recursive", true}, {"SortOrder", "FileSize"}}), CFilesCollection::kRecursive, false,
          false},
         // Only a boolean is the legacy key.
-        {Stored({{"Recursive", 1}, {"SortOrder", "FileSize"}}), CFilesCollection::kFileSize, false, false},
+        {StoredFiles({{"Recursive", 1}, {"SortOrder", "FileSize"}}), CFilesCollection::kFileSize, false, false},
     };
     for (const auto& c : cases)
     {
@@ -356,8 +356,8 @@ TEST(FilesCollection, KeysLoadWithTheirDefaultsAndTheLegacyRecursiveKey)
     // Path and order are always written, the flags only when set; the legacy key never.
     CFilesCollection files;
     EXPECT_TRUE(
-        PlistEqual(files.CopyToPropertyList(), Stored({{"Path", ""}, {"SortOrder", "Alphabetical"}})));
-    const QVariantMap full = Stored(
+        PlistEqual(files.CopyToPropertyList(), StoredFiles({{"Path", ""}, {"SortOrder", "Alphabetical"}})));
+    const QVariantMap full = StoredFiles(
         {{"Path", "~/Desktop"}, {"SortOrder", "Recursive"}, {"Reverse", true}, {"IncludeInvisibles", true}});
     const std::unique_ptr<CBaseCollection> loaded = CBaseCollection::CreateFromPropertyList(full);
     EXPECT_TRUE(PlistEqual(loaded->CopyToPropertyList(), full));
