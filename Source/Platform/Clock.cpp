@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <set>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -233,8 +235,20 @@ struct TestClock::State
         uint64_t armSequence = 0;
     };
 
+    // A thread in WaitUntil: the condition and mutex are the caller's. `waking` counts the
+    // wake-ups under way, which hold on to those two until they are done with them.
+    struct Waiter
+    {
+        std::condition_variable* condition = nullptr;
+        std::mutex* mutex = nullptr;
+        double deadline = 0;
+        int waking = 0;
+    };
+
     mutable std::mutex mutex;
     std::condition_variable sleepers;
+    // Woken whenever a waiter's wake-up is done with its condition and mutex.
+    std::condition_variable wakingDone;
     // Written under the mutex; read without it by EventTime, which the executor asks once per
     // action it starts.
     std::atomic<double> now{1000.0};
@@ -242,17 +256,50 @@ struct TestClock::State
     uint64_t nextID = 1;
     uint64_t armSequence = 0;
     std::unordered_map<uint64_t, Timer> timers;
+    uint64_t nextWaiterID = 1;
+    std::unordered_map<uint64_t, Waiter> waiters;
+    // The times the sleeping threads wake at.
+    std::multiset<double> sleepsUntil;
+    // Set when the clock goes: nothing can move its time any more.
+    bool retired = false;
 
-    // The condition variables of threads inside WaitUntil. They belong to the callers, who
-    // notify them only for their own news, so a new time would never reach them otherwise.
-    std::mutex waitersMutex;
-    std::vector<std::condition_variable*> waiters;
-
-    void WakeWaiters()
+    // After the time moved (or the clock retired): lets go of the sleepers that are due and
+    // wakes the waiters whose deadline has passed. Never called with `mutex` held. A waiter's
+    // mutex is taken after this clock's mutex is let go (waiters take the two the other way
+    // round), and taking it orders the wake-up after the waiter's own check of the time, so no
+    // wake-up falls between that check and its wait.
+    void TimeMoved()
     {
-        std::lock_guard lock(waitersMutex);
-        for (std::condition_variable* waiter : waiters)
-            waiter->notify_all();
+        sleepers.notify_all();
+        std::vector<uint64_t> due;
+        {
+            std::lock_guard lock(mutex);
+            for (auto& [id, waiter] : waiters)
+                if (retired || waiter.deadline <= now.load())
+                {
+                    ++waiter.waking;
+                    due.push_back(id);
+                }
+        }
+        for (const uint64_t id : due)
+        {
+            std::condition_variable* condition;
+            std::mutex* waiterMutex;
+            {
+                std::lock_guard lock(mutex);
+                condition = waiters.at(id).condition;
+                waiterMutex = waiters.at(id).mutex;
+            }
+            {
+                std::lock_guard lock(*waiterMutex);
+                condition->notify_all();
+            }
+            {
+                std::lock_guard lock(mutex);
+                --waiters.at(id).waking;
+            }
+            wakingDone.notify_all();
+        }
     }
 };
 
@@ -314,7 +361,14 @@ TestClock::TestClock() : mState(std::make_shared<State>())
     mState->absoluteOffset = RealClock().AbsoluteTime() - mState->now.load();
 }
 
-TestClock::~TestClock() = default;
+TestClock::~TestClock()
+{
+    {
+        std::lock_guard lock(mState->mutex);
+        mState->retired = true;
+    }
+    mState->TimeMoved();
+}
 
 double TestClock::EventTime() const
 {
@@ -343,42 +397,59 @@ std::unique_ptr<ClockTimer> TestClock::CreateMainTimer(std::function<void()> fir
 
 void TestClock::Sleep(double seconds)
 {
+    // The state is held here, not reached through this clock: a worker may still sleep when the
+    // test that made the clock ends.
+    const std::shared_ptr<State> state = mState;
     // Only the main thread advances virtual time, so a main-thread sleep moves it itself, as a
     // blocking run would; timers that fall due meanwhile fire at the next Advance, as real ones
     // fire when the run returns to the event loop.
     if (IsMainThread())
     {
         {
-            std::lock_guard lock(mState->mutex);
-            mState->now.store(mState->now.load() + std::max(0.0, seconds));
+            std::lock_guard lock(state->mutex);
+            state->now.store(state->now.load() + std::max(0.0, seconds));
         }
-        mState->sleepers.notify_all();
-        mState->WakeWaiters();
+        state->TimeMoved();
         XDispatchQueue::NotifyClockChanged();
         return;
     }
-    std::unique_lock lock(mState->mutex);
-    const double until = mState->now.load() + seconds;
-    mState->sleepers.wait(lock, [&] { return mState->now.load() >= until; });
+    std::unique_lock lock(state->mutex);
+    const double until = state->now.load() + seconds;
+    const auto sleeping = state->sleepsUntil.insert(until);
+    state->sleepers.wait(lock, [&] { return state->retired || state->now.load() >= until; });
+    state->sleepsUntil.erase(sleeping);
 }
 
 void TestClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, double deadline)
 {
-    // A queue thread may still be waiting here when its test puts the real clock back and this
-    // one goes: after the wait only the shared state is touched, never the clock itself.
     const std::shared_ptr<State> state = mState;
+    uint64_t id;
     {
-        std::lock_guard registered(state->waitersMutex);
-        state->waiters.push_back(&cv);
+        std::lock_guard stateLock(state->mutex);
+        if (state->retired || state->now.load() >= deadline)
+            return;
+        id = state->nextWaiterID++;
+        state->waiters.emplace(id, State::Waiter{&cv, lock.mutex(), deadline, 0});
     }
-    // Advance wakes the waiters without the caller's mutex (which it cannot take without
-    // deadlocking a waiter that is registering), so a new time set between this check and the
-    // wait can pass unseen: the bounded wait makes that a short delay rather than a hang. The
-    // callers check their deadline again on every return.
-    if (state->now.load(std::memory_order_acquire) < deadline)
-        cv.wait_for(lock, std::chrono::milliseconds(100));
-    std::lock_guard registered(state->waitersMutex);
-    state->waiters.erase(std::find(state->waiters.begin(), state->waiters.end(), &cv));
+    cv.wait(lock);
+    {
+        std::lock_guard stateLock(state->mutex);
+        const auto found = state->waiters.find(id);
+        if (found->second.waking == 0)
+        {
+            state->waiters.erase(found);
+            return;
+        }
+    }
+    // A wake-up is on its way and needs the caller's mutex: let it have it, and wait until it is
+    // done with the caller's condition and mutex before they may go away.
+    lock.unlock();
+    {
+        std::unique_lock stateLock(state->mutex);
+        state->wakingDone.wait(stateLock, [&] { return state->waiters.at(id).waking == 0; });
+        state->waiters.erase(id);
+    }
+    lock.lock();
 }
 
 void TestClock::SetAbsoluteTime(double seconds)
@@ -393,6 +464,16 @@ size_t TestClock::ArmedTimerCount() const
     size_t count = 0;
     for (const auto& [id, timer] : mState->timers)
         count += timer.armed ? 1 : 0;
+    return count;
+}
+
+size_t TestClock::WaitingThreadCount() const
+{
+    std::lock_guard lock(mState->mutex);
+    const double now = mState->now.load();
+    size_t count = size_t(std::distance(mState->sleepsUntil.upper_bound(now), mState->sleepsUntil.end()));
+    for (const auto& [id, waiter] : mState->waiters)
+        count += waiter.deadline > now ? 1 : 0;
     return count;
 }
 
@@ -435,8 +516,7 @@ void TestClock::Advance(double seconds)
             }
             fire = timer.fire;
         }
-        mState->sleepers.notify_all();
-        mState->WakeWaiters();
+        mState->TimeMoved();
         XDispatchQueue::NotifyClockChanged();
         fire();
     }
@@ -444,8 +524,7 @@ void TestClock::Advance(double seconds)
         std::lock_guard lock(mState->mutex);
         mState->now.store(std::max(mState->now.load(), target));
     }
-    mState->sleepers.notify_all();
-    mState->WakeWaiters();
+    mState->TimeMoved();
     XDispatchQueue::NotifyClockChanged();
 }
 

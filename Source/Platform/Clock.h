@@ -42,7 +42,9 @@ public:
     // Blocks the calling thread for `seconds` of this clock's time.
     virtual void Sleep(double seconds) = 0;
 
-    // Waits on `cv` until notified or until EventTime() reaches `deadline`.
+    // Waits on `cv` until notified or until EventTime() reaches `deadline`. May also return
+    // early (as any condition wait may), and may let go of `lock` for a moment before it
+    // returns with it held again: callers check their condition in a loop.
     virtual void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, double deadline) = 0;
 
     virtual bool IsVirtual() const { return false; }
@@ -75,6 +77,12 @@ public:
 
 // A virtual clock: time moves only through Advance, which runs every timer that falls due
 // on the way in due order (ties in the order they were armed).
+//
+// Other threads may sleep and wait on it: whenever the main thread moves the time (Advance, or a
+// main-thread Sleep), a worker's Sleep that has come to its end returns and a WaitUntil whose
+// deadline has passed wakes, so a test never needs real time to pass for a worker to go on.
+// When the clock is destroyed, whatever still sleeps or waits on it is let go at once: nothing
+// can move its time any more.
 class TestClock final : public Clock
 {
 public:
@@ -93,6 +101,8 @@ public:
     void Advance(double seconds);
     void SetAbsoluteTime(double seconds);
     size_t ArmedTimerCount() const;
+    // Threads sleeping or waiting on this clock whose time has not come yet.
+    size_t WaitingThreadCount() const;
 
     struct State;
 

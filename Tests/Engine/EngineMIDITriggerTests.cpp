@@ -74,7 +74,7 @@ TEST(EngineMIDITrigger, ANoteFromOurVirtualSourceRunsANoteTriggerThroughTheSeque
         30));
     EXPECT_FALSE(TestSupport::LogLines().filter(QStringLiteral("MIDI: alsa")).isEmpty());
 
-    MIDISender::SendNoteOn(1, 60, 100);
+    ASSERT_TRUE(MIDISender::SendNoteOn(1, 60, 100));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [] { return VariableInEngineMIDITrigger(QStringLiteral("MIDI Value")) == u"1,60,100,Quavrel"; }, 10))
         << VariableInEngineMIDITrigger(QStringLiteral("MIDI Value")).toStdString();

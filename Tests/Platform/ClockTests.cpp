@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -100,6 +103,149 @@ TEST(TestClock, AWaitOnAnotherThreadEndsWhenTheClockReachesItsDeadline)
         std::this_thread::yield();
     }
     waiter.join();
+}
+
+namespace
+{
+// How a worker waits on the installed clock for `seconds` of its time.
+struct WorkerWait
+{
+    const char* name;
+    void (*wait)(double seconds);
+};
+
+void SleepOnClock(double seconds)
+{
+    Platform::Clock::Get().Sleep(seconds);
+}
+
+// As the callers of WaitUntil wait: for a condition nobody signals here, so only the time can
+// end the wait.
+void WaitOnClock(double seconds)
+{
+    std::mutex mutex;
+    std::condition_variable unsignalled;
+    std::unique_lock lock(mutex);
+    const double deadline = Platform::Clock::Get().EventTime() + seconds;
+    while (Platform::Clock::Get().EventTime() < deadline)
+        Platform::Clock::Get().WaitUntil(unsignalled, lock, deadline);
+}
+
+constexpr WorkerWait kWorkerWaits[] = {{"Sleep", SleepOnClock}, {"WaitUntil", WaitOnClock}};
+
+// A worker thread that owns what it shares with the test, so that a worker a failed test
+// leaves behind cannot reach into the test's stack.
+class Worker
+{
+public:
+    explicit Worker(std::function<void()> work) : mDone(std::make_shared<std::atomic<bool>>(false))
+    {
+        mThread = std::thread(
+            [done = mDone, work = std::move(work)]
+            {
+                work();
+                done->store(true);
+            });
+    }
+    ~Worker()
+    {
+        if (Done())
+            mThread.join();
+        else
+            mThread.detach();
+    }
+    bool Done() const { return mDone->load(); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> mDone;
+    std::thread mThread;
+};
+} // namespace
+
+TEST(TestClock, AWorkerSleepingOrWaitingGoesOnOnceTheTestAdvancesPastItsTime)
+{
+    for (const WorkerWait& way : kWorkerWaits)
+    {
+        SCOPED_TRACE(way.name);
+        ScopedTestClock clock;
+        // An hour of the clock's time: the worker must not need any of it in real time.
+        Worker worker([wait = way.wait] { wait(3600); });
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return clock->WaitingThreadCount() == 1; }));
+        clock.Advance(3599);
+        EXPECT_EQ(clock->WaitingThreadCount(), 1u);
+        EXPECT_FALSE(worker.Done());
+        clock.Advance(1);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return worker.Done(); }));
+        EXPECT_EQ(clock->WaitingThreadCount(), 0u);
+    }
+}
+
+TEST(TestClock, AMainThreadSleepLetsGoOfTheWorkersItsTimePasses)
+{
+    for (const WorkerWait& way : kWorkerWaits)
+    {
+        SCOPED_TRACE(way.name);
+        ScopedTestClock clock;
+        Worker worker([wait = way.wait] { wait(2); });
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return clock->WaitingThreadCount() == 1; }));
+        clock->Sleep(2);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return worker.Done(); }));
+    }
+}
+
+// A wake-up that fell between a worker's look at the clock and its wait would leave it waiting
+// past its time; the test moves on only once every worker waits for a time still to come, so
+// such a worker holds the test up instead of being woken by a later step.
+TEST(TestClock, WorkersWaitingShortTimesOverAndOverMissNoStep)
+{
+    ScopedTestClock clock;
+    constexpr int kRounds = 300;
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.push_back(std::make_unique<Worker>(
+            [wait = kWorkerWaits[i % 2].wait]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                    wait(0.001);
+            }));
+    const auto unfinished = [&]
+    {
+        return size_t(std::count_if(workers.begin(), workers.end(),
+                                    [](const auto& worker) { return !worker->Done(); }));
+    };
+    for (int step = 0; unfinished() > 0; ++step)
+    {
+        ASSERT_LT(step, 10 * kRounds) << "the workers did not finish";
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return unfinished() == 0 || clock->WaitingThreadCount() == unfinished(); }))
+            << "a worker waits past its time at step " << step;
+        clock.Advance(0.001);
+    }
+}
+
+TEST(TestClock, WorkersStillWaitingWhenTheClockGoesAreLetGo)
+{
+    // One wait, not a loop: the clock a loop would ask next is the real one.
+    const WorkerWait ways[] = {{"Sleep", SleepOnClock},
+                               {"WaitUntil", [](double seconds)
+                                {
+                                    std::mutex mutex;
+                                    std::condition_variable unsignalled;
+                                    std::unique_lock lock(mutex);
+                                    Platform::Clock& clock = Platform::Clock::Get();
+                                    clock.WaitUntil(unsignalled, lock, clock.EventTime() + seconds);
+                                }}};
+    for (const WorkerWait& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        std::unique_ptr<Worker> worker;
+        {
+            ScopedTestClock clock;
+            worker = std::make_unique<Worker>([wait = way.wait] { wait(3600); });
+            ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return clock->WaitingThreadCount() == 1; }));
+        }
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return worker->Done(); }));
+    }
 }
 
 TEST(RealClock, TimesMove)

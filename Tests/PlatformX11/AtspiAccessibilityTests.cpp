@@ -53,7 +53,8 @@ public:
         Platform::Accessibility::Install(mAccessibility);
     }
     ~InstalledAccessibility() { Platform::Accessibility::Install(nullptr); }
-    explicit operator bool() const { return bool(mAccessibility); }
+    // Whether the bus answered; waited for, as the first reads need it.
+    explicit operator bool() const { return mAccessibility->WaitUntilConnected(30); }
 
 private:
     std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;

@@ -127,7 +127,7 @@ TEST(X11EngineFrontApplication, TypesPastesCutsCopiesAndPlacesTheFrontWindow)
     ASSERT_TRUE(SetServerLayout(display, QStringLiteral("us")));
     // Asking for accessibility switches it on, so that the program exposes itself.
     auto accessibility = Platform::AtspiAccessibility::Start();
-    ASSERT_TRUE(accessibility);
+    ASSERT_TRUE(accessibility->WaitUntilConnected(30)) << "libatspi could not reach the accessibility bus";
     Platform::Accessibility::Install(accessibility);
     auto desktop = Platform::X11Desktop::Open(display);
     ASSERT_TRUE(desktop) << desktop.error().toStdString();

@@ -198,7 +198,7 @@ TEST(X11EngineRecording, KeyButtonClickAndTitleBarDragOfAnotherProgramAreRecorde
     QV_PRIVATE_X_SERVER(display, true);
     // This process reads the program's controls as the engine does, to know where to click.
     auto accessibility = Platform::AtspiAccessibility::Start();
-    ASSERT_TRUE(accessibility);
+    ASSERT_TRUE(accessibility->WaitUntilConnected(30)) << "libatspi could not reach the accessibility bus";
     Platform::Accessibility::Install(accessibility);
     struct Uninstall
     {

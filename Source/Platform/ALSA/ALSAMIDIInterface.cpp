@@ -16,6 +16,10 @@ namespace
 
 // Larger messages are refused by the sender, and the decoder keeps no more of an incoming one.
 constexpr size_t kMaxPacket = 65000;
+// A system-exclusive message goes out in events of at most this many bytes, as the system's own
+// MIDI ports send theirs: the kernel copies an event into each listener's event pool, and one of
+// thousands of bytes can need more of it than a client is given, which refuses the event whole.
+constexpr size_t kSysexChunk = 256;
 
 struct Address
 {
@@ -63,7 +67,100 @@ snd_config_t* SequencerConfiguration()
     return config;
 }
 
+// One event of a packet to send; a system-exclusive event's bytes are its own, as the encoder
+// reuses its buffer for the next one.
+struct OutgoingEvent
+{
+    snd_seq_event_t event;
+    std::vector<uint8_t> data;
+    // How many of the packet's bytes it carries.
+    size_t bytes = 0;
+};
+
+QString ByteText(const uint8_t* bytes, size_t at)
+{
+    return QStringLiteral("byte %1 (%2)")
+        .arg(at + 1)
+        .arg(QString::number(bytes[at], 16).rightJustified(2, u'0').toUpper());
+}
+
+// The sequencer carries MIDI messages, not bytes: the encoder silently swallows whatever forms no
+// message it knows (data bytes without a status, undefined status bytes, a message cut short).
+// So the whole packet is turned into events before any goes out, and a packet with such bytes is
+// refused whole, naming the first of them.
+QVResult<std::vector<OutgoingEvent>> EncodePacket(const uint8_t* bytes, size_t length)
+{
+    if (length > kMaxPacket)
+        return QVFailure(QStringLiteral("The MIDI message is too long to send (%1 bytes; at most %2)")
+                             .arg(length)
+                             .arg(kMaxPacket));
+    snd_midi_event_t* encoder = nullptr;
+    if (const int error = snd_midi_event_new(kSysexChunk, &encoder); error < 0)
+        return QVFailure(ALSAError("snd_midi_event_new", error));
+    const std::unique_ptr<snd_midi_event_t, void (*)(snd_midi_event_t*)> held(encoder, snd_midi_event_free);
+    const auto notAMessage = [&](size_t at)
+    {
+        return QVFailure(QStringLiteral("The MIDI bytes cannot be sent: %1 is not part of a complete message")
+                             .arg(ByteText(bytes, at)));
+    };
+
+    std::vector<OutgoingEvent> events;
+    // The bytes given to the encoder since its last event, other than real-time ones.
+    size_t pendingFrom = 0;
+    size_t pending = 0;
+    bool inSysex = false;
+    for (size_t at = 0; at < length; ++at)
+    {
+        const uint8_t byte = bytes[at];
+        const bool realTime = byte >= 0xF8;
+        const bool status = byte >= 0x80 && !realTime;
+        // A status byte starts a new message: what the encoder still holds would be lost.
+        if (status && !(byte == 0xF7 && inSysex) && pending > 0)
+            return notAMessage(pendingFrom);
+        if (status)
+            inSysex = byte == 0xF0;
+        if (!realTime && pending++ == 0)
+            pendingFrom = at;
+
+        OutgoingEvent outgoing;
+        snd_seq_ev_clear(&outgoing.event);
+        const int made = snd_midi_event_encode_byte(encoder, byte, &outgoing.event);
+        if (made < 0)
+            return QVFailure(ALSAError("snd_midi_event_encode_byte", made));
+        if (made == 0)
+        {
+            // A real-time byte stands alone: one that makes no event is one the sequencer has
+            // no event for (0xF9, 0xFD).
+            if (realTime)
+                return notAMessage(at);
+            continue;
+        }
+        if (outgoing.event.type == SND_SEQ_EVENT_NONE)
+            return notAMessage(realTime ? at : pendingFrom);
+        outgoing.bytes = realTime ? 1 : pending;
+        if (!realTime)
+            pending = 0;
+        if (snd_seq_ev_is_variable(&outgoing.event))
+        {
+            const auto* data = static_cast<const uint8_t*>(outgoing.event.data.ext.ptr);
+            outgoing.data.assign(data, data + outgoing.event.data.ext.len);
+        }
+        events.push_back(std::move(outgoing));
+    }
+    if (pending > 0)
+        return notAMessage(pendingFrom);
+    return events;
+}
+
 } // namespace
+
+QVResult<size_t> ALSAMIDIInterface::EventCountForPacket(const uint8_t* bytes, size_t length)
+{
+    QVResult<std::vector<OutgoingEvent>> events = EncodePacket(bytes, length);
+    if (!events)
+        return QVFailure(events.error());
+    return events->size();
+}
 
 struct ALSAMIDIInterface::Sequencer
 {
@@ -75,7 +172,6 @@ struct ALSAMIDIInterface::Sequencer
     int inPort = -1;
     int outPort = -1;
     std::vector<Address> connected;
-    snd_midi_event_t* encoder = nullptr;
     // Handlers run under their own lock, so that closing an input waits for a running call.
     std::mutex handlersLock;
     std::map<int, PacketHandler> handlers;
@@ -83,8 +179,6 @@ struct ALSAMIDIInterface::Sequencer
 
     ~Sequencer()
     {
-        if (encoder)
-            snd_midi_event_free(encoder);
         if (seq)
             snd_seq_close(seq);
         if (wake >= 0)
@@ -235,15 +329,6 @@ QVResult<void> ALSAMIDIInterface::OpenVirtualSource()
     const std::lock_guard lock(s.lock);
     if (s.outPort >= 0)
         return {};
-    if (!s.encoder)
-    {
-        const int error = snd_midi_event_new(kMaxPacket, &s.encoder);
-        if (error < 0)
-        {
-            s.encoder = nullptr;
-            return QVFailure(ALSAError("snd_midi_event_new", error));
-        }
-    }
     const int port =
         snd_seq_create_simple_port(s.seq, "Quavrel", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
@@ -255,28 +340,39 @@ QVResult<void> ALSAMIDIInterface::OpenVirtualSource()
 
 QVResult<void> ALSAMIDIInterface::SendFromVirtualSource(const uint8_t* bytes, size_t length)
 {
+    QVResult<std::vector<OutgoingEvent>> events = EncodePacket(bytes, length);
+    if (!events)
+        return QVFailure(events.error());
     Sequencer& s = *mSequencer;
     const std::lock_guard lock(s.lock);
-    if (s.outPort < 0 || !s.encoder)
+    if (s.outPort < 0)
         return QVFailure(QStringLiteral("The MIDI source is not open"));
-    snd_midi_event_reset_encode(s.encoder);
-    size_t at = 0;
-    while (at < length)
+    // Bytes already sent cannot be called back: a failure part way says how far the packet got.
+    size_t sent = 0;
+    const auto failed = [&](const QString& why)
     {
-        snd_seq_event_t event;
-        snd_seq_ev_clear(&event);
-        const long used = snd_midi_event_encode(s.encoder, bytes + at, long(length - at), &event);
-        if (used <= 0)
-            break;
-        at += size_t(used);
-        if (event.type == SND_SEQ_EVENT_NONE)
-            continue;
+        if (sent == 0)
+            return QVFailure(why);
+        return QVFailure(
+            QStringLiteral("%1 (after %2 of the %3 bytes were sent)").arg(why).arg(sent).arg(length));
+    };
+    for (OutgoingEvent& outgoing : *events)
+    {
+        snd_seq_event_t& event = outgoing.event;
+        if (snd_seq_ev_is_variable(&event))
+            event.data.ext.ptr = outgoing.data.data();
         snd_seq_ev_set_source(&event, s.outPort);
         snd_seq_ev_set_subs(&event);
         snd_seq_ev_set_direct(&event);
-        const int error = snd_seq_event_output_direct(s.seq, &event);
-        if (error < 0)
-            return QVFailure(ALSAError("snd_seq_event_output_direct", error));
+        const ssize_t expected = snd_seq_event_length(&event);
+        const int written = snd_seq_event_output_direct(s.seq, &event);
+        if (written < 0)
+            return failed(ALSAError("snd_seq_event_output_direct", written));
+        if (written != expected)
+            return failed(QStringLiteral("The sequencer took %1 of the %2 bytes of a MIDI event")
+                              .arg(written)
+                              .arg(expected));
+        sent += outgoing.bytes;
     }
     return {};
 }

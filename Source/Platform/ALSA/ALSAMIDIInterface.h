@@ -31,7 +31,14 @@ public:
     QVResult<int> OpenInput(PacketHandler handler) override;
     void CloseInput(int token) override;
     QVResult<void> OpenVirtualSource() override;
+    // Sends the packet whole or not at all: bytes that form no message the sequencer can carry
+    // fail it before anything goes out. Only the sequencer refusing an event part way leaves
+    // the events before it sent, and the failure says how many bytes those were.
     QVResult<void> SendFromVirtualSource(const uint8_t* bytes, size_t length) override;
+
+    // How many sequencer events the packet is sent as, or why it cannot be sent; needs no
+    // sequencer.
+    static QVResult<size_t> EventCountForPacket(const uint8_t* bytes, size_t length);
 
     struct Sequencer;
 

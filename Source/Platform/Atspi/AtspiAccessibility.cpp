@@ -259,6 +259,27 @@ struct AtspiAccessibility::State
     std::thread::id threadId;
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
+    // Connecting until the accessibility bus answers libatspi, which may take as long as the bus
+    // makes it wait; reads meanwhile answer as missing rather than wait for an outside service.
+    enum class Connection
+    {
+        Connecting,
+        Connected,
+        Failed,
+    };
+    std::atomic<Connection> connection{Connection::Connecting};
+    std::mutex connectionMutex;
+    std::condition_variable connectionChanged;
+
+    void SetConnection(Connection now)
+    {
+        {
+            std::lock_guard lock(connectionMutex);
+            connection.store(now);
+        }
+        connectionChanged.notify_all();
+    }
+    bool Connected() const { return connection.load() == Connection::Connected; }
     // The global origin in AT-SPI's screen (root window) coordinates.
     std::atomic<int> originX{0};
     std::atomic<int> originY{0};
@@ -273,6 +294,12 @@ struct AtspiAccessibility::State
     template <typename T>
     T Run(std::function<T()> work, T fallback)
     {
+        if (!Connected())
+        {
+            if (connection.load() == Connection::Failed)
+                AtspiAccessibility::LogUnavailable();
+            return fallback;
+        }
         if (OnThread())
             return work();
         struct Call
@@ -956,44 +983,44 @@ int AtspiAccessibility::State::SetAttribute(AtspiAccessible* accessible, const Q
 std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
 {
     auto state = std::make_shared<State>();
-    auto started = std::make_shared<std::promise<bool>>();
-    std::future<bool> ready = started->get_future();
+    state->context = g_main_context_new();
+    state->loop = g_main_loop_new(state->context, FALSE);
+    // The thread starts once it knows it is the accessibility thread.
+    std::promise<void> known;
+    std::future<void> go = known.get_future();
     // The thread keeps its state: a loop told to quit may still be running a job when the
-    // owner has gone, and a connection that never comes is given up without it.
+    // owner has gone.
     state->thread = std::thread(
-        [state, started]
+        [state, go = std::move(go)]
         {
-            state->context = g_main_context_new();
+            go.wait();
+            // libatspi connects once per process: after a bus that never answered it reports
+            // itself initialised, with no bus behind it.
+            static std::atomic<bool> givenUp{false};
             g_main_context_push_thread_default(state->context);
-            const int initialised = atspi_init();
+            // Connecting starts the accessibility bus when needed, and waits for as long as the
+            // bus and libdbus take to answer or give up: on this thread, never the caller's.
+            const int initialised = givenUp.load() ? -1 : atspi_init();
             if (initialised != 0 && initialised != 1)
             {
+                givenUp.store(true);
                 g_main_context_pop_thread_default(state->context);
-                started->set_value(false);
+                state->SetConnection(State::Connection::Failed);
+                Log("always",
+                    QStringLiteral("The accessibility bus did not answer: other applications' controls "
+                                   "cannot be read"));
                 return;
             }
             atspi_set_main_context(state->context);
             atspi_set_timeout(1000, 1000);
-            state->loop = g_main_loop_new(state->context, FALSE);
-            started->set_value(true);
+            state->SetConnection(State::Connection::Connected);
+            Log("always", QStringLiteral("Accessibility: connected to the accessibility bus"));
             g_main_loop_run(state->loop);
             state->Forget();
             g_main_context_pop_thread_default(state->context);
         });
     state->threadId = state->thread.get_id();
-    // Connecting starts the accessibility bus when needed; a bus that does not answer within
-    // seconds leaves the engine without one rather than holding its start.
-    if (ready.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
-    {
-        Log("always", QStringLiteral("The accessibility bus did not answer"));
-        state->thread.detach();
-        return nullptr;
-    }
-    if (!ready.get())
-    {
-        state->thread.join();
-        return nullptr;
-    }
+    known.set_value();
     std::shared_ptr<AtspiAccessibility> accessibility(new AtspiAccessibility());
     accessibility->mState = std::move(state);
     // Like the process's other queues, the accessibility thread is never stopped: a thread
@@ -1001,6 +1028,16 @@ std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
     static auto* kept = new std::vector<std::shared_ptr<AtspiAccessibility>>();
     kept->push_back(accessibility);
     return accessibility;
+}
+
+bool AtspiAccessibility::WaitUntilConnected(double seconds)
+{
+    State& state = *mState;
+    std::unique_lock lock(state.connectionMutex);
+    state.connectionChanged.wait_for(lock, std::chrono::duration<double>(seconds),
+                                     [&]
+                                     { return state.connection.load() != State::Connection::Connecting; });
+    return state.Connected();
 }
 
 AtspiAccessibility::~AtspiAccessibility()
@@ -1359,6 +1396,13 @@ void AtspiAccessibility::SetScreenOrigin(const QPointF& origin)
 
 void AtspiAccessibility::Async(std::function<void()> job)
 {
+    // Without the bus the job still runs, elsewhere: its reads answer as missing at once, so a
+    // search it makes reports finding nothing.
+    if (!mState->Connected())
+    {
+        Accessibility::Async(std::move(job));
+        return;
+    }
     auto* held = new std::function<void()>(std::move(job));
     g_main_context_invoke_full(
         mState->context, G_PRIORITY_DEFAULT,
@@ -1378,6 +1422,8 @@ bool AtspiAccessibility::RunAsRead(std::function<void()> job, double seconds)
         job();
         return true;
     }
+    if (!state->Connected())
+        return Accessibility::RunAsRead(std::move(job), seconds);
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> done = finished->get_future();
     {

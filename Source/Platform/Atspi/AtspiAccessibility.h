@@ -3,6 +3,11 @@
 // and waited for up to about a second; libatspi's own calls time out after a second too, so a
 // hung application delays a read, never the engine.
 //
+// The thread connects to the accessibility bus in the background: a bus that is slow to answer,
+// or never does, holds up nobody. Until it answers, reads answer as missing at once; once it
+// has, they are served, and the log says so. A bus that never answers leaves every read
+// missing, as without accessibility (libatspi connects once per process).
+//
 // AT-SPI has no window operations: a window element's position, size, main, minimised and full
 // screen states cannot be written here (the element wrappers act on the window itself), and an
 // element of an application that quit reads as missing. Objects are remembered by bus name and
@@ -20,9 +25,12 @@ namespace Platform
 class AtspiAccessibility final : public Accessibility
 {
 public:
-    // Starts the thread and connects to the accessibility bus; nullptr when that fails.
+    // Starts the thread, which connects to the accessibility bus; returns at once.
     static std::shared_ptr<AtspiAccessibility> Start();
     ~AtspiAccessibility() override;
+
+    // Waits up to `seconds` for the bus to answer or be given up; whether it answered.
+    bool WaitUntilConnected(double seconds);
 
     QString Name() const override { return QStringLiteral("atspi"); }
     // org.a11y.Status IsEnabled of /org/a11y/bus on the session bus.

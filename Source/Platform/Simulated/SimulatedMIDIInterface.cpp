@@ -18,6 +18,12 @@ void SimulatedMIDIInterface::SetSourceNames(QStringList names)
     mNames = std::move(names);
 }
 
+void SimulatedMIDIInterface::RefuseSends(std::optional<QString> reason)
+{
+    const std::lock_guard lock(mMutex);
+    mRefusal = std::move(reason);
+}
+
 QVResult<int> SimulatedMIDIInterface::OpenInput(PacketHandler handler)
 {
     const std::lock_guard lock(mMutex);
@@ -47,6 +53,8 @@ QVResult<void> SimulatedMIDIInterface::SendFromVirtualSource(const uint8_t* byte
         const std::lock_guard lock(mMutex);
         if (!mVirtualSource)
             return QVFailure(QStringLiteral("The MIDI source is not open"));
+        if (mRefusal)
+            return QVFailure(*mRefusal);
         mSent.push_back(packet);
     }
     Deliver(QStringLiteral("Quavrel"), packet);

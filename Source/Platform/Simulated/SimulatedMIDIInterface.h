@@ -1,11 +1,13 @@
 // MIDI sources that tests name and whose packets they choose. Packets reach the open inputs on
 // a reader thread of the interface's own, one at a time, as the sequencer's would; what is sent
 // from the virtual source is kept, and reaches the inputs too, as from the source "Quavrel", the
-// way the sequencer connects our input to our own source.
+// way the sequencer connects our input to our own source. Tests can have sends refused, as the
+// sequencer refuses bytes it cannot carry.
 #pragma once
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -27,6 +29,9 @@ public:
     QVResult<void> SendFromVirtualSource(const uint8_t* bytes, size_t length) override;
 
     void SetSourceNames(QStringList names);
+    // While set, every send fails with `reason` and nothing is kept or delivered; nullopt sends
+    // again.
+    void RefuseSends(std::optional<QString> reason);
     // Hands the packet to every open input on the reader thread; returns at once.
     void Deliver(const QString& source, const QByteArray& packet);
     // Waits until every packet delivered so far has been handed over.
@@ -43,6 +48,7 @@ private:
     std::mutex mHandlerRun;
     int mNextToken = 1;
     bool mVirtualSource = false;
+    std::optional<QString> mRefusal;
     std::vector<QByteArray> mSent;
     XDispatchQueue mReader{QStringLiteral("simulatedmidi")};
 };

@@ -15,63 +15,76 @@ constexpr uint32_t kMIDIPacketMaxSize = 65000;
 std::weak_ptr<Platform::MIDIInterface> gStartedOn;
 bool gStarted = false;
 
-void SendChannelMessage(uint32_t status, uint32_t channel, uint32_t data1, uint32_t data2)
+QVResult<void> SendChannelMessage(uint32_t status, uint32_t channel, uint32_t data1, uint32_t data2)
 {
     QVAssertText(1 <= channel && channel <= 16, "1 <= channel && channel <= 16");
     QVAssertText(data1 <= 127, "data1 <= 127");
     QVAssertText(data2 <= 127, "data2 <= 127");
     const uint8_t bytes[3] = {uint8_t((status << 4) | ((channel - 1) & 0x0F)), uint8_t(std::min(data1, 127u)),
                               uint8_t(std::min(data2, 127u))};
-    MIDISender::SendPacket(bytes, 3);
+    return MIDISender::SendPacket(bytes, 3);
 }
 
 } // namespace
 
-void MIDISender::Start()
+namespace
+{
+// Makes the source on the installed interface unless it is there already.
+QVResult<void> MakeSource()
 {
     const std::shared_ptr<Platform::MIDIInterface> midi = Platform::MIDIInterface::CurrentShared();
     if (gStarted && gStartedOn.lock() == midi)
-        return;
+        return {};
     gStarted = false;
     const QVResult<void> opened = midi->OpenVirtualSource();
     if (!opened)
     {
         QVAssertFailed("OpenVirtualSource() == 0");
         QVLog("MIDIMonitor", "The MIDI source could not be made: %@", opened.error());
-        return;
+        return opened;
     }
     gStarted = true;
     gStartedOn = midi;
+    return {};
+}
+} // namespace
+
+void MIDISender::Start()
+{
+    // A source that cannot be made is logged there, and the next send tries again and fails.
+    (void)MakeSource();
 }
 
-void MIDISender::SendPacket(const uint8_t* bytes, uint32_t length)
+QVResult<void> MIDISender::SendPacket(const uint8_t* bytes, uint32_t length)
 {
     if (length >= kMIDIPacketMaxSize)
     {
         QVAssertFailedValue("len < kMIDIPacketMaxSize", length);
-        return;
+        return QVFailure(QStringLiteral("The MIDI message is too long to send (%1 bytes; at most %2)")
+                             .arg(length)
+                             .arg(kMIDIPacketMaxSize - 1));
     }
-    Start();
-    if (!gStarted)
-        return;
-    const QVResult<void> sent = Platform::MIDIInterface::Current().SendFromVirtualSource(bytes, length);
+    if (QVResult<void> made = MakeSource(); !made)
+        return made;
+    QVResult<void> sent = Platform::MIDIInterface::Current().SendFromVirtualSource(bytes, length);
     if (!sent)
         QVLog("MIDIMonitor", "Sending MIDI failed: %@", sent.error());
+    return sent;
 }
 
-void MIDISender::SendNoteOn(uint32_t channel, uint32_t note, uint32_t velocity)
+QVResult<void> MIDISender::SendNoteOn(uint32_t channel, uint32_t note, uint32_t velocity)
 {
-    SendChannelMessage(0x9, channel, note, velocity);
+    return SendChannelMessage(0x9, channel, note, velocity);
 }
 
-void MIDISender::SendNoteOff(uint32_t channel, uint32_t note)
+QVResult<void> MIDISender::SendNoteOff(uint32_t channel, uint32_t note)
 {
-    SendChannelMessage(0x8, channel, note, 0);
+    return SendChannelMessage(0x8, channel, note, 0);
 }
 
-void MIDISender::SendControlChange(uint32_t channel, uint32_t controller, uint32_t value)
+QVResult<void> MIDISender::SendControlChange(uint32_t channel, uint32_t controller, uint32_t value)
 {
-    SendChannelMessage(0xB, channel, controller, value);
+    return SendChannelMessage(0xB, channel, controller, value);
 }
 
 bool MIDISender::IsStarted()

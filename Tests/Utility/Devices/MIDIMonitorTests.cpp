@@ -3,6 +3,8 @@
 // sends from it. Both run here on the simulated interface.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -220,13 +222,17 @@ TEST_F(MIDIMonitorTest, TheSenderMasksTheChannelCapsTheDataAndReachesListenersAs
     RecordingReceiver receiver;
     MIDIMonitor monitor(&receiver);
     QFile::remove(LogFilePath());
-    MIDISender::SendNoteOn(17, 60, 200);
-    MIDISender::SendNoteOff(2, 61);
-    MIDISender::SendControlChange(16, 7, 127);
+    EXPECT_TRUE(MIDISender::SendNoteOn(17, 60, 200));
+    EXPECT_TRUE(MIDISender::SendNoteOff(2, 61));
+    EXPECT_TRUE(MIDISender::SendControlChange(16, 7, 127));
     const uint8_t clock = 0xF8;
-    MIDISender::SendPacket(&clock, 1);
+    EXPECT_TRUE(MIDISender::SendPacket(&clock, 1));
     const QByteArray huge(65000, char(0xF8));
-    MIDISender::SendPacket(reinterpret_cast<const uint8_t*>(huge.constData()), uint32_t(huge.size()));
+    const QVResult<void> tooLong =
+        MIDISender::SendPacket(reinterpret_cast<const uint8_t*>(huge.constData()), uint32_t(huge.size()));
+    ASSERT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.error(),
+              QStringLiteral("The MIDI message is too long to send (65000 bytes; at most 64999)"));
 
     QStringList sent;
     for (const QByteArray& packet : mMIDI->SentPackets())
@@ -243,6 +249,41 @@ TEST_F(MIDIMonitorTest, TheSenderMasksTheChannelCapsTheDataAndReachesListenersAs
     EXPECT_EQ(receiver.log.at(2), QStringLiteral("note Quavrel 2 61 0"));
 }
 
+TEST_F(MIDIMonitorTest, ASendTheInterfaceRefusesFailsWithItsReasonAndReachesNoListener)
+{
+    RecordingReceiver receiver;
+    MIDIMonitor monitor(&receiver);
+    const QString reason =
+        QStringLiteral("The MIDI bytes cannot be sent: byte 1 (3C) is not part of a complete message");
+    mMIDI->RefuseSends(reason);
+    const uint8_t stray[] = {0x3C, 0x90, 0x3C, 0x64};
+    const struct
+    {
+        const char* name;
+        std::function<QVResult<void>()> send;
+    } sends[] = {
+        {"packet", [&] { return MIDISender::SendPacket(stray, sizeof stray); }},
+        {"note on", [] { return MIDISender::SendNoteOn(1, 60, 100); }},
+        {"note off", [] { return MIDISender::SendNoteOff(1, 60); }},
+        {"control change", [] { return MIDISender::SendControlChange(1, 7, 1); }},
+    };
+    for (const auto& each : sends)
+    {
+        SCOPED_TRACE(each.name);
+        const QVResult<void> sent = each.send();
+        ASSERT_FALSE(sent);
+        EXPECT_EQ(sent.error(), reason);
+    }
+    EXPECT_TRUE(mMIDI->SentPackets().empty());
+
+    // Refusing is no lasting state of the source: the next send that is taken goes out.
+    mMIDI->RefuseSends(std::nullopt);
+    EXPECT_TRUE(MIDISender::SendNoteOn(2, 61, 1));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return receiver.log.size() >= 2; }));
+    Settle();
+    EXPECT_EQ(receiver.log, (QStringList{"note Quavrel 2 61 1", "packet Quavrel 91 3D 01"}));
+}
+
 TEST(MIDIMonitorWithoutMIDI, NothingIsListedOpenedOrSentAndThatIsLoggedOnce)
 {
     Platform::MIDIInterface::Install(nullptr);
@@ -251,8 +292,12 @@ TEST(MIDIMonitorWithoutMIDI, NothingIsListedOpenedOrSentAndThatIsLoggedOnce)
     RecordingReceiver receiver;
     MIDIMonitor monitor(&receiver);
     EXPECT_TRUE(MIDIMonitor::allSources().isEmpty());
-    MIDISender::SendNoteOn(1, 60, 100);
-    MIDISender::SendNoteOn(1, 60, 100);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        const QVResult<void> sent = MIDISender::SendNoteOn(1, 60, 100);
+        ASSERT_FALSE(sent);
+        EXPECT_EQ(sent.error(), QStringLiteral("MIDI is not available on this system"));
+    }
     EXPECT_FALSE(MIDISender::IsStarted());
     // Logged once per process, so an earlier test may have taken it; never twice.
     EXPECT_LE(TestSupport::LogLines().filter(QStringLiteral("MIDI is not available on this system")).size(),
