@@ -124,6 +124,9 @@ TEST_F(AppearanceTest, PortalChangeUnderSystemPostsOnce)
     const std::unique_ptr<void, void (*)(void*)> disconnect(
         &portal, [](void*) { QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal")); });
     QVAppearance::startObservingAppearanceChanges();
+    // The subscription and the owner's lookup go out on our connection; the portal's signals on
+    // its own, which the bus may take first.
+    ASSERT_TRUE(TestSupport::DrainBus());
     const auto announce = [&portal](const char* group, uint scheme) {
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
                                                          QStringLiteral("org.freedesktop.portal.Settings"),

@@ -422,10 +422,11 @@ TEST_F(FileActionRun, FileAttributesReadAndSet)
     EXPECT_TRUE(failed.startsWith(QStringLiteral("Get File Attributed "))) << failed.toStdString();
     EXPECT_TRUE(failed.contains(missing)) << failed.toStdString();
 
-    const time_t before = time(nullptr);
+    // NOW() is the engine clock's time (the fixture's test clock), not the wall clock's.
+    // Its absolute time counts from 2001.
+    const double now = Platform::Clock::Get().AbsoluteTime() + 978307200.0;
     EXPECT_EQ(Run(set("ModificationDate", file, "NOW()")), QString());
-    EXPECT_GE(QFileInfo(file).lastModified().toSecsSinceEpoch(), before);
-    EXPECT_LE(QFileInfo(file).lastModified().toSecsSinceEpoch(), time(nullptr));
+    EXPECT_NEAR(double(QFileInfo(file).lastModified().toSecsSinceEpoch()), now, 1.0);
 
     // Type codes have no place here: as four characters or as a number, the action says so.
     for (const char* code : {"TEXT", "1413830740"})
