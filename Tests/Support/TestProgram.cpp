@@ -67,6 +67,11 @@ int RunTestProgram(int argc, char** argv, const ApplicationFactory& makeApplicat
         return exitCode;
 
     ::testing::InitGoogleTest(&argc, argv);
+    // Connected before any test runs, so that every test of a program run whole talks to the
+    // same private bus: a test that reaches the session bus first would otherwise tie the
+    // process to the bus it was started on, and a later test's private bus would be unreachable.
+    if (!::testing::GTEST_FLAG(list_tests))
+        PrivateBus();
     const int result = RUN_ALL_TESTS();
     XErrorHandler::Flush();
     if (!isChild)
