@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 BUILD_DIR="${QV_BUILD_DIR:-build}"
+SCRIPTS="$(pwd)/scripts"
 ROOT="$(mktemp -d /tmp/quavrel-ci-XXXXXX)"
 trap 'rm -rf "$ROOT"' EXIT
 mkdir -p "$ROOT/home" "$ROOT/config" "$ROOT/data" "$ROOT/state" "$ROOT/cache" "$ROOT/tmp"
@@ -12,3 +13,6 @@ export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" XDG_DATA_HOME="$ROOT/dat
        QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
 dbus-run-session -- ctest -j "$(nproc)" --output-on-failure
+# Each program once more with all its tests in one process: state one test leaves behind shows
+# only there.
+dbus-run-session -- bash "$SCRIPTS/run-test-programs.sh" .

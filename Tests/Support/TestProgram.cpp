@@ -1,6 +1,7 @@
 // What every test program's main does: a fresh temporary HOME and XDG folders per process, kept
 // only when a test fails.
 #include "TestProgram.h"
+#include "BetweenTests.h"
 #include "TestSupport.h"
 
 #include <cstdio>
@@ -67,6 +68,13 @@ int RunTestProgram(int argc, char** argv, const ApplicationFactory& makeApplicat
         return exitCode;
 
     ::testing::InitGoogleTest(&argc, argv);
+    // Connected before any test runs, so that every test of a program run whole talks to the
+    // same private bus: a test that reaches the session bus first would otherwise tie the
+    // process to the bus it was started on, and a later test's private bus would be unreachable.
+    if (!::testing::GTEST_FLAG(list_tests))
+        PrivateBus();
+    // Each test finds the files a test process of its own would find.
+    ::testing::UnitTest::GetInstance()->listeners().Append(NewBetweenTestsListener().release());
     const int result = RUN_ALL_TESTS();
     XErrorHandler::Flush();
     if (!isChild)
