@@ -106,7 +106,9 @@ TEST(AtspiAccessibility, AskingForPermissionTurnsTheSwitchOn)
     const ScopedLogPreferences log({});
     InstalledAccessibility accessibility;
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
-    ASSERT_FALSE(Platform::Accessibility::Current().IsEnabled()) << "a fresh accessibility bus starts switched off";
+    // The switch belongs to the bus, which outlives a test: an earlier one may have turned it on.
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(false));
+    ASSERT_FALSE(Platform::Accessibility::Current().IsEnabled());
     EXPECT_FALSE(AssistiveDevices::Enabled());
     AssistiveDevices::ForceSystemToNoticeUs();
     EXPECT_TRUE(Platform::Accessibility::Current().IsEnabled());

@@ -6,6 +6,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "Platform/Folders.h"
 #include "TestSupport.h"
 #include "Utility/Tokens/QVDictionary.h"
@@ -50,6 +51,9 @@ void ForgetProductFiles(const QString& keepUnder)
         if (!kept)
             QDir(folder).removeRecursively();
     }
+
+    // Named clipboards are kept in memory as well as in their file.
+    CSClipboardDomain::Stop();
 
     // What was read from those files is read again from none. The log's once-per-process reads
     // stay: threads that outlive a test may be logging, and a reset under them is a race.

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include "MFramework/GestureMonitor.h"
 #include "Platform/Clock.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/TStandInTrigger.h"
@@ -85,7 +86,13 @@ class TriggerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { TTriggerManagerDomain::CreateTriggerManagers(); }
-    void TearDown() override { TTriggerManagerDomain::Terminate(); }
+    void TearDown() override
+    {
+        TTriggerManagerDomain::Terminate();
+        // The gesture monitor lets go of the input stream a second after its last trigger goes;
+        // the next test must find the stream unwatched.
+        GestureMonitor::Stop();
+    }
 };
 
 } // namespace TriggerTests

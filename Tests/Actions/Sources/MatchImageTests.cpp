@@ -201,7 +201,10 @@ TEST(MatchImage, MatchDisplayAnswersInScreenCoordinates)
         EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return outcome->done; }));
         return *outcome;
     };
-    const Outcome found = run(ThreadFinished::GetNewToken());
+    const unsigned long long searching = ThreadFinished::GetNewToken();
+    const Outcome found = run(searching);
+    // The token is the caller's to finish, as an action does when it reads the answer.
+    ThreadFinished::Finished(searching);
     EXPECT_TRUE(found.found);
     EXPECT_EQ(found.answer, QStringLiteral("150,140,40,30,0"));
 
