@@ -7,8 +7,8 @@
 # does not name (the action families), so a new family needs no edit here. Needs only bash,
 # grep and awk.
 #
-# It also keeps Qt Widgets inside the interface layer (QVInterface): no other folder includes a
-# Widgets header, and inside it nothing runs its own timers, animations or nested event loops
+# It also keeps Qt Widgets inside the interface layers (QVInterface, and the editor's QVEditor
+# above it): no other folder includes a Widgets header, and inside them nothing runs its own timers, animations or nested event loops
 # (time goes through Platform::Clock; menus and dialogs open without exec()), except where
 # WIDGET_LOOPS_ALLOWED names the file and the reason.
 #
@@ -20,12 +20,24 @@ check_stale=$([ $# -eq 0 ] && echo 1 || echo 0)
 
 # Folders of Source/ by layer, lowest first.
 LAYERS='
-QVPlatform   Platform
-QVFoundation XCAF Utility Defines MFramework
-QVModel      Macros Actions Conditions Collections Triggers Recording
-QVInterface  HIFramework Views Themed Palette StatusItem Switchers Debugger
-QVEngineCore Engine HTTPServer ClipboardTransfer UVCK
+QVPlatform    Platform
+QVFoundation  XCAF Utility Defines MFramework
+QVModel       Macros Actions Conditions Collections Triggers Recording
+QVEditorModel Descriptions
+QVInterface   HIFramework Views Themed Palette StatusItem Switchers Debugger
+QVEngineCore  Engine HTTPServer ClipboardTransfer UVCK
+QVEditor      App MacrosWindow ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor Library IconChooser ValueInspector Tutorial MouseDisplay MacroInspector Feedback
 '
+
+# The layers form two sides above the model, the engine's and the editor's: a layer listed
+# later does not build on one of these earlier ones, so it may not include it either.
+APART='
+QVInterface   QVEditorModel
+QVEngineCore  QVEditorModel
+QVEditor      QVEngineCore
+'
+# The layers whose folders may use Qt Widgets (and keep time through the clock).
+WIDGET_LAYERS='QVInterface QVEditor'
 
 # Folder order inside a layer, lowest first: a folder may include only folders at or before
 # its own place. Folders of a layer that are not listed here are not ordered.
@@ -77,7 +89,7 @@ done
 
 { grep -rnE --include='*.h' --include='*.cpp' --include='*.def' \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Source || true; } |
-awk -v layers="$LAYERS" -v orders="$ORDERS" -v allowed="$ALLOWED" -v checkStale="$check_stale" '
+awk -v layers="$LAYERS" -v apart="$APART" -v orders="$ORDERS" -v allowed="$ALLOWED" -v checkStale="$check_stale" '
 function topOf(folder) { return index(folder, "/") ? substr(folder, 1, index(folder, "/") - 1) : folder }
 # The folder of a path below Source/: its first part, or its first two where the first is split.
 function folderOf(path,    p, n) {
@@ -100,6 +112,11 @@ BEGIN {
     if (m == 0) continue
     for (j = 2; j <= m; j++) { layerRank[f[j]] = rank; layerName[f[j]] = f[1] }
     rank++
+  }
+  n = split(apart, lines, "\n")
+  for (i = 1; i <= n; i++) {
+    m = split(lines[i], f, " ")
+    if (m == 2) apartPair[f[1] " " f[2]] = 1
   }
   n = split(orders, lines, "\n")
   for (i = 1; i <= n; i++) {
@@ -136,6 +153,9 @@ BEGIN {
   if (layerRank[toTop] > layerRank[fromTop]) {
     printf "%s:%s: %s (%s) includes %s of the higher layer %s\n", file, line, from, layerName[fromTop], to, layerName[toTop]
     bad++
+  } else if ((layerName[fromTop] " " layerName[toTop]) in apartPair) {
+    printf "%s:%s: %s (%s) includes %s of %s, which it does not build on\n", file, line, from, layerName[fromTop], to, layerName[toTop]
+    bad++
   } else if (from != to && placed(from) && placed(to) && orderGroup[placeOf[to]] == orderGroup[placeOf[from]] \
              && orderPlace[placeOf[to]] > orderPlace[placeOf[from]]) {
     key = file " " to
@@ -164,13 +184,14 @@ if [ -n "$widgets_dir" ]; then
   gui_dir="$(dirname "$widgets_dir")/QtGui"
   widget_headers=$(ls "$widgets_dir" | grep -E '^Q[A-Za-z0-9]+$' | grep -vxF -f <(ls "$gui_dir" 2>/dev/null || true) | tr '\n' ' ')
 fi
-interface_folders=$(awk '$1 == "QVInterface" { $1 = ""; print }' <<<"$LAYERS")
+interface_folders=$(awk -v widgetLayers="$WIDGET_LAYERS" 'BEGIN { n = split(widgetLayers, l, " "); for (i = 1; i <= n; i++) w[l[i]] = 1 }
+                         ($1 in w) { $1 = ""; print }' <<<"$LAYERS")
 bad=0
 while IFS= read -r hit; do
   file=${hit%%:*}
   folder=${file#Source/}; folder=${folder%%/*}
   grep -qw -- "$folder" <<<"$interface_folders" && continue
-  echo "$hit: Qt Widgets outside QVInterface (only its folders may include Widgets headers)" >&2
+  echo "$hit: Qt Widgets outside QVInterface and QVEditor (only their folders may include Widgets headers)" >&2
   bad=$((bad + 1))
 done < <(grep -rnE --include='*.h' --include='*.cpp' \
            '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets/[A-Za-z0-9_.]+|Q[A-Za-z0-9]+)>' Source 2>/dev/null |

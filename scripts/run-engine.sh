@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 BUILD_DIR="${QV_BUILD_DIR:-build}"
-ENGINE="$PWD/$BUILD_DIR/Source/Engine/quavrel-engine"
+ENGINE="$PWD/$BUILD_DIR/bin/quavrel-engine"
 ROOT="$(mktemp -d /tmp/quavrel-run-XXXXXX)"
 trap 'rm -rf "$ROOT"' EXIT
 export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" XDG_DATA_HOME="$ROOT/data" \

@@ -353,7 +353,10 @@ QVResult<std::shared_ptr<const QVLayoutLoader::Layout>> QVLayoutLoader::Read(con
     // A name is one file name of the layouts folder, never a path.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
         return QVFailure(QStringLiteral("no layout named %1").arg(name));
+    // The editor's layouts come with the editor alone.
     QFile file(QStringLiteral(":/Layouts/%1.json").arg(name));
+    if (!file.exists())
+        file.setFileName(QStringLiteral(":/Editor/Layouts/%1.json").arg(name));
     if (!file.open(QIODevice::ReadOnly))
         return QVFailure(QStringLiteral("no layout named %1").arg(name));
     return Parse(file.readAll(), name);
@@ -521,8 +524,9 @@ QStringList QVLayoutLoader::Lint(const QString& name, const QByteArray& json)
 QStringList QVLayoutLoader::LayoutNames()
 {
     QStringList names;
-    for (const QString& file : QDir(QStringLiteral(":/Layouts")).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-        names << file.chopped(5);
+    for (const QString& folder : {QStringLiteral(":/Layouts"), QStringLiteral(":/Editor/Layouts")})
+        for (const QString& file : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+            names << file.chopped(5);
     return names;
 }
 

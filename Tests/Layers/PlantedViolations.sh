@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The layer check on a small tree of its own: clean, it passes; a timer planted in the interface
-# layer, or a Widgets header planted below it, makes it fail and name the file.
+# layer, a Widgets header planted below it, or an include across the engine's and the editor's
+# sides makes it fail and name the file.
 set -euo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-mkdir -p "$root/Source/HIFramework" "$root/Source/Utility" "$root/Source/Actions/Framework"
+mkdir -p "$root/Source/HIFramework" "$root/Source/Utility" "$root/Source/Actions/Framework" \
+         "$root/Source/App" "$root/Source/Descriptions" "$root/Source/Engine" "$root/Source/Macros"
 printf '#include <QWidget>\n// No QTimer here: time goes through the clock.\nclass Fine {};\n' >"$root/Source/HIFramework/Fine.h"
 printf '#include <QString>\nclass Plain {};\n' >"$root/Source/Utility/Plain.h"
+# The editor's shell uses Widgets and every layer it builds on.
+printf '#include <QWidget>\n#include "Descriptions/Told.h"\n#include "HIFramework/Fine.h"\n#include "Macros/Model.h"\n' \
+  >"$root/Source/App/Shell.cpp"
 bash "$check" "$root" >/dev/null
 
 expect_rejected() { # file, text, what the message must name
@@ -23,4 +28,11 @@ expect_rejected Source/HIFramework/Planted.cpp 'void Later() { QTimer::singleSho
 expect_rejected Source/HIFramework/Looping.cpp 'void Ask(QMenu* menu) { menu->exec(); }' "Looping.cpp:1"
 expect_rejected Source/Utility/Window.cpp '#include <QWidget>' "Window.cpp:1"
 expect_rejected Source/Utility/Dialog.cpp '#include <QtWidgets/QDialog>' "Dialog.cpp:1"
+expect_rejected Source/Descriptions/Widget.cpp '#include <QWidget>' "Widget.cpp:1"
+expect_rejected Source/Descriptions/Engined.cpp '#include "Engine/Delegate.h"' "Engined.cpp:1"
+expect_rejected Source/Descriptions/Windowed.cpp '#include "HIFramework/Fine.h"' "Windowed.cpp:1"
+expect_rejected Source/Engine/Describes.cpp '#include "Descriptions/Told.h"' "Describes.cpp:1"
+expect_rejected Source/Engine/Edits.cpp '#include "App/Shell.h"' "Edits.cpp:1"
+expect_rejected Source/App/Engined.cpp '#include "Engine/Delegate.h"' "Engined.cpp:1"
+expect_rejected Source/App/Timed.cpp 'void Later() { QTimer::singleShot(10, [] {}); }' "Timed.cpp:1"
 echo "planted violations are rejected"

@@ -32,23 +32,30 @@ const UChar* U(const QString& text)
 
 using Table = QHash<QString, QString>;
 
-Table LoadTable(const QString& language)
+void LoadTableFile(const QString& path, Table& table)
 {
-    Table table;
-    QFile file(QStringLiteral(":/Localizable/%1.json").arg(language));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return table;
+        return;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (!document.isObject())
     {
-        QVLog("always", "Localisation table %@ cannot be read: %@", language, error.errorString());
-        return table;
+        QVLog("always", "Localisation table %@ cannot be read: %@", path, error.errorString());
+        return;
     }
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it)
         if (it.value().isString())
             table.insert(it.key(), it.value().toString());
+}
+
+// The shared table, then the editor's own texts, which only the editor carries.
+Table LoadTable(const QString& language)
+{
+    Table table;
+    LoadTableFile(QStringLiteral(":/Localizable/%1.json").arg(language), table);
+    LoadTableFile(QStringLiteral(":/Editor/Localizable/%1.json").arg(language), table);
     return table;
 }
 
