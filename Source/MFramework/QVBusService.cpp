@@ -1,4 +1,4 @@
-#include "Engine/QVEngineBusService.h"
+#include "MFramework/QVBusService.h"
 
 #include "Platform/SessionBus.h"
 #include "XCAF/XErrorHandler.h"
@@ -19,46 +19,34 @@
 
 namespace
 {
-const QString kInvalidArgsError = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kBusInvalidArgsError = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 
-std::map<QString, QVBusMethod>& Methods()
+QString BusIntrospection(const QString& interface, const std::map<QString, QVBusMethod>& methods,
+                      const std::set<QString>& textMethods)
 {
-    static std::map<QString, QVBusMethod> methods;
-    return methods;
-}
-
-// Methods whose one text comes before the a{sv} (sa{sv}); the text arrives as "direct".
-std::set<QString>& TextMethods()
-{
-    static std::set<QString> methods;
-    return methods;
-}
-
-QString Introspection()
-{
-    QString xml = QStringLiteral("<interface name=\"%1\">\n").arg(kEngineBusInterface);
-    for (const auto& [name, method] : Methods())
+    QString xml = QStringLiteral("<interface name=\"%1\">\n").arg(interface);
+    for (const auto& [name, method] : methods)
         xml += QStringLiteral("  <method name=\"%1\">%2<arg direction=\"in\" type=\"a{sv}\"/>"
                               "<arg direction=\"out\" type=\"v\"/></method>\n")
-                   .arg(name, TextMethods().count(name) ? QStringLiteral("<arg direction=\"in\" type=\"s\"/>")
-                                                        : QString());
+                   .arg(name, textMethods.count(name) ? QStringLiteral("<arg direction=\"in\" type=\"s\"/>")
+                                                      : QString());
     return xml + QStringLiteral("</interface>\n");
 }
 
 // Containers nest at most 64 deep on the bus; anything deeper is not a message we made.
-constexpr int kMaxNesting = 128;
+constexpr int kBusMaxNesting = 128;
 
-std::optional<QVariant> DemarshalValue(const QVariant& value, int depth);
+std::optional<QVariant> BusDemarshalValue(const QVariant& value, int depth);
 
-std::optional<QVariant> Walk(const QDBusArgument& argument, int depth);
+std::optional<QVariant> BusWalk(const QDBusArgument& argument, int depth);
 
 // The elements up to the end of the array or structure just begun, as a list.
-std::optional<QVariant> WalkElements(const QDBusArgument& argument, int depth)
+std::optional<QVariant> BusWalkElements(const QDBusArgument& argument, int depth)
 {
     QVariantList elements;
     while (!argument.atEnd())
     {
-        auto element = Walk(argument, depth + 1);
+        auto element = BusWalk(argument, depth + 1);
         if (!element)
             return std::nullopt;
         elements.append(std::move(*element));
@@ -70,25 +58,25 @@ std::optional<QVariant> WalkElements(const QDBusArgument& argument, int depth)
 // extraction operators assume the signature they are asked for and misbehave on any other, so
 // nothing here extracts a container as a type it was not sent as. Maps need text keys: the
 // values become property-list values, whose dictionaries have nothing else.
-std::optional<QVariant> Walk(const QDBusArgument& argument, int depth)
+std::optional<QVariant> BusWalk(const QDBusArgument& argument, int depth)
 {
-    if (depth > kMaxNesting)
+    if (depth > kBusMaxNesting)
         return std::nullopt;
     switch (argument.currentType())
     {
     case QDBusArgument::BasicType:
-        return DemarshalValue(argument.asVariant(), depth + 1);
+        return BusDemarshalValue(argument.asVariant(), depth + 1);
     case QDBusArgument::VariantType:
     {
         const QDBusVariant variant = qdbus_cast<QDBusVariant>(argument);
-        return DemarshalValue(variant.variant(), depth + 1);
+        return BusDemarshalValue(variant.variant(), depth + 1);
     }
     case QDBusArgument::ArrayType:
     {
         if (argument.currentSignature() == QLatin1String("ay"))
             return QVariant(qdbus_cast<QByteArray>(argument));
         argument.beginArray();
-        auto list = WalkElements(argument, depth);
+        auto list = BusWalkElements(argument, depth);
         argument.endArray();
         return list;
     }
@@ -96,7 +84,7 @@ std::optional<QVariant> Walk(const QDBusArgument& argument, int depth)
     {
         // A structure's fields come as a list.
         argument.beginStructure();
-        auto fields = WalkElements(argument, depth);
+        auto fields = BusWalkElements(argument, depth);
         argument.endStructure();
         return fields;
     }
@@ -107,10 +95,10 @@ std::optional<QVariant> Walk(const QDBusArgument& argument, int depth)
         while (!argument.atEnd())
         {
             argument.beginMapEntry();
-            const auto key = Walk(argument, depth + 1);
+            const auto key = BusWalk(argument, depth + 1);
             if (!key || key->typeId() != QMetaType::QString)
                 return std::nullopt;
-            auto item = Walk(argument, depth + 1);
+            auto item = BusWalk(argument, depth + 1);
             if (!item)
                 return std::nullopt;
             argument.endMapEntry();
@@ -128,13 +116,13 @@ std::optional<QVariant> Walk(const QDBusArgument& argument, int depth)
 
 // A value as QtDBus delivered it, turned into plain variants; nullopt for what no request of
 // ours can hold (file descriptors, maps keyed by anything but text, runaway nesting).
-std::optional<QVariant> DemarshalValue(const QVariant& value, int depth)
+std::optional<QVariant> BusDemarshalValue(const QVariant& value, int depth)
 {
     const int type = value.userType();
     if (type == qMetaTypeId<QDBusVariant>())
-        return depth > kMaxNesting ? std::nullopt : DemarshalValue(value.value<QDBusVariant>().variant(), depth + 1);
+        return depth > kBusMaxNesting ? std::nullopt : BusDemarshalValue(value.value<QDBusVariant>().variant(), depth + 1);
     if (type == qMetaTypeId<QDBusArgument>())
-        return Walk(value.value<QDBusArgument>(), depth);
+        return BusWalk(value.value<QDBusArgument>(), depth);
     if (type == qMetaTypeId<QDBusObjectPath>())
         return QVariant(value.value<QDBusObjectPath>().path());
     if (type == qMetaTypeId<QDBusSignature>())
@@ -144,49 +132,56 @@ std::optional<QVariant> DemarshalValue(const QVariant& value, int depth)
     return value;
 }
 
-QVariant Demarshal(const QVariant& value)
+QVariant BusDemarshal(const QVariant& value)
 {
-    return DemarshalValue(value, 0).value_or(QVariant());
+    return BusDemarshalValue(value, 0).value_or(QVariant());
 }
 
-std::function<std::optional<uint32_t>(const QString&)>& CallerUidHook()
+std::function<std::optional<uint32_t>(const QString&)>& BusCallerUidHook()
 {
     static std::function<std::optional<uint32_t>(const QString&)> hook;
     return hook;
 }
 
-std::optional<uint32_t> CallerUid(const QDBusConnection& connection, const QString& sender)
+std::optional<uint32_t> BusCallerUid(const QDBusConnection& connection, const QString& sender)
 {
-    if (CallerUidHook())
-        return CallerUidHook()(sender);
+    if (BusCallerUidHook())
+        return BusCallerUidHook()(sender);
     // A caller that sent without waiting may have left already; on the user's own bus it is
     // still this user's.
     return Platform::BusSenderUser(connection, sender);
 }
 
-class EngineObject final : public QDBusVirtualObject
+} // namespace
+
+// The object that serves one program's methods on its path.
+class QVBusService::Object final : public QDBusVirtualObject
 {
 public:
+    explicit Object(QVBusService& service) : mService(service) {}
+
     QString introspect(const QString& path) const override
     {
-        return path == kEngineBusPath ? Introspection() : QString();
+        return path == mService.mPath ? BusIntrospection(mService.mInterface, mService.mMethods, mService.mTextMethods)
+                                      : QString();
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != kEngineBusInterface)
+        if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != mService.mInterface)
             return false;
         const QVBusReply reply(message);
-        // Only this user's processes may drive the engine.
-        if (!QVEngineBusService::CallerIsServed(CallerUid(connection, message.service())))
+        // Only this user's processes may drive the program.
+        if (!QVBusService::CallerIsServed(BusCallerUid(connection, message.service())))
         {
-            QVLog("always", "Refused engine request %@ from %@ (another user)", message.member(), message.service());
+            QVLog("always", "Refused %@ request %@ from %@ (another user)", mService.mWho, message.member(),
+                  message.service());
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
                                                      QStringLiteral("Access denied")));
             return true;
         }
-        auto it = Methods().find(message.member());
-        if (it == Methods().end())
+        auto it = mService.mMethods.find(message.member());
+        if (it == mService.mMethods.end())
         {
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
                                                      QStringLiteral("No method %1").arg(message.member())));
@@ -195,22 +190,22 @@ public:
         // Every method takes one a{sv} (or nothing at all, as dbus-send sends by default); a few
         // take one text before it.
         const QString signature = message.signature();
-        const bool takesText = TextMethods().count(message.member()) != 0;
+        const bool takesText = mService.mTextMethods.count(message.member()) != 0;
         const QLatin1String expected = takesText ? QLatin1String("sa{sv}") : QLatin1String("a{sv}");
         if ((takesText || !signature.isEmpty()) && signature != expected)
         {
             connection.send(message.createErrorReply(
-                kInvalidArgsError, QStringLiteral("%1 takes %2, not %3").arg(message.member(), expected, signature)));
+                kBusInvalidArgsError, QStringLiteral("%1 takes %2, not %3").arg(message.member(), expected, signature)));
             return true;
         }
         QVariantMap arguments;
         if (!message.arguments().isEmpty())
         {
-            const auto demarshalled = DemarshalValue(message.arguments().constLast(), 0);
+            const auto demarshalled = BusDemarshalValue(message.arguments().constLast(), 0);
             if (!demarshalled || demarshalled->typeId() != QMetaType::QVariantMap)
             {
                 connection.send(message.createErrorReply(
-                    kInvalidArgsError, QStringLiteral("%1: an argument holds a value that no request can hold")
+                    kBusInvalidArgsError, QStringLiteral("%1: an argument holds a value that no request can hold")
                                            .arg(message.member())));
                 return true;
             }
@@ -219,36 +214,41 @@ public:
                 arguments.insert(kBusDirectKey, message.arguments().constFirst().toString());
         }
         message.setDelayedReply(true);
-        it->second(arguments, reply);
+        // A copy: a method may add or replace methods while it runs.
+        const QVBusMethod method = it->second;
+        method(arguments, reply);
         return true;
     }
+
+private:
+    QVBusService& mService;
 };
 
-// Told by the connection itself when the bus goes away under the engine: an engine that can no
+namespace
+{
+// Told by the connection itself when the bus goes away under the program: an engine that can no
 // longer be reached must not keep the macro file and the variables to itself.
 class BusLossWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit BusLossWatcher(std::function<void()> onLost) : mOnLost(std::move(onLost)) {}
+    BusLossWatcher(QString who, std::function<void()> onLost) : mWho(std::move(who)), mOnLost(std::move(onLost)) {}
 
 public slots:
     void Disconnected()
     {
-        QVLog("always", "The session bus connection was lost; the engine quits");
+        QVLog("always", "The session bus connection was lost; the %@ quits", mWho);
         if (auto onLost = std::exchange(mOnLost, nullptr))
             onLost();
     }
 
 private:
+    QString mWho;
     std::function<void()> mOnLost;
 };
 
-EngineObject* gObject = nullptr;
-QObject* gWatcher = nullptr;
-
-QVariant Marshal(const QVariant& value)
+QVariant BusMarshal(const QVariant& value)
 {
     return QVariant::fromValue(QDBusVariant(value.isValid() ? value : QVariant(QString())));
 }
@@ -257,17 +257,17 @@ QVariant Marshal(const QVariant& value)
 
 // Room for the reply's header fields: serial, destination, signature and the sender the daemon
 // adds.
-constexpr qint64 kHeaderAllowance = 4096;
+constexpr qint64 kBusHeaderAllowance = 4096;
 // The widest alignment gap in front of any value.
-constexpr qint64 kGap = 7;
+constexpr qint64 kBusGap = 7;
 // A variant's own signature: its length byte, at most "a{sv}", the closing NUL.
-constexpr qint64 kVariantHeader = 1 + 5 + 1;
+constexpr qint64 kBusVariantHeader = 1 + 5 + 1;
 // The bus allows 32 nested arrays; each of our containers is an array.
-constexpr int kMaxReplyNesting = 32;
+constexpr int kBusMaxReplyNesting = 32;
 
 // UTF-8 bytes of a text as QtDBus writes it; a surrogate counts 3 (a pair takes 4, a lone one
 // becomes U+FFFD).
-qint64 Utf8Bytes(QStringView text)
+qint64 BusUtf8Bytes(QStringView text)
 {
     qint64 bytes = 0;
     for (const QChar c : text)
@@ -280,7 +280,7 @@ qint64 Utf8Bytes(QStringView text)
 
 // The value of a variant already known to hold a T, without a copy.
 template <typename T>
-const T& Held(const QVariant& value)
+const T& BusHeld(const QVariant& value)
 {
     return *static_cast<const T*>(value.constData());
 }
@@ -298,15 +298,15 @@ public:
         switch (value.typeId())
         {
         case QMetaType::QString:
-            return Text(Held<QString>(value));
+            return Text(BusHeld<QString>(value));
         case QMetaType::QByteArray:
-            return Array(Held<QByteArray>(value).size());
+            return Array(BusHeld<QByteArray>(value).size());
         case QMetaType::QStringList:
         {
             if (!Enter(depth))
                 return 0;
             qint64 contents = 0;
-            for (const QString& item : Held<QStringList>(value))
+            for (const QString& item : BusHeld<QStringList>(value))
                 if ((contents += Text(item)) > kArrayLimit)
                     break;
             return Array(contents);
@@ -316,7 +316,7 @@ public:
             if (!Enter(depth))
                 return 0;
             qint64 contents = 0;
-            for (const QVariant& item : Held<QVariantList>(value))
+            for (const QVariant& item : BusHeld<QVariantList>(value))
                 if ((contents += Variant(item, depth + 1)) > kArrayLimit || problem)
                     break;
             return Array(contents);
@@ -326,9 +326,9 @@ public:
             if (!Enter(depth))
                 return 0;
             qint64 contents = 0;
-            const QVariantMap& map = Held<QVariantMap>(value);
+            const QVariantMap& map = BusHeld<QVariantMap>(value);
             for (auto it = map.cbegin(); it != map.cend(); ++it)
-                if ((contents += kGap + Text(it.key()) + Variant(it.value(), depth + 1)) > kArrayLimit || problem)
+                if ((contents += kBusGap + Text(it.key()) + Variant(it.value(), depth + 1)) > kArrayLimit || problem)
                     break;
             return Array(contents);
         }
@@ -338,22 +338,22 @@ public:
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::UChar:
-            return kGap + 4;
+            return kBusGap + 4;
         default:
             if (value.userType() == qMetaTypeId<QDBusVariant>())
                 return Variant(value.value<QDBusVariant>().variant(), depth);
             // Integers, reals, and anything QtDBus refuses on its own.
-            return kGap + 8;
+            return kBusGap + 8;
         }
     }
 
-    qint64 Variant(const QVariant& value, int depth) { return kVariantHeader + Value(value, depth); }
+    qint64 Variant(const QVariant& value, int depth) { return kBusVariantHeader + Value(value, depth); }
 
 private:
     // Past this, a container is over the array limit whatever else it holds.
     static constexpr qint64 kArrayLimit = QVBusReply::kMaxArrayBytes;
 
-    static qint64 Text(const QString& text) { return kGap + 4 + Utf8Bytes(text) + 1; }
+    static qint64 Text(const QString& text) { return kBusGap + 4 + BusUtf8Bytes(text) + 1; }
 
     qint64 Array(qint64 contents)
     {
@@ -361,14 +361,14 @@ private:
             problem = QVFormat("The reply is too large for the bus: it holds an array of more than %lld bytes",
                                (long long)(QVBusReply::kMaxArrayBytes));
         // The length, then the gap before the first element.
-        return kGap + 4 + kGap + contents;
+        return kBusGap + 4 + kBusGap + contents;
     }
 
     bool Enter(int depth)
     {
-        if (depth < kMaxReplyNesting)
+        if (depth < kBusMaxReplyNesting)
             return true;
-        problem = QVFormat("The reply is too large for the bus: it nests more than %d containers", kMaxReplyNesting);
+        problem = QVFormat("The reply is too large for the bus: it nests more than %d containers", kBusMaxReplyNesting);
         return false;
     }
 };
@@ -377,7 +377,7 @@ private:
 QVResult<qint64> QVBusReply::MarshalledSize(const QVariant& result)
 {
     ReplySizer sizer;
-    const qint64 bytes = kHeaderAllowance + sizer.Variant(result.isValid() ? result : QVariant(QString()), 0);
+    const qint64 bytes = kBusHeaderAllowance + sizer.Variant(result.isValid() ? result : QVariant(QString()), 0);
     if (sizer.problem)
         return QVFailure(*sizer.problem);
     if (bytes > kMaxMessageBytes)
@@ -400,11 +400,11 @@ void QVBusReply::Return(const QVariant& result) const
     }
     if (const QVResult<qint64> size = MarshalledSize(result); !size)
     {
-        QVLog("always", "Engine request %@ failed: %@", mRequest.member(), size.error());
+        QVLog("always", "Bus request %@ failed: %@", mRequest.member(), size.error());
         Fail(-1, size.error());
         return;
     }
-    Platform::SessionBus().send(mRequest.createReply(Marshal(result)));
+    Platform::SessionBus().send(mRequest.createReply(BusMarshal(result)));
 }
 
 void QVBusReply::Fail(int number, const QString& text) const
@@ -419,104 +419,131 @@ void QVBusReply::Fail(int number, const QString& text) const
         mRequest.createErrorReply(kQuavrelBusError, QStringLiteral("%1: %2").arg(number).arg(text)));
 }
 
-bool QVEngineBusService::CallerIsServed(std::optional<uint32_t> callerUid)
+QVBusService::QVBusService(QString name, QString path, QString interface, QString who)
+    : mName(std::move(name)), mPath(std::move(path)), mInterface(std::move(interface)), mWho(std::move(who))
+{
+}
+
+QVBusService::~QVBusService()
+{
+    Stop();
+}
+
+bool QVBusService::CallerIsServed(std::optional<uint32_t> callerUid)
 {
     return callerUid && *callerUid == ::getuid();
 }
 
-void QVEngineBusService::SetCallerUidHook(std::function<std::optional<uint32_t>(const QString& sender)> hook)
+void QVBusService::SetCallerUidHook(std::function<std::optional<uint32_t>(const QString& sender)> hook)
 {
-    CallerUidHook() = std::move(hook);
+    BusCallerUidHook() = std::move(hook);
 }
 
-void QVEngineBusService::AddMethod(const QString& name, QVBusMethod method)
+void QVBusService::AddMethod(const QString& name, QVBusMethod method)
 {
-    Methods()[name] = std::move(method);
+    mMethods[name] = std::move(method);
 }
 
-void QVEngineBusService::AddMethodTakingText(const QString& name, QVBusMethod method)
+void QVBusService::AddMethodTakingText(const QString& name, QVBusMethod method)
 {
-    TextMethods().insert(name);
-    Methods()[name] = std::move(method);
+    mTextMethods.insert(name);
+    mMethods[name] = std::move(method);
 }
 
-bool QVEngineBusService::OtherEngineIsRunning()
+bool QVBusService::OtherOwnerIsRunning() const
 {
     QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
         return false;
-    const auto owner = bus.interface()->serviceOwner(kEngineBusName);
+    const auto owner = bus.interface()->serviceOwner(mName);
     return owner.isValid() && owner.value() != bus.baseService();
 }
 
-bool QVEngineBusService::Start(std::function<void()> onNameLost)
+std::optional<QString> QVBusService::CurrentOwner() const
 {
     QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
-    {
-        QVLog("always", "No session bus: the engine's scripting interface and single-instance check are off");
-        return false;
-    }
-    if (!gObject)
-    {
-        gObject = new EngineObject;
-        bus.registerVirtualObject(kEngineBusPath, gObject);
-    }
-    if (OtherEngineIsRunning())
-    {
-        QVLog("engine", "Engine Send Quit AppleEvent %@", bus.interface()->serviceOwner(kEngineBusName).value());
-        QDBusMessage quit = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface,
-                                                           QStringLiteral("Quit"));
-        quit << QVariantMap();
-        bus.call(quit, QDBus::NoBlock);
-    }
-    delete gWatcher;
-    gWatcher = new BusLossWatcher(onNameLost);
-    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
-                QStringLiteral("Disconnected"), gWatcher, SLOT(Disconnected()));
-    // Emitted when this connection loses a name it owned.
-    QObject::connect(bus.interface(), &QDBusConnectionInterface::serviceUnregistered, gWatcher,
-                     [onNameLost](const QString& name) {
-                         if (name == kEngineBusName && onNameLost)
-                             onNameLost();
-                     });
-    const auto result = bus.interface()->registerService(kEngineBusName, QDBusConnectionInterface::ReplaceExistingService,
-                                                         QDBusConnectionInterface::AllowReplacement);
-    if (!result.isValid() || result.value() != QDBusConnectionInterface::ServiceRegistered)
-    {
-        QVLog("always", "Could not take the bus name %@", kEngineBusName);
-        return false;
-    }
-    return true;
+        return std::nullopt;
+    const auto owner = bus.interface()->serviceOwner(mName);
+    if (!owner.isValid())
+        return std::nullopt;
+    return owner.value();
 }
 
-void QVEngineBusService::Stop()
+void QVBusService::Serve()
 {
     QDBusConnection bus = Platform::SessionBus();
-    delete gWatcher;
-    gWatcher = nullptr;
-    if (bus.isConnected())
+    if (!mObject && bus.isConnected())
     {
-        bus.unregisterObject(kEngineBusPath);
-        bus.interface()->unregisterService(kEngineBusName);
+        mObject = std::make_unique<Object>(*this);
+        bus.registerVirtualObject(mPath, mObject.get());
     }
-    delete gObject;
-    gObject = nullptr;
 }
 
-QVResult<QVariant> QVEngineBusService::Call(const QString& method, const QVariantMap& arguments)
+QVBusService::TakeResult QVBusService::TakeName(Replacement replacement, std::function<void()> onNameLost)
+{
+    QDBusConnection bus = Platform::SessionBus();
+    if (!bus.isConnected())
+        return TakeResult::NoBus;
+    Serve();
+    delete mWatcher;
+    mWatcher = new BusLossWatcher(mWho, onNameLost);
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), mWatcher, SLOT(Disconnected()));
+    // Emitted when this connection loses a name it owned.
+    QObject::connect(bus.interface(), &QDBusConnectionInterface::serviceUnregistered, mWatcher,
+                     [name = mName, onNameLost](const QString& lost) {
+                         if (lost == name && onNameLost)
+                             onNameLost();
+                     });
+    const bool replace = replacement == Replacement::ReplaceAndAllow;
+    const auto result = bus.interface()->registerService(
+        mName, replace ? QDBusConnectionInterface::ReplaceExistingService : QDBusConnectionInterface::DontQueueService,
+        replace ? QDBusConnectionInterface::AllowReplacement : QDBusConnectionInterface::DontAllowReplacement);
+    if (!result.isValid() || result.value() != QDBusConnectionInterface::ServiceRegistered)
+    {
+        QVLog("always", "Could not take the bus name %@", mName);
+        return OtherOwnerIsRunning() ? TakeResult::OwnedByAnother : TakeResult::Failed;
+    }
+    return TakeResult::Taken;
+}
+
+void QVBusService::Stop()
+{
+    QDBusConnection bus = Platform::SessionBus();
+    delete mWatcher;
+    mWatcher = nullptr;
+    if (bus.isConnected() && mObject)
+    {
+        bus.unregisterObject(mPath);
+        bus.interface()->unregisterService(mName);
+    }
+    mObject.reset();
+}
+
+QVResult<QVariant> QVBusService::Call(const QString& method, const QVariantMap& arguments, int timeoutMilliseconds) const
 {
     QDBusConnection bus = Platform::SessionBus();
     if (!bus.isConnected())
         return QVFailure(QStringLiteral("no session bus"));
-    QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(mName, mPath, mInterface, method);
     call << arguments;
-    const QDBusMessage answer = bus.call(call, QDBus::Block, std::numeric_limits<int>::max());
+    const QDBusMessage answer = bus.call(call, QDBus::Block, timeoutMilliseconds);
     if (answer.type() == QDBusMessage::ErrorMessage)
         return QVFailure(answer.errorMessage());
     if (answer.arguments().isEmpty())
         return QVariant();
-    return Demarshal(answer.arguments().constFirst());
+    return BusDemarshal(answer.arguments().constFirst());
 }
 
-#include "QVEngineBusService.moc"
+void QVBusService::Send(const QString& method, const QVariantMap& arguments) const
+{
+    QDBusConnection bus = Platform::SessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(mName, mPath, mInterface, method);
+    call << arguments;
+    bus.call(call, QDBus::NoBlock);
+}
+
+#include "QVBusService.moc"
