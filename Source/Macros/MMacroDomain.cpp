@@ -126,6 +126,7 @@ void MMacroDomain::LoadRootKeys(const QVariantMap& root)
     mMacroPreferencesVersion = ReadVersion(root.value(kMacroPreferencesVersion));
     mSavedDate = PlistString(root.value(kPreferenceSavedDate)).value_or(QStringLiteral("0000_01_01"));
     gLastLoadUUID = PlistString(root.value(kPreferenceSaveUUID));
+    mFavoriteActions = PlistArray(root.value(QStringLiteral("FavoriteActions"))).value_or(QVariantList());
 }
 
 void MMacroDomain::BeginGroupsLoad()

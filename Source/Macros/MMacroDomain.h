@@ -96,6 +96,44 @@ public:
     void MaybeUpdateWindowMonitor();
     bool IsListeningToWindowMonitor() const { return mListeningToWindowMonitor; }
 
+    // ---- The editor's operations (MMacroDomainEditor.cpp)
+
+    // The macro file's root dictionary: the smart groups, then the macro groups, each kind
+    // sorted by UID, under "MacroGroups", with the favourite actions, both versions, today's save
+    // date, a fresh save UUID and the editor's version.
+    QVariantMap GetPropertyList() const;
+    // The PreferenceSaveUUID of the last root built: "NONE-YET" before the first.
+    static QString LastSaveUUID();
+    // The program's short version text.
+    static QString GetOurVersion();
+    // Today as a save date, "yyyy_MM_dd" in the local time zone.
+    static QString GetCurrentSaveDate();
+    // The globally active group named "hkDefaultMacroGroupName", made and inserted when missing.
+    MMacroGroup* GetDefaultMacroGroup();
+    // Stamps the current time on every group, macro and smart group missing a creation or
+    // modification time; true when anything changed.
+    bool SetTimesIfNotSet();
+    void SetSavedDate(const QString& date) { mSavedDate = date; }
+    void SetMacroVersions(uint32_t defaultsVersion, uint32_t preferencesVersion)
+    {
+        mMacroDefaultsVersion = defaultsVersion;
+        mMacroPreferencesVersion = preferencesVersion;
+    }
+    // The favourite actions as the file held them; written back as they are.
+    const QVariantList& GetFavoriteActions() const { return mFavoriteActions; }
+    void InsertMacroGroup(std::unique_ptr<MMacroGroup> group);
+    // Action UIDs: a fresh one (0 while a load runs, which then renumbers), a UID seen in use,
+    // the walk that reports 0 and duplicate UIDs, and the report of an action saved without one.
+    static int64_t ActionNeedsActionUID();
+    static void ActionUIDUsed(int64_t uid);
+    static void CheckNoDuplicateActionUIDs();
+    static void SavingActionWithoutActionUID();
+    static bool ResettingActionUIDs();
+    // Raises the highest UID to every action's in the domain (after a load).
+    static void NoteActionUIDsInUse();
+    // Forgets the UIDs handed out and the last save's UUID (tests).
+    static void ResetEditorStateForTesting();
+
     // Every group enabled for this Mac adds its internal macros.
     static void AddInternalMacros();
     // At quit: every group is deactivated, then the trigger managers terminate.
@@ -111,6 +149,7 @@ private:
     uint32_t mMacroDefaultsVersion = 0;
     uint32_t mMacroPreferencesVersion = 0;
     QString mSavedDate;
+    QVariantList mFavoriteActions;
     bool mListeningToWindowMonitor = false;
     // Media time of the last application handler's start, for the timing log.
     uint64_t mHandlerStart = 0;

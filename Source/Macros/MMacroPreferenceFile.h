@@ -36,4 +36,57 @@ public:
     static void CopyRemoteMacroShareTowardsEditor(const QString& path);
     // Waits until the queued copies have run and their results reached the main queue (tests).
     static void WaitForCopiesForTesting();
+
+    // ---- The editor's half (MMacroPreferenceFileEditor.cpp): the editor is the file's only
+    // writer. It loads the file once at start-up, rewrites it whole on request through one
+    // serial queue ("com.tollmere.quavrel.MacroData"), keeps the bytes last saved, and tells the
+    // engine to reload after every write once start-up has settled the engine.
+
+    // What the editor's shell does for the file, installed by the editor (defaults: log, or
+    // nothing). All run on the main thread.
+    struct EditorHooks
+    {
+        // The yellow banner: whether `code` was shown already, and showing one. An empty
+        // button title means no button.
+        std::function<bool(const QString& code)> bannerSeen;
+        std::function<void(const QString& code, const QString& text, const QString& helpURL,
+                           const QString& buttonTitle, std::function<void()> button)>
+            displayBanner;
+        // Saves changed what the scripting objects and windows show.
+        std::function<void()> macrosSaved;
+        // Undo, redo or a revert replaced the file: the windows reload from the domain.
+        std::function<void()> reloadWindows;
+        std::function<bool()> isTerminating;
+        // The failed-write banner's button: show the folder, then quit.
+        std::function<void(const QString& path)> revealPath;
+        std::function<void()> terminate;
+    };
+    static void SetEditorHooks(EditorHooks hooks);
+
+    // At start-up, before the engine is launched: loads the macro file into the domain, saving at
+    // once when loading changed anything. A file that cannot be read as a macro file is kept
+    // beside it as "Quavrel Macros Unreadable <date-time>.plist" and the editor starts empty.
+    static void InitialLoadAllMacros();
+    static bool IsInitialLoadAllMacros();
+    static void SetLoadAllMacrosNeedsSave();
+    // Writes the whole domain (the coalesced save, start-up, quit).
+    static void SaveAllMacros();
+    // The bytes last saved (or read when loading saved nothing): what the file holds once the
+    // save queue has drained.
+    static QByteArray SavedData();
+    // Undo and redo: writes `data` as it is and waits for the write.
+    static void UndoRedoMacroData(const QByteArray& data);
+    // Rebuilds the domain from the last saved bytes and posts QV_ReloadAllMacros in-process.
+    static void ReloadAllMacros();
+    // At quit: the last save (unless the user chose to quit after a failed write), then waits
+    // for every write and tells the engine.
+    static void FinalSaveAllMacros();
+    static void WaitForSavesToFinish();
+    // Once start-up has launched or found the engine: from now on each save tells the engine at
+    // once, and a save that finished before gets its one QV_LoadMacroFiles now.
+    static void InitialEngineFinishedRelaunching();
+    // The unreadable copy's name for a time (absolute seconds), and where unreadable copies go.
+    static QString UnreadableFileName(double absoluteTime);
+    // Forgets the editor half's state: saved bytes, flags, hooks (tests). Waits for the queue.
+    static void ResetEditorForTesting();
 };

@@ -1,0 +1,503 @@
+// The editor's half of the macro file: the one writer. Every save builds the whole file on the
+// main thread and writes it on the serial "MacroData" queue; the engine hears of each write once
+// start-up has settled which engine runs.
+#include "Macros/MMacroPreferenceFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "Defines/QVMacroEnableOverrides.h"
+#include "Defines/QVPreferences.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroFilesSeen.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Platform/XDispatchQueue.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kFailedWriteBannerCode = QStringLiteral("FailedWritePreferences");
+const QString kUnreadableBannerCode = QStringLiteral("UnreadableMacroFile");
+constexpr uint32_t kCurrentMacroPreferencesVersion = 102;
+// A macro file is a few megabytes; past this it is not one, and reading it whole could exhaust
+// memory.
+constexpr qint64 kLargestMacroFile = qint64(1) << 30;
+constexpr qint64 kPreferenceFileAbsoluteEpoch = 978307200;
+
+struct EditorWriteError
+{
+    QString description;
+    QString suggestion;
+};
+
+// The bytes last saved and whether they came from a local edit: replaced together, under the
+// mutex, by every save (the main thread, and the sharing queue later).
+std::mutex gSaveStateMutex;
+std::optional<QByteArray> gPrivateLastSavedData;
+bool gPrivateLocalChange = false;
+
+std::atomic<bool> gLoadAllMacrosNeedsSave{false};
+std::atomic<bool> gSaveAllMacrosFailedQuitting{false};
+std::atomic<bool> gIsInitialLoadAllMacros{false};
+// An unreadable file that could not be copied aside: nothing may replace it.
+std::atomic<bool> gUnreadableFileNotKept{false};
+// Main thread only: the save block hops there before it decides, so a save that ends while
+// start-up hands over to the engine still ends in one QV_LoadMacroFiles.
+bool gEngineReady = false;
+bool gNotificationPending = false;
+
+std::set<QString> gDefaultBannersSeen;
+MMacroPreferenceFile::EditorHooks gEditorHooks;
+
+XDispatchQueue& MacroDataQueue()
+{
+    // Never destroyed: saves may be queued until the process ends.
+    static auto* queue = new XDispatchQueue(QStringLiteral("MacroData"));
+    return *queue;
+}
+
+bool BannerSeen(const QString& code)
+{
+    if (gEditorHooks.bannerSeen)
+        return gEditorHooks.bannerSeen(code);
+    return gDefaultBannersSeen.count(code) != 0;
+}
+
+void DisplayBanner(const QString& code, const QString& text, const QString& helpURL, const QString& buttonTitle,
+                   std::function<void()> button)
+{
+    if (gEditorHooks.displayBanner)
+    {
+        gEditorHooks.displayBanner(code, text, helpURL, buttonTitle, std::move(button));
+        return;
+    }
+    gDefaultBannersSeen.insert(code);
+    QVLog("always", "Banner %@: %@", code, text);
+}
+
+EditorWriteError ErrorFor(const QString& path, int error)
+{
+    return {QStringLiteral("The file “%1” couldn’t be saved: %2.")
+                .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(error))),
+            QStringLiteral("Check that you can write to the folder %1.").arg(QFileInfo(path).absolutePath())};
+}
+
+// Writes `bytes` to a new file in the same folder, makes it durable and renames it over `path`:
+// readers see the old file or the new one, never part of one.
+std::optional<EditorWriteError> WriteMacroBytesAtomically(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return EditorWriteError{QStringLiteral("No path could be made for the macro file."),
+                                QStringLiteral("Check that the application-support folder exists.")};
+    const QFileInfo info(path);
+    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return ErrorFor(path, errno);
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return ErrorFor(path, error);
+    };
+    if (::fchmod(fd, 0600) != 0)
+        return fail(errno);
+    qint64 written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : EIO);
+        written += n;
+    }
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0)
+    {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return ErrorFor(path, error);
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+    {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return ErrorFor(path, error);
+    }
+    // The rename itself survives a crash once the folder is on disk.
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return std::nullopt;
+}
+
+void AlertUserToFailedWritePreferences(const QString& path, const EditorWriteError& error)
+{
+    const QString text =
+        QVFormat("Preference write failed with error: %@; %@", error.description, error.suggestion);
+    if (BannerSeen(kFailedWriteBannerCode))
+    {
+        XErrorBeep("%@", text);
+        return;
+    }
+    QVLog("always", "%@", text);
+    DisplayBanner(kFailedWriteBannerCode,
+                  QVFormat(qvr::localized(QStringLiteral("WarnPrefWriteFailedText")).toUtf8().constData(),
+                           error.description, error.suggestion),
+                  qvr::localized(QStringLiteral("WarnPrefWriteFailedHelpURL")),
+                  qvr::localized(QStringLiteral("WarnPrefWriteFailedDefaultButton")), [path] {
+                      gSaveAllMacrosFailedQuitting = true;
+                      if (!path.isEmpty() && gEditorHooks.revealPath)
+                          gEditorHooks.revealPath(path);
+                      if (gEditorHooks.terminate)
+                          gEditorHooks.terminate();
+                  });
+}
+
+void PostLoadMacroFiles()
+{
+    XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
+}
+
+// On the main thread, after a write: the engine hears of it now, or once start-up hands over.
+void NoteSaveFinished()
+{
+    if (gEngineReady)
+        PostLoadMacroFiles();
+    else
+        gNotificationPending = true;
+}
+
+void SaveMacroData(const std::optional<QString>& revisionName, const QByteArray& data, bool localChange,
+                   bool reloadEditor)
+{
+    if (data.isEmpty())
+    {
+        QVAssertFailed("inData");
+        return;
+    }
+    std::optional<QByteArray> previous;
+    bool previousLocal = false;
+    {
+        const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+        previous = std::exchange(gPrivateLastSavedData, data);
+        previousLocal = std::exchange(gPrivateLocalChange, localChange);
+    }
+    // Revisions of the previous content (by day, and before a sharing sync) are written by the
+    // revisions store once it exists; the block carries what they need.
+    MacroDataQueue().Async([revisionName, previous, data, previousLocal, localChange, reloadEditor] {
+        Q_UNUSED(revisionName);
+        Q_UNUSED(previous);
+        Q_UNUSED(previousLocal);
+        Q_UNUSED(localChange);
+        const QString path = MMacroPreferenceFile::MacroFilePath();
+        if (gUnreadableFileNotKept)
+        {
+            const EditorWriteError error{
+                QStringLiteral("The macro file could not be read and could not be copied aside."),
+                QStringLiteral("Move “%1” somewhere safe, then start the editor again.").arg(path)};
+            Platform::RunOnMainThread([path, error] { AlertUserToFailedWritePreferences(path, error); });
+            return;
+        }
+        MMacroFilesSeen::AddSeen(data);
+        if (const auto error = WriteMacroBytesAtomically(path, data))
+        {
+            Platform::RunOnMainThread([path, error = *error] { AlertUserToFailedWritePreferences(path, error); });
+            return;
+        }
+        Platform::RunOnMainThread(NoteSaveFinished);
+        if (reloadEditor)
+            Platform::RunOnMainThread([] {
+                const bool terminating = gEditorHooks.isTerminating && gEditorHooks.isTerminating();
+                if (!terminating && gEditorHooks.reloadWindows)
+                    gEditorHooks.reloadWindows();
+            });
+    });
+}
+
+void DetectPreferenceFolderPermissionProblems()
+{
+    const QString path = QVPreferences::FilePath(QStringLiteral("Quavrel Test Write"));
+    if (const auto error = WriteMacroBytesAtomically(path, QByteArray()))
+        AlertUserToFailedWritePreferences(path.isEmpty() ? path : QFileInfo(path).absolutePath(), *error);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+QString UniqueUnreadablePath()
+{
+    const QString base = MMacroPreferenceFile::UnreadableFileName(Platform::Clock::Get().AbsoluteTime());
+    QString path = QVPreferences::FilePath(base);
+    for (int n = 2; QFileInfo::exists(path) && n < 1000; ++n)
+        path = QVPreferences::FilePath(base.chopped(6) + QStringLiteral(" %1.plist").arg(n));
+    return path;
+}
+
+// Keeps a macro file that the editor cannot read from being replaced by the start-up save: its
+// bytes go, unchanged, to a file beside it.
+void KeepUnreadableFile(const QString& source, const QByteArray* bytes, const QString& why)
+{
+    const QString copy = UniqueUnreadablePath();
+    bool kept = false;
+    if (bytes)
+        kept = !WriteMacroBytesAtomically(copy, *bytes).has_value();
+    else
+        kept = QFile::copy(source, copy);
+    gUnreadableFileNotKept = !kept;
+    if (kept)
+    {
+        QVLog("always", "The macro file could not be read (%@); it was kept as %@ and the editor starts with no macros",
+              why, copy);
+        DisplayBanner(kUnreadableBannerCode,
+                      QStringLiteral("Your macro file could not be read (%1). It was kept as “%2”, and the "
+                                     "editor started with no macros.")
+                          .arg(why, QFileInfo(copy).fileName()),
+                      QString(), QString(), nullptr);
+    }
+    else
+    {
+        QVLog("always", "The macro file could not be read (%@) and could not be copied to %@; it will not be replaced",
+              why, copy);
+        DisplayBanner(kUnreadableBannerCode,
+                      QStringLiteral("Your macro file could not be read (%1) nor copied aside; the editor will not "
+                                     "save until it is moved away.")
+                          .arg(why),
+                      QString(), QString(), nullptr);
+    }
+}
+} // namespace
+
+void MMacroPreferenceFile::SetEditorHooks(EditorHooks hooks)
+{
+    gEditorHooks = std::move(hooks);
+}
+
+QString MMacroPreferenceFile::UnreadableFileName(double absoluteTime)
+{
+    const QDateTime when =
+        QDateTime::fromMSecsSinceEpoch(qint64((absoluteTime + double(kPreferenceFileAbsoluteEpoch)) * 1000.0))
+            .toLocalTime();
+    return QStringLiteral("Quavrel Macros Unreadable %1.plist")
+        .arg(QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+}
+
+bool MMacroPreferenceFile::IsInitialLoadAllMacros()
+{
+    return gIsInitialLoadAllMacros;
+}
+
+void MMacroPreferenceFile::SetLoadAllMacrosNeedsSave()
+{
+    gLoadAllMacrosNeedsSave = true;
+}
+
+void MMacroPreferenceFile::InitialLoadAllMacros()
+{
+    MMacroDomain* domain = MMacroDomain::Get();
+    if (!domain)
+    {
+        QVAssertFailed("gMacroDomain");
+        return;
+    }
+    gIsInitialLoadAllMacros = true;
+    gEngineReady = false;
+    gNotificationPending = false;
+    gUnreadableFileNotKept = false;
+
+    gLoadAllMacrosNeedsSave = true;
+    domain->SetSavedDate(QStringLiteral("0000_01_04"));
+
+    const QString path = MacroFilePath();
+    QFile file(path);
+    std::optional<QByteArray> bytes;
+    if (file.exists())
+    {
+        if (file.size() > kLargestMacroFile)
+            KeepUnreadableFile(path, nullptr, QStringLiteral("it is larger than any macro file"));
+        else if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        else
+            QVLog("always", "The macro file %@ cannot be opened: %@", path, file.errorString());
+    }
+    if (bytes)
+    {
+        QVResult<QVariant> root = PlistFromData(*bytes);
+        std::optional<QString> problem;
+        if (!root)
+            problem = root.error();
+        else if (const auto dictionary = PlistDictionary(*root);
+                 !dictionary || !PlistArray(dictionary->value(MMacroDomain::MacroGroupsKey())))
+            problem = QStringLiteral("it holds no MacroGroups");
+        else
+        {
+            const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
+            gLoadAllMacrosNeedsSave = false;
+            try
+            {
+                domain->LoadFromPropertyList(*root, overrides);
+            }
+            catch (const XException& exception)
+            {
+                problem = exception.Message();
+            }
+            if (!problem && domain->GetMacroPreferencesVersion() < kCurrentMacroPreferencesVersion)
+            {
+                const QString backup = QVPreferences::FilePath(QStringLiteral("Quavrel Macros Saved Version 10.plist"));
+                if (WriteMacroBytesAtomically(backup, *bytes))
+                    QVLog("always", "Failed to backup old preference file");
+                QVPreferences::Remove(QVPreferences::kRecacheHelpIndexDateID);
+            }
+        }
+        if (problem)
+        {
+            KeepUnreadableFile(path, &*bytes, *problem);
+            domain->Empty();
+            domain->SetSavedDate(QStringLiteral("0000_01_04"));
+            gLoadAllMacrosNeedsSave = true;
+            bytes.reset();
+        }
+    }
+
+    domain->GetDefaultMacroGroup();
+    if (domain->SetTimesIfNotSet())
+        gLoadAllMacrosNeedsSave = true;
+    MMacroDomain::NoteActionUIDsInUse();
+
+    if (gLoadAllMacrosNeedsSave && !gUnreadableFileNotKept)
+    {
+        QVLog("always", "Loading made changes, initiating immediate save");
+        SaveAllMacros();
+    }
+    else
+    {
+        {
+            const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+            if (bytes)
+                gPrivateLastSavedData = *bytes;
+        }
+        Platform::RunOnMainThread(DetectPreferenceFolderPermissionProblems);
+    }
+    gIsInitialLoadAllMacros = false;
+}
+
+void MMacroPreferenceFile::SaveAllMacros()
+{
+    gLoadAllMacrosNeedsSave = false;
+    gSaveAllMacrosFailedQuitting = false;
+    MMacroDomain* domain = MMacroDomain::Get();
+    if (!domain)
+    {
+        QVAssertFailed("gMacroDomain");
+        return;
+    }
+    const QString today = MMacroDomain::GetCurrentSaveDate();
+    std::optional<QString> revisionName;
+    if (domain->GetSavedDate() != today)
+        revisionName = domain->GetSavedDate();
+    const QVResult<QByteArray> bytes = PlistToData(domain->GetPropertyList(), PlistFormat::Binary);
+    if (!bytes)
+    {
+        QVLog("always", "The macros could not be encoded: %@", bytes.error());
+        return;
+    }
+    SaveMacroData(revisionName, *bytes, true, false);
+    if (revisionName)
+        domain->SetSavedDate(today);
+    Platform::RunOnMainThread([] {
+        if (gEditorHooks.macrosSaved)
+            gEditorHooks.macrosSaved();
+    });
+}
+
+QByteArray MMacroPreferenceFile::SavedData()
+{
+    const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+    return gPrivateLastSavedData.value_or(QByteArray());
+}
+
+void MMacroPreferenceFile::UndoRedoMacroData(const QByteArray& data)
+{
+    SaveMacroData(std::nullopt, data, true, false);
+    WaitForSavesToFinish();
+}
+
+void MMacroPreferenceFile::ReloadAllMacros()
+{
+    MMacroDomain* domain = MMacroDomain::Get();
+    if (domain)
+    {
+        try
+        {
+            QVResult<QVariant> root = PlistFromData(SavedData());
+            if (!root)
+                QVThrow(QStringLiteral("properties"));
+            domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
+        }
+        catch (const XException&)
+        {
+            XErrorHandler::Alert(QStringLiteral("Failed to reload macros"));
+        }
+        QVAssertMessage(domain->GetMacroPreferencesVersion() == kCurrentMacroPreferencesVersion,
+                        "gMacroDomain->GetMacroPreferencesVersion() == kCurrentMacroPreferencesVersion");
+    }
+    XNotificationCenter::PostApplicationInternalNotification(QStringLiteral("QV_ReloadAllMacros"));
+}
+
+void MMacroPreferenceFile::FinalSaveAllMacros()
+{
+    if (!gSaveAllMacrosFailedQuitting)
+        SaveAllMacros();
+    WaitForSavesToFinish();
+    PostLoadMacroFiles();
+}
+
+void MMacroPreferenceFile::WaitForSavesToFinish()
+{
+    MacroDataQueue().Sync([] {});
+}
+
+void MMacroPreferenceFile::InitialEngineFinishedRelaunching()
+{
+    gEngineReady = true;
+    if (gNotificationPending)
+        Platform::RunOnMainThread(PostLoadMacroFiles);
+}
+
+void MMacroPreferenceFile::ResetEditorForTesting()
+{
+    WaitForSavesToFinish();
+    {
+        const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+        gPrivateLastSavedData.reset();
+        gPrivateLocalChange = false;
+    }
+    gLoadAllMacrosNeedsSave = false;
+    gSaveAllMacrosFailedQuitting = false;
+    gIsInitialLoadAllMacros = false;
+    gUnreadableFileNotKept = false;
+    gEngineReady = false;
+    gNotificationPending = false;
+    gDefaultBannersSeen.clear();
+    gEditorHooks = EditorHooks();
+}
