@@ -1,0 +1,348 @@
+// The editor's half of the macro file: the start-up load (and the copy that keeps an unreadable
+// file), the saves on the save queue, the one QV_LoadMacroFiles of the engine hand-over, failed
+// writes, the final save and the root dictionary as another reader sees it.
+#include <gtest/gtest.h>
+
+#include <plist/plist.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Defines/QVPreferences.h"
+#include "MacroTestSupport.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSmartGroup.h"
+#include "Platform/Platform.h"
+#include "XCAF/XNotificationCenter.h"
+
+namespace
+{
+
+struct EditorFileBanner
+{
+    QString code;
+    QString text;
+    QString button;
+    std::function<void()> press;
+};
+
+// Each test: the editor's role, a fresh domain and file state, a banner and termination recorder,
+// and a count of QV_LoadMacroFiles as the engine would hear them.
+class EditorMacroFileTest : public MacroTests::ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        QV_REQUIRE_PRIVATE_BUS();
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
+        MMacroPreferenceFile::ResetEditorForTesting();
+        MMacroDomain::ResetEditorStateForTesting();
+        MacroTests::ModelTest::SetUp();
+        QFile::remove(MMacroPreferenceFile::MacroFilePath());
+        banners.clear();
+        revealed.clear();
+        terminations = 0;
+        loadNotifications = 0;
+        MMacroPreferenceFile::EditorHooks hooks;
+        hooks.bannerSeen = [this](const QString& code) {
+            return std::any_of(banners.begin(), banners.end(), [&](const auto& b) { return b.code == code; });
+        };
+        hooks.displayBanner = [this](const QString& code, const QString& text, const QString&, const QString& button,
+                                     std::function<void()> press) { banners.push_back({code, text, button, press}); };
+        hooks.terminate = [this] { ++terminations; };
+        hooks.revealPath = [this](const QString& path) { revealed << path; };
+        MMacroPreferenceFile::SetEditorHooks(hooks);
+        mLoads = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_LoadMacroFiles"),
+                                                                      [this] { ++loadNotifications; });
+    }
+    void TearDown() override
+    {
+        mLoads.reset();
+        MMacroPreferenceFile::ResetEditorForTesting();
+        MMacroDomain::ResetEditorStateForTesting();
+        MacroTests::ModelTest::TearDown();
+        // A failed-write case leaves a folder where the file goes.
+        QDir(MMacroPreferenceFile::MacroFilePath()).removeRecursively();
+        QDir(QVPreferences::FilePath(QStringLiteral("Quavrel Test Write"))).removeRecursively();
+        for (const QString& name : QDir(QVPreferences::FolderPath()).entryList({QStringLiteral("Quavrel Macros *")}))
+            QFile::remove(QVPreferences::FolderPath() + u'/' + name);
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
+    }
+
+    // Lets the save queue finish and the main thread hear of it, then lets the bus deliver.
+    void Settle()
+    {
+        MMacroPreferenceFile::WaitForSavesToFinish();
+        TestSupport::RunPendingEvents();
+        ASSERT_TRUE(TestSupport::DrainBus());
+    }
+
+    static QByteArray FileBytes() { return TestSupport::ReadFile(MMacroPreferenceFile::MacroFilePath()); }
+
+    static QByteArray MacroFileOf(const QVariantList& groups, const QVariantMap& extra = {})
+    {
+        QVariantMap root = extra;
+        root.insert(QStringLiteral("MacroGroups"), groups);
+        return *PlistToData(root);
+    }
+
+    static QVariantMap Group(const QString& uid, const QString& name, const QVariantList& macros = {})
+    {
+        return {{QStringLiteral("Name"), name},
+                {QStringLiteral("UID"), uid},
+                {QStringLiteral("CreationDate"), 10.0},
+                {QStringLiteral("ModificationDate"), 10.0},
+                {QStringLiteral("Macros"), macros}};
+    }
+
+    // Breaks the next write of `path`: a folder with something inside cannot be renamed over.
+    static void BlockWritesTo(const QString& path)
+    {
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    }
+
+    std::vector<EditorFileBanner> banners;
+    int terminations = 0;
+    QStringList revealed;
+    int loadNotifications = 0;
+
+private:
+    std::shared_ptr<BlockNotificationObserver> mLoads;
+};
+
+TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> file;
+        bool saves;     // the start-up save writes a new file
+        bool keptAside; // the original bytes are kept as an unreadable copy
+    };
+    const QByteArray readable = MacroFileOf(
+        {Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))},
+        {{QStringLiteral("PreferenceSavedDate"), QStringLiteral("2020_01_02")}});
+    const Case cases[] = {
+        {"no file", std::nullopt, true, false},
+        {"not a property list", QByteArray("this is not a macro file\0\x01", 27), true, true},
+        {"root is not a dictionary", *PlistToData(QVariantList{1, 2}), true, true},
+        {"root without MacroGroups", *PlistToData(QVariantMap{{QStringLiteral("Other"), 1}}), true, true},
+        {"a readable file needing nothing", readable, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.file)
+            ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), *c.file));
+        MMacroPreferenceFile::InitialLoadAllMacros();
+        Settle();
+
+        const QStringList copies =
+            QDir(QVPreferences::FolderPath()).entryList({QStringLiteral("Quavrel Macros Unreadable *.plist")});
+        ASSERT_EQ(copies.size(), c.keptAside ? 1 : 0);
+        if (c.keptAside)
+        {
+            EXPECT_EQ(TestSupport::ReadFile(QVPreferences::FolderPath() + u'/' + copies[0]), *c.file);
+            ASSERT_EQ(banners.size(), 1u);
+            EXPECT_EQ(banners[0].code, QStringLiteral("UnreadableMacroFile"));
+        }
+        else
+            EXPECT_TRUE(banners.empty());
+        const QByteArray now = FileBytes();
+        if (c.saves)
+        {
+            ASSERT_FALSE(now.isEmpty());
+            EXPECT_NE(now, c.file.value_or(QByteArray()));
+            EXPECT_EQ(MMacroPreferenceFile::SavedData(), now);
+        }
+        else
+        {
+            EXPECT_EQ(now, *c.file);
+            EXPECT_EQ(MMacroPreferenceFile::SavedData(), *c.file);
+            EXPECT_EQ(mDomain->GetSavedDate(), QStringLiteral("2020_01_02"));
+        }
+        // Every start ends with the default group, and the engine hears nothing before hand-over.
+        ASSERT_NE(MMacroDomain::Get(), nullptr);
+        EXPECT_NE(mDomain->GetDefaultMacroGroup(), nullptr);
+        EXPECT_EQ(loadNotifications, 0);
+        EXPECT_FALSE(MMacroPreferenceFile::IsInitialLoadAllMacros());
+    }
+}
+
+TEST_F(EditorMacroFileTest, SavesBeforeTheHandOverGiveOneLoadNotification)
+{
+    MMacroPreferenceFile::InitialLoadAllMacros(); // no file: saves at once
+    MMacroPreferenceFile::SaveAllMacros();
+    MMacroPreferenceFile::SaveAllMacros();
+    Settle();
+    EXPECT_EQ(loadNotifications, 0);
+
+    MMacroPreferenceFile::InitialEngineFinishedRelaunching();
+    Settle();
+    EXPECT_EQ(loadNotifications, 1);
+
+    // From the hand-over on, each write is announced.
+    MMacroPreferenceFile::SaveAllMacros();
+    MMacroPreferenceFile::SaveAllMacros();
+    Settle();
+    EXPECT_EQ(loadNotifications, 3);
+}
+
+TEST_F(EditorMacroFileTest, AHandOverWithNothingSavedPostsNothing)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(),
+                                       MacroFileOf({Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))})));
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    MMacroPreferenceFile::InitialEngineFinishedRelaunching();
+    Settle();
+    EXPECT_EQ(loadNotifications, 0);
+}
+
+TEST_F(EditorMacroFileTest, AFailedWriteShowsOneBannerAndTellsTheEngineNothing)
+{
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    MMacroPreferenceFile::InitialEngineFinishedRelaunching();
+    Settle();
+    const int before = loadNotifications;
+    const QByteArray written = FileBytes();
+
+    BlockWritesTo(MMacroPreferenceFile::MacroFilePath());
+    MMacroPreferenceFile::SaveAllMacros();
+    MMacroPreferenceFile::SaveAllMacros();
+    Settle();
+    EXPECT_EQ(loadNotifications, before);
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(banners[0].code, QStringLiteral("FailedWritePreferences"));
+    EXPECT_FALSE(banners[0].button.isEmpty());
+    // The model's bytes are remembered all the same: the next good save writes them.
+    EXPECT_NE(MMacroPreferenceFile::SavedData(), written);
+
+    // The banner's button: reveal, quit, and the final save writes nothing but still tells the
+    // engine once the queue has drained.
+    banners[0].press();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(revealed, QStringList{MMacroPreferenceFile::MacroFilePath()});
+    QDir(MMacroPreferenceFile::MacroFilePath()).removeRecursively();
+    MMacroPreferenceFile::FinalSaveAllMacros();
+    EXPECT_FALSE(QFileInfo::exists(MMacroPreferenceFile::MacroFilePath()));
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(loadNotifications, before + 1);
+}
+
+TEST_F(EditorMacroFileTest, AnUnwritableFolderIsFoundAtStartUpWithOneBanner)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(),
+                                       MacroFileOf({Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))})));
+    BlockWritesTo(QVPreferences::FilePath(QStringLiteral("Quavrel Test Write")));
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    MMacroPreferenceFile::InitialEngineFinishedRelaunching();
+    Settle();
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(banners[0].code, QStringLiteral("FailedWritePreferences"));
+    EXPECT_EQ(loadNotifications, 0);
+}
+
+TEST_F(EditorMacroFileTest, FinalSaveWritesTheModelAndTellsTheEngine)
+{
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    Settle();
+    mDomain->GetDefaultMacroGroup()->SetName(QStringLiteral("Renamed"));
+    MMacroPreferenceFile::FinalSaveAllMacros();
+    EXPECT_TRUE(FileBytes().contains("Renamed"));
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(loadNotifications, 1);
+}
+
+TEST_F(EditorMacroFileTest, UndoWritesTheSnapshotAndReloadRebuildsTheDomain)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(
+        MMacroPreferenceFile::MacroFilePath(),
+        MacroFileOf({Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group")),
+                     Group(QStringLiteral("G2"), QStringLiteral("Second"))},
+                    {{QStringLiteral("MacroPreferencesVersion"), 102}})));
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    const QByteArray snapshot = MMacroPreferenceFile::SavedData();
+    const QByteArray smaller = MacroFileOf({Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))},
+                                           {{QStringLiteral("MacroPreferencesVersion"), 102}});
+    MMacroPreferenceFile::UndoRedoMacroData(smaller);
+    EXPECT_EQ(FileBytes(), smaller);
+
+    int reloads = 0;
+    XNotificationCenter::AddApplicationInternalObserver(this, [&](const XNotification&) { ++reloads; },
+                                                        QStringLiteral("QV_ReloadAllMacros"));
+    MMacroPreferenceFile::ReloadAllMacros();
+    TestSupport::RunPendingEvents();
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G2")), nullptr);
+    EXPECT_NE(MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G1")), nullptr);
+    EXPECT_NE(snapshot, smaller);
+}
+
+// The root as libplist, an independent reader, sees it: the seven keys, smart groups first,
+// then groups by UID, and the UUID the domain reports as the last save's.
+TEST_F(EditorMacroFileTest, TheRootReadsBackWithAnotherReader)
+{
+    EXPECT_EQ(MMacroDomain::LastSaveUUID(), QStringLiteral("NONE-YET"));
+    ASSERT_TRUE(TestSupport::WriteFile(
+        MMacroPreferenceFile::MacroFilePath(),
+        MacroFileOf({Group(QStringLiteral("B-group"), QStringLiteral("Bee")),
+                     Group(QStringLiteral("A-group"), QStringLiteral("Global Macro Group")),
+                     QVariantMap{{QStringLiteral("Name"), QStringLiteral("Smart")},
+                                 {QStringLiteral("UID"), QStringLiteral("Z-smart")},
+                                 {QStringLiteral("CreationDate"), 10.0},
+                                 {QStringLiteral("ModificationDate"), 10.0},
+                                 {QStringLiteral("SearchStrings"), QStringList{QStringLiteral("x")}}}},
+                    {{QStringLiteral("MacroPreferencesVersion"), 102}, {QStringLiteral("MacroDefaultsVersion"), 7}})));
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    MMacroPreferenceFile::SaveAllMacros();
+    Settle();
+
+    const QByteArray bytes = FileBytes();
+    plist_t root = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(plist_get_node_type(root), PLIST_DICT);
+    EXPECT_EQ(plist_dict_get_size(root), 7u);
+    const auto text = [&](const char* key) {
+        char* value = nullptr;
+        plist_t node = plist_dict_get_item(root, key);
+        if (!node || plist_get_node_type(node) != PLIST_STRING)
+            return QString();
+        plist_get_string_val(node, &value);
+        const QString result = QString::fromUtf8(value);
+        free(value);
+        return result;
+    };
+    const auto number = [&](const char* key) {
+        uint64_t value = 0;
+        if (plist_t node = plist_dict_get_item(root, key); node && plist_get_node_type(node) == PLIST_UINT)
+            plist_get_uint_val(node, &value);
+        return value;
+    };
+    EXPECT_EQ(text("PreferenceSaveUUID"), MMacroDomain::LastSaveUUID());
+    EXPECT_EQ(text("PreferenceSavedDate"), MMacroDomain::GetCurrentSaveDate());
+    EXPECT_EQ(text("Version"), QStringLiteral(QUAVREL_VERSION));
+    EXPECT_EQ(number("MacroPreferencesVersion"), 102u);
+    EXPECT_EQ(number("MacroDefaultsVersion"), 7u);
+    ASSERT_NE(plist_dict_get_item(root, "FavoriteActions"), nullptr);
+    plist_t groups = plist_dict_get_item(root, "MacroGroups");
+    ASSERT_NE(groups, nullptr);
+    QStringList uids;
+    for (uint32_t i = 0; i < plist_array_get_size(groups); ++i)
+    {
+        char* uid = nullptr;
+        plist_get_string_val(plist_dict_get_item(plist_array_get_item(groups, i), "UID"), &uid);
+        uids << QString::fromUtf8(uid);
+        free(uid);
+    }
+    EXPECT_EQ(uids, (QStringList{QStringLiteral("Z-smart"), QStringLiteral("A-group"), QStringLiteral("B-group")}));
+    plist_free(root);
+}
+
+} // namespace
