@@ -70,6 +70,7 @@ Source/Recording/QMRecorderDomain.cpp Macros   a stopped recording goes into the
 # Tokens the interface layer must not use: a file, the token, the reason.
 WIDGET_LOOPS_ALLOWED='
 Source/Views/QVDragSession.cpp exec( a drag runs the toolkit drag loop until the drop, behind one seam
+Source/App/EditorMain.cpp exec( the editor program runs its one main event loop
 '
 
 for folder in Source/*/; do

@@ -1,20 +1,88 @@
 // quavrel-editor: the editor, which loads and saves the macro file and launches the engine.
 //
 //   quavrel-editor [--desktop=x11|none|simulated]
-#include <QCoreApplication>
+//   quavrel-editor --open-url URL      hands the URL to the running editor (or becomes it)
+//   quavrel-editor --open-file PATH    hands a document to the running editor (or becomes it)
+#include <cstdio>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "App/QVAppDelegate.h"
+#include "App/QVEditorBusService.h"
+#include "App/QVEditorHooks.h"
 #include "HIFramework/QVApplication.h"
+#include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemNotice.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+struct EditorRequest
+{
+    QString method = QStringLiteral("Activate");
+    QString argument;
+};
+
+EditorRequest EditorRequestFromArguments(const QStringList& arguments)
+{
+    for (int i = 1; i + 1 < arguments.size(); ++i)
+    {
+        if (arguments[i] == QLatin1String("--open-url"))
+            return {QStringLiteral("OpenURL"), arguments[i + 1]};
+        if (arguments[i] == QLatin1String("--open-file"))
+        {
+            const QString& argument = arguments[i + 1];
+            return {QStringLiteral("OpenFile"), argument.startsWith(QLatin1String("file:"))
+                                                    ? QUrl(argument).toLocalFile()
+                                                    : QFileInfo(argument).absoluteFilePath()};
+        }
+    }
+    return {};
+}
+
+// A second editor hands its request to the first and ends.
+int HandToRunningEditor(const EditorRequest& request)
+{
+    QVariantMap arguments;
+    if (!request.argument.isEmpty())
+        arguments.insert(kBusDirectKey, request.argument);
+    const auto result = QVEditorBusService::Service().Call(request.method, arguments, 30000);
+    if (!result)
+    {
+        std::fprintf(stderr, "%s\n", result.error().toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
+void RegisterEditorMethods(QVAppDelegate& delegate)
+{
+    QVBusService& service = QVEditorBusService::Service();
+    service.AddMethod(QStringLiteral("Activate"), [](const QVariantMap&, const QVBusReply& reply) {
+        QVLog("display", "Activated by another start of the editor");
+        reply.Return(true);
+    });
+    service.AddMethod(QStringLiteral("OpenFile"), [&delegate](const QVariantMap& arguments, const QVBusReply& reply) {
+        reply.Return(delegate.openFile(arguments.value(kBusDirectKey).toString()));
+    });
+    service.AddMethod(QStringLiteral("OpenURL"), [](const QVariantMap& arguments, const QVBusReply& reply) {
+        QVLog("always", "Opening %@ is not available on this system yet", arguments.value(kBusDirectKey).toString());
+        reply.Fail(-1, QStringLiteral("Opening quavrel links is not available on this system yet"));
+    });
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     Platform::TuneAllocator();
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    Platform::PrepareProcessEnvironment();
+    Platform::PrepareProcessEnvironment(); // SHLVL goes here, before any thread starts
 
     QStringList commandLine;
     for (int i = 0; i < argc; ++i)
@@ -22,10 +90,55 @@ int main(int argc, char** argv)
     const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Editor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
+    InstallEditorHooks();
+
     if (qvr::localized(QStringLiteral("kCheckLocalizedStrings")) != QLatin1String("GOOD"))
     {
         Platform::ShowSystemNotice(QStringLiteral("Localized.strings is corrupted."), QString());
         return 0;
     }
-    return QCoreApplication::exec();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const EditorRequest request = EditorRequestFromArguments(arguments);
+    QVBusService& bus = QVEditorBusService::Service();
+    if (bus.OtherOwnerIsRunning())
+        return HandToRunningEditor(request);
+
+    Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
+    QVAppDelegate delegate;
+    RegisterEditorMethods(delegate);
+    const QVBusService::TakeResult taken = bus.TakeName(QVBusService::Replacement::OnlyWhenFree, [] {
+        QVLog("always", "The editor lost its bus name; it quits");
+        QCoreApplication::quit();
+    });
+    // Two editors started together: the later one hands over.
+    if (taken == QVBusService::TakeResult::OwnedByAnother)
+        return HandToRunningEditor(request);
+
+    Platform::InstallTerminationSignals([](int signal) {
+        QVLog("Quit", "Received signal %d", signal);
+        QCoreApplication::quit();
+    });
+
+    try
+    {
+        delegate.applicationWillFinishLaunching();
+        if (request.method == QLatin1String("OpenFile"))
+            delegate.openFile(request.argument);
+        Platform::RunOnMainThread([&delegate] {
+            const QVResult<uint64_t> flags = Platform::XDesktop::Current().ModifierFlags();
+            delegate.applicationDidFinishLaunching(flags ? *flags : 0);
+            delegate.applicationDidBecomeActive();
+            QVLog("always", "Quavrel Editor started (pid %lld)", static_cast<long long>(QCoreApplication::applicationPid()));
+        });
+        const int result = QCoreApplication::exec();
+        bus.Stop();
+        delegate.applicationWillTerminate();
+        return result;
+    }
+    catch (const XException& exception)
+    {
+        exception.WarnUncaught("Main Application");
+        throw;
+    }
 }

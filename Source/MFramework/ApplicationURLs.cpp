@@ -6,17 +6,28 @@
 #include <QProcess>
 
 #include "Platform/EngineEnvironment.h"
+#include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
 const QString kEngineProgramName = QStringLiteral("quavrel-engine");
 const QString kEditorProgramName = QStringLiteral("quavrel-editor");
+QString gEditorsEnginePathForTesting;
 } // namespace
 
 QString ApplicationURLs::GetEngineBundlePath()
 {
-    return QCoreApplication::applicationFilePath();
+    if (Platform::GetProcessRole() != Platform::ProcessRole::Editor)
+        return QCoreApplication::applicationFilePath();
+    if (!gEditorsEnginePathForTesting.isEmpty())
+        return gEditorsEnginePathForTesting;
+    return QFileInfo(QCoreApplication::applicationFilePath()).dir().filePath(kEngineProgramName);
+}
+
+void ApplicationURLs::SetEditorsEnginePathForTesting(const QString& path)
+{
+    gEditorsEnginePathForTesting = path;
 }
 
 QString ApplicationURLs::EditorBundlePathForEngine(const QString& enginePath)

@@ -9,8 +9,11 @@
 class ApplicationURLs
 {
 public:
-    // The running engine's program file.
+    // The engine's program file: in the engine the running program, in the editor the engine
+    // beside it (which need not exist).
     static QString GetEngineBundlePath();
+    // Puts the editor's engine somewhere else; empty restores the rule (tests).
+    static void SetEditorsEnginePathForTesting(const QString& path);
     // The editor installed beside the engine; empty (and a caller error) when the engine is not
     // named quavrel-engine or no editor program lies beside it.
     static QString GetEditorBundlePath();

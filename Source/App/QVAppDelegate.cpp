@@ -1,0 +1,258 @@
+#include "App/QVAppDelegate.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "App/QVEngineControl.h"
+#include "App/YellowAlert.h"
+#include "Defines/QVAppearance.h"
+#include "Defines/QVMacroEnableOverrides.h"
+#include "Defines/QVPreferences.h"
+#include "Defines/QVUserNotifications.h"
+#include "Defines/QVVariables.h"
+#include "MFramework/GestureMonitor.h"
+#include "MFramework/QVAppDetails.h"
+#include "MFramework/TesseractDownload.h"
+#include "MFramework/XIcon.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Files/AsyncCoallescedWriter.h"
+#include "Utility/Network/Reachability.h"
+#include "Utility/Scheduling/DeferredJobs.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Tokens/QVDictionary.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
+
+namespace
+{
+QVAppDelegate* gAppDelegate = nullptr;
+
+const char* const kEditorObservedNotifications[] = {
+    "QV_ManualUVCKCheckGotError", "QV_ManualUVCKCheckNoNewVersion", "QV_InstallFailed",
+    "QV_QuitEditor",              "QV_SetMacroEnable",              "QV_SharingIncomingChange",
+    "QV_AppearancePreferenceChanged",
+};
+
+void EditorSQLiteLog(void*, int, const char* message)
+{
+    QVLog("always", "%@", QString::fromUtf8(message));
+}
+
+// Obsolete status-menu display numbers become the names that replaced them.
+void MigrateStatusMenuDisplayType()
+{
+    const uint32_t old = QVPreferences::Get(QVPreferences::kStatusMenuDisplayTypeID);
+    static const char* const kNames[] = {"Alphabetical", "ByGroup", "Hierarchical"};
+    if (old <= 2)
+    {
+        QVPreferences::Set(QVPreferences::kStatusMenuDisplayType2ID, QString::fromLatin1(kNames[old]));
+        QVPreferences::Remove(QVPreferences::kStatusMenuDisplayTypeID);
+    }
+}
+} // namespace
+
+QVAppDelegate::QVAppDelegate()
+{
+    gAppDelegate = this;
+}
+
+QVAppDelegate::~QVAppDelegate()
+{
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
+    if (gAppDelegate == this)
+        gAppDelegate = nullptr;
+}
+
+QVAppDelegate* QVAppDelegate::appDelegate()
+{
+    return gAppDelegate;
+}
+
+void QVAppDelegate::applicationWillFinishLaunching()
+{
+    QVAppearance::SetInitialDarkMode();
+    QVLog("display", "Editor Starting %@", QCoreApplication::applicationVersion());
+    // Only possible before SQLite initialises itself.
+    sqlite3_config(SQLITE_CONFIG_LOG, &EditorSQLiteLog, nullptr);
+    for (const QVIconRegistry entry :
+         {QVIconRegistry::kHistoryTemplate, QVIconRegistry::kHUDClose, QVIconRegistry::kAlertCaution,
+          QVIconRegistry::kPaletteIcon, QVIconRegistry::kContacts, QVIconRegistry::kUsedMacrosTemplate,
+          QVIconRegistry::kModifiedMacrosTemplate})
+        mRegistryIcons.emplace_back(entry);
+    QVPreferences::RemoveBogusDotDatFiles();
+    QVPreferences::MacUUID();
+    Reachability::CheckReachability();
+    MigrateStatusMenuDisplayType();
+    QVPreferences::Remove(QVPreferences::kFixFinderSelectionBugID);
+    QVPreferences::Remove(QVPreferences::kFavoriteActionsID);
+    QVVariables::Start();
+    GestureMonitor::Start();
+    XRunningApplicationsList::Start();
+    for (const char* name : kEditorObservedNotifications)
+        XNotificationCenter::AddCocoaObserver(
+            this, [this](const XNotification& notification) { NotificationCallback(notification); },
+            QString::fromLatin1(name));
+    mMacroDomain = std::make_unique<MMacroDomain>();
+    TTriggerManagerDomain::CreateTriggerManagers();
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    QVDictionary::Start();
+    TesseractDownload::Start();
+}
+
+void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
+{
+    QVAppDetails::Start();
+    MacrosWindowInterface::Start();
+    MacrosWindowInterface::ApplicationDidFinishLaunching();
+    if (!QVEngineControl::AllFourModifiersHeld(modifierFlags))
+    {
+        Platform::Clock::Get().After(kLaunchEngineDelay, [this] { launchOrRelaunchEngine(); });
+        Platform::Clock::Get().After(kDeferredStartupDelay, [this] { deferredStartupActions(); });
+    }
+    else
+    {
+        QVEngineControl::KillEngines(true);
+        const QString text = qvr::localized(QStringLiteral("QuitEngineFromEditorLaunch"));
+        QVUserNotifications::Notify(QStringLiteral("Quit Quavrel Engine"), text);
+        QVLog("always", "%@", text);
+    }
+}
+
+void QVAppDelegate::applicationDidBecomeActive()
+{
+    showBundleMovedAlertIfNeeded();
+    CheckNewVersion();
+}
+
+void QVAppDelegate::launchOrRelaunchEngine()
+{
+    if (!QVEngineControl::KillEngines(false))
+        QVEngineControl::LaunchEngine();
+    MMacroPreferenceFile::InitialEngineFinishedRelaunching();
+}
+
+void QVAppDelegate::deferredStartupActions()
+{
+    CheckNewVersion();
+    mDeferOpenFiles = true;
+    const QStringList queued = std::exchange(mDeferredOpenFiles, QStringList());
+    for (const QString& path : queued)
+        OpenFileNow(path);
+}
+
+void QVAppDelegate::CheckNewVersion()
+{
+    if (QVPreferences::Get(QVPreferences::kReportNewVersionID).isEmpty() || mCheckNewVersionPending)
+        return;
+    mCheckNewVersionPending = true;
+    Platform::Clock::Get().After(1.0, [this] {
+        mCheckNewVersionPending = false;
+        if (QVPreferences::Get(QVPreferences::kReportNewVersionID).isEmpty())
+            return;
+        QVPreferences::Remove(QVPreferences::kReportNewVersionID);
+        XNotificationCenter::PostNotification(QStringLiteral("QV_ManualUVCKCheck"));
+    });
+}
+
+void QVAppDelegate::showBundleMovedAlertIfNeeded()
+{
+    if (!QVEngineControl::EditorProgramMoved())
+        return;
+    // Until the editor's alerts exist, the banner carries the question's one safe answer.
+    YellowAlert::DisplayAlert(QStringLiteral("BundleMoved"), true,
+                              QStringLiteral("Quavrel has been moved or renamed. To prevent errors, Quavrel and "
+                                             "Quavrel Engine must be relaunched."),
+                              QString(), QStringLiteral("Quit"), [] {
+                                  QVEngineControl::KillEngines(true);
+                                  QCoreApplication::quit();
+                              });
+}
+
+bool QVAppDelegate::openFile(const QString& path)
+{
+    if (mDeferOpenFiles)
+        return OpenFileNow(path);
+    mDeferredOpenFiles << path;
+    return true;
+}
+
+bool QVAppDelegate::OpenFileNow(const QString& path)
+{
+    mOpenedFiles << path;
+    if (QFileInfo(path).suffix().compare(QLatin1String("qvmacros"), Qt::CaseInsensitive) == 0)
+        return MacrosWindowInterface::ImportFromURL(path, 1);
+    QVLog("always", "Opening %@ is not available on this system yet", path);
+    return false;
+}
+
+void QVAppDelegate::notifyFailureWithTitle(const QString& titleKey, const QString& descriptionKey)
+{
+    // Stand-in for the application-modal alert.
+    QVLog("always", "%@: %@", qvr::localized(titleKey), qvr::localized(descriptionKey));
+}
+
+void QVAppDelegate::NotificationCallback(const XNotification& notification)
+{
+    const QString& name = notification.name;
+    if (name == QLatin1String("QV_ManualUVCKCheckGotError"))
+        notifyFailureWithTitle(QStringLiteral("ManualUVCKErrorTitle"), QStringLiteral("ManualUVCKErrorStr"));
+    else if (name == QLatin1String("QV_ManualUVCKCheckNoNewVersion"))
+        notifyFailureWithTitle(QStringLiteral("ManualUVCKNoNewVersionTitle"),
+                               QStringLiteral("ManualUVCKNoNewVersionStr"));
+    else if (name == QLatin1String("QV_InstallFailed"))
+        notifyFailureWithTitle(QStringLiteral("InstallFailedTitle"), QStringLiteral("InstallFailedStr"));
+    else if (name == QLatin1String("QV_QuitEditor"))
+    {
+        QVLog("Quit", "Received kQuitEditor notification event");
+        QCoreApplication::quit();
+    }
+    else if (name == QLatin1String("QV_SetMacroEnable"))
+    {
+        const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
+        if (!overrides)
+            return;
+        for (auto it = overrides->cbegin(); it != overrides->cend(); ++it)
+            if (MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(it.key()))
+                if (const std::optional<bool> enabled = PlistBool(it.value()))
+                {
+                    object->SetIsActive(*enabled);
+                    MacrosWindowInterface::NoteChange(QStringLiteral("Engine"), MacrosWindowChange::Flag(it.key()));
+                }
+    }
+    else if (name == QLatin1String("QV_SharingIncomingChange"))
+        QVLog("always", "Macro sharing is not available on this system yet");
+    else if (name == QLatin1String("QV_AppearancePreferenceChanged"))
+        QVAppearance::HandleNotificationUpdateAppearanceChanged(notification.userInfo);
+}
+
+void QVAppDelegate::applicationWillTerminate()
+{
+    mAppIsTerminating = true;
+    MacrosWindowInterface::ApplicationWillTerminate();
+    MMacroDomain::Terminate();
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
+    DeferredJobs::Finish();
+    MMacroPreferenceFile::FinalSaveAllMacros();
+    XRunningApplicationsList::Stop();
+    XErrorHandler::Quitting();
+    QVLog("display", "Editor Quitting");
+    mMacroDomain.reset();
+    Reachability::Stop();
+    GestureMonitor::Stop();
+    AsyncCoallescedWriter::applicationWillTerminate();
+    QVDictionary::Finish();
+    QVVariables::Finish();
+    TesseractDownload::Finish();
+    PerformCoalesced::Finish();
+    XNotificationCenter::DumpRemainingCocoaNotifications();
+}

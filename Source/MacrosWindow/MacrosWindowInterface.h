@@ -1,0 +1,20 @@
+// Stand-in: no macro editor window yet; committed changes are saved, imports fail clearly.
+// The editor windows as the rest of the editor sees them. Main thread only.
+#pragma once
+
+#include <QString>
+
+#include "MacrosWindow/MacrosWindowChange.h"
+
+class MacrosWindowInterface
+{
+public:
+    static void Start();
+    static void ApplicationDidFinishLaunching();
+    static void ApplicationWillTerminate();
+    // Imports a macro, action or library file into the front window; false when it cannot.
+    static bool ImportFromURL(const QString& path, int mode);
+    // Every committed edit: the save follows 1.0 s after the last change ("DeferredSaveAllMacros").
+    static void NoteChange(const QString& undoTitle, const MacrosWindowChange& change);
+    static constexpr double kDeferredSaveDelay = 1.0;
+};
