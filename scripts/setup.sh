@@ -47,6 +47,8 @@ PACKAGES=(
   libglib2.0-bin
   # benchmarks only: the peer that Get URL's fetching is measured against
   curl
+  # benchmarks only: the bare text-expansion peer (RECORD and XTEST through Xlib)
+  libxtst-dev
   # stored passwords (the Secret Service through libsecret); a keyring and its tool only for tests
   libsecret-1-dev gnome-keyring libsecret-tools
   # the interface tests draw in one pinned font

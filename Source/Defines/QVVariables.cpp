@@ -236,6 +236,10 @@ struct GlobalValueCache
     // UNOCASE equality) when that name is written.
     QHash<QString, std::optional<QString>> values;
     QHash<QString, QStringList> spellings;
+    // Every row (by folded name: spelling and value) once a listing has read them all, so that a
+    // script's environment, listed at each launch, costs no query while nothing changed.
+    QHash<QString, std::pair<QString, QString>> rows;
+    bool rowsComplete = false;
     int watch = -1;
     long long dataVersion = -1;
 };
@@ -483,14 +487,21 @@ void StartWatchingGlobals(Store& store)
     cache.dataVersion = DataVersion(store.database.get());
 }
 
+void ForgetAllGlobals(GlobalValueCache& cache)
+{
+    cache.values.clear();
+    cache.spellings.clear();
+    cache.rows.clear();
+    cache.rowsComplete = false;
+}
+
 void StopWatchingGlobals(Store& store)
 {
     GlobalValueCache& cache = store.globals;
     if (cache.watch >= 0)
         ::close(cache.watch);
     cache.watch = -1;
-    cache.values.clear();
-    cache.spellings.clear();
+    ForgetAllGlobals(cache);
 }
 
 // Whether the kept values may be used: true unless there is no watch or SQLite cannot say.
@@ -507,10 +518,7 @@ bool RefreshGlobals(Store& store)
         return true;
     const long long version = DataVersion(store.database.get());
     if (version != cache.dataVersion || version < 0)
-    {
-        cache.values.clear();
-        cache.spellings.clear();
-    }
+        ForgetAllGlobals(cache);
     cache.dataVersion = version;
     return version >= 0;
 }
@@ -548,6 +556,50 @@ void NoteGlobalWrite(Store& store, const QString& name, const QString& value, bo
     ForgetGlobal(store, name);
     if (stored)
         RememberGlobal(store, name, value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+    GlobalValueCache& cache = store.globals;
+    if (!cache.rowsComplete)
+        return;
+    if (!stored)
+    {
+        // What the failed write left in the file is not known for certain.
+        cache.rows.clear();
+        cache.rowsComplete = false;
+        return;
+    }
+    const QString folded = QVCaseFold(name);
+    cache.rows.remove(folded);
+    if (!value.isEmpty())
+        cache.rows.insert(folded, {name, value});
+}
+
+// Every global row, from memory when a listing since the last outside change read them all.
+template <typename Function> void ForEachGlobalRow(Store& store, Function function)
+{
+    GlobalValueCache& cache = store.globals;
+    const bool cached = RefreshGlobals(store);
+    if (cached && cache.rowsComplete)
+    {
+        for (const auto& [name, value] : std::as_const(cache.rows))
+            function(name, value);
+        return;
+    }
+    XSQLiteResultSet rows = store.database->ExecuteQuery(kSelectAll);
+    QHash<QString, std::pair<QString, QString>> kept;
+    bool complete = cached && rows.IsValid();
+    while (rows.IsValid() && rows.Next())
+    {
+        const QString name = rows.StringForColumn(0);
+        const QString value = rows.StringForColumn(1);
+        if (complete && kept.size() < kMostCachedGlobals)
+            kept.insert(QVCaseFold(name), {name, value});
+        else
+            complete = false;
+        function(name, value);
+    }
+    if (!complete || rows.Failed())
+        return;
+    cache.rows = std::move(kept);
+    cache.rowsComplete = true;
 }
 
 // MARK: - Queue work
@@ -593,6 +645,15 @@ std::optional<QString> ReadOnQueue(NameKind kind, const QString& name, const QUu
             const auto kept = store->globals.values.constFind(name);
             if (kept != store->globals.values.cend())
                 return *kept;
+            if (store->globals.rowsComplete)
+            {
+                const auto row = store->globals.rows.constFind(QVCaseFold(name));
+                std::optional<QString> value;
+                if (row != store->globals.rows.cend() && !row->second.isNull())
+                    value = row->second;
+                RememberGlobal(*store, name, value);
+                return value;
+            }
         }
         XSQLiteResultSet rows = store->database->ExecuteQuery(kSelectValue, {name});
         if (!rows.IsValid())
@@ -790,8 +851,7 @@ void CleanOnQueue()
     const QString joined = rowids.join(QLatin1Char(','));
     QVLog("always", "Removing extraneous variables in rows %@", joined);
     RunStatement(database, QVFormat("DELETE FROM variables WHERE rowid IN (%@)", joined));
-    store->globals.values.clear();
-    store->globals.spellings.clear();
+    ForgetAllGlobals(store->globals);
 }
 
 // MARK: - Opening
@@ -1091,11 +1151,7 @@ QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeL
                 ForEachVariable(*table, sort);
         }
         if (store->database)
-        {
-            XSQLiteResultSet rows = store->database->ExecuteQuery(kSelectAll);
-            while (rows.IsValid() && rows.Next())
-                sort(rows.StringForColumn(0), rows.StringForColumn(1));
-        }
+            ForEachGlobalRow(*store, sort);
     });
     for (const QString& name : deleted.allObjects())
         names.removeObject(name);

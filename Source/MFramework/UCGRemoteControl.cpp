@@ -116,14 +116,15 @@ struct HandlerTimer
     std::shared_ptr<Platform::Clock> clock;
 
     bool IsRunning() const { return timer && timer->IsArmed(); }
-    void Start(double interval, std::function<void()> fire)
+    void Start(double interval, std::function<void()> fire) { Start(interval, interval, std::move(fire)); }
+    void Start(double first, double interval, std::function<void()> fire)
     {
         if (!timer || clock != Platform::Clock::Current())
         {
             clock = Platform::Clock::Current();
             timer = clock->CreateMainTimer(std::move(fire));
         }
-        timer->Arm(interval, interval);
+        timer->Arm(first, interval);
     }
     void Stop()
     {
@@ -143,15 +144,45 @@ void SimulateAction::FinishAfter(double seconds)
     mToken = 0;
 }
 
+// Inside ProcessAction: a step queued from there waits for the next pass.
+bool gProcessingAction = false;
+
+// The stepping timer fires a millisecond after a pass while steps wait, and when the first wait
+// ends while only waits remain: a keystroke's delay ends at its own time, not at the tick after.
+void ScheduleProcessAction()
+{
+    if (gSimulateActions.empty() && gSimulateActionWaits.empty())
+    {
+        gExecuteActionHandler.Stop();
+        return;
+    }
+    double delay = kStepInterval;
+    if (gSimulateActions.empty())
+    {
+        double first = gSimulateActionWaits.front()->time;
+        for (const auto& wait : gSimulateActionWaits)
+            first = std::min(first, wait->time);
+        // Never less than half the timer's millisecond, which would round to an immediate wake-up
+        // that finds the wait not quite over.
+        delay = std::max(first - Now(), kStepInterval / 2);
+    }
+    gExecuteActionHandler.Start(delay, kStepInterval, [] { ProcessAction(); });
+}
+
 void PostAction(std::unique_ptr<SimulateAction> action, bool concealed = false)
 {
     if (concealed)
         action->Conceal();
     if (gAbandonAll)
         return; // destroyed here: its token finishes at once
+    const bool idle = gSimulateActions.empty();
     gSimulateActions.push_back(std::move(action));
-    if (!gExecuteActionHandler.IsRunning())
-        gExecuteActionHandler.Start(kStepInterval, [] { ProcessAction(); });
+    // A step that finds nothing ahead of it runs now: waiting a tick for an idle queue only
+    // delays the first key of every text by a millisecond and every later key by another.
+    if (idle && !gProcessingAction)
+        ProcessAction();
+    else if (!gExecuteActionHandler.IsRunning())
+        ScheduleProcessAction();
 }
 
 // What the last run of keystrokes found when it began, for the run that continues it; anything
@@ -166,6 +197,11 @@ RunContinuation gRunContinuation;
 
 void ProcessAction()
 {
+    struct Processing
+    {
+        Processing() { gProcessingAction = true; }
+        ~Processing() { gProcessingAction = false; }
+    } processing;
     bool completed = false;
     gConcealing = !gSimulateActions.empty() && gSimulateActions.front()->IsConcealed();
     const bool stepDone = !gSimulateActions.empty() && gSimulateActions.front()->IsActionComplete();
@@ -185,10 +221,10 @@ void ProcessAction()
     if (!completed && gAbandonAll)
         gSimulateActionWaits.clear();
     const double now = Now();
+    // A wait is over when its time has come: the timer is set for that very time.
     gSimulateActionWaits.remove_if([now](const std::unique_ptr<SimulateActionWait>& wait)
-                                   { return wait->time < now; });
-    if (gSimulateActions.empty() && gSimulateActionWaits.empty())
-        gExecuteActionHandler.Stop();
+                                   { return wait->time <= now; });
+    ScheduleProcessAction();
 }
 
 qint64 TargetProcess(const ApplicationTarget& target)

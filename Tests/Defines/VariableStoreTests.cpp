@@ -170,6 +170,31 @@ TEST_F(VariableStore, NextReadSeesAnotherConnectionsWrite)
     EXPECT_EQ(Get(kNull, QStringLiteral("Shared")), QStringLiteral("last"));
 }
 
+// The list of every variable (which each script launch asks for) is kept once read: our own
+// writes, deletions and new spellings must show in it at once, and so must the other program's.
+TEST_F(VariableStore, ListAfterAListingFollowsEveryWrite)
+{
+    const auto list = [] { return QVVariables::List(kNull, QVVariables::IncludeLocalVariables::No); };
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Alpha"), QStringLiteral("1")));
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Beta"), QStringLiteral("2")));
+    EXPECT_EQ(list(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Gamma"), QStringLiteral("3")));
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Alpha"), QStringLiteral("")));
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("BETA"), QStringLiteral("two")));
+    EXPECT_EQ(list(), (QStringList{QStringLiteral("BETA"), QStringLiteral("Gamma")}));
+    // A name the listing read is answered from it, absent ones too.
+    EXPECT_EQ(Get(kNull, QStringLiteral("beta")), QStringLiteral("two"));
+    EXPECT_FALSE(QVVariables::GetWithPassword(kNull, QStringLiteral("Alpha"), QVVariables::AllowNil::Yes));
+
+    auto raw = Raw();
+    ASSERT_TRUE(raw->ExecuteUpdate(QStringLiteral("INSERT INTO variables VALUES( 'Delta' , 'theirs' )")));
+    ASSERT_TRUE(raw->ExecuteUpdate(QStringLiteral("DELETE FROM variables WHERE name = 'gamma'")));
+    EXPECT_EQ(list(), (QStringList{QStringLiteral("BETA"), QStringLiteral("Delta")}));
+    EXPECT_EQ(Get(kNull, QStringLiteral("Delta")), QStringLiteral("theirs"));
+    EXPECT_FALSE(QVVariables::GetWithPassword(kNull, QStringLiteral("Gamma"), QVVariables::AllowNil::Yes));
+}
+
 TEST_F(VariableStore, DeleteValueIsStoredButReadsAsNothing)
 {
     EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Gone"), QVVariables::kDeleteValue));

@@ -41,8 +41,19 @@ protected:
     bool Run(InsertText& job, double seconds = 5)
     {
         mDelayKinds.clear();
+        // The first key goes from inside DoAction: the delays read before any event are the
+        // job's own, and the first key's delay is read once the key has been posted.
+        mReadAtStart = 0;
+        const qsizetype before = mSink->Descriptions().size();
+        UCGRemoteControl::SetDelayHook(
+            [this, before](int32_t kind, const QUuid&)
+            {
+                mDelayKinds.push_back(kind);
+                if (mSink->Descriptions().size() == before)
+                    mReadAtStart = mDelayKinds.size();
+                return DelayOf(kind);
+            });
         job.DoAction();
-        mReadAtStart = mDelayKinds.size();
         return Drive([&] { return job.IsActionCompleted(); }, seconds);
     }
     // The delay kinds that the keystrokes waited for, without the delays read at start.
@@ -73,6 +84,33 @@ TEST_F(InsertTextTest, TypesEachUnitWithItsKeystrokesAndDelays)
     EXPECT_EQ(Take(), (Strings{"down 58 [80000]", "down 36 [80000]", "up 36 [80000]", "up 58 [0]",
                                "unicode down U+6F22", "unicode up U+6F22", "unicode down U+D83D",
                                "unicode up U+D83D", "unicode down U+DE00", "unicode up U+DE00"}));
+}
+
+// Typing keeps the pace the delay sets, counted from key to key: the first key goes as the job
+// starts, and each next one as soon as the one before has had its delay, with no tick added.
+TEST_F(InsertTextTest, KeysFollowEachOtherAtTheirDelay)
+{
+    UseLayout(QStringLiteral("us"));
+    InsertText job(mFront, mGroup, 0, QStringLiteral("abc"));
+    job.DoAction();
+    EXPECT_EQ(Take(), (Strings{"down 0 [0]", "up 0 [0]"}));
+    const double delay = DelayOf(UCGRemoteControl::kDelayNormalKey);
+    for (const char* expected : {"down 11 [0]", "down 8 [0]"})
+    {
+        SCOPED_TRACE(expected);
+        // Not before its time.
+        mClock.Advance(delay / 2);
+        TestSupport::RunPendingEvents();
+        EXPECT_FALSE(job.IsActionCompleted());
+        EXPECT_EQ(Take(), Strings{});
+        mClock.Advance(delay / 2);
+        TestSupport::RunPendingEvents();
+        EXPECT_FALSE(job.IsActionCompleted());
+        const QStringList posted = Take();
+        ASSERT_FALSE(posted.isEmpty());
+        EXPECT_EQ(posted.front(), QString::fromLatin1(expected));
+    }
+    EXPECT_TRUE(Drive([&] { return job.IsActionCompleted(); }));
 }
 
 TEST_F(InsertTextTest, ThePreferenceTypesEverythingAsUnicode)

@@ -119,6 +119,7 @@ public:
     AExecuteShellScript() : AExecuteScriptOf(kDisplayResultsWindow) {}
     AExecuteShellScript(const AExecuteShellScript&) = default;
     QString ShellCommandForTempScriptHolder(const TempScriptHolder& holder) const override;
+    std::unique_ptr<TempScriptHolder> GetTempScriptHolderForText(const QString& text) const override;
     const char* ScriptTypeNameKey() const override { return "qvExecuteShellScriptType"; }
     bool CanUseInputSource() const override { return true; }
 };

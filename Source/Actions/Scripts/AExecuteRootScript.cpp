@@ -88,6 +88,8 @@ float AExecuteRootScript::DoAction()
         QStringList arguments{QStringLiteral("-c"), *command};
         if (holder->Path())
             arguments << *holder->Path();
+        if (holder->IsReadByShell() && holder->Path())
+            arguments = QStringList{*holder->Path()};
         task->SetTempScriptHolder(std::move(holder));
         task->Launch(QStringLiteral("/bin/sh"), arguments,
                      GetExecutionStdinText().value_or(QString()).toUtf8(),

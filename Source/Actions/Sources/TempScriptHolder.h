@@ -46,6 +46,11 @@ public:
     // The command line given to "/bin/sh" after "-c".
     const std::optional<QString>& ShellCommand() const { return mShellCommand; }
     void SetShellCommand(const QString& command) { mShellCommand = command; }
+    // The shell reads the file itself (a temporary script without an interpreter line): it is
+    // given the path as its script file instead of a command line. This is the process the
+    // command line would end in, less the shell that only finds out the file needs one.
+    bool IsReadByShell() const { return mReadByShell; }
+    void SetReadByShell(bool read) { mReadByShell = read; }
     // The name shown in messages; for a user file its file name unless set.
     QString DisplayName() const;
     void SetDisplayName(const QString& name) { mDisplayName = name; }
@@ -58,6 +63,7 @@ private:
     std::optional<QString> mPath;
     QString mFolder; // the private folder of a temporary file, removed with it
     bool mIsUserFile = false;
+    bool mReadByShell = false;
     std::optional<QString> mDisplayName;
     std::optional<QString> mShellCommand;
 };

@@ -263,3 +263,57 @@ TEST_F(ScriptActionRun, TheEndOfAScriptIsSeenWithoutWaitingForTheNextTick)
     }
     QVVariables::Finish();
 }
+
+// A text script runs as its own file would: the shell reads one without an interpreter line
+// (with the file as $0 and the file's own line numbers in its messages), and an interpreter line
+// still picks the program, a missing one failing in the shell as before.
+TEST_F(ScriptActionRun, TextScriptsRunAsTheirFileWould)
+{
+    QVVariables::Start();
+    const struct
+    {
+        const char* name;
+        QString text;
+        QString expected; // a part of the output, standard error merged
+    } cases[] = {
+        {"the file is $0", QStringLiteral("case \"$0\" in */Quavrel-Script-*) echo named;; *) echo \"$0\";; esac"),
+         QStringLiteral("named")},
+        {"messages count the file's lines", QStringLiteral("echo one\nno-such-command-here\n"),
+         QStringLiteral(": 2: no-such-command-here: not found")},
+        {"the interpreter line picks the program", QStringLiteral("#!/bin/cat\nread by cat\n"),
+         QStringLiteral("#!/bin/cat\nread by cat\n")},
+        {"a missing interpreter fails in the shell", QStringLiteral("#!/no/such/interpreter\ntrue\n"),
+         QStringLiteral("not found")},
+        {"line ends are the shell's", QStringLiteral("printf 'a'\r\nprintf 'b'\r"), QStringLiteral("ab")},
+    };
+    const QString variable = QStringLiteral("Script Output");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QVVariables::Set(QVVariables::kNullInstance, variable, QString(), QVVariables::kFromEngineUnitTest);
+        auto script = std::make_unique<AExecuteShellScript>();
+        script->SetScriptText(c.text);
+        script->SetDisplayKind(kDisplayResultsVariable);
+        script->SetVariable(variable);
+        script->SetIncludeStdErr(true);
+        script->SetTrimResults(false);
+        script->SetStopOnFailure(0);
+        script->SetNotifyOnFailure(false);
+        auto list = std::make_shared<HActionList>();
+        list->AppendAction(std::move(script));
+        Run(list, QUuid(), kDisplayHidden);
+        ASSERT_TRUE(Tick());
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+            [&]
+            {
+                mClock.Advance(0);
+                Tick();
+                return !HExecuteActionListManager::IsExecuting();
+            },
+            10));
+        const QString output = *QVVariables::GetWithPassword(QVVariables::kNullInstance, variable,
+                                                             QVVariables::AllowNil::No);
+        EXPECT_TRUE(output.contains(c.expected)) << output.toStdString();
+    }
+    QVVariables::Finish();
+}
