@@ -287,6 +287,46 @@ struct AtspiAccessibility::State
     std::unordered_map<QString, AtspiAccessible*> remembered;
     std::unordered_map<qint64, AtspiAccessible*> applications;
 
+    // libatspi talks to most applications over a connection of their own, which it opens (between
+    // jobs, when the application's answer with its address arrives) on the process's default GLib
+    // context: the one Qt's main thread iterates. When the main thread takes a reply off such a
+    // connection, this thread's blocking call does not see it and waits out its whole time limit,
+    // a stall of whole seconds that a client with one thread never has. So every application's
+    // connection is moved to this thread's context before the next job runs. Each application is
+    // held, so its connection is the one compared.
+    std::unordered_map<AtspiApplication*, DBusConnection*> connections;
+    AtspiApplication* lastNoted = nullptr;
+
+    void NoteApplication(AtspiAccessible* accessible)
+    {
+        AtspiApplication* application = accessible ? ATSPI_OBJECT(accessible)->app : nullptr;
+        if (!application || application == lastNoted)
+            return;
+        lastNoted = application;
+        if (connections.try_emplace(application, nullptr).second)
+            g_object_ref(application);
+        AdoptConnections();
+    }
+
+    void AdoptConnections()
+    {
+        DBusConnection* bus = atspi_get_a11y_bus();
+        for (auto& [application, adopted] : connections)
+            if (application->bus && application->bus != bus && application->bus != adopted)
+            {
+                atspi_dbus_connection_setup_with_g_main(application->bus, context);
+                adopted = application->bus;
+            }
+    }
+
+    void ForgetApplications()
+    {
+        for (auto& [application, adopted] : connections)
+            g_object_unref(application);
+        connections.clear();
+        lastNoted = nullptr;
+    }
+
     bool OnThread() const { return std::this_thread::get_id() == threadId; }
 
     // Runs `work` on the thread and waits for it, up to the read bound; `fallback` when it does
@@ -336,6 +376,7 @@ struct AtspiAccessibility::State
     {
         for (;;)
         {
+            AdoptConnections();
             std::function<void()> read;
             {
                 std::lock_guard lock(readsMutex);
@@ -363,7 +404,10 @@ struct AtspiAccessibility::State
             Forget();
         auto [it, inserted] = remembered.try_emplace(key, accessible);
         if (inserted)
+        {
             g_object_ref(accessible);
+            NoteApplication(accessible);
+        }
         return element;
     }
 
@@ -373,6 +417,7 @@ struct AtspiAccessibility::State
             g_object_unref(accessible);
         remembered.clear();
         applications.clear();
+        ForgetApplications();
     }
 
     AtspiAccessible* Lookup(const AccessibleElement& element) const
@@ -407,7 +452,10 @@ struct AtspiAccessibility::State
         {
             GErrorHolder childError;
             if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, first, &childError))
+            {
+                NoteApplication(child);
                 children.push_back(child);
+            }
             return children;
         }
         GErrorHolder error;
@@ -420,7 +468,10 @@ struct AtspiAccessibility::State
         {
             GErrorHolder childError;
             if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &childError))
+            {
+                NoteApplication(child);
                 children.push_back(child); // owned by the caller
+            }
         }
         return children;
     }
@@ -1403,7 +1454,13 @@ void AtspiAccessibility::Async(std::function<void()> job)
         Accessibility::Async(std::move(job));
         return;
     }
-    auto* held = new std::function<void()>(std::move(job));
+    State* state = mState.get();
+    auto* held = new std::function<void()>(
+        [state, job = std::move(job)]
+        {
+            state->AdoptConnections();
+            job();
+        });
     g_main_context_invoke_full(
         mState->context, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean
