@@ -171,6 +171,29 @@ QString RoleName(AtspiRole role, AtspiRole parentRole)
     }
 }
 
+// Toolkits shape a menu two ways. Qt gives a menu-bar entry, or an item that opens a submenu,
+// exactly one child, the menu, whose children are the items; GTK gives the entry (role menu) the
+// items themselves as children. The wrappers' menu searches expect the first shape, so an entry
+// of the second kind is given one child of ours, its menu: the entry's handle with this suffix
+// (never part of a D-Bus object path), whose children are the entry's items.
+constexpr QLatin1StringView kMenuOfEntry("#menu");
+
+bool IsMenuOfEntry(const AccessibleElement& element)
+{
+    return element.path.endsWith(kMenuOfEntry);
+}
+
+AccessibleElement MenuOfEntry(const AccessibleElement& entry)
+{
+    return entry.IsEmpty() ? entry : AccessibleElement{entry.bus, entry.path + kMenuOfEntry};
+}
+
+bool IsMenuItemRole(int role)
+{
+    return role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_CHECK_MENU_ITEM || role == ATSPI_ROLE_RADIO_MENU_ITEM ||
+           role == ATSPI_ROLE_TEAROFF_MENU_ITEM || role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_SEPARATOR;
+}
+
 // AT-SPI action names (toolkits differ in case and wording) to the wrappers' action names.
 QString ActionName(const QString& atspiName)
 {
@@ -420,9 +443,11 @@ struct AtspiAccessibility::State
         ForgetApplications();
     }
 
+    // The object of a handle; a menu of ours is its entry's object.
     AtspiAccessible* Lookup(const AccessibleElement& element) const
     {
-        const auto found = remembered.find(Key(element.bus, element.path));
+        const QString path = IsMenuOfEntry(element) ? element.path.chopped(kMenuOfEntry.size()) : element.path;
+        const auto found = remembered.find(Key(element.bus, path));
         return found == remembered.end() ? nullptr : found->second;
     }
 
@@ -657,6 +682,69 @@ struct AtspiAccessibility::State
                                                                                   : int(kAXErrorCannotComplete);
     }
 
+    // An entry that is its own menu (GTK's shape): a menu whose parent is the menu bar or another
+    // menu, not a menu item (Qt's shape, where the menu is the item's child).
+    static bool IsEntryWithItems(AtspiAccessible* accessible, int role)
+    {
+        if (role != ATSPI_ROLE_MENU)
+            return false;
+        GErrorHolder error;
+        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        if (!parent)
+            return false;
+        const int parentRole = RoleOf(parent);
+        g_object_unref(parent);
+        return parentRole == ATSPI_ROLE_MENU_BAR || parentRole == ATSPI_ROLE_MENU;
+    }
+
+    // The children of `accessible` as the wrappers see them: an entry with items has its menu of
+    // ours as its one child (none when it has no items); our menu has the entry's items.
+    std::optional<QVariantList> ChildElements(AtspiAccessible* accessible, bool menuOfEntry, gint first, gint maximum)
+    {
+        if (!menuOfEntry && IsEntryWithItems(accessible, RoleOf(accessible)))
+        {
+            GErrorHolder error;
+            const gint count = atspi_accessible_get_child_count(accessible, &error);
+            if (error || count < 0)
+                return std::nullopt;
+            QVariantList list;
+            if (count > 0 && first == 0 && maximum > 0)
+                list.append(QVariant::fromValue(MenuOfEntry(Remember(accessible))));
+            return list;
+        }
+        const auto children = ChildrenRange(accessible, first, maximum);
+        if (!children)
+            return std::nullopt;
+        QVariantList list;
+        for (AtspiAccessible* child : *children)
+        {
+            list.append(QVariant::fromValue(Remember(child)));
+            g_object_unref(child);
+        }
+        return list;
+    }
+
+    // What our menu answers: its role, its entry's items, its entry as parent, the entry's
+    // enabled and showing states; nothing else.
+    QVariant MenuOfEntryAttribute(AtspiAccessible* entry, const QString& attribute)
+    {
+        if (attribute == QLatin1String("AXRole"))
+            return QStringLiteral("AXMenu");
+        if (attribute == QLatin1String("AXChildren"))
+        {
+            const auto children = ChildElements(entry, true, 0, G_MAXINT);
+            return children ? QVariant(*children) : QVariant();
+        }
+        if (attribute == QLatin1String("AXParent"))
+        {
+            const AccessibleElement element = Remember(entry);
+            return element.IsEmpty() ? QVariant() : QVariant::fromValue(element);
+        }
+        if (attribute == QLatin1String("AXEnabled"))
+            return Attribute(entry, attribute);
+        return {};
+    }
+
     QVariant Attribute(AtspiAccessible* accessible, const QString& attribute);
     int SetAttribute(AtspiAccessible* accessible, const QString& attribute, const QVariant& value);
 
@@ -879,13 +967,12 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         const bool windows = attribute == QLatin1String("AXWindows");
         if (windows && RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
             return {};
-        std::vector<AtspiAccessible*> children;
-        if (windows)
-            children = Windows(accessible);
-        else if (auto all = ChildrenRange(accessible, 0, G_MAXINT))
-            children = std::move(*all);
-        else
-            return {};
+        if (!windows)
+        {
+            const auto children = ChildElements(accessible, false, 0, G_MAXINT);
+            return children ? QVariant(*children) : QVariant();
+        }
+        std::vector<AtspiAccessible*> children = Windows(accessible);
         QVariantList list;
         for (AtspiAccessible* child : children)
         {
@@ -900,8 +987,12 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
         if (!parent)
             return {};
-        const AccessibleElement element = Remember(parent);
+        // An item of an entry with items is an item of its menu of ours.
+        const bool ofMenu = IsMenuItemRole(RoleOf(accessible)) && IsEntryWithItems(parent, RoleOf(parent));
+        AccessibleElement element = Remember(parent);
         g_object_unref(parent);
+        if (ofMenu)
+            element = MenuOfEntry(element);
         return element.IsEmpty() ? QVariant() : QVariant::fromValue(element);
     }
     if (attribute == QLatin1String("AXFocusedWindow") || attribute == QLatin1String("AXMainWindow"))
@@ -1155,7 +1246,10 @@ QVariant AtspiAccessibility::CopyAttributeValue(const AccessibleElement& element
         [state, element, attribute]
         {
             AtspiAccessible* accessible = state->Lookup(element);
-            return accessible ? state->Attribute(accessible, attribute) : QVariant();
+            if (!accessible)
+                return QVariant();
+            return IsMenuOfEntry(element) ? state->MenuOfEntryAttribute(accessible, attribute)
+                                          : state->Attribute(accessible, attribute);
         },
         {});
 }
@@ -1172,17 +1266,10 @@ QVariant AtspiAccessibility::CopyAttributeValues(const AccessibleElement& elemen
             AtspiAccessible* accessible = state->Lookup(element);
             if (!accessible || index < 0 || maximum < 0)
                 return {};
-            const auto children = state->ChildrenRange(accessible, gint(std::min<qsizetype>(index, G_MAXINT)),
-                                                       gint(std::min<qsizetype>(maximum, G_MAXINT)));
-            if (!children)
-                return {};
-            QVariantList list;
-            for (AtspiAccessible* child : *children)
-            {
-                list.append(QVariant::fromValue(state->Remember(child)));
-                g_object_unref(child);
-            }
-            return list;
+            const auto children =
+                state->ChildElements(accessible, IsMenuOfEntry(element), gint(std::min<qsizetype>(index, G_MAXINT)),
+                                     gint(std::min<qsizetype>(maximum, G_MAXINT)));
+            return children ? QVariant(*children) : QVariant();
         },
         {});
 }
@@ -1200,7 +1287,11 @@ qsizetype AtspiAccessibility::AttributeValueCount(const AccessibleElement& eleme
                 return -1;
             GErrorHolder error;
             const gint count = atspi_accessible_get_child_count(accessible, &error);
-            return error || count < 0 ? -1 : qsizetype(count);
+            if (error || count < 0)
+                return -1;
+            if (!IsMenuOfEntry(element) && State::IsEntryWithItems(accessible, State::RoleOf(accessible)))
+                return count > 0 ? 1 : 0;
+            return qsizetype(count);
         },
         -1);
 }
@@ -1222,7 +1313,9 @@ QStringList AtspiAccessibility::AttributeNames(const AccessibleElement& element)
                 return QStringList();
             QStringList names;
             for (const QString& name : kNames)
-                if (state->Attribute(accessible, name).isValid())
+                if ((IsMenuOfEntry(element) ? state->MenuOfEntryAttribute(accessible, name)
+                                            : state->Attribute(accessible, name))
+                        .isValid())
                     names << name;
             return names;
         },
@@ -1237,6 +1330,8 @@ int AtspiAccessibility::SetAttributeValue(const AccessibleElement& element, cons
         [state, element, attribute, value]
         {
             AtspiAccessible* accessible = state->Lookup(element);
+            if (accessible && IsMenuOfEntry(element))
+                return int(kAXErrorAttributeUnsupported);
             return accessible ? state->SetAttribute(accessible, attribute, value) : int(kAXErrorInvalidUIElement);
         },
         kAXErrorCannotComplete);
@@ -1270,7 +1365,7 @@ std::optional<QStringList> AtspiAccessibility::ActionNames(const AccessibleEleme
             AtspiAccessible* accessible = state->Lookup(element);
             if (!accessible)
                 return std::nullopt;
-            AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+            AtspiAction* action = IsMenuOfEntry(element) ? nullptr : atspi_accessible_get_action_iface(accessible);
             if (!action)
                 return QStringList();
             GObjectRef<AtspiAction> held(action);
@@ -1300,6 +1395,8 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
             AtspiAccessible* accessible = state->Lookup(element);
             if (!accessible)
                 return kAXErrorInvalidUIElement;
+            if (IsMenuOfEntry(element))
+                return kAXErrorActionUnsupported;
             AtspiAction* action = atspi_accessible_get_action_iface(accessible);
             if (!action)
                 return state->StepValue(accessible, actionName);
