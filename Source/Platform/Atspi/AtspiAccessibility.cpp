@@ -458,14 +458,30 @@ struct AtspiAccessibility::State
         return error ? -1 : int(role);
     }
 
+    // libatspi answers a state read that failed or timed out with a set holding only "defunct",
+    // as for an object whose application has gone: it is asked once more, and then it is no state
+    // (nullopt), never the states it lacks.
     static std::optional<bool> HasState(AtspiAccessible* accessible, AtspiStateType state)
     {
-        AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
-        if (!states)
-            return std::nullopt;
-        const bool has = atspi_state_set_contains(states, state);
-        g_object_unref(states);
-        return has;
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+            if (!states)
+                continue;
+            const bool failed = atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
+            const bool has = atspi_state_set_contains(states, state);
+            g_object_unref(states);
+            if (!failed || state == ATSPI_STATE_DEFUNCT)
+                return has;
+        }
+        return std::nullopt;
+    }
+
+    // The stand-in for a state that could not be read.
+    static QVariant StateReadError(const QString& attribute)
+    {
+        return QVariant::fromValue(AccessibleReadError{
+            QStringLiteral("the application did not answer the read of %1").arg(attribute)});
     }
 
     // The children from `first` on, at most `maximum`; nullopt when they cannot be read.
@@ -875,6 +891,9 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     {
         GErrorHolder error;
         const auto name = Take(atspi_accessible_get_name(accessible, &error), bool(error));
+        // A separator is untitled, as toolkits that do not expose one at all leave it.
+        if (name && name->isEmpty() && RoleOf(accessible) == ATSPI_ROLE_SEPARATOR)
+            return {};
         return string(name ? std::optional(name->left(kMaximumName)) : std::nullopt);
     }
     if (attribute == QLatin1String("AXDescription"))
@@ -891,7 +910,7 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     if (attribute == QLatin1String("AXEnabled"))
     {
         const auto enabled = HasState(accessible, ATSPI_STATE_ENABLED);
-        return enabled ? QVariant(*enabled) : QVariant();
+        return enabled ? QVariant(*enabled) : StateReadError(attribute);
     }
     if (attribute == QLatin1String("AXFocused"))
     {
@@ -933,10 +952,13 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         if (role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_RADIO_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON ||
             role == ATSPI_ROLE_CHECK_MENU_ITEM || role == ATSPI_ROLE_RADIO_MENU_ITEM)
         {
-            if (HasState(accessible, ATSPI_STATE_INDETERMINATE).value_or(false))
+            const auto mixed = HasState(accessible, ATSPI_STATE_INDETERMINATE);
+            if (!mixed)
+                return StateReadError(attribute);
+            if (*mixed)
                 return qint64(2);
             const auto checked = HasState(accessible, ATSPI_STATE_CHECKED);
-            return checked ? QVariant(qint64(*checked ? 1 : 0)) : QVariant();
+            return checked ? QVariant(qint64(*checked ? 1 : 0)) : StateReadError(attribute);
         }
         if (role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC)
         {
@@ -1062,10 +1084,14 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     }
     if (attribute == QLatin1String("AXMenuItemMarkChar"))
     {
+        // Qt gives a checkable item the plain item role and the checked state.
         const int role = RoleOf(accessible);
-        if (role != ATSPI_ROLE_CHECK_MENU_ITEM && role != ATSPI_ROLE_RADIO_MENU_ITEM)
+        if (role != ATSPI_ROLE_CHECK_MENU_ITEM && role != ATSPI_ROLE_RADIO_MENU_ITEM && role != ATSPI_ROLE_MENU_ITEM)
             return {};
-        return HasState(accessible, ATSPI_STATE_CHECKED).value_or(false) ? QVariant(QStringLiteral("✓")) : QVariant();
+        const auto checked = HasState(accessible, ATSPI_STATE_CHECKED);
+        if (!checked)
+            return StateReadError(attribute);
+        return *checked ? QVariant(QStringLiteral("✓")) : QVariant();
     }
     if (attribute == QLatin1String("AXMenuItemCmdChar") || attribute == QLatin1String("AXMenuItemCmdModifiers") ||
         attribute == QLatin1String("AXMenuItemCmdGlyph"))
