@@ -116,14 +116,22 @@ QVariantMap TablePauseUntil(const QVariantMap& condition)
             {"NotifyOnTimeOut", false}};
 }
 
+// The halves of the table, each a test of its own so that each stays well inside a test's time.
+enum class TablePart
+{
+    Menus,
+    Buttons,
+};
+
 // The table, as one run of the macro's loop. Each entry's program line, log line or failure is
 // expected once per run.
-QVariantList ToolkitTableActions()
+QVariantList ToolkitTableActions(TablePart part)
 {
     const QVariantMap lateDisabled = TableMenuCondition("View > Late Item", "ExistsButIsNotEnabled");
     const QVariantMap wrapMarked = TableMenuCondition("View > Word Wrap", "IsMarked");
     const QVariantMap wrapUnmarked = TableMenuCondition("View > Word Wrap", "IsNotMarked");
-    return {
+    if (part == TablePart::Menus)
+        return {
         TableIf(lateDisabled, "late item disabled"),
         // Paths of two, three and four titles; an ellipsis written as three full stops;
         // alternatives of which the second is there.
@@ -147,6 +155,8 @@ QVariantList ToolkitTableActions()
         TableSelect({"View", "Late Item"}),
         TableIf(TableMenuCondition("File > Revert", "ExistsButIsNotEnabled"), "revert disabled"),
         TableIf(TableMenuCondition("File > Open Recent > Deeper > Gamma", "IsEnabled"), "gamma enabled"),
+    };
+    return {
         // Buttons: the second of two named alike, a plain one, a disabled one.
         TablePress("OK[2]"),
         TablePress("Cancel"),
@@ -180,24 +190,30 @@ class AtspiToolkitTable : public ::testing::TestWithParam<AccessibleToolkit>
 {
 };
 
-TEST_P(AtspiToolkitTable, TheEngineAnswersTheTableAlikeEveryRun)
+class AtspiToolkitTableRuns : public ::testing::TestWithParam<std::tuple<AccessibleToolkit, TablePart>>
+{
+};
+
+TEST_P(AtspiToolkitTableRuns, TheEngineAnswersAlikeEveryRun)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    if (GetParam() == AccessibleToolkit::Gtk)
+    const auto [toolkit, part] = GetParam();
+    const bool menus = part == TablePart::Menus;
+    if (toolkit == AccessibleToolkit::Gtk)
     {
         QV_REQUIRE_GTK_TEST_PROGRAM();
     }
     ToolkitTableAccessibility accessibility;
     ASSERT_TRUE(accessibility);
-    AccessibleTestApplication program(display, {}, GetParam());
+    AccessibleTestApplication program(display, {}, toolkit);
     ASSERT_TRUE(program.WaitUntilReady());
     ASSERT_TRUE(WaitForToolkitProgramInFront(program)) << "the registry never listed the program's window";
 
     const QString uid = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1301");
     const QVariantMap loop{{"MacroActionType", "Repeat"},
                            {"CountExpression", QString::number(kTableRuns)},
-                           {"Actions", ToolkitTableActions()}};
+                           {"Actions", ToolkitTableActions(part)}};
     const QVariantMap macro{{"Name", "Toolkit Table"},
                             {"UID", uid},
                             {"Triggers", QVariantList()},
@@ -223,20 +239,18 @@ TEST_P(AtspiToolkitTable, TheEngineAnswersTheTableAlikeEveryRun)
     const QStringList lines = TestSupport::LogLines().mid(before);
 
     // Every answer, every run: the same.
-    const char* const answers[] = {
-        "late item disabled yes", "wrap marked yes",        "wrap marked no",         "revert disabled yes",
-        "gamma enabled yes",      "second OK enabled yes",  "don't save disabled yes", "cancel enabled yes",
-        "pin on yes",             "pin off yes",            "remember on yes",         "remember off yes",
-        "small off yes",          "large off yes",
-    };
+    const QStringList answers =
+        menus ? QStringList{"late item disabled yes", "wrap marked yes", "wrap marked no", "revert disabled yes",
+                            "gamma enabled yes"}
+              : QStringList{"second OK enabled yes", "don't save disabled yes", "cancel enabled yes", "pin on yes",
+                            "pin off yes", "remember on yes", "remember off yes", "small off yes", "large off yes"};
     QStringList logged;
     for (const QString& line : lines)
         if (line.startsWith(QLatin1String("Log: ")) && line != QLatin1String("Log: Toolkit table done"))
             logged << line.mid(5);
     QStringList expected;
     for (int run = 0; run < kTableRuns; ++run)
-        for (const char* answer : answers)
-            expected << QString::fromUtf8(answer);
+        expected << answers;
     EXPECT_EQ(logged, expected) << lines.join('\n').toStdString();
 
     // Only what must fail failed, every run. (The program's name is its desktop's: the GTK one is
@@ -249,26 +263,37 @@ TEST_P(AtspiToolkitTable, TheEngineAnswersTheTableAlikeEveryRun)
                           .replace(programName, QStringLiteral("failed: <program> has no such menu item"));
     QStringList expectedFailures;
     for (int run = 0; run < kTableRuns; ++run)
-        expectedFailures << QStringLiteral("Select Menu Item “File➤Revert” failed: the menu item is disabled (error -2)")
-                         << QStringLiteral("Select Menu Item “File➤Nothing” failed: <program> has no such menu item (error -2)")
-                         << QStringLiteral("Press Button “Don't Save” failed: the button is disabled");
+        if (menus)
+            expectedFailures
+                << QStringLiteral("Select Menu Item “File➤Revert” failed: the menu item is disabled (error -2)")
+                << QStringLiteral("Select Menu Item “File➤Nothing” failed: <program> has no such menu item (error -2)");
+        else
+            expectedFailures << QStringLiteral("Press Button “Don't Save” failed: the button is disabled");
     EXPECT_EQ(failed, expectedFailures);
 
     // The program's own word for what was pressed, once per run.
-    const char* const pressed[] = {
-        "menu File > New", "menu File > Open Recent > Beta", "menu File > Open Recent > Deeper > Gamma",
-        "menu File > Open…", "menu View > Zoom In", "menu View > Arm Late Item", "late item enabled",
-        "menu View > Late Item", "click OK 2", "click Cancel", "toggle Pin 1", "toggle Pin 0",
-        "check Remember me 1", "check Remember me 0", "radio Large 1", "radio Small 1",
-    };
-    for (const char* line : pressed)
-        EXPECT_EQ(program.Count(QString::fromUtf8(line)), kTableRuns) << line;
-    EXPECT_EQ(program.Count(QStringLiteral("menu View > Word Wrap")), 2 * kTableRuns);
+    const QStringList pressed =
+        menus ? QStringList{"menu File > New", "menu File > Open Recent > Beta",
+                            "menu File > Open Recent > Deeper > Gamma", "menu File > Open…", "menu View > Zoom In",
+                            "menu View > Arm Late Item", "late item enabled", "menu View > Late Item"}
+              : QStringList{"click OK 2", "click Cancel", "toggle Pin 1", "toggle Pin 0", "check Remember me 1",
+                            "check Remember me 0", "radio Large 1", "radio Small 1"};
+    for (const QString& line : pressed)
+        EXPECT_EQ(program.Count(line), kTableRuns) << line.toStdString();
+    EXPECT_EQ(program.Count(QStringLiteral("menu View > Word Wrap")), menus ? 2 * kTableRuns : 0);
     for (const char* line : {"click OK 1", "click Don't Save", "menu File > Revert"})
         EXPECT_EQ(program.Count(QString::fromUtf8(line)), 0) << line;
     EXPECT_TRUE(engine.Quit());
 }
 
+INSTANTIATE_TEST_SUITE_P(Toolkits, AtspiToolkitTableRuns,
+                         ::testing::Combine(::testing::Values(AccessibleToolkit::Gtk, AccessibleToolkit::Qt),
+                                            ::testing::Values(TablePart::Menus, TablePart::Buttons)),
+                         [](const ::testing::TestParamInfo<std::tuple<AccessibleToolkit, TablePart>>& info)
+                         {
+                             return std::string(TestSupport::ToolkitName(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) == TablePart::Menus ? "Menus" : "Buttons");
+                         });
 INSTANTIATE_TEST_SUITE_P(Toolkits, AtspiToolkitTable, ::testing::Values(AccessibleToolkit::Gtk, AccessibleToolkit::Qt),
                          [](const ::testing::TestParamInfo<AccessibleToolkit>& info)
                          { return std::string(TestSupport::ToolkitName(info.param)); });
