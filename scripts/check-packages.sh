@@ -243,10 +243,20 @@ if [ ${#python_modules[@]} -gt 0 ]; then
         failures+=("Python module $module: the tests import it, and $python cannot")
       fi
     done < <("$python" - "${python_modules[@]}" <<'PY'
-import importlib, sys
+import importlib, os, sys
 for name in sys.argv[1:]:
+    # "gi.repository.Gtk:3.0": a library through GObject introspection, in that version.
+    module_name, _, version = name.partition(":")
     try:
-        print(name, importlib.import_module(name).__file__ or "")
+        if version:
+            import gi
+            gi.require_version(module_name.rsplit(".", 1)[-1], version)
+        module = importlib.import_module(module_name)
+        file = getattr(module, "__file__", "") or ""
+        # An introspected library is its typelib file, which the module names as its path.
+        if not os.path.exists(file):
+            file = (list(getattr(module, "__path__", None) or []) or [""])[0]
+        print(name, file)
     except Exception:
         print(name)
 PY

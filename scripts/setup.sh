@@ -68,6 +68,9 @@ PACKAGES=(
   libevdev-dev
   # other applications' elements through AT-SPI2; the accessibility bus for its tests
   libatspi2.0-dev at-spi2-core
+  # tests: a GTK 3 program of the tests' own (PyGObject) whose menus and buttons are read as another
+  # application's; libatspi's introspection data for the bare walks the engine is measured against
+  python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0
   # tests: system services (logind) played by dbusmock on a private system bus
   python3-dbusmock
   # tests: keyboard layouts set up on the private X server as a user does (setxkbmap)

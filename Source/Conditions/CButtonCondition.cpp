@@ -114,13 +114,25 @@ void CButtonCondition::ConditionTestAbort()
 void CButtonCondition::FindButtonResult(const std::optional<Platform::AccessibleElement>& element, bool)
 {
     std::optional<Control> control;
+    bool answered = true;
     if (element)
     {
         const XAXUIElement found(*element);
-        control = Control{found.GetIsHidden(false), found.GetIsEnabled(true),
-                          found.CopyAttributeValueAsNumber(QStringLiteral("AXValue"))};
+        const QVResult<bool> enabled = found.ReadIsEnabled(true);
+        const QVResult<QVariant> value = found.ReadStateAttribute(QStringLiteral("AXValue"));
+        // A state the application did not give (the wrapper logged it) answers nothing: the
+        // condition is not met, whichever kind it asks, rather than taken as off or disabled.
+        answered = enabled && value;
+        if (answered)
+        {
+            std::optional<double> number;
+            if (value->typeId() == QMetaType::LongLong || value->typeId() == QMetaType::Int ||
+                value->typeId() == QMetaType::Double)
+                number = value->toDouble();
+            control = Control{found.GetIsHidden(false), *enabled, number};
+        }
     }
-    mResult = Answer(mKind, control);
+    mResult = answered && Answer(mKind, control);
     mToken.AbandonToken();
 }
 

@@ -100,9 +100,25 @@ bool CMenuCondition::Answer(Kind kind, const AccessibleElement& found)
 {
     const XAXUIElement item(found);
     const bool exists = !found.IsEmpty() && !item.GetIsHidden(false);
-    const bool enabled = !found.IsEmpty() && item.GetIsEnabled(true);
-    const bool marked =
-        !found.IsEmpty() && !item.GetAttributeValueAsString(QStringLiteral("AXMenuItemMarkChar")).isEmpty();
+    // A state the application did not give (the wrapper logged it) answers nothing: the condition
+    // is not met, whichever kind it asks, rather than taken as disabled or unmarked. Only the
+    // state the kind asks about is read.
+    bool enabled = false;
+    bool marked = false;
+    if (!found.IsEmpty() && (kind == kIsEnabled || kind == kIsNotEnabled || kind == kExistsButIsNotEnabled))
+    {
+        const QVResult<bool> read = item.ReadIsEnabled(true);
+        if (!read)
+            return false;
+        enabled = *read;
+    }
+    if (!found.IsEmpty() && (kind == kIsMarked || kind == kIsNotMarked || kind == kExistsButIsNotMarked))
+    {
+        const QVResult<QVariant> read = item.ReadStateAttribute(QStringLiteral("AXMenuItemMarkChar"));
+        if (!read)
+            return false;
+        marked = read->typeId() == QMetaType::QString && !read->toString().isEmpty();
+    }
     switch (kind)
     {
     case kExists:

@@ -97,6 +97,8 @@ struct SearchState
     bool windowChanged = false;
     bool stop = false;
     bool sawDisabled = false;
+    // Why a matching control's enabled state could not be read; it ends the search.
+    std::optional<QString> readError;
     bool checkWindow = false;
     double lastWindowCheck = 0;
     XAXWindowElement window;
@@ -230,7 +232,16 @@ std::optional<AccessibleElement> SearchSubtree(const XAXUIElement& element, int 
             const FindButtonEntry entry = MakeEntry(child, state.quickNaming);
             if (entry.name && Counts(state, entry, child, *role))
             {
-                if (!state.requireEnabled || child.GetIsEnabled(true))
+                if (!state.requireEnabled)
+                    return child.Element();
+                const QVResult<bool> enabled = child.ReadIsEnabled(true);
+                if (!enabled)
+                {
+                    state.readError = enabled.error();
+                    state.stop = true;
+                    return std::nullopt;
+                }
+                if (*enabled)
                     return child.Element();
                 QVLog("FindButton", "FindButton noticed a disabled element %@ enabled %@",
                       child.Description() + QLatin1Char(' ') + Text(entry.name),
@@ -302,11 +313,17 @@ void RunSearch(int64_t identifier, unsigned long long token, FindButton::ResultR
         QVLog("FindButton", "FindButton front window changed: searching again");
     }
     const bool sawDisabled = state.sawDisabled;
+    const std::optional<QString> readError = state.readError;
     Platform::RunOnMainThread(
-        [identifier, token, receiver, found, sawDisabled]
+        [identifier, token, receiver, found, sawDisabled, readError]
         {
             if (!ThreadFinished::IsFinished(token) && StillWaiting(identifier))
-                receiver->FindButtonResult(found, sawDisabled);
+            {
+                if (readError)
+                    receiver->FindButtonReadFailed(*readError);
+                else
+                    receiver->FindButtonResult(found, sawDisabled);
+            }
             QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]");
             QVLog("FindButtonWaiting", "StopWaiting for %lld", (long long)identifier);
             if (StillWaiting(identifier))

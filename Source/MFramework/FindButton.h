@@ -57,6 +57,14 @@ public:
         // Main thread.
         virtual void FindButtonResult(const std::optional<Platform::AccessibleElement>& element,
                                       bool sawDisabled) = 0;
+        // Instead of a result: whether a matching control is enabled could not be read (the
+        // application did not answer), so there is no answer to give; `message` says why. By
+        // default, nothing was found. Main thread.
+        virtual void FindButtonReadFailed(const QString& message)
+        {
+            (void)message;
+            FindButtonResult(std::nullopt, false);
+        }
     };
 
     // Main thread. Starts the search and returns at once; `receiver` must live until its result

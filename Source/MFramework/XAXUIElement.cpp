@@ -199,6 +199,24 @@ bool XAXUIElement::IsEnabled(bool& enabled, bool fallback) const
     return true;
 }
 
+QVResult<QVariant> XAXUIElement::ReadStateAttribute(const QString& attribute) const
+{
+    QVariant value = CopyAttributeValue(attribute);
+    if (value.typeId() != qMetaTypeId<Platform::AccessibleReadError>())
+        return value;
+    const QString message = value.value<Platform::AccessibleReadError>().message;
+    QVLog("always", "Reading %@ of %@ failed: %@", attribute, Description(), message);
+    return QVFailure(message);
+}
+
+QVResult<bool> XAXUIElement::ReadIsEnabled(bool fallback) const
+{
+    const QVResult<QVariant> value = ReadStateAttribute(QStringLiteral("AXEnabled"));
+    if (!value)
+        return QVFailure(value.error());
+    return value->typeId() == QMetaType::Bool ? value->toBool() : fallback;
+}
+
 bool XAXUIElement::GetIsEnabled(bool fallback) const
 {
     bool enabled = fallback;

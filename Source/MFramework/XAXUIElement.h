@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include "Platform/Accessibility.h"
+#include "Platform/QVResult.h"
 
 class XAXUIElement
 {
@@ -67,6 +68,11 @@ public:
     // `enabled` first receives the fallback; true when AXEnabled read as a boolean.
     bool IsEnabled(bool& enabled, bool fallback) const;
     bool GetIsEnabled(bool fallback) const;
+    // Reads of a state that must not be guessed: an application that did not answer (asked twice
+    // by the layer) gives its error, logged with the element, never a state. An element without
+    // the attribute gives the fallback (ReadIsEnabled) or an invalid value.
+    QVResult<bool> ReadIsEnabled(bool fallback) const;
+    QVResult<QVariant> ReadStateAttribute(const QString& attribute) const;
     bool IsHidden(bool& hidden, bool fallback) const;
     bool GetIsHidden(bool fallback) const;
 

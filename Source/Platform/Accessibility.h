@@ -38,6 +38,14 @@ struct AccessibleElement
     bool operator==(const AccessibleElement& other) const = default;
 };
 
+// A read that the application did not answer, asked twice: why. It stands in place of the value
+// for the states callers must not guess (enabled, checked, marked): such a read is a failure, not
+// "disabled" or "unchecked". Typed reads see it as no value.
+struct AccessibleReadError
+{
+    QString message;
+};
+
 // The error numbers the element wrappers report.
 enum AccessibilityError : int
 {
@@ -150,3 +158,4 @@ std::optional<int> MenuGlyphForKeyName(const QString& name);
 } // namespace Platform
 
 Q_DECLARE_METATYPE(Platform::AccessibleElement)
+Q_DECLARE_METATYPE(Platform::AccessibleReadError)

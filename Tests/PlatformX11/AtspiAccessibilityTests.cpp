@@ -223,7 +223,7 @@ TEST(AtspiAccessibility, TheTestProgramsControlsAreFoundReadAndPressed)
     QStringList menus;
     for (const QVariant& menu : menuBar.CopyAttributeValueAsArray(QStringLiteral("AXChildren")).value_or(QVariantList()))
         menus << XAXUIElement(menu.value<AccessibleElement>()).GetTitle(QString()).value_or(QString());
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Format")}));
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Format"), QStringLiteral("View")}));
 
     qint64 owner = 0;
     EXPECT_EQ(remember.GetOwner(owner), 0);
@@ -310,9 +310,10 @@ TEST(AtspiAccessibility, MenuBarSearchesReadTheProgramsMenus)
         joined << path.join('>');
     // Disabled items (Revert) and items with a menu (Open Recent) are no paths of their own.
     EXPECT_EQ(joined, (QStringList{"File>New", "File>Open…", "File>Open Recent>Alpha", "File>Open Recent>Beta",
-                                   "File>Close", "Format>Bold", "Format>Indent>More", "Format>Indent>Less",
+                                   "File>Open Recent>Deeper>Gamma", "File>Close", "Format>Bold", "Format>Indent>More", "Format>Indent>Less",
                                    "Format>Transpose", "Format>Refresh", "Format>Preview", "Format>Pre.*",
-                                   "Format>Magnify", "Format>Save As...", "Format>Arm Later", "Format>Settings…"}));
+                                   "Format>Magnify", "Format>Save As...", "Format>Arm Later", "Format>Settings…",
+                                   "View>Zoom In", "View>Word Wrap", "View>Arm Late Item"}));
     // Every path leads back to an item whose own path it is.
     for (const QStringList& path : *all)
     {
@@ -549,7 +550,7 @@ TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
     // The desktop reads the program's menus and controls through the accessibility layer.
     const auto menus = (*desktop)->MenuBar(program.ProcessIdentifier());
     ASSERT_TRUE(menus) << menus.error().toStdString();
-    ASSERT_EQ(menus->size(), 2u);
+    ASSERT_EQ(menus->size(), 3u);
     const Platform::DesktopMenuItem& file = (*menus)[0];
     EXPECT_EQ(file.title, QStringLiteral("File"));
     QStringList items;
@@ -563,7 +564,7 @@ TEST(AtspiAccessibility, WindowElementsMoveTheirDesktopWindow)
         EXPECT_EQ(file.items[0].keyModifiers, 0x100u) << "Ctrl is Command";
         EXPECT_EQ(file.items[4].keyModifiers, 0x300u) << "Ctrl+Shift";
         EXPECT_FALSE(file.items[3].enabled);
-        ASSERT_EQ(file.items[2].items.size(), 2u);
+        ASSERT_EQ(file.items[2].items.size(), 3u);
         EXPECT_EQ(file.items[2].items[1].title, QStringLiteral("Beta"));
     }
     const auto controls = (*desktop)->Controls(number);
@@ -799,7 +800,7 @@ TEST(AtspiAccessibility, EngineMenuAndButtonConditionsReadTheFrontProgram)
         button("OK[2]", "VaguelyEqual", "IsEnabled", "second OK enabled", "second OK missing"),
         button("Don't Save", "Is", "ExistsButIsNotEnabled", "Don't Save disabled", "Don't Save wrong"),
         button("Remember me", "Is", "IsOff", "Remember me off", "Remember me wrong"),
-        button("Cancel", "Is", "Exists", "Cancel wrong", "no Cancel"),
+        button("Abort", "Is", "Exists", "Abort wrong", "no Abort"),
     };
     const QString uid = QStringLiteral("5A1E4B00-0000-4000-8000-0000000A1101");
     const QVariantMap macro{{QStringLiteral("Name"), QStringLiteral("Check Buttons")},
@@ -825,7 +826,7 @@ TEST(AtspiAccessibility, EngineMenuAndButtonConditionsReadTheFrontProgram)
     const QStringList expected{QStringLiteral("Log: Transpose shortcut enabled"),
                                QStringLiteral("Log: Revert menu disabled"), QStringLiteral("Log: Beta menu enabled"),
                                QStringLiteral("Log: second OK enabled"), QStringLiteral("Log: Don't Save disabled"),
-                               QStringLiteral("Log: Remember me off"), QStringLiteral("Log: no Cancel")};
+                               QStringLiteral("Log: Remember me off"), QStringLiteral("Log: no Abort")};
     EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains(expected.last()); }, 30))
         << TestSupport::LogLines().join('\n').toStdString();
     const QStringList lines = TestSupport::LogLines();

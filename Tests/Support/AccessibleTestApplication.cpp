@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
+#include "OutsidePrograms.h"
 #include "TestSupport.h"
 
 namespace TestSupport
@@ -16,16 +17,45 @@ QString AccessibilityBusProblem()
     return {};
 }
 
-AccessibleTestApplication::AccessibleTestApplication(const QString& display, const QStringList& arguments)
+const char* ToolkitName(AccessibleToolkit toolkit)
+{
+    return toolkit == AccessibleToolkit::Gtk ? "GTK" : "Qt";
+}
+
+QString GtkTestProgramProblem()
+{
+    // The Debian interpreter, which has the Debian-packaged binding (another python3 on PATH may
+    // not).
+    QProcess probe;
+    probe.start(OutsideProgram("/usr/bin/python3"),
+                {QStringLiteral("-c"), QStringLiteral("import gi; gi.require_version('Gtk', '3.0'); "
+                                                      "from gi.repository import Gtk")});
+    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QStringLiteral("the GTK test program cannot start: /usr/bin/python3 lacks GTK 3 "
+                              "(python3-gi, gir1.2-gtk-3.0)");
+    return {};
+}
+
+AccessibleTestApplication::AccessibleTestApplication(const QString& display, const QStringList& arguments,
+                                                     AccessibleToolkit toolkit)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // GTK 3 loads its bridge whenever the accessibility bus is there; settings stay in memory
+    // rather than look for a settings service the private bus does not have.
+    environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    environment.remove(QStringLiteral("NO_AT_BRIDGE"));
     mProcess.setProcessEnvironment(environment);
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&mProcess, &QProcess::readyReadStandardOutput, [this] { ReadLines(); });
-    mProcess.start(QStringLiteral(QV_ACCESSIBLE_TEST_APP), arguments);
+    if (toolkit == AccessibleToolkit::Gtk)
+        mProcess.start(OutsideProgram("/usr/bin/python3"),
+                       QStringList{QStringLiteral(QV_GTK_ACCESSIBLE_TEST_APP)} + arguments);
+    else
+        mProcess.start(QStringLiteral(QV_ACCESSIBLE_TEST_APP), arguments);
 }
 
 AccessibleTestApplication::~AccessibleTestApplication()
@@ -59,6 +89,12 @@ QStringList AccessibleTestApplication::Lines()
 {
     ReadLines();
     return mLines;
+}
+
+qsizetype AccessibleTestApplication::Count(const QString& line)
+{
+    ReadLines();
+    return mLines.count(line);
 }
 
 ::testing::AssertionResult AccessibleTestApplication::WaitForLine(const QString& line, double seconds)

@@ -80,6 +80,11 @@ inline constexpr std::string_view kOutsidePrograms[] = {
 inline constexpr std::string_view kOutsidePythonModules[] = {
     // system services (logind and others) played on the private system bus
     "dbusmock",
+    // the GTK 3 test program's toolkit, and the libatspi binding of the bare walks that the
+    // accessibility benchmarks compare the engine with (module:version through GObject
+    // introspection; neither is started with `python3 -m`)
+    "gi.repository.Gtk:3.0",
+    "gi.repository.Atspi:2.0",
 };
 
 namespace Detail

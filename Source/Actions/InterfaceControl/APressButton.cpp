@@ -162,6 +162,15 @@ void APressButton::FindButtonResult(const std::optional<Platform::AccessibleElem
     StartSearch();
 }
 
+// Waiting for an enabled control does not wait out an application that does not answer: the
+// failed read is the action's failure (the wrapper logged it with the element).
+void APressButton::FindButtonReadFailed(const QString& message)
+{
+    Q_UNUSED(message);
+    StopSearch();
+    mFailureKey = QStringLiteral("PressButtonStateUnreadable");
+}
+
 bool APressButton::IsActionCompleted()
 {
     if (!mFailureKey.isEmpty())

@@ -25,6 +25,7 @@ public:
     bool IsActionCompleted() override;
     void ActionAborted() override;
     void AddMatchStrings(StringSearchee& searchee) const override;
+    void FindButtonReadFailed(const QString& message) override;
     void FindButtonResult(const std::optional<Platform::AccessibleElement>& element,
                           bool sawDisabled) override;
 

@@ -180,9 +180,13 @@ bool ASelectMenuByName::SelectAnswer()
     {
         QVLog("SelectMenu", "PerformMenu on %@ path %@", menuBar.Description(), QVariant(path));
         const XAXMenuItemElement item(menuBar.CopyMenuItemWithPath(path));
+        const QVResult<bool> enabled = item.IsEmpty() ? QVResult<bool>(false) : item.ReadIsEnabled(true);
         if (item.IsEmpty())
             error = Localized("SelectMenuByNameItemNotFound");
-        else if (!item.GetIsEnabled(true))
+        else if (!enabled)
+            error = QVFormat(Localized("SelectMenuByNameItemStateUnreadable"),
+                             item.GetTitle(std::nullopt).value_or(QStringLiteral("Unknown")));
+        else if (!*enabled)
             error = QVFormat(Localized("SelectMenuByNameItemDisabled"),
                              item.GetTitle(std::nullopt).value_or(QStringLiteral("Unknown")));
         else

@@ -100,9 +100,12 @@ QString ASelectMenuItem::PerformMenu(const XAXMenuBar& menuBar, const QStringLis
     status = 0;
     QString error;
     const XAXMenuItemElement item(menuBar.CopyMenuItemWithPath(path));
+    const QVResult<bool> enabled = item.IsEmpty() ? QVResult<bool>(false) : item.ReadIsEnabled(true);
     if (item.IsEmpty())
         error = QStringLiteral("SelectMenuItemNotFound");
-    else if (!item.GetIsEnabled(true))
+    else if (!enabled)
+        error = QStringLiteral("SelectMenuItemStateUnreadable");
+    else if (!*enabled)
         error = QStringLiteral("SelectMenuItemDisabled");
     else
     {

@@ -171,6 +171,29 @@ QString RoleName(AtspiRole role, AtspiRole parentRole)
     }
 }
 
+// Toolkits shape a menu two ways. Qt gives a menu-bar entry, or an item that opens a submenu,
+// exactly one child, the menu, whose children are the items; GTK gives the entry (role menu) the
+// items themselves as children. The wrappers' menu searches expect the first shape, so an entry
+// of the second kind is given one child of ours, its menu: the entry's handle with this suffix
+// (never part of a D-Bus object path), whose children are the entry's items.
+constexpr QLatin1StringView kMenuOfEntry("#menu");
+
+bool IsMenuOfEntry(const AccessibleElement& element)
+{
+    return element.path.endsWith(kMenuOfEntry);
+}
+
+AccessibleElement MenuOfEntry(const AccessibleElement& entry)
+{
+    return entry.IsEmpty() ? entry : AccessibleElement{entry.bus, entry.path + kMenuOfEntry};
+}
+
+bool IsMenuItemRole(int role)
+{
+    return role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_CHECK_MENU_ITEM || role == ATSPI_ROLE_RADIO_MENU_ITEM ||
+           role == ATSPI_ROLE_TEAROFF_MENU_ITEM || role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_SEPARATOR;
+}
+
 // AT-SPI action names (toolkits differ in case and wording) to the wrappers' action names.
 QString ActionName(const QString& atspiName)
 {
@@ -287,6 +310,46 @@ struct AtspiAccessibility::State
     std::unordered_map<QString, AtspiAccessible*> remembered;
     std::unordered_map<qint64, AtspiAccessible*> applications;
 
+    // libatspi talks to most applications over a connection of their own, which it opens (between
+    // jobs, when the application's answer with its address arrives) on the process's default GLib
+    // context: the one Qt's main thread iterates. When the main thread takes a reply off such a
+    // connection, this thread's blocking call does not see it and waits out its whole time limit,
+    // a stall of whole seconds that a client with one thread never has. So every application's
+    // connection is moved to this thread's context before the next job runs. Each application is
+    // held, so its connection is the one compared.
+    std::unordered_map<AtspiApplication*, DBusConnection*> connections;
+    AtspiApplication* lastNoted = nullptr;
+
+    void NoteApplication(AtspiAccessible* accessible)
+    {
+        AtspiApplication* application = accessible ? ATSPI_OBJECT(accessible)->app : nullptr;
+        if (!application || application == lastNoted)
+            return;
+        lastNoted = application;
+        if (connections.try_emplace(application, nullptr).second)
+            g_object_ref(application);
+        AdoptConnections();
+    }
+
+    void AdoptConnections()
+    {
+        DBusConnection* bus = atspi_get_a11y_bus();
+        for (auto& [application, adopted] : connections)
+            if (application->bus && application->bus != bus && application->bus != adopted)
+            {
+                atspi_dbus_connection_setup_with_g_main(application->bus, context);
+                adopted = application->bus;
+            }
+    }
+
+    void ForgetApplications()
+    {
+        for (auto& [application, adopted] : connections)
+            g_object_unref(application);
+        connections.clear();
+        lastNoted = nullptr;
+    }
+
     bool OnThread() const { return std::this_thread::get_id() == threadId; }
 
     // Runs `work` on the thread and waits for it, up to the read bound; `fallback` when it does
@@ -336,6 +399,7 @@ struct AtspiAccessibility::State
     {
         for (;;)
         {
+            AdoptConnections();
             std::function<void()> read;
             {
                 std::lock_guard lock(readsMutex);
@@ -363,7 +427,10 @@ struct AtspiAccessibility::State
             Forget();
         auto [it, inserted] = remembered.try_emplace(key, accessible);
         if (inserted)
+        {
             g_object_ref(accessible);
+            NoteApplication(accessible);
+        }
         return element;
     }
 
@@ -373,11 +440,14 @@ struct AtspiAccessibility::State
             g_object_unref(accessible);
         remembered.clear();
         applications.clear();
+        ForgetApplications();
     }
 
+    // The object of a handle; a menu of ours is its entry's object.
     AtspiAccessible* Lookup(const AccessibleElement& element) const
     {
-        const auto found = remembered.find(Key(element.bus, element.path));
+        const QString path = IsMenuOfEntry(element) ? element.path.chopped(kMenuOfEntry.size()) : element.path;
+        const auto found = remembered.find(Key(element.bus, path));
         return found == remembered.end() ? nullptr : found->second;
     }
 
@@ -388,14 +458,30 @@ struct AtspiAccessibility::State
         return error ? -1 : int(role);
     }
 
+    // libatspi answers a state read that failed or timed out with a set holding only "defunct",
+    // as for an object whose application has gone: it is asked once more, and then it is no state
+    // (nullopt), never the states it lacks.
     static std::optional<bool> HasState(AtspiAccessible* accessible, AtspiStateType state)
     {
-        AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
-        if (!states)
-            return std::nullopt;
-        const bool has = atspi_state_set_contains(states, state);
-        g_object_unref(states);
-        return has;
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+            if (!states)
+                continue;
+            const bool failed = atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
+            const bool has = atspi_state_set_contains(states, state);
+            g_object_unref(states);
+            if (!failed || state == ATSPI_STATE_DEFUNCT)
+                return has;
+        }
+        return std::nullopt;
+    }
+
+    // The stand-in for a state that could not be read.
+    static QVariant StateReadError(const QString& attribute)
+    {
+        return QVariant::fromValue(AccessibleReadError{
+            QStringLiteral("the application did not answer the read of %1").arg(attribute)});
     }
 
     // The children from `first` on, at most `maximum`; nullopt when they cannot be read.
@@ -407,7 +493,10 @@ struct AtspiAccessibility::State
         {
             GErrorHolder childError;
             if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, first, &childError))
+            {
+                NoteApplication(child);
                 children.push_back(child);
+            }
             return children;
         }
         GErrorHolder error;
@@ -420,7 +509,10 @@ struct AtspiAccessibility::State
         {
             GErrorHolder childError;
             if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &childError))
+            {
+                NoteApplication(child);
                 children.push_back(child); // owned by the caller
+            }
         }
         return children;
     }
@@ -606,6 +698,69 @@ struct AtspiAccessibility::State
                                                                                   : int(kAXErrorCannotComplete);
     }
 
+    // An entry that is its own menu (GTK's shape): a menu whose parent is the menu bar or another
+    // menu, not a menu item (Qt's shape, where the menu is the item's child).
+    static bool IsEntryWithItems(AtspiAccessible* accessible, int role)
+    {
+        if (role != ATSPI_ROLE_MENU)
+            return false;
+        GErrorHolder error;
+        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        if (!parent)
+            return false;
+        const int parentRole = RoleOf(parent);
+        g_object_unref(parent);
+        return parentRole == ATSPI_ROLE_MENU_BAR || parentRole == ATSPI_ROLE_MENU;
+    }
+
+    // The children of `accessible` as the wrappers see them: an entry with items has its menu of
+    // ours as its one child (none when it has no items); our menu has the entry's items.
+    std::optional<QVariantList> ChildElements(AtspiAccessible* accessible, bool menuOfEntry, gint first, gint maximum)
+    {
+        if (!menuOfEntry && IsEntryWithItems(accessible, RoleOf(accessible)))
+        {
+            GErrorHolder error;
+            const gint count = atspi_accessible_get_child_count(accessible, &error);
+            if (error || count < 0)
+                return std::nullopt;
+            QVariantList list;
+            if (count > 0 && first == 0 && maximum > 0)
+                list.append(QVariant::fromValue(MenuOfEntry(Remember(accessible))));
+            return list;
+        }
+        const auto children = ChildrenRange(accessible, first, maximum);
+        if (!children)
+            return std::nullopt;
+        QVariantList list;
+        for (AtspiAccessible* child : *children)
+        {
+            list.append(QVariant::fromValue(Remember(child)));
+            g_object_unref(child);
+        }
+        return list;
+    }
+
+    // What our menu answers: its role, its entry's items, its entry as parent, the entry's
+    // enabled and showing states; nothing else.
+    QVariant MenuOfEntryAttribute(AtspiAccessible* entry, const QString& attribute)
+    {
+        if (attribute == QLatin1String("AXRole"))
+            return QStringLiteral("AXMenu");
+        if (attribute == QLatin1String("AXChildren"))
+        {
+            const auto children = ChildElements(entry, true, 0, G_MAXINT);
+            return children ? QVariant(*children) : QVariant();
+        }
+        if (attribute == QLatin1String("AXParent"))
+        {
+            const AccessibleElement element = Remember(entry);
+            return element.IsEmpty() ? QVariant() : QVariant::fromValue(element);
+        }
+        if (attribute == QLatin1String("AXEnabled"))
+            return Attribute(entry, attribute);
+        return {};
+    }
+
     QVariant Attribute(AtspiAccessible* accessible, const QString& attribute);
     int SetAttribute(AtspiAccessible* accessible, const QString& attribute, const QVariant& value);
 
@@ -736,6 +891,9 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     {
         GErrorHolder error;
         const auto name = Take(atspi_accessible_get_name(accessible, &error), bool(error));
+        // A separator is untitled, as toolkits that do not expose one at all leave it.
+        if (name && name->isEmpty() && RoleOf(accessible) == ATSPI_ROLE_SEPARATOR)
+            return {};
         return string(name ? std::optional(name->left(kMaximumName)) : std::nullopt);
     }
     if (attribute == QLatin1String("AXDescription"))
@@ -752,7 +910,7 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     if (attribute == QLatin1String("AXEnabled"))
     {
         const auto enabled = HasState(accessible, ATSPI_STATE_ENABLED);
-        return enabled ? QVariant(*enabled) : QVariant();
+        return enabled ? QVariant(*enabled) : StateReadError(attribute);
     }
     if (attribute == QLatin1String("AXFocused"))
     {
@@ -794,10 +952,13 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         if (role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_RADIO_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON ||
             role == ATSPI_ROLE_CHECK_MENU_ITEM || role == ATSPI_ROLE_RADIO_MENU_ITEM)
         {
-            if (HasState(accessible, ATSPI_STATE_INDETERMINATE).value_or(false))
+            const auto mixed = HasState(accessible, ATSPI_STATE_INDETERMINATE);
+            if (!mixed)
+                return StateReadError(attribute);
+            if (*mixed)
                 return qint64(2);
             const auto checked = HasState(accessible, ATSPI_STATE_CHECKED);
-            return checked ? QVariant(qint64(*checked ? 1 : 0)) : QVariant();
+            return checked ? QVariant(qint64(*checked ? 1 : 0)) : StateReadError(attribute);
         }
         if (role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC)
         {
@@ -828,13 +989,12 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         const bool windows = attribute == QLatin1String("AXWindows");
         if (windows && RoleOf(accessible) != ATSPI_ROLE_APPLICATION)
             return {};
-        std::vector<AtspiAccessible*> children;
-        if (windows)
-            children = Windows(accessible);
-        else if (auto all = ChildrenRange(accessible, 0, G_MAXINT))
-            children = std::move(*all);
-        else
-            return {};
+        if (!windows)
+        {
+            const auto children = ChildElements(accessible, false, 0, G_MAXINT);
+            return children ? QVariant(*children) : QVariant();
+        }
+        std::vector<AtspiAccessible*> children = Windows(accessible);
         QVariantList list;
         for (AtspiAccessible* child : children)
         {
@@ -849,8 +1009,12 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
         if (!parent)
             return {};
-        const AccessibleElement element = Remember(parent);
+        // An item of an entry with items is an item of its menu of ours.
+        const bool ofMenu = IsMenuItemRole(RoleOf(accessible)) && IsEntryWithItems(parent, RoleOf(parent));
+        AccessibleElement element = Remember(parent);
         g_object_unref(parent);
+        if (ofMenu)
+            element = MenuOfEntry(element);
         return element.IsEmpty() ? QVariant() : QVariant::fromValue(element);
     }
     if (attribute == QLatin1String("AXFocusedWindow") || attribute == QLatin1String("AXMainWindow"))
@@ -920,10 +1084,14 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     }
     if (attribute == QLatin1String("AXMenuItemMarkChar"))
     {
+        // Qt gives a checkable item the plain item role and the checked state.
         const int role = RoleOf(accessible);
-        if (role != ATSPI_ROLE_CHECK_MENU_ITEM && role != ATSPI_ROLE_RADIO_MENU_ITEM)
+        if (role != ATSPI_ROLE_CHECK_MENU_ITEM && role != ATSPI_ROLE_RADIO_MENU_ITEM && role != ATSPI_ROLE_MENU_ITEM)
             return {};
-        return HasState(accessible, ATSPI_STATE_CHECKED).value_or(false) ? QVariant(QStringLiteral("✓")) : QVariant();
+        const auto checked = HasState(accessible, ATSPI_STATE_CHECKED);
+        if (!checked)
+            return StateReadError(attribute);
+        return *checked ? QVariant(QStringLiteral("✓")) : QVariant();
     }
     if (attribute == QLatin1String("AXMenuItemCmdChar") || attribute == QLatin1String("AXMenuItemCmdModifiers") ||
         attribute == QLatin1String("AXMenuItemCmdGlyph"))
@@ -1104,7 +1272,10 @@ QVariant AtspiAccessibility::CopyAttributeValue(const AccessibleElement& element
         [state, element, attribute]
         {
             AtspiAccessible* accessible = state->Lookup(element);
-            return accessible ? state->Attribute(accessible, attribute) : QVariant();
+            if (!accessible)
+                return QVariant();
+            return IsMenuOfEntry(element) ? state->MenuOfEntryAttribute(accessible, attribute)
+                                          : state->Attribute(accessible, attribute);
         },
         {});
 }
@@ -1121,17 +1292,10 @@ QVariant AtspiAccessibility::CopyAttributeValues(const AccessibleElement& elemen
             AtspiAccessible* accessible = state->Lookup(element);
             if (!accessible || index < 0 || maximum < 0)
                 return {};
-            const auto children = state->ChildrenRange(accessible, gint(std::min<qsizetype>(index, G_MAXINT)),
-                                                       gint(std::min<qsizetype>(maximum, G_MAXINT)));
-            if (!children)
-                return {};
-            QVariantList list;
-            for (AtspiAccessible* child : *children)
-            {
-                list.append(QVariant::fromValue(state->Remember(child)));
-                g_object_unref(child);
-            }
-            return list;
+            const auto children =
+                state->ChildElements(accessible, IsMenuOfEntry(element), gint(std::min<qsizetype>(index, G_MAXINT)),
+                                     gint(std::min<qsizetype>(maximum, G_MAXINT)));
+            return children ? QVariant(*children) : QVariant();
         },
         {});
 }
@@ -1149,7 +1313,11 @@ qsizetype AtspiAccessibility::AttributeValueCount(const AccessibleElement& eleme
                 return -1;
             GErrorHolder error;
             const gint count = atspi_accessible_get_child_count(accessible, &error);
-            return error || count < 0 ? -1 : qsizetype(count);
+            if (error || count < 0)
+                return -1;
+            if (!IsMenuOfEntry(element) && State::IsEntryWithItems(accessible, State::RoleOf(accessible)))
+                return count > 0 ? 1 : 0;
+            return qsizetype(count);
         },
         -1);
 }
@@ -1171,7 +1339,9 @@ QStringList AtspiAccessibility::AttributeNames(const AccessibleElement& element)
                 return QStringList();
             QStringList names;
             for (const QString& name : kNames)
-                if (state->Attribute(accessible, name).isValid())
+                if ((IsMenuOfEntry(element) ? state->MenuOfEntryAttribute(accessible, name)
+                                            : state->Attribute(accessible, name))
+                        .isValid())
                     names << name;
             return names;
         },
@@ -1186,6 +1356,8 @@ int AtspiAccessibility::SetAttributeValue(const AccessibleElement& element, cons
         [state, element, attribute, value]
         {
             AtspiAccessible* accessible = state->Lookup(element);
+            if (accessible && IsMenuOfEntry(element))
+                return int(kAXErrorAttributeUnsupported);
             return accessible ? state->SetAttribute(accessible, attribute, value) : int(kAXErrorInvalidUIElement);
         },
         kAXErrorCannotComplete);
@@ -1219,7 +1391,7 @@ std::optional<QStringList> AtspiAccessibility::ActionNames(const AccessibleEleme
             AtspiAccessible* accessible = state->Lookup(element);
             if (!accessible)
                 return std::nullopt;
-            AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+            AtspiAction* action = IsMenuOfEntry(element) ? nullptr : atspi_accessible_get_action_iface(accessible);
             if (!action)
                 return QStringList();
             GObjectRef<AtspiAction> held(action);
@@ -1249,6 +1421,8 @@ int AtspiAccessibility::PerformAction(const AccessibleElement& element, const QS
             AtspiAccessible* accessible = state->Lookup(element);
             if (!accessible)
                 return kAXErrorInvalidUIElement;
+            if (IsMenuOfEntry(element))
+                return kAXErrorActionUnsupported;
             AtspiAction* action = atspi_accessible_get_action_iface(accessible);
             if (!action)
                 return state->StepValue(accessible, actionName);
@@ -1403,7 +1577,13 @@ void AtspiAccessibility::Async(std::function<void()> job)
         Accessibility::Async(std::move(job));
         return;
     }
-    auto* held = new std::function<void()>(std::move(job));
+    State* state = mState.get();
+    auto* held = new std::function<void()>(
+        [state, job = std::move(job)]
+        {
+            state->AdoptConnections();
+            job();
+        });
     g_main_context_invoke_full(
         mState->context, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean

@@ -4,6 +4,11 @@
 // "click <name>" for a pressed button, "check <name> <0|1>" and "radio <name> <0|1>" for
 // changed boxes, "text <value>" for an edited field.
 //
+// The GTK program beside it (gtk-accessible-test-app.py) has the menus "File" and "View" and the
+// buttons below "Remember me" to "Pin" too, so one table of cases runs against both: "toggle Pin
+// <0|1>" for the toggle button, "late item enabled" once "View > Late Item" is enabled (0.2 s after
+// "View > Arm Late Item"; choosing it disables it again).
+//
 // Also "later enabled" when the button "Later" becomes enabled (2 s after "Format > Arm Later"),
 // "dialog open" / "dialog closed" around the modal dialog of "Format > Settings…", "spin <value>"
 // for the spin box "Count", "menu shown Actions" and "menu hidden Actions" when the menu of the button "Actions" opens and closes.
@@ -89,6 +94,8 @@ int main(int argc, char** argv)
     QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
     Item(recent, QStringLiteral("Alpha"), QStringLiteral("File > Open Recent > Alpha"));
     Item(recent, QStringLiteral("Beta"), QStringLiteral("File > Open Recent > Beta"));
+    QMenu* deeper = recent->addMenu(QStringLiteral("Deeper"));
+    Item(deeper, QStringLiteral("Gamma"), QStringLiteral("File > Open Recent > Deeper > Gamma"));
     Item(file, QStringLiteral("Revert"), QStringLiteral("File > Revert"))->setEnabled(false);
     file->addSeparator();
     Item(file, QStringLiteral("Close"), QStringLiteral("File > Close"), QKeySequence(QStringLiteral("Ctrl+Shift+W")));
@@ -108,6 +115,23 @@ int main(int argc, char** argv)
     Item(format, QStringLiteral("Save As..."), QStringLiteral("Format > Save As..."));
     QAction* arm = Item(format, QStringLiteral("Arm Later"), QStringLiteral("Format > Arm Later"));
     QAction* settings = Item(format, QStringLiteral("Settings…"), QStringLiteral("Format > Settings…"));
+    QMenu* view = window.menuBar()->addMenu(QStringLiteral("View"));
+    Item(view, QStringLiteral("Zoom In"), QStringLiteral("View > Zoom In"));
+    Item(view, QStringLiteral("Word Wrap"), QStringLiteral("View > Word Wrap"))->setCheckable(true);
+    QAction* lateItem = Item(view, QStringLiteral("Late Item"), QStringLiteral("View > Late Item"));
+    lateItem->setEnabled(false);
+    QObject::connect(lateItem, &QAction::triggered, [lateItem] { lateItem->setEnabled(false); });
+    QAction* armItem = Item(view, QStringLiteral("Arm Late Item"), QStringLiteral("View > Arm Late Item"));
+    QObject::connect(armItem, &QAction::triggered,
+                     [lateItem]
+                     {
+                         QTimer::singleShot(200, lateItem,
+                                            [lateItem]
+                                            {
+                                                lateItem->setEnabled(true);
+                                                Say(QStringLiteral("late item enabled"));
+                                            });
+                     });
     if (extraMenuItems > 0)
     {
         QMenu* many = window.menuBar()->addMenu(QStringLiteral("Many"));
@@ -135,6 +159,10 @@ int main(int argc, char** argv)
                          [size](bool on) { Say(QStringLiteral("radio %1 %2").arg(size).arg(on ? 1 : 0)); });
         boxes->addWidget(radio);
     }
+    auto* pin = new QPushButton(QStringLiteral("Pin"));
+    pin->setCheckable(true);
+    QObject::connect(pin, &QPushButton::toggled, [](bool on) { Say(QStringLiteral("toggle Pin %1").arg(on ? 1 : 0)); });
+    boxes->addWidget(pin);
     column->addLayout(boxes);
     auto* field = new QLineEdit;
     field->setAccessibleName(QStringLiteral("Name"));
@@ -145,6 +173,7 @@ int main(int argc, char** argv)
     Button(buttons, QStringLiteral("OK"), QStringLiteral("OK 1"));
     Button(buttons, QStringLiteral("OK"), QStringLiteral("OK 2"));
     Button(buttons, QStringLiteral("Don't Save"), QStringLiteral("Don't Save"))->setEnabled(false);
+    Button(buttons, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
     // Named only by its description, as an icon button is.
     QPushButton* described = Button(buttons, QString(), QStringLiteral("Described"));
     described->setAccessibleDescription(QStringLiteral("Close panel"));
