@@ -23,7 +23,7 @@ LAYERS='
 QVPlatform   Platform
 QVFoundation XCAF Utility Defines MFramework
 QVModel      Macros Actions Conditions Collections Triggers Recording
-QVInterface  HIFramework Views Themed Palette StatusItem Switchers Debugger
+QVInterface  HIFramework Views Themed Palette StatusItem Switchers Debugger Prompts
 QVEngineCore Engine HTTPServer ClipboardTransfer UVCK
 '
 

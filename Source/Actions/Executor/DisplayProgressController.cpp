@@ -1,9 +1,9 @@
 #include "Actions/Executor/DisplayProgressController.h"
 
-#include "XCAF/XErrorHandler.h"
+#include "Actions/Executor/HEngineWindows.h"
 
 bool DisplayProgressController::DisplayWithTitle(const QString& title, double progress)
 {
-    QVLog("DisplayProgress", "No progress window is shown on this system: %@ at %f", title, progress);
-    return false;
+    const QString shown = title.isEmpty() ? QStringLiteral("Quavrel Macro Progress") : title;
+    return HEngineWindows::Get().DisplayProgress(shown, progress).ok();
 }
