@@ -290,6 +290,8 @@ void Install()
     QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
                      [application](Qt::ApplicationState state)
                      {
+                         static Qt::ApplicationState latest = Qt::ApplicationActive;
+                         latest = state;
                          if (state == Qt::ApplicationActive)
                              return;
                          // Focus moving between two of our windows passes through "no window
@@ -299,7 +301,7 @@ void Install()
                              application,
                              []
                              {
-                                 if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+                                 if (latest != Qt::ApplicationActive)
                                      Clear();
                              },
                              Qt::QueuedConnection);

@@ -233,6 +233,7 @@ void QVAlertController::Show()
         PromptWindowPlacement placement(shown, false);
         ASetNextEngineWindow::ExecuteActionOnWindow(placement, mNextEngineWindow);
     }
+    mShown = true;
     qvr::addWindowController(this);
     EngineWindowHandling::OrderFrontAndTakeFocus(shown);
 }
@@ -288,7 +289,11 @@ void QVAlertController::WindowWillClose()
     mOutcome->button2 = button2Text();
     if (QVWindow* shown = window())
         qvr::SaveWindowPositionAndSizeToPref(shown, QVPreferences::kAlert_LocationID);
-    qvr::removeWindowController(this);
+    // Only a shown alert is kept by the live set; one closed before it showed goes by itself.
+    if (mShown)
+        qvr::removeWindowController(this);
+    else
+        deleteLater();
 }
 
 std::unique_ptr<HAlertWindowController> QVAlertController::NewHandle()

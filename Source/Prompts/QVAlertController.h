@@ -102,6 +102,7 @@ private:
     QPointer<QVButton> mButton2;
     QString mLayoutTitle;
     bool mClosed = false;
+    bool mShown = false;
     int mResultButton = 0;
     std::function<void()> mButton1Action;
     std::function<void()> mButton2Action;
