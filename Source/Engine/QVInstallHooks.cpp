@@ -37,6 +37,7 @@
 #include "Utility/Images/QVImage.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "Prompts/QVEngineWindows.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TLoginTriggerManager.h"
@@ -130,6 +131,8 @@ void InstallQuavrelHooks()
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
     HEngineWindows::SetHiliteHook(&HiliteController::Start);
     HEngineWindows::SetDisplayImageHook(&DisplayImageController::DisplayImageWithContents);
+    // Alerts and the progress panel; the windows that take the keyboard give it back.
+    QVEngineWindows::InstallEngineWindows();
     // Recording shows its window on screen.
     QVERecording::SetWindowFactory(&NewRecordingWindow);
     HScreenArea::SetHighlightWindowHook(&FindImageMasterController::WindowID);

@@ -1,16 +1,334 @@
 #include "HIFramework/EngineWindowHandling.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QMetaObject>
+
+#include <xcb/xcb.h>
+
 #include "HIFramework/QVWindow.h"
+#include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
+
+EngineWindowEntry::EngineWindowEntry(QVWindow* window) : mWindow(window), mKey(reinterpret_cast<uintptr_t>(window)) {}
+
+EngineWindowEntry EngineWindowEntry::Foreign(uint32_t windowId, QObject* owner, const QString& title)
+{
+    EngineWindowEntry entry;
+    entry.mOwner = owner;
+    entry.mKey = windowId;
+    entry.mForeign = windowId != 0;
+    entry.mForeignTitle = title;
+    return entry;
+}
+
+bool EngineWindowEntry::IsGone() const
+{
+    if (IsNull())
+        return false;
+    return mForeign ? mOwner.isNull() : mWindow.isNull();
+}
+
+uint32_t EngineWindowEntry::WindowId() const
+{
+    if (mForeign)
+        return uint32_t(mKey);
+    // Asking winId() of a window that has none would make one.
+    return mWindow && mWindow->testAttribute(Qt::WA_WState_Created) ? uint32_t(mWindow->winId()) : 0;
+}
+
+QString EngineWindowEntry::Title() const
+{
+    if (mForeign)
+        return mForeignTitle;
+    return mWindow ? mWindow->windowTitle() : QString();
+}
+
+QString EngineWindowEntry::Description() const
+{
+    if (IsNull())
+        return QStringLiteral("(null)");
+    if (mForeign)
+        return QStringLiteral("foreign id 0x%1").arg(mKey, 0, 16);
+    return QStringLiteral("QVWindow 0x%1 id 0x%2").arg(mKey, 0, 16).arg(WindowId(), 0, 16);
+}
+
+namespace
+{
+struct EngineWindowLists
+{
+    std::vector<EngineWindowEntry> windows;
+    std::vector<EngineWindowEntry> removed;
+    std::function<void()> resetFront;
+    bool installed = false;
+};
+
+EngineWindowLists& WindowLists()
+{
+    static EngineWindowLists lists;
+    return lists;
+}
+
+void EraseEngineWindow(std::vector<EngineWindowEntry>& list, const EngineWindowEntry& window)
+{
+    std::erase(list, window);
+}
+
+bool ListHoldsEngineWindow(const std::vector<EngineWindowEntry>& list, const EngineWindowEntry& window)
+{
+    return std::find(list.begin(), list.end(), window) != list.end();
+}
+
+void LogEngineWindowLists()
+{
+    if (!XErrorHandler::MaybeShouldLog("EngineWindowHandling"))
+        return;
+    const EngineWindowLists& lists = WindowLists();
+    QVLog("EngineWindowHandling", "EngineWindowHandling list %lu", (unsigned long)lists.windows.size());
+    for (const EngineWindowEntry& entry : lists.windows)
+        QVLog("EngineWindowHandling", "EngineWindowHandling window %@ (%@)", entry.Title(), entry.Description());
+    QVLog("EngineWindowHandling", "EngineWindowHandling removed list %lu", (unsigned long)lists.removed.size());
+}
+
+void CleanEngineWindowLists()
+{
+    EngineWindowLists& lists = WindowLists();
+    const auto gone = [](const EngineWindowEntry& entry) { return entry.IsNull() || entry.IsGone(); };
+    std::erase_if(lists.windows, gone);
+    std::erase_if(lists.removed, gone);
+    QVLog("EngineWindowHandling", "EngineWindowHandling Clean list %lu, removed list %lu",
+          (unsigned long)lists.windows.size(), (unsigned long)lists.removed.size());
+}
+
+// The X connection Qt draws our windows on; none on other platforms. Requests for our own
+// windows go out on it so the server sees them after Qt's own map request.
+xcb_connection_t* QtXcbConnection()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return nullptr;
+    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Asks the window manager to activate `window` as a pager would (source indication 2): a
+// program in the background asking for itself (source 1) is what focus-stealing prevention
+// refuses.
+void RequestActiveWindow(xcb_connection_t* connection, uint32_t window)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen || !window)
+        return;
+    static const xcb_atom_t active = [connection]
+    {
+        static const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    }();
+    if (active == XCB_ATOM_NONE)
+        return;
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = active;
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+// Makes the window key and orders it front. With `activate`, the engine comes forward first,
+// whatever program is in front.
+void MakeEngineWindowKey(const EngineWindowEntry& entry, bool activate)
+{
+    xcb_connection_t* connection = QtXcbConnection();
+    if (QVWindow* window = entry.Window())
+    {
+        window->show();
+        window->raise();
+        if (activate && connection)
+            RequestActiveWindow(connection, uint32_t(window->winId()));
+        // Keyboard focus: Qt gives it once the window is exposed, or at once where it is.
+        window->makeKeyWindow();
+        return;
+    }
+    if (connection && entry.WindowId())
+        RequestActiveWindow(connection, entry.WindowId());
+}
+
+void ResetEngineFront()
+{
+    if (WindowLists().resetFront)
+        WindowLists().resetFront();
+    else
+        QVRRunningApplication::resetFrontApplicationWindow();
+}
+} // namespace
 
 namespace EngineWindowHandling
 {
-void ActivateAndMakeKey(QVWindow* window)
+void AddWindow(const EngineWindowEntry& window)
 {
-    if (!window)
+    QVAssertMainThread();
+    QVLog("EngineWindowHandling", "EngineWindowHandling:AddWindow add window %@ (%@)", window.Title(),
+          window.Description());
+    CleanEngineWindowLists();
+    EngineWindowLists& lists = WindowLists();
+    if (!window.IsNull())
+    {
+        EraseEngineWindow(lists.windows, window);
+        EraseEngineWindow(lists.removed, window);
+        lists.windows.push_back(window);
+    }
+    LogEngineWindowLists();
+}
+
+void ActivateAndMakeKey(const EngineWindowEntry& window)
+{
+    QVAssertMainThread();
+    QVLog("EngineWindowHandling", "EngineWindowHandling:ActivateAndMakeKey add window %@ (%@)", window.Title(),
+          window.Description());
+    CleanEngineWindowLists();
+    if (window.IsNull())
         return;
-    QVLog("EngineWindowHandling", "ActivateAndMakeKey %@", window->windowTitle());
-    window->makeKeyAndOrderFront(nullptr);
-    window->raise();
+    MakeEngineWindowKey(window, true);
+    AddWindow(window);
+    EraseEngineWindow(WindowLists().removed, window);
+}
+
+void JustRemove(const EngineWindowEntry& window)
+{
+    QVAssertMainThread();
+    QVLog("EngineWindowHandling", "EngineWindowHandling:JustRemove remove window %@ (%@)", window.Title(),
+          window.Description());
+    CleanEngineWindowLists();
+    EngineWindowLists& lists = WindowLists();
+    if (!window.IsNull())
+    {
+        if (!ListHoldsEngineWindow(lists.removed, window))
+            lists.removed.push_back(window);
+        EraseEngineWindow(lists.windows, window);
+    }
+    LogEngineWindowLists();
+}
+
+void RemoveAndResetFrontWindow(const EngineWindowEntry& window)
+{
+    QVAssertMainThread();
+    QVLog("EngineWindowHandling", "EngineWindowHandling:RemoveAndResetFrontWindow remove window %@ (%@)",
+          window.Title(), window.Description());
+    CleanEngineWindowLists();
+    EngineWindowLists& lists = WindowLists();
+    if (!window.IsNull())
+    {
+        if (ListHoldsEngineWindow(lists.removed, window))
+        {
+            QVLog("EngineWindowHandling",
+                  "EngineWindowHandling:RemoveAndResetFrontWindow already removed and reset window %@ (%@)",
+                  window.Title(), window.Description());
+            LogEngineWindowLists();
+            return;
+        }
+        lists.removed.push_back(window);
+        EraseEngineWindow(lists.windows, window);
+    }
+    for (;;)
+    {
+        if (lists.windows.empty())
+        {
+            QVLog("EngineWindowHandling",
+                  "EngineWindowHandling:RemoveAndResetFrontWindow found no windows, resetting the front application");
+            ResetEngineFront();
+            break;
+        }
+        const EngineWindowEntry next = lists.windows.back();
+        lists.windows.pop_back();
+        if (!next.IsGone())
+        {
+            QVLog("EngineWindowHandling", "EngineWindowHandling:RemoveAndResetFrontWindow found a new front window %@ (%@)",
+                  next.Title(), next.Description());
+            // The engine is still the active program: key and front are enough.
+            MakeEngineWindowKey(next, false);
+            break;
+        }
+    }
+    LogEngineWindowLists();
+}
+
+void Clear()
+{
+    QVAssertMainThread();
+    QVLog("EngineWindowHandling", "EngineWindowHandling:Clear, clear active window list");
+    EngineWindowLists& lists = WindowLists();
+    lists.windows.clear();
+    lists.removed.clear();
+    LogEngineWindowLists();
+}
+
+void OrderFrontAndTakeFocus(QVWindow* window)
+{
+    QVAssertMainThread();
+    if (window)
+        MakeEngineWindowKey(EngineWindowEntry(window), true);
+}
+
+void Install()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    EngineWindowLists& lists = WindowLists();
+    if (!application || lists.installed)
+        return;
+    lists.installed = true;
+    QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
+                     [application](Qt::ApplicationState state)
+                     {
+                         static Qt::ApplicationState latest = Qt::ApplicationActive;
+                         latest = state;
+                         if (state == Qt::ApplicationActive)
+                             return;
+                         // Focus moving between two of our windows passes through "no window
+                         // of ours": only a state that lasts past the events already queued
+                         // means another program came forward.
+                         QMetaObject::invokeMethod(
+                             application,
+                             []
+                             {
+                                 if (latest != Qt::ApplicationActive)
+                                     Clear();
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+void SetResetFrontHook(std::function<void()> hook)
+{
+    WindowLists().resetFront = std::move(hook);
+}
+
+size_t WindowCount()
+{
+    CleanEngineWindowLists();
+    return WindowLists().windows.size();
+}
+
+size_t RemovedCount()
+{
+    CleanEngineWindowLists();
+    return WindowLists().removed.size();
+}
+
+EngineWindowEntry FrontWindow()
+{
+    CleanEngineWindowLists();
+    const auto& windows = WindowLists().windows;
+    return windows.empty() ? EngineWindowEntry() : windows.back();
 }
 } // namespace EngineWindowHandling

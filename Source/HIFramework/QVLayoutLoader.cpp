@@ -24,6 +24,7 @@
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVImageView.h"
 #include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVProgressIndicator.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVSelector.h"
 #include "HIFramework/QVTextField.h"
@@ -31,6 +32,9 @@
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
+#include "HIFramework/QVWrappingTextField.h"
+#include "Prompts/DisplayProgressPanelController.h"
+#include "Prompts/QVAlertController.h"
 #include "Views/DragDestinationViewListItem.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
@@ -341,8 +345,13 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<ScrollContainerBasicTextView>();
     RegisterClass<ScrollContainerWithFocusRing>();
     RegisterClass<RenameContainerFocusRing>();
+    RegisterClass<QVProgressIndicator>();
+    RegisterClass<QVWrappingTextField>();
     RegisterOwnerClass(QVWindowController::staticMetaObject, [] { return new QVWindowController; });
     RegisterOwnerClass(QVERecordingWindow::staticMetaObject, [] { return new QVERecordingWindow; });
+    RegisterOwnerClass(QVAlertController::staticMetaObject, [] { return new QVAlertController; });
+    RegisterOwnerClass(DisplayProgressPanelController::staticMetaObject,
+                       [] { return new DisplayProgressPanelController; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });

@@ -17,7 +17,7 @@ namespace
 
 const char* const kHIDTriggerFireNamesNames[] = {"Pressed", "WhileDown", "Released", "Tapped", "TappedOnly", "LongPressed"};
 
-constexpr uint32_t kModifierMask = 0x1B00;
+constexpr uint32_t kHIDTriggerModifierMask = 0x1B00;
 
 void ReadRequired(const QVariantMap& dictionary, const char* key, const char* field, uint32_t& out)
 {
@@ -27,7 +27,7 @@ void ReadRequired(const QVariantMap& dictionary, const char* key, const char* fi
     out = *value;
 }
 
-template <typename T> long Order(T a, T b)
+template <typename T> long HIDTriggerOrder(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -58,7 +58,7 @@ double THIDTrigger::GetRepeatInterval() const
 
 bool THIDTrigger::ModifiersMatch(uint32_t modifiers) const
 {
-    return !mUseModifiers || (modifiers & kModifierMask) == mModifiers;
+    return !mUseModifiers || (modifiers & kHIDTriggerModifierMask) == mModifiers;
 }
 
 void THIDTrigger::LoadHIDTriggerElementFromDictionary(const QVariantMap& dictionary, QString& name,
@@ -115,7 +115,7 @@ void THIDTrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
 {
     LoadHIDTriggerElementFromDictionary(dictionary, mElementName, mElementShortName, mElement);
     mUseModifiers = PlistBool(dictionary.value(QStringLiteral("UseModifiers"))).value_or(true);
-    mModifiers = PlistUnsigned32(dictionary.value(QStringLiteral("Modifiers"))).value_or(0) & kModifierMask;
+    mModifiers = PlistUnsigned32(dictionary.value(QStringLiteral("Modifiers"))).value_or(0) & kHIDTriggerModifierMask;
     mFireType = HIDTriggerFireType::kPressed;
     if (const std::optional<QString> name = PlistString(dictionary.value(QStringLiteral("FireType"))))
         for (int i = 0; i < 6; ++i)
@@ -145,12 +145,12 @@ long THIDTrigger::CompareWithSame(const TBaseTrigger& other) const
         return -1;
     if (that->mElement < mElement)
         return 1;
-    if (const long result = Order(mUseModifiers, that->mUseModifiers))
+    if (const long result = HIDTriggerOrder(mUseModifiers, that->mUseModifiers))
         return result;
     if (mUseModifiers)
-        if (const long result = Order(mModifiers, that->mModifiers))
+        if (const long result = HIDTriggerOrder(mModifiers, that->mModifiers))
             return result;
-    return Order(int(mFireType), int(that->mFireType));
+    return HIDTriggerOrder(int(mFireType), int(that->mFireType));
 }
 
 QString THIDTrigger::GetTriggerTypeDescription() const

@@ -104,6 +104,16 @@ HEngineWindows::NewPasteByNameWindow(const QString&, int32_t, bool, bool, const 
     return QVFailure(message);
 }
 
+QVResult<std::unique_ptr<HAlertWindowController>> HEngineWindows::NewAlert(const HAlertContents&)
+{
+    return QVFailure(NotAvailable("alert window"));
+}
+
+QVResult<void> HEngineWindows::DisplayProgress(const QString&, double)
+{
+    return QVFailure(NotAvailable("progress window"));
+}
+
 QVResult<void> HEngineWindows::DisplayTextResults(const QString&, const QVStyledText&)
 {
     return QVFailure(NotAvailable("text results window"));

@@ -3,8 +3,8 @@
 // interface toolkit sits above the model, so the actions call it through this interface, which
 // the program that has windows installs. Main thread only.
 //
-// Stand-in: no program installs these windows yet. The default refuses every window, saying so
-// once per kind in the log, so the action that asked fails with the same message. The debugger
+// Stand-in: the engine installs the alert and the progress panel (QVEngineWindows); the other
+// windows come later. The default refuses every window, saying so once per kind in the log, so the action that asked fails with the same message. The debugger
 // is the exception: pausing, stepping and continuing executions is the executor's work, which
 // the default does itself, but only once a debugger window has opened: without one nothing
 // could ever continue what it paused, so where there is none, asking to debug logs that and
@@ -91,6 +91,28 @@ public:
     virtual QString AnswerText() = 0;
 };
 
+// The engine's two-button alert, shown: button 1 (the right-most, Return) and button 2
+// (Escape, left of it).
+class HAlertWindowController : public HEngineWindowController
+{
+public:
+    // 0 while open; 1 or 2 for the button that closed it.
+    virtual int ResultButton() = 0;
+    virtual QString Button1Text() = 0;
+    virtual QString Button2Text() = 0;
+};
+
+// What an alert shows. Texts are trimmed; an empty `button2` hides that button.
+// `nextEngineWindow` is the placement a Set Next Engine Window action left, or invalid.
+struct HAlertContents
+{
+    QString title;
+    QString explanation;
+    QString button1;
+    QString button2;
+    QVariant nextEngineWindow;
+};
+
 class HEngineWindows
 {
 public:
@@ -150,6 +172,16 @@ public:
     virtual QVResult<std::unique_ptr<HPasteByNameWindowController>>
     NewPasteByNameWindow(const QString& initialSearch, int32_t width, bool sort, bool allowMultiple,
                          const QString& uid);
+
+    // ---- Alerts and progress
+
+    // The alert, already shown. It does not take the front from the program the user is in
+    // until the user clicks it, and closing it gives nothing back.
+    virtual QVResult<std::unique_ptr<HAlertWindowController>> NewAlert(const HAlertContents& contents);
+    // The one progress panel: made (in front, without the keyboard; it takes the running
+    // execution's pending placement) when none shows, else updated. A negative progress is
+    // indeterminate, 0 to below 100 a bar, 100 or more closes it.
+    virtual QVResult<void> DisplayProgress(const QString& title, double progress);
 
     // ---- Results shown to the user
 

@@ -12,8 +12,8 @@ namespace
 {
 const QString kExecuteOrEditKey = QStringLiteral("ExecuteOrEdit");
 const QString kShortcutKey = QStringLiteral("Shortcut");
-const QString kTrimResultsKey = QStringLiteral("TrimResults");
-const QString kIncludeStdErrKey = QStringLiteral("IncludeStdErr");
+const QString kShortcutTrimResultsKey = QStringLiteral("TrimResults");
+const QString kShortcutIncludeStdErrKey = QStringLiteral("IncludeStdErr");
 
 QString ModeName(ExecuteShortcutExecuteOrEdit mode)
 {
@@ -101,8 +101,8 @@ void AExecuteShortcut::SaveToDictionary(QVariantMap& dictionary) const
     dictionary.insert(kShortcutKey, mShortcutName);
     TokenText::SaveProcessingModeToDictionary(dictionary, mProcessingMode);
     mDisplay.SaveToDictionary(dictionary);
-    dictionary.insert(kTrimResultsKey, mTrimResults);
-    dictionary.insert(kIncludeStdErrKey, mIncludeStdErr);
+    dictionary.insert(kShortcutTrimResultsKey, mTrimResults);
+    dictionary.insert(kShortcutIncludeStdErrKey, mIncludeStdErr);
     mInputSource.SaveToDictionary(dictionary, true);
 }
 
@@ -113,9 +113,9 @@ void AExecuteShortcut::InitializeFromDictionary(const QVariantMap& dictionary)
     mShortcutName = name.typeId() == QMetaType::QString ? name.toString() : QString();
     mProcessingMode = TokenText::GetProcessingModeFromDictionary(dictionary);
     mDisplay.InitializeFromDictionary(dictionary);
-    const QVariant trim = dictionary.value(kTrimResultsKey);
+    const QVariant trim = dictionary.value(kShortcutTrimResultsKey);
     mTrimResults = trim.typeId() == QMetaType::Bool ? trim.toBool() : true;
-    const QVariant include = dictionary.value(kIncludeStdErrKey);
+    const QVariant include = dictionary.value(kShortcutIncludeStdErrKey);
     mIncludeStdErr = include.typeId() == QMetaType::Bool && include.toBool();
     mInputSource = ActionTextSource(ActionTextSourceType::kNothing);
     if (ActionTextEither::DictionaryHasSource(dictionary))

@@ -18,7 +18,7 @@
 
 namespace
 {
-void CloseFd(int& fd)
+void SyncTaskCloseFd(int& fd)
 {
     if (fd >= 0)
         ::close(fd);
@@ -70,7 +70,7 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
     {
         for (int* fd : {&in[0], &in[1], &out[0], &out[1]})
-            CloseFd(*fd);
+            SyncTaskCloseFd(*fd);
         return failed();
     }
     posix_spawn_file_actions_t actions;
@@ -94,12 +94,12 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
                                       envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    CloseFd(in[0]);
-    CloseFd(out[1]);
+    SyncTaskCloseFd(in[0]);
+    SyncTaskCloseFd(out[1]);
     if (spawned != 0)
     {
-        CloseFd(in[1]);
-        CloseFd(out[0]);
+        SyncTaskCloseFd(in[1]);
+        SyncTaskCloseFd(out[0]);
         return failed();
     }
     if (killer)
@@ -114,7 +114,7 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
     // Input and output go side by side, so a tool that answers before reading all its input
     // cannot deadlock with us.
     if (input.isEmpty())
-        CloseFd(in[1]);
+        SyncTaskCloseFd(in[1]);
     else
         ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
     QByteArray output;
@@ -134,7 +134,7 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
             if (n > 0)
                 written += n;
             if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
-                CloseFd(in[1]);
+                SyncTaskCloseFd(in[1]);
         }
         if (fds[0].revents & (POLLIN | POLLERR | POLLHUP))
         {
@@ -142,11 +142,11 @@ std::optional<QByteArray> SyncNSTask::DataFromTask(const QString& taskPath, cons
             if (n > 0)
                 output.append(buffer, n);
             else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-                CloseFd(out[0]);
+                SyncTaskCloseFd(out[0]);
         }
     }
-    CloseFd(in[1]);
-    CloseFd(out[0]);
+    SyncTaskCloseFd(in[1]);
+    SyncTaskCloseFd(out[0]);
     if (killer)
     {
         std::lock_guard lock(killer->mMutex);

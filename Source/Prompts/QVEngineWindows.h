@@ -1,0 +1,17 @@
+// The engine windows that the interface layer shows for actions: the entries of HEngineWindows
+// that have a window on this system. The engine installs one at start; entries without a
+// window here keep the default's refusal.
+#pragma once
+
+#include "Actions/Executor/HEngineWindows.h"
+
+class QVEngineWindows : public HEngineWindows
+{
+public:
+    QVResult<std::unique_ptr<HAlertWindowController>> NewAlert(const HAlertContents& contents) override;
+    QVResult<void> DisplayProgress(const QString& title, double progress) override;
+
+    // Installs it as the engine windows and has the window lists follow the application's
+    // state. Needs the GUI application.
+    static void InstallEngineWindows();
+};
