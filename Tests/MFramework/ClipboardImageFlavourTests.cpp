@@ -127,3 +127,133 @@ TEST_F(ClipboardImageFlavour, OtherProgramsReceiveThePinnedBytes)
         QVariantList{QVariantMap{{QStringLiteral("Key"), ClipboardType::kTIFF}, {QStringLiteral("Data"), *served}}});
     EXPECT_TRUE(*readBack == *set);
 }
+
+namespace
+{
+
+QVImage Solid(int width, int height, QRgb colour, QSizeF points = QSizeF())
+{
+    QImage pixels(width, height, QImage::Format_ARGB32);
+    pixels.fill(colour);
+    return *QVImage::FromQImage(pixels, points.isEmpty() ? std::nullopt : std::optional<QSizeF>(points));
+}
+
+// What a set's digest is when its flavour was made at once, as by a program that copied it.
+QString EagerDigest(const QVImage& image)
+{
+    const auto deferred = XClipboardDataSet::MakeShared(image);
+    const QByteArray tiff = deferred->GetFlavorData(ClipboardType::kTIFF).value_or(QByteArray());
+    return XClipboardDataSet::MakeShared(QVariantList{
+                                             QVariantMap{{QStringLiteral("Key"), ClipboardType::kTIFF}, {QStringLiteral("Data"), tiff}}})
+        ->GetMD5NSString();
+}
+
+std::shared_ptr<XClipboardDataSet> FlavourSet(const std::vector<std::pair<QString, QByteArray>>& flavours)
+{
+    QVariantList array;
+    for (const auto& [type, data] : flavours)
+        array.append(QVariantMap{{QStringLiteral("Key"), type}, {QStringLiteral("Data"), data}});
+    return XClipboardDataSet::MakeShared(array);
+}
+
+} // namespace
+
+// Equality of a picture not yet encoded with other sets is decided from the pixels where they
+// tell, and always agrees with the digests the encoded sets would have.
+TEST_F(ClipboardImageFlavour, EqualityOfDeferredPicturesAgreesWithTheirDigests)
+{
+    const QVImage red = Solid(40, 30, qRgba(200, 10, 10, 255));
+    QImage dotted(40, 30, QImage::Format_ARGB32);
+    dotted.fill(qRgba(200, 10, 10, 255));
+    dotted.setPixel(39, 29, qRgba(200, 10, 11, 255));
+    const QByteArray redTIFF = *XClipboardDataSet::MakeShared(red)->GetFlavorData(ClipboardType::kTIFF);
+    struct Case
+    {
+        const char* name;
+        std::function<std::shared_ptr<XClipboardDataSet>()> other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"the same pixels in another picture", [&] { return XClipboardDataSet::MakeShared(Solid(40, 30, qRgba(200, 10, 10, 255))); }, true},
+        {"the same pixels at another resolution", [&] { return XClipboardDataSet::MakeShared(Solid(40, 30, qRgba(200, 10, 10, 255), QSizeF(20, 15))); }, false},
+        {"one pixel differs", [&] { return XClipboardDataSet::MakeShared(*QVImage::FromQImage(dotted)); }, false},
+        {"another size", [&] { return XClipboardDataSet::MakeShared(Solid(30, 40, qRgba(200, 10, 10, 255))); }, false},
+        {"the encoded picture", [&] { return FlavourSet({{ClipboardType::kTIFF, redTIFF}}); }, true},
+        {"another encoded picture of the same size",
+         [&] { return FlavourSet({{ClipboardType::kTIFF, *XClipboardDataSet::MakeShared(*QVImage::FromQImage(dotted))->GetFlavorData(ClipboardType::kTIFF)}}); },
+         false},
+        {"the encoded picture beside text", [&] { return FlavourSet({{ClipboardType::kTIFF, redTIFF}, {ClipboardType::kUTF8PlainText, "red"}}); }, false},
+        {"text", [&] { return XClipboardDataSet::MakeShared(QStringLiteral("red")); }, false},
+        {"nothing", [&] { return FlavourSet({}); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto deferred = XClipboardDataSet::MakeShared(red);
+        const auto other = c.other();
+        EXPECT_EQ(*deferred == *other, c.equal);
+        EXPECT_EQ(*other == *XClipboardDataSet::MakeShared(red), c.equal) << "either way round";
+        // Whatever was decided, the digests say the same.
+        EXPECT_EQ(deferred->GetMD5NSString() == other->GetMD5NSString(), c.equal);
+    }
+}
+
+// Steps of a picture chain on the system clipboard encode nothing; the history still tells equal
+// pictures apart from different ones, and the digests are those of pictures encoded at once.
+TEST_F(ClipboardImageFlavour, AChainOnTheClipboardEncodesNothingUntilADigestIsNeeded)
+{
+    const QRgb colours[] = {qRgba(1, 2, 3, 255), qRgba(4, 5, 6, 255), qRgba(7, 8, 9, 128)};
+    for (QRgb colour : colours)
+        XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(Solid(64, 48, colour)), false);
+    // The first picture again, as a new value: it moves to the front.
+    XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(Solid(64, 48, colours[0])), false);
+    ASSERT_EQ(XClipboardHistory::Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(XClipboardHistory::Get(i)->IsImageEncodingDeferred()) << i;
+    EXPECT_EQ(XClipboardHistory::Get(0)->Image()->PixelAt(0, 0), colours[0]);
+    EXPECT_EQ(XClipboardHistory::Get(1)->Image()->PixelAt(0, 0), colours[2]);
+
+    EXPECT_EQ(XClipboardHistory::Get(1)->GetMD5NSString(), EagerDigest(Solid(64, 48, colours[2])));
+    EXPECT_FALSE(XClipboardHistory::Get(1)->IsImageEncodingDeferred());
+    EXPECT_TRUE(XClipboardHistory::Get(0)->IsImageEncodingDeferred());
+    // Another program pasting the current picture gets the encoding the set then keeps.
+    const QVResult<QByteArray> served = mPasteboard->Read(QStringLiteral("image/tiff"));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(*served, XClipboardHistory::Get(0)->GetFlavorData(ClipboardType::kTIFF));
+}
+
+// Pixels kept for pictures behind the newest are bounded: past the budget the oldest are encoded
+// on a worker thread and let go of, and the history stays as it was.
+TEST_F(ClipboardImageFlavour, PixelsKeptForOlderPicturesAreBounded)
+{
+    QVPreferences::Set(QVPreferences::kMaxClipboardHistoryID, uint32_t(50));
+    // 16 MiB of pixels each: entries 1 to 4 fit in 64 MiB, entry 5 is past it.
+    for (int i = 0; i < 6; ++i)
+        XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(Solid(2048, 2048, qRgba(i, 0, 0, 255))), false);
+    ASSERT_EQ(XClipboardHistory::Count(), 6);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !XClipboardHistory::Get(5)->IsImageEncodingDeferred(); }, 30));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(XClipboardHistory::Get(i)->IsImageEncodingDeferred()) << i;
+    EXPECT_EQ(XClipboardHistory::Get(5)->Image()->PixelAt(7, 7), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(XClipboardHistory::Get(5)->GetMD5NSString(), EagerDigest(Solid(2048, 2048, qRgba(0, 0, 0, 255))));
+}
+
+// Saving writes every deferred picture's encoding; the history read back has the same digests.
+TEST_F(ClipboardImageFlavour, SavedHistoryHoldsTheEncodedPictures)
+{
+    QVPreferences::SetBoolean(QVPreferences::kSaveClipboardHistoryID, true);
+    std::vector<QString> digests;
+    for (int i = 0; i < 3; ++i)
+    {
+        const QVImage picture = Solid(33 + i, 21, qRgba(10 * i, 20, 30, 255));
+        digests.insert(digests.begin(), EagerDigest(picture));
+        XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(picture), false);
+    }
+    XClipboardHistory::Save();
+    XClipboardHistory::ResetForTesting();
+    XClipboardHistory::Load();
+    ASSERT_EQ(XClipboardHistory::Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(XClipboardHistory::Get(i)->GetMD5NSString(), digests[size_t(i)]) << i;
+    QVPreferences::Remove(QVPreferences::kSaveClipboardHistoryID);
+}

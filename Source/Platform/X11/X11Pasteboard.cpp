@@ -190,24 +190,24 @@ std::optional<X11Pasteboard::Offer> X11Pasteboard::Content(xcb_atom_t target)
         if (entry.mimeType != Utf8TextMimeType())
             continue;
         if (target == c.Atom("UTF8_STRING") || target == c.Atom("TEXT"))
-            return Offer{c.Atom("UTF8_STRING"), entry.data};
+            return Offer{c.Atom("UTF8_STRING"), entry.Bytes()};
         if (target == XCB_ATOM_STRING)
         {
             // Converted once: a client asking again and again costs no conversion each time.
             if (!mLatin1)
-                mLatin1 = QString::fromUtf8(entry.data).toLatin1();
+                mLatin1 = QString::fromUtf8(entry.Bytes()).toLatin1();
             return Offer{XCB_ATOM_STRING, *mLatin1};
         }
     }
     for (const PasteboardEntry& entry : mContents)
         if (MimeAtom(entry.mimeType) == target)
-            return Offer{target, entry.data};
+            return Offer{target, entry.Bytes()};
     if (target == c.Atom(kPngMimeType))
         if (const PasteboardEntry* tiff = TiffWithoutPng())
         {
             // Converted once: every paste of the same image takes the same bytes.
             if (!mPng)
-                mPng = InstalledTiffToPngConverter()(tiff->data);
+                mPng = InstalledTiffToPngConverter()(tiff->Bytes());
             if (!mPng->isEmpty())
                 return Offer{target, *mPng};
         }
@@ -511,7 +511,7 @@ QVResult<QByteArray> X11Pasteboard::Read(const QString& mimeType)
     {
         for (const PasteboardEntry& entry : mContents)
             if (entry.mimeType == mimeType)
-                return entry.data;
+                return entry.Bytes();
         return QVFailure(PasteboardTypeMissing(mimeType));
     }
     if (Lost())
