@@ -117,6 +117,13 @@ std::optional<QString> DecodeUTF16LE(const QByteArray& data)
     return text;
 }
 
+// Whether the UTF-8 encoding of `text` decodes back to it (no lone surrogates, and no leading
+// byte-order mark, which the decoder drops), so that the encoding alone can keep it.
+bool DecodesBackExactly(const QString& text)
+{
+    return QStringView(text).isValidUtf16() && !text.startsWith(QChar(0xFEFF));
+}
+
 // The default C-string encoding here is Latin-1, which decodes any bytes.
 QString DecodeUTF8OrCString(const QByteArray& data)
 {
@@ -365,8 +372,11 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVStyledT
         return MakeShared(text.String());
     auto set = std::make_shared<XClipboardDataSet>();
     set->InsertClipData(text);
-    set->mText = text.String();
     set->CompleteInitialization();
+    if (DecodesBackExactly(text.String()))
+        set->mTextInFlavour = true;
+    else
+        set->mText = text.String();
     return set;
 }
 
@@ -578,7 +588,15 @@ void XClipboardDataSet::CompleteInitialization()
         QVLog("Pasteboard", "Completing Initialization of XClipboardDataSet for text %@",
               QStringLiteral("(%1 characters)").arg(mText ? mText->size() : 0));
         if (mText)
+        {
             InsertClipData(*mText);
+            // Well-formed text is its UTF-8 flavour exactly: it is kept once, as the flavour.
+            if (DecodesBackExactly(*mText))
+            {
+                mText.reset();
+                mTextInFlavour = true;
+            }
+        }
     }
     // The map iterates in code-unit order of the types, so the digest does not depend on the
     // order of insertion.
@@ -586,8 +604,23 @@ void XClipboardDataSet::CompleteInitialization()
     mCompleteState = XClipboardDataSetCompleteState::kComplete;
 }
 
+std::optional<QString> XClipboardDataSet::Text() const
+{
+    if (!mTextInFlavour)
+        return mText;
+    const auto found = mFlavors.find(ClipboardType::kUTF8PlainText);
+    if (found == mFlavors.end())
+        return std::nullopt;
+    return DecodeUTF8(found->second);
+}
+
 void XClipboardDataSet::InsertClipData(const QString& type, const QByteArray& data)
 {
+    if (mTextInFlavour && type == ClipboardType::kUTF8PlainText)
+    {
+        mText = Text();
+        mTextInFlavour = false;
+    }
     mFlavors[type] = data;
 }
 
@@ -711,10 +744,13 @@ void XClipboardDataSet::SetTextEquivalentFromFlavors()
         auto found = mFlavors.find(type);
         return found == mFlavors.end() ? nullptr : &found->second;
     };
+    mTextInFlavour = false;
     if (auto* data = flavour(ClipboardType::kUTF8PlainText))
-        if (auto text = DecodeUTF8(*data))
+        if (DecodeUTF8(*data))
         {
-            mText = text;
+            // The text is that flavour's decoding: it is kept once, as the flavour.
+            mText.reset();
+            mTextInFlavour = true;
             return;
         }
     if (auto* data = flavour(ClipboardType::kUTF16ExternalPlainText))
@@ -758,15 +794,17 @@ void XClipboardDataSet::SetTextEquivalentFromFlavors()
 
 QString XClipboardDataSet::RequireGetText() const
 {
-    return mText ? *mText : qvr::localized(QStringLiteral("NoClipboardText"));
+    const std::optional<QString> text = Text();
+    return text ? *text : qvr::localized(QStringLiteral("NoClipboardText"));
 }
 
 std::optional<QVStyledText> XClipboardDataSet::AttributedString(bool requireText) const
 {
     if (mCompleteState == XClipboardDataSetCompleteState::kNothing)
         QVAssertFailed("mCompleteState != XClipboardDataSetCompleteState::kNothing");
+    const std::optional<QString> text = Text();
     if (mCompleteState == XClipboardDataSetCompleteState::kTextOnly)
-        return mText ? std::optional(QVStyledText::FromPlain(*mText)) : std::nullopt;
+        return text ? std::optional(QVStyledText::FromPlain(*text)) : std::nullopt;
 
     std::optional<QVStyledText> styled;
     for (const QString& type : {ClipboardType::kFlatRTFD, ClipboardType::kRTFD})
@@ -780,7 +818,7 @@ std::optional<QVStyledText> XClipboardDataSet::AttributedString(bool requireText
     if (!styled)
         if (auto found = mFlavors.find(ClipboardType::kRTF); found != mFlavors.end())
             styled = QVStyledText::qvr_attributedStringForRTFData(found->second);
-    if (styled && IsAllWhiteSpace(styled->String()) && mText && !IsAllWhiteSpace(*mText))
+    if (styled && IsAllWhiteSpace(styled->String()) && text && !IsAllWhiteSpace(*text))
         styled.reset();
     if (styled)
     {
@@ -789,8 +827,8 @@ std::optional<QVStyledText> XClipboardDataSet::AttributedString(bool requireText
     }
     if (requireText)
         return QVStyledText::FromPlain(RequireGetText());
-    if (mText)
-        return QVStyledText::FromPlain(*mText);
+    if (text)
+        return QVStyledText::FromPlain(*text);
     return std::nullopt;
 }
 
@@ -798,9 +836,10 @@ std::optional<QString> XClipboardDataSet::GetDefaultTitle() const
 {
     if (mCompleteState == XClipboardDataSetCompleteState::kNothing)
         QVAssertFailed("mCompleteState != XClipboardDataSetCompleteState::kNothing");
-    if (!mText)
+    const std::optional<QString> text = Text();
+    if (!text)
         return std::nullopt;
-    QString title = mText->trimmed();
+    QString title = text->trimmed();
     if (title.size() > 100)
         title.truncate(100);
     const qsizetype lineEnd = title.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
@@ -977,9 +1016,10 @@ bool XClipboardDataSet::LooksLikePassword() const
 {
     if (mCompleteState == XClipboardDataSetCompleteState::kNothing)
         QVAssertFailed("mCompleteState != XClipboardDataSetCompleteState::kNothing");
-    if (!mText || mText->size() < 6 || mText->size() > 31)
+    const std::optional<QString> plain = Text();
+    if (!plain || plain->size() < 6 || plain->size() > 31)
         return false;
-    const QString& text = *mText;
+    const QString& text = *plain;
     // Users' patterns go through the regex extension, whose time limit bounds a runaway one.
     if (Once().password && qvr::isMatchedByRegex(text, *Once().password))
         return true;
@@ -1070,7 +1110,7 @@ QString XClipboardDataSet::GetExtendedDisplaySize(ClipboardSwitcherDisplayViewKi
     else if (kind == ClipboardSwitcherDisplayViewKind::kStyledText ||
              kind == ClipboardSwitcherDisplayViewKind::kPlainText)
     {
-        std::optional<QString> text = mText;
+        std::optional<QString> text = Text();
         if (!text && kind == ClipboardSwitcherDisplayViewKind::kStyledText)
             if (auto styled = AttributedString(false))
                 text = styled->String();

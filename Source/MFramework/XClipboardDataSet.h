@@ -174,7 +174,7 @@ public:
     void TakeDeferredImage() const;
 
     void SetTextEquivalentFromFlavors();
-    std::optional<QString> PlainText() const { return mText; }
+    std::optional<QString> PlainText() const { return Text(); }
     QString RequireGetText() const;
     std::optional<QVStyledText> AttributedString(bool requireText) const;
     std::optional<QString> GetDefaultTitle() const;
@@ -242,6 +242,8 @@ private:
     void InsertClipDataWithFileReference(const QString& path);
     std::optional<QString> URLTextFromFlavors() const;
     bool CheckComplete(const char* text) const;
+    // The plain-text equivalent, decoded from the UTF-8 flavour where it is kept there.
+    std::optional<QString> Text() const;
     // The flavours, with a deferred picture's flavour made first.
     const Flavors& MadeFlavours() const;
     // Whether two sets are equal, where that is known without encoding a deferred picture.
@@ -267,6 +269,8 @@ private:
     std::optional<QString> mSourcePath;
     QDateTime mDate;
     std::optional<QString> mText;
+    // The text is the decoding of the UTF-8 flavour, and mText holds no copy of it.
+    bool mTextInFlavour = false;
 };
 
 // The styled text as a clipboard data set; an absent text gives a completed empty set.

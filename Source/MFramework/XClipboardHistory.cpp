@@ -315,7 +315,13 @@ std::shared_ptr<XClipboardDataSet> DataSetOf(const Platform::XPasteboard::FirstE
         return nullptr;
     const Platform::PasteboardEntry& entry = **read;
     if (entry.mimeType == Platform::Utf8TextMimeType())
+    {
+        // Well-formed text becomes the set's flavour as read, and its only copy.
+        if (entry.data.isValidUtf8() && !entry.data.startsWith("\xEF\xBB\xBF"))
+            return XClipboardDataSet::MakeShared(QVariantList{QVariantMap{
+                {QStringLiteral("Key"), ClipboardType::kUTF8PlainText}, {QStringLiteral("Data"), entry.data}}});
         return XClipboardDataSet::MakeShared(QVStyledText::FromPlain(QString::fromUtf8(entry.data)));
+    }
     // Styled text that an application offers as RTF keeps its styles (some offer nothing else).
     if (entry.mimeType == kRtfType)
     {

@@ -257,3 +257,30 @@ TEST_F(ClipboardImageFlavour, SavedHistoryHoldsTheEncodedPictures)
         EXPECT_EQ(XClipboardHistory::Get(i)->GetMD5NSString(), digests[size_t(i)]) << i;
     QVPreferences::Remove(QVPreferences::kSaveClipboardHistoryID);
 }
+
+// A text is kept once, as its UTF-8 flavour, wherever that gives it back exactly; texts it would
+// not give back keep their own copy.
+TEST(ClipboardTextKeptOnce, TextsReadBackAsTheyWere)
+{
+    const QString texts[] = {
+        QStringLiteral("plain"),
+        QString(),
+        QStringLiteral("Grüße € 𝄞"),
+        QString(QChar(0xFEFF)) + QStringLiteral("after a byte-order mark"),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" surrogate"),
+    };
+    for (const QString& text : texts)
+    {
+        SCOPED_TRACE(text.toStdString());
+        const auto set = XClipboardDataSet::MakeShared(text);
+        EXPECT_EQ(set->PlainText(), text) << "before completion";
+        set->CompleteInitialization();
+        const QByteArray utf8 = text.toUtf8();
+        EXPECT_EQ(set->GetFlavorData(ClipboardType::kUTF8PlainText), utf8) << "made on completion";
+        EXPECT_EQ(set->PlainText(), text);
+        EXPECT_EQ(set->RequireGetText(), text);
+        EXPECT_EQ(set->AttributedString(false)->String(), text);
+        const auto read = FlavourSet({{ClipboardType::kUTF8PlainText, utf8}});
+        EXPECT_TRUE(*read == *set);
+    }
+}
