@@ -1016,6 +1016,12 @@ bool XClipboardDataSet::LooksLikePassword() const
 {
     if (mCompleteState == XClipboardDataSetCompleteState::kNothing)
         QVAssertFailed("mCompleteState != XClipboardDataSetCompleteState::kNothing");
+    // A text kept as its flavour has between a third of its bytes and all of them in UTF-16
+    // units: a long one is told from its byte count without decoding it.
+    if (mTextInFlavour)
+        if (const auto found = mFlavors.find(ClipboardType::kUTF8PlainText);
+            found == mFlavors.end() || found->second.size() < 6 || found->second.size() > 3 * 31)
+            return false;
     const std::optional<QString> plain = Text();
     if (!plain || plain->size() < 6 || plain->size() > 31)
         return false;

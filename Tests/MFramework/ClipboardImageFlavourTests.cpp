@@ -268,13 +268,20 @@ TEST(ClipboardTextKeptOnce, TextsReadBackAsTheyWere)
         QStringLiteral("Grüße € 𝄞"),
         QString(QChar(0xFEFF)) + QStringLiteral("after a byte-order mark"),
         QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" surrogate"),
+        // Password shapes: 10 units, and 31 units in 56 bytes.
+        QStringLiteral("xK9#mQ2!pL"),
+        QString(25, QChar(0xE9)) + QStringLiteral("12#$%!"),
+        QStringLiteral("xK9#mQ2!pLxK9#mQ2!pLxK9#mQ2!pLx"),
     };
     for (const QString& text : texts)
     {
         SCOPED_TRACE(text.toStdString());
         const auto set = XClipboardDataSet::MakeShared(text);
         EXPECT_EQ(set->PlainText(), text) << "before completion";
+        const bool password = set->LooksLikePassword();
+        EXPECT_EQ(password, text.contains(QLatin1Char('#')));
         set->CompleteInitialization();
+        EXPECT_EQ(set->LooksLikePassword(), password);
         const QByteArray utf8 = text.toUtf8();
         EXPECT_EQ(set->GetFlavorData(ClipboardType::kUTF8PlainText), utf8) << "made on completion";
         EXPECT_EQ(set->PlainText(), text);
