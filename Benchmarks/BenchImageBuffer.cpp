@@ -1,8 +1,8 @@
 // A five-step picture chain on a 1920 × 1080 buffer (scale to half, turn clockwise, draw an
 // oval, composite a picture, rotate by 30 degrees) through the image-buffer actions on the
 // (in-memory) system clipboard, against the same operations bare on one in-memory image; and,
-// apart, the encoding a clipboard write needs for the data set's digest and the image work
-// without it.
+// apart, the encoding and digest of the five results (which the clipboard makes only when
+// something needs them) and the image work without them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -105,7 +105,7 @@ void BM_ChainImageWork(benchmark::State& state)
         }
         const auto start = Clock::now();
         for (const QVImage& image : written)
-            benchmark::DoNotOptimize(XClipboardDataSet::MakeShared(image));
+            benchmark::DoNotOptimize(XClipboardDataSet::MakeShared(image).get());
         const auto encoding = Clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(chain - encoding).count());
     }
@@ -143,14 +143,14 @@ void BM_ChainBare(benchmark::State& state)
 }
 BENCHMARK(BM_ChainBare)->Unit(benchmark::kMillisecond);
 
-// What the chain's clipboard writes add: the data sets (TIFF encoding and digest) of its five
-// results. The chain's image work is the time through the actions less this.
+// What the chain's five results cost once something needs their flavours: the TIFF encoding
+// and the digest of each.
 void BM_ChainDataSets(benchmark::State& state)
 {
     const std::vector<QVImage> results = BareChain();
     for (auto _ : state)
         for (const QVImage& image : results)
-            benchmark::DoNotOptimize(XClipboardDataSet::MakeShared(image));
+            benchmark::DoNotOptimize(XClipboardDataSet::MakeShared(image)->MD5Digest());
 }
 BENCHMARK(BM_ChainDataSets)->Unit(benchmark::kMillisecond);
 

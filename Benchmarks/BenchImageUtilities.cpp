@@ -99,7 +99,9 @@ void BM_CompressedTIFF_QtWriter(benchmark::State& state)
 }
 BENCHMARK(BM_CompressedTIFF_QtWriter)->Unit(benchmark::kMillisecond);
 
-// The bare peer: libtiff alone writing the same BGRA pixels as LZW RGBA strips into memory.
+// The bare peer: libtiff alone writing the same BGRA pixels as RGBA strips into memory; the
+// argument splits the cost of our stored form: 0 uncompressed, 1 LZW, 2 LZW with the horizontal
+// predictor (the stored form's compression).
 struct MemoryTIFF
 {
     std::vector<uint8_t> bytes;
@@ -171,7 +173,9 @@ void BM_CompressedTIFF_BareLibtiff(benchmark::State& state)
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
         const uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(state.range(0) == 0 ? COMPRESSION_NONE : COMPRESSION_LZW));
+        if (state.range(0) == 2)
+            TIFFSetField(tiff, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
         for (int y = 0; y < height; ++y)
         {
@@ -231,6 +235,9 @@ int main(int argc, char** argv)
         --argc;
         QCoreApplication app(argc, argv);
         benchmark::RegisterBenchmark("BM_CompressedTIFF_BareLibtiff", BM_CompressedTIFF_BareLibtiff)
+            ->Arg(0)
+            ->Arg(1)
+            ->Arg(2)
             ->Unit(benchmark::kMillisecond);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,8 @@
 // Screen Capture of the whole 1920×1080 screen of a private Xvfb, from DoAction until the
 // CLIPBOARD is ours (another client owned it before each run), beside a bare MIT-SHM capture of
 // the same screen. The TIFF flavour that the clipboard's data set is made of, and its MD5 digest
-// (the identity the clipboard history keeps), are measured apart: they are most of the
-// difference.
+// (the identity the clipboard history keeps), are made only when something needs them (a paste,
+// the history's file, a digest); what they cost then is measured apart.
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -107,7 +107,7 @@ void ActionCaptureOnly(benchmark::State& state)
 }
 BENCHMARK(ActionCaptureOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The TIFF flavour and the digest of one capture, as the data set needs them.
+// The TIFF flavour and the digest of one capture, as a paste or the history's file needs them.
 void FlavourEncodingAndDigest(benchmark::State& state)
 {
     Scope();

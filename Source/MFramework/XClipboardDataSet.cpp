@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -20,6 +22,8 @@
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Files/LibCrypto.h"
+#include "Platform/Pasteboard.h"
+#include "Utility/Images/QVImageCodecs.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -114,6 +118,13 @@ std::optional<QString> DecodeUTF16LE(const QByteArray& data)
     return text;
 }
 
+// Whether the UTF-8 encoding of `text` decodes back to it (no lone surrogates, and no leading
+// byte-order mark, which the decoder drops), so that the encoding alone can keep it.
+bool DecodesBackExactly(const QString& text)
+{
+    return QStringView(text).isValidUtf16() && !text.startsWith(QChar(0xFEFF));
+}
+
 // The default C-string encoding here is Latin-1, which decodes any bytes.
 QString DecodeUTF8OrCString(const QByteArray& data)
 {
@@ -193,6 +204,79 @@ const OncePreferences& Once()
                                  QVPreferences::Get(QVPreferences::kLooksLikePasswordID),
                                  QVPreferences::Get(QVPreferences::kLooksLikeNotPasswordID)};
     return *stored;
+}
+
+// The digest of flavours in the map's order, each type's UTF-8 bytes then its data, and the
+// size shown for them; safe on any thread.
+XClipboardDataSet::Digest DigestOfFlavours(const XClipboardDataSet::Flavors& flavours, bool total, qint64& size)
+{
+    XClipboardDataSet::Digest digest{};
+    size = 0;
+    if (flavours.empty())
+        return digest;
+    // Without the library (its absence is logged) Qt's own MD5 gives the same digest.
+    const LibCrypto* crypto = LibCrypto::Get();
+    EVP_MD_CTX* context = crypto ? crypto->MD_CTX_new() : nullptr;
+    if (context)
+        crypto->DigestInit_ex(context, crypto->md5(), nullptr);
+    QCryptographicHash fallback(QCryptographicHash::Md5);
+    for (const auto& [type, data] : flavours)
+    {
+        const QByteArray name = type.toUtf8();
+        if (context)
+        {
+            crypto->DigestUpdate(context, name.constData(), size_t(name.size()));
+            crypto->DigestUpdate(context, data.constData(), size_t(data.size()));
+        }
+        else
+        {
+            fallback.addData(name);
+            fallback.addData(data);
+        }
+        size = total ? size + data.size() : std::max<qint64>(size, data.size());
+    }
+    if (context)
+    {
+        unsigned length = 0;
+        crypto->DigestFinal_ex(context, digest.data(), &length);
+        crypto->MD_CTX_free(context);
+    }
+    else
+    {
+        const QByteArray result = fallback.result();
+        std::copy_n(reinterpret_cast<const uint8_t*>(result.constData()),
+                    std::min<size_t>(digest.size(), size_t(result.size())), digest.begin());
+    }
+    return digest;
+}
+
+// Whether two pictures encode to the same TIFF flavour, where the pixels tell: the encoding is
+// lossless and writes the first representation's size, pixel words and resolution, so other
+// sizes or other words give other bytes, and the same words at the same point size the same.
+std::optional<bool> SameTIFFEncoding(const QVImage& a, const QVImage& b)
+{
+    if (a.IsSameObject(b))
+        return true;
+    const auto& first = a.Representations();
+    const auto& second = b.Representations();
+    if (first.empty() || second.empty())
+        return std::nullopt;
+    const QImage& p = first.front().pixels;
+    const QImage& q = second.front().pixels;
+    if (p.size() != q.size())
+        return false;
+    auto words = [](const QImage& image)
+    { return image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied; };
+    if (!words(p) || !words(q))
+        return std::nullopt;
+    const size_t rowBytes = size_t(p.width()) * 4;
+    for (int y = 0; y < p.height(); ++y)
+        if (std::memcmp(p.constScanLine(y), q.constScanLine(y), rowBytes) != 0)
+            return false;
+    if (a.PointSize() == b.PointSize())
+        return true;
+    // Other point sizes may still round to the same stored resolution: the bytes decide.
+    return std::nullopt;
 }
 
 QString HexOf(const XClipboardDataSet::Digest& digest)
@@ -293,8 +377,11 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVStyledT
         return MakeShared(text.String());
     auto set = std::make_shared<XClipboardDataSet>();
     set->InsertClipData(text);
-    set->mText = text.String();
     set->CompleteInitialization();
+    if (DecodesBackExactly(text.String()))
+        set->mTextInFlavour = true;
+    else
+        set->mText = text.String();
     return set;
 }
 
@@ -319,13 +406,115 @@ std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(XClipboardDataS
     return set;
 }
 
+// A picture waiting to become the set's TIFF flavour. The encoding (shared with the clipboard's
+// deferred bytes, so a paste and the set make it once between them) and the digest over it are
+// each made once, on whichever thread first needs them; the picture itself is read-only.
+struct XClipboardDataSet::DeferredImage
+{
+    explicit DeferredImage(const QVImage& picture)
+        : image(picture),
+          tiff(std::make_shared<Platform::PasteboardDeferredBytes>(
+              [picture] { return qvr::qvr_compressedTIFFRepresentationWithDPI(picture).value_or(QByteArray()); }))
+    {
+    }
+
+    const Digest& GetDigest()
+    {
+        std::call_once(digestOnce,
+                       [this]
+                       {
+                           const QByteArray& bytes = tiff->Get();
+                           if (bytes.isEmpty())
+                               return;
+                           qint64 size = 0;
+                           digest = DigestOfFlavours(Flavors{{ClipboardType::kTIFF, bytes}}, false, size);
+                       });
+        return digest;
+    }
+
+    const QVImage image;
+    const std::shared_ptr<Platform::PasteboardDeferredBytes> tiff;
+    std::once_flag digestOnce;
+    Digest digest{};
+};
+
 std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& image)
 {
     auto set = std::make_shared<XClipboardDataSet>();
-    if (auto tiff = qvr::qvr_compressedTIFFRepresentationWithDPI(image))
-        set->InsertClipData(ClipboardType::kTIFF, *tiff);
+    // A picture without pixels encodes to nothing: the set is then known to be empty at once.
+    if (image.HasPixels() && !image.Representations().empty())
+        set->mDeferredImage = std::make_shared<DeferredImage>(image);
     set->CompleteInitialization();
     return set;
+}
+
+qint64 XClipboardDataSet::DeferredImageBytes() const
+{
+    if (!mDeferredImage || mDeferredImage->image.Representations().empty())
+        return 0;
+    return mDeferredImage->image.Representations().front().pixels.sizeInBytes();
+}
+
+std::function<void()> XClipboardDataSet::DeferredEncodingJob() const
+{
+    if (!mDeferredImage)
+        return {};
+    return [deferred = mDeferredImage] { (void)deferred->GetDigest(); };
+}
+
+void XClipboardDataSet::TakeDeferredImage() const
+{
+    if (!mDeferredImage)
+        return;
+    const std::shared_ptr<DeferredImage> deferred = std::move(mDeferredImage);
+    mDeferredImage.reset();
+    const QByteArray& bytes = deferred->tiff->Get();
+    if (bytes.isEmpty())
+    {
+        QVLog("always", "A picture could not be encoded for the clipboard");
+        return;
+    }
+    mFlavors[ClipboardType::kTIFF] = bytes;
+    mDigest = deferred->GetDigest();
+    mSize = bytes.size();
+}
+
+const XClipboardDataSet::Flavors& XClipboardDataSet::MadeFlavours() const
+{
+    TakeDeferredImage();
+    return mFlavors;
+}
+
+std::optional<bool> XClipboardDataSet::EqualBeforeEncoding(const XClipboardDataSet& other) const
+{
+    const XClipboardDataSet* deferred = mDeferredImage ? this : other.mDeferredImage ? &other : nullptr;
+    if (!deferred)
+        return std::nullopt;
+    const XClipboardDataSet& rest = deferred == this ? other : *this;
+    const DeferredImage& picture = *deferred->mDeferredImage;
+    if (rest.mDeferredImage)
+    {
+        if (rest.mDeferredImage == deferred->mDeferredImage)
+            return true;
+        return SameTIFFEncoding(picture.image, rest.mDeferredImage->image);
+    }
+    switch (rest.mCompleteState)
+    {
+    case XClipboardDataSetCompleteState::kTextOnly:
+        // Its one flavour will be text.
+        return false;
+    case XClipboardDataSetCompleteState::kNothing:
+        return std::nullopt;
+    case XClipboardDataSetCompleteState::kComplete:
+        break;
+    }
+    // Equal digests need the same one TIFF flavour, which would give the same pixel size.
+    if (rest.mFlavors.size() != 1 || rest.mFlavors.begin()->first != ClipboardType::kTIFF)
+        return false;
+    const std::optional<QSize> size = QVImageCodecs::TIFFPixelSize(rest.mFlavors.begin()->second);
+    if (size && *size != picture.image.Representations().front().pixels.size())
+        return false;
+    return std::nullopt;
 }
 
 std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const XIcon& icon)
@@ -373,7 +562,7 @@ XClipboardDataSet::MakeShared(const std::shared_ptr<XClipboardDataSet>& source,
     if (source)
     {
         source->CompleteInitialization();
-        for (const auto& [type, data] : source->mFlavors)
+        for (const auto& [type, data] : source->MadeFlavours())
             if (types.contains(type))
                 set->InsertClipData(type, data);
     }
@@ -404,54 +593,39 @@ void XClipboardDataSet::CompleteInitialization()
         QVLog("Pasteboard", "Completing Initialization of XClipboardDataSet for text %@",
               QStringLiteral("(%1 characters)").arg(mText ? mText->size() : 0));
         if (mText)
+        {
             InsertClipData(*mText);
-    }
-    mDigest.fill(0);
-    mSize = 0;
-    if (!mFlavors.empty())
-    {
-        // The map iterates in code-unit order of the types, so the digest does not depend on the
-        // order of insertion.
-        // Without the library (its absence is logged) Qt's own MD5 gives the same digest.
-        const LibCrypto* crypto = LibCrypto::Get();
-        EVP_MD_CTX* context = crypto ? crypto->MD_CTX_new() : nullptr;
-        if (context)
-            crypto->DigestInit_ex(context, crypto->md5(), nullptr);
-        QCryptographicHash fallback(QCryptographicHash::Md5);
-        const bool total = Once().totalSize;
-        for (const auto& [type, data] : mFlavors)
-        {
-            const QByteArray name = type.toUtf8();
-            if (context)
+            // Well-formed text is its UTF-8 flavour exactly: it is kept once, as the flavour.
+            if (DecodesBackExactly(*mText))
             {
-                crypto->DigestUpdate(context, name.constData(), size_t(name.size()));
-                crypto->DigestUpdate(context, data.constData(), size_t(data.size()));
+                mText.reset();
+                mTextInFlavour = true;
             }
-            else
-            {
-                fallback.addData(name);
-                fallback.addData(data);
-            }
-            mSize = total ? mSize + data.size() : std::max<qint64>(mSize, data.size());
-        }
-        if (context)
-        {
-            unsigned length = 0;
-            crypto->DigestFinal_ex(context, mDigest.data(), &length);
-            crypto->MD_CTX_free(context);
-        }
-        else
-        {
-            const QByteArray digest = fallback.result();
-            std::copy_n(reinterpret_cast<const uint8_t*>(digest.constData()),
-                        std::min<size_t>(mDigest.size(), size_t(digest.size())), mDigest.begin());
         }
     }
+    // The map iterates in code-unit order of the types, so the digest does not depend on the
+    // order of insertion.
+    mDigest = DigestOfFlavours(mFlavors, Once().totalSize, mSize);
     mCompleteState = XClipboardDataSetCompleteState::kComplete;
+}
+
+std::optional<QString> XClipboardDataSet::Text() const
+{
+    if (!mTextInFlavour)
+        return mText;
+    const auto found = mFlavors.find(ClipboardType::kUTF8PlainText);
+    if (found == mFlavors.end())
+        return std::nullopt;
+    return DecodeUTF8(found->second);
 }
 
 void XClipboardDataSet::InsertClipData(const QString& type, const QByteArray& data)
 {
+    if (mTextInFlavour && type == ClipboardType::kUTF8PlainText)
+    {
+        mText = Text();
+        mTextInFlavour = false;
+    }
     mFlavors[type] = data;
 }
 
@@ -540,8 +714,9 @@ bool XClipboardDataSet::CheckComplete(const char* text) const
 std::optional<QByteArray> XClipboardDataSet::GetFlavorData(const QString& type) const
 {
     CheckComplete("mCompleteState == XClipboardDataSetCompleteState::kComplete");
-    auto found = mFlavors.find(type);
-    if (found == mFlavors.end())
+    const Flavors& flavours = MadeFlavours();
+    auto found = flavours.find(type);
+    if (found == flavours.end())
         return std::nullopt;
     return found->second;
 }
@@ -558,7 +733,7 @@ void XClipboardDataSet::ApplyBlock(
     const std::function<void(const QString& type, const QByteArray& data)>& block)
 {
     CompleteInitialization();
-    for (const auto& [type, data] : mFlavors)
+    for (const auto& [type, data] : MadeFlavours())
         block(type, data);
 }
 
@@ -566,7 +741,7 @@ void XClipboardDataSet::ApplyFunction(void (*function)(const QString&, const QBy
                                       void* context)
 {
     CompleteInitialization();
-    for (const auto& [type, data] : mFlavors)
+    for (const auto& [type, data] : MadeFlavours())
         function(type, data, context);
 }
 
@@ -583,15 +758,19 @@ std::optional<QString> XClipboardDataSet::URLTextFromFlavors() const
 void XClipboardDataSet::SetTextEquivalentFromFlavors()
 {
     CheckComplete("mCompleteState == XClipboardDataSetCompleteState::kComplete");
+    TakeDeferredImage();
     auto flavour = [&](const QString& type) -> const QByteArray*
     {
         auto found = mFlavors.find(type);
         return found == mFlavors.end() ? nullptr : &found->second;
     };
+    mTextInFlavour = false;
     if (auto* data = flavour(ClipboardType::kUTF8PlainText))
-        if (auto text = DecodeUTF8(*data))
+        if (DecodeUTF8(*data))
         {
-            mText = text;
+            // The text is that flavour's decoding: it is kept once, as the flavour.
+            mText.reset();
+            mTextInFlavour = true;
             return;
         }
     if (auto* data = flavour(ClipboardType::kUTF16ExternalPlainText))
@@ -635,15 +814,17 @@ void XClipboardDataSet::SetTextEquivalentFromFlavors()
 
 QString XClipboardDataSet::RequireGetText() const
 {
-    return mText ? *mText : qvr::localized(QStringLiteral("NoClipboardText"));
+    const std::optional<QString> text = Text();
+    return text ? *text : qvr::localized(QStringLiteral("NoClipboardText"));
 }
 
 std::optional<QVStyledText> XClipboardDataSet::AttributedString(bool requireText) const
 {
     if (mCompleteState == XClipboardDataSetCompleteState::kNothing)
         QVAssertFailed("mCompleteState != XClipboardDataSetCompleteState::kNothing");
+    const std::optional<QString> text = Text();
     if (mCompleteState == XClipboardDataSetCompleteState::kTextOnly)
-        return mText ? std::optional(QVStyledText::FromPlain(*mText)) : std::nullopt;
+        return text ? std::optional(QVStyledText::FromPlain(*text)) : std::nullopt;
 
     std::optional<QVStyledText> styled;
     for (const QString& type : {ClipboardType::kFlatRTFD, ClipboardType::kRTFD})
@@ -657,7 +838,7 @@ std::optional<QVStyledText> XClipboardDataSet::AttributedString(bool requireText
     if (!styled)
         if (auto found = mFlavors.find(ClipboardType::kRTF); found != mFlavors.end())
             styled = QVStyledText::qvr_attributedStringForRTFData(found->second);
-    if (styled && IsAllWhiteSpace(styled->String()) && mText && !IsAllWhiteSpace(*mText))
+    if (styled && IsAllWhiteSpace(styled->String()) && text && !IsAllWhiteSpace(*text))
         styled.reset();
     if (styled)
     {
@@ -666,8 +847,8 @@ std::optional<QVStyledText> XClipboardDataSet::AttributedString(bool requireText
     }
     if (requireText)
         return QVStyledText::FromPlain(RequireGetText());
-    if (mText)
-        return QVStyledText::FromPlain(*mText);
+    if (text)
+        return QVStyledText::FromPlain(*text);
     return std::nullopt;
 }
 
@@ -675,9 +856,10 @@ std::optional<QString> XClipboardDataSet::GetDefaultTitle() const
 {
     if (mCompleteState == XClipboardDataSetCompleteState::kNothing)
         QVAssertFailed("mCompleteState != XClipboardDataSetCompleteState::kNothing");
-    if (!mText)
+    const std::optional<QString> text = Text();
+    if (!text)
         return std::nullopt;
-    QString title = mText->trimmed();
+    QString title = text->trimmed();
     if (title.size() > 100)
         title.truncate(100);
     const qsizetype lineEnd = title.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
@@ -704,6 +886,8 @@ std::optional<QVImage> XClipboardDataSet::Image() const
     }
     if (mCompleteState == XClipboardDataSetCompleteState::kTextOnly)
         return std::nullopt;
+    if (mDeferredImage)
+        return mDeferredImage->image;
     for (const auto& [type, data] : mFlavors)
         if (ClipboardTypeConformsTo(type, ClipboardType::kImage))
             if (auto image = ImageFromData(data))
@@ -742,6 +926,8 @@ bool XClipboardDataSet::HasImage() const
     }
     if (mCompleteState == XClipboardDataSetCompleteState::kTextOnly)
         return false;
+    if (mDeferredImage)
+        return true;
     for (const auto& entry : mFlavors)
         if (ClipboardTypeConformsTo(entry.first, ClipboardType::kImage))
             return true;
@@ -805,6 +991,8 @@ void XClipboardDataSet::CacheSmallImageAsync()
 bool XClipboardDataSet::HasConformsTo(const QString& type)
 {
     CompleteInitialization();
+    if (mDeferredImage)
+        return ClipboardTypeConformsTo(ClipboardType::kTIFF, type);
     for (const auto& entry : mFlavors)
         if (ClipboardTypeConformsTo(entry.first, type))
             return true;
@@ -814,6 +1002,7 @@ bool XClipboardDataSet::HasConformsTo(const QString& type)
 const XClipboardDataSet::Digest& XClipboardDataSet::MD5Digest()
 {
     CompleteInitialization();
+    TakeDeferredImage();
     return mDigest;
 }
 
@@ -830,11 +1019,16 @@ QString XClipboardDataSet::GetClipboardTriggerValue()
 qint64 XClipboardDataSet::Size()
 {
     CompleteInitialization();
+    TakeDeferredImage();
     return mSize;
 }
 
 bool XClipboardDataSet::operator==(XClipboardDataSet& other)
 {
+    if (this == &other)
+        return true;
+    if (const std::optional<bool> known = EqualBeforeEncoding(other))
+        return *known;
     return MD5Digest() == other.MD5Digest();
 }
 
@@ -842,9 +1036,16 @@ bool XClipboardDataSet::LooksLikePassword() const
 {
     if (mCompleteState == XClipboardDataSetCompleteState::kNothing)
         QVAssertFailed("mCompleteState != XClipboardDataSetCompleteState::kNothing");
-    if (!mText || mText->size() < 6 || mText->size() > 31)
+    // A text kept as its flavour has between a third of its bytes and all of them in UTF-16
+    // units: a long one is told from its byte count without decoding it.
+    if (mTextInFlavour)
+        if (const auto found = mFlavors.find(ClipboardType::kUTF8PlainText);
+            found == mFlavors.end() || found->second.size() < 6 || found->second.size() > 3 * 31)
+            return false;
+    const std::optional<QString> plain = Text();
+    if (!plain || plain->size() < 6 || plain->size() > 31)
         return false;
-    const QString& text = *mText;
+    const QString& text = *plain;
     // Users' patterns go through the regex extension, whose time limit bounds a runaway one.
     if (Once().password && qvr::isMatchedByRegex(text, *Once().password))
         return true;
@@ -905,7 +1106,7 @@ bool XClipboardDataSet::IsEmpty() const
     switch (mCompleteState)
     {
     case XClipboardDataSetCompleteState::kComplete:
-        return mFlavors.empty();
+        return IsNoFlavors();
     case XClipboardDataSetCompleteState::kTextOnly:
         return false;
     case XClipboardDataSetCompleteState::kNothing:
@@ -920,6 +1121,7 @@ QString XClipboardDataSet::GetExtendedDisplaySize(ClipboardSwitcherDisplayViewKi
     if (mExtendedDisplaySize)
         return *mExtendedDisplaySize;
     CompleteInitialization();
+    TakeDeferredImage();
     const QString size = qvr::qvr_stringWithSize(uint64_t(std::max<qint64>(mSize, 0)));
     QString result = size;
     if (kind == ClipboardSwitcherDisplayViewKind::kImage)
@@ -934,7 +1136,7 @@ QString XClipboardDataSet::GetExtendedDisplaySize(ClipboardSwitcherDisplayViewKi
     else if (kind == ClipboardSwitcherDisplayViewKind::kStyledText ||
              kind == ClipboardSwitcherDisplayViewKind::kPlainText)
     {
-        std::optional<QString> text = mText;
+        std::optional<QString> text = Text();
         if (!text && kind == ClipboardSwitcherDisplayViewKind::kStyledText)
             if (auto styled = AttributedString(false))
                 text = styled->String();

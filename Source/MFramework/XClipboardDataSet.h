@@ -6,8 +6,11 @@
 // A set is made by a MakeShared factory, filled while private to its maker, then completed;
 // after completion its flavours, digest and size never change. A set made from plain text stays
 // text-only and builds its flavours and digest only when something asks for them, so actions that
-// only move text around never pay for them. Sets are made and read on the main thread; only the
-// shrinking of a tall display image runs elsewhere.
+// only move text around never pay for them. A set made from a picture likewise keeps the picture
+// and makes its TIFF flavour, digest and size only when something needs them (another program
+// asks for the bytes, the history stores them, a digest is compared), so a chain of image steps on
+// one clipboard encodes none of its intermediate pictures. Sets are made and read on the main
+// thread; only the shrinking of a tall display image and the encoding of a picture run elsewhere.
 //
 // Flavour types are the type names the system uses ("public.utf8-plain-text", "public.tiff"),
 // or, for content without one, the MIME type or X11 target it travelled under.
@@ -125,7 +128,7 @@ public:
     // The set a file's contents make, from contents already read (`path` names the kind: its
     // suffix and an "@2x" or "@3x" in the name).
     static std::shared_ptr<XClipboardDataSet> MakeSharedFromFileData(const QString& path, const QByteArray& bytes);
-    // One TIFF flavour keeping the image's resolution.
+    // One TIFF flavour keeping the image's resolution, encoded when first needed.
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVImage& image);
     // The icon's display image at 16, 32 and 64 pixels, as one compressed TIFF; no text.
     static std::shared_ptr<XClipboardDataSet> MakeShared(const XIcon& icon);
@@ -159,11 +162,22 @@ public:
     void ApplyBlock(const std::function<void(const QString& type, const QByteArray& data)>& block);
     void ApplyFunction(void (*function)(const QString& type, const QByteArray& data, void* context),
                        void* context);
-    bool IsNoFlavors() const { return mFlavors.empty(); }
-    size_t FlavorCount() const { return mFlavors.size(); }
+    bool IsNoFlavors() const { return !mDeferredImage && mFlavors.empty(); }
+    size_t FlavorCount() const { return mDeferredImage ? 1 : mFlavors.size(); }
+
+    // The picture of a set made from one whose TIFF flavour is not made yet.
+    bool IsImageEncodingDeferred() const { return mDeferredImage != nullptr; }
+    // Bytes of pixels a deferred picture keeps alive (0 once encoded).
+    qint64 DeferredImageBytes() const;
+    // Makes the deferred flavour and digest, on the calling thread, which may be any; the set
+    // takes them (and lets its picture go) at its next use on the main thread. The returned job
+    // does the making and may be run anywhere; an empty job when there is nothing to make.
+    std::function<void()> DeferredEncodingJob() const;
+    // The main thread takes what the job made (making it now when it has not run).
+    void TakeDeferredImage() const;
 
     void SetTextEquivalentFromFlavors();
-    std::optional<QString> PlainText() const { return mText; }
+    std::optional<QString> PlainText() const { return Text(); }
     QString RequireGetText() const;
     std::optional<QVStyledText> AttributedString(bool requireText) const;
     std::optional<QString> GetDefaultTitle() const;
@@ -232,11 +246,22 @@ private:
     void InsertClipDataWithFileReference(const QString& path);
     std::optional<QString> URLTextFromFlavors() const;
     bool CheckComplete(const char* text) const;
+    // The plain-text equivalent, decoded from the UTF-8 flavour where it is kept there.
+    std::optional<QString> Text() const;
+    // The flavours, with a deferred picture's flavour made first.
+    const Flavors& MadeFlavours() const;
+    // Whether two sets are equal, where that is known without encoding a deferred picture.
+    std::optional<bool> EqualBeforeEncoding(const XClipboardDataSet& other) const;
+
+    struct DeferredImage;
 
     XClipboardDataSetCompleteState mCompleteState = XClipboardDataSetCompleteState::kNothing;
-    Flavors mFlavors;
-    Digest mDigest{};
-    qint64 mSize = 0;
+    // A set made from a picture keeps it here until its flavour is made; the flavour map, digest
+    // and size are then filled in from a const reader, as a value computed on first use.
+    mutable std::shared_ptr<DeferredImage> mDeferredImage;
+    mutable Flavors mFlavors;
+    mutable Digest mDigest{};
+    mutable qint64 mSize = 0;
     bool mHaveCachedSmallImage = false;
     bool mCachedSmallImageNeedsShrink = false;
     std::optional<QVImage> mSmallDisplayImage;
@@ -248,6 +273,8 @@ private:
     std::optional<QString> mSourcePath;
     QDateTime mDate;
     std::optional<QString> mText;
+    // The text is the decoding of the UTF-8 flavour, and mText holds no copy of it.
+    bool mTextInFlavour = false;
 };
 
 // The styled text as a clipboard data set; an absent text gives a completed empty set.

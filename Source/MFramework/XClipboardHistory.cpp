@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <deque>
+#include <set>
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/QVExcludedApplications.h"
@@ -20,6 +21,7 @@
 #include "XCAF/XRunningApplicationsList.h"
 #include "Platform/Platform.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/XDispatchQueue.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/QVStyledText.h"
 #include "XCAF/XErrorHandler.h"
@@ -69,6 +71,8 @@ struct State
     // (by our own placing, or another pasteboard) and is dropped when it ends.
     uint64_t reading = 0;
     uint64_t lastRead = 0;
+    // Sets whose deferred picture is being encoded on a worker thread.
+    std::set<const XClipboardDataSet*> encoding;
 };
 
 State& S()
@@ -219,6 +223,40 @@ bool Trim()
     return removed;
 }
 
+// Pictures put on the clipboard keep their pixels until something needs their encoding. Behind
+// the newest entry, pixels past this budget are encoded on a worker thread, oldest first, and let
+// go: a long run of different pictures holds no more memory than their encodings would.
+constexpr qint64 kDeferredPictureBudget = qint64(64) << 20;
+
+void EncodeDeferredPicturesPastBudget()
+{
+    State& s = S();
+    qint64 held = 0;
+    for (size_t i = 1; i < s.history.size(); ++i)
+    {
+        const std::shared_ptr<XClipboardDataSet>& set = s.history[i].clipdata;
+        if (!set->IsImageEncodingDeferred() || s.encoding.contains(set.get()))
+            continue;
+        held += set->DeferredImageBytes();
+        if (held <= kDeferredPictureBudget)
+            continue;
+        s.encoding.insert(set.get());
+        Platform::XDispatchQueue::Global().Async(
+            [job = set->DeferredEncodingJob(), weak = std::weak_ptr<XClipboardDataSet>(set),
+             address = set.get()]
+            {
+                job();
+                Platform::RunOnMainThread(
+                    [weak, address]
+                    {
+                        S().encoding.erase(address);
+                        if (const auto made = weak.lock())
+                            made->TakeDeferredImage();
+                    });
+            });
+    }
+}
+
 // Records a clipboard read from, or placed on, the system clipboard as entry 0.
 void Record(const std::shared_ptr<XClipboardDataSet>& set, bool announce)
 {
@@ -246,6 +284,7 @@ void Record(const std::shared_ptr<XClipboardDataSet>& set, bool announce)
     s.history.push_front(std::move(entry));
     RemoveOldConcealed();
     Trim();
+    EncodeDeferredPicturesPastBudget();
     if (announce)
         Announce(true, true);
     XClipboardHistory::ReleaseNotifications();
@@ -277,7 +316,13 @@ std::shared_ptr<XClipboardDataSet> DataSetOf(const Platform::XPasteboard::FirstE
         return nullptr;
     const Platform::PasteboardEntry& entry = **read;
     if (entry.mimeType == Platform::Utf8TextMimeType())
+    {
+        // Well-formed text becomes the set's flavour as read, and its only copy.
+        if (entry.data.isValidUtf8() && !entry.data.startsWith("\xEF\xBB\xBF"))
+            return XClipboardDataSet::MakeShared(QVariantList{QVariantMap{
+                {QStringLiteral("Key"), ClipboardType::kUTF8PlainText}, {QStringLiteral("Data"), entry.data}}});
         return XClipboardDataSet::MakeShared(QVStyledText::FromPlain(QString::fromUtf8(entry.data)));
+    }
     // Styled text that an application offers as RTF keeps its styles (some offer nothing else).
     if (entry.mimeType == kRtfType)
     {
@@ -1132,6 +1177,12 @@ void XClipboardHistory::Save()
     if (writer.Error())
         return;
     const int limit = Limit();
+    // Pictures not encoded yet are encoded side by side on the worker threads while the entries
+    // before them are written; writing one waits only for its own.
+    for (const ClipboardHistoryEntry& e : s.history)
+        if (SavedInFull(e, limit))
+            if (std::function<void()> job = e.clipdata->DeferredEncodingJob())
+                Platform::XDispatchQueue::Global().Async(std::move(job));
     for (const ClipboardHistoryEntry& e : s.history)
     {
         if (SavedInFull(e, limit))
@@ -1229,6 +1280,7 @@ void XClipboardHistory::ResetForTesting()
     s.history.clear();
     s.currentClip.reset();
     s.currentClipSeed = -1;
+    s.encoding.clear();
     s.loaded = true;
     // The next use starts it afresh, with timers on the clock the test has then.
     s.started = false;

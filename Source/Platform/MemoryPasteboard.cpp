@@ -23,7 +23,7 @@ QVResult<QByteArray> MemoryPasteboard::Read(const QString& mimeType)
 {
     for (const PasteboardEntry& entry : mContents)
         if (entry.mimeType == mimeType)
-            return entry.data;
+            return entry.Bytes();
     return QVFailure(PasteboardTypeMissing(mimeType));
 }
 

@@ -116,6 +116,19 @@ QVResult<QByteArray> XPasteboard::ReadAtMost(const QString& target, qint64 maxBy
     return data;
 }
 
+const QByteArray& PasteboardDeferredBytes::Get() const
+{
+    std::call_once(mOnce,
+                   [this]
+                   {
+                       mBytes = mMake();
+                       // What it captured (a picture) is of no more use.
+                       mMake = nullptr;
+                       mMade.store(true, std::memory_order_release);
+                   });
+    return mBytes;
+}
+
 QString PasteboardTypeMissing(const QString& mimeType)
 {
     return QStringLiteral("The clipboard holds no %1").arg(mimeType);

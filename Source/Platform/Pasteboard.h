@@ -4,7 +4,9 @@
 // pasteboard that goes with it: the X11 clipboard for the x11 desktop, else one in memory.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,12 +43,34 @@ using TiffToPngConverter = std::function<QByteArray(const QByteArray& tiff)>;
 void InstallTiffToPngConverter(TiffToPngConverter converter);
 const TiffToPngConverter& InstalledTiffToPngConverter();
 
+// Bytes made the first time anyone asks for them, once, on whichever thread asks first (the
+// encoding of a picture that may never be pasted). Later askers wait for that one making.
+class PasteboardDeferredBytes
+{
+public:
+    explicit PasteboardDeferredBytes(std::function<QByteArray()> make) : mMake(std::move(make)) {}
+    const QByteArray& Get() const;
+    bool IsMade() const { return mMade.load(std::memory_order_acquire); }
+
+private:
+    mutable std::once_flag mOnce;
+    mutable std::function<QByteArray()> mMake;
+    mutable QByteArray mBytes;
+    mutable std::atomic<bool> mMade{false};
+};
+
 struct PasteboardEntry
 {
     QString mimeType;
     QByteArray data;
+    // When set, the bytes are made when first asked for and `data` is empty.
+    std::shared_ptr<const PasteboardDeferredBytes> deferred = nullptr;
 
-    bool operator==(const PasteboardEntry& other) const = default;
+    QByteArray Bytes() const { return deferred ? deferred->Get() : data; }
+    bool operator==(const PasteboardEntry& other) const
+    {
+        return mimeType == other.mimeType && Bytes() == other.Bytes();
+    }
 };
 // Representations of one content, preferred first; a MIME type appears at most once.
 using PasteboardContents = std::vector<PasteboardEntry>;

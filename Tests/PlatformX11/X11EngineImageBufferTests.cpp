@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 
+#include "AccessibleTestApplication.h"
 #include "Engine/QVEngineBusService.h"
 #include "OutsidePrograms.h"
 #include "PrivateXServer.h"
@@ -186,6 +187,15 @@ TEST(X11EngineImageBuffer, AMacroBuildsAPictureOnTheClipboards)
     EXPECT_EQ(pasted.size(), QSize(20, 40));
     for (const auto& p : probes)
         EXPECT_EQ(pasted.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    // A Qt program pastes it as its toolkit does.
+    QTemporaryDir folder;
+    TestSupport::AccessibleTestApplication qtProgram(display, {QStringLiteral("--paste-image"),
+                                                               folder.filePath(QStringLiteral("pasted.png"))});
+    ASSERT_TRUE(qtProgram.WaitForLine(QStringLiteral("pasted 20x40"), 20)) << qtProgram.Lines().join(' ').toStdString();
+    const QImage qtPasted = QImage(folder.filePath(QStringLiteral("pasted.png"))).convertToFormat(QImage::Format_ARGB32);
+    for (const auto& p : probes)
+        EXPECT_EQ(qtPasted.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     EXPECT_TRUE(engine.Quit());
 }
 

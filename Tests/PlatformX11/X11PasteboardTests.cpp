@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <optional>
 
@@ -532,4 +533,50 @@ TEST(MemoryPasteboard, KeepsEveryTypeAndCountsWrites)
     EXPECT_EQ(missing.error(), QStringLiteral("The clipboard holds no image/png"));
     EXPECT_EQ(MimeTypeForFlavour(QStringLiteral("public.png")), QStringLiteral("image/png"));
     EXPECT_EQ(FlavourForMimeType(QStringLiteral("text/rtf")), QStringLiteral("public.rtf"));
+}
+
+// A picture's encoding that no client asked for yet is made when one asks, on a worker thread,
+// and the request is answered once it is there; its PNG form likewise.
+TEST(X11Pasteboard, MakesDeferredContentOffTheMainThreadWhenAsked)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    auto opened = X11Pasteboard::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    X11Pasteboard& pasteboard = **opened;
+    std::atomic<int> made{0}, madeOnMainThread{0};
+    auto deferred = std::make_shared<Platform::PasteboardDeferredBytes>(
+        [&]
+        {
+            ++made;
+            madeOnMainThread += Platform::IsMainThread() ? 1 : 0;
+            return QByteArray("tiff made late");
+        });
+    std::atomic<int> converted{0}, convertedOnMainThread{0};
+    Platform::InstallTiffToPngConverter(
+        [&](const QByteArray& tiff)
+        {
+            ++converted;
+            convertedOnMainThread += Platform::IsMainThread() ? 1 : 0;
+            return QByteArray("PNG of ") + tiff;
+        });
+    ASSERT_TRUE(pasteboard.Write({{QStringLiteral("image/tiff"), QByteArray(), deferred}}).ok());
+    EXPECT_EQ(made, 0) << "owning the clipboard needs no bytes";
+
+    RawRequestor requestor(display);
+    const xcb_atom_t into = requestor.Atom("RAW_INTO");
+    const xcb_atom_t tiff = requestor.Atom("image/tiff");
+    const xcb_atom_t png = requestor.Atom("image/png");
+    ASSERT_EQ(requestor.Convert(requestor.Atom("TARGETS"), into), into);
+    EXPECT_EQ(made, 0) << "listing the targets needs no bytes";
+    ASSERT_EQ(requestor.Convert(png, into), into);
+    EXPECT_EQ(requestor.Property(into), std::make_pair(png, QByteArray("PNG of tiff made late")));
+    ASSERT_EQ(requestor.Convert(tiff, into), into);
+    EXPECT_EQ(requestor.Property(into), std::make_pair(tiff, QByteArray("tiff made late")));
+    EXPECT_EQ(pasteboard.Read(QStringLiteral("image/tiff")).value_or(QByteArray()), QByteArray("tiff made late"));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(converted, 1);
+    EXPECT_EQ(madeOnMainThread, 0);
+    EXPECT_EQ(convertedOnMainThread, 0);
+
+    Platform::InstallTiffToPngConverter(nullptr);
 }

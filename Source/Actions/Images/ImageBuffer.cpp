@@ -26,13 +26,13 @@ bool Fits(QSize pixels)
            pixels.height() <= kMaximumSide;
 }
 
-// The image last written by these actions, decoded, under the digest of the data set it was
-// written as: a chain of steps on one buffer then reads back what it wrote without decoding the
-// clipboard's TIFF again at every step. Equal digests mean equal bytes, so whichever data set
-// carries them (the one written, or a copy read back from the clipboard) holds this image.
+// The image last written by these actions, with the data set it was written as: a chain of steps
+// on one buffer reads back what it wrote without decoding the clipboard's TIFF again, even after
+// something (a paste, a save) made the set encode its picture and let it go. The set is the
+// buffer's own (clipboards hold data sets by reference), and comparing it costs no digest.
 struct LastWritten
 {
-    std::optional<XClipboardDataSet::Digest> digest;
+    std::weak_ptr<XClipboardDataSet> set;
     std::optional<QVImage> image;
 };
 
@@ -83,7 +83,7 @@ ReadStatus Read(const ClipboardTarget& target, std::optional<QVImage>& image)
     if (!dataSet)
         return ReadStatus::Missing;
     LastWritten& last = Last();
-    if (last.image && last.digest && dataSet->MD5Digest() == *last.digest)
+    if (last.image && last.set.lock() == dataSet)
     {
         image = last.image;
         return ReadStatus::Image;
@@ -106,7 +106,7 @@ QVResult<void> Write(const ClipboardTarget& target, const QVImage& image)
         return QVResult<void>::Failure(QStringLiteral("the image cannot be put on a clipboard"));
     QVResult<void> written = target.WriteClipboardDataSet(dataSet);
     if (written)
-        Last() = {dataSet->MD5Digest(), image};
+        Last() = {dataSet, image};
     return written;
 }
 

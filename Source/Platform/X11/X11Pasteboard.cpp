@@ -150,6 +150,7 @@ void X11Pasteboard::HandleEvent(const xcb_generic_event_t& event)
         {
             mOwned = false;
             mContents.clear();
+            ++mContentsNumber;
             mLatin1.reset();
             mPng.reset();
         }
@@ -190,24 +191,24 @@ std::optional<X11Pasteboard::Offer> X11Pasteboard::Content(xcb_atom_t target)
         if (entry.mimeType != Utf8TextMimeType())
             continue;
         if (target == c.Atom("UTF8_STRING") || target == c.Atom("TEXT"))
-            return Offer{c.Atom("UTF8_STRING"), entry.data};
+            return Offer{c.Atom("UTF8_STRING"), entry.Bytes()};
         if (target == XCB_ATOM_STRING)
         {
             // Converted once: a client asking again and again costs no conversion each time.
             if (!mLatin1)
-                mLatin1 = QString::fromUtf8(entry.data).toLatin1();
+                mLatin1 = QString::fromUtf8(entry.Bytes()).toLatin1();
             return Offer{XCB_ATOM_STRING, *mLatin1};
         }
     }
     for (const PasteboardEntry& entry : mContents)
         if (MimeAtom(entry.mimeType) == target)
-            return Offer{target, entry.data};
+            return Offer{target, entry.Bytes()};
     if (target == c.Atom(kPngMimeType))
         if (const PasteboardEntry* tiff = TiffWithoutPng())
         {
             // Converted once: every paste of the same image takes the same bytes.
             if (!mPng)
-                mPng = InstalledTiffToPngConverter()(tiff->data);
+                mPng = InstalledTiffToPngConverter()(tiff->Bytes());
             if (!mPng->isEmpty())
                 return Offer{target, *mPng};
         }
@@ -331,6 +332,8 @@ void X11Pasteboard::Serve(const xcb_selection_request_event_t& request)
     notify.property = request.property == XCB_ATOM_NONE ? request.target : request.property;
     const bool current = request.time == XCB_CURRENT_TIME || request.time >= mOwnedSince;
     bool answered = mOwned && current && request.selection == mConnection->Atom(kSelection);
+    if (answered && request.target != mConnection->Atom("MULTIPLE") && ServeWhenMade(request))
+        return;
     if (answered && request.target == mConnection->Atom("MULTIPLE"))
         answered = request.property != XCB_ATOM_NONE && AnswerMultiple(request.requestor, request.property);
     else if (answered)
@@ -340,6 +343,47 @@ void X11Pasteboard::Serve(const xcb_selection_request_event_t& request)
     Discard(xcb_send_event_checked(mConnection->Raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                                    reinterpret_cast<const char*>(&notify)));
     mConnection->Flush();
+}
+
+bool X11Pasteboard::ServeWhenMade(const xcb_selection_request_event_t& request)
+{
+    XcbConnection& c = *mConnection;
+    std::shared_ptr<const PasteboardDeferredBytes> deferred;
+    QByteArray tiff;
+    bool png = false;
+    for (const PasteboardEntry& entry : mContents)
+        if (entry.deferred && !entry.deferred->IsMade() && MimeAtom(entry.mimeType) == request.target)
+            deferred = entry.deferred;
+    if (!deferred && request.target == c.Atom(kPngMimeType) && !mPng)
+        if (const PasteboardEntry* entry = TiffWithoutPng())
+        {
+            png = true;
+            deferred = entry->deferred;
+            if (!deferred)
+                tiff = entry->data;
+        }
+    if (!deferred && !png)
+        return false;
+    Platform::XDispatchQueue::Global().Async(
+        [this, request, deferred, tiff, png, converter = InstalledTiffToPngConverter(),
+         alive = std::weak_ptr<bool>(mAlive), number = mContentsNumber]
+        {
+            const QByteArray source = deferred ? deferred->Get() : tiff;
+            std::optional<QByteArray> made;
+            if (png)
+                made = converter(source);
+            RunOnMainThread(
+                [this, request, made = std::move(made), alive, number]
+                {
+                    if (!alive.lock())
+                        return;
+                    if (made && number == mContentsNumber && !mPng)
+                        mPng = made;
+                    // Made now: answered at once (or refused, when the clipboard changed hands).
+                    Serve(request);
+                });
+        });
+    return true;
 }
 
 void X11Pasteboard::Continue(const xcb_property_notify_event_t& event)
@@ -452,6 +496,7 @@ QVResult<void> X11Pasteboard::Write(PasteboardContents contents)
     xcb_set_selection_owner(mConnection->Raw(), mWindow, mConnection->Atom(kSelection), time);
     // Take the contents before the server can ask for them.
     mContents = std::move(contents);
+    ++mContentsNumber;
     mLatin1.reset();
     mPng.reset();
     mOwned = true;
@@ -511,7 +556,7 @@ QVResult<QByteArray> X11Pasteboard::Read(const QString& mimeType)
     {
         for (const PasteboardEntry& entry : mContents)
             if (entry.mimeType == mimeType)
-                return entry.data;
+                return entry.Bytes();
         return QVFailure(PasteboardTypeMissing(mimeType));
     }
     if (Lost())

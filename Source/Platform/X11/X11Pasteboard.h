@@ -79,6 +79,9 @@ private:
     bool Lost();
     void HandleEvent(const xcb_generic_event_t& event);
     void Serve(const xcb_selection_request_event_t& request);
+    // Content that is slow to make (a picture's encoding, its PNG form) is made on a worker
+    // thread and the request answered once it is there; false when the request needs none.
+    bool ServeWhenMade(const xcb_selection_request_event_t& request);
     // False when the target is not ours to give.
     bool Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target);
     bool AnswerMultiple(xcb_window_t requestor, xcb_atom_t property);
@@ -116,6 +119,11 @@ private:
     std::unique_ptr<ClockTimer> mTransferTimer;
 
     std::optional<xcb_timestamp_t> mTimeSeen;
+
+    // Work finished on a worker thread looks for this pasteboard only while it lives.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    // Rises with every change of mContents.
+    uint64_t mContentsNumber = 0;
 
     std::unique_ptr<XDispatchQueue> mReaderQueue;
     std::shared_ptr<ReaderSlot> mReader; // used on the reader queue only

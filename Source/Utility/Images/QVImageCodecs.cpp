@@ -170,6 +170,29 @@ std::optional<QSizeF> TIFFResolution(const QByteArray& data, int index)
     return resolution;
 }
 
+} // namespace
+
+std::optional<QSize> QVImageCodecs::TIFFPixelSize(const QByteArray& data)
+{
+    if (data.size() < 8 || !(data.startsWith("II") || data.startsWith("MM")))
+        return std::nullopt;
+    MemoryFile file;
+    file.input = &data;
+    TIFF* tiff = OpenMemory(file, "rm");
+    if (!tiff)
+        return std::nullopt;
+    uint32_t width = 0, height = 0;
+    std::optional<QSize> size;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) &&
+        width <= uint32_t(INT32_MAX) && height <= uint32_t(INT32_MAX))
+        size = QSize(int(width), int(height));
+    TIFFClose(tiff);
+    return size;
+}
+
+namespace
+{
+
 // The pHYs chunk, in pixels per metre.
 std::optional<QSizeF> PNGResolution(const QByteArray& data)
 {

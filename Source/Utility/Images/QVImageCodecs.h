@@ -31,5 +31,7 @@ QByteArray WriteGIF(const QImage& image);
 // The resolution that image `index` of the data declares, in dots per inch; nullopt when it
 // declares none (readers then take 72) or the format keeps none that we read (TIFF, PNG, JPEG).
 std::optional<QSizeF> DeclaredResolution(const QByteArray& data, int index);
+// The pixel size of a TIFF's first image, read from its header alone; none when it is no TIFF.
+std::optional<QSize> TIFFPixelSize(const QByteArray& data);
 
 } // namespace QVImageCodecs

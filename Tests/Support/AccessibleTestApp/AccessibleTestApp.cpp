@@ -18,12 +18,16 @@
 // --focus-field gives the text field the keyboard focus; --second-window T shows a second, empty
 // window titled T first, so that the main window is the active one; --menu-items N adds a menu
 // "Many" of N items ("Item 1" ... "Item N") in submenus of 20 ("Group 1" ...), for walks over a
-// big menu bar.
+// big menu bar. --paste-image PATH shows nothing: it pastes the clipboard's picture as Qt
+// programs do, saves it to PATH as PNG, says "pasted <width>x<height>" (or "pasted nothing") and
+// ends.
 #include <cstdio>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -68,6 +72,14 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--paste-image")); at > 0 && at + 1 < arguments.size())
+    {
+        const QImage pasted = QApplication::clipboard()->image();
+        const bool saved = !pasted.isNull() && pasted.save(arguments[at + 1], "PNG");
+        Say(saved ? QStringLiteral("pasted %1x%2").arg(pasted.width()).arg(pasted.height())
+                  : QStringLiteral("pasted nothing"));
+        return saved ? 0 : 1;
+    }
     int extraButtons = 0;
     int extraMenuItems = 0;
     QString title = QStringLiteral("Accessible Test");
