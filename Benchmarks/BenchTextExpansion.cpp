@@ -158,16 +158,8 @@ void BM_ExpansionInEngine(benchmark::State& state)
     ExpansionSession session;
     if (!session.Open(state))
         return;
-    auto layout = Platform::X11KeyboardLayout::Open(gDisplay);
-    auto stream = Platform::X11InputStream::Open(gDisplay);
-    if (!layout || !stream)
-    {
-        state.SkipWithError("no keyboard layout or XInput 2.2 on the private server");
+    if (!QVInstallX11KeyboardInput(state, gDisplay))
         return;
-    }
-    Platform::KeyboardLayout::Install(*layout);
-    SystemDefinedKeys::ResetForTesting();
-    Platform::GlobalInputStream::Install(*stream);
     const bool defaults = state.range(0) != 0;
     if (!defaults)
         UCGRemoteControl::SetDelayHook([](int32_t, const QUuid&) { return 0.0; });

@@ -88,16 +88,8 @@ void Tap(xcb_connection_t* c, uint8_t evdev)
 
 void Run(benchmark::State& state, bool toFirstAction)
 {
-    auto layout = Platform::X11KeyboardLayout::Open(gDisplay);
-    auto stream = Platform::X11InputStream::Open(gDisplay);
-    if (!layout || !stream)
-    {
-        state.SkipWithError("no keyboard layout or XInput 2.2 on the private server");
+    if (!QVInstallX11KeyboardInput(state, gDisplay))
         return;
-    }
-    Platform::KeyboardLayout::Install(*layout);
-    SystemDefinedKeys::ResetForTesting();
-    Platform::GlobalInputStream::Install(*stream);
     TTriggerManagerDomain::CreateTriggerManagers();
 
     MMacro macro;

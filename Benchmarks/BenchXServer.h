@@ -9,7 +9,12 @@
 
 #include "BenchSupport.h"
 #include "PrivateXServer.h"
+#include "Platform/GlobalInputStream.h"
+#include "Platform/KeyboardLayout.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11InputStream.h"
+#include "Platform/X11/X11KeyboardLayout.h"
+#include "Utility/Keyboard/SystemDefinedKeys.h"
 
 // Starts the private server (its display name in `display`), runs the benchmarks and stops the
 // server again; 1 when no server could be started.
@@ -48,4 +53,22 @@ inline std::shared_ptr<Platform::X11Desktop> QVOpenDesktopOnPrivateXServer(QStri
         return nullptr;
     }
     return *desktop;
+}
+
+// Installs the private server's keyboard layout and input stream, as the engine does on X11, so
+// that typed strings fire from keys another client posts; false, after skipping the benchmark
+// with the reason, when the server lacks either.
+inline bool QVInstallX11KeyboardInput(benchmark::State& state, const QString& display)
+{
+    auto layout = Platform::X11KeyboardLayout::Open(display);
+    auto stream = Platform::X11InputStream::Open(display);
+    if (!layout || !stream)
+    {
+        state.SkipWithError("no keyboard layout or XInput 2.2 on the private server");
+        return false;
+    }
+    Platform::KeyboardLayout::Install(*layout);
+    SystemDefinedKeys::ResetForTesting();
+    Platform::GlobalInputStream::Install(*stream);
+    return true;
 }
