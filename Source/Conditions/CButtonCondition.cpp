@@ -13,7 +13,7 @@ constexpr PlistEnum<FindButton::Selection> kSelections{kSelectionNames, FindButt
 constexpr const char* kKindNames[] = {
     "Exists", "DoesNotExist", "IsEnabled", "IsNotEnabled", "ExistsButIsNotEnabled",
     "IsOff",  "IsOn",         "IsMixed"};
-constexpr PlistEnum<CButtonCondition::Kind> kKinds{kKindNames, CButtonCondition::kIsEnabled};
+constexpr PlistEnum<CButtonCondition::Kind> kButtonConditionKinds{kKindNames, CButtonCondition::kIsEnabled};
 } // namespace
 
 const PlistFields<CButtonCondition>& CButtonCondition::Fields()
@@ -23,7 +23,7 @@ const PlistFields<CButtonCondition>& CButtonCondition::Fields()
                                                  PlistWrite::Always),
         PlistKey<&CButtonCondition::mSelection>(QStringLiteral("ButtonConditionSelectionType"), kSelections,
                                                 PlistWrite::Always),
-        PlistKey<&CButtonCondition::mKind>(QStringLiteral("ButtonConditionType"), kKinds, PlistWrite::Always),
+        PlistKey<&CButtonCondition::mKind>(QStringLiteral("ButtonConditionType"), kButtonConditionKinds, PlistWrite::Always),
     };
     return fields;
 }
@@ -127,7 +127,7 @@ void CButtonCondition::FindButtonResult(const std::optional<Platform::Accessible
 QString CButtonCondition::GetDescription() const
 {
     const QByteArray kind =
-        QByteArray("cButton_LongDescription_") + (kKinds.Name(mKind) ? kKinds.Name(mKind) : "IsEnabled");
+        QByteArray("cButton_LongDescription_") + (kButtonConditionKinds.Name(mKind) ? kButtonConditionKinds.Name(mKind) : "IsEnabled");
     const QByteArray selection = QByteArray("cButtonSelection_") +
                                  (kSelections.Name(mSelection) ? kSelections.Name(mSelection) : "Is");
     return ConditionSupport::LocalizedFormat(

@@ -2,7 +2,7 @@
 
 namespace
 {
-const QString kActionKey = QStringLiteral("Action");
+const QString kFilterClipboardActionKey = QStringLiteral("Action");
 const QString kTargetPrefix = QStringLiteral("Target");
 } // namespace
 
@@ -15,7 +15,7 @@ QV_DEFINE_ACTION_MAKER(AFilterClipboard)
 const PlistFields<AFilterClipboard>& AFilterClipboard::Fields()
 {
     static const PlistFields<AFilterClipboard> fields{
-        PlistKey<&AFilterClipboard::mFilter>(kActionKey, kFilterTextActions, PlistWrite::Always),
+        PlistKey<&AFilterClipboard::mFilter>(kFilterClipboardActionKey, kFilterTextActions, PlistWrite::Always),
     };
     return fields;
 }
