@@ -36,6 +36,10 @@ pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 # Interface sounds go to the pulse server; only the platform layer's player sees its headers.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+# Sound files are decoded by libsndfile and speech is made by libespeak-ng, each opened when first
+# used (Platform/SoundFile, Platform/Speech): the platform layer sees their headers only.
+pkg_check_modules(SNDFILE REQUIRED sndfile)
+pkg_check_modules(ESPEAK REQUIRED espeak-ng)
 # USB devices: enumeration and the udev monitor.
 pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
 # Device keys: input devices read through libevdev.

@@ -60,8 +60,12 @@ PACKAGES=(
   libasound2-dev
   # interface sounds through the pulse server; a private pulseaudio only for tests
   libpulse-dev pulseaudio
-  # tests: pactl switches a private pulse server's default output
-  pulseaudio-utils
+  # sound files decoded by libsndfile, speech made by libespeak-ng (both opened on first use);
+  # the system beep is the freedesktop sound theme's bell
+  libsndfile1-dev libespeak-ng-dev sound-theme-freedesktop
+  # tests: pactl switches a private pulse server's default output, parec records it, paplay is
+  # the benchmarks' peer; espeak-ng's own program writes the speech the tests compare with
+  pulseaudio-utils espeak-ng
   # USB devices through libudev
   libudev-dev
   # device keys: input devices through libevdev

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Platform/SoundFile.h"
 #include "Platform/SoundPlayer.h"
 
 namespace
@@ -48,10 +50,52 @@ std::shared_ptr<QVSound> QVSound::FromWAV(const QString& name, const QByteArray&
     return std::shared_ptr<QVSound>(new QVSound(id.value(), WaveDuration(wav)));
 }
 
+QVResult<std::shared_ptr<QVSound>> QVSound::FromFile(const QString& path)
+{
+    auto file = Platform::SoundFile::Open(path);
+    if (!file)
+        return QVFailure(file.error());
+    return std::shared_ptr<QVSound>(new QVSound(std::move(file.value())));
+}
+
+QVSound::QVSound(uint32_t id, double duration) : mId(id), mDuration(duration) {}
+
+QVSound::QVSound(std::unique_ptr<Platform::SoundFile> file) : mDuration(file->Duration()), mFile(std::move(file)) {}
+
+QVSound::~QVSound()
+{
+    Stop();
+}
+
 bool QVSound::Play()
 {
-    mPlaying = static_cast<bool>(Platform::SoundPlayer::Current().Play(mId));
-    return mPlaying;
+    if (mStream)
+        return false; // a file plays once: its stream has read it
+    if (!mFile)
+    {
+        mPlaying = static_cast<bool>(Platform::SoundPlayer::Current().Play(mId));
+        return mPlaying;
+    }
+    auto stream = Platform::SoundPlayer::CurrentShared()->PlayFile(std::move(mFile), mOptions);
+    if (!stream)
+    {
+        Platform::Log("always", QStringLiteral("The sound could not be played: ") + stream.error());
+        return false;
+    }
+    mStream = std::move(stream.value());
+    return true;
+}
+
+void QVSound::Stop()
+{
+    mPlaying = false;
+    if (mStream)
+        mStream->Stop();
+}
+
+bool QVSound::IsPlaying() const
+{
+    return mStream ? mStream->IsPlaying() : mPlaying;
 }
 
 namespace qvr

@@ -1,5 +1,6 @@
-// A sound played from WAV bytes, and the hold that keeps one alive until it has finished, so a
-// caller may start a sound and drop it at once.
+// A sound played from WAV bytes made ready once (interface sounds) or from a sound file played
+// as a stream of its own on a chosen output, and the hold that keeps one alive until it has
+// finished, so a caller may start a sound and drop it at once. A sound that goes stops playing.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +9,46 @@
 #include <QByteArray>
 #include <QString>
 
+#include "Platform/QVResult.h"
+#include "Platform/SoundPlayer.h"
+
+namespace Platform
+{
+class SoundFile;
+}
+
 class QVSound
 {
 public:
     // nullptr when the bytes are not a WAV the player takes.
     static std::shared_ptr<QVSound> FromWAV(const QString& name, const QByteArray& wav);
+    // The sound file at `path` (already tilde-expanded), checked and ready to play; why not when
+    // it cannot be opened or is not a sound file.
+    static QVResult<std::shared_ptr<QVSound>> FromFile(const QString& path);
+    ~QVSound();
+    QVSound(const QVSound&) = delete;
+    QVSound& operator=(const QVSound&) = delete;
 
-    // Seconds of sound, from the WAV's format and data size.
+    // Seconds of sound: from the WAV's format and data size, or the file's frame count.
     double Duration() const { return mDuration; }
+    // Before Play, for a file: the output's uid (empty: the system's choice) and the level (1 is
+    // the file's own; above 1 is louder).
+    void SetPlaybackDeviceIdentifier(const QString& uid) { mOptions.output = uid; }
+    void SetVolume(double volume) { mOptions.volume = volume; }
     bool Play();
-    void Stop() { mPlaying = false; }
-    bool IsPlaying() const { return mPlaying; }
+    void Stop();
+    // A file plays until all of it has been heard.
+    bool IsPlaying() const;
 
 private:
-    QVSound(uint32_t id, double duration) : mId(id), mDuration(duration) {}
-    uint32_t mId;
-    double mDuration;
+    QVSound(uint32_t id, double duration);
+    explicit QVSound(std::unique_ptr<Platform::SoundFile> file);
+    uint32_t mId = 0;
+    double mDuration = 0;
     bool mPlaying = false;
+    std::unique_ptr<Platform::SoundFile> mFile;
+    Platform::SoundStreamOptions mOptions;
+    std::shared_ptr<Platform::SoundStream> mStream;
 };
 
 namespace qvr

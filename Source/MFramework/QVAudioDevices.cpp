@@ -1,6 +1,7 @@
 #include "MFramework/QVAudioDevices.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "Platform/AudioDevices.h"
 #include "Platform/QVFormat.h"
@@ -155,4 +156,22 @@ std::optional<QString> QVAudioDevices::SetSystemOutputDeviceMute(AudioDeviceMute
 {
     const auto device = Device(kAudioDeviceDirectionSystemOutput);
     return SetMute(device ? std::optional<uint32_t>(device->did()) : std::nullopt, mute);
+}
+
+int QVAudioDevices::SetOutputVolume(double volume)
+{
+    Platform::AudioDevices& devices = Platform::AudioDevices::Current();
+    const QString uid = devices.DefaultDevice(false);
+    if (const auto list = devices.List(); list && !uid.isEmpty())
+        for (const Platform::AudioDevice& device : *list)
+            if (!device.input && device.uid == uid)
+                return devices.WriteVolume(device.id, volume);
+    return ENODEV;
+}
+
+QString QVAudioDevices::OutputVolumeProblem(int status)
+{
+    if (status == ENODEV)
+        return QStringLiteral("Setting the output volume is not available on this system");
+    return QVFormat("the sound server refused the volume (error %d)", status);
 }

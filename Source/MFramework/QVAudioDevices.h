@@ -69,6 +69,12 @@ public:
     static std::optional<QString> SetOutputDeviceMute(const std::optional<QString>& uidOrName, AudioDeviceMuteType mute);
     static std::optional<QString> SetOutputDeviceMute(AudioDeviceMuteType mute);
     static std::optional<QString> SetSystemOutputDeviceMute(AudioDeviceMuteType mute);
+    // Sets the selected output's volume, 0 (silent) to 1 (its normal level): 0 when done, ENODEV
+    // when there is no output, else the server's error number. It waits for the sound server, so
+    // callers run it on a worker (the one call here that may).
+    static int SetOutputVolume(double volume);
+    // What a failure number of SetOutputVolume means, for the callers' log lines.
+    static QString OutputVolumeProblem(int status);
 
     // Among the inputs or outputs: the first whose uid is `text`, else the first whose name is
     // `text` ignoring case; nullopt for none. (The server numbers devices from 0, so 0 is a device

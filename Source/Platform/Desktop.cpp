@@ -211,6 +211,11 @@ QVResult<bool> XDesktop::IsKeyDown(uint32_t)
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the keyboard state")));
 }
 
+QVResult<void> XDesktop::Bell()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("The system beep")));
+}
+
 namespace
 {
 

@@ -218,6 +218,8 @@ public:
     virtual QVResult<std::vector<DesktopControl>> Controls(qint64 windowNumber);
     // Whether the key of a virtual key code is held.
     virtual QVResult<bool> IsKeyDown(uint32_t keyCode);
+    // Rings the display's bell (main thread).
+    virtual QVResult<void> Bell();
 
     // The desktop in use; `none` until one is installed.
     static XDesktop& Current();

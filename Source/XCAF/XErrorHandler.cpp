@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
 #include "Platform/Platform.h"
+#include "Platform/SoundPlayer.h"
 #include "Platform/XDispatchQueue.h"
 
 #include <atomic>
@@ -450,7 +451,7 @@ bool XErrorHandler::AssertBeep()
 
 void XErrorHandler::PlayAlertSound()
 {
-    // There is no user-preferred alert sound to play on this platform.
+    Platform::SoundPlayer::Beep();
 }
 
 void XErrorHandler::ShowEditorCriticalAlert(const QString& title, const QString& text)

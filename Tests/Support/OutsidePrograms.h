@@ -30,6 +30,12 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     // the private sound server, and the tool that reads and switches its devices
     "pulseaudio",
     "pactl",
+    // recording a private sound server's output, and the sound file player benchmarks compare
+    // with
+    "parec",
+    "paplay",
+    // the speech synthesiser's own program, whose samples the speech tests compare with
+    "espeak-ng",
     // the private keyring, and the tool that reads and writes its items as a user would
     "gnome-keyring-daemon",
     "secret-tool",

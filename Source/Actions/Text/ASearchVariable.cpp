@@ -3,7 +3,7 @@
 namespace
 {
 const QString kActionKey = QStringLiteral("Action");
-const QString kSearchKey = QStringLiteral("Search");
+const QString kSearchVariableSearchKey = QStringLiteral("Search");
 const QString kVariableKey = QStringLiteral("Variable");
 } // namespace
 
@@ -18,7 +18,7 @@ const PlistFields<ASearchVariable>& ASearchVariable::Fields()
     static const PlistFields<ASearchVariable> fields{
         PlistKey<&ASearchVariable::mSearchType>(kActionKey, kSearchVariableActionTypes, PlistWrite::Always),
         PlistKey<&ASearchVariable::mVariable>(kVariableKey, QStringLiteral("VarName"), PlistWrite::Always),
-        PlistKey<&ASearchVariable::mSearch>(kSearchKey, QString(), PlistWrite::Always),
+        PlistKey<&ASearchVariable::mSearch>(kSearchVariableSearchKey, QString(), PlistWrite::Always),
     };
     return fields;
 }

@@ -9,8 +9,8 @@
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXWindowElementList.h"
+#include "MFramework/QVAudioDevices.h"
 #include "Macros/WindowTitles.h"
-#include "Platform/AudioDevices.h"
 #include "Platform/QVFormat.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -45,13 +45,7 @@ std::optional<QString> VariableValue(const QString& name)
 // The default output, set on a worker: the sound server may take a moment to answer.
 void WriteOutputVolume(double value, unsigned long long token)
 {
-    Platform::AudioDevices& devices = Platform::AudioDevices::Current();
-    int status = ENODEV;
-    const QString uid = devices.DefaultDevice(false);
-    if (const auto list = devices.List(); list && !uid.isEmpty())
-        for (const Platform::AudioDevice& device : *list)
-            if (!device.input && device.uid == uid)
-                status = devices.WriteVolume(device.id, value / 100);
+    const int status = QVAudioDevices::SetOutputVolume(value / 100);
     if (status == ENODEV)
         QVLog("always", "Setting the output volume is not available on this system");
     else if (status != 0)

@@ -15,6 +15,8 @@
 #include <pulse/thread-mainloop.h>
 
 #include "Platform/Pulse/PulseConnection.h"
+#include "Platform/Pulse/PulsePlaybackStream.h"
+#include "Platform/SoundFile.h"
 
 namespace Platform
 {
@@ -108,5 +110,25 @@ QVResult<void> PulseSoundPlayer::Play(uint32_t id)
     if (!answered || !answer.played)
         return QVFailure(QStringLiteral("The sound could not be played"));
     return {};
+}
+
+QVResult<std::shared_ptr<SoundStream>> PulseSoundPlayer::PlayFile(std::unique_ptr<SoundFile> file,
+                                                                  const SoundStreamOptions& options)
+{
+    auto stream = PulsePlaybackStream::Open(mSamples->connection, file->Name(), file->Rate(), file->Channels(), true,
+                                            options);
+    if (!stream)
+        return QVFailure(stream.error());
+    stream.value()->Feed(std::move(file));
+    return std::shared_ptr<SoundStream>(stream.value());
+}
+
+QVResult<std::shared_ptr<SampleStream>> PulseSoundPlayer::OpenSamples(const QString& name, int rate, int channels,
+                                                                      const SoundStreamOptions& options)
+{
+    auto stream = PulsePlaybackStream::Open(mSamples->connection, name, rate, channels, false, options);
+    if (!stream)
+        return QVFailure(stream.error());
+    return std::shared_ptr<SampleStream>(stream.value());
 }
 } // namespace Platform

@@ -1,6 +1,7 @@
-// Interface sounds through the pulse server (PipeWire's pulse server speaks the same protocol):
-// each WAV is uploaded once into the server's sample cache and played from there, so a play is
-// one small request, answered by the server before Play returns. It uses the process's one pulse
+// Sounds through the pulse server (PipeWire's pulse server speaks the same protocol): each
+// interface sound's WAV is uploaded once into the server's sample cache and played from there, so
+// a play is one small request, answered by the server before Play returns; sound files and
+// synthesised samples are playback streams of their own. It uses the process's one pulse
 // connection.
 #pragma once
 
@@ -20,6 +21,10 @@ public:
     QString Name() const override { return QStringLiteral("pulse"); }
     QVResult<uint32_t> Create(const QString& name, const QByteArray& wav) override;
     QVResult<void> Play(uint32_t id) override;
+    QVResult<std::shared_ptr<SoundStream>> PlayFile(std::unique_ptr<SoundFile> file,
+                                                    const SoundStreamOptions& options) override;
+    QVResult<std::shared_ptr<SampleStream>> OpenSamples(const QString& name, int rate, int channels,
+                                                        const SoundStreamOptions& options) override;
 
     struct Samples;
 

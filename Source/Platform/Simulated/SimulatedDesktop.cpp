@@ -699,6 +699,13 @@ QVResult<bool> SimulatedDesktop::IsKeyDown(uint32_t keyCode)
     return keyCode < mPressedKeys.size() && mPressedKeys.test(keyCode);
 }
 
+QVResult<void> SimulatedDesktop::Bell()
+{
+    std::lock_guard lock(mMutex);
+    Log(QStringLiteral("Bell"));
+    return {};
+}
+
 std::vector<QString> SimulatedDesktop::EventLog() const
 {
     std::lock_guard lock(mMutex);

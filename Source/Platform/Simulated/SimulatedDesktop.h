@@ -71,6 +71,7 @@ public:
     QVResult<std::vector<DesktopMenuItem>> MenuBar(qint64 processIdentifier) override;
     QVResult<std::vector<DesktopControl>> Controls(qint64 windowNumber) override;
     QVResult<bool> IsKeyDown(uint32_t keyCode) override;
+    QVResult<void> Bell() override;
 
     // A new desktop has one built-in 1920 by 1080 screen, no windows, the mouse at 0,0 and both
     // permissions granted.

@@ -296,6 +296,16 @@ QVResult<bool> X11Desktop::IsKeyDown(uint32_t keyCode)
     return (keys->keys[x / 8] & (1u << (x % 8))) != 0;
 }
 
+QVResult<void> X11Desktop::Bell()
+{
+    if (Lost())
+        return XDesktop::Bell();
+    // 0: the bell's own volume, as the user set it.
+    xcb_bell(mConnection->Raw(), 0);
+    mConnection->Flush();
+    return {};
+}
+
 QVResult<uint64_t> X11Desktop::ModifierFlags()
 {
     if (Lost())

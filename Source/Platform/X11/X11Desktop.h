@@ -76,6 +76,7 @@ public:
     // Keys and modifiers come from the server's key map and pointer state (Command is the
     // Control key, Control is Super, Option is Alt).
     QVResult<bool> IsKeyDown(uint32_t keyCode) override;
+    QVResult<void> Bell() override;
 
     bool HasWindowManager();
     // As given to Open.

@@ -19,7 +19,7 @@ namespace Platform
 namespace
 {
 
-const char* kCategory = "X11";
+const char* kXcbConnectionCategory = "X11";
 
 QString ErrorText(const xcb_generic_error_t& error, const char* request)
 {
@@ -130,7 +130,7 @@ bool XcbConnection::IsLost()
     if (xcb_connection_has_error(mConnection) == 0)
         return false;
     mLost = true;
-    Log(kCategory, QStringLiteral("Lost the connection to the X display; the desktop is no longer available"));
+    Log(kXcbConnectionCategory, QStringLiteral("Lost the connection to the X display; the desktop is no longer available"));
     if (mNotifier)
         mNotifier->setEnabled(false);
     if (mLostHandler)
@@ -181,7 +181,7 @@ void XcbConnection::AfterReply(xcb_generic_error_t* error, const char* request)
 {
     if (error)
     {
-        Log(kCategory, ErrorText(*error, request));
+        Log(kXcbConnectionCategory, ErrorText(*error, request));
         std::free(error);
     }
     ScheduleDrain();
@@ -319,7 +319,7 @@ void XcbConnection::Dispatch(xcb_generic_event_t* event)
 {
     if (event->response_type == 0)
     {
-        Log(kCategory, ErrorText(*reinterpret_cast<xcb_generic_error_t*>(event), "an unchecked request"));
+        Log(kXcbConnectionCategory, ErrorText(*reinterpret_cast<xcb_generic_error_t*>(event), "an unchecked request"));
         return;
     }
     CallEach(mHandlers, *event);
