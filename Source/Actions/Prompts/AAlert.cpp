@@ -2,6 +2,7 @@
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Defines/QVSound.h"
 #include "Defines/QVVariables.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
@@ -78,15 +79,15 @@ const QString& AAlert::DefaultSoundName()
 
 QVResult<void> AAlert::PlaySoundFile(const QString& path)
 {
-    // The file player arrives with the sound actions; until then the alert shows without it.
-    static bool logged = false;
-    const QString message = QStringLiteral("Playing sound files is not available on this system");
-    if (!logged)
+    // Played and held until a second after its end; the alert shows whether or not it plays.
+    auto sound = QVSound::FromFile(XAlias::ExpandTilde(path));
+    if (!sound)
     {
-        logged = true;
-        QVLog("always", "%@ (%@)", message, XAlias::ExpandTilde(path));
+        QVLog("always", "Alert: cannot play %@: %@", path, sound.error());
+        return QVFailure(sound.error());
     }
-    return QVFailure(message);
+    qvr::playAsyncronouslyAndHoldUntilFinished(sound.value());
+    return {};
 }
 
 float AAlert::DoAction()
