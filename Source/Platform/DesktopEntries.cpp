@@ -1,6 +1,5 @@
 #include "Platform/DesktopEntries.h"
 
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +12,6 @@
 #include <QStandardPaths>
 
 #include "Platform/Folders.h"
-#include "Platform/Platform.h"
 
 namespace Platform
 {
@@ -73,15 +71,11 @@ QString ResolveProgram(const QString& program)
     return canonical.isEmpty() ? found : canonical;
 }
 
-// Reads the entry from `fd` (owned from here on).
-std::optional<DesktopEntry> ReadEntry(int fd, const QString& id)
+std::optional<DesktopEntry> ReadEntry(const QString& path, const QString& id)
 {
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    {
-        ::close(fd);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    }
     DesktopEntry entry;
     entry.id = id;
     bool inEntry = false;
@@ -265,8 +259,6 @@ DesktopEntries::DesktopEntries(QStringList applicationFolders) : mRoots(std::mov
 
 DesktopEntries::~DesktopEntries()
 {
-    if (mReader.joinable())
-        mReader.join();
     if (mWatch >= 0)
         ::close(mWatch);
 }
@@ -282,28 +274,24 @@ DesktopEntries& DesktopEntries::Installed()
     return *installed;
 }
 
-int DesktopEntries::Reads()
+void DesktopEntries::ReadIfChanged()
 {
-    std::lock_guard lock(mMutex);
-    return mReads;
-}
-
-int DesktopEntries::EntryFileReads()
-{
-    std::lock_guard lock(mMutex);
-    return mFileReads;
-}
-
-bool DesktopEntries::ChangedSinceRead()
-{
-    if (!mRead)
-        return true;
-    if (mWatch >= 0)
-        return WatchSaysChanged();
-    for (const Folder& folder : mFolders)
-        if (ModifiedNanoseconds(folder.path) != folder.modified)
-            return true;
-    return false;
+    if (mRead)
+    {
+        bool changed = false;
+        if (mWatch >= 0)
+            changed = WatchSaysChanged();
+        else
+            for (const Folder& folder : mFolders)
+                if (ModifiedNanoseconds(folder.path) != folder.modified)
+                {
+                    changed = true;
+                    break;
+                }
+        if (!changed)
+            return;
+    }
+    Read();
 }
 
 bool DesktopEntries::WatchSaysChanged()
@@ -320,36 +308,17 @@ bool DesktopEntries::WatchSaysChanged()
     return changed;
 }
 
-void DesktopEntries::StartReading(std::unique_lock<std::mutex>& lock)
+void DesktopEntries::StartWatch()
 {
-    mReading = true;
-    std::thread finished = std::move(mReader);
-    QHash<QString, CachedFile> previous = mFiles;
-    lock.unlock();
-    if (finished.joinable())
-        finished.join();
-    std::thread reader([this, previous = std::move(previous)]() mutable {
-        Reading reading = ReadFolders(std::move(previous));
-        std::lock_guard done(mMutex);
-        if (mWatch >= 0)
-            ::close(mWatch);
-        mWatch = reading.watch;
-        mFolders = std::move(reading.folders);
-        mEntries = std::move(reading.entries);
-        mFiles = std::move(reading.files);
-        mFileReads += reading.fileReads;
-        mRead = true;
-        ++mReads;
-        mReading = false;
-        mReadingDone.notify_all();
-    });
-    lock.lock();
-    mReader = std::move(reader);
+    // A new watch for this reading; events of the old one no longer matter.
+    if (mWatch >= 0)
+        ::close(mWatch);
+    mWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 }
 
-void DesktopEntries::WatchFolder(int& watch, const Folder& folder)
+void DesktopEntries::WatchFolder(const Folder& folder)
 {
-    if (watch < 0)
+    if (mWatch < 0)
         return;
     constexpr uint32_t kChanges =
         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
@@ -358,32 +327,35 @@ void DesktopEntries::WatchFolder(int& watch, const Folder& folder)
     if (folder.modified < 0)
         while (!path.isEmpty() && path != QLatin1String("/") && ModifiedNanoseconds(path) < 0)
             path = QFileInfo(path).path();
-    if (::inotify_add_watch(watch, QFile::encodeName(path).constData(), kChanges) < 0)
+    if (::inotify_add_watch(mWatch, QFile::encodeName(path).constData(), kChanges) < 0)
     {
         // Out of watches: the modification times serve.
-        ::close(watch);
-        watch = -1;
+        ::close(mWatch);
+        mWatch = -1;
     }
 }
 
-DesktopEntries::Reading DesktopEntries::ReadFolders(QHash<QString, CachedFile> previous) const
+void DesktopEntries::Read()
 {
-    Reading reading;
+    mRead = true;
+    ++mReads;
+    mFolders.clear();
+    mEntries.clear();
     // Each folder is watched before it is read, so nothing changed meanwhile goes unseen.
-    reading.watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    StartWatch();
     QSet<QString> seen;
     for (const QString& root : mRoots)
     {
-        reading.folders.push_back({root, ModifiedNanoseconds(root)});
-        WatchFolder(reading.watch, reading.folders.back());
-        if (reading.folders.back().modified < 0)
+        mFolders.push_back({root, ModifiedNanoseconds(root)});
+        WatchFolder(mFolders.back());
+        if (mFolders.back().modified < 0)
             continue;
         QDirIterator folders(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (folders.hasNext())
         {
             const QString folder = folders.next();
-            reading.folders.push_back({folder, ModifiedNanoseconds(folder)});
-            WatchFolder(reading.watch, reading.folders.back());
+            mFolders.push_back({folder, ModifiedNanoseconds(folder)});
+            WatchFolder(mFolders.back());
         }
         QDirIterator files(root, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext())
@@ -396,67 +368,17 @@ DesktopEntries::Reading DesktopEntries::ReadFolders(QHash<QString, CachedFile> p
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            // Opened without blocking (a FIFO opens at once) and measured through the descriptor.
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-            struct stat info
-            {
-            };
-            if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-            {
-                if (fd >= 0)
-                    ::close(fd);
-                continue;
-            }
-            CachedFile file;
-            file.device = quint64(info.st_dev);
-            file.inode = quint64(info.st_ino);
-            file.size = qint64(info.st_size);
-            file.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-            const auto known = previous.constFind(path);
-            if (known != previous.constEnd() && known->device == file.device && known->inode == file.inode &&
-                known->size == file.size && known->modified == file.modified)
-            {
-                ::close(fd);
-                file.entry = known->entry;
-                // The ID depends on the root the file was found under, not on the file.
-                if (file.entry)
-                    file.entry->id = id;
-            }
-            else if (file.size > kMaximumEntrySize)
-            {
-                ::close(fd);
-                Log("always", QStringLiteral("Skipped the desktop entry %1: %2 bytes, more than %3")
-                                  .arg(path)
-                                  .arg(file.size)
-                                  .arg(kMaximumEntrySize));
-            }
-            else
-            {
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-                ++reading.fileReads;
-                file.entry = ReadEntry(fd, id);
-            }
-            if (file.entry)
-                reading.entries.push_back(*file.entry);
-            reading.files.insert(path, std::move(file));
+            if (auto entry = ReadEntry(path, id))
+                mEntries.push_back(std::move(*entry));
         }
     }
-    return reading;
 }
 
 std::optional<DesktopEntry> DesktopEntries::Find(const QString& wmInstance, const QString& wmClass,
                                                  const QString& executable, const QStringList& commandLine)
 {
-    std::unique_lock lock(mMutex);
-    if (!mReading && ChangedSinceRead())
-        StartReading(lock);
-    if (mReading)
-    {
-        // A first reading is waited for; a later one only briefly, the entries read before
-        // answering meanwhile.
-        const auto patience = mRead ? std::chrono::milliseconds(250) : std::chrono::seconds(10);
-        mReadingDone.wait_for(lock, patience, [this] { return !mReading; });
-    }
+    std::lock_guard lock(mMutex);
+    ReadIfChanged();
     QStringList names;
     for (const QString& name : {wmClass, wmInstance})
         if (!name.isEmpty())

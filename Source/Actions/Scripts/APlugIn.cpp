@@ -175,8 +175,7 @@ std::optional<QVariantMap> APlugIn::InformationForFolderName(const QString& fold
         return found->second;
     if (IsPlainFolderName(folderName))
     {
-        const QVResult<QVariant> read = PlistReadFile(
-            QDir(PlugInsFolder()).filePath(folderName + u'/' + kDescriptionFile), kPlistSupportFileMaximumSize);
+        const QVResult<QVariant> read = PlistReadFile(QDir(PlugInsFolder()).filePath(folderName + u'/' + kDescriptionFile));
         if (const std::optional<QVariantMap> information = read ? PlistDictionary(*read) : std::nullopt)
         {
             cache.byFolder.emplace(folderName, *information);

@@ -1,7 +1,6 @@
 #include "Utility/Files/QVSystemFolderExtension.h"
 
 #include "Platform/Folders.h"
-#include "XCAF/XRegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -55,19 +54,17 @@ QString pathForSystemFolder(int code, const QString& subfolder, bool create)
 
 bool appendToFile(const QString& text, const QString& path, QVStringEncoding encoding)
 {
-    // Only a regular file, opened without blocking: a FIFO put at the path (even between the
-    // check and the open) would otherwise hold the caller until someone reads it.
-    QVResult<XRegularFile> opened = XRegularFile::Open(path, O_WRONLY | O_APPEND, XRegularFile::Links::Follow);
-    if (!opened)
+    const QByteArray file = path.toUtf8();
+    int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
     {
         struct stat info;
-        if (::lstat(path.toUtf8().constData(), &info) == 0)
+        if (::lstat(file.constData(), &info) == 0)
             return false;
-        opened = XRegularFile::Open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, XRegularFile::Links::Refuse, 0644);
-        if (!opened)
+        fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
             return false;
     }
-    const int fd = opened->Descriptor();
     const QByteArray bytes = dataUsingEncoding(text, encoding).value_or(QByteArray());
     bool ok = true;
     qsizetype written = 0;
@@ -83,6 +80,7 @@ bool appendToFile(const QString& text, const QString& path, QVStringEncoding enc
         }
         written += n;
     }
+    ::close(fd);
     return ok;
 }
 
