@@ -9,15 +9,15 @@
 
 namespace
 {
-constexpr const char* kKindNames[] = {"NothingExists",     "SomethingExists", "FileExists",
+constexpr const char* kPathKindNames[] = {"NothingExists",     "SomethingExists", "FileExists",
                                       "FileDoesNotExists", "FolderExists",    "FolderDoesNotExists"};
-constexpr PlistEnum<CPathCondition::Kind> kKinds{kKindNames, CPathCondition::kSomethingExists};
+constexpr PlistEnum<CPathCondition::Kind> kPathConditionKinds{kPathKindNames, CPathCondition::kSomethingExists};
 } // namespace
 
 const PlistFields<CPathCondition>& CPathCondition::Fields()
 {
     static const PlistFields<CPathCondition> fields{
-        PlistKey<&CPathCondition::mKind>(QStringLiteral("PathConditionType"), kKinds, PlistWrite::Always),
+        PlistKey<&CPathCondition::mKind>(QStringLiteral("PathConditionType"), kPathConditionKinds, PlistWrite::Always),
         PlistKey<&CPathCondition::mPath>(QStringLiteral("Path"), QString(), PlistWrite::Always),
     };
     return fields;
@@ -84,7 +84,7 @@ bool CPathCondition::ConditionTrue()
 
 QString CPathCondition::GetDescription() const
 {
-    const char* name = kKinds.Name(mKind);
+    const char* name = kPathConditionKinds.Name(mKind);
     const QByteArray key = QByteArray("cPath_LongDescription_") + (name ? name : "SomethingExists");
     return ConditionSupport::LocalizedFormat(key.constData(), mPath);
 }

@@ -21,12 +21,12 @@ using Platform::XDesktop;
 namespace
 {
 
-constexpr const char* kTypeNames[] = {
+constexpr const char* kScreenAreaTypeNames[] = {
     "ScreenAll",   "ScreenMain",  "ScreenSecond",  "ScreenThird", "ScreenInternal",       "ScreenExternal",
     "ScreenFront", "ScreenBack",  "ScreenBack2",   "ScreenMouse", "ScreenIndex",          "WindowFront",
     "WindowName",  "WindowNameContaining", "WindowNameMatching", "WindowIndex", "Area",
 };
-constexpr PlistEnum<ScreenAreaType> kTypes{kTypeNames, ScreenAreaType::ScreenAll};
+constexpr PlistEnum<ScreenAreaType> kScreenAreaTypes{kScreenAreaTypeNames, ScreenAreaType::ScreenAll};
 
 const QString kTypeKey = QStringLiteral("ScreenAreaType");
 const QString kWindowNameKey = QStringLiteral("WindowName");
@@ -186,7 +186,7 @@ void HScreenArea::LoadFromPropertyList(const QVariant& value)
     const std::optional<QVariantMap> dictionary = PlistDictionary(value);
     if (!dictionary)
         QVThrow(QStringLiteral("dictionary && dictionary->IsCorrectTypeID()"));
-    if (const std::optional<ScreenAreaType> type = kTypes.Find(dictionary->value(kTypeKey)))
+    if (const std::optional<ScreenAreaType> type = kScreenAreaTypes.Find(dictionary->value(kTypeKey)))
         mType = *type;
     auto read = [&](const QString& key, QString& field) {
         if (const auto text = PlistString(dictionary->value(key)))
@@ -203,7 +203,7 @@ void HScreenArea::LoadFromPropertyList(const QVariant& value)
 QVariantMap HScreenArea::CopyToPropertyList() const
 {
     QVariantMap dictionary;
-    dictionary.insert(kTypeKey, kTypes.StoredName(mType));
+    dictionary.insert(kTypeKey, kScreenAreaTypes.StoredName(mType));
     if (ScreenAreaTypeUsesWindowName(mType))
         dictionary.insert(kWindowNameKey, mWindowName);
     if (ScreenAreaTypeUsesIndex(mType))
@@ -266,7 +266,7 @@ QString HScreenArea::GetDescription(bool lowercase) const
     case ScreenAreaType::WindowName:
     case ScreenAreaType::WindowNameContaining:
     case ScreenAreaType::WindowNameMatching:
-        key = QStringLiteral("kHScreenArea%1Description").arg(QLatin1String(kTypeNames[int(mType)]));
+        key = QStringLiteral("kHScreenArea%1Description").arg(QLatin1String(kScreenAreaTypeNames[int(mType)]));
         argument = mWindowName;
         break;
     case ScreenAreaType::WindowIndex:
@@ -277,7 +277,7 @@ QString HScreenArea::GetDescription(bool lowercase) const
         argument = QVFormat(QStringLiteral("%@,%@,%@,%@"), mLeft, mTop, mWidth, mHeight);
         break;
     default:
-        key = QStringLiteral("kHScreenArea%1Description").arg(QLatin1String(kTypeNames[int(mType)]));
+        key = QStringLiteral("kHScreenArea%1Description").arg(QLatin1String(kScreenAreaTypeNames[int(mType)]));
         break;
     }
     QString format = qvr::localized(key);
