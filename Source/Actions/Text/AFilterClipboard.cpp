@@ -3,7 +3,7 @@
 namespace
 {
 const QString kFilterClipboardActionKey = QStringLiteral("Action");
-const QString kTargetPrefix = QStringLiteral("Target");
+const QString kFilterClipboardTargetPrefix = QStringLiteral("Target");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(AFilterClipboard)
@@ -22,12 +22,12 @@ const PlistFields<AFilterClipboard>& AFilterClipboard::Fields()
 
 void AFilterClipboard::SaveOtherKeys(QVariantMap& dictionary) const
 {
-    mTarget.SaveToDictionary(dictionary, kTargetPrefix);
+    mTarget.SaveToDictionary(dictionary, kFilterClipboardTargetPrefix);
 }
 
 void AFilterClipboard::LoadOtherKeys(const QVariantMap& dictionary)
 {
-    mTarget.InitializeFromDictionary(dictionary, kTargetPrefix);
+    mTarget.InitializeFromDictionary(dictionary, kFilterClipboardTargetPrefix);
 }
 
 HBaseAction* AFilterClipboard::CleanActionAfterInitialization(const QVariantMap& dictionary)

@@ -4,7 +4,7 @@ namespace
 {
 const QString kActionKey = QStringLiteral("Action");
 const QString kSearchVariableSearchKey = QStringLiteral("Search");
-const QString kVariableKey = QStringLiteral("Variable");
+const QString kSearchVariableVariableKey = QStringLiteral("Variable");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASearchVariable)
@@ -17,7 +17,7 @@ const PlistFields<ASearchVariable>& ASearchVariable::Fields()
 {
     static const PlistFields<ASearchVariable> fields{
         PlistKey<&ASearchVariable::mSearchType>(kActionKey, kSearchVariableActionTypes, PlistWrite::Always),
-        PlistKey<&ASearchVariable::mVariable>(kVariableKey, QStringLiteral("VarName"), PlistWrite::Always),
+        PlistKey<&ASearchVariable::mVariable>(kSearchVariableVariableKey, QStringLiteral("VarName"), PlistWrite::Always),
         PlistKey<&ASearchVariable::mSearch>(kSearchVariableSearchKey, QString(), PlistWrite::Always),
     };
     return fields;

@@ -11,8 +11,8 @@
 namespace
 {
 const QString kVariableKey = QStringLiteral("Variable");
-const QString kTextKey = QStringLiteral("Text");
-const QString kProcessingModeKey = QStringLiteral("ProcessingMode");
+const QString kSetVariableToTextTextKey = QStringLiteral("Text");
+const QString kSetVariableToTextProcessingModeKey = QStringLiteral("ProcessingMode");
 const QString kWhereKey = QStringLiteral("Where");
 
 // Shown for the value of a target that does not resolve.
@@ -90,8 +90,8 @@ ASetVariableToText::ASetVariableToText() = default;
 const PlistFields<ASetVariableToText>& ASetVariableToText::Fields()
 {
     static const PlistFields<ASetVariableToText> fields{
-        PlistKey<&ASetVariableToText::mText>(kTextKey, QString(), PlistWrite::Always),
-        PlistKey<&ASetVariableToText::mProcessingMode>(kProcessingModeKey, kTokenTextProcessingModes),
+        PlistKey<&ASetVariableToText::mText>(kSetVariableToTextTextKey, QString(), PlistWrite::Always),
+        PlistKey<&ASetVariableToText::mProcessingMode>(kSetVariableToTextProcessingModeKey, kTokenTextProcessingModes),
         PlistKey<&ASetVariableToText::mWhere>(kWhereKey, kSetVariableToTextWhereTypes),
     };
     return fields;
