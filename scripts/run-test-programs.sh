@@ -45,8 +45,15 @@ run_one() {
   local started=$SECONDS
   QV_WHOLE_RUN="$OUT/$name" timeout --kill-after=30 "$LIMIT" "$program" >"$OUT/$name.log" 2>&1
   local status=$?
-  local left
+  # A child whose parent was killed may take a moment to notice and end by itself (a browser's
+  # crash reporter does); only what is still there after a few seconds was left behind.
+  local left tries=0
   left="$(left_behind "$OUT/$name")"
+  while [ -n "$left" ] && [ "$tries" -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+    left="$(left_behind "$OUT/$name")"
+  done
   if [ -n "$left" ]; then
     {
       echo "---- processes left behind by $name:"

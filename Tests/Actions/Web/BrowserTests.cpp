@@ -92,8 +92,7 @@ private:
         mProcess.setProgram(program);
         mProcess.setArguments({QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
                                QStringLiteral("--disable-gpu"), QStringLiteral("--password-store=basic"),
-                               // Its crash reporter would outlive the killed browser.
-                               QStringLiteral("--disable-crashpad-for-testing"), QStringLiteral("--remote-debugging-port=0"),
+                               QStringLiteral("--remote-debugging-port=0"),
                                QStringLiteral("--remote-debugging-address=127.0.0.1"),
                                QStringLiteral("--user-data-dir=") + mProfile.path(), QStringLiteral("about:blank")});
         mProcess.start();
