@@ -1,6 +1,8 @@
 #include "Actions/Sources/WebBrowserInterface.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,6 +39,22 @@ QString FrontTabChoice()
 {
     std::lock_guard lock(gFrontMutex);
     return gFrontTab;
+}
+
+// The order tabs were first seen in, which is the order they were opened in: DevTools lists its
+// targets in an order of its own that changes as tabs are activated, so counting tabs in it would
+// make Next Tab then Previous Tab land somewhere else. Tabs that have gone are forgotten.
+std::vector<QString> gTabOrder;
+
+void OrderTabs(QStringList& tabs, const QStringList& present)
+{
+    std::lock_guard lock(gFrontMutex);
+    std::erase_if(gTabOrder, [&present](const QString& id) { return !present.contains(id); });
+    for (const QString& id : present)
+        if (std::find(gTabOrder.begin(), gTabOrder.end(), id) == gTabOrder.end())
+            gTabOrder.push_back(id);
+    const auto place = [](const QString& id) { return std::find(gTabOrder.begin(), gTabOrder.end(), id) - gTabOrder.begin(); };
+    std::stable_sort(tabs.begin(), tabs.end(), [&place](const QString& a, const QString& b) { return place(a) < place(b); });
 }
 
 QString Endpoint()
@@ -179,16 +197,18 @@ QVResult<QStringList> DevToolsBrowser::Tabs()
     QVResult<QJsonObject> targets = Call(QStringLiteral("Target.getTargets"));
     if (!targets)
         return QVFailure(targets.error());
-    QStringList tabs;
+    QStringList tabs, pages;
     for (const QJsonValue& entry : targets.value().value(QStringLiteral("targetInfos")).toArray())
     {
         const QJsonObject info = entry.toObject();
         if (info.value(QStringLiteral("type")).toString() != QLatin1String("page"))
             continue;
         const QString id = info.value(QStringLiteral("targetId")).toString();
+        pages.append(id);
         if (id == front.value() || windowOf(id) == frontWindow)
             tabs.append(id);
     }
+    OrderTabs(tabs, pages);
     return tabs;
 }
 
