@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "OutsidePrograms.h"
 #include "Platform/NotificationBus.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
@@ -447,7 +448,7 @@ TEST_F(CommandProtocol, AReaderThatLeavesEarlyIsNoFailure)
             // process ignores.
             process.setChildProcessModifier([] { ::signal(SIGPIPE, SIG_DFL); });
         },
-        S("/bin/bash"));
+        TestSupport::OutsideProgram("/bin/bash"));
     EXPECT_EQ(run.status, 0) << "128 + 13: ended by the broken pipe";
     EXPECT_EQ(run.out, "x");
 }
@@ -488,7 +489,7 @@ TEST_F(CommandProtocol, AnArgumentThatIsNotUTF8IsTheEmptyText)
     StandInEngine engine({Response(), Answer(S(""))});
     // Only a shell can hand over bytes that are no text.
     const ProgramRun run = RunProgram({S("-c"), S("exec \"$0\" -p \"$(printf 'a\\377')\" Name"), S(QV_COMMAND_PROGRAM)}, {},
-                               {}, S("/bin/sh"));
+                               {}, TestSupport::OutsideProgram("/bin/sh"));
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(engine.requests.size(), 1u);
     EXPECT_EQ(PlistString(engine.requests.front().value(S("Value"))), S(""));

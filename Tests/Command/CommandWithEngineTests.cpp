@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -28,7 +29,7 @@ ShellRun Shell(const QString& command)
     environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(QV_COMMAND_PROGRAM)).path() +
                                                    QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
     shell.setProcessEnvironment(environment);
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    shell.start(TestSupport::OutsideProgram("/bin/sh"), {QStringLiteral("-c"), command});
     ShellRun run;
     if (!shell.waitForStarted(10000))
         return run;
@@ -60,7 +61,7 @@ protected:
         QV_PRIVATE_X_SERVER(display, true);
         const QString file = TestSupport::TestRoot() + QStringLiteral("/Command Macros.plist");
         QProcess writer;
-        writer.start(QStringLiteral("python3"),
+        writer.start(TestSupport::OutsideProgram("python3"),
                      {TestSupport::Fixture(QStringLiteral("Command/write-macro-file.py")), file});
         ASSERT_TRUE(writer.waitForFinished(30000));
         ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
