@@ -141,8 +141,9 @@ QString DecodeInput(const QByteArray& data)
     QString text = utf8.decode(data);
     if (!utf8.hasError())
         return text;
-    // Non-lossy ASCII, the next step of the platform this follows, accepts only ASCII bytes and
-    // so nothing that UTF-8 refused; Latin-1 accepts every byte, so "Unknown" is never needed.
+    // Non-lossy ASCII (ASCII with backslash escapes) would come next, but it accepts only ASCII
+    // bytes and so nothing that UTF-8 refused; Latin-1 accepts every byte, so the fallback text
+    // "Unknown" is never needed.
     return QString::fromLatin1(data);
 }
 
