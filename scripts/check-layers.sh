@@ -39,6 +39,19 @@ QVEditor      QVEngineCore
 # The layers whose folders may use Qt Widgets (and keep time through the clock).
 WIDGET_LAYERS='QVInterface QVEditor'
 
+# The command-line program (Command/) links no layer: only the notification transport and the
+# property-list codec, compiled for it from these sources, and its files include only these
+# headers of Source/.
+COMMAND_SOURCES='
+Source/Platform/Platform.cpp Source/Platform/SessionBus.cpp Source/Platform/NotificationBus.cpp
+Source/Platform/Clock.cpp Source/Platform/XDispatchQueue.cpp Source/Platform/QVFormat.cpp
+Source/XCAF/XBinaryPropertyList.cpp Source/XCAF/XPropertyList.cpp
+'
+COMMAND_HEADERS='
+Platform/Platform.h Platform/Clock.h Platform/NotificationBus.h Platform/QVFormat.h Platform/QVResult.h
+XCAF/XBinaryPropertyList.h
+'
+
 # Folder order inside a layer, lowest first: a folder may include only folders at or before
 # its own place. Folders of a layer that are not listed here are not ordered.
 ORDERS='
@@ -217,6 +230,26 @@ for folder in $interface_folders; do
     bad=$((bad + 1))
   done < <(grep -rnE --include='*.h' --include='*.cpp' 'QTimer|QPropertyAnimation|QTest::qWait|QEventLoop|exec\(' "Source/$folder" || true)
 done
+if [ -d Command ]; then
+  while IFS= read -r hit; do
+    header=${hit#*:*:}; header=${header#*[\"<]}; header=${header%%[\">]*}
+    grep -qw -- "${header%%/*}" <<<"$LAYERS" || continue # a system or library header
+    grep -qwF -- "$header" <<<"$COMMAND_HEADERS" && continue
+    echo "$hit: the command-line program includes $header, which is neither its notification transport nor its property-list codec" >&2
+    bad=$((bad + 1))
+  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Command || true)
+  if [ -f Command/CMakeLists.txt ]; then
+    while IFS= read -r hit; do
+      echo "Command/CMakeLists.txt:$hit: the command-line program links a layer; it takes only the transport's and the codec's sources" >&2
+      bad=$((bad + 1))
+    done < <(grep -nwE 'QV(Platform|Foundation|Model|Interface|EngineCore|EditorModel|Editor)' Command/CMakeLists.txt | grep -vE '^[0-9]+:[[:space:]]*#' || true)
+    while IFS= read -r source; do
+      grep -qwF -- "$source" <<<"$COMMAND_SOURCES" && continue
+      echo "Command/CMakeLists.txt: the command-line program compiles $source, which is neither its notification transport nor its property-list codec" >&2
+      bad=$((bad + 1))
+    done < <(grep -oE 'Source/[A-Za-z0-9_/]+\.cpp' Command/CMakeLists.txt || true)
+  fi
+fi
 if [ "$bad" -gt 0 ]; then
   echo "check-layers: $bad finding(s) above" >&2
   exit 1

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs and builds, then starts the engine in a private session with its own HOME (the
-# engine copies the sample macro file there on its first start), runs the sample macro through
-# a qvtrigger link, asks the engine to quit and shows what it logged.
+# engine copies the sample macro file there on its first start), runs the sample macro with the
+# command-line program (`quavrel -p 42 Hello`) and shows what it printed and its exit status,
+# asks the engine to quit and shows what it logged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 BUILD_DIR="${QV_BUILD_DIR:-build}"
 ENGINE="$PWD/$BUILD_DIR/bin/quavrel-engine"
+QUAVREL="$PWD/$BUILD_DIR/bin/quavrel"
 ROOT="$(mktemp -d /tmp/quavrel-run-XXXXXX)"
 trap 'rm -rf "$ROOT"' EXIT
 export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" XDG_DATA_HOME="$ROOT/data" \
@@ -24,22 +26,17 @@ cat > "$XDG_CONFIG_HOME/com.tollmere.quavrel/com.tollmere.quavrel.engine.plist" 
 </plist>
 PLIST
 dbus-run-session -- bash -c '
-  engine="$0"
+  engine="$0" quavrel="$1"
   "$engine" --desktop=simulated &
   pid=$!
-  # A link opened before the engine owns its bus name would start a second engine.
-  for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:com.tollmere.quavrel.engine 2>/dev/null \
-      | grep -q "boolean true" && break
+  # The engine hears requests once it has finished launching; one sent before that goes unanswered.
+  for _ in $(seq 300); do
+    grep -qF "Quavrel Engine started (pid $pid)" "$XDG_STATE_HOME/Quavrel/Engine.log" 2>/dev/null && break
     sleep 0.1
   done
-  url="qvtrigger://macro=Hello&value=42"
-  if "$engine" --open-url "$url"; then
-    echo "quavrel-engine --open-url $url: the engine ran the macro Hello"
-  else
-    echo "quavrel-engine --open-url $url failed"
-  fi
+  output=$("$quavrel" -p 42 Hello)
+  status=$?
+  echo "quavrel -p 42 Hello exited with status $status and printed: \"$output\""
   # Quit once nothing runs any more.
   for _ in $(seq 100); do
     dbus-send --session --print-reply --dest=com.tollmere.quavrel.engine /com/tollmere/quavrel/engine \
@@ -49,6 +46,6 @@ dbus-run-session -- bash -c '
   kill -TERM "$pid"
   wait "$pid"
   echo "quavrel-engine exited with status $?"
-' "$ENGINE"
+' "$ENGINE" "$QUAVREL"
 echo "--- Engine.log ---"
 cat "$XDG_STATE_HOME/Quavrel/Engine.log"

@@ -13,6 +13,12 @@ printf '#include <QString>\nclass Plain {};\n' >"$root/Source/Utility/Plain.h"
 # The editor's shell uses Widgets and every layer it builds on.
 printf '#include <QWidget>\n#include "Descriptions/Told.h"\n#include "HIFramework/Fine.h"\n#include "Macros/Model.h"\n' \
   >"$root/Source/App/Shell.cpp"
+# The command-line program on its transport and codec.
+mkdir -p "$root/Command"
+printf '#include "Platform/NotificationBus.h"\n#include "XCAF/XBinaryPropertyList.h"\n#include <QString>\n' \
+  >"$root/Command/Tool.cpp"
+printf 'add_library(T STATIC ${PROJECT_SOURCE_DIR}/Source/Platform/NotificationBus.cpp)\n# not QVFoundation\n' \
+  >"$root/Command/CMakeLists.txt"
 bash "$check" "$root" >/dev/null
 
 expect_rejected() { # file, text, what the message must name
@@ -35,4 +41,20 @@ expect_rejected Source/Engine/Describes.cpp '#include "Descriptions/Told.h"' "De
 expect_rejected Source/Engine/Edits.cpp '#include "App/Shell.h"' "Edits.cpp:1"
 expect_rejected Source/App/Engined.cpp '#include "Engine/Delegate.h"' "Engined.cpp:1"
 expect_rejected Source/App/Timed.cpp 'void Later() { QTimer::singleShot(10, [] {}); }' "Timed.cpp:1"
+expect_rejected Command/Macros.cpp '#include "Macros/Model.h"' "Macros/Model.h"
+expect_rejected Command/Logs.cpp '#include "XCAF/XErrorHandler.h"' "XCAF/XErrorHandler.h"
+cp "$root/Command/CMakeLists.txt" "$root/cmake.saved"
+printf 'target_link_libraries(quavrel PRIVATE QVFoundation)\n' >>"$root/Command/CMakeLists.txt"
+if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "CMakeLists.txt:3" <<<"$output"; then
+  echo "a layer linked into the command-line program is not rejected: $output" >&2
+  exit 1
+fi
+cp "$root/cmake.saved" "$root/Command/CMakeLists.txt"
+printf 'add_library(U STATIC ${PROJECT_SOURCE_DIR}/Source/Utility/Strings.cpp)\n' >>"$root/Command/CMakeLists.txt"
+if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Source/Utility/Strings.cpp" <<<"$output"; then
+  echo "a layer source compiled into the command-line program is not rejected: $output" >&2
+  exit 1
+fi
+cp "$root/cmake.saved" "$root/Command/CMakeLists.txt"
+bash "$check" "$root" >/dev/null
 echo "planted violations are rejected"

@@ -69,6 +69,7 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     // shells, stand-in applications and namespaces
     "sh",
     "/bin/sh",
+    "/bin/bash",
     "sleep",
     "tail",
     "cat",
@@ -81,6 +82,7 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     // the benchmarks' peers and monitors (they start them by name)
     "curl",
     "dbus-monitor",
+    "gdbus",
 };
 
 inline constexpr std::string_view kOutsidePythonModules[] = {
