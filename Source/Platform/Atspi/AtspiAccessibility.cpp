@@ -7,6 +7,7 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -274,6 +275,107 @@ bool EventMatches(const NotificationEvents& entry, const char* type, int detail1
     return false;
 }
 
+// What the job running on the accessibility thread has read of objects' roles and parents. A
+// menu walk reads each element's role several times (for its role name, for its menu's shape, as
+// the parent of its items) and its parent twice, and each read is a call to the application that
+// a client walking the menus once never makes. Neither changes while a walk runs, but either may
+// between walks (a GTK item becomes a menu when it is given a submenu), so the memory lasts one
+// job: reads outside a job are not remembered, and it is emptied when the outermost job ends.
+class JobMemory
+{
+public:
+    // Marks a job on this thread for as long as it lives; jobs run within a job share its memory.
+    class Scope
+    {
+    public:
+        Scope() { ++Current().mDepth; }
+        ~Scope()
+        {
+            JobMemory& memory = Current();
+            if (--memory.mDepth == 0)
+                memory.Clear();
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
+    static JobMemory& Current()
+    {
+        thread_local JobMemory memory;
+        return memory;
+    }
+    ~JobMemory() { Clear(); }
+
+    int Role(AtspiAccessible* accessible)
+    {
+        Facts* facts = Find(accessible);
+        if (facts && facts->role)
+            return *facts->role;
+        GErrorHolder error;
+        const AtspiRole read = atspi_accessible_get_role(accessible, &error);
+        const int role = error ? -1 : int(read);
+        if (!error && (facts || (facts = Add(accessible))))
+            facts->role = role;
+        return role;
+    }
+
+    // A new reference, as atspi_accessible_get_parent gives; null when there is none or it cannot
+    // be read.
+    AtspiAccessible* Parent(AtspiAccessible* accessible)
+    {
+        Facts* facts = Find(accessible);
+        if (facts && facts->parentKnown)
+            return facts->parent ? static_cast<AtspiAccessible*>(g_object_ref(facts->parent)) : nullptr;
+        GErrorHolder error;
+        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        if (!error && (facts || (facts = Add(accessible))))
+        {
+            facts->parentKnown = true;
+            facts->parent = parent ? static_cast<AtspiAccessible*>(g_object_ref(parent)) : nullptr;
+        }
+        return parent;
+    }
+
+private:
+    struct Facts
+    {
+        std::optional<int> role;
+        bool parentKnown = false;
+        AtspiAccessible* parent = nullptr; // held
+    };
+
+    JobMemory() = default;
+
+    Facts* Find(AtspiAccessible* accessible)
+    {
+        const auto found = mFacts.find(accessible);
+        return found == mFacts.end() ? nullptr : &found->second;
+    }
+
+    // Null outside a job. The object is held, so its address stays its own while remembered.
+    Facts* Add(AtspiAccessible* accessible)
+    {
+        if (mDepth == 0 || !accessible)
+            return nullptr;
+        g_object_ref(accessible);
+        return &mFacts[accessible];
+    }
+
+    void Clear()
+    {
+        for (auto& [accessible, facts] : mFacts)
+        {
+            if (facts.parent)
+                g_object_unref(facts.parent);
+            g_object_unref(accessible);
+        }
+        mFacts.clear();
+    }
+
+    int mDepth = 0;
+    std::unordered_map<AtspiAccessible*, Facts> mFacts;
+};
+
 } // namespace
 
 struct AtspiAccessibility::State
@@ -408,6 +510,7 @@ struct AtspiAccessibility::State
                 read = std::move(reads.front());
                 reads.pop_front();
             }
+            const JobMemory::Scope job;
             read();
         }
     }
@@ -451,12 +554,9 @@ struct AtspiAccessibility::State
         return found == remembered.end() ? nullptr : found->second;
     }
 
-    static int RoleOf(AtspiAccessible* accessible)
-    {
-        GErrorHolder error;
-        const AtspiRole role = atspi_accessible_get_role(accessible, &error);
-        return error ? -1 : int(role);
-    }
+    static int RoleOf(AtspiAccessible* accessible) { return JobMemory::Current().Role(accessible); }
+    // A new reference; null when there is none or it cannot be read.
+    static AtspiAccessible* ParentOf(AtspiAccessible* accessible) { return JobMemory::Current().Parent(accessible); }
 
     // libatspi answers a state read that failed or timed out with a set holding only "defunct",
     // as for an object whose application has gone: it is asked once more, and then it is no state
@@ -704,8 +804,7 @@ struct AtspiAccessibility::State
     {
         if (role != ATSPI_ROLE_MENU)
             return false;
-        GErrorHolder error;
-        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        AtspiAccessible* parent = ParentOf(accessible);
         if (!parent)
             return false;
         const int parentRole = RoleOf(parent);
@@ -870,8 +969,7 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         int parentRole = -1;
         if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_MENU_ITEM)
         {
-            GErrorHolder error;
-            if (AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error))
+            if (AtspiAccessible* parent = ParentOf(accessible))
             {
                 parentRole = RoleOf(parent);
                 g_object_unref(parent);
@@ -1005,8 +1103,7 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     }
     if (attribute == QLatin1String("AXParent"))
     {
-        GErrorHolder error;
-        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        AtspiAccessible* parent = ParentOf(accessible);
         if (!parent)
             return {};
         // An item of an entry with items is an item of its menu of ours.
@@ -1582,6 +1679,7 @@ void AtspiAccessibility::Async(std::function<void()> job)
         [state, job = std::move(job)]
         {
             state->AdoptConnections();
+            const JobMemory::Scope scope;
             job();
         });
     g_main_context_invoke_full(
