@@ -14,12 +14,15 @@
 #include <unordered_map>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPointF>
 #include <QSizeF>
 
 #include "Platform/Platform.h"
+#include "Platform/SessionBus.h"
 
 // GLib's headers name members "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -1245,6 +1248,83 @@ int AtspiAccessibility::State::SetAttribute(AtspiAccessible* accessible, const Q
     return kAXErrorAttributeUnsupported;
 }
 
+namespace
+{
+const QString kA11yBusService = QStringLiteral("org.a11y.Bus");
+const QString kA11yBusPath = QStringLiteral("/org/a11y/bus");
+const QString kA11yProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kA11yStatusInterface = QStringLiteral("org.a11y.Status");
+const QString kA11yIsEnabled = QStringLiteral("IsEnabled");
+
+QDBusMessage StatusCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(kA11yBusService, kA11yBusPath, kA11yProperties, method);
+}
+
+} // namespace
+
+// The switch as last announced by the accessibility bus's launcher, which tells every change of
+// it: every action that reads other programs asks whether the switch is on, and a round trip to
+// the launcher for each was a good part of a menu selection. Unknown until read, and again
+// whenever the launcher's owner changes (a new launcher has a switch of its own).
+class AtspiAccessibility::StatusWatch final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kUnknown = -1;
+
+    StatusWatch() : mBus(SessionBus()), mOwnerWatcher(kA11yBusService, mBus)
+    {
+        mOwnerWatcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+        connect(&mOwnerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& owner)
+                {
+                    mOwner = owner;
+                    mEnabled.store(kUnknown);
+                });
+        if (QDBusConnectionInterface* bus = mBus.interface())
+            mOwner = bus->serviceOwner(kA11yBusService).value();
+        mListening = mBus.connect(kA11yBusService, kA11yBusPath, kA11yProperties, QStringLiteral("PropertiesChanged"), this,
+                                  SLOT(PropertiesChanged(QDBusMessage)));
+    }
+    ~StatusWatch() override
+    {
+        if (mListening)
+            mBus.disconnect(kA11yBusService, kA11yBusPath, kA11yProperties, QStringLiteral("PropertiesChanged"), this,
+                            SLOT(PropertiesChanged(QDBusMessage)));
+    }
+
+    int Known() const { return mListening ? mEnabled.load() : kUnknown; }
+    void Note(bool enabled) { mEnabled.store(enabled ? 1 : 0); }
+
+public slots:
+    void PropertiesChanged(const QDBusMessage& message)
+    {
+        // Any client of the bus can send a signal that looks like the launcher's.
+        if (mOwner.isEmpty() || message.service() != mOwner || message.signature() != QLatin1String("sa{sv}as"))
+            return;
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.value(0).toString() != kA11yStatusInterface)
+            return;
+        const QVariantMap changed = qdbus_cast<QVariantMap>(arguments.value(1));
+        const auto found = changed.constFind(kA11yIsEnabled);
+        if (found != changed.constEnd() && found->typeId() == QMetaType::Bool)
+            Note(found->toBool());
+        else if (found != changed.constEnd() || qdbus_cast<QStringList>(arguments.value(2)).contains(kA11yIsEnabled))
+            mEnabled.store(kUnknown);
+    }
+
+private:
+    QDBusConnection mBus;
+    QDBusServiceWatcher mOwnerWatcher;
+    QString mOwner;
+    bool mListening = false;
+    std::atomic<int> mEnabled{kUnknown};
+};
+
+AtspiAccessibility::AtspiAccessibility() = default;
+
 std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
 {
     auto state = std::make_shared<State>();
@@ -1288,6 +1368,9 @@ std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
     known.set_value();
     std::shared_ptr<AtspiAccessibility> accessibility(new AtspiAccessibility());
     accessibility->mState = std::move(state);
+    // Bus signals reach objects of the main thread's loop; elsewhere the switch is asked each time.
+    if (IsMainThread())
+        accessibility->mStatusWatch = std::make_unique<StatusWatch>();
     // Like the process's other queues, the accessibility thread is never stopped: a thread
     // stopped while the process exits would race the exit.
     static auto* kept = new std::vector<std::shared_ptr<AtspiAccessibility>>();
@@ -1322,31 +1405,30 @@ AtspiAccessibility::~AtspiAccessibility()
         mState->thread.detach();
 }
 
-namespace
-{
-QDBusMessage StatusCall(const QString& method)
-{
-    return QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                          QStringLiteral("org.freedesktop.DBus.Properties"), method);
-}
-} // namespace
-
 bool AtspiAccessibility::IsEnabled()
 {
+    if (const int known = mStatusWatch ? mStatusWatch->Known() : StatusWatch::kUnknown; known != StatusWatch::kUnknown)
+        return known == 1;
     QDBusMessage call = StatusCall(QStringLiteral("Get"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    call << kA11yStatusInterface << kA11yIsEnabled;
+    const QDBusMessage reply = SessionBus().call(call, QDBus::Block, 2000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    const bool enabled = value.typeId() == QMetaType::Bool && value.toBool();
+    if (mStatusWatch)
+        mStatusWatch->Note(enabled);
+    return enabled;
 }
 
 bool AtspiAccessibility::SetEnabled(bool enabled)
 {
     QDBusMessage call = StatusCall(QStringLiteral("Set"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(enabled));
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+    call << kA11yStatusInterface << kA11yIsEnabled << QVariant::fromValue(QDBusVariant(enabled));
+    const bool set = SessionBus().call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+    if (set && mStatusWatch)
+        mStatusWatch->Note(enabled);
+    return set;
 }
 
 AccessibleElement AtspiAccessibility::ApplicationElement(qint64 processIdentifier)
@@ -1730,3 +1812,5 @@ bool AtspiAccessibility::IsAccessibilityThread() const
 }
 
 } // namespace Platform
+
+#include "AtspiAccessibility.moc"
