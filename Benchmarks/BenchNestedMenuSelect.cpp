@@ -11,7 +11,8 @@
 // ratio (the mean that Google Benchmark reports is pulled up by the odd slow press).
 //
 // Run with BENCH_COUNT_CALLS=1 to have each print the calls one selection makes on the
-// accessibility bus (seen by dbus-monitor), by method; with 2, each call too.
+// accessibility bus (seen by dbus-monitor), by method; with 2, each call too. Calls over a
+// program's own connection, which libatspi opens to GTK programs, are not seen there.
 //
 // Needs a session bus that can start the accessibility bus: run it under dbus-run-session.
 #include <algorithm>
@@ -21,9 +22,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QMap>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 
