@@ -8,6 +8,8 @@
 #include <thread>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -117,6 +119,41 @@ TEST(AtspiAccessibility, AskingForPermissionTurnsTheSwitchOn)
     // Once on, asking again changes and logs nothing.
     AssistiveDevices::ForceSystemToNoticeUs();
     EXPECT_EQ(TestSupport::LogLines().filter(QStringLiteral("AssistiveDevices:")).size(), 1);
+}
+
+// The switch is read from the bus once and then follows what the bus announces, so a change that
+// another client makes is seen without asking again.
+TEST(AtspiAccessibility, TheSwitchFollowsChangesOtherClientsMake)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    Platform::Accessibility& layer = Platform::Accessibility::Current();
+    ASSERT_TRUE(layer.SetEnabled(true));
+    ASSERT_TRUE(layer.IsEnabled());
+    // A connection of its own, as a settings program's would be.
+    QDBusConnection other = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                          QStringLiteral("switch-changer"));
+    ASSERT_TRUE(other.isConnected());
+    const auto set = [&other](bool enabled)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Set"));
+        call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+             << QVariant::fromValue(QDBusVariant(enabled));
+        return other.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    };
+    for (const bool enabled : {false, true, false})
+    {
+        SCOPED_TRACE(enabled ? "turned on" : "turned off");
+        ASSERT_TRUE(set(enabled));
+        EXPECT_TRUE(RunMainLoopUntil([&] { return layer.IsEnabled() == enabled; }, 10));
+    }
+    // Turned on again by our own request, which is known at once.
+    ASSERT_TRUE(layer.SetEnabled(true));
+    EXPECT_TRUE(layer.IsEnabled());
+    QDBusConnection::disconnectFromBus(QStringLiteral("switch-changer"));
 }
 
 TEST(AtspiAccessibility, TheTestProgramsControlsAreFoundReadAndPressed)

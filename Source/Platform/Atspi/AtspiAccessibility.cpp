@@ -7,18 +7,22 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPointF>
 #include <QSizeF>
 
 #include "Platform/Platform.h"
+#include "Platform/SessionBus.h"
 
 // GLib's headers name members "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -274,6 +278,107 @@ bool EventMatches(const NotificationEvents& entry, const char* type, int detail1
     return false;
 }
 
+// What the job running on the accessibility thread has read of objects' roles and parents. A
+// menu walk reads each element's role several times (for its role name, for its menu's shape, as
+// the parent of its items) and its parent twice, and each read is a call to the application that
+// a client walking the menus once never makes. Neither changes while a walk runs, but either may
+// between walks (a GTK item becomes a menu when it is given a submenu), so the memory lasts one
+// job: reads outside a job are not remembered, and it is emptied when the outermost job ends.
+class JobMemory
+{
+public:
+    // Marks a job on this thread for as long as it lives; jobs run within a job share its memory.
+    class Scope
+    {
+    public:
+        Scope() { ++Current().mDepth; }
+        ~Scope()
+        {
+            JobMemory& memory = Current();
+            if (--memory.mDepth == 0)
+                memory.Clear();
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
+    static JobMemory& Current()
+    {
+        thread_local JobMemory memory;
+        return memory;
+    }
+    ~JobMemory() { Clear(); }
+
+    int Role(AtspiAccessible* accessible)
+    {
+        Facts* facts = Find(accessible);
+        if (facts && facts->role)
+            return *facts->role;
+        GErrorHolder error;
+        const AtspiRole read = atspi_accessible_get_role(accessible, &error);
+        const int role = error ? -1 : int(read);
+        if (!error && (facts || (facts = Add(accessible))))
+            facts->role = role;
+        return role;
+    }
+
+    // A new reference, as atspi_accessible_get_parent gives; null when there is none or it cannot
+    // be read.
+    AtspiAccessible* Parent(AtspiAccessible* accessible)
+    {
+        Facts* facts = Find(accessible);
+        if (facts && facts->parentKnown)
+            return facts->parent ? static_cast<AtspiAccessible*>(g_object_ref(facts->parent)) : nullptr;
+        GErrorHolder error;
+        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        if (!error && (facts || (facts = Add(accessible))))
+        {
+            facts->parentKnown = true;
+            facts->parent = parent ? static_cast<AtspiAccessible*>(g_object_ref(parent)) : nullptr;
+        }
+        return parent;
+    }
+
+private:
+    struct Facts
+    {
+        std::optional<int> role;
+        bool parentKnown = false;
+        AtspiAccessible* parent = nullptr; // held
+    };
+
+    JobMemory() = default;
+
+    Facts* Find(AtspiAccessible* accessible)
+    {
+        const auto found = mFacts.find(accessible);
+        return found == mFacts.end() ? nullptr : &found->second;
+    }
+
+    // Null outside a job. The object is held, so its address stays its own while remembered.
+    Facts* Add(AtspiAccessible* accessible)
+    {
+        if (mDepth == 0 || !accessible)
+            return nullptr;
+        g_object_ref(accessible);
+        return &mFacts[accessible];
+    }
+
+    void Clear()
+    {
+        for (auto& [accessible, facts] : mFacts)
+        {
+            if (facts.parent)
+                g_object_unref(facts.parent);
+            g_object_unref(accessible);
+        }
+        mFacts.clear();
+    }
+
+    int mDepth = 0;
+    std::unordered_map<AtspiAccessible*, Facts> mFacts;
+};
+
 } // namespace
 
 struct AtspiAccessibility::State
@@ -408,6 +513,7 @@ struct AtspiAccessibility::State
                 read = std::move(reads.front());
                 reads.pop_front();
             }
+            const JobMemory::Scope job;
             read();
         }
     }
@@ -451,12 +557,9 @@ struct AtspiAccessibility::State
         return found == remembered.end() ? nullptr : found->second;
     }
 
-    static int RoleOf(AtspiAccessible* accessible)
-    {
-        GErrorHolder error;
-        const AtspiRole role = atspi_accessible_get_role(accessible, &error);
-        return error ? -1 : int(role);
-    }
+    static int RoleOf(AtspiAccessible* accessible) { return JobMemory::Current().Role(accessible); }
+    // A new reference; null when there is none or it cannot be read.
+    static AtspiAccessible* ParentOf(AtspiAccessible* accessible) { return JobMemory::Current().Parent(accessible); }
 
     // libatspi answers a state read that failed or timed out with a set holding only "defunct",
     // as for an object whose application has gone: it is asked once more, and then it is no state
@@ -704,8 +807,7 @@ struct AtspiAccessibility::State
     {
         if (role != ATSPI_ROLE_MENU)
             return false;
-        GErrorHolder error;
-        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        AtspiAccessible* parent = ParentOf(accessible);
         if (!parent)
             return false;
         const int parentRole = RoleOf(parent);
@@ -870,8 +972,7 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         int parentRole = -1;
         if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_MENU_ITEM)
         {
-            GErrorHolder error;
-            if (AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error))
+            if (AtspiAccessible* parent = ParentOf(accessible))
             {
                 parentRole = RoleOf(parent);
                 g_object_unref(parent);
@@ -1005,8 +1106,7 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     }
     if (attribute == QLatin1String("AXParent"))
     {
-        GErrorHolder error;
-        AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
+        AtspiAccessible* parent = ParentOf(accessible);
         if (!parent)
             return {};
         // An item of an entry with items is an item of its menu of ours.
@@ -1148,6 +1248,83 @@ int AtspiAccessibility::State::SetAttribute(AtspiAccessible* accessible, const Q
     return kAXErrorAttributeUnsupported;
 }
 
+namespace
+{
+const QString kA11yBusService = QStringLiteral("org.a11y.Bus");
+const QString kA11yBusPath = QStringLiteral("/org/a11y/bus");
+const QString kA11yProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kA11yStatusInterface = QStringLiteral("org.a11y.Status");
+const QString kA11yIsEnabled = QStringLiteral("IsEnabled");
+
+QDBusMessage StatusCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(kA11yBusService, kA11yBusPath, kA11yProperties, method);
+}
+
+} // namespace
+
+// The switch as last announced by the accessibility bus's launcher, which tells every change of
+// it: every action that reads other programs asks whether the switch is on, and a round trip to
+// the launcher for each was a good part of a menu selection. Unknown until read, and again
+// whenever the launcher's owner changes (a new launcher has a switch of its own).
+class AtspiAccessibility::StatusWatch final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kUnknown = -1;
+
+    StatusWatch() : mBus(SessionBus()), mOwnerWatcher(kA11yBusService, mBus)
+    {
+        mOwnerWatcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+        connect(&mOwnerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& owner)
+                {
+                    mOwner = owner;
+                    mEnabled.store(kUnknown);
+                });
+        if (QDBusConnectionInterface* bus = mBus.interface())
+            mOwner = bus->serviceOwner(kA11yBusService).value();
+        mListening = mBus.connect(kA11yBusService, kA11yBusPath, kA11yProperties, QStringLiteral("PropertiesChanged"), this,
+                                  SLOT(PropertiesChanged(QDBusMessage)));
+    }
+    ~StatusWatch() override
+    {
+        if (mListening)
+            mBus.disconnect(kA11yBusService, kA11yBusPath, kA11yProperties, QStringLiteral("PropertiesChanged"), this,
+                            SLOT(PropertiesChanged(QDBusMessage)));
+    }
+
+    int Known() const { return mListening ? mEnabled.load() : kUnknown; }
+    void Note(bool enabled) { mEnabled.store(enabled ? 1 : 0); }
+
+public slots:
+    void PropertiesChanged(const QDBusMessage& message)
+    {
+        // Any client of the bus can send a signal that looks like the launcher's.
+        if (mOwner.isEmpty() || message.service() != mOwner || message.signature() != QLatin1String("sa{sv}as"))
+            return;
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.value(0).toString() != kA11yStatusInterface)
+            return;
+        const QVariantMap changed = qdbus_cast<QVariantMap>(arguments.value(1));
+        const auto found = changed.constFind(kA11yIsEnabled);
+        if (found != changed.constEnd() && found->typeId() == QMetaType::Bool)
+            Note(found->toBool());
+        else if (found != changed.constEnd() || qdbus_cast<QStringList>(arguments.value(2)).contains(kA11yIsEnabled))
+            mEnabled.store(kUnknown);
+    }
+
+private:
+    QDBusConnection mBus;
+    QDBusServiceWatcher mOwnerWatcher;
+    QString mOwner;
+    bool mListening = false;
+    std::atomic<int> mEnabled{kUnknown};
+};
+
+AtspiAccessibility::AtspiAccessibility() = default;
+
 std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
 {
     auto state = std::make_shared<State>();
@@ -1191,6 +1368,9 @@ std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
     known.set_value();
     std::shared_ptr<AtspiAccessibility> accessibility(new AtspiAccessibility());
     accessibility->mState = std::move(state);
+    // Bus signals reach objects of the main thread's loop; elsewhere the switch is asked each time.
+    if (IsMainThread())
+        accessibility->mStatusWatch = std::make_unique<StatusWatch>();
     // Like the process's other queues, the accessibility thread is never stopped: a thread
     // stopped while the process exits would race the exit.
     static auto* kept = new std::vector<std::shared_ptr<AtspiAccessibility>>();
@@ -1225,31 +1405,30 @@ AtspiAccessibility::~AtspiAccessibility()
         mState->thread.detach();
 }
 
-namespace
-{
-QDBusMessage StatusCall(const QString& method)
-{
-    return QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                          QStringLiteral("org.freedesktop.DBus.Properties"), method);
-}
-} // namespace
-
 bool AtspiAccessibility::IsEnabled()
 {
+    if (const int known = mStatusWatch ? mStatusWatch->Known() : StatusWatch::kUnknown; known != StatusWatch::kUnknown)
+        return known == 1;
     QDBusMessage call = StatusCall(QStringLiteral("Get"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    call << kA11yStatusInterface << kA11yIsEnabled;
+    const QDBusMessage reply = SessionBus().call(call, QDBus::Block, 2000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    const bool enabled = value.typeId() == QMetaType::Bool && value.toBool();
+    if (mStatusWatch)
+        mStatusWatch->Note(enabled);
+    return enabled;
 }
 
 bool AtspiAccessibility::SetEnabled(bool enabled)
 {
     QDBusMessage call = StatusCall(QStringLiteral("Set"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(enabled));
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+    call << kA11yStatusInterface << kA11yIsEnabled << QVariant::fromValue(QDBusVariant(enabled));
+    const bool set = SessionBus().call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+    if (set && mStatusWatch)
+        mStatusWatch->Note(enabled);
+    return set;
 }
 
 AccessibleElement AtspiAccessibility::ApplicationElement(qint64 processIdentifier)
@@ -1582,6 +1761,7 @@ void AtspiAccessibility::Async(std::function<void()> job)
         [state, job = std::move(job)]
         {
             state->AdoptConnections();
+            const JobMemory::Scope scope;
             job();
         });
     g_main_context_invoke_full(
@@ -1632,3 +1812,5 @@ bool AtspiAccessibility::IsAccessibilityThread() const
 }
 
 } // namespace Platform
+
+#include "AtspiAccessibility.moc"

@@ -33,7 +33,8 @@ public:
     bool WaitUntilConnected(double seconds);
 
     QString Name() const override { return QStringLiteral("atspi"); }
-    // org.a11y.Status IsEnabled of /org/a11y/bus on the session bus.
+    // org.a11y.Status IsEnabled of /org/a11y/bus on the session bus; where started on the main
+    // thread, as the bus last announced it, asked only until it has answered.
     bool IsEnabled() override;
     bool SetEnabled(bool enabled) override;
 
@@ -65,8 +66,11 @@ public:
     struct State;
 
 private:
-    AtspiAccessibility() = default;
+    class StatusWatch;
+
+    AtspiAccessibility();
     std::shared_ptr<State> mState;
+    std::unique_ptr<StatusWatch> mStatusWatch;
 };
 
 } // namespace Platform
