@@ -34,3 +34,9 @@ void QVEngineWindows::InstallEngineWindows()
     HEngineWindows::Install(std::make_shared<QVEngineWindows>());
     EngineWindowHandling::Install();
 }
+
+void QVEngineWindows::KeepWindowsBuiltAhead(bool keep)
+{
+    // A second after launch, out of its way.
+    QVAlertController::KeepOneBuiltAhead(keep, 1.0);
+}
