@@ -21,6 +21,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "MFramework/UCGRemoteControl.h"
+#include "Prompts/QVEngineWindows.h"
 #include "Utility/Network/Reachability.h"
 #include "MFramework/TesseractDownload.h"
 #include "MFramework/AssistiveDevices.h"
@@ -297,10 +298,13 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     QVEngineServiceStandIn("BlockReloadSetup", "Start");
     Step("appearance observing", "Start");
     QVAppearance::startObservingAppearanceChanges();
+    // The alert a hot key asks for shows sooner when it need not be built first.
+    QVEngineWindows::KeepWindowsBuiltAhead(true);
 }
 
 void QVEngineAppDelegate::applicationWillTerminate()
 {
+    QVEngineWindows::KeepWindowsBuiltAhead(false);
     QVEngineServiceStandIn("ThemedPaletteWindowController", "Stop");
     QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Quitting", kEngineDisplayName));
     Step("SystemClockWatcher", "Stop");

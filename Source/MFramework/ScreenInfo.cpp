@@ -96,13 +96,51 @@ std::optional<ScreenInfo::Display> MouseScreen(const std::vector<ScreenInfo::Dis
 
 // ---- Screens
 
-std::vector<ScreenInfo::Display> ScreenInfo::AllScreens()
+namespace
 {
-    std::vector<Display> result;
+struct ScreenSnapshotState
+{
+    int depth = 0;
+    std::optional<std::vector<ScreenInfo::Display>> screens;
+};
+
+// Main thread only.
+ScreenSnapshotState& ScreenSnapshot()
+{
+    static ScreenSnapshotState state;
+    return state;
+}
+
+std::vector<ScreenInfo::Display> ReadScreens()
+{
+    std::vector<ScreenInfo::Display> result;
     if (const auto screens = XDesktop::Current().Screens())
         for (size_t i = 0; i < screens->size(); ++i)
-            result.push_back(Display{int(i), (*screens)[i]});
+            result.push_back(ScreenInfo::Display{int(i), (*screens)[i]});
     return result;
+}
+} // namespace
+
+ScreenInfo::ScopedScreenSnapshot::ScopedScreenSnapshot() : mOnMainThread(IsMainThread())
+{
+    if (mOnMainThread)
+        ++ScreenSnapshot().depth;
+}
+
+ScreenInfo::ScopedScreenSnapshot::~ScopedScreenSnapshot()
+{
+    if (mOnMainThread && --ScreenSnapshot().depth == 0)
+        ScreenSnapshot().screens.reset();
+}
+
+std::vector<ScreenInfo::Display> ScreenInfo::AllScreens()
+{
+    if (!IsMainThread() || ScreenSnapshot().depth == 0)
+        return ReadScreens();
+    ScreenSnapshotState& snapshot = ScreenSnapshot();
+    if (!snapshot.screens)
+        snapshot.screens = ReadScreens();
+    return *snapshot.screens;
 }
 
 std::vector<ScreenInfo::Display> ScreenInfo::SortedScreens()

@@ -44,6 +44,22 @@ public:
     static int ScreenCount();
     // In the desktop's order (the zero screen first).
     static std::vector<Display> AllScreens();
+
+    // While one lives, on the main thread, the screens are read from the desktop once and that
+    // reading answers every question about them: for work that asks many times in one go, as
+    // building and placing a window does, where each reading is a round trip to the display
+    // server. Nested ones share the outermost one's reading; other threads read afresh.
+    class ScopedScreenSnapshot
+    {
+    public:
+        ScopedScreenSnapshot();
+        ~ScopedScreenSnapshot();
+        ScopedScreenSnapshot(const ScopedScreenSnapshot&) = delete;
+        ScopedScreenSnapshot& operator=(const ScopedScreenSnapshot&) = delete;
+
+    private:
+        bool mOnMainThread;
+    };
     // Ascending by left edge; equal left edges with the higher one first. Stable.
     static std::vector<Display> SortedScreens();
     // 0 or kScreenMain the zero screen, 1 to n the sorted screens, -n to -1 from the end, or

@@ -11,14 +11,14 @@
 
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVProgressIndicator.h"
-#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVWrappingTextField.h"
 #include "HIFramework/QVWindowController.h"
 #include "Platform/QVResult.h"
 
 class DisplayProgressPanelController : public QVWindowController
 {
     Q_OBJECT
-    Q_PROPERTY(QVTextField* i_title READ titleField WRITE setTitleField)
+    Q_PROPERTY(QVWrappingTextField* i_title READ titleField WRITE setTitleField)
     Q_PROPERTY(QVProgressIndicator* i_progressIndicator READ progressIndicator WRITE setProgressIndicator)
     Q_PROPERTY(QVProgressIndicator* i_indeterminateProgressIndicator READ indeterminateProgressIndicator WRITE
                    setIndeterminateProgressIndicator)
@@ -36,8 +36,8 @@ public:
     Q_INVOKABLE void doClose(QObject* sender);
     bool IsClosing() const { return mClosing; }
 
-    QVTextField* titleField() const { return i_title; }
-    void setTitleField(QVTextField* field) { i_title = field; }
+    QVWrappingTextField* titleField() const { return i_title; }
+    void setTitleField(QVWrappingTextField* field) { i_title = field; }
     QVProgressIndicator* progressIndicator() const { return i_progressIndicator; }
     void setProgressIndicator(QVProgressIndicator* view) { i_progressIndicator = view; }
     QVProgressIndicator* indeterminateProgressIndicator() const { return i_indeterminateProgressIndicator; }
@@ -50,7 +50,7 @@ private:
     void Update(const QString& title, double progress);
     void WindowWillClose();
 
-    QPointer<QVTextField> i_title;
+    QPointer<QVWrappingTextField> i_title;
     QPointer<QVProgressIndicator> i_progressIndicator;
     QPointer<QVProgressIndicator> i_indeterminateProgressIndicator;
     bool mClosing = false;

@@ -11,6 +11,7 @@
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
+#include "Platform/Clock.h"
 #include "Prompts/PromptWindowPlacement.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -68,7 +69,23 @@ QVAlertController::~QVAlertController()
         shown->removeEventFilter(this);
 }
 
-QVAlertController* QVAlertController::newAlertController()
+namespace
+{
+struct AlertBuiltAhead
+{
+    bool keep = false;
+    bool scheduled = false;
+    QPointer<QVAlertController> alert;
+};
+
+AlertBuiltAhead& BuiltAhead()
+{
+    static AlertBuiltAhead ahead;
+    return ahead;
+}
+} // namespace
+
+QVAlertController* QVAlertController::BuildFromLayout()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
@@ -80,9 +97,57 @@ QVAlertController* QVAlertController::newAlertController()
         delete controller;
         return nullptr;
     }
-    QVWindow* window = controller->window();
-    qvr::SetWindowPositionFromPref(window, QVPreferences::kAlert_LocationID);
     return controller;
+}
+
+QVAlertController* QVAlertController::newAlertController()
+{
+    QVAlertController* controller = BuiltAhead().alert;
+    BuiltAhead().alert = nullptr;
+    if (!controller)
+        controller = BuildFromLayout();
+    if (!controller)
+        return nullptr;
+    qvr::SetWindowPositionFromPref(controller->window(), QVPreferences::kAlert_LocationID);
+    return controller;
+}
+
+void QVAlertController::KeepOneBuiltAhead(bool keep, double delay)
+{
+    QVAssertMainThread();
+    AlertBuiltAhead& ahead = BuiltAhead();
+    ahead.keep = keep;
+    if (!keep)
+    {
+        delete ahead.alert.data();
+        ahead.alert = nullptr;
+        return;
+    }
+    BuildOneAhead(delay);
+}
+
+void QVAlertController::BuildOneAhead(double delay)
+{
+    AlertBuiltAhead& ahead = BuiltAhead();
+    if (!ahead.keep || ahead.alert || ahead.scheduled)
+        return;
+    ahead.scheduled = true;
+    // Later, from the run loop: never in the way of the window that is showing or closing now.
+    Platform::Clock::Get().After(
+        delay,
+        []
+        {
+            AlertBuiltAhead& later = BuiltAhead();
+            later.scheduled = false;
+            if (!later.keep || later.alert)
+                return;
+            later.alert = BuildFromLayout();
+            if (QVWindow* window = later.alert ? later.alert->window() : nullptr)
+            {
+                window->ensurePolished();
+                window->winId();
+            }
+        });
 }
 
 void QVAlertController::awakeFromNib()
@@ -294,6 +359,7 @@ void QVAlertController::WindowWillClose()
         qvr::removeWindowController(this);
     else
         deleteLater();
+    BuildOneAhead(0);
 }
 
 std::unique_ptr<HAlertWindowController> QVAlertController::NewHandle()

@@ -35,6 +35,10 @@ public:
     // A new alert from the layout, placed at its stored top-left corner and fully on a screen;
     // null (logged) where the layout cannot be built or there is no GUI application.
     static QVAlertController* newAlertController();
+    // Keeps one alert built ahead, its window made but not shown, so that an alert a hot key
+    // asks for need not wait for its layout and its window: the first `delay` seconds from now,
+    // the next each time an alert has closed. The engine turns it on; off, the one kept goes.
+    static void KeepOneBuiltAhead(bool keep, double delay = 0);
 
     // Null leaves the title; otherwise it is trimmed.
     void setTitle(const std::optional<QString>& title);
@@ -92,6 +96,8 @@ protected:
 
 private:
     struct Outcome;
+    static QVAlertController* BuildFromLayout();
+    static void BuildOneAhead(double delay);
     void resizeButtons();
     void PressButton(int button);
     void WindowWillClose();

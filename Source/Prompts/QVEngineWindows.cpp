@@ -1,11 +1,15 @@
 #include "Prompts/QVEngineWindows.h"
 
 #include "HIFramework/EngineWindowHandling.h"
+#include "MFramework/ScreenInfo.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/QVAlertController.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
 {
+    // Placing the window and fitting it to its texts ask for the screens again and again; one
+    // reading is enough for the moment it takes.
+    ScreenInfo::ScopedScreenSnapshot screens;
     QVAlertController* controller = QVAlertController::newAlertController();
     if (!controller)
         return QVFailure(EngineWindowNotAvailable(QStringLiteral("alert window")));
@@ -21,6 +25,7 @@ QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(cons
 
 QVResult<void> QVEngineWindows::DisplayProgress(const QString& title, double progress)
 {
+    ScreenInfo::ScopedScreenSnapshot screens;
     return DisplayProgressPanelController::DisplayWithTitle(title, progress);
 }
 
@@ -28,4 +33,10 @@ void QVEngineWindows::InstallEngineWindows()
 {
     HEngineWindows::Install(std::make_shared<QVEngineWindows>());
     EngineWindowHandling::Install();
+}
+
+void QVEngineWindows::KeepWindowsBuiltAhead(bool keep)
+{
+    // A second after launch, out of its way.
+    QVAlertController::KeepOneBuiltAhead(keep, 1.0);
 }

@@ -14,4 +14,7 @@ public:
     // Installs it as the engine windows and has the window lists follow the application's
     // state. Needs the GUI application.
     static void InstallEngineWindows();
+    // Once launched, the engine keeps the windows that a hot key most often asks for built
+    // ahead (the alert), and lets them go when it quits.
+    static void KeepWindowsBuiltAhead(bool keep);
 };

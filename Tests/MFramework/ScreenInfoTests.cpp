@@ -1,4 +1,7 @@
+#include <atomic>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,63 @@ TEST_F(ScreenInfoTest, FrontBackAndMouseScreens)
     mDesktop->SetMouseLocation(QPointF(-100, 1050));
     EXPECT_EQ(Which(ScreenInfo::Screen(ScreenInfo::kScreenMouse)), 0);
     EXPECT_TRUE(Logged(QStringLiteral("Mouse position {-100, 1050} is off all screens")));
+}
+
+// A desktop that counts its readings of the screens, each a round trip on a real display.
+class CountingDesktop : public XDesktop
+{
+public:
+    QString Name() const override { return QStringLiteral("counting"); }
+    QVResult<std::vector<Platform::DesktopApplication>> RunningApplications() override
+    {
+        return std::vector<Platform::DesktopApplication>();
+    }
+    QVResult<std::vector<DesktopScreen>> Screens() override
+    {
+        ++readings;
+        std::lock_guard lock(mutex);
+        return screens;
+    }
+    void SetScreens(std::vector<DesktopScreen> now)
+    {
+        std::lock_guard lock(mutex);
+        screens = std::move(now);
+    }
+    std::atomic<int> readings{0};
+    std::mutex mutex;
+    std::vector<DesktopScreen> screens;
+};
+
+TEST(ScreenInfoSnapshot, OneReadingAnswersEveryQuestionUntilTheOutermostSnapshotEnds)
+{
+    auto desktop = std::make_shared<CountingDesktop>();
+    XDesktop::Install(desktop);
+    desktop->SetScreens({DesktopScreen{QRectF(0, 0, 1920, 1080), true, QRectF(0, 30, 1920, 1050)}});
+    {
+        ScreenInfo::ScopedScreenSnapshot snapshot;
+        EXPECT_EQ(ScreenInfo::AllScreens().size(), 1u);
+        EXPECT_EQ(ScreenInfo::ZeroScreenFrame(), QRectF(0, 0, 1920, 1080));
+        EXPECT_TRUE(ScreenInfo::Screen(1));
+        EXPECT_EQ(desktop->readings, 1);
+        // A change meanwhile shows only after the snapshot, nested ones included.
+        desktop->SetScreens({DesktopScreen{QRectF(0, 0, 1280, 800), true},
+                             DesktopScreen{QRectF(1280, 0, 1024, 768), false}});
+        {
+            ScreenInfo::ScopedScreenSnapshot nested;
+            EXPECT_EQ(ScreenInfo::ScreenCount(), 1);
+        }
+        EXPECT_EQ(ScreenInfo::ScreenCount(), 1);
+        EXPECT_EQ(desktop->readings, 1);
+        // Another thread reads for itself.
+        size_t elsewhere = 0;
+        std::thread([&] { elsewhere = ScreenInfo::AllScreens().size(); }).join();
+        EXPECT_EQ(elsewhere, 2u);
+        EXPECT_EQ(desktop->readings, 2);
+    }
+    EXPECT_EQ(ScreenInfo::ScreenCount(), 2);
+    EXPECT_EQ(ScreenInfo::ZeroScreenFrame(), QRectF(0, 0, 1280, 800));
+    EXPECT_EQ(desktop->readings, 4) << "without a snapshot every question reads";
+    XDesktop::Install(nullptr);
 }
 
 TEST_F(ScreenInfoTest, FramesConversionAndRounding)

@@ -144,3 +144,47 @@ TEST(AlertWindow, ReturnAndEscapeChooseAndTheBlockRunsAfterTheClose)
         handle->ActionDestroyed();
     }
 }
+
+// The engine keeps one alert built ahead, out of sight: the next alert is that one, the one
+// after is built once an alert has closed, and turning it off lets the kept one go.
+TEST(AlertWindow, OneAlertIsKeptBuiltAheadAndIsTheNextOneShown)
+{
+    TestSupport::ScopedTestClock clock;
+    const auto keptAhead = []
+    {
+        std::vector<QVWindow*> kept;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<QVWindow*>(widget);
+                window && window->isHidden() && window->windowTitle() == QStringLiteral("%@"))
+                kept.push_back(window);
+        return kept;
+    };
+    ASSERT_TRUE(keptAhead().empty());
+    QVAlertController::KeepOneBuiltAhead(true, 1.0);
+    clock.Advance(0.5);
+    EXPECT_TRUE(keptAhead().empty()) << "built before its time";
+    clock.Advance(0.5);
+    ASSERT_EQ(keptAhead().size(), 1u);
+    QPointer<QVWindow> ahead = keptAhead().front();
+
+    {
+        AlertUnderTest shown;
+        ASSERT_TRUE(shown.alert);
+        EXPECT_EQ(shown.alert->window(), ahead.data());
+        shown.alert->setExplanation(QStringLiteral("Built ahead, it shows as any other."));
+        shown.alert->setButton1Text(QStringLiteral("Continue"));
+        shown.alert->Show();
+        ASSERT_TRUE(RunMainLoopUntil([&] { return QApplication::activeWindow() == ahead; }, 5));
+        EXPECT_EQ(ahead->windowTitle(), QStringLiteral("Quavrel"));
+        EXPECT_TRUE(keptAhead().empty());
+    }
+    // Closed: the next one is built from the run loop.
+    EXPECT_TRUE(ahead.isNull());
+    clock.Advance(0.1);
+    ASSERT_EQ(keptAhead().size(), 1u);
+
+    QPointer<QVWindow> next = keptAhead().front();
+    QVAlertController::KeepOneBuiltAhead(false);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return next.isNull(); }, 5));
+    EXPECT_TRUE(keptAhead().empty());
+}

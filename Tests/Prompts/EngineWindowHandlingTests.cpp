@@ -1,7 +1,8 @@
 // The list of engine windows that take the keyboard: closing the newer of two makes the older
 // key, closing the last gives the front back once, a window reported closed twice resets once,
 // windows that have gone drop out, and the lists empty when the engine stops being active.
-// (The same steps on a real X server, as another client sees them, are in Tests/PlatformX11.)
+// (On a real X server the engine's alert is driven from outside in Tests/PlatformX11; the
+// windows that join these lists have no macro that shows them yet.)
 #include <gtest/gtest.h>
 
 #include <memory>
