@@ -59,8 +59,16 @@ bool gPrivateLocalChange = false;
 int gPendingEncodes = 0;
 std::condition_variable gEncodedCondition;
 
+XDispatchQueue& MacroDataQueue();
+
 void WaitForPendingEncodes(std::unique_lock<std::mutex>& lock)
 {
+    // The queue waiting for its own later job would wait for ever.
+    if (MacroDataQueue().IsCurrent())
+    {
+        QVAssertFailed("!MacroDataQueue().IsCurrent()");
+        return;
+    }
     gEncodedCondition.wait(lock, [] { return gPendingEncodes == 0; });
 }
 
@@ -419,6 +427,10 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
                 QVPreferences::Remove(QVPreferences::kRecacheHelpIndexDateID);
             }
         }
+        // The parsed tree of a large file takes a third of a second to free: the shared pool frees
+        // it. What the domain kept of it is shared (counted atomically), so it may go there.
+        if (root)
+            XDispatchQueue::Global().Async([parsed = std::move(*root)] {});
         if (problem)
         {
             KeepUnreadableFile(path, &*bytes, *problem);
