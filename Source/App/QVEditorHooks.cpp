@@ -10,6 +10,7 @@
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "MacrosWindow/MacrosWindowStandIn.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -19,6 +20,7 @@ void InstallEditorHooks()
     XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
     XNotificationCenter::InstallHooks();
     QVLayoutLoader::InstallToolkitClasses();
+    MacrosWindowStandIn::InstallClasses();
 
     MMacroPreferenceFile::EditorHooks hooks;
     hooks.bannerSeen = &YellowAlert::Seen;

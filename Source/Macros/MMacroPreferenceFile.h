@@ -89,4 +89,6 @@ public:
     static QString UnreadableFileName(double absoluteTime);
     // Forgets the editor half's state: saved bytes, flags, hooks (tests). Waits for the queue.
     static void ResetEditorForTesting();
+    // Queues `job` on the save queue, behind the saves asked for so far (tests hold the queue).
+    static void RunOnSaveQueueForTesting(std::function<void()> job);
 };

@@ -1,10 +1,11 @@
-// The editor's half of the macro file: the one writer. Every save builds the whole file on the
-// main thread and writes it on the serial "MacroData" queue; the engine hears of each write once
-// start-up has settled which engine runs.
+// The editor's half of the macro file: the one writer. Every save builds the whole file's tree on
+// the main thread, and encodes and writes it on the serial "MacroData" queue; the engine hears of
+// each write once start-up has settled which engine runs.
 #include "Macros/MMacroPreferenceFile.h"
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -52,6 +53,24 @@ struct EditorWriteError
 std::mutex gSaveStateMutex;
 std::optional<QByteArray> gPrivateLastSavedData;
 bool gPrivateLocalChange = false;
+// Saves of the whole model whose bytes the save queue has yet to encode. Whoever reads or
+// replaces the last saved bytes waits for them first (never from the save queue itself), so those
+// bytes are always the latest save's, as if each save had been encoded when it was asked for.
+int gPendingEncodes = 0;
+std::condition_variable gEncodedCondition;
+
+XDispatchQueue& MacroDataQueue();
+
+void WaitForPendingEncodes(std::unique_lock<std::mutex>& lock)
+{
+    // The queue waiting for its own later job would wait for ever.
+    if (MacroDataQueue().IsCurrent())
+    {
+        QVAssertFailed("!MacroDataQueue().IsCurrent()");
+        return;
+    }
+    gEncodedCondition.wait(lock, [] { return gPendingEncodes == 0; });
+}
 
 std::atomic<bool> gLoadAllMacrosNeedsSave{false};
 std::atomic<bool> gSaveAllMacrosFailedQuitting{false};
@@ -189,6 +208,40 @@ void NoteSaveFinished()
         gNotificationPending = true;
 }
 
+// The queued part of a save, on the save queue: the file write and what follows it. Revisions of
+// the previous content (by day, and before a sharing sync) are written by the revisions store
+// once it exists; the arguments carry what they need.
+void WriteSavedData(const std::optional<QString>& revisionName, const std::optional<QByteArray>& previous,
+                    const QByteArray& data, bool previousLocal, bool localChange, bool reloadEditor)
+{
+    Q_UNUSED(revisionName);
+    Q_UNUSED(previous);
+    Q_UNUSED(previousLocal);
+    Q_UNUSED(localChange);
+    const QString path = MMacroPreferenceFile::MacroFilePath();
+    if (gUnreadableFileNotKept)
+    {
+        const EditorWriteError error{
+            QStringLiteral("The macro file could not be read and could not be copied aside."),
+            QStringLiteral("Move “%1” somewhere safe, then start the editor again.").arg(path)};
+        Platform::RunOnMainThread([path, error] { AlertUserToFailedWritePreferences(path, error); });
+        return;
+    }
+    MMacroFilesSeen::AddSeen(data);
+    if (const auto error = WriteMacroBytesAtomically(path, data))
+    {
+        Platform::RunOnMainThread([path, error = *error] { AlertUserToFailedWritePreferences(path, error); });
+        return;
+    }
+    Platform::RunOnMainThread(NoteSaveFinished);
+    if (reloadEditor)
+        Platform::RunOnMainThread([] {
+            const bool terminating = gEditorHooks.isTerminating && gEditorHooks.isTerminating();
+            if (!terminating && gEditorHooks.reloadWindows)
+                gEditorHooks.reloadWindows();
+        });
+}
+
 void SaveMacroData(const std::optional<QString>& revisionName, const QByteArray& data, bool localChange,
                    bool reloadEditor)
 {
@@ -200,39 +253,44 @@ void SaveMacroData(const std::optional<QString>& revisionName, const QByteArray&
     std::optional<QByteArray> previous;
     bool previousLocal = false;
     {
-        const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+        std::unique_lock<std::mutex> lock(gSaveStateMutex);
+        WaitForPendingEncodes(lock);
         previous = std::exchange(gPrivateLastSavedData, data);
         previousLocal = std::exchange(gPrivateLocalChange, localChange);
     }
-    // Revisions of the previous content (by day, and before a sharing sync) are written by the
-    // revisions store once it exists; the block carries what they need.
     MacroDataQueue().Async([revisionName, previous, data, previousLocal, localChange, reloadEditor] {
-        Q_UNUSED(revisionName);
-        Q_UNUSED(previous);
-        Q_UNUSED(previousLocal);
-        Q_UNUSED(localChange);
-        const QString path = MMacroPreferenceFile::MacroFilePath();
-        if (gUnreadableFileNotKept)
+        WriteSavedData(revisionName, previous, data, previousLocal, localChange, reloadEditor);
+    });
+}
+
+// The save of the whole model: `root` is encoded on the save queue, and the bytes become the last
+// saved ones there, before the write; the tree is freed there too, after the write (for a large
+// file, encoding it and freeing it each take about as long as building it).
+void SaveMacroRoot(const std::optional<QString>& revisionName, QVariant root)
+{
+    {
+        const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+        ++gPendingEncodes;
+    }
+    MacroDataQueue().Async([revisionName, root = std::move(root)]() mutable {
+        const QVResult<QByteArray> bytes = PlistToData(root, PlistFormat::Binary);
+        std::optional<QByteArray> previous;
+        bool previousLocal = false;
         {
-            const EditorWriteError error{
-                QStringLiteral("The macro file could not be read and could not be copied aside."),
-                QStringLiteral("Move “%1” somewhere safe, then start the editor again.").arg(path)};
-            Platform::RunOnMainThread([path, error] { AlertUserToFailedWritePreferences(path, error); });
-            return;
+            const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+            if (bytes)
+            {
+                previous = std::exchange(gPrivateLastSavedData, *bytes);
+                previousLocal = std::exchange(gPrivateLocalChange, true);
+            }
+            --gPendingEncodes;
         }
-        MMacroFilesSeen::AddSeen(data);
-        if (const auto error = WriteMacroBytesAtomically(path, data))
-        {
-            Platform::RunOnMainThread([path, error = *error] { AlertUserToFailedWritePreferences(path, error); });
-            return;
-        }
-        Platform::RunOnMainThread(NoteSaveFinished);
-        if (reloadEditor)
-            Platform::RunOnMainThread([] {
-                const bool terminating = gEditorHooks.isTerminating && gEditorHooks.isTerminating();
-                if (!terminating && gEditorHooks.reloadWindows)
-                    gEditorHooks.reloadWindows();
-            });
+        gEncodedCondition.notify_all();
+        if (!bytes)
+            QVLog("always", "The macros could not be encoded: %@", bytes.error());
+        else
+            WriteSavedData(revisionName, previous, *bytes, previousLocal, true, false);
+        root = QVariant();
     });
 }
 
@@ -369,6 +427,10 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
                 QVPreferences::Remove(QVPreferences::kRecacheHelpIndexDateID);
             }
         }
+        // The parsed tree of a large file takes a third of a second to free: the shared pool frees
+        // it. What the domain kept of it is shared (counted atomically), so it may go there.
+        if (root)
+            XDispatchQueue::Global().Async([parsed = std::move(*root)] {});
         if (problem)
         {
             KeepUnreadableFile(path, &*bytes, *problem);
@@ -415,13 +477,7 @@ void MMacroPreferenceFile::SaveAllMacros()
     std::optional<QString> revisionName;
     if (domain->GetSavedDate() != today)
         revisionName = domain->GetSavedDate();
-    const QVResult<QByteArray> bytes = PlistToData(domain->GetPropertyList(), PlistFormat::Binary);
-    if (!bytes)
-    {
-        QVLog("always", "The macros could not be encoded: %@", bytes.error());
-        return;
-    }
-    SaveMacroData(revisionName, *bytes, true, false);
+    SaveMacroRoot(revisionName, domain->GetPropertyList());
     if (revisionName)
         domain->SetSavedDate(today);
     Platform::RunOnMainThread([] {
@@ -430,9 +486,15 @@ void MMacroPreferenceFile::SaveAllMacros()
     });
 }
 
+void MMacroPreferenceFile::RunOnSaveQueueForTesting(std::function<void()> job)
+{
+    MacroDataQueue().Async(std::move(job));
+}
+
 QByteArray MMacroPreferenceFile::SavedData()
 {
-    const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+    std::unique_lock<std::mutex> lock(gSaveStateMutex);
+    WaitForPendingEncodes(lock);
     return gPrivateLastSavedData.value_or(QByteArray());
 }
 

@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include <QPointer>
+
 #include "App/QVAppDelegate.h"
+#include "HIFramework/QVWindow.h"
+#include "MacrosWindow/MacrosWindowStandIn.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
 namespace
 {
@@ -15,13 +20,52 @@ const std::shared_ptr<int>& MacrosWindowSaveTarget()
     static const auto target = std::make_shared<int>(0);
     return target;
 }
+
+QPointer<MacrosWindowStandIn>& TheWindow()
+{
+    static QPointer<MacrosWindowStandIn> window;
+    return window;
+}
+
+// The address the window's reload observer is registered under.
+const int kReloadObserver = 0;
 } // namespace
 
-void MacrosWindowInterface::Start() {}
+void MacrosWindowInterface::Start()
+{
+    if (TheWindow())
+        return;
+    TheWindow() = MacrosWindowStandIn::Create();
+    if (!TheWindow())
+        return;
+    XNotificationCenter::AddApplicationInternalObserver(
+        &kReloadObserver,
+        [](const XNotification&) {
+            if (TheWindow())
+                TheWindow()->Reload();
+        },
+        QStringLiteral("QV_ReloadAllMacros"));
+}
 
-void MacrosWindowInterface::ApplicationDidFinishLaunching() {}
+void MacrosWindowInterface::ApplicationDidFinishLaunching()
+{
+    if (MacrosWindowStandIn* window = TheWindow())
+        if (QVWindow* shown = window->window())
+            shown->makeKeyAndOrderFront(nullptr);
+}
 
-void MacrosWindowInterface::ApplicationWillTerminate() {}
+void MacrosWindowInterface::ApplicationWillTerminate()
+{
+    XNotificationCenter::RemoveApplicationInternalObserver(&kReloadObserver);
+    // The rows go before the domain does.
+    delete TheWindow().data();
+    TheWindow() = nullptr;
+}
+
+MacrosWindowStandIn* MacrosWindowInterface::Window()
+{
+    return TheWindow();
+}
 
 bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
 {
@@ -32,6 +76,8 @@ bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
 void MacrosWindowInterface::NoteChange(const QString& undoTitle, const MacrosWindowChange& change)
 {
     QVLog("MacrosWindow", "Change %@ of %@", undoTitle, change.uid);
+    if (MacrosWindowStandIn* window = TheWindow())
+        window->Refresh(change);
     PerformCoalesced::Perform<int>(MacrosWindowSaveTarget(), QStringLiteral("DeferredSaveAllMacros"),
                                    kDeferredSaveDelay,
                                    [](const std::shared_ptr<int>&) { MMacroPreferenceFile::SaveAllMacros(); });

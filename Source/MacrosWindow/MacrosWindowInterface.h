@@ -1,4 +1,5 @@
-// Stand-in: no macro editor window yet; committed changes are saved, imports fail clearly.
+// Stand-in: one macro window (MacrosWindowStandIn); committed changes are saved, imports fail
+// clearly.
 // The editor windows as the rest of the editor sees them. Main thread only.
 #pragma once
 
@@ -6,12 +7,18 @@
 
 #include "MacrosWindow/MacrosWindowChange.h"
 
+class MacrosWindowStandIn;
+
 class MacrosWindowInterface
 {
 public:
+    // Builds the window from the loaded domain (where there is a GUI application).
     static void Start();
+    // Shows it.
     static void ApplicationDidFinishLaunching();
     static void ApplicationWillTerminate();
+    // The window; null before Start, after ApplicationWillTerminate and without a GUI.
+    static MacrosWindowStandIn* Window();
     // Imports a macro, action or library file into the front window; false when it cannot.
     static bool ImportFromURL(const QString& path, int mode);
     // Every committed edit: the save follows 1.0 s after the last change ("DeferredSaveAllMacros").

@@ -3,6 +3,8 @@
 // writes, the final save and the root dictionary as another reader sees it.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <plist/plist.h>
 
 #include <QDir>
@@ -282,6 +284,51 @@ TEST_F(EditorMacroFileTest, UndoWritesTheSnapshotAndReloadRebuildsTheDomain)
     EXPECT_EQ(MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G2")), nullptr);
     EXPECT_NE(MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G1")), nullptr);
     EXPECT_NE(snapshot, smaller);
+}
+
+// The save queue encodes the model's tree; until it has, the last saved bytes are not answered,
+// and a save of given bytes (undo) asked for meanwhile follows it in both the file and those bytes.
+TEST_F(EditorMacroFileTest, TheLastSavedBytesAreThoseOfTheLatestSaveWhileItIsEncoded)
+{
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    Settle();
+    const QByteArray before = MMacroPreferenceFile::SavedData();
+    mDomain->GetDefaultMacroGroup()->SetName(QStringLiteral("Renamed While Held"));
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    MMacroPreferenceFile::RunOnSaveQueueForTesting([released] { released.wait(); });
+    MMacroPreferenceFile::SaveAllMacros();
+    // Asked while the save waits behind the held queue: answered with the new save's bytes.
+    std::promise<void> asking;
+    std::future<QByteArray> answer = std::async(std::launch::async, [&asking] {
+        asking.set_value();
+        return MMacroPreferenceFile::SavedData();
+    });
+    asking.get_future().wait();
+    release.set_value();
+    const QByteArray saved = answer.get();
+    EXPECT_NE(saved, before);
+    EXPECT_TRUE(saved.contains("Renamed While Held"));
+    Settle();
+    EXPECT_EQ(FileBytes(), saved);
+
+    std::promise<void> releaseAgain;
+    std::shared_future<void> releasedAgain = releaseAgain.get_future().share();
+    MMacroPreferenceFile::RunOnSaveQueueForTesting([releasedAgain] { releasedAgain.wait(); });
+    mDomain->GetDefaultMacroGroup()->SetName(QStringLiteral("Renamed Again"));
+    MMacroPreferenceFile::SaveAllMacros();
+    std::promise<void> undoing;
+    std::future<void> undo = std::async(std::launch::async, [&undoing, before] {
+        undoing.set_value();
+        MMacroPreferenceFile::UndoRedoMacroData(before);
+    });
+    undoing.get_future().wait();
+    releaseAgain.set_value();
+    undo.get();
+    Settle();
+    EXPECT_EQ(MMacroPreferenceFile::SavedData(), before);
+    EXPECT_EQ(FileBytes(), before);
 }
 
 // The root as libplist, an independent reader, sees it: the seven keys, smart groups first,

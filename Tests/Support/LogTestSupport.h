@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -11,12 +12,11 @@
 
 namespace TestSupport
 {
-// The log file's lines with the time prefix ("YYYY-MM-DD HH:MM:SS ") removed; the engines a
-// test starts write to the same file.
-inline QStringList LogLines()
+// The lines of a log file with the time prefix ("YYYY-MM-DD HH:MM:SS ") removed.
+inline QStringList LogLinesOf(const QString& path)
 {
     XErrorHandler::Flush();
-    QFile file(LogFilePath());
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList lines;
@@ -30,6 +30,23 @@ inline QStringList LogLines()
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The log file's lines; the engines a test starts write to the same file.
+inline QStringList LogLines()
+{
+    return LogLinesOf(LogFilePath());
+}
+
+// The lines of the log files the editor and engine programs write, whichever role the test
+// process itself plays.
+inline QStringList EditorLogLines()
+{
+    return LogLinesOf(QFileInfo(LogFilePath()).absolutePath() + QStringLiteral("/Editor.log"));
+}
+inline QStringList EngineLogLines()
+{
+    return LogLinesOf(QFileInfo(LogFilePath()).absolutePath() + QStringLiteral("/Engine.log"));
 }
 } // namespace TestSupport
 

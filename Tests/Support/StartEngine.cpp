@@ -1,6 +1,11 @@
 #include "StartEngine.h"
 
+#include <algorithm>
+#include <csignal>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
@@ -93,6 +98,142 @@ QProcessEnvironment EngineStartEnvironment()
 EngineOnX11::~EngineOnX11()
 {
     (void)Quit();
+}
+
+::testing::AssertionResult StartEditorOnX11(EditorOnX11& editor, const TestMacroFile& file, const QString& debug)
+{
+    if (editor.mProcess.state() != QProcess::NotRunning)
+        return ::testing::AssertionFailure() << "the editor is running already";
+    if (!PrivateBus())
+        return ::testing::AssertionFailure() << "no private session bus";
+    editor.mDisplay = PrivateXServer::Display(true);
+    if (editor.mDisplay.isEmpty())
+        return ::testing::AssertionFailure() << "no private X server: " << PrivateXServer::Problem().toStdString();
+    if (auto prepared = PrepareEngineStart(file); !prepared)
+        return prepared;
+    QVPreferences::Set(
+        QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEditorDomain), QStringLiteral("Debug")}, debug);
+    QProcessEnvironment environment = EngineStartEnvironment();
+    // A user's session names no Qt platform: the editor picks its own, and the engine it
+    // launches inherits none.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("DISPLAY"), editor.mDisplay);
+    environment.insert(editor.mEnvironment);
+    editor.mStartedEnvironment = environment;
+    editor.mLogStart = EditorLogLines().size();
+    editor.mEngineLogStart = EngineLogLines().size();
+    editor.mProcess.setProcessEnvironment(environment);
+    editor.mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    editor.mProcess.start(EditorProgram(), {QStringLiteral("--desktop=x11")});
+    if (!editor.mProcess.waitForStarted(10000))
+        return ::testing::AssertionFailure() << "the editor did not start: " << editor.mProcess.errorString().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EditorOnX11::WaitUntilLaunched(double seconds)
+{
+    const QString launched = QStringLiteral("Quavrel Editor started (pid %1)").arg(mProcess.processId());
+    const bool done = RunMainLoopUntil(
+        [&] { return mProcess.state() != QProcess::Running || EditorLogLines().mid(mLogStart).contains(launched); }, seconds);
+    if (mProcess.state() != QProcess::Running)
+        return ::testing::AssertionFailure() << "the editor ended during launch (exit code " << mProcess.exitCode()
+                                             << ")";
+    if (!done)
+        return ::testing::AssertionFailure() << "the editor did not finish launching within " << seconds << " s";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EditorOnX11::WaitForEngine(qint64& processIdentifier, double seconds)
+{
+    static const QString kStarted = QStringLiteral("Quavrel Engine started (pid ");
+    processIdentifier = 0;
+    RunMainLoopUntil(
+        [&] {
+            for (const QString& line : EngineLogLines().mid(mEngineLogStart))
+                if (line.startsWith(kStarted))
+                {
+                    processIdentifier = line.mid(kStarted.size()).chopped(1).toLongLong();
+                    return true;
+                }
+            return false;
+        },
+        seconds);
+    if (processIdentifier == 0)
+        return ::testing::AssertionFailure() << "no engine finished launching within " << seconds << " s";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EditorOnX11::Quit()
+{
+    if (mProcess.state() == QProcess::NotRunning)
+        return ::testing::AssertionSuccess();
+    mProcess.terminate();
+    if (RunMainLoopUntil([&] { return mProcess.state() == QProcess::NotRunning; }, 20))
+        return ::testing::AssertionSuccess();
+    mProcess.kill();
+    mProcess.waitForFinished(5000);
+    return ::testing::AssertionFailure() << "the editor did not quit when asked";
+}
+
+EditorOnX11::~EditorOnX11()
+{
+    (void)Quit();
+    QuitEnginesOnThisBus();
+}
+
+namespace
+{
+// The session bus a process was started on; empty when it cannot be read. The environment is
+// the other process's, so only a bounded part of it is read.
+QByteArray SessionBusOfProcess(const QString& processFolder)
+{
+    QFile file(processFolder + QStringLiteral("/environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QByteArray kKey = QByteArrayLiteral("DBUS_SESSION_BUS_ADDRESS=");
+    for (const QByteArray& entry : file.read(1 << 20).split('\0'))
+        if (entry.startsWith(kKey))
+            return entry.mid(kKey.size());
+    return {};
+}
+
+bool IsEngineOnThisBus(qint64 processIdentifier)
+{
+    const QString folder = QStringLiteral("/proc/%1").arg(processIdentifier);
+    return QFile::symLinkTarget(folder + QStringLiteral("/exe")) == QFileInfo(EngineProgram()).canonicalFilePath() &&
+           SessionBusOfProcess(folder) == qgetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+} // namespace
+
+std::vector<qint64> EnginesOnThisBus()
+{
+    std::vector<qint64> engines;
+    if (qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty())
+        return engines;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        bool number = false;
+        const qint64 identifier = entry.toLongLong(&number);
+        if (number && IsEngineOnThisBus(identifier))
+            engines.push_back(identifier);
+    }
+    return engines;
+}
+
+void QuitEnginesOnThisBus()
+{
+    const std::vector<qint64> engines = EnginesOnThisBus();
+    for (const qint64 engine : engines)
+        ::kill(pid_t(engine), SIGTERM);
+    const auto allGone = [&] {
+        return std::none_of(engines.begin(), engines.end(), [](qint64 engine) { return IsEngineOnThisBus(engine); });
+    };
+    if (RunMainLoopUntil(allGone, 20))
+        return;
+    // Checked again just before: the identifier may have been taken by another program.
+    for (const qint64 engine : engines)
+        if (IsEngineOnThisBus(engine))
+            ::kill(pid_t(engine), SIGKILL);
 }
 
 ::testing::AssertionResult EngineRoundTrip(double seconds)

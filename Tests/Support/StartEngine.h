@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QProcess>
 #include <QString>
@@ -73,6 +74,56 @@ private:
 // bus (QV_REQUIRE_PRIVATE_BUS()), which skip where those cannot run.
 ::testing::AssertionResult StartEngineOnX11(EngineOnX11& engine, const TestMacroFile& file,
                                             const QString& debug = QStringLiteral("HExecuteActionListEntry"));
+
+// The editor program run by a test on the desktop of the private X server, as a user starts it:
+// on the test's HOME and private session bus, without the test's Qt platform, so it shows its
+// window there and launches the engine beside it itself. When the object goes, the editor is
+// asked to quit (and killed if it will not), and so is every engine of this build on the test's
+// bus, which the editor launched detached.
+class EditorOnX11
+{
+public:
+    EditorOnX11() = default;
+    ~EditorOnX11();
+    EditorOnX11(const EditorOnX11&) = delete;
+    EditorOnX11& operator=(const EditorOnX11&) = delete;
+
+    // Waits for the line the editor logs (in its own log file, EditorLogLines) once launching has
+    // finished (its window is built).
+    ::testing::AssertionResult WaitUntilLaunched(double seconds = 30);
+    // Waits for the engine the editor launched to finish its own launch; its process identifier.
+    ::testing::AssertionResult WaitForEngine(qint64& processIdentifier, double seconds = 30);
+    // Asks the editor to quit (SIGTERM, as a session ends) and waits for it.
+    ::testing::AssertionResult Quit();
+
+    QProcess& Process() { return mProcess; }
+    // The environment it was started with: a second start of the editor uses the same one.
+    const QProcessEnvironment& Environment() const { return mStartedEnvironment; }
+    // Before the start: a variable the editor (and the engine it launches) alone sees.
+    void AddEnvironment(const QString& name, const QString& value) { mEnvironment.insert(name, value); }
+    const QString& Display() const { return mDisplay; }
+
+private:
+    friend ::testing::AssertionResult StartEditorOnX11(EditorOnX11&, const TestMacroFile&, const QString&);
+    QProcess mProcess;
+    QString mDisplay;
+    QProcessEnvironment mEnvironment;
+    QProcessEnvironment mStartedEnvironment;
+    qsizetype mLogStart = 0;
+    qsizetype mEngineLogStart = 0;
+};
+
+// Starts the editor program with --desktop=x11 on the private X server with openbox, on the
+// private session bus, with `file` as the macro file and the editor logging the categories in
+// `debug` besides what it always logs. Tests first declare the server and the bus (and the
+// accessibility bus when they read its window).
+::testing::AssertionResult StartEditorOnX11(EditorOnX11& editor, const TestMacroFile& file,
+                                            const QString& debug = QStringLiteral("display MacrosWindow"));
+
+// The engines of this build running on the test process's session bus, by process identifier.
+std::vector<qint64> EnginesOnThisBus();
+// Asks each of them to quit (SIGTERM) and kills those that will not.
+void QuitEnginesOnThisBus();
 
 // Has the running engine echo a fresh token over the bus and waits for the echo. The engine
 // handles one sender's messages in order, so by then it has handled what this process posted

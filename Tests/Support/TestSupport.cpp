@@ -83,6 +83,11 @@ QString EngineProgram()
     return QStringLiteral(QV_ENGINE_PROGRAM);
 }
 
+QString EditorProgram()
+{
+    return QStringLiteral(QV_EDITOR_PROGRAM);
+}
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);

@@ -51,6 +51,8 @@ QString Fixture(const QString& name);
 
 // The built engine program, for end-to-end tests that start it.
 QString EngineProgram();
+// The built editor program (test programs that start it depend on it).
+QString EditorProgram();
 
 // Reads a whole file as bytes (empty when missing).
 QByteArray ReadFile(const QString& path);

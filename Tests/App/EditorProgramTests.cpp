@@ -1,0 +1,262 @@
+// The editor program as a user starts it: on a macro file written by another program (Python's
+// plistlib), on the private X server with openbox and the private session and accessibility
+// buses. It launches the real engine itself; its window is found on the X server, read over
+// AT-SPI as a screen reader reads it, and clicked with xdotool; the saved file is read back with
+// plistlib, and the engine is asked for the macro through its own command line.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include "AccessibleTestApplication.h"
+#include "LogTestSupport.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "MFramework/XAXApplicationElement.h"
+#include "OutsidePrograms.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+
+using Platform::AccessibleElement;
+using TestSupport::OutsideProgram;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+const QString kHelloUID = QStringLiteral("0E1D7A11-0000-4000-8000-0000000000B1");
+
+// Three groups, the default one among them, and Hello with two other macros; every object has its
+// creation time and every action its UID, so loading it changes nothing and saves nothing.
+const char kWriteMacroFile[] = R"PY(
+import plistlib, sys
+def macro(uid, name, title, action_uid):
+    return {"UID": uid, "Name": name, "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
+            "Actions": [{"MacroActionType": "Comment", "ActionUID": action_uid, "Title": title, "Text": ""}]}
+def group(uid, name, toggle_uid, macros):
+    return {"UID": uid, "Name": name, "CreationDate": 788000000.0, "ToggleMacroUID": toggle_uid, "Macros": macros}
+root = {
+    "MacroGroups": [
+        group("0E1D7A11-0000-4000-8000-000000000001", "Global Macro Group", "0E1D7A11-0000-4000-8000-0000000000C1", []),
+        group("0E1D7A11-0000-4000-8000-000000000002", "Greetings", "0E1D7A11-0000-4000-8000-0000000000C2", [
+            macro(sys.argv[2], "Hello", "Say hello to everyone", 201),
+            macro("0E1D7A11-0000-4000-8000-0000000000B2", "Good Bye", "Wave good bye", 202)]),
+        group("0E1D7A11-0000-4000-8000-000000000003", "Work", "0E1D7A11-0000-4000-8000-0000000000C3", [
+            macro("0E1D7A11-0000-4000-8000-0000000000B3", "Build", "Build the project", 203)]),
+    ],
+    "FavoriteActions": [],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F001",
+    "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+// Prints the save's UUID and, per macro, "name=enabled" as plistlib reads the file.
+const char kReadMacroFile[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+print(root["PreferenceSaveUUID"])
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        print("%s=%s" % (m["Name"], m.get("IsActive", True)))
+)PY";
+
+struct ProgramRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+};
+
+ProgramRun RunEditorTestProgram(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    ProgramRun run;
+    run.finished = RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20);
+    run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return run;
+}
+
+ProgramRun EditorPython(const char* script, const QStringList& arguments)
+{
+    return RunEditorTestProgram(OutsideProgram("/usr/bin/python3"),
+                      QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+}
+
+// The engine's command line hands the link to the running engine and exits with its answer.
+ProgramRun EngineOpensLink(const QString& link)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
+    return RunEditorTestProgram(TestSupport::EngineProgram(), {QStringLiteral("--open-url"), link}, environment);
+}
+
+class EditorTestAccessibility
+{
+public:
+    EditorTestAccessibility()
+    {
+        mAccessibility = Platform::AtspiAccessibility::Start();
+        Platform::Accessibility::Install(mAccessibility);
+    }
+    ~EditorTestAccessibility() { Platform::Accessibility::Install(nullptr); }
+    explicit operator bool() const { return mAccessibility->WaitUntilConnected(30); }
+
+private:
+    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
+};
+
+// Every element under `element` with its title, depth first, bounded in depth and count.
+void WalkEditorElements(const XAXUIElement& element, int depth, QList<std::pair<QString, XAXUIElement>>& found)
+{
+    if (depth > 14 || found.size() > 500)
+        return;
+    found.append({element.GetTitle(QString()).value_or(QString()), element});
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (!children)
+        return;
+    for (const QVariant& child : *children)
+        if (child.canConvert<AccessibleElement>())
+            WalkEditorElements(XAXUIElement(child.value<AccessibleElement>()), depth + 1, found);
+}
+
+QStringList ElementTitles(const QList<std::pair<QString, XAXUIElement>>& elements)
+{
+    QStringList titles;
+    for (const auto& [title, element] : elements)
+        if (!title.isEmpty())
+            titles << title;
+    return titles;
+}
+} // namespace
+
+TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    EditorTestAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    // As a screen reader does: programs are asked to expose their interfaces.
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    const QString written = TestSupport::TestRoot() + QStringLiteral("/editor-macros.plist");
+    const ProgramRun wrote = EditorPython(kWriteMacroFile, {written, kHelloUID});
+    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
+    const QString macroFile = MMacroPreferenceFile::MacroFilePath();
+
+    TestSupport::EditorOnX11 editor;
+    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
+    ASSERT_TRUE(editor.WaitUntilLaunched());
+    qint64 engine = 0;
+    ASSERT_TRUE(editor.WaitForEngine(engine));
+    EXPECT_EQ(TestSupport::EnginesOnThisBus(), std::vector<qint64>{engine});
+    EXPECT_FALSE(TestSupport::EditorLogLines().contains(QStringLiteral("Loading made changes, initiating immediate save")))
+        << "loading a sound file saved it";
+
+    // The window as the X server has it.
+    const auto mapped = [&] {
+        const ProgramRun info = RunEditorTestProgram(OutsideProgram("xwininfo"),
+                                    {QStringLiteral("-display"), display, QStringLiteral("-name"),
+                                     QStringLiteral("Quavrel Editor")});
+        return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
+    };
+    ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
+    EXPECT_EQ(EngineOpensLink(QStringLiteral("qvtrigger://macro=Hello")).exitCode, 0);
+
+    // The window as a screen reader has it: the groups and the macros by name.
+    QList<std::pair<QString, XAXUIElement>> elements;
+    const QStringList names = {QStringLiteral("Global Macro Group"), QStringLiteral("Greetings"),
+                               QStringLiteral("Hello"), QStringLiteral("Good Bye"), QStringLiteral("Work"),
+                               QStringLiteral("Build")};
+    RunMainLoopUntil(
+        [&] {
+            elements.clear();
+            WalkEditorElements(XAXApplicationElement(editor.Process().processId()), 0, elements);
+            const QStringList titles = ElementTitles(elements);
+            return std::all_of(names.begin(), names.end(), [&](const QString& name) { return titles.contains(name); });
+        },
+        20);
+    const QStringList titles = ElementTitles(elements);
+    for (const QString& name : names)
+        EXPECT_TRUE(titles.contains(name)) << name.toStdString() << " is not among "
+                                           << titles.join(QStringLiteral(", ")).toStdString();
+    const auto hello = std::find_if(elements.begin(), elements.end(),
+                                    [](const auto& entry) { return entry.first == QStringLiteral("Hello"); });
+    ASSERT_NE(hello, elements.end());
+    EXPECT_EQ(hello->second.GetAttributeValueAsString(QStringLiteral("AXDescription")), QStringLiteral("enabled macro"));
+    QPointF position;
+    QSizeF size;
+    ASSERT_TRUE(hello->second.GetPosition(position) && hello->second.GetSize(size));
+
+    // A click on Hello's box, from another X client.
+    const QByteArray beforeBytes = TestSupport::ReadFile(macroFile);
+    const ProgramRun before = EditorPython(kReadMacroFile, {macroFile});
+    ASSERT_EQ(before.exitCode, 0) << before.output.toStdString();
+    const QString beforeUUID = before.output.section(u'\n', 0, 0);
+    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(QStringLiteral("DISPLAY"), display);
+    const ProgramRun click =
+        RunEditorTestProgram(OutsideProgram("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                    QString::number(int(position.x()) + 32), QString::number(int(position.y() + size.height() / 2)),
+                    QStringLiteral("click"), QStringLiteral("1")},
+                   onDisplay);
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    ASSERT_EQ(click.exitCode, 0) << click.output.toStdString();
+
+    // The save follows the change a second later; the file is replaced in one step.
+    const bool saved = RunMainLoopUntil(
+        [&] { return TestSupport::ReadFile(macroFile) != beforeBytes; }, 1.5 - double(sinceClick.elapsed()) / 1000);
+    ASSERT_TRUE(saved) << "the file was not saved within 1.5 s of the click";
+    const ProgramRun after = EditorPython(kReadMacroFile, {macroFile});
+    ASSERT_EQ(after.exitCode, 0) << after.output.toStdString();
+    const QStringList lines = after.output.trimmed().split(u'\n');
+    EXPECT_NE(lines.value(0), beforeUUID);
+    EXPECT_FALSE(lines.value(0).isEmpty());
+    EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("Hello=False"), QStringLiteral("Good Bye=True"),
+                                         QStringLiteral("Build=True")}));
+    EXPECT_EQ(hello->second.GetAttributeValueAsString(QStringLiteral("AXDescription")),
+              QStringLiteral("disabled macro"));
+
+    // The engine reloads on the editor's word and no longer has Hello; the others stay.
+    ProgramRun refused;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            refused = EngineOpensLink(QStringLiteral("qvtrigger://macro=Hello"));
+            return refused.exitCode != 0;
+        },
+        10))
+        << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("no macro found"))) << refused.output.toStdString();
+    EXPECT_EQ(EngineOpensLink(QStringLiteral("qvtrigger://macro=Good%20Bye")).exitCode, 0);
+
+    // A second start hands over to the first and ends.
+    const qsizetype logBefore = TestSupport::EditorLogLines().size();
+    const ProgramRun second = RunEditorTestProgram(TestSupport::EditorProgram(), {QStringLiteral("--desktop=x11")},
+                                  editor.Environment());
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_TRUE(TestSupport::EditorLogLines().mid(logBefore).contains(
+        QStringLiteral("Activated by another start of the editor")));
+    EXPECT_EQ(editor.Process().state(), QProcess::Running);
+
+    // Quitting the editor leaves the engine running and answering.
+    editor.Process().terminate();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return editor.Process().state() == QProcess::NotRunning; }, 20));
+    EXPECT_EQ(editor.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.Process().exitCode(), 0);
+    EXPECT_EQ(TestSupport::EnginesOnThisBus(), std::vector<qint64>{engine});
+    EXPECT_EQ(EngineOpensLink(QStringLiteral("qvtrigger://macro=Good%20Bye")).exitCode, 0);
+}
