@@ -165,10 +165,15 @@ private:
 
     void WatchOwner(QDBusConnection& bus)
     {
-        if (mWatcher)
+        if (mWatching)
             return;
-        mWatcher = new QDBusServiceWatcher(kService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(mWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { OwnerChanged(); });
+        mWatching = true;
+        // Adding the bus match waits for QtDBus's own thread, so it happens on the loop's next
+        // turn, not inside the first notification; the capabilities' answer comes later still.
+        RunOnMainThread([this, bus] {
+            auto* watcher = new QDBusServiceWatcher(kService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+            connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { OwnerChanged(); });
+        });
     }
 
     void Forget()
@@ -216,7 +221,7 @@ private:
     State mState = State::Unknown;
     QStringList mCapabilities;
     std::deque<DesktopNotification> mWaiting;
-    QDBusServiceWatcher* mWatcher = nullptr;
+    bool mWatching = false;
     // Counts the owners the name has had, so an answer from a previous owner is recognised.
     uint64_t mGeneration = 0;
     uint64_t mAskedGeneration = 0;
