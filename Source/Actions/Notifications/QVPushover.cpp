@@ -104,7 +104,9 @@ void Request::Abort()
     mSession = nullptr;
     if (reply)
     {
-        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        // Only our own connections (made with the reply as their context): the reply's link to
+        // the network thread must stay, or the abort would not reach the connection there.
+        QObject::disconnect(reply, nullptr, reply, nullptr);
         if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
