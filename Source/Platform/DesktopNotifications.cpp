@@ -7,6 +7,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +105,18 @@ public:
     }
 
 public slots:
+    void NotifyAnswered(uint id) { Log("UserNotifications", QStringLiteral("Notification %1 shown").arg(id)); }
+
+    void NotifyFailed(const QDBusError& error, const QDBusMessage& sent)
+    {
+        const QVariantList arguments = sent.arguments();
+        Log("UserNotifications", QStringLiteral("Notify failed: %1").arg(error.message()));
+        LogNotShown(arguments.value(3).toString(), arguments.value(4).toString());
+        if (error.type() == QDBusError::ServiceUnknown)
+            OwnerChanged();
+    }
+
+private:
     void CapabilitiesArrived(const QStringList& capabilities)
     {
         if (mAskedGeneration != mGeneration)
@@ -144,18 +158,6 @@ public slots:
         }
     }
 
-    void NotifyAnswered(uint id) { Log("UserNotifications", QStringLiteral("Notification %1 shown").arg(id)); }
-
-    void NotifyFailed(const QDBusError& error, const QDBusMessage& sent)
-    {
-        const QVariantList arguments = sent.arguments();
-        Log("UserNotifications", QStringLiteral("Notify failed: %1").arg(error.message()));
-        LogNotShown(arguments.value(3).toString(), arguments.value(4).toString());
-        if (error.type() == QDBusError::ServiceUnknown)
-            OwnerChanged();
-    }
-
-private:
     enum class State
     {
         Unknown,
@@ -178,6 +180,7 @@ private:
 
     void Forget()
     {
+        ++mAsks; // answers to earlier asks are ignored
         mWaiting.clear();
         OwnerChanged();
         mState = State::Unknown;
@@ -195,11 +198,21 @@ private:
     {
         mState = State::Asking;
         mAskedGeneration = mGeneration;
+        const uint64_t ask = ++mAsks;
         const QDBusMessage call =
             QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
-        if (!bus.callWithCallback(call, this, SLOT(CapabilitiesArrived(QStringList)),
-                                  SLOT(CapabilitiesFailed(QDBusError)), kCapabilitiesTimeoutMilliseconds))
-            CapabilitiesFailed(QDBusError(QDBusError::Disconnected, QStringLiteral("not sent")));
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCapabilitiesTimeoutMilliseconds), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ask](QDBusPendingCallWatcher* answered) {
+            answered->deleteLater();
+            // Only the latest ask counts: an earlier one's failure must not drop what waits now.
+            if (ask != mAsks)
+                return;
+            const QDBusPendingReply<QStringList> reply = *answered;
+            if (reply.isError())
+                CapabilitiesFailed(reply.error());
+            else
+                CapabilitiesArrived(reply.value());
+        });
     }
 
     void Flush()
@@ -225,6 +238,7 @@ private:
     // Counts the owners the name has had, so an answer from a previous owner is recognised.
     uint64_t mGeneration = 0;
     uint64_t mAskedGeneration = 0;
+    uint64_t mAsks = 0;
 };
 } // namespace
 
