@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "Actions/ActionTestSupport.h"
+#include "Actions/ExecutorFixture.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Notifications/AGrowl.h"
 #include "Actions/Notifications/ANotification.h"
@@ -561,6 +562,67 @@ TEST_F(PushTest, AnAbortedPushIgnoresItsLateReply)
     EXPECT_FALSE(action.failure);
     EXPECT_FALSE(action.IsActionCompleted());
     EXPECT_EQ(ThreadDataHolder::OutstandingCount(), outstanding);
+}
+
+// The executor's own time-out ends a push whose service never answers.
+class PushInExecutor : public ExecutorFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        QVUserNotifications::SetPresenterHook(
+            [this](QVUserNotificationKind kind, const QString&, const QString& text) { mShown.push_back({kind, text}); });
+        ASendPushoverNotification::ResetLastSendForTesting();
+        QVPreferences::Set(QVPreferences::kPushoverAPIAddressID, mServer.Origin());
+        mServer.Serve(kMessagesPath, R"({"status":0,"errors":["too late"]})");
+        mServer.Hold(kMessagesPath);
+    }
+    void TearDown() override
+    {
+        QVUserNotifications::SetPresenterHook({});
+        QVPreferences::Remove(QVPreferences::kPushoverAPIAddressID);
+        ASendPushoverNotification::ResetLastSendForTesting();
+        ExecutorFixture::TearDown();
+    }
+
+    std::vector<std::pair<QVUserNotificationKind, QString>> mShown;
+    TestSupport::DataServer mServer;
+};
+
+TEST_F(PushInExecutor, TheTimeOutAbortsTheRequestAndALateReplyActsOnNothing)
+{
+    const size_t outstanding = ThreadDataHolder::OutstandingCount();
+    auto push = Load({{"MacroActionType", "SendPushoverNotification"},
+                      {"Token", "azGDORePK8gMaC0QOYAMyEEuzJnyUi"},
+                      {"User", "uQiRzpo4DXghDmr9QzzfQu27cmVRsG"},
+                      {"Message", "never answered"},
+                      {"MessageKind", "Normal"},
+                      {"TimeOutPeriod", 2.0},
+                      {"TimeOutAbortsMacro", false},
+                      {"NotifyOnTimeOut", true},
+                      {"ActionUID", qint64(77)}});
+    ASSERT_TRUE(push->HasTimeOut());
+    Run(ExecutorTest::ListBuilder().Add(std::move(push)).Build());
+    ASSERT_TRUE(TickUntil([&] { return ThreadDataHolder::OutstandingCount() > outstanding; }, 100));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return mServer.Requests(kMessagesPath) == 1; }, 10));
+    mClock.Advance(2.5);
+    ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }, 500));
+    ASSERT_EQ(mShown.size(), 1u);
+    EXPECT_EQ(mShown[0].first, kQVUserNotificationActionFailed);
+    EXPECT_TRUE(mShown[0].second.startsWith(QVFormat(qvr::localized(QStringLiteral("TimeoutExceeded")), 77LL)))
+        << mShown[0].second.toStdString();
+    EXPECT_EQ(ThreadDataHolder::OutstandingCount(), outstanding);
+
+    // The service's late "too late" reaches no one: a push that follows completes alone.
+    mServer.Release(kMessagesPath);
+    mServer.Serve(kMessagesPath, R"({"status":1})");
+    ProbedPush later;
+    ASendPushoverNotification::ResetLastSendForTesting();
+    later.DoAction();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return later.IsActionCompleted(); }, 10));
+    EXPECT_FALSE(later.failure);
+    EXPECT_EQ(mShown.size(), 1u);
 }
 
 TEST(PushAction, LoadingChecksTheKindAndBoundsTheEmergencyTimes)
