@@ -2,13 +2,17 @@
 // program's own (a bare QtDBus object in a process of its own) has seen the Notify call, against
 // a bare QtDBus program (also a process of its own) sending the same Notify to the same server and
 // waiting for the same sign. And DoAction alone while a server owns the name but never answers:
-// it must never wait for the server. Starts its own dbus-daemon.
+// it must never wait for the server. Both sides also run in alternating rounds (the paired
+// figure), since separate runs on a shared machine meet different loads. Starts its own
+// dbus-daemon.
 //
 // The server tells that it has seen a call with a signal "Seen" on /bench, which both sides wait
 // for, so both figures carry the same extra hop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -230,6 +234,50 @@ static void BM_BareQtDBusNotifyUntilSeen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareQtDBusNotifyUntilSeen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+// Ours and the peer in alternating rounds of the same size, so both meet the same load on a shared
+// machine; the figures are the medians of the rounds.
+static void BM_PairedRoundsOursThenBare(benchmark::State& state)
+{
+    ServerProcess server(false);
+    SeenCounter counter;
+    ANotification& action = BenchAction();
+    action.DoAction();
+    WaitForSeen(counter, counter.count + 1);
+    constexpr int kRound = 500;
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRound; ++i)
+        {
+            const uint next = counter.count + 1;
+            action.DoAction();
+            WaitForSeen(counter, next);
+        }
+        ours.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                       kRound);
+        QProcess peer;
+        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--bare"), QString::number(kRound), Platform::DesktopNotifications::ProductIcon()});
+        while (peer.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        bare.push_back(peer.readAllStandardOutput().trimmed().toDouble() / 1000);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["ours_us"] = median(ours);
+    state.counters["bare_us"] = median(bare);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < bare.size(); ++i)
+        ratios.push_back(bare[i] > 0 ? ours[i] / bare[i] : 0);
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_PairedRoundsOursThenBare)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_DisplayNotificationServerNeverAnswers(benchmark::State& state)
 {
