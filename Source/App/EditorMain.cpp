@@ -16,7 +16,7 @@
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
-#include "Platform/SystemNotice.h"
+#include "Platform/DesktopNotifications.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 

@@ -23,7 +23,7 @@
 #include "Defines/QVPreferences.h"
 #include "Platform/Folders.h"
 #include "Platform/Platform.h"
-#include "Platform/SystemNotice.h"
+#include "Platform/DesktopNotifications.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Collections/CaseInsensitiveMutableDictionary.h"
 #include "Utility/Collections/CaseInsensitiveMutableSet.h"

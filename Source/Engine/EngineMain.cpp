@@ -34,7 +34,7 @@
 #include <QtGui/QFontDatabase>
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
-#include "Platform/SystemNotice.h"
+#include "Platform/DesktopNotifications.h"
 #include "Platform/InputDevices.h"
 #include "Platform/USBDevices.h"
 #include "Utility/Text/QVBasicStringExtension.h"

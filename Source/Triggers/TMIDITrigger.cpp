@@ -39,7 +39,7 @@ static_assert(std::size(kMIDITriggerCCFireNames) == 14);
 
 const QString kDeviceKey = QStringLiteral("Device");
 const QString kKindKey = QStringLiteral("Kind");
-const QString kFireTypeKey = QStringLiteral("FireType");
+const QString kMIDIFireTypeKey = QStringLiteral("FireType");
 const QString kChannelKey = QStringLiteral("Channel");
 const QString kNoteKey = QStringLiteral("Note");
 const QString kControllerKey = QStringLiteral("Controller");
@@ -187,7 +187,7 @@ void TMIDITrigger::SaveSubclassToDictionary(QVariantMap& dictionary) const
     switch (mKind)
     {
     case MIDITriggerKindType::kNote:
-        dictionary.insert(kFireTypeKey, QString::fromLatin1(kMIDITriggerFireNames[int(mFireType)]));
+        dictionary.insert(kMIDIFireTypeKey, QString::fromLatin1(kMIDITriggerFireNames[int(mFireType)]));
         dictionary.insert(kChannelKey, qint64(mChannel));
         dictionary.insert(kNoteKey, qint64(mNote));
         break;
@@ -223,7 +223,7 @@ void TMIDITrigger::LoadSubclassFromDictionary(const QVariantMap& dictionary)
         mChannel = Required(dictionary, kChannelKey, "dictionary->Get( CFSTR(\"Channel\"), mChannel )");
         mNote = Required(dictionary, kNoteKey, "dictionary->Get( CFSTR(\"Note\"), mNote )");
         mFireType =
-            MIDITriggerFireType(IndexOfName(dictionary.value(kFireTypeKey), kMIDITriggerFireNames, 0));
+            MIDITriggerFireType(IndexOfName(dictionary.value(kMIDIFireTypeKey), kMIDITriggerFireNames, 0));
         break;
     case MIDITriggerKindType::kControlChange:
         mChannel = Required(dictionary, kChannelKey, "dictionary->Get( CFSTR(\"Channel\"), mChannel )");

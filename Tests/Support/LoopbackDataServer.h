@@ -1,13 +1,20 @@
 // A loopback HTTP server of fixed files, for the code that downloads data: each GET gets the body
-// set for its path (200) or a 404 with a short text, and requests are counted by path. Also
-// gzip and MD5 made independently of the code under test (zlib and Qt).
+// set for its path (200) or a 404 with a short text, and requests are counted by path. For the
+// code that posts to a service, a request's body (by its Content-Length) and headers are kept, a
+// path may answer with a status and headers of the test's choice, and a held path answers only
+// when the test releases it. Also gzip and MD5 made independently of the code under test (zlib
+// and Qt).
 #pragma once
 
 #include <zlib.h>
 
+#include <vector>
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QHash>
+#include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -38,6 +45,15 @@ inline QString MD5(const QByteArray& data)
 class DataServer
 {
 public:
+    // One request as the server read it. Header names are lower-cased.
+    struct Received
+    {
+        QByteArray method;
+        QString path;
+        QMap<QByteArray, QByteArray> headers;
+        QByteArray body;
+    };
+
     DataServer()
     {
         QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
@@ -47,32 +63,85 @@ public:
         mServer.listen(QHostAddress::LocalHost);
     }
     QString Base() const { return QStringLiteral("http://127.0.0.1:%1/ocr").arg(mServer.serverPort()); }
+    // "http://127.0.0.1:<port>", without a path.
+    QString Origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(mServer.serverPort()); }
     void Serve(const QString& path, const QByteArray& body) { mBodies.insert(path, body); }
+    // Answers `path` with this status line ("302 Found") and extra header lines ("Location: /x").
+    void Serve(const QString& path, const QByteArray& status, const QByteArray& body, const QByteArray& headers)
+    {
+        mBodies.insert(path, body);
+        mStatuses.insert(path, status);
+        mHeaders.insert(path, headers);
+    }
     void Remove(const QString& path) { mBodies.remove(path); }
     int Requests(const QString& path) const { return mRequests.value(path); }
+    const std::vector<Received>& Requested() const { return mReceived; }
+    // Requests for `path` are read but answered only by Release.
+    void Hold(const QString& path) { mHeld.insert(path, {}); }
+    void Release(const QString& path)
+    {
+        const QList<QPointer<QTcpSocket>> waiting = mHeld.take(path);
+        for (const QPointer<QTcpSocket>& socket : waiting)
+            if (socket)
+                Reply(socket, path);
+    }
 
 private:
     void Answer(QTcpSocket* socket)
     {
         QByteArray& request = mPartial[socket];
         request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
+        const qsizetype end = request.indexOf("\r\n\r\n");
+        if (end < 0)
             return;
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        Received received;
+        const QList<QByteArray> lines = request.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        received.method = first.value(0);
+        received.path = QString::fromLatin1(first.value(1));
+        for (qsizetype i = 1; i < lines.size(); ++i)
+        {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                received.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        const qsizetype length = received.headers.value("content-length", "0").toLongLong();
+        if (request.size() - (end + 4) < length)
+            return;
+        received.body = request.mid(end + 4, length);
         mPartial.remove(socket);
+        const QString path = received.path;
         ++mRequests[path];
+        mReceived.push_back(std::move(received));
+        if (mHeld.contains(path))
+        {
+            mHeld[path].append(QPointer<QTcpSocket>(socket));
+            return;
+        }
+        Reply(socket, path);
+    }
+
+    void Reply(QTcpSocket* socket, const QString& path)
+    {
         const bool found = mBodies.contains(path);
         const QByteArray body = found ? mBodies.value(path) : QByteArray("not found");
-        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                      QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + body);
+        const QByteArray status = mStatuses.value(path, found ? QByteArray("200 OK") : QByteArray("404 Not Found"));
+        QByteArray headers = mHeaders.value(path);
+        if (!headers.isEmpty() && !headers.endsWith("\r\n"))
+            headers += "\r\n";
+        socket->write("HTTP/1.1 " + status + "\r\n" + headers + QByteArray("Content-Length: ") +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
     QTcpServer mServer;
     QHash<QString, QByteArray> mBodies;
+    QHash<QString, QByteArray> mStatuses;
+    QHash<QString, QByteArray> mHeaders;
     QHash<QString, int> mRequests;
     QHash<QTcpSocket*, QByteArray> mPartial;
+    QHash<QString, QList<QPointer<QTcpSocket>>> mHeld;
+    std::vector<Received> mReceived;
 };
 
 } // namespace TestSupport

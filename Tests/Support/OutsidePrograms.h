@@ -86,7 +86,8 @@ inline constexpr std::string_view kOutsidePrograms[] = {
 };
 
 inline constexpr std::string_view kOutsidePythonModules[] = {
-    // system services (logind and others) played on the private system bus
+    // system services (logind and others) played on the private system bus, and the session's
+    // notification server on the private session bus
     "dbusmock",
     // the GTK 3 test program's toolkit, and the libatspi binding of the bare walks that the
     // accessibility benchmarks compare the engine with (module:version through GObject

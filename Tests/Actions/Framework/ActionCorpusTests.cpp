@@ -17,6 +17,7 @@ const QMap<QString, QString>& Successors()
         {"SearchReplaceClipboard", "SearchReplace"}, {"SearchReplaceVariable", "SearchReplace"},
         {"SearchVariable", "SearchRegEx"},           {"SearchClipboard", "SearchRegEx"},
         {"FilterClipboard", "Filter"},               {"FilterVariable", "Filter"},
+        {"Growl", "Notification"},
     };
     return successors;
 }
@@ -152,7 +153,10 @@ TEST(ActionCorpus, NewActionDefaults)
         {HActionType::SetVariablesToJSON, {{"Prefix", "JSON"}}, {"ReplaceAllKeys", "OutputFormat"}},
         {HActionType::SetDictionaryToJSON, {{"Dictionary", "DictionaryName"}}, {"ReplaceAllKeys"}},
         {HActionType::SearchVariable, {{"Captures", QVariantList{QString("")}}, {"Variable", "VarName"}}, {}},
-        {HActionType::SendPushoverNotification, {{"Priority", qint64(0)}, {"EmergencyExpire", qint64(10800)}}, {}},
+        // Retry and expire are held (300, 10800) but saved only for the emergency priority.
+        {HActionType::SendPushoverNotification,
+         {{"Priority", qint64(0)}, {"MessageKind", "Normal"}, {"SoundTitle", "User Default"}},
+         {"EmergencyRetry", "EmergencyExpire"}},
         {HActionType::Cancel, {{"Action", "CancelThisMacro"}}, {"Instance"}},
     };
     for (const Case& c : cases)
