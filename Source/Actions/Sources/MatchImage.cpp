@@ -1,6 +1,7 @@
 #include "Actions/Sources/MatchImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fcntl.h>
 #include <future>
@@ -43,6 +44,17 @@ XDispatchQueue& SliceQueue()
     static auto* queue = new XDispatchQueue(QStringLiteral("MatchImage.Slices"), 2 * ProcessorCount());
     return *queue;
 }
+
+std::atomic<int> gSearchesUnderWay{0};
+
+// Counts one display search for as long as any of its steps holds a copy.
+struct SearchUnderWay
+{
+    SearchUnderWay() { ++gSearchesUnderWay; }
+    ~SearchUnderWay() { --gSearchesUnderWay; }
+    SearchUnderWay(const SearchUnderWay&) = delete;
+    SearchUnderWay& operator=(const SearchUnderWay&) = delete;
+};
 
 XDispatchQueue& RequestQueue()
 {
@@ -493,6 +505,11 @@ MatchImage::MatchResult MatchImage::PerformMatch(const cv::Mat& source, const cv
     return result;
 }
 
+int MatchImage::SearchesUnderWay()
+{
+    return gSearchesUnderWay.load();
+}
+
 void MatchImage::MatchDisplay(unsigned long long token, const HScreenArea& area, const QVImage& image, long fuzz,
                               bool wantAll, Completion block)
 {
@@ -512,7 +529,8 @@ void MatchImage::MatchDisplay(unsigned long long token, const HScreenArea& area,
         return;
     }
     auto shared = std::make_shared<Completion>(std::move(block));
-    RequestQueue().Async([token, frame, fuzz, wantAll, shared, source = std::move(captured).value(), image] {
+    auto underWay = std::make_shared<SearchUnderWay>();
+    RequestQueue().Async([token, frame, fuzz, wantAll, shared, underWay, source = std::move(captured).value(), image] {
         std::promise<void> done;
         std::future<void> setUp = done.get_future();
         Platform::RunOnMainThread([&] {
@@ -537,14 +555,14 @@ void MatchImage::MatchDisplay(unsigned long long token, const HScreenArea& area,
             QVAssertText(std::round(sourcePixels.rows) == std::round(frame.height()),
                          "roundf( CGImageGetHeight( inSourceImage ) ) == roundf( inSourceFrame.size.height )");
             const float divisor = Divisor(frame, HScreenArea::GetAllScreenImageFrame());
-            XDispatchQueue::Global().Async([=] {
+            XDispatchQueue::Global().Async([=, underWay = underWay] {
                 MatchResult result = PerformMatch(sourcePixels, targetPixels, divisor, fuzz);
                 for (int32_t i = 0; i < result.count; ++i)
                 {
                     result.entries[size_t(i)].x += frame.x();
                     result.entries[size_t(i)].y += frame.y();
                 }
-                Platform::RunOnMainThread([result, wantAll, shared] {
+                Platform::RunOnMainThread([result, wantAll, shared, underWay] {
                     const std::vector<ResultEntry> results(result.entries.begin(), result.entries.begin() + result.count);
                     const bool found = result.count > 0 && (wantAll || result.unique);
                     (*shared)(std::nullopt, found, result.unique, results,

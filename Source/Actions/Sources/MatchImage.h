@@ -62,6 +62,9 @@ public:
     // capture fails, when `block` is called before this returns.
     static void MatchDisplay(unsigned long long token, const HScreenArea& area, const QVImage& image, long fuzz,
                              bool wantAll, Completion block);
+    // Display searches started and not yet over, abandoned ones included: a search cannot be
+    // stopped once its pixels are being compared, so whoever ends the process waits for this.
+    static int SearchesUnderWay();
 
     // The two passes over 8-bit BGR images, in image coordinates (any thread).
     static MatchResult PerformMatch(const cv::Mat& source, const cv::Mat& target, float divisor, long fuzz);

@@ -8,6 +8,7 @@
 #include "Actions/Framework/HActionList.h"
 #include "Actions/InterfaceControl/AFindImage.h"
 #include "Actions/InterfaceControl/AScreenCapture.h"
+#include "Actions/Sources/MatchImage.h"
 #include "Actions/Variables/VariableActionFixture.h"
 #include "DesktopTestSupport.h"
 #include "MFramework/CSClipboardDomain.h"
@@ -320,7 +321,8 @@ TEST_F(ScreenImageActions, AnAbortWhileWaitingLeavesTheVariableAndTheLateAnswer)
     // The picture appears after the abort: a search still under way finds nobody to tell.
     mDesktop->SetWindows({});
     const qsizetype after = searches();
-    TestSupport::RunPendingEvents();
+    // The search under way ends by itself; the process must not end before it.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return MatchImage::SearchesUnderWay() == 0; }, 10));
     EXPECT_LE(searches(), after + 1);
     EXPECT_EQ(Get("Place"), "before");
     EXPECT_EQ(ThreadFinished::PendingCount(), 0u);
