@@ -609,12 +609,8 @@ void MMacro::AddEnabledMatchString(StringSearchee& searchee) const
     searchee.AddEnabled(IsActive() && (!mOwningGroup || mOwningGroup->IsActive()));
 }
 
-bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
+bool MMacro::FillSearchRecordIfStale(std::optional<double>& time) const
 {
-    if (searcher.Useless())
-        return true;
-    const bool dated = searcher.Uses(StringSearchee::kCreated) || searcher.Uses(StringSearchee::kModified) ||
-                       searcher.Uses(StringSearchee::kUsed);
     const uint64_t generation = SearchRecordsGeneration();
     // Key names in kept records follow the keyboard layout, which nothing announces: it is asked
     // once per change of the model, when every record used to be filled again (and so asked it).
@@ -625,24 +621,40 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
         SystemDefinedKeys::NoticeLayoutChange();
     }
     const std::shared_ptr<StringSearchTexts>& texts = SharedSearchTexts(generation);
+    if (mSearchRecord && !mSearchRecord->StaleIn(generation, texts.get()))
+        return false;
     // Only dates need the time, and only a record filled afresh.
+    const auto now = [&] { return time ? *time : *(time = Platform::Clock::Get().AbsoluteTime()); };
+    if (!mSearchRecord)
+        mSearchRecord = std::make_unique<SearchRecord>();
+    const StringSearchee previous = std::move(mSearchRecord->kept);
+    mSearchRecord->kept = StringSearchee(texts);
+    mSearchRecord->kept.FollowOrderOf(previous);
+    mSearchRecord->sharedInputs = StringSearchee::SharedInputsGeneration();
+    const uint64_t outsideReads = StringSearchee::OutsideReads();
+    AddMatchStringsAt(mSearchRecord->kept, now(), false);
+    mSearchRecord->showsOthers = StringSearchee::OutsideReads() != outsideReads;
+    mSearchRecord->kept.Squeeze();
+    mSearchRecord->generation = generation;
+    mSearchRecord->filledAt = now();
+    return true;
+}
+
+bool MMacro::PrepareSearchRecord() const
+{
+    std::optional<double> time;
+    return FillSearchRecordIfStale(time);
+}
+
+bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
+{
+    if (searcher.Useless())
+        return true;
+    const bool dated = searcher.Uses(StringSearchee::kCreated) || searcher.Uses(StringSearchee::kModified) ||
+                       searcher.Uses(StringSearchee::kUsed);
     std::optional<double> time;
     const auto now = [&] { return time ? *time : *(time = Platform::Clock::Get().AbsoluteTime()); };
-    if (!mSearchRecord || mSearchRecord->StaleIn(generation, texts.get()))
-    {
-        if (!mSearchRecord)
-            mSearchRecord = std::make_unique<SearchRecord>();
-        const StringSearchee previous = std::move(mSearchRecord->kept);
-        mSearchRecord->kept = StringSearchee(texts);
-        mSearchRecord->kept.FollowOrderOf(previous);
-        mSearchRecord->sharedInputs = StringSearchee::SharedInputsGeneration();
-        const uint64_t outsideReads = StringSearchee::OutsideReads();
-        AddMatchStringsAt(mSearchRecord->kept, now(), false);
-        mSearchRecord->showsOthers = StringSearchee::OutsideReads() != outsideReads;
-        mSearchRecord->kept.Squeeze();
-        mSearchRecord->generation = generation;
-        mSearchRecord->filledAt = now();
-    }
+    FillSearchRecordIfStale(time);
     if (dated)
         mSearchRecord->kept.SetAgedBy(now() - mSearchRecord->filledAt);
     // Reused, so that a search allocates nothing per macro. Each of these elements matters only

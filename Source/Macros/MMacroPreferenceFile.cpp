@@ -15,6 +15,7 @@
 #include "MFramework/RemoteTriggerMonitor.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Macros/MMacroSharing.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Macros/MacroMarks.h"
@@ -395,6 +396,8 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         return;
     }
     FinishReload(*domain);
+    // After the reply to whoever asked for the reload, and only while the loop is idle.
+    MMacroSearchRecords::BuildWhenIdle();
 }
 
 XDispatchQueue& CopyQueue()

@@ -23,6 +23,7 @@
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
@@ -356,6 +357,7 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
             try
             {
                 domain->LoadFromPropertyList(*root, overrides);
+                MMacroSearchRecords::BuildWhenIdle();
             }
             catch (const XException& exception)
             {
@@ -453,6 +455,7 @@ void MMacroPreferenceFile::ReloadAllMacros()
             if (!root)
                 QVThrow(QStringLiteral("properties"));
             domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
+            MMacroSearchRecords::BuildWhenIdle();
         }
         catch (const XException&)
         {

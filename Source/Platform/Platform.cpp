@@ -1,6 +1,7 @@
 #include "Platform/Platform.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -76,6 +77,24 @@ void RunOnMainThread(std::function<void()> work)
         return;
     }
     QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+namespace
+{
+int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+SliceTimer::SliceTimer() : mStartNanoseconds(SteadyNanoseconds())
+{
+}
+
+double SliceTimer::ElapsedSeconds() const
+{
+    return double(SteadyNanoseconds() - mStartNanoseconds) / 1e9;
 }
 
 void InstallTerminationSignals(std::function<void(int)> handler)

@@ -1,0 +1,101 @@
+#include "Macros/MMacroSearchRecords.h"
+
+#include <algorithm>
+
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "Platform/Platform.h"
+
+namespace
+{
+
+bool gBuilding = false;
+bool gSlicePosted = false;
+// Macros before this place in the domain's order have their records; valid for gGeneration.
+size_t gCursor = 0;
+uint64_t gGeneration = 0;
+size_t gRecordsPerSlice = 0;
+MMacroSearchRecords::Figures gFigures;
+
+void PostSlice();
+
+void RunSlice()
+{
+    gSlicePosted = false;
+    if (!gBuilding)
+        return;
+    const Platform::SliceTimer timer;
+    // A change of the model may have made any record stale: walk again from the first macro.
+    // Records still good are passed over at the cost of a check.
+    if (const uint64_t generation = MMacroSerializedObject::SearchRecordsGeneration(); generation != gGeneration)
+    {
+        gGeneration = generation;
+        gCursor = 0;
+    }
+    size_t index = 0;
+    size_t filled = 0;
+    bool more = false;
+    // Walked from the start on every slice rather than kept as pointers, which a change of the
+    // model between slices could leave dangling.
+    MMacroDomain::DoForEveryMacro(
+        [&](MMacroGroup*, MMacro* macro)
+        {
+            if (more || index++ < gCursor)
+                return;
+            if (filled > 0 && (timer.ElapsedSeconds() >= MMacroSearchRecords::kSliceSeconds ||
+                               (gRecordsPerSlice > 0 && filled >= gRecordsPerSlice)))
+            {
+                more = true;
+                return;
+            }
+            filled += macro->PrepareSearchRecord() ? 1 : 0;
+            gCursor = index;
+        });
+    const double seconds = timer.ElapsedSeconds();
+    ++gFigures.slices;
+    gFigures.filled += filled;
+    gFigures.totalSeconds += seconds;
+    gFigures.longestSliceSeconds = std::max(gFigures.longestSliceSeconds, seconds);
+    // Filling a record can itself change the model's generation (an untitled macro naming
+    // itself): the walk is over only when nothing changed under it.
+    if (more || MMacroSerializedObject::SearchRecordsGeneration() != gGeneration)
+        PostSlice();
+    else
+        gBuilding = false;
+}
+
+void PostSlice()
+{
+    if (gSlicePosted)
+        return;
+    gSlicePosted = true;
+    // A posted call runs after whatever the loop already holds (input, replies, timers due), so
+    // the records are made only while nothing else waits.
+    Platform::RunOnMainThread(RunSlice);
+}
+
+} // namespace
+
+void MMacroSearchRecords::BuildWhenIdle()
+{
+    gBuilding = true;
+    gCursor = 0;
+    gGeneration = 0;
+    gFigures = Figures();
+    PostSlice();
+}
+
+bool MMacroSearchRecords::IsBuilding()
+{
+    return gBuilding;
+}
+
+MMacroSearchRecords::Figures MMacroSearchRecords::LastBuild()
+{
+    return gFigures;
+}
+
+void MMacroSearchRecords::SetRecordsPerSliceForTesting(size_t records)
+{
+    gRecordsPerSlice = records;
+}

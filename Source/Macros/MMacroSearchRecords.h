@@ -1,0 +1,32 @@
+// Makes every macro's kept search record after a load, a slice at a time on the main loop while
+// it has nothing else to do, so that the user's first search finds them ready instead of
+// describing ten thousand macros at once. A search before the last slice is still right: it
+// fills whatever records are missing itself.
+#pragma once
+
+#include <cstddef>
+
+class MMacroSearchRecords
+{
+public:
+    // Starts building (or starts again from the first macro when a build is under way). Main
+    // thread; the first slice runs once the caller returns to the loop.
+    static void BuildWhenIdle();
+    static bool IsBuilding();
+
+    // Each slice stops once it has held the loop this long.
+    static constexpr double kSliceSeconds = 0.003;
+
+    // Of the last build: its slices, the longest one, and the records it filled.
+    struct Figures
+    {
+        size_t slices = 0;
+        double longestSliceSeconds = 0;
+        double totalSeconds = 0;
+        size_t filled = 0;
+    };
+    static Figures LastBuild();
+
+    // Tests: at most this many records per slice (0: no limit but the time).
+    static void SetRecordsPerSliceForTesting(size_t records);
+};
