@@ -71,6 +71,10 @@ int Sign(int value)
 // its texts up, and the answers kept for the search terms stay good for them. Texts that no
 // record uses any more are dropped by starting afresh once they outnumber the live ones; the
 // records of the texts dropped are then filled again, so that one set of texts serves a search.
+// Distinct texts that the records about to be filled are expected to hold, when nothing filled
+// before tells.
+size_t gExpectedSearchTexts = 0;
+
 const std::shared_ptr<StringSearchTexts>& SharedSearchTexts(uint64_t generation)
 {
     static std::shared_ptr<StringSearchTexts> texts;
@@ -91,7 +95,7 @@ const std::shared_ptr<StringSearchTexts>& SharedSearchTexts(uint64_t generation)
         }
     }
     // The next fill holds about as many texts as the last: grown once, not step by step.
-    const size_t expected = live;
+    const size_t expected = std::max(live, gExpectedSearchTexts);
     live = 0;
     texts = std::make_shared<StringSearchTexts>();
     texts->Reserve(expected);
@@ -638,6 +642,13 @@ bool MMacro::FillSearchRecordIfStale(std::optional<double>& time) const
     mSearchRecord->generation = generation;
     mSearchRecord->filledAt = now();
     return true;
+}
+
+void MMacro::ExpectSearchRecords(size_t macros)
+{
+    // A generated file of 10,000 macros of 10 actions holds 129,000 distinct texts: room for a
+    // few more, so that the table is not grown (and rehashed) while records are made.
+    gExpectedSearchTexts = macros * 14;
 }
 
 bool MMacro::PrepareSearchRecord() const

@@ -147,6 +147,9 @@ public:
     // Fills the kept search record when it is missing or stale, as a search would, so that it
     // can be made ahead of the first search; true when it was filled.
     bool PrepareSearchRecord() const;
+    // About to fill the records of this many macros for the first time: room for their texts
+    // is made at once rather than grown while filling.
+    static void ExpectSearchRecords(size_t macros);
     // The length of the property list as XML text, computed once; 0 for hidden macros.
     int64_t GetSize() const;
     void ForgetSearchRecords() override;

@@ -1,9 +1,11 @@
 #include "Macros/MMacroSearchRecords.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
 #include "Platform/Platform.h"
 
 namespace
@@ -36,20 +38,33 @@ void RunSlice()
     size_t filled = 0;
     bool more = false;
     // Walked from the start on every slice rather than kept as pointers, which a change of the
-    // model between slices could leave dangling.
-    MMacroDomain::DoForEveryMacro(
-        [&](MMacroGroup*, MMacro* macro)
+    // model between slices could leave dangling; groups wholly before the cursor are passed over
+    // by their count.
+    std::vector<MMacro*> macros;
+    MMacroDomain::DoForEveryMacroGroup(
+        [&](MMacroGroup* group)
         {
-            if (more || index++ < gCursor)
-                return;
-            if (filled > 0 && (timer.ElapsedSeconds() >= MMacroSearchRecords::kSliceSeconds ||
-                               (gRecordsPerSlice > 0 && filled >= gRecordsPerSlice)))
+            const size_t count = group->MacroCount();
+            if (more || index + count <= gCursor)
             {
-                more = true;
+                index += count;
                 return;
             }
-            filled += macro->PrepareSearchRecord() ? 1 : 0;
-            gCursor = index;
+            macros.clear();
+            group->GetEveryMacro(macros);
+            for (MMacro* macro : macros)
+            {
+                if (index++ < gCursor)
+                    continue;
+                if (filled > 0 && (timer.ElapsedSeconds() >= MMacroSearchRecords::kSliceSeconds ||
+                                   (gRecordsPerSlice > 0 && filled >= gRecordsPerSlice)))
+                {
+                    more = true;
+                    return;
+                }
+                filled += macro->PrepareSearchRecord() ? 1 : 0;
+                gCursor = index;
+            }
         });
     const double seconds = timer.ElapsedSeconds();
     ++gFigures.slices;
@@ -82,6 +97,9 @@ void MMacroSearchRecords::BuildWhenIdle()
     gCursor = 0;
     gGeneration = 0;
     gFigures = Figures();
+    size_t macros = 0;
+    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) { macros += group->MacroCount(); });
+    MMacro::ExpectSearchRecords(macros);
     PostSlice();
 }
 
