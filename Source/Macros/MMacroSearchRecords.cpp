@@ -7,6 +7,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
 
 namespace
 {
@@ -76,7 +77,12 @@ void RunSlice()
     if (more || MMacroSerializedObject::SearchRecordsGeneration() != gGeneration)
         PostSlice();
     else
+    {
         gBuilding = false;
+        QVLog("ReloadTiming", "Search records made: %llu in %llu slices, longest %.2f ms, all %.2f ms",
+              (unsigned long long)gFigures.filled, (unsigned long long)gFigures.slices,
+              gFigures.longestSliceSeconds * 1e3, gFigures.totalSeconds * 1e3);
+    }
 }
 
 void PostSlice()
