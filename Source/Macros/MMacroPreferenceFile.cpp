@@ -241,6 +241,10 @@ struct ReloadTimes
     uint64_t previousModelFreed = 0;
     uint64_t model = 0;
     uint64_t triggers = 0;
+    // Of the triggers' time: the internal macros added.
+    uint64_t internalMacros = 0;
+    // After the last group: the end of the parse and the root's keys.
+    uint64_t lastGroupToEnd = 0;
     uint64_t total = 0;
 };
 
@@ -260,10 +264,11 @@ public:
         mTimes.total = Microseconds() - start;
         QVLog("ReloadTiming",
               "Reload times (us): read %llu parse %llu waiting for the parse %llu previous model freed %llu "
-              "model %llu triggers %llu total %llu",
+              "model %llu after the last group %llu triggers %llu internal macros %llu total %llu",
               (unsigned long long)mTimes.read, (unsigned long long)mTimes.parse,
               (unsigned long long)mTimes.waitingForParse, (unsigned long long)mTimes.previousModelFreed,
-              (unsigned long long)mTimes.model, (unsigned long long)mTimes.triggers,
+              (unsigned long long)mTimes.model, (unsigned long long)mTimes.lastGroupToEnd,
+              (unsigned long long)mTimes.triggers, (unsigned long long)mTimes.internalMacros,
               (unsigned long long)mTimes.total);
     }
 
@@ -324,6 +329,7 @@ void FinishReload(MMacroDomain& domain, ReloadTimes& times)
         // The file's own macros still get their triggers.
         QVLog("always", "Internal macros could not be added: %@ (%@)", exception.Message(), exception.Location());
     }
+    times.internalMacros = Microseconds() - start;
     domain.AdjustMacrosForFrontApp();
     times.triggers = Microseconds() - start;
 }
@@ -380,7 +386,8 @@ void LoadWhileReading(MMacroDomain& domain, const QByteArray& bytes, const QStri
         const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
         const QVariantMap noOverrides;
         const uint64_t freeing = Microseconds();
-        domain.BeginGroupsLoad();
+        // The previous model is freed after the reply, in idle slices.
+        domain.BeginGroupsLoad(true);
         times.previousModelFreed = Microseconds() - freeing;
         for (;;)
         {
@@ -395,6 +402,7 @@ void LoadWhileReading(MMacroDomain& domain, const QByteArray& bytes, const QStri
             times.model += Microseconds() - building;
         }
     }
+    const uint64_t lastGroup = Microseconds();
     QVResult<QVariant> root = stream.TakeResult();
     times.parse = parseEnd - start;
     parsed.tree = QVariantList{QVariant(std::move(elements)), root ? *root : QVariant()};
@@ -412,6 +420,7 @@ void LoadWhileReading(MMacroDomain& domain, const QByteArray& bytes, const QStri
             domain.LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
         gModelParser = parser;
     }
+    times.lastGroupToEnd = Microseconds() - lastGroup;
 }
 
 void ReloadOnce(const std::optional<QByteArray>& given)

@@ -28,6 +28,25 @@ void RunSlice()
     if (!gBuilding)
         return;
     const Platform::SliceTimer timer;
+    // The model that the load replaced goes first: freeing it is what the load left for later.
+    if (MMacroDomain* domain = MMacroDomain::Get())
+    {
+        const bool more = domain->FreeRetiredGroups(timer, MMacroSearchRecords::kSliceSeconds);
+        const double freeing = timer.ElapsedSeconds();
+        if (freeing > 0)
+        {
+            gFigures.freeingSeconds += freeing;
+            if (more)
+            {
+                ++gFigures.slices;
+                gFigures.totalSeconds += freeing;
+                gFigures.longestSliceSeconds = std::max(gFigures.longestSliceSeconds, freeing);
+                gFigures.longestSliceCPUSeconds = std::max(gFigures.longestSliceCPUSeconds, timer.CPUSeconds());
+                PostSlice();
+                return;
+            }
+        }
+    }
     // A change of the model may have made any record stale: walk again from the first macro.
     // Records still good are passed over at the cost of a check.
     if (const uint64_t generation = MMacroSerializedObject::SearchRecordsGeneration(); generation != gGeneration)
@@ -72,6 +91,7 @@ void RunSlice()
     gFigures.filled += filled;
     gFigures.totalSeconds += seconds;
     gFigures.longestSliceSeconds = std::max(gFigures.longestSliceSeconds, seconds);
+    gFigures.longestSliceCPUSeconds = std::max(gFigures.longestSliceCPUSeconds, timer.CPUSeconds());
     // Filling a record can itself change the model's generation (an untitled macro naming
     // itself): the walk is over only when nothing changed under it.
     if (more || MMacroSerializedObject::SearchRecordsGeneration() != gGeneration)
@@ -79,9 +99,12 @@ void RunSlice()
     else
     {
         gBuilding = false;
-        QVLog("ReloadTiming", "Search records made: %llu in %llu slices, longest %.2f ms, all %.2f ms",
+        QVLog("ReloadTiming",
+              "Search records made: %llu in %llu slices, longest %.2f ms, longest on the processor %.2f ms, "
+              "all %.2f ms, previous model freed %.2f ms",
               (unsigned long long)gFigures.filled, (unsigned long long)gFigures.slices,
-              gFigures.longestSliceSeconds * 1e3, gFigures.totalSeconds * 1e3);
+              gFigures.longestSliceSeconds * 1e3, gFigures.longestSliceCPUSeconds * 1e3,
+              gFigures.totalSeconds * 1e3, gFigures.freeingSeconds * 1e3);
     }
 }
 

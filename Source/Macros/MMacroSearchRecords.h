@@ -1,7 +1,8 @@
 // Makes every macro's kept search record after a load, a slice at a time on the main loop while
 // it has nothing else to do, so that the user's first search finds them ready instead of
 // describing ten thousand macros at once. A search before the last slice is still right: it
-// fills whatever records are missing itself.
+// fills whatever records are missing itself. The slices first free the model that the load
+// replaced (MMacroDomain::FreeRetiredGroups), which the load leaves for later.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,12 @@ public:
     {
         size_t slices = 0;
         double longestSliceSeconds = 0;
+        // The longest slice's time on the processor: what the slice cost, beside its wall time,
+        // which other programs on a busy machine lengthen.
+        double longestSliceCPUSeconds = 0;
         double totalSeconds = 0;
+        // Of the whole time: freeing the model that the load replaced.
+        double freeingSeconds = 0;
         size_t filled = 0;
     };
     static Figures LastBuild();

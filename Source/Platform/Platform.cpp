@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -86,10 +87,22 @@ int64_t SteadyNanoseconds()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+int64_t ThreadCPUNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 } // namespace
 
-SliceTimer::SliceTimer() : mStartNanoseconds(SteadyNanoseconds())
+SliceTimer::SliceTimer() : mStartNanoseconds(SteadyNanoseconds()), mStartCPUNanoseconds(ThreadCPUNanoseconds())
 {
+}
+
+double SliceTimer::CPUSeconds() const
+{
+    return double(ThreadCPUNanoseconds() - mStartCPUNanoseconds) / 1e9;
 }
 
 double SliceTimer::ElapsedSeconds() const

@@ -39,9 +39,12 @@ class SliceTimer
 public:
     SliceTimer();
     double ElapsedSeconds() const;
+    // The calling thread's processor time since then (the thread that made the timer).
+    double CPUSeconds() const;
 
 private:
     int64_t mStartNanoseconds;
+    int64_t mStartCPUNanoseconds;
 };
 
 // Calls `handler` on the main thread when SIGTERM or SIGINT arrives. The signal handler

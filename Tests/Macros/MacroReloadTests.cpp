@@ -474,6 +474,46 @@ TEST_F(ReloadTest, ASearchWhileRecordsAreMadeFindsWhatFreshDescriptionsFind)
     EXPECT_TRUE(FoundByKeptRecords(QStringLiteral("zebra")).isEmpty());
 }
 
+// The model a reload replaces is freed after it, in the idle slices; until then it must take no
+// part: its triggers out of the managers, its UIDs free for the new model's objects.
+TEST_F(ReloadTest, TheReplacedModelTakesNoPartUntilItIsFreed)
+{
+    QStringList log;
+    TTriggerManagerDomain::SetTriggerManagerOfType(kTriggerTypeHotKey,
+                                                   std::make_unique<MacroTests::RecordingTriggerManager>(&log));
+    const QByteArray file = *PlistToData(LargeMacroFile(3, 10));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !MMacroSearchRecords::IsBuilding(); }));
+    const auto live = [&] { return log.count(QStringLiteral("insert")) - log.count(QStringLiteral("remove")); };
+    const qsizetype triggers = live();
+    ASSERT_GE(triggers, 30);
+    const MMacro* before = MMacroSerializedObject::FindMacroByUID(QStringLiteral("LARGE-M-7"));
+    ASSERT_NE(before, nullptr);
+    const QVariantMap contents = DomainContents(*MMacroDomain::Get());
+
+    const auto uidsTaken = [] { return TestSupport::LogLines().filter(QStringLiteral("UIDInUse")).size(); };
+    const qsizetype takenBefore = uidsTaken();
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    EXPECT_GT(MMacroDomain::Get()->RetiredGroupCountForTesting(), 0u);
+    EXPECT_EQ(live(), triggers);
+    const MMacro* after = MMacroSerializedObject::FindMacroByUID(QStringLiteral("LARGE-M-7"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->GetOwningGroup(), MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("LARGE-G-0")));
+    EXPECT_EQ(DomainContents(*MMacroDomain::Get()), contents);
+    // No new object found its UID taken.
+    EXPECT_EQ(uidsTaken(), takenBefore);
+
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !MMacroSearchRecords::IsBuilding(); }));
+    EXPECT_EQ(MMacroDomain::Get()->RetiredGroupCountForTesting(), 0u);
+    EXPECT_EQ(live(), triggers);
+    EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(QStringLiteral("LARGE-M-7")), after);
+    EXPECT_EQ(DomainContents(*MMacroDomain::Get()), contents);
+    // The manager records into this test's log: the macros go while it lives.
+    MMacroDomain::Get()->Empty();
+    EXPECT_EQ(live(), 0);
+}
+
 class SyncCopyTest : public ReloadTest
 {
 protected:
