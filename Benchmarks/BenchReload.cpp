@@ -4,8 +4,9 @@
 // ("Reload/Notification": the answer to a QV_CheckCommunication posted right after it, since the
 // engine handles its notifications in order). The engine logs where the time went ("ReloadTiming"):
 // the file read, the parse (on the queue that reads it), the main thread's wait for the parse,
-// the previous model freed, the model built, the triggers registered (internal macros and the
-// groups activated); "reply" is the rest of the caller's time (the bus both ways, the handler's
+// the previous model freed, the model built, the end of the parse after the last group, the
+// triggers registered (internal macros and the groups activated), the rest of the reload's
+// bracket; "reply" is the rest of the caller's time (the bus both ways, the handler's
 // dispatch). The search records are made afterwards in idle slices, outside the reload: their
 // whole time and longest slice are counters too. Beside it, in the same run, the bare peer: a warm
 // libplist parse of the same file in a default process of its own ("peer_ms"), and the ratio.
@@ -49,7 +50,8 @@ double Median(std::vector<double> values)
 class LogReader
 {
 public:
-    explicit LogReader(QString path) : mPath(std::move(path)) {}
+    // Reads what is written from now on: an earlier engine's lines stay behind.
+    explicit LogReader(QString path) : mPath(std::move(path)), mOffset(QFile(mPath).size()) {}
 
     // Waits (running the loop) for the next line holding `marker`, from where the last wait ended;
     // empty when none came within `seconds`.
@@ -81,7 +83,7 @@ public:
 
 private:
     QString mPath;
-    qsizetype mOffset = 0;
+    qsizetype mOffset;
 };
 
 // "name 123" pairs of a timing line, by name.
@@ -196,8 +198,15 @@ void Reload(benchmark::State& state, Trigger trigger)
                 engineMs = value / 1e3;
         }
         phases[QStringLiteral("reply")].push_back(ms - engineMs);
+        // What the phases leave of the engine's time: the reload's bracket (recorders stopped,
+        // displays and remote triggers deferred and processed, marks tidied).
+        double phasesMs = 0;
+        for (const char* name : {"read", "waiting for the parse", "previous model freed", "model",
+                                 "after the last group", "triggers"})
+            phasesMs += phases[QString::fromLatin1(name)].back();
+        phases[QStringLiteral("rest")].push_back(engineMs - phasesMs);
         const auto made = Figures(records);
-        for (const char* name : {"longest", "all"})
+        for (const char* name : {"longest", "longest on the processor", "all", "previous model freed"})
             if (auto it = made.find(QString::fromLatin1(name)); it != made.end())
                 phases[QStringLiteral("records ") + it->first].push_back(it->second);
         // The bare peer between the reloads, so that both meet the same moments of the machine.
@@ -215,10 +224,15 @@ void Reload(benchmark::State& state, Trigger trigger)
         {QStringLiteral("waiting for the parse"), "wait_parse_ms"},
         {QStringLiteral("previous model freed"), "old_model_freed_ms"},
         {QStringLiteral("model"), "model_ms"},
+        {QStringLiteral("after the last group"), "after_last_group_ms"},
         {QStringLiteral("triggers"), "triggers_ms"},
+        {QStringLiteral("internal macros"), "internal_macros_ms"},
+        {QStringLiteral("rest"), "rest_ms"},
         {QStringLiteral("total"), "engine_total_ms"},
         {QStringLiteral("reply"), "reply_ms"},
         {QStringLiteral("records longest"), "records_slice_max_ms"},
+        {QStringLiteral("records longest on the processor"), "records_slice_max_cpu_ms"},
+        {QStringLiteral("records previous model freed"), "idle_old_model_freed_ms"},
         {QStringLiteral("records all"), "records_idle_ms"},
     };
     for (const auto& [name, values] : phases)
