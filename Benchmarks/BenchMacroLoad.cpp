@@ -28,6 +28,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XBinaryPropertyList.h"
@@ -93,6 +94,9 @@ void DomainReload(benchmark::State& state)
                 // As in the engine, where the freed pages go back to the system a second after
                 // the last reload: the next parse gets its memory afresh.
                 state.PauseTiming();
+                // The replaced model is freed, and the search records made, while the engine idles.
+                while (MMacroSearchRecords::IsBuilding())
+                    QCoreApplication::sendPostedEvents();
                 MMacroPreferenceFile::WaitForReleasedFilesForTesting();
                 Platform::ReturnFreedMemory();
                 state.ResumeTiming();

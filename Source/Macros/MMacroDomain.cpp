@@ -140,7 +140,10 @@ void MMacroDomain::BeginGroupsLoad(bool retire)
         Empty();
         return;
     }
-    // Freeing a large model took a quarter of a reload, before the new one could be built.
+    // Freeing a large model took a quarter of a reload, before the new one could be built. A
+    // model that an earlier reload left and that the idle slices have not freed yet (reloads back
+    // to back) goes now, so that at most one waits.
+    mRetiredGroups.clear();
     for (auto& group : mGroups)
     {
         group->Retire();
