@@ -9,7 +9,7 @@
 // after loading, which also finds every text new: the process's first search, timed by the
 // benchmark that runs first, is the "first_ms" counter of them all, wall and CPU time, taken as
 // in the programs once the records were made in idle slices after the load, whose count, longest
-// slice and whole time are the "idle_*" counters; with --first-search-cold the first search
+// slice (wall and processor time) and whole time are the "idle_*" counters; with --first-search-cold the first search
 // makes them itself, as before there were idle slices);
 // "OneMacroEdited" is one after a single macro changed; "NewTerm" is
 // as the user types, with one term new each time; "MatchOnly" and "FillOnly" are the two parts
@@ -144,6 +144,7 @@ void Search(benchmark::State& state, Before before, size_t callingOneIn = 0)
             state.counters["first_cpu_ms"] = firstSearch->second;
             state.counters["idle_slices"] = double(idle.slices);
             state.counters["idle_slice_max_ms"] = idle.longestSliceSeconds * 1e3;
+            state.counters["idle_slice_max_cpu_ms"] = idle.longestSliceCPUSeconds * 1e3;
             state.counters["idle_total_ms"] = idle.totalSeconds * 1e3;
             for (auto _ : state)
             {

@@ -15,8 +15,9 @@ public:
     static void BuildWhenIdle();
     static bool IsBuilding();
 
-    // Each slice stops once it has held the loop this long.
-    static constexpr double kSliceSeconds = 0.003;
+    // Each slice stops once it has held the loop this long; the rest of 5 ms is room for the
+    // record being filled when the time runs out (the dearest take 2-3 ms).
+    static constexpr double kSliceSeconds = 0.002;
 
     // Of the last build: its slices, the longest one, and the records it filled.
     struct Figures
