@@ -2,6 +2,7 @@
 // The macro file loads while launch finishes, before the engine handles any message, so the
 // answer to a message posted once the engine owns its bus name marks the end. Needs a session
 // bus of its own: run it as `dbus-run-session -- Benchmarks/BenchEngineStart`.
+#include "BenchGeneratedHome.h"
 #include "BenchSupport.h"
 
 #include <QDBusConnection>
@@ -17,46 +18,6 @@
 
 namespace
 {
-// A temporary home whose macro file is the generated one; removed at exit.
-class GeneratedHome
-{
-public:
-    GeneratedHome()
-    {
-        const QString data = mRoot.filePath(QStringLiteral("data/Quavrel"));
-        QDir().mkpath(data);
-        QDir().mkpath(mRoot.filePath(QStringLiteral("home")));
-        QString tool = qEnvironmentVariable("QV_MAKE_MACRO_FILE");
-        if (tool.isEmpty())
-            tool = QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
-        const int status = QProcess::execute(QStringLiteral("python3"),
-                                             {tool, data + QStringLiteral("/Quavrel Macros.plist"),
-                                              QStringLiteral("--macros"), QStringLiteral("10000")});
-        mReady = status == 0;
-    }
-    bool Ready() const { return mReady && mRoot.isValid(); }
-
-    QProcessEnvironment Environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"home", "config", "data", "state", "cache"})
-        {
-            const QString path = mRoot.filePath(QString::fromLatin1(name));
-            const QString variable = qstrcmp(name, "home") == 0
-                                         ? QStringLiteral("HOME")
-                                         : QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper());
-            environment.insert(variable, path);
-        }
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        return environment;
-    }
-
-private:
-    QTemporaryDir mRoot;
-    bool mReady = false;
-};
-
 void EngineStartToMacrosLoaded(benchmark::State& state)
 {
     if (!QDBusConnection::sessionBus().isConnected())

@@ -28,6 +28,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XBinaryPropertyList.h"
@@ -93,6 +94,9 @@ void DomainReload(benchmark::State& state)
                 // As in the engine, where the freed pages go back to the system a second after
                 // the last reload: the next parse gets its memory afresh.
                 state.PauseTiming();
+                // The replaced model is freed, and the search records made, while the engine idles.
+                while (MMacroSearchRecords::IsBuilding())
+                    QCoreApplication::sendPostedEvents();
                 MMacroPreferenceFile::WaitForReleasedFilesForTesting();
                 Platform::ReturnFreedMemory();
                 state.ResumeTiming();
@@ -141,35 +145,6 @@ void DomainLoadParsed(benchmark::State& state)
             domain.LoadFromPropertyList(root, std::nullopt);
     }
     TTriggerManagerDomain::Terminate();
-}
-
-// Wall and CPU time of one libplist parse (and free) of `bytes`, in milliseconds.
-std::pair<double, double> TimedLibplistParse(const QByteArray& bytes)
-{
-    timespec wall0, cpu0, wall1, cpu1;
-    clock_gettime(CLOCK_MONOTONIC, &wall0);
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    plist_free(root);
-    clock_gettime(CLOCK_MONOTONIC, &wall1);
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
-    const auto ms = [](const timespec& a, const timespec& b)
-    { return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6; };
-    return {ms(wall0, wall1), ms(cpu0, cpu1)};
-}
-
-// The child's part: parse the file twice in this fresh, untuned process and print both times.
-int RunLibplistPeer(const char* path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
-    const QByteArray bytes = file.readAll();
-    const auto cold = TimedLibplistParse(bytes);
-    const auto warm = TimedLibplistParse(bytes);
-    std::printf("%f %f %f %f\n", cold.first, cold.second, warm.first, warm.second);
-    return 0;
 }
 
 // The bare peer as it should be measured: in a process of its own with default settings. The

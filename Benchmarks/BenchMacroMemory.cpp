@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Platform/XDispatchQueue.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Text/StringSearcher.h"
@@ -59,6 +61,9 @@ double HeapInUseMB()
 void Reload()
 {
     MMacroPreferenceFile::LoadOrReloadAllMacros();
+    // The replaced model is freed, and the search records made, while the engine idles.
+    while (MMacroSearchRecords::IsBuilding())
+        QCoreApplication::sendPostedEvents();
     MMacroPreferenceFile::WaitForReleasedFilesForTesting();
     // What the engine does a second after the last reload.
     Platform::ReturnFreedMemory();

@@ -7,7 +7,10 @@
 // Execute Macro action, which shows the other macro's name); "Search/AllRefilled" is one after a
 // change that every record may show (every macro describes itself afresh, as on the first search
 // after loading, which also finds every text new: the process's first search, timed by the
-// benchmark that runs first, is the "first_ms" counter of them all, wall and CPU time);
+// benchmark that runs first, is the "first_ms" counter of them all, wall and CPU time, taken as
+// in the programs once the records were made in idle slices after the load, whose count, longest
+// slice (wall and processor time) and whole time are the "idle_*" counters; with --first-search-cold the first search
+// makes them itself, as before there were idle slices);
 // "OneMacroEdited" is one after a single macro changed; "NewTerm" is
 // as the user types, with one term new each time; "MatchOnly" and "FillOnly" are the two parts
 // of a search without kept records. The file is written into a temporary folder when the
@@ -17,7 +20,9 @@
 #include <ctime>
 #include <optional>
 #include <cstdlib>
+#include <cstring>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,6 +32,7 @@
 #include "BenchSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
@@ -36,6 +42,18 @@ namespace
 {
 
 const QString kQuery = QStringLiteral("\"alpha bravo\" g:4 -kilo");
+
+bool gFirstSearchCold = false;
+
+// Runs the loop until the records made after a load are all made, as the programs' loop does
+// while idle.
+MMacroSearchRecords::Figures BuildRecordsWhileIdle()
+{
+    MMacroSearchRecords::BuildWhenIdle();
+    while (MMacroSearchRecords::IsBuilding())
+        QCoreApplication::sendPostedEvents();
+    return MMacroSearchRecords::LastBuild();
+}
 
 QString GeneratorPath()
 {
@@ -110,6 +128,9 @@ void Search(benchmark::State& state, Before before, size_t callingOneIn = 0)
             // texts that records share outlive a load, so only the process's first run times a
             // first search: later runs report its figures.
             static std::optional<std::pair<double, double>> firstSearch;
+            static MMacroSearchRecords::Figures idle;
+            if (!firstSearch && !gFirstSearchCold)
+                idle = BuildRecordsWhileIdle();
             const auto start = std::chrono::steady_clock::now();
             const std::clock_t startCPU = std::clock();
             StringSearcher first(kQuery);
@@ -121,6 +142,10 @@ void Search(benchmark::State& state, Before before, size_t callingOneIn = 0)
                     1000.0 * double(std::clock() - startCPU) / CLOCKS_PER_SEC);
             state.counters["first_ms"] = firstSearch->first;
             state.counters["first_cpu_ms"] = firstSearch->second;
+            state.counters["idle_slices"] = double(idle.slices);
+            state.counters["idle_slice_max_ms"] = idle.longestSliceSeconds * 1e3;
+            state.counters["idle_slice_max_cpu_ms"] = idle.longestSliceCPUSeconds * 1e3;
+            state.counters["idle_total_ms"] = idle.totalSeconds * 1e3;
             for (auto _ : state)
             {
                 if (before == Before::ModelChange)
@@ -279,5 +304,14 @@ BENCHMARK_CAPTURE(Sizes, SizesByWriting, true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--first-search-cold") == 0)
+        {
+            gFirstSearchCold = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     return QVBenchmarkMain(argc, argv);
 }

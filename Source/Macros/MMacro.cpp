@@ -71,6 +71,10 @@ int Sign(int value)
 // its texts up, and the answers kept for the search terms stay good for them. Texts that no
 // record uses any more are dropped by starting afresh once they outnumber the live ones; the
 // records of the texts dropped are then filled again, so that one set of texts serves a search.
+// Distinct texts that the records about to be filled are expected to hold, when nothing filled
+// before tells.
+size_t gExpectedSearchTexts = 0;
+
 const std::shared_ptr<StringSearchTexts>& SharedSearchTexts(uint64_t generation)
 {
     static std::shared_ptr<StringSearchTexts> texts;
@@ -91,7 +95,7 @@ const std::shared_ptr<StringSearchTexts>& SharedSearchTexts(uint64_t generation)
         }
     }
     // The next fill holds about as many texts as the last: grown once, not step by step.
-    const size_t expected = live;
+    const size_t expected = std::max(live, gExpectedSearchTexts);
     live = 0;
     texts = std::make_shared<StringSearchTexts>();
     texts->Reserve(expected);
@@ -609,12 +613,8 @@ void MMacro::AddEnabledMatchString(StringSearchee& searchee) const
     searchee.AddEnabled(IsActive() && (!mOwningGroup || mOwningGroup->IsActive()));
 }
 
-bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
+bool MMacro::FillSearchRecordIfStale(std::optional<double>& time) const
 {
-    if (searcher.Useless())
-        return true;
-    const bool dated = searcher.Uses(StringSearchee::kCreated) || searcher.Uses(StringSearchee::kModified) ||
-                       searcher.Uses(StringSearchee::kUsed);
     const uint64_t generation = SearchRecordsGeneration();
     // Key names in kept records follow the keyboard layout, which nothing announces: it is asked
     // once per change of the model, when every record used to be filled again (and so asked it).
@@ -625,24 +625,47 @@ bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
         SystemDefinedKeys::NoticeLayoutChange();
     }
     const std::shared_ptr<StringSearchTexts>& texts = SharedSearchTexts(generation);
+    if (mSearchRecord && !mSearchRecord->StaleIn(generation, texts.get()))
+        return false;
     // Only dates need the time, and only a record filled afresh.
+    const auto now = [&] { return time ? *time : *(time = Platform::Clock::Get().AbsoluteTime()); };
+    if (!mSearchRecord)
+        mSearchRecord = std::make_unique<SearchRecord>();
+    const StringSearchee previous = std::move(mSearchRecord->kept);
+    mSearchRecord->kept = StringSearchee(texts);
+    mSearchRecord->kept.FollowOrderOf(previous);
+    mSearchRecord->sharedInputs = StringSearchee::SharedInputsGeneration();
+    const uint64_t outsideReads = StringSearchee::OutsideReads();
+    AddMatchStringsAt(mSearchRecord->kept, now(), false);
+    mSearchRecord->showsOthers = StringSearchee::OutsideReads() != outsideReads;
+    mSearchRecord->kept.Squeeze();
+    mSearchRecord->generation = generation;
+    mSearchRecord->filledAt = now();
+    return true;
+}
+
+void MMacro::ExpectSearchRecords(size_t macros)
+{
+    // A generated file of 10,000 macros of 10 actions holds 129,000 distinct texts: room for a
+    // few more, so that the table is not grown (and rehashed) while records are made.
+    gExpectedSearchTexts = macros * 14;
+}
+
+bool MMacro::PrepareSearchRecord() const
+{
+    std::optional<double> time;
+    return FillSearchRecordIfStale(time);
+}
+
+bool MMacro::MatchesTextSearch(StringSearcher& searcher) const
+{
+    if (searcher.Useless())
+        return true;
+    const bool dated = searcher.Uses(StringSearchee::kCreated) || searcher.Uses(StringSearchee::kModified) ||
+                       searcher.Uses(StringSearchee::kUsed);
     std::optional<double> time;
     const auto now = [&] { return time ? *time : *(time = Platform::Clock::Get().AbsoluteTime()); };
-    if (!mSearchRecord || mSearchRecord->StaleIn(generation, texts.get()))
-    {
-        if (!mSearchRecord)
-            mSearchRecord = std::make_unique<SearchRecord>();
-        const StringSearchee previous = std::move(mSearchRecord->kept);
-        mSearchRecord->kept = StringSearchee(texts);
-        mSearchRecord->kept.FollowOrderOf(previous);
-        mSearchRecord->sharedInputs = StringSearchee::SharedInputsGeneration();
-        const uint64_t outsideReads = StringSearchee::OutsideReads();
-        AddMatchStringsAt(mSearchRecord->kept, now(), false);
-        mSearchRecord->showsOthers = StringSearchee::OutsideReads() != outsideReads;
-        mSearchRecord->kept.Squeeze();
-        mSearchRecord->generation = generation;
-        mSearchRecord->filledAt = now();
-    }
+    FillSearchRecordIfStale(time);
     if (dated)
         mSearchRecord->kept.SetAgedBy(now() - mSearchRecord->filledAt);
     // Reused, so that a search allocates nothing per macro. Each of these elements matters only

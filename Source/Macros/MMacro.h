@@ -144,6 +144,12 @@ public:
 
     // True at once for a searcher without terms; may lower the searcher's validity.
     bool MatchesTextSearch(StringSearcher& searcher) const;
+    // Fills the kept search record when it is missing or stale, as a search would, so that it
+    // can be made ahead of the first search; true when it was filled.
+    bool PrepareSearchRecord() const;
+    // About to fill the records of this many macros for the first time: room for their texts
+    // is made at once rather than grown while filling.
+    static void ExpectSearchRecords(size_t macros);
     // The length of the property list as XML text, computed once; 0 for hidden macros.
     int64_t GetSize() const;
     void ForgetSearchRecords() override;
@@ -155,6 +161,8 @@ private:
     // `changing`: also the elements that change without the model changing (the last use and
     // the enabled state) and the size, which a kept record leaves out.
     void AddMatchStringsAt(StringSearchee& searchee, double now, bool changing) const;
+    // `time`: the absolute time, read once when first needed and kept for the caller.
+    bool FillSearchRecordIfStale(std::optional<double>& time) const;
     void AddUsedMatchString(StringSearchee& searchee, double now) const;
     void AddEnabledMatchString(StringSearchee& searchee) const;
 

@@ -96,6 +96,9 @@ void MMacroDomain::Empty()
     std::vector<std::unique_ptr<MMacroSmartGroup>> smartGroups;
     smartGroups.swap(mSmartGroups);
     smartGroups.clear();
+    std::vector<std::unique_ptr<MMacroGroup>> retired;
+    retired.swap(mRetiredGroups);
+    retired.clear();
 }
 
 // ---- Loading
@@ -129,10 +132,39 @@ void MMacroDomain::LoadRootKeys(const QVariantMap& root)
     mFavoriteActions = PlistArray(root.value(QStringLiteral("FavoriteActions"))).value_or(QVariantList());
 }
 
-void MMacroDomain::BeginGroupsLoad()
+void MMacroDomain::BeginGroupsLoad(bool retire)
 {
     MacroGroupDisplays::Get().CloseDuplicateMacroPalette();
-    Empty();
+    if (!retire)
+    {
+        Empty();
+        return;
+    }
+    // Freeing a large model took a quarter of a reload, before the new one could be built. A
+    // model that an earlier reload left and that the idle slices have not freed yet (reloads back
+    // to back) goes now, so that at most one waits.
+    mRetiredGroups.clear();
+    for (auto& group : mGroups)
+    {
+        group->Retire();
+        mRetiredGroups.push_back(std::move(group));
+    }
+    mGroups.clear();
+    std::vector<std::unique_ptr<MMacroSmartGroup>> smartGroups;
+    smartGroups.swap(mSmartGroups);
+    smartGroups.clear();
+}
+
+bool MMacroDomain::FreeRetiredGroups(const Platform::SliceTimer& timer, double seconds)
+{
+    // Macro by macro, so that a large group does not hold the loop.
+    while (!mRetiredGroups.empty() && timer.ElapsedSeconds() < seconds)
+    {
+        if (!mRetiredGroups.back()->DeleteMacrosWithin(timer, seconds))
+            break;
+        mRetiredGroups.pop_back();
+    }
+    return !mRetiredGroups.empty();
 }
 
 void MMacroDomain::AddGroupElement(const QVariant& element, const QVariantMap& overrides)

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "Platform/Platform.h"
 #include "XCAF/HandleAppLaunchQuitReceiver.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "Macros/MMacroGroup.h"
@@ -47,7 +48,13 @@ public:
     // read: BeginGroupsLoad once the root's "MacroGroups" array is known to be there (replaces the
     // contents by nothing), AddGroupElement for each of its elements in order, then
     // LoadRootKeys with the whole root once it is read. A broken element is dropped.
-    void BeginGroupsLoad();
+    // `retire`: the previous groups are retired (MMacroGroup::Retire) and freed later, by
+    // FreeRetiredGroups, instead of inside the load.
+    void BeginGroupsLoad(bool retire = false);
+    // Frees retired groups, one at a time, until `seconds` of real time have passed since
+    // `timer` started; true while some are left.
+    bool FreeRetiredGroups(const Platform::SliceTimer& timer, double seconds);
+    size_t RetiredGroupCountForTesting() const { return mRetiredGroups.size(); }
     void AddGroupElement(const QVariant& element, const QVariantMap& overrides);
     void LoadRootKeys(const QVariantMap& root);
     // The key of the root's group array.
@@ -146,6 +153,7 @@ private:
 
     std::vector<std::unique_ptr<MMacroGroup>> mGroups;
     std::vector<std::unique_ptr<MMacroSmartGroup>> mSmartGroups;
+    std::vector<std::unique_ptr<MMacroGroup>> mRetiredGroups;
     uint32_t mMacroDefaultsVersion = 0;
     uint32_t mMacroPreferencesVersion = 0;
     QString mSavedDate;

@@ -550,6 +550,33 @@ void MMacroGroup::DeleteAllMacros()
     }
 }
 
+void MMacroGroup::Retire()
+{
+    StopDeactivatorListening();
+    KillMacroPaletteAndStatusMenu();
+    mMacros.ApplyBlock([](uint32_t, MMacro* macro) {
+        macro->RemoveAllTriggers();
+        macro->LeaveUIDRegistry();
+    });
+    LeaveUIDRegistry();
+    mToggleMacroUID.ReleaseUID();
+}
+
+bool MMacroGroup::DeleteMacrosWithin(const Platform::SliceTimer& timer, double seconds)
+{
+    std::vector<MMacro*> macros;
+    mMacros.GetValues(macros);
+    for (MMacro* macro : macros)
+    {
+        if (timer.ElapsedSeconds() >= seconds)
+            return false;
+        mMacros.RemoveValue(macro->SerialNumber());
+        macro->mOwningGroup = nullptr;
+        delete macro;
+    }
+    return true;
+}
+
 void MMacroGroup::DoForEveryMacro(const std::function<void(MMacro*)>& block) const
 {
     std::vector<MMacro*> macros;

@@ -20,6 +20,7 @@
 #include "Macros/MMacroDisplayInMenuBar.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MUIDObject.h"
+#include "Platform/Platform.h"
 #include "XCAF/XPlistFields.h"
 #include "XCAF/XSerialMap.h"
 
@@ -214,6 +215,12 @@ public:
     // The macro is not deleted.
     void RemoveMacro(MMacro* macro);
     void DeleteAllMacros();
+    // For a model being replaced and freed later: the group and its macros stop taking part
+    // (no triggers in the managers, no palette or status menu, no deactivator, out of the UID
+    // lookups), as their deletion would make them, without the cost of freeing them now.
+    void Retire();
+    // Deletes macros one at a time until `seconds` have passed on `timer`; true when none is left.
+    bool DeleteMacrosWithin(const Platform::SliceTimer& timer, double seconds);
     size_t MacroCount() const { return mMacros.Count(); }
     // Its macros' records show the group's name, targeting and settings.
     void ForgetSearchRecords() override;

@@ -15,9 +15,11 @@
 #include "MFramework/RemoteTriggerMonitor.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Macros/MMacroSharing.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Macros/MacroMarks.h"
+#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Recording/QMRecorderDomain.h"
@@ -229,6 +231,53 @@ bool gReloading = false;
 // A reload asked for while one runs: the latest request, carried out when the running one ends.
 std::optional<std::optional<QByteArray>> gPendingReload;
 
+// Where a reload's time goes, in microseconds of the main thread (the parse's own on the queue
+// that reads the file), logged under "ReloadTiming" when the Debug list names it.
+struct ReloadTimes
+{
+    uint64_t read = 0;
+    uint64_t parse = 0;
+    uint64_t waitingForParse = 0;
+    uint64_t previousModelFreed = 0;
+    uint64_t model = 0;
+    uint64_t triggers = 0;
+    // Of the triggers' time: the internal macros added.
+    uint64_t internalMacros = 0;
+    // After the last group: the end of the parse and the root's keys.
+    uint64_t lastGroupToEnd = 0;
+    uint64_t total = 0;
+};
+
+uint64_t Microseconds()
+{
+    return Platform::Clock::Get().MediaTime();
+}
+
+class LogReloadTimes
+{
+public:
+    explicit LogReloadTimes(ReloadTimes& times) : mTimes(times) {}
+    LogReloadTimes(const LogReloadTimes&) = delete;
+    LogReloadTimes& operator=(const LogReloadTimes&) = delete;
+    ~LogReloadTimes()
+    {
+        mTimes.total = Microseconds() - start;
+        QVLog("ReloadTiming",
+              "Reload times (us): read %llu parse %llu waiting for the parse %llu previous model freed %llu "
+              "model %llu after the last group %llu triggers %llu internal macros %llu total %llu",
+              (unsigned long long)mTimes.read, (unsigned long long)mTimes.parse,
+              (unsigned long long)mTimes.waitingForParse, (unsigned long long)mTimes.previousModelFreed,
+              (unsigned long long)mTimes.model, (unsigned long long)mTimes.lastGroupToEnd,
+              (unsigned long long)mTimes.triggers, (unsigned long long)mTimes.internalMacros,
+              (unsigned long long)mTimes.total);
+    }
+
+    const uint64_t start = Microseconds();
+
+private:
+    ReloadTimes& mTimes;
+};
+
 std::optional<QByteArray> ReadWholeFile(const QString& path, QString* error = nullptr)
 {
     QFile file(path);
@@ -268,8 +317,9 @@ public:
     ReloadScope& operator=(const ReloadScope&) = delete;
 };
 
-void FinishReload(MMacroDomain& domain)
+void FinishReload(MMacroDomain& domain, ReloadTimes& times)
 {
+    const uint64_t start = Microseconds();
     try
     {
         MMacroDomain::AddInternalMacros();
@@ -279,13 +329,19 @@ void FinishReload(MMacroDomain& domain)
         // The file's own macros still get their triggers.
         QVLog("always", "Internal macros could not be added: %@ (%@)", exception.Message(), exception.Location());
     }
+    times.internalMacros = Microseconds() - start;
     domain.AdjustMacrosForFrontApp();
+    times.triggers = Microseconds() - start;
 }
 
 // Reads the file whole, then builds the model from it.
-void LoadWhole(MMacroDomain& domain, const QByteArray& bytes, const QString& source, ReleaseWhenDone& parsed)
+void LoadWhole(MMacroDomain& domain, const QByteArray& bytes, const QString& source, ReleaseWhenDone& parsed,
+               ReloadTimes& times)
 {
+    const uint64_t start = Microseconds();
     QVResult<QVariant> root = ParseAwayFromReleases(bytes, parsed.parser);
+    const uint64_t parsedAt = Microseconds();
+    times.parse = parsedAt - start;
     if (!root)
     {
         QVAssertMessage(false, "properties");
@@ -298,6 +354,7 @@ void LoadWhole(MMacroDomain& domain, const QByteArray& bytes, const QString& sou
     parsed.tree = std::move(*root);
     domain.LoadFromPropertyList(parsed.tree, QVMacroEnableOverrides::Get());
     gModelParser = parsed.parser;
+    times.model = Microseconds() - parsedAt;
 }
 
 // Reads a binary macro file on the parse queue while this thread builds each group as it comes.
@@ -306,27 +363,48 @@ void LoadWhole(MMacroDomain& domain, const QByteArray& bytes, const QString& sou
 // whole once read, and so refused with the previous macros kept. Throws as
 // MMacroDomain::LoadFromPropertyList does.
 void LoadWhileReading(MMacroDomain& domain, const QByteArray& bytes, const QString& source, Parser parser,
-                      ReleaseWhenDone& parsed)
+                      ReleaseWhenDone& parsed, ReloadTimes& times)
 {
     GroupStream stream;
     parsed.parser = parser;
-    ParseQueue(parser).Async([&stream, &bytes]
-                       { stream.End(XBinaryPropertyList::Read(bytes, MMacroDomain::MacroGroupsKey(), stream)); });
+    const uint64_t start = Microseconds();
+    // Written by the parse job before it ends the stream, read after the stream's end.
+    uint64_t parseEnd = 0;
+    ParseQueue(parser).Async(
+        [&stream, &bytes, &parseEnd]
+        {
+            QVResult<QVariant> root = XBinaryPropertyList::Read(bytes, MMacroDomain::MacroGroupsKey(), stream);
+            parseEnd = Microseconds();
+            stream.End(std::move(root));
+        });
     const bool begun = stream.WaitForBegin();
+    times.waitingForParse = Microseconds() - start;
     // Each element goes with the rest of the tree to the release queue, not freed here.
     QVariantList elements;
     if (begun)
     {
         const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
         const QVariantMap noOverrides;
-        domain.BeginGroupsLoad();
-        while (std::optional<QVariant> element = stream.Next())
+        const uint64_t freeing = Microseconds();
+        // The previous model is freed after the reply, in idle slices.
+        domain.BeginGroupsLoad(true);
+        times.previousModelFreed = Microseconds() - freeing;
+        for (;;)
         {
+            const uint64_t waiting = Microseconds();
+            std::optional<QVariant> element = stream.Next();
+            const uint64_t building = Microseconds();
+            times.waitingForParse += building - waiting;
+            if (!element)
+                break;
             domain.AddGroupElement(*element, overrides ? *overrides : noOverrides);
             elements.append(std::move(*element));
+            times.model += Microseconds() - building;
         }
     }
+    const uint64_t lastGroup = Microseconds();
     QVResult<QVariant> root = stream.TakeResult();
+    times.parse = parseEnd - start;
     parsed.tree = QVariantList{QVariant(std::move(elements)), root ? *root : QVariant()};
     if (!root)
     {
@@ -342,6 +420,7 @@ void LoadWhileReading(MMacroDomain& domain, const QByteArray& bytes, const QStri
             domain.LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
         gModelParser = parser;
     }
+    times.lastGroupToEnd = Microseconds() - lastGroup;
 }
 
 void ReloadOnce(const std::optional<QByteArray>& given)
@@ -351,6 +430,9 @@ void ReloadOnce(const std::optional<QByteArray>& given)
     if (!domain)
         return;
 
+    ReloadTimes times;
+    // Declared before the rest, so that its time covers their ends too.
+    LogReloadTimes logTimes(times);
     // Declared first, so that it hands the tree over after everything else of the reload.
     ReleaseWhenDone parsed;
     ReloadScope scope;
@@ -367,6 +449,7 @@ void ReloadOnce(const std::optional<QByteArray>& given)
         }
         if (!bytes)
             bytes = ReadWholeFile(MMacroPreferenceFile::MacroFilePath(), &error);
+        times.read = Microseconds() - logTimes.start;
 
         if (!bytes)
         {
@@ -381,9 +464,9 @@ void ReloadOnce(const std::optional<QByteArray>& given)
             // XML files are read whole.
             const std::optional<Parser> streaming = StreamingParser();
             if (XBinaryPropertyList::LooksBinary(*bytes) && streaming)
-                LoadWhileReading(*domain, *bytes, source, *streaming, parsed);
+                LoadWhileReading(*domain, *bytes, source, *streaming, parsed, times);
             else
-                LoadWhole(*domain, *bytes, source, parsed);
+                LoadWhole(*domain, *bytes, source, parsed, times);
         }
     }
     catch (const XException& exception)
@@ -394,7 +477,9 @@ void ReloadOnce(const std::optional<QByteArray>& given)
               exception.Message(), exception.Location());
         return;
     }
-    FinishReload(*domain);
+    FinishReload(*domain, times);
+    // After the reply to whoever asked for the reload, and only while the loop is idle.
+    MMacroSearchRecords::BuildWhenIdle();
 }
 
 XDispatchQueue& CopyQueue()

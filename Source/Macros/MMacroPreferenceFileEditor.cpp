@@ -24,6 +24,7 @@
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
@@ -414,6 +415,7 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
             try
             {
                 domain->LoadFromPropertyList(*root, overrides);
+                MMacroSearchRecords::BuildWhenIdle();
             }
             catch (const XException& exception)
             {
@@ -515,6 +517,7 @@ void MMacroPreferenceFile::ReloadAllMacros()
             if (!root)
                 QVThrow(QStringLiteral("properties"));
             domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
+            MMacroSearchRecords::BuildWhenIdle();
         }
         catch (const XException&)
         {

@@ -102,6 +102,11 @@ void MMacroSerializedObject::SetUID(const QString& uid)
     registry.SetObject(mUID, this);
 }
 
+void MMacroSerializedObject::LeaveUIDRegistry()
+{
+    MUIDRegistry::Get().RemoveObject(mUID, this);
+}
+
 bool MMacroSerializedObject::SetTimesIfNotSet(double time)
 {
     if (mCreationTime >= 1)

@@ -44,6 +44,9 @@ public:
     // `uid` must be non-empty and held by no other live object (callers check with
     // FindObjectByUID first).
     virtual void SetUID(const QString& uid);
+    // Takes the object out of the UID lookups while it still lives (a model being replaced
+    // whose objects are freed later): a new object may take its UID.
+    void LeaveUIDRegistry();
 
     virtual void Edit() = 0;
 

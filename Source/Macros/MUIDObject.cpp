@@ -55,6 +55,14 @@ void MUIDObject::SetUID(const QString& uid)
         MUIDRegistry::Get().Hold(mUID);
 }
 
+void MUIDObject::ReleaseUID()
+{
+    if (mUID.isEmpty())
+        return;
+    MUIDRegistry::Get().Release(mUID);
+    mUID.clear();
+}
+
 bool MUIDObject::UIDInUse(const QString& uid)
 {
     return !uid.isEmpty() && MUIDRegistry::Get().IsHeld(uid);

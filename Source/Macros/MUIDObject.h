@@ -20,6 +20,9 @@ public:
 
     // False for an empty UID.
     static bool UIDInUse(const QString& uid);
+    // Lets the UID go while the object still lives (its owner is being replaced and freed
+    // later): another object may hold it, and this one's end no longer lets it go.
+    void ReleaseUID();
 
 private:
     QString mUID;

@@ -1,6 +1,8 @@
 #include "Platform/Platform.h"
 
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -76,6 +78,36 @@ void RunOnMainThread(std::function<void()> work)
         return;
     }
     QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+namespace
+{
+int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t ThreadCPUNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+} // namespace
+
+SliceTimer::SliceTimer() : mStartNanoseconds(SteadyNanoseconds()), mStartCPUNanoseconds(ThreadCPUNanoseconds())
+{
+}
+
+double SliceTimer::CPUSeconds() const
+{
+    return double(ThreadCPUNanoseconds() - mStartCPUNanoseconds) / 1e9;
+}
+
+double SliceTimer::ElapsedSeconds() const
+{
+    return double(SteadyNanoseconds() - mStartNanoseconds) / 1e9;
 }
 
 void InstallTerminationSignals(std::function<void(int)> handler)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include <QByteArray>
@@ -30,6 +31,21 @@ bool IsMainThread();
 
 // Queues `work` onto the main thread's run loop; it runs after the caller returns to the loop.
 void RunOnMainThread(std::function<void()> work);
+
+// Real time since it was made, for main-thread work that splits itself into slices so that it
+// never holds the loop long. Not the clock's times: the test clock stands still while code runs.
+class SliceTimer
+{
+public:
+    SliceTimer();
+    double ElapsedSeconds() const;
+    // The calling thread's processor time since then (the thread that made the timer).
+    double CPUSeconds() const;
+
+private:
+    int64_t mStartNanoseconds;
+    int64_t mStartCPUNanoseconds;
+};
 
 // Calls `handler` on the main thread when SIGTERM or SIGINT arrives. The signal handler
 // itself only writes to a pipe.

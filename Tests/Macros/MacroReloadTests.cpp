@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "Defines/QVPreferences.h"
@@ -15,8 +16,11 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroFilesSeen.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSearchRecords.h"
 #include "Macros/MMacroSharing.h"
 #include "Macros/MUIDEverSeen.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Text/StringSearcher.h"
 #include "LogTestSupport.h"
 
 namespace
@@ -373,6 +377,141 @@ TEST_F(ReloadTest, WithoutDataTheIncomingFileServesOnlyWhileSharing)
     QFile::remove(MMacroPreferenceFile::MacroFilePath());
     MMacroPreferenceFile::LoadOrReloadAllMacros();
     EXPECT_FALSE(HasGroup("G-MAIN"));
+}
+
+// The names of the macros that `query` finds through their kept records, as a search does.
+QStringList FoundByKeptRecords(const QString& query)
+{
+    StringSearcher searcher(query);
+    QStringList names;
+    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
+        if (macro->MatchesTextSearch(searcher))
+            names << macro->GetName();
+    });
+    return names;
+}
+
+// The same with every macro described afresh: what the kept records must answer.
+QStringList FoundDescribingAfresh(const QString& query)
+{
+    const StringSearcher searcher(query);
+    QStringList names;
+    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
+        StringSearchee record;
+        macro->AddMatchStrings(record);
+        if (searcher.Matches(record))
+            names << macro->GetName();
+    });
+    return names;
+}
+
+size_t MacroCount()
+{
+    size_t count = 0;
+    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro*) { ++count; });
+    return count;
+}
+
+TEST_F(ReloadTest, EveryMacrosSearchRecordIsMadeAfterALoadWithoutASearch)
+{
+    const QByteArray file = *PlistToData(LargeMacroFile(4, 10));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    // Not inside the reload: its caller's reply goes first.
+    EXPECT_TRUE(MMacroSearchRecords::IsBuilding());
+    EXPECT_EQ(MMacroSearchRecords::LastBuild().filled, 0u);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !MMacroSearchRecords::IsBuilding(); }));
+    const size_t macros = MacroCount();
+    ASSERT_GT(macros, 40u);
+    EXPECT_EQ(MMacroSearchRecords::LastBuild().filled, macros);
+    size_t stale = 0;
+    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) { stale += macro->PrepareSearchRecord(); });
+    EXPECT_EQ(stale, 0u);
+    EXPECT_EQ(FoundByKeptRecords(QStringLiteral("\"macro 17\"")), QStringList{"Macro 17"});
+}
+
+TEST_F(ReloadTest, ASearchWhileRecordsAreMadeFindsWhatFreshDescriptionsFind)
+{
+    struct SlicesOfThree
+    {
+        SlicesOfThree() { MMacroSearchRecords::SetRecordsPerSliceForTesting(3); }
+        ~SlicesOfThree() { MMacroSearchRecords::SetRecordsPerSliceForTesting(0); }
+    } slices;
+    const QStringList queries{QStringLiteral("macro 1"), QStringLiteral("\"set 3 to\" g:group"),
+                              QStringLiteral("-macro"), QStringLiteral("g:\"group 2\" n:7"),
+                              QStringLiteral("zebra")};
+    const auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const QString& query : queries)
+        {
+            SCOPED_TRACE(query.toStdString());
+            EXPECT_EQ(FoundByKeptRecords(query), FoundDescribingAfresh(query));
+        }
+    };
+    const QByteArray file = *PlistToData(LargeMacroFile(4, 10));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    // One pass of the loop's posted work runs one slice: a slice posted from a slice waits for
+    // the next pass, after whatever else the loop holds.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(MMacroSearchRecords::IsBuilding());
+    EXPECT_EQ(MMacroSearchRecords::LastBuild().slices, 2u);
+    EXPECT_EQ(MMacroSearchRecords::LastBuild().filled, 6u);
+    compare("part of the records made");
+
+    // A change between two slices, and a reload while they run.
+    MMacro* renamed = MMacroSerializedObject::FindMacroByUID(QStringLiteral("LARGE-M-5"));
+    ASSERT_NE(renamed, nullptr);
+    renamed->SetName(QStringLiteral("Renamed Zebra"));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(MMacroSearchRecords::IsBuilding());
+    compare("a macro renamed while they are made");
+    EXPECT_EQ(FoundByKeptRecords(QStringLiteral("zebra")), QStringList{"Renamed Zebra"});
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    EXPECT_EQ(MMacroSearchRecords::LastBuild().filled, 0u);
+    compare("reloaded while they are made");
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !MMacroSearchRecords::IsBuilding(); }));
+    compare("every record made");
+    EXPECT_TRUE(FoundByKeptRecords(QStringLiteral("zebra")).isEmpty());
+}
+
+// The model a reload replaces is freed after it, in the idle slices; until then it must take no
+// part: its triggers out of the managers, its UIDs free for the new model's objects.
+TEST_F(ReloadTest, TheReplacedModelTakesNoPartUntilItIsFreed)
+{
+    QStringList log;
+    TTriggerManagerDomain::SetTriggerManagerOfType(kTriggerTypeHotKey,
+                                                   std::make_unique<MacroTests::RecordingTriggerManager>(&log));
+    const QByteArray file = *PlistToData(LargeMacroFile(3, 10));
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !MMacroSearchRecords::IsBuilding(); }));
+    const auto live = [&] { return log.count(QStringLiteral("insert")) - log.count(QStringLiteral("remove")); };
+    const qsizetype triggers = live();
+    ASSERT_GE(triggers, 30);
+    const MMacro* before = MMacroSerializedObject::FindMacroByUID(QStringLiteral("LARGE-M-7"));
+    ASSERT_NE(before, nullptr);
+    const QVariantMap contents = DomainContents(*MMacroDomain::Get());
+
+    const auto uidsTaken = [] { return TestSupport::LogLines().filter(QStringLiteral("UIDInUse")).size(); };
+    const qsizetype takenBefore = uidsTaken();
+    MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
+    EXPECT_GT(MMacroDomain::Get()->RetiredGroupCountForTesting(), 0u);
+    EXPECT_EQ(live(), triggers);
+    const MMacro* after = MMacroSerializedObject::FindMacroByUID(QStringLiteral("LARGE-M-7"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->GetOwningGroup(), MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("LARGE-G-0")));
+    EXPECT_EQ(DomainContents(*MMacroDomain::Get()), contents);
+    // No new object found its UID taken.
+    EXPECT_EQ(uidsTaken(), takenBefore);
+
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !MMacroSearchRecords::IsBuilding(); }));
+    EXPECT_EQ(MMacroDomain::Get()->RetiredGroupCountForTesting(), 0u);
+    EXPECT_EQ(live(), triggers);
+    EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(QStringLiteral("LARGE-M-7")), after);
+    EXPECT_EQ(DomainContents(*MMacroDomain::Get()), contents);
+    // The manager records into this test's log: the macros go while it lives.
+    MMacroDomain::Get()->Empty();
+    EXPECT_EQ(live(), 0);
 }
 
 class SyncCopyTest : public ReloadTest

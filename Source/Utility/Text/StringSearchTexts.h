@@ -44,6 +44,12 @@ public:
             Rehash(SlotsFor(count));
         mTexts.reserve(count);
         mRounds.reserve(count);
+        // Growing the joined texts copies all of them at once (milliseconds at a few
+        // megabytes), in the middle of whatever record is being filled; room untouched costs
+        // no memory until used.
+        mJoined.reserve(count * kJoinedBytesPerText);
+        mStarts.reserve(count);
+        mJoinedNumbers.reserve(count);
     }
 
     // Starts a round of fillings (the model changed, so every record is filled again). Texts are
@@ -64,6 +70,9 @@ public:
     const std::vector<uint8_t>& Found(const StringSearchPattern& pattern, bool asWord) const;
 
 private:
+    // A little more than the texts of generated macro files take, separator included.
+    static constexpr size_t kJoinedBytesPerText = 64;
+
     struct Answers
     {
         uint64_t pattern = 0;

@@ -1,0 +1,63 @@
+// A temporary home whose macro file is the shared generator's 10,000 macros (binary), for
+// benchmarks that start the engine program on it; removed at exit. QV_MAKE_MACRO_FILE names the
+// generator when it is not in the shared tools folder beside the source tree.
+#pragma once
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "Defines/QVPreferences.h"
+#include "XCAF/XPropertyList.h"
+
+class GeneratedHome
+{
+public:
+    // `debug`: the engine's Debug preference (log categories to write), none when empty.
+    explicit GeneratedHome(const QString& debug = QString())
+    {
+        const QString data = mRoot.filePath(QStringLiteral("data/Quavrel"));
+        QDir().mkpath(data);
+        QDir().mkpath(mRoot.filePath(QStringLiteral("home")));
+        QString tool = qEnvironmentVariable("QV_MAKE_MACRO_FILE");
+        if (tool.isEmpty())
+            tool = QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
+        const int status = QProcess::execute(QStringLiteral("python3"), {tool, MacroFilePath(), QStringLiteral("--macros"),
+                                                                         QStringLiteral("10000")});
+        mReady = status == 0;
+        if (!debug.isEmpty())
+        {
+            const QString preferences = mRoot.filePath(QStringLiteral("config/com.tollmere.quavrel"));
+            QDir().mkpath(preferences);
+            mReady = mReady && PlistWriteFile(QVariantMap{{QStringLiteral("Debug"), debug}},
+                                              preferences + QLatin1Char('/') +
+                                                  QString::fromLatin1(QVPreferences::kEngineDomain) +
+                                                  QStringLiteral(".plist"));
+        }
+    }
+    bool Ready() const { return mReady && mRoot.isValid(); }
+
+    QString MacroFilePath() const { return mRoot.filePath(QStringLiteral("data/Quavrel/Quavrel Macros.plist")); }
+    QString LogFilePath() const { return mRoot.filePath(QStringLiteral("state/Quavrel/Engine.log")); }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"home", "config", "data", "state", "cache"})
+        {
+            const QString path = mRoot.filePath(QString::fromLatin1(name));
+            const QString variable = qstrcmp(name, "home") == 0
+                                         ? QStringLiteral("HOME")
+                                         : QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper());
+            environment.insert(variable, path);
+        }
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return environment;
+    }
+
+private:
+    QTemporaryDir mRoot;
+    bool mReady = false;
+};
