@@ -39,6 +39,13 @@ void OutputAnswered(pa_context*, const pa_sink_info* info, int eol, void* userda
     if (eol != 0)
         PulseConnection::Signal(seen->loop);
 }
+
+// Waits (bounded) until the server has made the stream or refused it.
+void WaitConnected(PulseConnection::Locked& locked, pa_stream* stream)
+{
+    if (stream && pa_stream_get_state(stream) == PA_STREAM_CREATING)
+        locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; });
+}
 } // namespace
 
 // Run on the loop's thread, under its lock; the stream clears them before it goes.
@@ -123,9 +130,12 @@ QVResult<std::shared_ptr<PulsePlaybackStream>> PulsePlaybackStream::Open(std::sh
         pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
     pa_stream* stream = playback->mStream;
     if (pa_stream_connect_playback(stream, seen.found ? output.constData() : nullptr, &buffer, flags, &volume,
-                                   nullptr) != 0 ||
-        !locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; }) ||
-        pa_stream_get_state(stream) != PA_STREAM_READY)
+                                   nullptr) != 0)
+        return QVFailure(QStringLiteral("The sound server refused the sound (error %1)").arg(locked.Errno()));
+    if (options.answerWhileConnecting)
+        return playback;
+    WaitConnected(locked, stream);
+    if (pa_stream_get_state(stream) != PA_STREAM_READY)
         return QVFailure(QStringLiteral("The sound server refused the sound (error %1)").arg(locked.Errno()));
     return playback;
 }
@@ -143,7 +153,7 @@ PulsePlaybackStream::~PulsePlaybackStream()
         pa_operation_cancel(mDrain);
         pa_operation_unref(mDrain);
     }
-    if (GoodLocked())
+    if (LiveLocked())
         pa_stream_disconnect(mStream);
     pa_stream_unref(mStream);
 }
@@ -151,6 +161,14 @@ PulsePlaybackStream::~PulsePlaybackStream()
 bool PulsePlaybackStream::GoodLocked() const
 {
     return mStream && pa_stream_get_state(mStream) == PA_STREAM_READY;
+}
+
+bool PulsePlaybackStream::LiveLocked() const
+{
+    if (!mStream)
+        return false;
+    const pa_stream_state_t state = pa_stream_get_state(mStream);
+    return state == PA_STREAM_CREATING || state == PA_STREAM_READY;
 }
 
 void PulsePlaybackStream::Feed(std::unique_ptr<SoundFile> file)
@@ -222,6 +240,7 @@ void PulsePlaybackStream::FinishLocked()
 void PulsePlaybackStream::Finish()
 {
     PulseConnection::Locked locked(*mConnection);
+    WaitConnected(locked, mStream);
     if (GoodLocked())
         FinishLocked();
 }
@@ -231,6 +250,7 @@ bool PulsePlaybackStream::Write(const int16_t* samples, size_t count)
     const char* data = reinterpret_cast<const char*>(samples);
     size_t bytes = count * sizeof(int16_t);
     PulseConnection::Locked locked(*mConnection);
+    WaitConnected(locked, mStream);
     while (bytes > 0)
     {
         if (mStopped || !GoodLocked() || mFinished)
@@ -261,7 +281,7 @@ bool PulsePlaybackStream::IsPlaying()
     if (mStopped || mDrained)
         return false;
     PulseConnection::Locked locked(*mConnection);
-    return GoodLocked() && !mDrained;
+    return LiveLocked() && !mDrained;
 }
 
 void PulsePlaybackStream::Stop()
@@ -269,16 +289,18 @@ void PulsePlaybackStream::Stop()
     if (mStopped.exchange(true))
         return;
     PulseConnection::Locked locked(*mConnection);
-    if (!GoodLocked())
+    if (!LiveLocked())
         return;
-    if (pa_operation* corked = pa_stream_cork(mStream, 1, nullptr, nullptr))
-        pa_operation_unref(corked);
-    if (pa_operation* flushed = pa_stream_flush(mStream, nullptr, nullptr))
-        pa_operation_unref(flushed);
+    if (GoodLocked())
+    {
+        if (pa_operation* corked = pa_stream_cork(mStream, 1, nullptr, nullptr))
+            pa_operation_unref(corked);
+        if (pa_operation* flushed = pa_stream_flush(mStream, nullptr, nullptr))
+            pa_operation_unref(flushed);
+    }
     pa_stream_disconnect(mStream);
     // Gone from the server's list when this returns.
-    pa_stream* stream = mStream;
-    locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_READY; });
+    locked.WaitUntil([this] { return !LiveLocked(); });
 }
 
 uint32_t PulsePlaybackStream::Index()

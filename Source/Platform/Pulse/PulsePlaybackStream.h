@@ -21,7 +21,7 @@ class PulsePlaybackStream final : public SampleStream, public std::enable_shared
 public:
     // A stream of `channels` interleaved samples (floats when `floats`, else 16-bit) at `rate`,
     // on the output options.output when the server has it, at options.volume. Connected and
-    // ready when this answers.
+    // ready when this answers, unless options.answerWhileConnecting.
     static QVResult<std::shared_ptr<PulsePlaybackStream>> Open(std::shared_ptr<PulseConnection> connection,
                                                                const QString& name, int rate, int channels,
                                                                bool floats, const SoundStreamOptions& options);
@@ -51,6 +51,8 @@ private:
     bool WriteLocked(const void* data, size_t bytes);
     void FinishLocked();
     bool GoodLocked() const;
+    // Being made or ready: the server has it (or will), so a stop must disconnect it.
+    bool LiveLocked() const;
 
     std::shared_ptr<PulseConnection> mConnection;
     pa_stream* mStream = nullptr;

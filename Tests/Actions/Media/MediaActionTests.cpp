@@ -364,6 +364,32 @@ TEST_F(MediaActionRun, SpeechPlaysOnTheServerAndStopsWhenAborted)
     EXPECT_FALSE(StreamListed(QStringLiteral("Speech")));
 }
 
+// From the second text of a process on, the stream is made while the queue prepares the text:
+// it plays the same way, and a stop before the queue has got to the text takes it off at once.
+TEST_F(MediaActionRun, SpeechAgainPlaysAndStopsEvenBeforeItHasStarted)
+{
+    const QString sentence = QStringLiteral("This sentence is long enough to be stopped before it has been said.");
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        const auto speaking =
+            StartUntilPlaying({{"MacroActionType", "SpeakText"}, {"Text", sentence}}, QStringLiteral("Speech"));
+        ASSERT_TRUE(speaking);
+        EXPECT_EQ(speaking->sink, SinkIndex(mServer.Address(), QStringLiteral("one")));
+        HExecuteActionListManager::CancelAllExecution();
+        ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
+        EXPECT_FALSE(StreamListed(QStringLiteral("Speech")));
+    }
+    Platform::Speech::Drain();
+    ASpeakText speech;
+    speech.SetText(sentence);
+    speech.DoAction();
+    speech.ActionAborted();
+    EXPECT_FALSE(StreamListed(QStringLiteral("Speech")));
+    Platform::Speech::Drain();
+    EXPECT_FALSE(StreamListed(QStringLiteral("Speech")));
+}
+
 TEST_F(MediaActionRun, SetAudioDeviceFindsNamesInAnyCase)
 {
     EXPECT_EQ(RunAction({{"MacroActionType", "SetAudioDevice"}, {"Direction", "Output"}, {"Device", "TWO"}}),
