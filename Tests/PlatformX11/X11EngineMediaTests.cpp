@@ -7,16 +7,13 @@
 
 #include <linux/input-event-codes.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include "LogTestSupport.h"
+#include "MonitorRecording.h"
 #include "OutsidePrograms.h"
 #include "PrivatePulseServer.h"
 #include "PrivateXServer.h"
@@ -28,15 +25,14 @@
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
+using TestSupport::Heard;
+using TestSupport::HeardIn;
+using TestSupport::MonitorRecording;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 namespace
 {
-constexpr int kRecordedRate = 22050;
-// Below this a sample counts as silence (the monitor of an idle null output gives zeros).
-constexpr int kSilence = 300;
-
 QString UIDInX11EngineMedia(int n)
 {
     return QStringLiteral("3ED1A000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
@@ -49,84 +45,6 @@ QString PactlInX11EngineMedia(const QString& server, const QStringList& argument
     pactl.waitForFinished(10000);
     return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
 }
-
-// Where sound is heard in 16-bit mono samples: from the first to the last sample above silence.
-struct Heard
-{
-    qsizetype first = -1;
-    qsizetype last = -1;
-    int peak = 0;
-    double Seconds() const { return first < 0 ? 0 : double(last - first + 1) / kRecordedRate; }
-};
-
-Heard HeardIn(const QByteArray& bytes)
-{
-    Heard heard;
-    const qsizetype count = bytes.size() / 2;
-    for (qsizetype i = 0; i < count; ++i)
-    {
-        int16_t sample;
-        std::memcpy(&sample, bytes.constData() + 2 * i, 2);
-        const int level = std::abs(int(sample));
-        if (level <= kSilence)
-            continue;
-        if (heard.first < 0)
-            heard.first = i;
-        heard.last = i;
-        heard.peak = std::max(heard.peak, level);
-    }
-    return heard;
-}
-
-// An output's monitor recorded from the time it is made, with short fragments so what was heard
-// arrives soon.
-class MonitorRecording
-{
-public:
-    MonitorRecording(const QString& server, const QString& output)
-    {
-        mParec.start(OutsideProgram("parec"),
-                     {QStringLiteral("-s"), server, QStringLiteral("-d"), output + QStringLiteral(".monitor"),
-                      QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                      QStringLiteral("--rate=%1").arg(kRecordedRate), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=20")});
-    }
-    ~MonitorRecording()
-    {
-        mParec.kill();
-        mParec.waitForFinished(5000);
-    }
-    bool Started() { return mParec.waitForStarted(10000); }
-    // Has the recording run until the monitor has given `seconds` of samples.
-    bool WaitFor(double seconds)
-    {
-        return RunMainLoopUntil(
-            [&]
-            {
-                mSamples += mParec.readAllStandardOutput();
-                return mSamples.size() >= qsizetype(seconds * kRecordedRate) * 2;
-            },
-            30);
-    }
-    // Records until sound has been heard and then `quiet` seconds of silence have followed it.
-    Heard UntilQuietAfterSound(double quiet)
-    {
-        Heard heard;
-        RunMainLoopUntil(
-            [&]
-            {
-                mSamples += mParec.readAllStandardOutput();
-                heard = HeardIn(mSamples);
-                return heard.first >= 0 && mSamples.size() / 2 - heard.last >= qsizetype(quiet * kRecordedRate);
-            },
-            30);
-        return heard;
-    }
-
-private:
-    QProcess mParec;
-    QByteArray mSamples;
-};
 
 // espeak-ng's own program's samples for the sentence, as the macro speaks it.
 QByteArray EspeakReference(const QString& text)

@@ -11,6 +11,7 @@
 #include "Actions/Media/APlaySound.h"
 #include "Actions/Media/ASpeakText.h"
 #include "Actions/Variables/VariableActionFixture.h"
+#include "MonitorRecording.h"
 #include "OutsidePrograms.h"
 #include "Platform/AudioDevices.h"
 #include "Platform/Pulse/PulseAudioDevices.h"
@@ -232,6 +233,24 @@ TEST_F(MediaActionRun, PlaysOnTheChosenOutputAtTheStoredLevel)
         ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
         EXPECT_FALSE(StreamListed(QStringLiteral("tone-3s.ogg")));
     }
+}
+
+// Stopped a second into the sound: the stream goes at once, and what the output has buffered is
+// not heard after it.
+TEST_F(MediaActionRun, AbortedWhileHeardFallsSilentAtOnce)
+{
+    TestSupport::MonitorRecording two(mServer.Address(), QStringLiteral("two"));
+    ASSERT_TRUE(two.Started());
+    ASSERT_TRUE(two.WaitFor(0.1));
+    ASSERT_TRUE(StartUntilPlaying(PlaySound(Fixture("tone-3s.ogg"), {{"DeviceID", "two"}}), QStringLiteral("tone-3s.ogg")));
+    const TestSupport::Heard before = two.UntilHeardFor(1.0);
+    ASSERT_GE(before.Seconds(), 1.0);
+    HExecuteActionListManager::CancelAllExecution();
+    ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
+    EXPECT_FALSE(StreamListed(QStringLiteral("tone-3s.ogg")));
+    const TestSupport::Heard after = two.UntilQuietAfterSound(0.3);
+    // The server keeps a fifth of a second buffered; a stop that let it play out would be heard.
+    EXPECT_LT(after.Seconds() - before.Seconds(), 0.05) << before.Seconds() << " s before the stop, " << after.Seconds() << " s in all";
 }
 
 TEST_F(MediaActionRun, WaitsUntilTheSoundHasBeenHeard)
