@@ -24,6 +24,10 @@ namespace
 constexpr pa_usec_t kBufferedTime = 200 * PA_USEC_PER_MSEC;
 // Frames decoded at a time.
 constexpr size_t kDecodedFrames = 4096;
+// Written samples start playing once this much has arrived rather than a full buffer: a
+// synthesiser's first block is heard as soon as it is made, and it goes on making them far faster
+// than they are played.
+constexpr pa_usec_t kSamplesPrebuffered = 10 * PA_USEC_PER_MSEC;
 
 struct OutputSeen
 {
@@ -118,7 +122,7 @@ QVResult<std::shared_ptr<PulsePlaybackStream>> PulsePlaybackStream::Open(std::sh
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
     buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferedTime, &spec));
-    buffer.prebuf = uint32_t(-1);
+    buffer.prebuf = floats ? uint32_t(-1) : uint32_t(pa_usec_to_bytes(kSamplesPrebuffered, &spec));
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     // Pulse's own scale: 1 is the sound's level, and louder than that is allowed.
