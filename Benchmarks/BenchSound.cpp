@@ -11,7 +11,9 @@
 // waits for 30 ms of silence; the figure is the arrival of the first sample above silence minus
 // the time of the start: the DoAction call for ours, the spawn of the peer (which so pays for
 // starting and connecting; the warm speech peer is started and connected beforehand and is
-// started by a line on its standard input).
+// started by a line on its standard input). Ours and the peer's are taken in turn, one of each
+// an iteration, so both meet the same load on a shared machine; the counters give both medians
+// and their ratio.
 //
 // Also reported: the threads of this process before the first speech, after it, and once the
 // speech queue has been idle for its 10 s, with whether the library was let go.
