@@ -47,6 +47,9 @@ struct SoundStreamOptions
     QString output{};
     // 1 is the sound's own level; above 1 is louder.
     double volume = 1;
+    // A sample stream answers while the server is still making it (its first write waits), so a
+    // caller can prepare its first samples meanwhile instead of waiting a round trip first.
+    bool answerWhileConnecting = false;
 };
 
 class SoundPlayer

@@ -56,8 +56,9 @@ XDispatchQueue& SpeechQueue()
     return *queue;
 }
 
-// Speech queue only, except the flag, which tests read.
-int sSampleRate = 0;
+// Speech queue only, except the flag, which tests read, and the rate, which callers read to have
+// the stream made while the queue gets to the text.
+std::atomic<int> sSampleRate{0};
 std::atomic<bool> sInitialised{false};
 uint64_t sLastJob = 0;
 // libespeak-ng 1.51 lets go once: a second espeak_Terminate, after initialising again, waits for
@@ -151,21 +152,27 @@ struct SpeechSynthesis
                              request.wordsPerMinute > 0 ? request.wordsPerMinute : espeak->getParameter(espeakRATE, 0),
                              0);
 
-        auto stream = SoundPlayer::CurrentShared()->OpenSamples(QStringLiteral("Speech"), sSampleRate, 1,
-                                                                {request.output, request.volume});
-        if (!stream)
-        {
-            LogSpeechProblemOnce(stream.error());
-            return;
-        }
+        std::shared_ptr<SampleStream> stream;
         {
             std::lock_guard lock(utterance->mLock);
-            utterance->mStream = stream.value();
+            stream = utterance->mStream;
+        }
+        if (!stream)
+        {
+            auto opened = OpenStream(request);
+            if (!opened)
+            {
+                LogSpeechProblemOnce(opened.error());
+                return;
+            }
+            stream = opened.value();
+            std::lock_guard lock(utterance->mLock);
+            utterance->mStream = stream;
         }
         // Stopped meanwhile: the stream was not there to be stopped.
         if (utterance->mStopped)
         {
-            stream.value()->Stop();
+            stream->Stop();
             return;
         }
         QByteArray text = request.text.toUtf8();
@@ -175,7 +182,13 @@ struct SpeechSynthesis
         espeak->synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO | espeakENDPAUSE,
                       nullptr, nullptr);
         current = nullptr;
-        stream.value()->Finish();
+        stream->Finish();
+    }
+
+    static QVResult<std::shared_ptr<SampleStream>> OpenStream(const Speech::Request& request)
+    {
+        return SoundPlayer::CurrentShared()->OpenSamples(QStringLiteral("Speech"), sSampleRate, 1,
+                                                         {request.output, request.volume, true});
     }
 };
 
@@ -208,6 +221,12 @@ void SpeechUtterance::Stop()
 std::shared_ptr<SpeechUtterance> Speech::Speak(const Request& request)
 {
     auto utterance = std::make_shared<SpeechUtterance>();
+    // Once the library's rate is known, the server makes the stream while the queue sets the
+    // voice and turns the text into sounds; a stream that fails here is tried again there. A
+    // named output would take a round trip to look up, which the caller is not kept waiting for.
+    if (sSampleRate > 0 && request.output.isEmpty())
+        if (auto stream = SpeechSynthesis::OpenStream(request))
+            utterance->mStream = stream.value();
     SpeechQueue().Async([utterance, request] { SpeechSynthesis::Speak(utterance, request); });
     return utterance;
 }

@@ -24,6 +24,10 @@ namespace
 constexpr pa_usec_t kBufferedTime = 200 * PA_USEC_PER_MSEC;
 // Frames decoded at a time.
 constexpr size_t kDecodedFrames = 4096;
+// Written samples start playing once this much has arrived rather than a full buffer: a
+// synthesiser's first block is heard as soon as it is made, and it goes on making them far faster
+// than they are played.
+constexpr pa_usec_t kSamplesPrebuffered = 10 * PA_USEC_PER_MSEC;
 
 struct OutputSeen
 {
@@ -38,6 +42,13 @@ void OutputAnswered(pa_context*, const pa_sink_info* info, int eol, void* userda
         seen->found = true;
     if (eol != 0)
         PulseConnection::Signal(seen->loop);
+}
+
+// Waits (bounded) until the server has made the stream or refused it.
+void WaitConnected(PulseConnection::Locked& locked, pa_stream* stream)
+{
+    if (stream && pa_stream_get_state(stream) == PA_STREAM_CREATING)
+        locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; });
 }
 } // namespace
 
@@ -111,7 +122,7 @@ QVResult<std::shared_ptr<PulsePlaybackStream>> PulsePlaybackStream::Open(std::sh
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
     buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferedTime, &spec));
-    buffer.prebuf = uint32_t(-1);
+    buffer.prebuf = floats ? uint32_t(-1) : uint32_t(pa_usec_to_bytes(kSamplesPrebuffered, &spec));
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     // Pulse's own scale: 1 is the sound's level, and louder than that is allowed.
@@ -123,9 +134,12 @@ QVResult<std::shared_ptr<PulsePlaybackStream>> PulsePlaybackStream::Open(std::sh
         pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
     pa_stream* stream = playback->mStream;
     if (pa_stream_connect_playback(stream, seen.found ? output.constData() : nullptr, &buffer, flags, &volume,
-                                   nullptr) != 0 ||
-        !locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; }) ||
-        pa_stream_get_state(stream) != PA_STREAM_READY)
+                                   nullptr) != 0)
+        return QVFailure(QStringLiteral("The sound server refused the sound (error %1)").arg(locked.Errno()));
+    if (options.answerWhileConnecting)
+        return playback;
+    WaitConnected(locked, stream);
+    if (pa_stream_get_state(stream) != PA_STREAM_READY)
         return QVFailure(QStringLiteral("The sound server refused the sound (error %1)").arg(locked.Errno()));
     return playback;
 }
@@ -143,7 +157,7 @@ PulsePlaybackStream::~PulsePlaybackStream()
         pa_operation_cancel(mDrain);
         pa_operation_unref(mDrain);
     }
-    if (GoodLocked())
+    if (LiveLocked())
         pa_stream_disconnect(mStream);
     pa_stream_unref(mStream);
 }
@@ -151,6 +165,14 @@ PulsePlaybackStream::~PulsePlaybackStream()
 bool PulsePlaybackStream::GoodLocked() const
 {
     return mStream && pa_stream_get_state(mStream) == PA_STREAM_READY;
+}
+
+bool PulsePlaybackStream::LiveLocked() const
+{
+    if (!mStream)
+        return false;
+    const pa_stream_state_t state = pa_stream_get_state(mStream);
+    return state == PA_STREAM_CREATING || state == PA_STREAM_READY;
 }
 
 void PulsePlaybackStream::Feed(std::unique_ptr<SoundFile> file)
@@ -222,6 +244,7 @@ void PulsePlaybackStream::FinishLocked()
 void PulsePlaybackStream::Finish()
 {
     PulseConnection::Locked locked(*mConnection);
+    WaitConnected(locked, mStream);
     if (GoodLocked())
         FinishLocked();
 }
@@ -231,6 +254,7 @@ bool PulsePlaybackStream::Write(const int16_t* samples, size_t count)
     const char* data = reinterpret_cast<const char*>(samples);
     size_t bytes = count * sizeof(int16_t);
     PulseConnection::Locked locked(*mConnection);
+    WaitConnected(locked, mStream);
     while (bytes > 0)
     {
         if (mStopped || !GoodLocked() || mFinished)
@@ -261,7 +285,7 @@ bool PulsePlaybackStream::IsPlaying()
     if (mStopped || mDrained)
         return false;
     PulseConnection::Locked locked(*mConnection);
-    return GoodLocked() && !mDrained;
+    return LiveLocked() && !mDrained;
 }
 
 void PulsePlaybackStream::Stop()
@@ -269,16 +293,18 @@ void PulsePlaybackStream::Stop()
     if (mStopped.exchange(true))
         return;
     PulseConnection::Locked locked(*mConnection);
-    if (!GoodLocked())
+    if (!LiveLocked())
         return;
-    if (pa_operation* corked = pa_stream_cork(mStream, 1, nullptr, nullptr))
-        pa_operation_unref(corked);
-    if (pa_operation* flushed = pa_stream_flush(mStream, nullptr, nullptr))
-        pa_operation_unref(flushed);
+    if (GoodLocked())
+    {
+        if (pa_operation* corked = pa_stream_cork(mStream, 1, nullptr, nullptr))
+            pa_operation_unref(corked);
+        if (pa_operation* flushed = pa_stream_flush(mStream, nullptr, nullptr))
+            pa_operation_unref(flushed);
+    }
     pa_stream_disconnect(mStream);
     // Gone from the server's list when this returns.
-    pa_stream* stream = mStream;
-    locked.WaitUntil([stream] { return pa_stream_get_state(stream) != PA_STREAM_READY; });
+    locked.WaitUntil([this] { return !LiveLocked(); });
 }
 
 uint32_t PulsePlaybackStream::Index()

@@ -19,9 +19,10 @@ class PulseConnection;
 class PulsePlaybackStream final : public SampleStream, public std::enable_shared_from_this<PulsePlaybackStream>
 {
 public:
-    // A stream of `channels` interleaved samples (floats when `floats`, else 16-bit) at `rate`,
-    // on the output options.output when the server has it, at options.volume. Connected and
-    // ready when this answers.
+    // A stream of `channels` interleaved samples at `rate`: floats when `floats` (a file the Sound
+    // queue feeds), else 16-bit samples written as they are made, which start playing with the
+    // first few. On the output options.output when the server has it, at options.volume.
+    // Connected and ready when this answers, unless options.answerWhileConnecting.
     static QVResult<std::shared_ptr<PulsePlaybackStream>> Open(std::shared_ptr<PulseConnection> connection,
                                                                const QString& name, int rate, int channels,
                                                                bool floats, const SoundStreamOptions& options);
@@ -51,6 +52,8 @@ private:
     bool WriteLocked(const void* data, size_t bytes);
     void FinishLocked();
     bool GoodLocked() const;
+    // Being made or ready: the server has it (or will), so a stop must disconnect it.
+    bool LiveLocked() const;
 
     std::shared_ptr<PulseConnection> mConnection;
     pa_stream* mStream = nullptr;

@@ -11,6 +11,7 @@
 #include "Actions/Media/APlaySound.h"
 #include "Actions/Media/ASpeakText.h"
 #include "Actions/Variables/VariableActionFixture.h"
+#include "MonitorRecording.h"
 #include "OutsidePrograms.h"
 #include "Platform/AudioDevices.h"
 #include "Platform/Pulse/PulseAudioDevices.h"
@@ -234,6 +235,24 @@ TEST_F(MediaActionRun, PlaysOnTheChosenOutputAtTheStoredLevel)
     }
 }
 
+// Stopped a second into the sound: the stream goes at once, and what the output has buffered is
+// not heard after it.
+TEST_F(MediaActionRun, AbortedWhileHeardFallsSilentAtOnce)
+{
+    TestSupport::MonitorRecording two(mServer.Address(), QStringLiteral("two"));
+    ASSERT_TRUE(two.Started());
+    ASSERT_TRUE(two.WaitFor(0.1));
+    ASSERT_TRUE(StartUntilPlaying(PlaySound(Fixture("tone-3s.ogg"), {{"DeviceID", "two"}}), QStringLiteral("tone-3s.ogg")));
+    const TestSupport::Heard before = two.UntilHeardFor(1.0);
+    ASSERT_GE(before.Seconds(), 1.0);
+    HExecuteActionListManager::CancelAllExecution();
+    ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
+    EXPECT_FALSE(StreamListed(QStringLiteral("tone-3s.ogg")));
+    const TestSupport::Heard after = two.UntilQuietAfterSound(0.3);
+    // The server keeps a fifth of a second buffered; a stop that let it play out would be heard.
+    EXPECT_LT(after.Seconds() - before.Seconds(), 0.05) << before.Seconds() << " s before the stop, " << after.Seconds() << " s in all";
+}
+
 TEST_F(MediaActionRun, WaitsUntilTheSoundHasBeenHeard)
 {
     EXPECT_EQ(RunAction(PlaySound(Fixture("tone-short.wav"))), std::nullopt);
@@ -361,6 +380,32 @@ TEST_F(MediaActionRun, SpeechPlaysOnTheServerAndStopsWhenAborted)
     EXPECT_EQ(speaking->sink, SinkIndex(mServer.Address(), QStringLiteral("one")));
     HExecuteActionListManager::CancelAllExecution();
     ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
+    EXPECT_FALSE(StreamListed(QStringLiteral("Speech")));
+}
+
+// From the second text of a process on, the stream is made while the queue prepares the text:
+// it plays the same way, and a stop before the queue has got to the text takes it off at once.
+TEST_F(MediaActionRun, SpeechAgainPlaysAndStopsEvenBeforeItHasStarted)
+{
+    const QString sentence = QStringLiteral("This sentence is long enough to be stopped before it has been said.");
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        const auto speaking =
+            StartUntilPlaying({{"MacroActionType", "SpeakText"}, {"Text", sentence}}, QStringLiteral("Speech"));
+        ASSERT_TRUE(speaking);
+        EXPECT_EQ(speaking->sink, SinkIndex(mServer.Address(), QStringLiteral("one")));
+        HExecuteActionListManager::CancelAllExecution();
+        ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
+        EXPECT_FALSE(StreamListed(QStringLiteral("Speech")));
+    }
+    Platform::Speech::Drain();
+    ASpeakText speech;
+    speech.SetText(sentence);
+    speech.DoAction();
+    speech.ActionAborted();
+    EXPECT_FALSE(StreamListed(QStringLiteral("Speech")));
+    Platform::Speech::Drain();
     EXPECT_FALSE(StreamListed(QStringLiteral("Speech")));
 }
 
