@@ -36,7 +36,7 @@ struct ClipCase
     QByteArray data;
 };
 
-QByteArray Pattern(qsizetype size)
+QByteArray ClipboardPattern(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
@@ -54,7 +54,7 @@ std::vector<ClipCase> Cases()
         {"text", "text/plain;charset=utf-8", "UTF8_STRING",
          QStringLiteral("Grüße — ✓ clipboard\nline two").toUtf8()},
         {"png", "image/png", "image/png", png},
-        {"2 MiB", "image/png", "image/png", Pattern(2 * 1024 * 1024)},
+        {"2 MiB", "image/png", "image/png", ClipboardPattern(2 * 1024 * 1024)},
     };
 }
 
@@ -352,7 +352,7 @@ TEST(X11Pasteboard, PiecedTransfersAreCappedPerRequestorAndTimedOut)
     auto opened = X11Pasteboard::Open(display);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     X11Pasteboard& pasteboard = **opened;
-    ASSERT_TRUE(pasteboard.Write({{QStringLiteral("image/png"), Pattern(X11Pasteboard::kIncrementalThreshold + 1)}}).ok());
+    ASSERT_TRUE(pasteboard.Write({{QStringLiteral("image/png"), ClipboardPattern(X11Pasteboard::kIncrementalThreshold + 1)}}).ok());
 
     RawRequestor greedy(display);
     const xcb_atom_t png = greedy.Atom("image/png");
@@ -395,7 +395,7 @@ TEST(X11Pasteboard, RequestorsThatVanishLeaveNoLogLines)
     X11Pasteboard& pasteboard = **opened;
     ASSERT_TRUE(pasteboard
                     .Write({{Utf8TextMimeType(), "small"},
-                            {QStringLiteral("image/png"), Pattern(X11Pasteboard::kIncrementalThreshold + 1)}})
+                            {QStringLiteral("image/png"), ClipboardPattern(X11Pasteboard::kIncrementalThreshold + 1)}})
                     .ok());
     // Connected first, so that no vanished requestor's window id can come back as its window's.
     RawRequestor last(display);
