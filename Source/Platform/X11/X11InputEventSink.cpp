@@ -193,11 +193,24 @@ void X11InputEventSink::ReloadIfStale()
     for (xkb_keycode_t key = std::max<xkb_keycode_t>(mMinKeyCode, xkb_keymap_min_keycode(map));
          key <= std::min<xkb_keycode_t>(mMaxKeyCode, xkb_keymap_max_keycode(map)); ++key)
     {
-        const bool lent = std::any_of(mSpares.begin(), mSpares.end(),
-                                      [&](const Spare& spare) { return spare.keyCode == key; });
-        if (lent)
-            continue;
         const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(map, key);
+        const auto spare = std::find_if(mSpares.begin(), mSpares.end(),
+                                        [&](const Spare& candidate) { return candidate.keyCode == key; });
+        if (spare != mSpares.end())
+        {
+            // A keymap another client set (a layout switch) replaces what we lent: a key code
+            // it left empty is free again, one it gave a use of its own is no longer spare.
+            if (layouts == 0)
+            {
+                spare->keysym = 0;
+                continue;
+            }
+            const xkb_keysym_t* lentSyms = nullptr;
+            if (spare->keysym && xkb_keymap_key_get_syms_by_level(map, key, 0, 0, &lentSyms) == 1 &&
+                lentSyms[0] == spare->keysym)
+                continue;
+            mSpares.erase(spare);
+        }
         if (layouts == 0)
         {
             // Keys that virtual key codes name stay out: the key tables would take a lent
