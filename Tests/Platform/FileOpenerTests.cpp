@@ -97,7 +97,8 @@ TEST(FileOpener, WithoutAFileManagerTheFolderOpensWithItsDefaultApplication)
         ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
             QStringLiteral("org.freedesktop.FileManager1")));
     EXPECT_TRUE(Platform::RevealInFileManager(path).ok());
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return QFile::exists(OpenedFile()); }, 10));
+    // gio starts the handler, a process of its own: on a busy machine that alone can take seconds.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return QFile::exists(OpenedFile()); }, 40));
     QFile opened(OpenedFile());
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
         [&]
