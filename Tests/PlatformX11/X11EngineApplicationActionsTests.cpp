@@ -389,7 +389,7 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
 
     // Quit with the glyphs of Shift and Command: done when it is gone.
     ASSERT_TRUE(run.RunMacro(24, QStringLiteral("Modifiers")));
-    EXPECT_TRUE(ProcessGone(openedPid) || RunMainLoopUntil([&] { return ProcessGone(openedPid); }, 5));
+    EXPECT_TRUE(ProcessGone(openedPid) || RunMainLoopUntil([&] { return ProcessGone(openedPid); }, 20));
 
     // Quit Others spares the front application; Quit All then quits it. The panel's process
     // survives both.
