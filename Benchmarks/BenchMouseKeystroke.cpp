@@ -134,14 +134,8 @@ struct Session
     std::unique_ptr<Receiver> receiver;
     bool Open(benchmark::State& state, bool zeroDelays = true)
     {
-        auto desktop = Platform::X11Desktop::Open(gDisplay);
-        if (!desktop)
-        {
-            state.SkipWithError(qPrintable(desktop.error()));
+        if (!QVInstallX11DesktopForBenchmark(state, gDisplay))
             return false;
-        }
-        Platform::XDesktop::Install(*desktop);
-        SystemDefinedKeys::ResetForTesting();
         receiver = std::make_unique<Receiver>();
         if (!receiver->Ok())
         {

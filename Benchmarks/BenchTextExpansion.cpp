@@ -125,14 +125,8 @@ struct ExpansionSession
     xcb_connection_t* keyboard = nullptr;
     bool Open(benchmark::State& state)
     {
-        auto desktop = Platform::X11Desktop::Open(gDisplay);
-        if (!desktop)
-        {
-            state.SkipWithError(qPrintable(desktop.error()));
+        if (!QVInstallX11DesktopForBenchmark(state, gDisplay))
             return false;
-        }
-        Platform::XDesktop::Install(*desktop);
-        SystemDefinedKeys::ResetForTesting();
         window = std::make_unique<X11TypingWindow>(gDisplay, QRect(20, 20, 300, 200));
         keyboard = xcb_connect(gDisplay.toLocal8Bit().constData(), nullptr);
         if (!window->Ok() || xcb_connection_has_error(keyboard))

@@ -92,14 +92,8 @@ struct Session
     std::unique_ptr<X11TypingWindow> window;
     bool Open(benchmark::State& state)
     {
-        auto desktop = Platform::X11Desktop::Open(gDisplay);
-        if (!desktop)
-        {
-            state.SkipWithError(qPrintable(desktop.error()));
+        if (!QVInstallX11DesktopForBenchmark(state, gDisplay))
             return false;
-        }
-        Platform::XDesktop::Install(*desktop);
-        SystemDefinedKeys::ResetForTesting();
         window = std::make_unique<X11TypingWindow>(gDisplay, QRect(20, 20, 300, 200));
         if (!window->Ok())
         {

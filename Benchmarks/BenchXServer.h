@@ -55,6 +55,21 @@ inline std::shared_ptr<Platform::X11Desktop> QVOpenDesktopOnPrivateXServer(QStri
     return *desktop;
 }
 
+// Opens and installs the desktop on the private server for one benchmark, with the key tables
+// made afresh for its keymap; false, after skipping the benchmark with the reason, when it fails.
+inline bool QVInstallX11DesktopForBenchmark(benchmark::State& state, const QString& display)
+{
+    auto desktop = Platform::X11Desktop::Open(display);
+    if (!desktop)
+    {
+        state.SkipWithError(qPrintable(desktop.error()));
+        return false;
+    }
+    Platform::XDesktop::Install(*desktop);
+    SystemDefinedKeys::ResetForTesting();
+    return true;
+}
+
 // Installs the private server's keyboard layout and input stream, as the engine does on X11, so
 // that typed strings fire from keys another client posts; false, after skipping the benchmark
 // with the reason, when the server lacks either.
