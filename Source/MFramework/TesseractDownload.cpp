@@ -181,6 +181,20 @@ void WriteOnMain(const QString& subpath, const QByteArray& data)
     });
 }
 
+// On the queue: the most that `subpath` may take, both as downloaded and once inflated: the
+// index 16 MB, a data file twice the size its index entry gives (1 GB without one). The
+// download itself stops as soon as it passes this, so a hostile server cannot fill memory.
+qsizetype DownloadSizeLimit(const QString& subpath)
+{
+    if (subpath == kIndexSubpath)
+        return kMaximumIndexSize;
+    const qsizetype slash = subpath.indexOf(QLatin1Char('/'));
+    if (std::optional<TesseractFile> entry = IndexEntry(subpath.left(slash), subpath.mid(slash + 1));
+        entry && entry->size > 0 && entry->size < kMaximumInflatedSize / 2)
+        return qsizetype(entry->size) * 2;
+    return kMaximumInflatedSize;
+}
+
 // On the queue: what the server answered for `subpath`.
 void HandleResponse(const QString& subpath, const QByteArray& body, const std::optional<QString>& transportError)
 {
@@ -190,16 +204,7 @@ void HandleResponse(const QString& subpath, const QByteArray& body, const std::o
         QVLog("always", "Failed to download OCR Data File %@", subpath);
     else
     {
-        qsizetype limit = kMaximumIndexSize;
-        if (subpath != kIndexSubpath)
-        {
-            limit = kMaximumInflatedSize;
-            const qsizetype slash = subpath.indexOf(QLatin1Char('/'));
-            if (std::optional<TesseractFile> entry = IndexEntry(subpath.left(slash), subpath.mid(slash + 1));
-                entry && entry->size > 0 && entry->size < kMaximumInflatedSize / 2)
-                limit = qsizetype(entry->size) * 2;
-        }
-        const std::optional<QByteArray> inflated = qvr::gzipInflate(body, limit);
+        const std::optional<QByteArray> inflated = qvr::gzipInflate(body, DownloadSizeLimit(subpath));
         if (!inflated || inflated->isEmpty())
             QVLog("always", "Failed to expand OCR Data File %@", subpath);
         else
@@ -221,7 +226,7 @@ public:
     void HTTPGetFailed(const HTTPGetError& error) override
     {
         // A status outside 2xx still carries a body, which must fail on its own at inflation.
-        if (error.httpStatus != 0)
+        if (error.httpStatus != 0 && error.code == error.httpStatus)
             Done(error.body, std::nullopt);
         else
             Done({}, error.localizedDescription);
@@ -257,10 +262,12 @@ void Fetch(const QString& subpath)
         path.chop(1);
     url.setPath(path + QStringLiteral("/tesseract-data/") + subpath + QStringLiteral(".gz"));
     url.setQuery(QString());
+    HTTPGetLimits limits;
+    limits.maximumSize = DownloadSizeLimit(subpath);
     ++gBusy;
-    Platform::RunOnMainThread([url, subpath] {
+    Platform::RunOnMainThread([url, subpath, limits] {
         auto* receiver = new FetchReceiver(subpath);
-        receiver->get = HTTPGet::connectionWithURL(url, receiver);
+        receiver->get = HTTPGet::connectionWithURL(url, receiver, limits);
     });
 }
 

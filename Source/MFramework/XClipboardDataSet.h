@@ -125,6 +125,9 @@ public:
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVStyledText& text);
     static std::shared_ptr<XClipboardDataSet> MakeShared(XClipboardDataSetSourceKind kind,
                                                          const QString& string);
+    // The set a file's contents make, from contents already read (`path` names the kind: its
+    // suffix and an "@2x" or "@3x" in the name).
+    static std::shared_ptr<XClipboardDataSet> MakeSharedFromFileData(const QString& path, const QByteArray& bytes);
     // One TIFF flavour keeping the image's resolution, encoded when first needed.
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVImage& image);
     // The icon's display image at 16, 32 and 64 pixels, as one compressed TIFF; no text.
@@ -239,6 +242,7 @@ public:
 
 private:
     void InsertClipDataFromFile(const QString& path);
+    void InsertClipDataFromFileData(const QString& path, const QByteArray& bytes);
     void InsertClipDataWithFileReference(const QString& path);
     std::optional<QString> URLTextFromFlavors() const;
     bool CheckComplete(const char* text) const;
