@@ -537,14 +537,8 @@ void HBaseAction::RecordFailure(const QString& message)
     mFailed = true;
     QVLog("display", "Action %lld failed: %@", static_cast<long long>(mActionUID), message);
     const bool stop = EffectiveStopOnFailure();
-    bool inTry = false;
-    if (stop)
-    {
-        inTry = HExecutorInterface::Get().ThisExecutionGroupIsExecutingTryActions();
-        HExecutorInterface::Get().CancelThisExecutionGroup(mActionUID, message);
-    }
-    else
-        HExecutorInterface::Get().SetThisExecutionGroupActionFailure(message);
+    const bool inTry = stop && HExecutorInterface::Get().ThisExecutionGroupIsExecutingTryActions();
+    HExecutorInterface::Get().FailThisExecutionGroup(mActionUID, message, stop);
     // A stopping failure inside a try block is the catch actions' business, not the user's.
     if (mNotifyOnFailure && !inTry)
         ReportActionFailed(message, stop);
