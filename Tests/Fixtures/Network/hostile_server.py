@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 # A hostile loopback server for the engine's fetches and relay connection, run as a process of
-# its own. It prints its port, then one line per connection ("connection /path"). Paths:
+# its own. It prints its port, then one line per connection ("connection /path SECONDS", the
+# server's monotonic clock). Paths:
 #   /endless        an HTTP 200 body without a length that never ends
 #   /huge-length    an HTTP 200 announcing 1 GB and sending as fast as it can
 #   /relay-huge     a WebSocket handshake, then a text frame announcing 1 GB, streamed
 #   /relay-good     a WebSocket handshake, "GOOD", then a close
+#   /r/...          the relay's own path: as /relay-huge or /relay-good, chosen by the first
+#                   argument ("huge" or "good"; "good" without one)
 # Every transfer stops by itself after 60 seconds or 2 GB, and the server after 120 seconds.
 import base64
 import hashlib
@@ -17,13 +20,18 @@ import time
 LIMIT_BYTES = 2 * 1024 * 1024 * 1024
 LIMIT_SECONDS = 60
 CHUNK = b"x" * 65536
+RELAY_MODE = sys.argv[1] if len(sys.argv) > 1 else "good"
 
 
-def stream(conn, started):
+def stream(conn, started, path):
+    # "ended PATH BYTES" once the transfer stops, by its limits or because the peer hung up.
     sent = 0
-    while sent < LIMIT_BYTES and time.monotonic() - started < LIMIT_SECONDS:
-        conn.sendall(CHUNK)
-        sent += len(CHUNK)
+    try:
+        while sent < LIMIT_BYTES and time.monotonic() - started < LIMIT_SECONDS:
+            conn.sendall(CHUNK)
+            sent += len(CHUNK)
+    finally:
+        print("ended %s %d" % (path, sent), flush=True)
 
 
 class Handler(socketserver.BaseRequestHandler):
@@ -38,15 +46,18 @@ class Handler(socketserver.BaseRequestHandler):
                     return
                 request += more
             path = request.split(b" ")[1].decode("latin-1").split("?")[0]
-            print("connection " + path, flush=True)
             started = time.monotonic()
+            print("connection %s %.3f" % (path, started), flush=True)
+            original = path
+            if path.startswith("/r/"):
+                path = "/relay-" + RELAY_MODE
             if path == "/endless":
                 conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n")
-                stream(conn, started)
+                stream(conn, started, original)
             elif path == "/huge-length":
                 conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1073741824\r\n"
                              b"Connection: close\r\n\r\n")
-                stream(conn, started)
+                stream(conn, started, original)
             elif path.startswith("/relay"):
                 key = b""
                 for line in request.split(b"\r\n"):
@@ -57,7 +68,7 @@ class Handler(socketserver.BaseRequestHandler):
                              b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
                 if path == "/relay-huge":
                     conn.sendall(bytes([0x81, 127]) + (1 << 30).to_bytes(8, "big"))
-                    stream(conn, started)
+                    stream(conn, started, original)
                 else:
                     conn.sendall(bytes([0x81, 4]) + b"GOOD")
                     conn.sendall(bytes([0x88, 2]) + (1000).to_bytes(2, "big"))
