@@ -307,8 +307,10 @@ float AGetURL::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
                                   QVFormat("%@ is not a regular file", url.toLocalFile())));
         return credit;
     }
-    // A body past the engine's bound fails as soon as it passes it, and the action's time-out
-    // ends the transfer itself, so neither a huge body nor a slow trickle outlives the action.
+    // A body past the engine's bound fails as soon as it passes it. The action's time-out ends
+    // the transfer (dropping its information aborts it) with the outcome its settings choose;
+    // the fetch's own deadline, a moment later, only backs that up, so neither a huge body nor a
+    // slow trickle outlives the action even when its time-out cannot run.
     HTTPGetLimits limits;
     limits.maximumSize = GetURLMaximumSize();
     if (mDisplay.GetKind() == kDisplayResultsAsynchronously)
@@ -318,7 +320,7 @@ float AGetURL::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
     }
     else
     {
-        limits.deadline = TimeOutPeriod();
+        limits.deadline = TimeOutPeriod() + kGetURLDeadlineGrace;
         info = std::make_unique<AGetURLInfo>(url, mDisplay.KindCouldBeImage(), limits);
     }
     return credit;

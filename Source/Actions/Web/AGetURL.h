@@ -40,6 +40,8 @@ QString ReplaceURLQuery(const QString& url, const QString& encoded);
 qint64 GetURLMaximumSize();
 // A fetch whose outcome nobody waits for still ends by then (seconds).
 inline constexpr double kAsynchronousGetURLDeadline = 300.0;
+// How long after the action's time-out a fetch it waits for ends by itself (seconds).
+inline constexpr double kGetURLDeadlineGrace = 1.0;
 // The URL of `text` when it parses strictly (no spaces, a scheme); an invalid QUrl otherwise.
 QUrl StrictURL(const QString& text);
 
