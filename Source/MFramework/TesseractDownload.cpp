@@ -181,9 +181,8 @@ void WriteOnMain(const QString& subpath, const QByteArray& data)
     });
 }
 
-// On the queue: the most that `subpath` may take, both as downloaded and once inflated: the
-// index 16 MB, a data file twice the size its index entry gives (1 GB without one). The
-// download itself stops as soon as it passes this, so a hostile server cannot fill memory.
+// On the queue: the most that `subpath` may take once inflated: the index 16 MB, a data file
+// twice the size its index entry gives (1 GB without one).
 qsizetype DownloadSizeLimit(const QString& subpath)
 {
     if (subpath == kIndexSubpath)
@@ -193,6 +192,16 @@ qsizetype DownloadSizeLimit(const QString& subpath)
         entry && entry->size > 0 && entry->size < kMaximumInflatedSize / 2)
         return qsizetype(entry->size) * 2;
     return kMaximumInflatedSize;
+}
+
+// The most that the gzip file of `subpath` may hold as downloaded: its inflated bound plus what
+// gzip adds to data that does not compress (a header, a trailer and a few bytes a block; a
+// small file grows by more than its own size). The download stops as soon as it passes this,
+// so a hostile server cannot fill memory.
+qsizetype CompressedDownloadSizeLimit(const QString& subpath)
+{
+    const qsizetype inflated = DownloadSizeLimit(subpath);
+    return inflated + inflated / 1024 + 64 * 1024;
 }
 
 // On the queue: what the server answered for `subpath`.
@@ -263,7 +272,7 @@ void Fetch(const QString& subpath)
     url.setPath(path + QStringLiteral("/tesseract-data/") + subpath + QStringLiteral(".gz"));
     url.setQuery(QString());
     HTTPGetLimits limits;
-    limits.maximumSize = DownloadSizeLimit(subpath);
+    limits.maximumSize = CompressedDownloadSizeLimit(subpath);
     ++gBusy;
     Platform::RunOnMainThread([url, subpath, limits] {
         auto* receiver = new FetchReceiver(subpath);
