@@ -444,6 +444,13 @@ DesktopEntries::Reading DesktopEntries::ReadFolders(QHash<QString, CachedFile> p
     return reading;
 }
 
+void DesktopEntries::ReadInBackground()
+{
+    std::unique_lock lock(mMutex);
+    if (!mReading && ChangedSinceRead())
+        StartReading(lock);
+}
+
 std::optional<DesktopEntry> DesktopEntries::Find(const QString& wmInstance, const QString& wmClass,
                                                  const QString& executable, const QStringList& commandLine)
 {

@@ -48,6 +48,11 @@ public:
     // The applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS, shared by the process.
     static DesktopEntries& Installed();
 
+    // Starts reading the folders on the reading thread when they changed (or were never read),
+    // without waiting: a desktop that will describe windows asks this as it starts, so that its
+    // first look-up finds the entries read instead of waiting for thousands of files.
+    void ReadInBackground();
+
     // The entry of a window's program: the first whose StartupWMClass is the window's WM_CLASS
     // class (or instance); else whose ID is that class (or instance), ignoring case; else whose
     // Exec starts this very command line (`executable` is the process's program, `commandLine`
