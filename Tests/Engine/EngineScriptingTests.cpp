@@ -358,7 +358,8 @@ TEST_F(EngineScriptingTest, DoScriptOfActionXMLRepliesWhenItHasFinished)
 }
 
 // A run in which an action failed answers with that failure, not with an empty result, whether
-// the failure stopped the run or not; a failure that a try block takes leaves it a success.
+// the failure stopped the run or not; a failure that a try block takes, or of an action set to go
+// on after failing, leaves it a success.
 TEST_F(EngineScriptingTest, DoScriptOfARunStoppedByAFailureAnswersTheFailure)
 {
     const QString missing = TestSupport::TestRoot() + QStringLiteral("/no such tree");
@@ -376,6 +377,9 @@ TEST_F(EngineScriptingTest, DoScriptOfARunStoppedByAFailureAnswersTheFailure)
         // A File action's failure lets the run go on unless it says otherwise.
         {"the run goes on", QStringLiteral("<array>%1</array>").arg(remove.arg(missing, QString())), true},
         {"it stops the run", QStringLiteral("<array>%1</array>").arg(remove.arg(missing, stopping)), true},
+        {"the action is set to go on",
+         QStringLiteral("<array>%1</array>").arg(remove.arg(missing, QStringLiteral("<key>StopOnFailure</key><false/>"))),
+         false},
         {"a try block takes it",
          QStringLiteral("<array><dict><key>MacroActionType</key><string>TryCatch</string>"
                         "<key>TryActions</key><array>%1</array><key>CatchActions</key><array/></dict></array>")

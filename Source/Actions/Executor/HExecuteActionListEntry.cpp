@@ -429,7 +429,7 @@ bool HExecuteActionListEntry::TimeOut(HBaseAction* action, int32_t state, uint64
         HExecuteActionListManager::FailThisExecutionGroup(actionUID, message, true);
         return EndEntry(state, stepOrder);
     }
-    HExecuteActionListManager::FailThisExecutionGroup(actionUID, message, false);
+    HExecuteActionListManager::SetThisExecutionGroupActionFailure(message);
     advanced = true;
     return true;
 }
