@@ -10,6 +10,7 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include "EngineMacroFile.h"
 #include "EnginePreferences.h"
 #include "Platform/Folders.h"
+#include "MFramework/XClipboardHistory.h"
 #include "Platform/SessionBus.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -291,9 +293,22 @@ TEST(EngineHostileInput, FilesThatCannotFreezeTheEngine)
         HostileMacro(QStringLiteral("Delete Missing"), 13, {remove(QStringLiteral("no such tree"))}),
         HostileMacro(QStringLiteral("Delete Tree"), 14, {remove(QStringLiteral("tree"))}),
     };
+    // A save of the clipboard history that a crash interrupted left its temporary file, which the
+    // engine removes as it loads the history.
+    const QVPreferences::PreferenceID saveHistory{QString::fromLatin1(QVPreferences::kEngineDomain),
+                                                  QStringLiteral("SaveClipboardHistory")};
+    const QString stale = XClipboardHistory::HistoryFilePath() + QStringLiteral(".Ab12Cd");
+    {
+        QFile file(stale);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("interrupted") > 0);
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime));
+    }
     QProcess engine;
-    ASSERT_TRUE(StartHostileEngine(engine, macros));
+    ASSERT_TRUE(StartHostileEngine(engine, macros, {{saveHistory.key, true}}));
     EngineHealth health(engine);
+    EXPECT_TRUE(health.ProbeUntil([&] { return !QFile::exists(stale); }, 10)) << "the stale temporary stays";
 
     const HostileScriptOutcome sparse = HostileDoScript(health, QStringLiteral("Read Sparse"));
     ASSERT_TRUE(sparse.answered);
@@ -339,6 +354,7 @@ while True:
 
     EXPECT_TRUE(health.Healthy());
     StopHostileEngine(engine);
+    QVPreferences::Remove(saveHistory);
 }
 
 // The engine killed at any moment of Write File replacing a 40 MB file leaves a whole file at

@@ -201,7 +201,12 @@ TEST(X11EngineDesktop, HugeDesktopEntriesNeverHoldTheEngine)
     TestSupport::EngineHealth health(engine.Process());
     const auto named = [&](const QString& expected) {
         QString last;
-        const bool ok = health.ProbeUntil([&] { return (last = ProcessTokens(QStringLiteral("%Application%1%"))) == expected; }, 20);
+        const bool ok = health.ProbeUntil(
+            [&] {
+                health.Measure([&] { last = ProcessTokens(QStringLiteral("%Application%1%")); });
+                return last == expected;
+            },
+            20);
         return ok ? testing::AssertionSuccess() : testing::AssertionFailure() << "the front application is " << last.toStdString();
     };
 

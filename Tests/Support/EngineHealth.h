@@ -40,14 +40,21 @@ public:
 
     void Probe()
     {
+        Measure([this] {
+            const QDBusMessage answer = Platform::SessionBus().call(
+                EngineBusCall(QStringLiteral("GetVariable"), {{kBusDirectKey, QStringLiteral("Health Probe")}}),
+                QDBus::Block, 20000);
+            if (answer.type() == QDBusMessage::ErrorMessage)
+                mUnanswered = answer.errorMessage();
+        });
+    }
+    // A question of the test's own that the engine answers on its main thread counts as a probe.
+    void Measure(const std::function<void()>& ask)
+    {
         QElapsedTimer timer;
         timer.start();
-        const QDBusMessage answer = Platform::SessionBus().call(
-            EngineBusCall(QStringLiteral("GetVariable"), {{kBusDirectKey, QStringLiteral("Health Probe")}}),
-            QDBus::Block, 20000);
+        ask();
         mWorstAnswer = std::max(mWorstAnswer, timer.elapsed());
-        if (answer.type() == QDBusMessage::ErrorMessage)
-            mUnanswered = answer.errorMessage();
         mWorstResident = std::max(mWorstResident, ResidentBytes());
         ++mProbes;
     }
