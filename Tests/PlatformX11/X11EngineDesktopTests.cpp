@@ -185,6 +185,19 @@ TEST(X11EngineDesktop, HugeDesktopEntriesNeverHoldTheEngine)
     const QString entries = (dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : dataHome) +
                             QStringLiteral("/applications");
     ASSERT_TRUE(QDir().mkpath(entries));
+    // The entries go with the test: later tests of the process share its data folder and would
+    // see the test programs under these names.
+    struct RemovedAtTheEnd
+    {
+        QString folder;
+        ~RemovedAtTheEnd()
+        {
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("quavrel-*.desktop"),
+                                                               QStringLiteral("gtk-accessible-test-app.py.desktop")},
+                                                              QDir::Files))
+                QFile::remove(folder + u'/' + name);
+        }
+    } removed{entries};
     for (int i = 0; i < 3000; ++i)
         ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-bulk-%1.desktop").arg(i),
                                            "[Desktop Entry]\nType=Application\nName=Bulk " + QByteArray::number(i) +
