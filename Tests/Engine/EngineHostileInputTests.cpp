@@ -19,8 +19,8 @@
 #include "EngineHealth.h"
 #include "EngineMacroFile.h"
 #include "EnginePreferences.h"
-#include "Platform/Folders.h"
 #include "MFramework/XClipboardHistory.h"
+#include "Platform/Folders.h"
 #include "Platform/SessionBus.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -252,7 +252,7 @@ TEST(EngineHostileInput, ARelayThatHangsUpIsReconnectedAtMostOnceASecond)
 // Read File and Write File's append open what stands at the path without blocking and only as
 // a regular file, so a FIFO that another process keeps swapping in fails a run instead of
 // freezing the engine; a 2 GB file is refused by its size; a Recursive Delete that fails
-// answers a failure over do script.
+// answers a failure over do script; a stale temporary of the clipboard history is removed.
 TEST(EngineHostileInput, FilesThatCannotFreezeTheEngine)
 {
     QV_REQUIRE_PRIVATE_BUS();
