@@ -438,6 +438,11 @@ struct XClipboardDataSet::DeferredImage
     Digest digest{};
 };
 
+std::shared_ptr<Platform::PasteboardDeferredBytes> XClipboardDataSet::DeferredTIFF() const
+{
+    return mDeferredImage ? mDeferredImage->tiff : nullptr;
+}
+
 std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& image)
 {
     auto set = std::make_shared<XClipboardDataSet>();

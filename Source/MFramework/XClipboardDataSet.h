@@ -40,6 +40,7 @@ class XIcon;
 
 namespace Platform
 {
+class PasteboardDeferredBytes;
 class XPasteboard;
 }
 
@@ -254,6 +255,8 @@ private:
     std::optional<bool> EqualBeforeEncoding(const XClipboardDataSet& other) const;
 
     struct DeferredImage;
+    // The deferred picture's encoding (the picture is defined beside the code that makes it).
+    std::shared_ptr<Platform::PasteboardDeferredBytes> DeferredTIFF() const;
 
     XClipboardDataSetCompleteState mCompleteState = XClipboardDataSetCompleteState::kNothing;
     // A set made from a picture keeps it here until its flavour is made; the flavour map, digest
