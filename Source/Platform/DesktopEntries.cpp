@@ -320,15 +320,17 @@ bool DesktopEntries::WatchSaysChanged()
     return changed;
 }
 
-void DesktopEntries::StartReading(std::unique_lock<std::mutex>& lock)
+void DesktopEntries::StartReading(std::unique_lock<std::mutex>& /*held*/)
 {
+    // Called with the lock held and no reading under way: the last reader has handed over its
+    // results and only returns, so it is joined here, under the lock, before the next starts.
+    // (Letting the lock go meanwhile would let a second reading start, and its thread be
+    // assigned over a running one.)
     mReading = true;
-    std::thread finished = std::move(mReader);
-    QHash<QString, CachedFile> previous = mFiles;
-    lock.unlock();
-    if (finished.joinable())
-        finished.join();
-    std::thread reader([this, previous = std::move(previous)]() mutable {
+    mReadingStarted = std::chrono::steady_clock::now();
+    if (mReader.joinable())
+        mReader.join();
+    mReader = std::thread([this, previous = mFiles]() mutable {
         Reading reading = ReadFolders(std::move(previous));
         std::lock_guard done(mMutex);
         if (mWatch >= 0)
@@ -343,8 +345,6 @@ void DesktopEntries::StartReading(std::unique_lock<std::mutex>& lock)
         mReading = false;
         mReadingDone.notify_all();
     });
-    lock.lock();
-    mReader = std::move(reader);
 }
 
 void DesktopEntries::WatchFolder(int& watch, const Folder& folder)
@@ -459,10 +459,11 @@ std::optional<DesktopEntry> DesktopEntries::Find(const QString& wmInstance, cons
         StartReading(lock);
     if (mReading)
     {
-        // A first reading is waited for; a later one only briefly, the entries read before
-        // answering meanwhile.
-        const auto patience = mRead ? std::chrono::milliseconds(250) : std::chrono::seconds(10);
-        mReadingDone.wait_for(lock, patience, [this] { return !mReading; });
+        // A first reading is waited for; a later one only briefly, and that once for all the
+        // look-ups it overlaps (the asking thread is often the main thread, describing several
+        // windows in a row), the entries read before answering meanwhile.
+        const auto patience = mRead ? std::chrono::milliseconds(250) : std::chrono::milliseconds(10000);
+        mReadingDone.wait_until(lock, mReadingStarted + patience, [this] { return !mReading; });
     }
     QStringList names;
     for (const QString& name : {wmClass, wmInstance})

@@ -13,6 +13,7 @@
 // the thread that asks. Files over kMaximumEntrySize are skipped, logged once each.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -100,6 +101,7 @@ private:
     std::condition_variable mReadingDone;
     std::thread mReader;
     bool mReading = false;
+    std::chrono::steady_clock::time_point mReadingStarted;
     QStringList mRoots;
     std::vector<Folder> mFolders; // every folder read, subfolders included
     std::vector<DesktopEntry> mEntries;
