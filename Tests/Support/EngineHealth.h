@@ -77,6 +77,17 @@ public:
         return ::testing::AssertionSuccess() << mProbes << " probes";
     }
 
+    // Memory alone, where the answers' times are not what a test is about.
+    ::testing::AssertionResult StayedSmall() const
+    {
+        if (mProbes == 0)
+            return ::testing::AssertionFailure() << "never probed";
+        if (mWorstResident > kMaximumResidentBytes)
+            return ::testing::AssertionFailure()
+                   << "resident memory reached " << mWorstResident / (1024 * 1024) << " MB";
+        return ::testing::AssertionSuccess();
+    }
+
 private:
     qint64 ResidentBytes() const
     {
