@@ -78,5 +78,14 @@ void QVEngineDoScript::checkForExecutionFinished()
             Suspend(self);
         return;
     }
+    // A run in which an action failed answers that failure, whether or not it stopped the run: a
+    // script must not take a Recursive Delete that left its tree, or a fetch that never arrived,
+    // for success. A failure that a try block took, or of an action set to go on after failing,
+    // is not the run's.
+    if (const std::optional<QString> failure = HExecuteActionListManager::GetExecutionFailure(i_trackingID))
+    {
+        mReply.Fail(-1, *failure);
+        return;
+    }
     mReply.Return(HExecuteActionListManager::GetExecutionResult(i_trackingID).value_or(QString()));
 }

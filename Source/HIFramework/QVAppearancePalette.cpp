@@ -11,7 +11,9 @@ namespace QVAppearancePalette
 QPalette PaletteFor(bool dark)
 {
     const auto pick = [dark](SystemColorID id) {
-        const std::shared_ptr<const DynamicColor>& pair = NamedColors::SystemColor(id).Dynamic();
+        // Held by value: the colour that SystemColor returns is a temporary, and a reference into
+        // it would outlive it.
+        const std::shared_ptr<const DynamicColor> pair = NamedColors::SystemColor(id).Dynamic();
         return dark ? pair->darkAquaColor : pair->aquaColor;
     };
     // Qt draws these roles opaque: the translucent label colours are laid over the background.

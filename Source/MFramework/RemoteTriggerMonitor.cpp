@@ -281,7 +281,9 @@ void RemoteTriggerMonitor::open()
     };
     i_connection = Platform::WebSocketClient::Create(*url, std::move(events));
 
-    const double wait = std::max(i_nextOpenAttemptTime - Now(), 0.001);
+    double wait = std::max(i_nextOpenAttemptTime - Now(), 0.001);
+    if (mLastActualOpenTime)
+        wait = std::max(wait, *mLastActualOpenTime + kMinimumOpenInterval - Now());
     QVLog("RemoteTrigger", "RemoteTriggerMonitor deferring open for %ld seconds", long(wait));
     i_deferringOpen = true;
     i_deferringOpenReachability = Reachability::CheckReachability();
@@ -311,6 +313,7 @@ void RemoteTriggerMonitor::actualOpen()
     if (i_openRetryDelay > 1800)
         i_openRetryDelay = 1800 + 90 * RandomFraction();
     i_nextOpenAttemptTime = Now() + i_openRetryDelay;
+    mLastActualOpenTime = Now();
     if (i_connection)
         i_connection->Open();
 }

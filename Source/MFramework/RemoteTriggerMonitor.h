@@ -79,6 +79,7 @@ public:
     RTState GetState() const { return i_state; }
     const QSet<QString>& RegisteredNames() const { return i_socketTriggers; }
     double NextOpenAttemptTime() const { return i_nextOpenAttemptTime; }
+    static constexpr double kMinimumOpenInterval = 1.0;
     double OpenRetryDelay() const { return i_openRetryDelay; }
     bool IsDeferringOpen() const { return i_deferringOpen; }
 
@@ -111,6 +112,9 @@ private:
     QSet<QString> i_desiredTriggers;
     double i_nextOpenAttemptTime = 0;
     double i_openRetryDelay = 0;
+    // When the last connection attempt started: a relay that answers "GOOD" and hangs up resets
+    // the back-off, so attempts are also kept at least kMinimumOpenInterval apart.
+    std::optional<double> mLastActualOpenTime;
     bool i_deferringOpen = false;
     bool i_deferringOpenReachability = false;
     uint64_t mOpenTimer = 0;

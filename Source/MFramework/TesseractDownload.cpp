@@ -181,6 +181,29 @@ void WriteOnMain(const QString& subpath, const QByteArray& data)
     });
 }
 
+// On the queue: the most that `subpath` may take once inflated: the index 16 MB, a data file
+// twice the size its index entry gives (1 GB without one).
+qsizetype DownloadSizeLimit(const QString& subpath)
+{
+    if (subpath == kIndexSubpath)
+        return kMaximumIndexSize;
+    const qsizetype slash = subpath.indexOf(QLatin1Char('/'));
+    if (std::optional<TesseractFile> entry = IndexEntry(subpath.left(slash), subpath.mid(slash + 1));
+        entry && entry->size > 0 && entry->size < kMaximumInflatedSize / 2)
+        return qsizetype(entry->size) * 2;
+    return kMaximumInflatedSize;
+}
+
+// The most that the gzip file of `subpath` may hold as downloaded: its inflated bound plus what
+// gzip adds to data that does not compress (a header, a trailer and a few bytes a block; a
+// small file grows by more than its own size). The download stops as soon as it passes this,
+// so a hostile server cannot fill memory.
+qsizetype CompressedDownloadSizeLimit(const QString& subpath)
+{
+    const qsizetype inflated = DownloadSizeLimit(subpath);
+    return inflated + inflated / 1024 + 64 * 1024;
+}
+
 // On the queue: what the server answered for `subpath`.
 void HandleResponse(const QString& subpath, const QByteArray& body, const std::optional<QString>& transportError)
 {
@@ -190,16 +213,7 @@ void HandleResponse(const QString& subpath, const QByteArray& body, const std::o
         QVLog("always", "Failed to download OCR Data File %@", subpath);
     else
     {
-        qsizetype limit = kMaximumIndexSize;
-        if (subpath != kIndexSubpath)
-        {
-            limit = kMaximumInflatedSize;
-            const qsizetype slash = subpath.indexOf(QLatin1Char('/'));
-            if (std::optional<TesseractFile> entry = IndexEntry(subpath.left(slash), subpath.mid(slash + 1));
-                entry && entry->size > 0 && entry->size < kMaximumInflatedSize / 2)
-                limit = qsizetype(entry->size) * 2;
-        }
-        const std::optional<QByteArray> inflated = qvr::gzipInflate(body, limit);
+        const std::optional<QByteArray> inflated = qvr::gzipInflate(body, DownloadSizeLimit(subpath));
         if (!inflated || inflated->isEmpty())
             QVLog("always", "Failed to expand OCR Data File %@", subpath);
         else
@@ -221,7 +235,7 @@ public:
     void HTTPGetFailed(const HTTPGetError& error) override
     {
         // A status outside 2xx still carries a body, which must fail on its own at inflation.
-        if (error.httpStatus != 0)
+        if (error.httpStatus != 0 && error.code == error.httpStatus)
             Done(error.body, std::nullopt);
         else
             Done({}, error.localizedDescription);
@@ -257,10 +271,12 @@ void Fetch(const QString& subpath)
         path.chop(1);
     url.setPath(path + QStringLiteral("/tesseract-data/") + subpath + QStringLiteral(".gz"));
     url.setQuery(QString());
+    HTTPGetLimits limits;
+    limits.maximumSize = CompressedDownloadSizeLimit(subpath);
     ++gBusy;
-    Platform::RunOnMainThread([url, subpath] {
+    Platform::RunOnMainThread([url, subpath, limits] {
         auto* receiver = new FetchReceiver(subpath);
-        receiver->get = HTTPGet::connectionWithURL(url, receiver);
+        receiver->get = HTTPGet::connectionWithURL(url, receiver, limits);
     });
 }
 

@@ -30,6 +30,7 @@
 #include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XRegularFile.h"
 #include "XCAF/XRunningApplicationsList.h"
 
 namespace
@@ -161,15 +162,19 @@ std::optional<QVImage> ImageFromData(const QByteArray& data)
     return std::nullopt;
 }
 
-std::optional<QVImage> ImageFromFile(const QString& path, bool keepScale)
+std::optional<QVImage> ImageFromFileData(const QByteArray& bytes, bool keepScale)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    auto image = ImageFromData(file.readAll());
+    auto image = ImageFromData(bytes);
     if (image && !keepScale)
         return image->WithPointSize(QSizeF(image->PixelSize()));
     return image;
+}
+
+std::optional<QVImage> ImageFromFile(const QString& path, bool keepScale)
+{
+    const QVResult<QByteArray> bytes =
+        XReadRegularFile(path, QVPreferences::Get(QVPreferences::kReadFileMaximumSizeID));
+    return bytes ? ImageFromFileData(*bytes, keepScale) : std::nullopt;
 }
 
 bool IsAllWhiteSpace(const QString& text)
@@ -433,6 +438,11 @@ struct XClipboardDataSet::DeferredImage
     Digest digest{};
 };
 
+std::shared_ptr<Platform::PasteboardDeferredBytes> XClipboardDataSet::DeferredTIFF() const
+{
+    return mDeferredImage ? mDeferredImage->tiff : nullptr;
+}
+
 std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeShared(const QVImage& image)
 {
     auto set = std::make_shared<XClipboardDataSet>();
@@ -648,23 +658,28 @@ void XClipboardDataSet::InsertClipData(const QVImage& image)
 
 void XClipboardDataSet::InsertClipDataFromFile(const QString& path)
 {
+    // Read once, and only a regular file of bounded size: a FIFO swapped in must not block.
+    const QVResult<QByteArray> bytes =
+        XReadRegularFile(path, QVPreferences::Get(QVPreferences::kReadFileMaximumSizeID));
+    if (bytes)
+        InsertClipDataFromFileData(path, *bytes);
+}
+
+void XClipboardDataSet::InsertClipDataFromFileData(const QString& path, const QByteArray& bytes)
+{
     if (HasAtScale(path))
     {
-        if (auto image = ImageFromFile(path, true))
+        if (auto image = ImageFromFileData(bytes, true))
         {
             InsertClipData(*image);
             return;
         }
     }
-    if (auto image = ImageFromFile(path, false))
+    if (auto image = ImageFromFileData(bytes, false))
     {
         InsertClipData(*image);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
     const QString suffix = QFileInfo(path).suffix().toLower();
     std::optional<QVStyledText> styled;
     if (suffix == QLatin1String("rtfd"))
@@ -675,6 +690,16 @@ void XClipboardDataSet::InsertClipDataFromFile(const QString& path)
         styled = QVStyledText::FromPlain(*text);
     if (styled)
         InsertClipData(*styled);
+}
+
+std::shared_ptr<XClipboardDataSet> XClipboardDataSet::MakeSharedFromFileData(const QString& path,
+                                                                             const QByteArray& bytes)
+{
+    auto set = std::make_shared<XClipboardDataSet>();
+    set->InsertClipDataFromFileData(path, bytes);
+    set->CompleteInitialization();
+    set->SetTextEquivalentFromFlavors();
+    return set;
 }
 
 void XClipboardDataSet::InsertClipDataWithFileReference(const QString& path)

@@ -40,6 +40,7 @@ class XIcon;
 
 namespace Platform
 {
+class PasteboardDeferredBytes;
 class XPasteboard;
 }
 
@@ -125,6 +126,9 @@ public:
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVStyledText& text);
     static std::shared_ptr<XClipboardDataSet> MakeShared(XClipboardDataSetSourceKind kind,
                                                          const QString& string);
+    // The set a file's contents make, from contents already read (`path` names the kind: its
+    // suffix and an "@2x" or "@3x" in the name).
+    static std::shared_ptr<XClipboardDataSet> MakeSharedFromFileData(const QString& path, const QByteArray& bytes);
     // One TIFF flavour keeping the image's resolution, encoded when first needed.
     static std::shared_ptr<XClipboardDataSet> MakeShared(const QVImage& image);
     // The icon's display image at 16, 32 and 64 pixels, as one compressed TIFF; no text.
@@ -239,6 +243,7 @@ public:
 
 private:
     void InsertClipDataFromFile(const QString& path);
+    void InsertClipDataFromFileData(const QString& path, const QByteArray& bytes);
     void InsertClipDataWithFileReference(const QString& path);
     std::optional<QString> URLTextFromFlavors() const;
     bool CheckComplete(const char* text) const;
@@ -250,6 +255,8 @@ private:
     std::optional<bool> EqualBeforeEncoding(const XClipboardDataSet& other) const;
 
     struct DeferredImage;
+    // The deferred picture's encoding (the picture is defined beside the code that makes it).
+    std::shared_ptr<Platform::PasteboardDeferredBytes> DeferredTIFF() const;
 
     XClipboardDataSetCompleteState mCompleteState = XClipboardDataSetCompleteState::kNothing;
     // A set made from a picture keeps it here until its flavour is made; the flavour map, digest

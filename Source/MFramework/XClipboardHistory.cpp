@@ -1,4 +1,5 @@
 #include "MFramework/XClipboardHistory.h"
+#include "Utility/Files/BaseFileWrite.h"
 
 #include <algorithm>
 #include <QFile>
@@ -1150,6 +1151,8 @@ QString XClipboardHistory::HistoryFilePath()
 void XClipboardHistory::Load()
 {
     const int limit = Limit();
+    // A save interrupted by a crash leaves its temporary file beside the history.
+    BaseFileWrite::RemoveStaleTemporaries(HistoryFilePath());
     if (QFileInfo(HistoryFilePath()).isFile())
         LoadChunked(HistoryFilePath(), limit);
     else if (QFileInfo(OlderHistoryPath()).isFile())

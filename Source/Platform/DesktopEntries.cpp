@@ -1,5 +1,6 @@
 #include "Platform/DesktopEntries.h"
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 
 #include "Platform/Folders.h"
+#include "Platform/Platform.h"
 
 namespace Platform
 {
@@ -71,11 +73,15 @@ QString ResolveProgram(const QString& program)
     return canonical.isEmpty() ? found : canonical;
 }
 
-std::optional<DesktopEntry> ReadEntry(const QString& path, const QString& id)
+// Reads the entry from `fd` (owned from here on).
+std::optional<DesktopEntry> ReadEntry(int fd, const QString& id)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    {
+        ::close(fd);
         return std::nullopt;
+    }
     DesktopEntry entry;
     entry.id = id;
     bool inEntry = false;
@@ -259,6 +265,8 @@ DesktopEntries::DesktopEntries(QStringList applicationFolders) : mRoots(std::mov
 
 DesktopEntries::~DesktopEntries()
 {
+    if (mReader.joinable())
+        mReader.join();
     if (mWatch >= 0)
         ::close(mWatch);
 }
@@ -274,24 +282,28 @@ DesktopEntries& DesktopEntries::Installed()
     return *installed;
 }
 
-void DesktopEntries::ReadIfChanged()
+int DesktopEntries::Reads()
 {
-    if (mRead)
-    {
-        bool changed = false;
-        if (mWatch >= 0)
-            changed = WatchSaysChanged();
-        else
-            for (const Folder& folder : mFolders)
-                if (ModifiedNanoseconds(folder.path) != folder.modified)
-                {
-                    changed = true;
-                    break;
-                }
-        if (!changed)
-            return;
-    }
-    Read();
+    std::lock_guard lock(mMutex);
+    return mReads;
+}
+
+int DesktopEntries::EntryFileReads()
+{
+    std::lock_guard lock(mMutex);
+    return mFileReads;
+}
+
+bool DesktopEntries::ChangedSinceRead()
+{
+    if (!mRead)
+        return true;
+    if (mWatch >= 0)
+        return WatchSaysChanged();
+    for (const Folder& folder : mFolders)
+        if (ModifiedNanoseconds(folder.path) != folder.modified)
+            return true;
+    return false;
 }
 
 bool DesktopEntries::WatchSaysChanged()
@@ -308,17 +320,36 @@ bool DesktopEntries::WatchSaysChanged()
     return changed;
 }
 
-void DesktopEntries::StartWatch()
+void DesktopEntries::StartReading(std::unique_lock<std::mutex>& /*held*/)
 {
-    // A new watch for this reading; events of the old one no longer matter.
-    if (mWatch >= 0)
-        ::close(mWatch);
-    mWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Called with the lock held and no reading under way: the last reader has handed over its
+    // results and only returns, so it is joined here, under the lock, before the next starts.
+    // (Letting the lock go meanwhile would let a second reading start, and its thread be
+    // assigned over a running one.)
+    mReading = true;
+    mReadingStarted = std::chrono::steady_clock::now();
+    if (mReader.joinable())
+        mReader.join();
+    mReader = std::thread([this, previous = mFiles]() mutable {
+        Reading reading = ReadFolders(std::move(previous));
+        std::lock_guard done(mMutex);
+        if (mWatch >= 0)
+            ::close(mWatch);
+        mWatch = reading.watch;
+        mFolders = std::move(reading.folders);
+        mEntries = std::move(reading.entries);
+        mFiles = std::move(reading.files);
+        mFileReads += reading.fileReads;
+        mRead = true;
+        ++mReads;
+        mReading = false;
+        mReadingDone.notify_all();
+    });
 }
 
-void DesktopEntries::WatchFolder(const Folder& folder)
+void DesktopEntries::WatchFolder(int& watch, const Folder& folder)
 {
-    if (mWatch < 0)
+    if (watch < 0)
         return;
     constexpr uint32_t kChanges =
         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
@@ -327,35 +358,32 @@ void DesktopEntries::WatchFolder(const Folder& folder)
     if (folder.modified < 0)
         while (!path.isEmpty() && path != QLatin1String("/") && ModifiedNanoseconds(path) < 0)
             path = QFileInfo(path).path();
-    if (::inotify_add_watch(mWatch, QFile::encodeName(path).constData(), kChanges) < 0)
+    if (::inotify_add_watch(watch, QFile::encodeName(path).constData(), kChanges) < 0)
     {
         // Out of watches: the modification times serve.
-        ::close(mWatch);
-        mWatch = -1;
+        ::close(watch);
+        watch = -1;
     }
 }
 
-void DesktopEntries::Read()
+DesktopEntries::Reading DesktopEntries::ReadFolders(QHash<QString, CachedFile> previous) const
 {
-    mRead = true;
-    ++mReads;
-    mFolders.clear();
-    mEntries.clear();
+    Reading reading;
     // Each folder is watched before it is read, so nothing changed meanwhile goes unseen.
-    StartWatch();
+    reading.watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QSet<QString> seen;
     for (const QString& root : mRoots)
     {
-        mFolders.push_back({root, ModifiedNanoseconds(root)});
-        WatchFolder(mFolders.back());
-        if (mFolders.back().modified < 0)
+        reading.folders.push_back({root, ModifiedNanoseconds(root)});
+        WatchFolder(reading.watch, reading.folders.back());
+        if (reading.folders.back().modified < 0)
             continue;
         QDirIterator folders(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (folders.hasNext())
         {
             const QString folder = folders.next();
-            mFolders.push_back({folder, ModifiedNanoseconds(folder)});
-            WatchFolder(mFolders.back());
+            reading.folders.push_back({folder, ModifiedNanoseconds(folder)});
+            WatchFolder(reading.watch, reading.folders.back());
         }
         QDirIterator files(root, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext())
@@ -368,17 +396,75 @@ void DesktopEntries::Read()
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            if (auto entry = ReadEntry(path, id))
-                mEntries.push_back(std::move(*entry));
+            // Opened without blocking (a FIFO opens at once) and measured through the descriptor.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            struct stat info
+            {
+            };
+            if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+            {
+                if (fd >= 0)
+                    ::close(fd);
+                continue;
+            }
+            CachedFile file;
+            file.device = quint64(info.st_dev);
+            file.inode = quint64(info.st_ino);
+            file.size = qint64(info.st_size);
+            file.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+            const auto known = previous.constFind(path);
+            if (known != previous.constEnd() && known->device == file.device && known->inode == file.inode &&
+                known->size == file.size && known->modified == file.modified)
+            {
+                ::close(fd);
+                file.entry = known->entry;
+                // The ID depends on the root the file was found under, not on the file.
+                if (file.entry)
+                    file.entry->id = id;
+            }
+            else if (file.size > kMaximumEntrySize)
+            {
+                ::close(fd);
+                Log("always", QStringLiteral("Skipped the desktop entry %1: %2 bytes, more than %3")
+                                  .arg(path)
+                                  .arg(file.size)
+                                  .arg(kMaximumEntrySize));
+            }
+            else
+            {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                ++reading.fileReads;
+                file.entry = ReadEntry(fd, id);
+            }
+            if (file.entry)
+                reading.entries.push_back(*file.entry);
+            reading.files.insert(path, std::move(file));
         }
     }
+    return reading;
+}
+
+void DesktopEntries::ReadInBackground()
+{
+    std::unique_lock lock(mMutex);
+    if (!mReading && ChangedSinceRead())
+        StartReading(lock);
 }
 
 std::optional<DesktopEntry> DesktopEntries::Find(const QString& wmInstance, const QString& wmClass,
                                                  const QString& executable, const QStringList& commandLine)
 {
-    std::lock_guard lock(mMutex);
-    ReadIfChanged();
+    std::unique_lock lock(mMutex);
+    if (!mReading && ChangedSinceRead())
+        StartReading(lock);
+    if (mReading)
+    {
+        // A first reading is waited for; a later one only briefly, and that once for all the
+        // look-ups it overlaps (the asking thread is often the main thread, describing several
+        // windows in a row), the entries read before answering meanwhile.
+        const auto patience = mRead ? std::chrono::milliseconds(250) : std::chrono::milliseconds(10000);
+        mReadingDone.wait_until(lock, mReadingStarted + patience, [this] { return !mReading; });
+    }
     QStringList names;
     for (const QString& name : {wmClass, wmInstance})
         if (!name.isEmpty())

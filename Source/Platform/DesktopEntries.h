@@ -6,12 +6,21 @@
 // watch without waiting and reads every folder again only after something in them changed, so
 // installing, editing or removing an entry is seen without reading every file on every
 // question. Without inotify the folders' modification times are compared instead.
+//
+// A reading runs on a thread of its own and reads again only the files whose identity, size or
+// modification time changed; a look-up waits for it a short while (a first reading longer) and
+// otherwise answers from the entries it has, so thousands of entries or a slow disk never hold
+// the thread that asks. Files over kMaximumEntrySize are skipped, logged once each.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +49,11 @@ public:
     // The applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS, shared by the process.
     static DesktopEntries& Installed();
 
+    // Starts reading the folders on the reading thread when they changed (or were never read),
+    // without waiting: a desktop that will describe windows asks this as it starts, so that its
+    // first look-up finds the entries read instead of waiting for thousands of files.
+    void ReadInBackground();
+
     // The entry of a window's program: the first whose StartupWMClass is the window's WM_CLASS
     // class (or instance); else whose ID is that class (or instance), ignoring case; else whose
     // Exec starts this very command line (`executable` is the process's program, `commandLine`
@@ -48,7 +62,11 @@ public:
                                      const QStringList& commandLine);
 
     // How many times the folders were read (once, plus once per change seen).
-    int Reads() const { return mReads; }
+    int Reads();
+    // How many entry files were read in all (a file is read again only when it changed).
+    int EntryFileReads();
+
+    static constexpr qint64 kMaximumEntrySize = 1024 * 1024;
 
 private:
     struct Folder
@@ -56,19 +74,42 @@ private:
         QString path;
         qint64 modified = -1; // nanoseconds; -1: the folder did not exist
     };
-    void ReadIfChanged();
-    void Read();
-    void StartWatch();
-    void WatchFolder(const Folder& folder);
+    // What a file was when it was last read, and what it gave.
+    struct CachedFile
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modified = -1;
+        std::optional<DesktopEntry> entry;
+    };
+    struct Reading
+    {
+        std::vector<Folder> folders;
+        std::vector<DesktopEntry> entries;
+        QHash<QString, CachedFile> files;
+        int watch = -1;
+        int fileReads = 0;
+    };
+    bool ChangedSinceRead();
+    void StartReading(std::unique_lock<std::mutex>& lock);
+    Reading ReadFolders(QHash<QString, CachedFile> previous) const;
+    static void WatchFolder(int& watch, const Folder& folder);
     bool WatchSaysChanged();
 
     std::mutex mMutex;
+    std::condition_variable mReadingDone;
+    std::thread mReader;
+    bool mReading = false;
+    std::chrono::steady_clock::time_point mReadingStarted;
     QStringList mRoots;
     std::vector<Folder> mFolders; // every folder read, subfolders included
     std::vector<DesktopEntry> mEntries;
+    QHash<QString, CachedFile> mFiles;
     bool mRead = false;
     int mWatch = -1; // inotify; -1: the modification times are compared
     int mReads = 0;
+    int mFileReads = 0;
 };
 
 // The words of an Exec value as the desktop-entry rules quote them, field codes dropped

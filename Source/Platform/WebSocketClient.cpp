@@ -14,6 +14,10 @@ class QtWebSocketClient final : public WebSocketClient
 public:
     QtWebSocketClient(const QUrl& url, Events events) : mURL(url), mEvents(std::move(events))
     {
+        // The relay's messages are a few words: a larger one closes the connection as soon as
+        // its frame header announces it, before its payload is buffered.
+        mSocket->setMaxAllowedIncomingFrameSize(kMaximumIncomingMessageSize);
+        mSocket->setMaxAllowedIncomingMessageSize(kMaximumIncomingMessageSize);
         // A deleted socket may still have queued signals; connections to `this` end with it.
         QObject::connect(mSocket, &QWebSocket::connected, mSocket, [this] { if (mEvents.opened) mEvents.opened(); });
         QObject::connect(mSocket, &QWebSocket::textMessageReceived, mSocket,

@@ -26,6 +26,8 @@ public:
         std::function<void(long code, const QString& reason, bool wasClean)> closed;
     };
     using Factory = std::function<std::unique_ptr<WebSocketClient>(const QUrl& url, Events events)>;
+    // The largest incoming frame and message (bytes); a larger one closes the connection.
+    static constexpr quint64 kMaximumIncomingMessageSize = 8 * 1024;
 
     virtual ~WebSocketClient() = default;
 

@@ -22,7 +22,7 @@ QVariantMap& Lists()
     if (!gLists)
     {
         // A missing or damaged file starts an empty store; the next write replaces it.
-        const auto read = PlistReadFile(StorePath());
+        const auto read = PlistReadFile(StorePath(), kPlistSupportFileMaximumSize);
         std::optional<QVariantMap> root;
         if (read)
             root = PlistDictionary(*read);

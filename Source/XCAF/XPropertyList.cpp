@@ -29,6 +29,7 @@
 #include <plist/plist.h>
 
 #include "XCAF/XBinaryPropertyList.h"
+#include "XCAF/XRegularFile.h"
 
 namespace
 {
@@ -1267,15 +1268,15 @@ std::optional<qsizetype> PlistXMLTextLength(const QVariant& value)
     return qsizetype(sizeof kHeader - 1) + length + qsizetype(sizeof kFooter - 1);
 }
 
-QVResult<QVariant> PlistReadFile(const QString& path)
+QVResult<QVariant> PlistReadFile(const QString& path, qint64 maximumSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QVFailure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QVFailure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    QVResult<QVariant> value = PlistFromData(bytes);
+    QVResult<XRegularFile> file = XRegularFile::Open(path, O_RDONLY, XRegularFile::Links::Follow);
+    if (!file)
+        return QVFailure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.error()));
+    const QVResult<QByteArray> bytes = file->ReadAll(maximumSize);
+    if (!bytes)
+        return QVFailure(QStringLiteral("Cannot read \"%1\": %2").arg(path, bytes.error()));
+    QVResult<QVariant> value = PlistFromData(*bytes);
     if (!value)
         return QVFailure(QStringLiteral("Cannot read \"%1\": %2").arg(path, value.error()));
     return value;

@@ -86,7 +86,12 @@ std::optional<qsizetype> PlistXMLTextLength(const QVariant& value);
 // `replaced` (may be null) receives how many were.
 QVariant PlistWithTextsForXML(const QVariant& value, qsizetype* replaced = nullptr);
 
-QVResult<QVariant> PlistReadFile(const QString& path);
+// Reads only a regular file (a FIFO or a device swapped in at the path fails at once instead of
+// blocking the caller) of at most `maximumSize` bytes.
+inline constexpr qint64 kPlistReadFileMaximumSize = 512LL * 1024 * 1024;
+// The bound for the small files beside the macros (plug-in descriptions, quick macros, marks).
+inline constexpr qint64 kPlistSupportFileMaximumSize = 8LL * 1024 * 1024;
+QVResult<QVariant> PlistReadFile(const QString& path, qint64 maximumSize = kPlistReadFileMaximumSize);
 // Writes a temporary file in the same folder, fsyncs it and renames it over `path`.
 QVResult<void> PlistWriteFile(const QVariant& value, const QString& path,
                               PlistFormat format = PlistFormat::Binary, unsigned mode = 0644);

@@ -104,10 +104,12 @@ TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
     const QString folder = QDir::homePath();
     ASSERT_TRUE(TestSupport::WriteFile(folder + QStringLiteral("/Hello.qvtrigger"), "Say Hello"));
     EXPECT_EQ(Hand({QStringLiteral("--open-url"), QStringLiteral("Hello.qvtrigger")}, folder).exitCode, 0);
+    // Say Hello's shell script names no file to run, so its run fails, and do script says so
+    // once the run has ended.
     const auto result =
         QVEngineBusService::Call(QStringLiteral("DoScript"), {{kBusDirectKey, QStringLiteral("Say Hello")}});
-    ASSERT_TRUE(result) << result.error().toStdString();
-    EXPECT_EQ(*result, QVariant(QString()));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), QStringLiteral("-1: Task failed with status 1"));
     const auto listed =
         QVEngineBusService::Call(QStringLiteral("GetMacros"), {{QStringLiteral("asstring"), true}});
     ASSERT_TRUE(listed) << listed.error().toStdString();

@@ -357,6 +357,51 @@ TEST_F(EngineScriptingTest, DoScriptOfActionXMLRepliesWhenItHasFinished)
     EXPECT_FALSE(reply->Failed()) << reply->text.toStdString();
 }
 
+// A run in which an action failed answers with that failure, not with an empty result, whether
+// the failure stopped the run or not; a failure that a try block takes, or of an action set to go
+// on after failing, leaves it a success.
+TEST_F(EngineScriptingTest, DoScriptOfARunStoppedByAFailureAnswersTheFailure)
+{
+    const QString missing = TestSupport::TestRoot() + QStringLiteral("/no such tree");
+    const QString remove = QStringLiteral("<dict><key>MacroActionType</key><string>File</string>"
+                                          "<key>Operation</key><string>RecursiveDelete</string>"
+                                          "<key>Source</key><string>%1</string>"
+                                          "<key>Destination</key><string></string>%2</dict>");
+    const QString stopping = QStringLiteral("<key>StopOnFailure</key><true/>");
+    const struct
+    {
+        const char* what;
+        QString script;
+        bool fails;
+    } cases[] = {
+        // A File action's failure lets the run go on unless it says otherwise.
+        {"the run goes on", QStringLiteral("<array>%1</array>").arg(remove.arg(missing, QString())), true},
+        {"it stops the run", QStringLiteral("<array>%1</array>").arg(remove.arg(missing, stopping)), true},
+        {"the action is set to go on",
+         QStringLiteral("<array>%1</array>").arg(remove.arg(missing, QStringLiteral("<key>StopOnFailure</key><false/>"))),
+         false},
+        {"a try block takes it",
+         QStringLiteral("<array><dict><key>MacroActionType</key><string>TryCatch</string>"
+                        "<key>TryActions</key><array>%1</array><key>CatchActions</key><array/></dict></array>")
+             .arg(remove.arg(missing, stopping)),
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LocalReply reply;
+        QVEngineDoScript::performDefaultImplementation(DirectInEngineScripting(c.script), reply());
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { Run(0.1); return reply->answered; }, 10));
+        EXPECT_EQ(reply->Failed(), c.fails) << reply->text.toStdString();
+        if (c.fails)
+        {
+            EXPECT_EQ(reply->number, -1);
+            EXPECT_TRUE(reply->text.startsWith(QStringLiteral("Delete file ") + missing + QStringLiteral(" failed with ")))
+                << reply->text.toStdString();
+        }
+    }
+}
+
 TEST_F(EngineScriptingTest, DoScriptErrors)
 {
     const std::pair<QVariantMap, QString> cases[] = {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include "Defines/QVPreferences.h"
@@ -128,6 +129,16 @@ TEST(EngineSystemServices, ListsThreeHundredInstalledApplicationsFromItsDataFold
     const QString system = dataDir + QStringLiteral("/applications");
     QDir(system).removeRecursively();
     QDir().mkpath(system + QStringLiteral("/Utilities"));
+    // Nor do the entries that earlier tests of the process left in the user's own folder.
+    const QString own = Platform::DataHomeFolder() + QStringLiteral("/applications");
+    struct SetAside
+    {
+        QString folder;
+        ~SetAside() { QDir().rename(folder + QStringLiteral(".aside"), folder); }
+    } aside{own};
+    QDir(own + QStringLiteral(".aside")).removeRecursively();
+    if (QFileInfo::exists(own))
+        ASSERT_TRUE(QDir().rename(own, own + QStringLiteral(".aside")));
     int utilities = 0;
     for (int i = 0; i < 300; ++i)
     {

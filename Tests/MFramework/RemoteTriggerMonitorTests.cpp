@@ -327,7 +327,9 @@ TEST_F(RemoteTriggerMonitorTest, BacksOffWithinItsBoundsUntilTheRelaySaysGood)
             current->Failed();
         }
     }
-    // The relay's word resets it: the next drop is retried at once.
+    // The relay's word resets it: the next drop is retried at once, but never sooner than a
+    // second after the attempt before, so a relay that says "GOOD" and hangs up cannot have the
+    // engine reconnect in a loop.
     mClock.Advance(wait + 0.01);
     current->Opened();
     current->Receive(QStringLiteral("GOOD"));
@@ -335,7 +337,19 @@ TEST_F(RemoteTriggerMonitorTest, BacksOffWithinItsBoundsUntilTheRelaySaysGood)
     const int before = opens;
     current->Failed();
     mClock.Advance(0.001);
-    EXPECT_EQ(opens, before + 1);
+    EXPECT_EQ(opens, before) << "within a second of the last attempt";
+    // That attempt started 0.01 s before the drop.
+    mClock.Advance(RemoteTriggerMonitor::kMinimumOpenInterval - 0.05);
+    EXPECT_EQ(opens, before);
+    mClock.Advance(0.05);
+    ASSERT_EQ(opens, before + 1);
+    // A connection that lasted longer than that is retried at once after its drop.
+    current->Opened();
+    current->Receive(QStringLiteral("GOOD"));
+    mClock.Advance(RemoteTriggerMonitor::kMinimumOpenInterval + 0.5);
+    current->Failed();
+    mClock.Advance(0.001);
+    EXPECT_EQ(opens, before + 2);
 }
 
 TEST_F(RemoteTriggerMonitorTest, OpensAtOnceWhenTheNetworkReturns)

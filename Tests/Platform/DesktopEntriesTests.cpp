@@ -158,3 +158,29 @@ TEST(DesktopEntries, FoldersAreReadAgainOnlyAfterTheyChange)
     EXPECT_FALSE(entries.Find(QString(), QStringLiteral("one"), {}, {}));
     EXPECT_EQ(entries.Reads(), 4);
 }
+
+// An entry over the size bound is skipped without being read (a 200 MB one as a sparse file),
+// and a change reads again only the entry that changed.
+TEST(DesktopEntries, HugeEntriesAreSkippedAndOnlyChangedEntriesAreReadAgain)
+{
+    const QString folder = Folder(QStringLiteral("bounded/applications"));
+    for (int i = 0; i < 20; ++i)
+        WriteEntry(folder, QStringLiteral("app%1.desktop").arg(i),
+                   Entry(QStringLiteral("App %1").arg(i), QStringLiteral("app%1").arg(i)));
+    {
+        QFile huge(folder + QStringLiteral("/huge.desktop"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.write(Entry(QStringLiteral("Huge"), QStringLiteral("huge")).toUtf8()) > 0);
+        ASSERT_TRUE(huge.resize(qint64(200) * 1000 * 1000));
+    }
+    DesktopEntries entries({folder});
+    EXPECT_EQ(entries.Find(QString(), QStringLiteral("app3"), {}, {})->name, QStringLiteral("App 3"));
+    EXPECT_FALSE(entries.Find(QString(), QStringLiteral("huge"), {}, {}));
+    EXPECT_EQ(entries.EntryFileReads(), 20) << "the huge entry is never read";
+
+    WriteEntry(folder, QStringLiteral("app7.desktop"), Entry(QStringLiteral("App Seven"), QStringLiteral("app7")));
+    EXPECT_EQ(entries.Find(QString(), QStringLiteral("app7"), {}, {})->name, QStringLiteral("App Seven"));
+    EXPECT_EQ(entries.Find(QString(), QStringLiteral("app3"), {}, {})->name, QStringLiteral("App 3"));
+    EXPECT_EQ(entries.Reads(), 2);
+    EXPECT_EQ(entries.EntryFileReads(), 21) << "only the changed entry is read again";
+}

@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QProcess>
 
+#include "AccessibleTestApplication.h"
 #include "Engine/QVEngineBusService.h"
+#include "EngineHealth.h"
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
 #include "PrivateXServer.h"
@@ -162,4 +164,113 @@ TEST(X11EngineDesktop, FrontWindowAndApplicationFollowWindowsThatNameNoProcess)
         << lines.join(u'\n').toStdString();
     sleeper.kill();
     sleeper.waitForFinished();
+}
+
+// Desktop entries name the windows the engine describes, read off its main thread: after the
+// applications folder gains a 200 MB entry and an entry of its own among thousands, Tk windows
+// are named by their entries (the huge one skipped, with one log line) while the engine stays
+// small; the windows of a Qt and a GTK program are named by theirs.
+// (Those two start their accessibility bridges, which the engine waits on for a bounded time of
+// its own, so they come after the probed part.)
+TEST(X11EngineDesktop, HugeDesktopEntriesNeverHoldTheEngine)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    X11WishProgram wish(display);
+    if (!wish.Problem().isEmpty())
+        GTEST_SKIP() << wish.Problem().toStdString();
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString entries = (dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : dataHome) +
+                            QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(entries));
+    // The entries go with the test: later tests of the process share its data folder and would
+    // see the test programs under these names.
+    struct RemovedAtTheEnd
+    {
+        QString folder;
+        ~RemovedAtTheEnd()
+        {
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("quavrel-*.desktop"),
+                                                               QStringLiteral("gtk-accessible-test-app.py.desktop")},
+                                                              QDir::Files))
+                QFile::remove(folder + u'/' + name);
+        }
+    } removed{entries};
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-bulk-%1.desktop").arg(i),
+                                           "[Desktop Entry]\nType=Application\nName=Bulk " + QByteArray::number(i) +
+                                               "\nExec=/bin/true\nStartupWMClass=QvBulk" + QByteArray::number(i) + "\n"));
+    // The test programs by the entries' IDs, which a window's class names whatever its case.
+    ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-accessible-test-app.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=Quavrel Qt Program\nExec=/bin/true\n"));
+    ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/gtk-accessible-test-app.py.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=Quavrel GTK Program\nExec=/bin/true\n"));
+
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = EmptyMacroFile()}, QStringLiteral("X11")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    TestSupport::EngineHealth health(engine.Process());
+    const auto named = [&](const QString& expected) {
+        QString last;
+        const bool ok = health.ProbeUntil(
+            [&] {
+                health.Measure([&] { last = ProcessTokens(QStringLiteral("%Application%1%")); });
+                return last == expected;
+            },
+            20);
+        return ok ? testing::AssertionSuccess() : testing::AssertionFailure() << "the front application is " << last.toStdString();
+    };
+
+    // The folder changes while the engine runs: a huge entry and one for a Tk window's class.
+    {
+        QFile huge(entries + QStringLiteral("/quavrel-huge.desktop"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.write("[Desktop Entry]\nType=Application\nName=Quavrel Huge\nStartupWMClass=QvHuge\n") > 0);
+        ASSERT_TRUE(huge.resize(qint64(200) * 1000 * 1000));
+    }
+    ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-ledger.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=Quavrel Ledger\nStartupWMClass=QvLedger\n"));
+    const struct
+    {
+        const char* wmClass;
+        const char* name;
+    } windows[] = {
+        {"QvLedger", "Quavrel Ledger"}, // the entry added while the engine ran
+        {"QvHuge", "QvHuge"},           // the huge entry is never read: the class names it
+        {"QvBulk2999", "Bulk 2999"},
+    };
+    int placed = 0;
+    for (const auto& window : windows)
+    {
+        SCOPED_TRACE(window.wmClass);
+        const QString wmClass = QString::fromLatin1(window.wmClass);
+        ASSERT_TRUE(wish.Show({wmClass, wmClass + QStringLiteral(" Window"),
+                               QStringLiteral("220x120+%1+300").arg(100 + 250 * placed++)}));
+        const xcb_window_t shown = client.FindByClass(wmClass);
+        ASSERT_NE(shown, xcb_window_t(XCB_WINDOW_NONE));
+        client.Activate(shown);
+        EXPECT_TRUE(named(QString::fromLatin1(window.name)));
+    }
+    const QStringList skipped = TestSupport::LogLines().filter(QStringLiteral("Skipped the desktop entry"));
+    ASSERT_EQ(skipped.size(), 1) << skipped.join(u'\n').toStdString();
+    EXPECT_TRUE(skipped[0].contains(QStringLiteral("quavrel-huge.desktop"))) << skipped[0].toStdString();
+    // Memory only: describing a window right after the folder changed still holds the engine's
+    // main thread for up to a quarter of a second by design (longer on a busy machine), which
+    // is more than a bound on the answers' times would allow for.
+    EXPECT_TRUE(health.StayedSmall());
+
+    TestSupport::AccessibleTestApplication qt(display);
+    ASSERT_TRUE(qt.WaitUntilReady());
+    EXPECT_TRUE(ExpandsTo(QStringLiteral("%Application%1%"), QStringLiteral("Quavrel Qt Program")));
+    if (TestSupport::GtkTestProgramProblem().isEmpty())
+    {
+        TestSupport::AccessibleTestApplication gtk(display, {}, TestSupport::AccessibleToolkit::Gtk);
+        ASSERT_TRUE(gtk.WaitUntilReady());
+        EXPECT_TRUE(ExpandsTo(QStringLiteral("%Application%1%"), QStringLiteral("Quavrel GTK Program")));
+    }
+    else if (TestSupport::PrivateXServer::Required())
+        ADD_FAILURE() << TestSupport::GtkTestProgramProblem().toStdString();
+    EXPECT_TRUE(engine.Quit());
 }

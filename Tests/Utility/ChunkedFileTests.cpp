@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include "Support/TestSupport.h"
+#include "Utility/Files/BaseFileWrite.h"
 #include "Utility/Files/ChunkedFileRead.h"
 #include "Utility/Files/ChunkedFileWrite.h"
 
@@ -360,4 +363,48 @@ TEST(ChunkedFile, FailedWriteLeavesTheTargetAsItWas)
     nowhere.WriteChunk(2, 3u);
     nowhere.Close();
     EXPECT_FALSE(QFile::exists(folder + "/missing"));
+}
+
+// A save that a crash interrupted leaves "<name>.XXXXXX" beside its file. Those of ours that
+// nothing has touched for a minute go; a save under way (a fresh one), other names, links and
+// folders stay.
+TEST(ChunkedFile, StaleTemporariesOfAnInterruptedSaveAreRemoved)
+{
+    const QString folder = TempPath("stale");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/History.qvchunked";
+    ASSERT_TRUE(TestSupport::WriteFile(path, "kept"));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-120);
+    const struct
+    {
+        const char* name;
+        bool stale;   // untouched for two minutes
+        bool removed;
+    } cases[] = {
+        {"History.qvchunked.a1B2c3", true, true},
+        {"History.qvchunked.ZZZZZZ", true, true},
+        {"History.qvchunked.x9y8z7", false, false},
+        {"History.qvchunked.a1B2c", true, false},
+        {"History.qvchunked.a1B2c3d", true, false},
+        {"History.qvchunked.a1-2c3", true, false},
+        {"Other.qvchunked.a1B2c3", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        QFile file(folder + "/" + c.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("partial") > 0);
+        ASSERT_TRUE(file.flush());
+        if (c.stale)
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder + "/History.qvchunked.F0lder"));
+    ASSERT_TRUE(QFile::link(path, folder + "/History.qvchunked.L1nked"));
+
+    BaseFileWrite::RemoveStaleTemporaries(path);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(folder + "/" + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(folder + "/History.qvchunked.F0lder").isDir());
+    EXPECT_TRUE(QFileInfo(folder + "/History.qvchunked.L1nked").isSymLink());
+    EXPECT_EQ(TestSupport::ReadFile(path), "kept");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -333,4 +334,83 @@ TEST(HTTPGet, LargeBodiesArriveWholeWithAndWithoutALength)
         EXPECT_TRUE(outcome.body == body) << announced << " received " << outcome.body.size();
         EXPECT_EQ(outcome.lastReceived, long(body.size())) << announced;
     }
+}
+
+namespace
+{
+// The hostile server of the fixtures, a process of its own on loopback.
+class HostileHTTPServer
+{
+public:
+    HostileHTTPServer()
+    {
+        mProcess.start(QStringLiteral("python3"), {TestSupport::Fixture(QStringLiteral("Network/hostile_server.py"))});
+        if (RunMainLoopUntil([this] { return mProcess.canReadLine(); }, 20))
+            mPort = mProcess.readLine().trimmed().toInt();
+    }
+    ~HostileHTTPServer()
+    {
+        mProcess.kill();
+        mProcess.waitForFinished(5000);
+    }
+    bool Ready() const { return mPort > 0; }
+    QUrl Url(const char* path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(mPort).arg(QLatin1String(path))); }
+
+private:
+    QProcess mProcess;
+    int mPort = 0;
+};
+} // namespace
+
+// A body past the fetch's maximum fails the transfer as soon as that is known: from the announced
+// length before any of the body, else from the bytes read. Without the bound an endless body
+// never completes and a huge one is gathered whole.
+TEST(HTTPGet, ABodyPastTheMaximumSizeFailsTheTransferAtOnce)
+{
+    HostileHTTPServer server;
+    ASSERT_TRUE(server.Ready());
+    constexpr long long kMaximum = 256 * 1024;
+    for (const char* path : {"/endless", "/huge-length"})
+    {
+        SCOPED_TRACE(path);
+        Receiver receiver;
+        HTTPGetLimits limits;
+        limits.maximumSize = kMaximum;
+        auto get = HTTPGet::connectionWithURL(server.Url(path), &receiver, limits);
+        ASSERT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.Outcomes() > 0; }, 30));
+        EXPECT_EQ(receiver.outcome.failed, 1);
+        EXPECT_EQ(receiver.outcome.error.domain, QStringLiteral("HTTPGet"));
+        EXPECT_EQ(receiver.outcome.error.code, kHTTPGetTooLargeErrorCode);
+        EXPECT_TRUE(receiver.outcome.error.localizedDescription.contains(QStringLiteral("262144 bytes")))
+            << receiver.outcome.error.localizedDescription.toStdString();
+        EXPECT_LE(receiver.outcome.lastReceived, kMaximum) << "nothing past the bound is kept";
+        if (std::string(path) == "/huge-length")
+            EXPECT_EQ(receiver.outcome.progressCalls, 0) << "the announced length alone fails it";
+    }
+}
+
+// A deadline ends the whole transfer, however steadily its data keeps arriving.
+TEST(HTTPGet, ADeadlineEndsATransferThatKeepsTrickling)
+{
+    ScopedTestClock clock;
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", false);
+    Receiver receiver;
+    HTTPGetLimits limits;
+    limits.deadline = 20;
+    auto get = HTTPGet::connectionWithURL(server.Url(), &receiver, limits);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.progressCalls > 0; }, 10));
+    for (int i = 0; i < 3; ++i)
+    {
+        clock.Advance(6);
+        const int calls = receiver.outcome.progressCalls;
+        server.Send("d");
+        ASSERT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.progressCalls > calls; }, 10));
+    }
+    EXPECT_EQ(receiver.outcome.Outcomes(), 0);
+    clock.Advance(2.1);
+    EXPECT_EQ(receiver.outcome.failed, 1);
+    EXPECT_EQ(receiver.outcome.error.code, kHTTPGetTimeoutErrorCode);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return server.Disconnected(); }, 10)) << "the transfer is cancelled";
+    clock.Advance(400);
+    EXPECT_EQ(receiver.outcome.Outcomes(), 1) << "reported once";
 }

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
+#include <unistd.h>
 #include <QPoint>
 #include <QXmlStreamReader>
 
@@ -13,6 +15,7 @@
 
 #include "Support/TestSupport.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XRegularFile.h"
 
 namespace
 {
@@ -671,4 +674,59 @@ TEST(PropertyList, XMLTextLengthIsTheWrittenTextsLength)
         if (HasFailure())
             break;
     }
+}
+
+// What stands at a path the engine reads can be swapped by anyone who can rename in its folder:
+// a FIFO, a device, a link or a file of any size must fail at once, never block the reader.
+TEST(RegularFileOpen, RefusesWhatIsNotARegularFileWithoutBlocking)
+{
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/regular-open");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = folder + QStringLiteral("/plain.plist");
+    const QString fifo = folder + QStringLiteral("/fifo.plist");
+    const QString link = folder + QStringLiteral("/link.plist");
+    const QVariantMap value{{QStringLiteral("Key"), QStringLiteral("value")}};
+    ASSERT_TRUE(PlistWriteFile(value, plain));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(plain).constData(), QFile::encodeName(link).constData()), 0);
+
+    // Each of these would wait for a writer (or a reader) for ever with a plain open.
+    const QVResult<QVariant> fromFifo = PlistReadFile(fifo);
+    ASSERT_FALSE(fromFifo);
+    EXPECT_TRUE(fromFifo.error().contains(QStringLiteral("not a regular file"))) << fromFifo.error().toStdString();
+    EXPECT_FALSE(XRegularFile::Open(fifo, O_RDONLY, XRegularFile::Links::Follow));
+    EXPECT_FALSE(XRegularFile::Open(fifo, O_WRONLY | O_APPEND, XRegularFile::Links::Follow));
+    EXPECT_FALSE(XReadRegularFile(QStringLiteral("/dev/zero"), 1024));
+
+    struct Case
+    {
+        const char* what;
+        QString path;
+        XRegularFile::Links links;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a plain file", plain, XRegularFile::Links::Refuse, true},
+        {"a link followed", link, XRegularFile::Links::Follow, true},
+        {"a link refused", link, XRegularFile::Links::Refuse, false},
+        {"a folder", folder, XRegularFile::Links::Follow, false},
+        {"nothing", folder + QStringLiteral("/missing"), XRegularFile::Links::Follow, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QVResult<XRegularFile> opened = XRegularFile::Open(c.path, O_RDONLY, c.links);
+        EXPECT_EQ(opened.ok(), c.opens);
+        if (opened)
+        {
+            // Reads block again once it is known to be a regular file.
+            EXPECT_EQ(::fcntl(opened->Descriptor(), F_GETFL) & O_NONBLOCK, 0);
+            EXPECT_EQ(PlistReadFile(c.path).value(), QVariant(value));
+        }
+    }
+
+    // A file over the caller's bound is refused by its size, before its contents are read.
+    const QVResult<QVariant> bounded = PlistReadFile(plain, 8);
+    ASSERT_FALSE(bounded);
+    EXPECT_TRUE(bounded.error().contains(QStringLiteral("more than the 8 bytes"))) << bounded.error().toStdString();
 }

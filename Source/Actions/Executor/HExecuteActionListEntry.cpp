@@ -426,7 +426,7 @@ bool HExecuteActionListEntry::TimeOut(HBaseAction* action, int32_t state, uint64
     DropExecutionInfo();
     if (action->TimeOutAbortsMacro())
     {
-        HExecuteActionListManager::CancelThisExecutionGroup(actionUID, message);
+        HExecuteActionListManager::FailThisExecutionGroup(actionUID, message, true);
         return EndEntry(state, stepOrder);
     }
     HExecuteActionListManager::SetThisExecutionGroupActionFailure(message);

@@ -191,6 +191,12 @@ std::optional<QString> HExecuteActionListManager::GetExecutionResult(const QUuid
     return HExecutorState::Get().Result(trackingID);
 }
 
+std::optional<QString> HExecuteActionListManager::GetExecutionFailure(const QUuid& trackingID)
+{
+    QVAssertMessage(!trackingID.isNull(), "trackingID");
+    return HExecutorState::Get().Failure(trackingID);
+}
+
 void HExecuteActionListManager::CancelExecution(const QUuid& trackingID)
 {
     HExecuteActionListManagerExecutor* executor = Executor();
@@ -239,6 +245,21 @@ void HExecuteActionListManager::CancelThisExecutionGroup(int64_t actionUID, cons
     if (!current)
         return;
     Executor()->CancelThisExecutionGroup(current->mExecutionGroup, message);
+    HExecutorBridge::SetLastAbortedAction(actionUID);
+}
+
+void HExecuteActionListManager::FailThisExecutionGroup(int64_t actionUID, const QString& message, bool stop)
+{
+    HExecuteActionListEntry* current = RequireCurrent();
+    if (!current)
+        return;
+    if (!stop)
+    {
+        SetThisExecutionGroupActionFailure(message);
+        Executor()->NoteTrackedFailure(current->mExecutionGroup, message);
+        return;
+    }
+    Executor()->FailThisExecutionGroup(current->mExecutionGroup, message);
     HExecutorBridge::SetLastAbortedAction(actionUID);
 }
 
@@ -771,6 +792,10 @@ public:
     void CancelThisExecutionGroup(int64_t actionUID, const QString& message) override
     {
         Manager::CancelThisExecutionGroup(actionUID, message);
+    }
+    void FailThisExecutionGroup(int64_t actionUID, const QString& message, bool stop) override
+    {
+        Manager::FailThisExecutionGroup(actionUID, message, stop);
     }
     void CancelExecutionGroup(const QUuid& group) override { Manager::CancelExecutionGroup(group); }
     bool ThisExecutionGroupIsExecutingTryActions() override

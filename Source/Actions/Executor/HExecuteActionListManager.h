@@ -80,6 +80,9 @@ public:
     static float ExecutingProgress(const QUuid& trackingID);
     // The result a Return left for the tracking ID; readable until the second rotation.
     static std::optional<QString> GetExecutionResult(const QUuid& trackingID);
+    // The first failure message of an action in the tracked execution (one that a try block took,
+    // or of an action set to go on after failing, does not count); nil when none failed.
+    static std::optional<QString> GetExecutionFailure(const QUuid& trackingID);
     static void CancelExecution(const QUuid& trackingID);
     static void CancelAllExecution();
     // Quitting: cancels every execution and aborts and drops its entries at once, rather than
@@ -88,6 +91,11 @@ public:
     static void CancelAllOtherExecutionGroups();
     // Cancels the current group, unless a try block inside it takes the failure.
     static void CancelThisExecutionGroup(int64_t actionUID, const QString& message);
+    // A failed action (or one past a time-out that aborts the macro): with `stop` as
+    // CancelThisExecutionGroup, otherwise as SetThisExecutionGroupActionFailure; either way the
+    // group's tracked execution keeps the message for GetExecutionFailure, unless a try block
+    // takes the failure.
+    static void FailThisExecutionGroup(int64_t actionUID, const QString& message, bool stop);
     static void CancelExecutionGroup(const QUuid& group);
     static void CancelJustThisMacro(const QString& message);
     // `instance` is "GROUP:INSTANCE", "GROUP", "THIS" or empty (the last two: the current group).

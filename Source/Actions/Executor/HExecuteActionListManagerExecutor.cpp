@@ -388,6 +388,18 @@ void HExecuteActionListManagerExecutor::CancelThisExecutionGroup(const QUuid& gr
     CancelGroupEntries(group, message, false);
 }
 
+void HExecuteActionListManagerExecutor::FailThisExecutionGroup(const QUuid& group, const QString& message)
+{
+    CancelGroupEntries(group, message, false, true);
+}
+
+void HExecuteActionListManagerExecutor::NoteTrackedFailure(const QUuid& group, const QString& message)
+{
+    for (const auto& entry : mEntries)
+        if (entry->IsExecutionGroup(group) && !entry->mTrackingID.isNull())
+            HExecutorState::Get().RecordFailure(entry->mTrackingID, message);
+}
+
 void HExecuteActionListManagerExecutor::CancelJustThisMacro(const QUuid& group, const QString& message)
 {
     CancelGroupEntries(group, message, true);
@@ -396,7 +408,7 @@ void HExecuteActionListManagerExecutor::CancelJustThisMacro(const QUuid& group, 
 // Cancels the group's entries from the innermost out; a try block on the way takes the failure
 // instead, and `stopAtExecuteMacro` leaves the macro that called this one running.
 void HExecuteActionListManagerExecutor::CancelGroupEntries(const QUuid& group, const QString& message,
-                                                           bool stopAtExecuteMacro)
+                                                           bool stopAtExecuteMacro, bool failed)
 {
     for (size_t index = mEntries.size(); index-- > 0;)
     {
@@ -411,6 +423,8 @@ void HExecuteActionListManagerExecutor::CancelGroupEntries(const QUuid& group, c
         }
         if (stopAtExecuteMacro && entry->IsExecutingExecuteMacro())
             return;
+        if (failed && !entry->mTrackingID.isNull())
+            HExecutorState::Get().RecordFailure(entry->mTrackingID, message);
         entry->Cancel();
     }
 }

@@ -39,8 +39,13 @@ public:
 
     // Group operations (walks from the back over the group's entries).
     void CancelThisExecutionGroup(const QUuid& group, const QString& message);
+    // The same for an action's failure: a tracked execution it stops keeps the message.
+    void FailThisExecutionGroup(const QUuid& group, const QString& message);
+    // A failure that lets the group go on: its tracked executions keep the message all the same.
+    void NoteTrackedFailure(const QUuid& group, const QString& message);
     void CancelJustThisMacro(const QUuid& group, const QString& message);
-    void CancelGroupEntries(const QUuid& group, const QString& message, bool stopAtExecuteMacro);
+    void CancelGroupEntries(const QUuid& group, const QString& message, bool stopAtExecuteMacro,
+                            bool failed = false);
     void ReturnFromSubroutine(const QUuid& group, const QString& result);
     void RetryThisLoop(const QUuid& group);
     void ContinueThisLoop(const QUuid& group);

@@ -76,6 +76,8 @@ void HExecutorState::RotateResultsIfDue()
     {
         mResultsOld = std::move(mResults);
         mResults.reset();
+        mFailuresOld = std::move(mFailures);
+        mFailures.reset();
         mResultsRolledTime = now;
     }
 }
@@ -101,6 +103,29 @@ std::optional<QString> HExecutorState::Result(const QUuid& trackingID) const
     return std::nullopt;
 }
 
+void HExecutorState::RecordFailure(const QUuid& trackingID, const QString& message)
+{
+    LastRolledTime();
+    if (!mFailures)
+        mFailures.emplace();
+    // The first failure is the one that stopped the run; later ones are its consequences.
+    if (!mFailures->contains(trackingID))
+        mFailures->insert(trackingID, message);
+}
+
+std::optional<QString> HExecutorState::Failure(const QUuid& trackingID) const
+{
+    for (const auto* failures : {&mFailures, &mFailuresOld})
+    {
+        if (!*failures)
+            continue;
+        auto it = (*failures)->constFind(trackingID);
+        if (it != (*failures)->constEnd())
+            return *it;
+    }
+    return std::nullopt;
+}
+
 uint32_t HExecutorState::MaximumSimultaneousMacros()
 {
     if (!mMaximumSimultaneousMacros)
@@ -120,6 +145,8 @@ void HExecutorState::ResetForTesting()
     mEntriesWithDelayOverrides = 0;
     mResults.reset();
     mResultsOld.reset();
+    mFailures.reset();
+    mFailuresOld.reset();
     mResultsRolledTime = Platform::Clock::Get().EventTime();
     mMaximumSimultaneousMacros.reset();
 }

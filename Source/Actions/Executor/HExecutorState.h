@@ -51,6 +51,10 @@ public:
     // to the old one when a minute has passed since the last move.
     void RecordResult(const QUuid& trackingID, const QString& result);
     std::optional<QString> Result(const QUuid& trackingID) const;
+    // The failure that stopped a tracked execution, kept and rotated with the results, so that
+    // whoever waits for the execution can tell a failed run from one that simply returned nothing.
+    void RecordFailure(const QUuid& trackingID, const QString& message);
+    std::optional<QString> Failure(const QUuid& trackingID) const;
 
     // The engine's MaximumSimultaneousMacros, read once per process.
     uint32_t MaximumSimultaneousMacros();
@@ -78,6 +82,8 @@ private:
     std::unique_ptr<HExecuteActionListManagerExecutor> mExecutor;
     std::optional<QHash<QUuid, QString>> mResults;
     std::optional<QHash<QUuid, QString>> mResultsOld;
+    std::optional<QHash<QUuid, QString>> mFailures;
+    std::optional<QHash<QUuid, QString>> mFailuresOld;
     double mResultsRolledTime = std::numeric_limits<double>::quiet_NaN();
     std::optional<uint32_t> mMaximumSimultaneousMacros;
 

@@ -116,15 +116,32 @@ bool CopyContents(int sourceFd, int targetFd)
     }
 }
 
-// Copies the entry `name` of the folder `sourceDir` to `name` in `targetDir`, never following a
-// link and never replacing anything. Returns 0 or an errno.
-int CopyAt(int sourceDir, const char* sourceName, int targetDir, const char* targetName)
+// Opens the regular file `name` of `folder` for reading without blocking on what stands there: a
+// FIFO or a device swapped in after the folder was listed opens at once and is refused through
+// its descriptor instead of holding a pool thread for good.
+int OpenRegularFileAt(int folder, const char* name)
 {
-    struct stat info
+    const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    struct stat opened
     {
     };
-    if (fstatat(sourceDir, sourceName, &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        const int saved = S_ISREG(opened.st_mode) ? errno : ENOTSUP;
+        close(fd);
+        return -saved;
+    }
+    return fd;
+}
+
+// Copies the entry `name` of `sourceDir` when it is not a folder (a link as a link, a regular
+// file by its contents), never following a link and never replacing anything. 0 or an errno.
+int CopyLeafAt(int sourceDir, const char* sourceName, int targetDir, const char* targetName, const struct stat& info)
+{
     if (S_ISLNK(info.st_mode))
     {
         std::string target(size_t(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
@@ -136,9 +153,9 @@ int CopyAt(int sourceDir, const char* sourceName, int targetDir, const char* tar
     }
     if (S_ISREG(info.st_mode))
     {
-        const int in = openat(sourceDir, sourceName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int in = OpenRegularFileAt(sourceDir, sourceName);
         if (in < 0)
-            return errno;
+            return -in;
         const int out = openat(targetDir, targetName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                info.st_mode & 07777);
         if (out < 0)
@@ -157,48 +174,159 @@ int CopyAt(int sourceDir, const char* sourceName, int targetDir, const char* tar
         }
         return 0;
     }
-    if (S_ISDIR(info.st_mode))
-    {
-        const int in = openat(sourceDir, sourceName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (in < 0)
-            return errno;
-        // Made owner-writable first so the contents can go in; the mode is set at the end.
-        if (mkdirat(targetDir, targetName, 0700) != 0)
-        {
-            const int saved = errno;
-            close(in);
-            return saved;
-        }
-        const int out = openat(targetDir, targetName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (out < 0)
-        {
-            const int saved = errno;
-            close(in);
-            return saved;
-        }
-        DIR* listing = fdopendir(in);
-        if (!listing)
-        {
-            const int saved = errno;
-            close(in);
-            close(out);
-            return saved;
-        }
-        int result = 0;
-        while (dirent* entry = readdir(listing))
-        {
-            if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-                continue;
-            result = CopyAt(dirfd(listing), entry->d_name, out, entry->d_name);
-            if (result != 0)
-                break;
-        }
-        fchmod(out, info.st_mode & 07777);
-        closedir(listing);
-        close(out);
-        return result;
-    }
     return ENOTSUP;
+}
+
+// One folder of a folder copy under way: the names still to copy, and its two descriptors
+// while it is the folder being worked on.
+struct FolderCopyLevel
+{
+    std::vector<std::string> names;
+    size_t next = 0;
+    int source = -1;
+    int target = -1;
+    struct stat sourceInfo
+    {
+    };
+    struct stat targetInfo
+    {
+    };
+};
+
+void CloseFolderCopyLevel(FolderCopyLevel& level)
+{
+    if (level.source >= 0)
+        close(level.source);
+    if (level.target >= 0)
+        close(level.target);
+    level.source = level.target = -1;
+}
+
+// The names in the open folder `fd` (without "." and ".."), read through a descriptor of its own.
+int ReadFolderCopyNames(int fd, std::vector<std::string>& names)
+{
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return errno;
+    DIR* listing = fdopendir(copy);
+    if (!listing)
+    {
+        const int saved = errno;
+        close(copy);
+        return saved;
+    }
+    rewinddir(listing);
+    while (dirent* entry = readdir(listing))
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    closedir(listing);
+    return 0;
+}
+
+// Opens the source folder `name` of `sourceDir`, makes its copy `name` in `targetDir` and lists
+// it. 0 or an errno.
+int StartFolderCopyLevel(int sourceDir, const char* sourceName, int targetDir, const char* targetName,
+                         const struct stat& info, FolderCopyLevel& level)
+{
+    level.source = openat(sourceDir, sourceName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (level.source < 0)
+        return errno;
+    if (fstat(level.source, &level.sourceInfo) != 0)
+        return errno;
+    if (level.sourceInfo.st_dev != info.st_dev || level.sourceInfo.st_ino != info.st_ino)
+        return ENOENT;
+    // Made owner-writable first so the contents can go in; the mode is set at the end.
+    if (mkdirat(targetDir, targetName, 0700) != 0)
+        return errno;
+    level.target = openat(targetDir, targetName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (level.target < 0 || fstat(level.target, &level.targetInfo) != 0)
+        return errno;
+    return ReadFolderCopyNames(level.source, level.names);
+}
+
+// Opens the parent of the open folder `child` again, provided it is still the folder `expected`
+// (a folder moved away meanwhile is not followed to its new place).
+int ReopenFolderCopyParent(int child, const struct stat& expected)
+{
+    const int fd = openat(child, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    struct stat info
+    {
+    };
+    if (fstat(fd, &info) != 0 || info.st_dev != expected.st_dev || info.st_ino != expected.st_ino)
+    {
+        close(fd);
+        return -ENOENT;
+    }
+    return fd;
+}
+
+// Copies the entry `name` of the folder `sourceDir` to `name` in `targetDir`, never following a
+// link and never replacing anything. Returns 0 or an errno. A folder tree is walked with the names
+// of each level read up front and only the current level's two descriptors open (a parent is
+// reopened through ".." and checked on the way back up), so any depth stays within a handful of
+// descriptors.
+int CopyAt(int sourceDir, const char* sourceName, int targetDir, const char* targetName)
+{
+    struct stat info
+    {
+    };
+    if (fstatat(sourceDir, sourceName, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode))
+        return CopyLeafAt(sourceDir, sourceName, targetDir, targetName, info);
+
+    std::vector<FolderCopyLevel> levels(1);
+    int result = StartFolderCopyLevel(sourceDir, sourceName, targetDir, targetName, info, levels.back());
+    while (result == 0 && !levels.empty())
+    {
+        FolderCopyLevel& level = levels.back();
+        if (level.next < level.names.size())
+        {
+            const std::string& name = level.names[level.next++];
+            struct stat entry
+            {
+            };
+            if (fstatat(level.source, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+            {
+                result = errno;
+                break;
+            }
+            if (!S_ISDIR(entry.st_mode))
+            {
+                result = CopyLeafAt(level.source, name.c_str(), level.target, name.c_str(), entry);
+                continue;
+            }
+            FolderCopyLevel child;
+            result = StartFolderCopyLevel(level.source, name.c_str(), level.target, name.c_str(), entry, child);
+            CloseFolderCopyLevel(level);
+            levels.push_back(std::move(child));
+            continue;
+        }
+        // The parent is reopened before the mode is set: a copied mode without search permission
+        // would refuse the way back through "..".
+        if (levels.size() > 1)
+        {
+            FolderCopyLevel& parent = levels[levels.size() - 2];
+            const int source = ReopenFolderCopyParent(level.source, parent.sourceInfo);
+            const int target = ReopenFolderCopyParent(level.target, parent.targetInfo);
+            parent.source = source;
+            parent.target = target;
+            if (source < 0 || target < 0)
+            {
+                result = source < 0 ? -source : -target;
+                parent.source = source < 0 ? -1 : source;
+                parent.target = target < 0 ? -1 : target;
+            }
+        }
+        fchmod(level.target, level.sourceInfo.st_mode & 07777);
+        CloseFolderCopyLevel(level);
+        levels.pop_back();
+    }
+    for (FolderCopyLevel& level : levels)
+        CloseFolderCopyLevel(level);
+    return result;
 }
 
 // Removes everything inside the open folder `folder`, staying on `device`. Returns 0 or an errno.

@@ -1,11 +1,15 @@
 #include "Actions/Files/AReadFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -23,6 +27,7 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/TextFileDecoding.h"
 #include "Utility/Tokens/TokenText.h"
+#include "XCAF/XRegularFile.h"
 
 namespace
 {
@@ -30,21 +35,35 @@ const QString kVariableKey = QStringLiteral("Variable");
 const QString kNameKey = QStringLiteral("Name");
 const QString kDisplayNameKey = QStringLiteral("RedundandDisplayName");
 
-// Only regular files are read: a pipe or a device could block the engine or never end.
-bool IsRegularFile(const QString& path)
+const QString kReadFileActionTooLarge = QStringLiteral("larger than the");
+
+// The contents of the regular file at `path`, read on the main thread: what stands at the path
+// is opened without blocking and checked through the descriptor (a FIFO swapped in after a stat
+// would otherwise freeze the engine), and a file over the engine's bound is refused by its size
+// before anything is read.
+QVResult<QByteArray> ReadFileActionContents(const QString& path)
 {
-    struct stat info
-    {
-    };
-    return stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    QVResult<XRegularFile> file = XRegularFile::Open(path, O_RDONLY, XRegularFile::Links::Follow);
+    if (!file)
+        return QVFailure(file.error().endsWith(u"is not a regular file")
+                             ? QStringLiteral("the item is not a regular file")
+                             : file.error());
+    const qint64 bound = std::max<qint64>(0, QVPreferences::Get(QVPreferences::kReadFileMaximumSizeID));
+    if (file->Size() > bound)
+        return QVFailure(QVFormat("the file is %@ (%lld bytes), %@ %@ that Read File reads", XFileSizeText(file->Size()),
+                                  (long long)file->Size(), kReadFileActionTooLarge, XFileSizeText(bound)));
+    QVResult<QByteArray> bytes = file->ReadAll(bound);
+    if (!bytes)
+        return QVFailure(bytes.error());
+    return bytes;
 }
 
 // The styled text of an RTFD package as Write File makes it: TXT.rtf and its attachments, each a
 // plain file in the folder (links and sub-folders are passed over).
 std::optional<QVStyledText> ReadRTFDPackage(const QString& folder)
 {
-    QFile text(folder + QStringLiteral("/TXT.rtf"));
-    if (!IsRegularFile(text.fileName()) || !text.open(QIODevice::ReadOnly))
+    const QVResult<QByteArray> text = ReadFileActionContents(folder + QStringLiteral("/TXT.rtf"));
+    if (!text)
         return std::nullopt;
     QVRTFReader::Attachments attachments;
     const QFileInfoList entries =
@@ -53,11 +72,12 @@ std::optional<QVStyledText> ReadRTFDPackage(const QString& folder)
     {
         if (entry.fileName() == u"TXT.rtf" || int(attachments.size()) >= QVRTFDContainer::kMaximumEntries)
             continue;
-        QFile attachment(entry.filePath());
-        if (IsRegularFile(entry.filePath()) && attachment.open(QIODevice::ReadOnly))
-            attachments.emplace(entry.fileName(), attachment.readAll());
+        QVResult<QByteArray> attachment = XReadRegularFile(
+            entry.filePath(), QVPreferences::Get(QVPreferences::kReadFileMaximumSizeID), XRegularFile::Links::Refuse);
+        if (attachment)
+            attachments.emplace(entry.fileName(), std::move(*attachment));
     }
-    QVResult<QVStyledText> styled = QVRTFReader::Read(text.readAll(), &attachments);
+    QVResult<QVStyledText> styled = QVRTFReader::Read(*text, &attachments);
     if (!styled)
         return std::nullopt;
     return *styled;
@@ -147,13 +167,12 @@ float AReadFile::DoAction()
 
     if (mDestination == kReadFileDestinationVariable)
     {
-        QFile file(path);
-        QVResult<QString> text = QVFailure(QStringLiteral("the item is not a regular file"));
-        if (!QFileInfo::exists(path))
-            text = QVFailure(QStringLiteral("no such file"));
-        else if (IsRegularFile(path))
-            text = file.open(QIODevice::ReadOnly) ? DecodeTextFileData(file.readAll())
-                                                  : QVResult<QString>(QVFailure(file.errorString()));
+        QVResult<QString> text = QVFailure(QStringLiteral("no such file"));
+        if (QFileInfo::exists(path))
+        {
+            QVResult<QByteArray> bytes = ReadFileActionContents(path);
+            text = bytes ? DecodeTextFileData(*bytes) : QVResult<QString>(QVFailure(bytes.error()));
+        }
         if (!text)
             ThisActionFailed(
                 QVFormat("Read File action failed to read text file with error %@", text.error()));
@@ -170,8 +189,17 @@ float AReadFile::DoAction()
             if (const std::optional<QVStyledText> styled = ReadRTFDPackage(path))
                 set = XClipboardDataSet::MakeShared(*styled);
     }
-    else if (IsRegularFile(path))
-        set = XClipboardDataSet::MakeShared(XClipboardDataSetSourceKind::kFileContents, path);
+    else
+    {
+        const QVResult<QByteArray> bytes = ReadFileActionContents(path);
+        if (!bytes && bytes.error().contains(kReadFileActionTooLarge))
+        {
+            ThisActionFailed(QVFormat("Read File action failed to read file %@ (%@)", path, bytes.error()));
+            return 10;
+        }
+        if (bytes)
+            set = XClipboardDataSet::MakeSharedFromFileData(path, *bytes);
+    }
     if (!set || set->IsNoFlavors())
     {
         ThisActionFailed(QVFormat("Read File action failed to read file %@", path));

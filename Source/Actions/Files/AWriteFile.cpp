@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,7 +142,7 @@ int WriteNewFileAt(int folder, const QString& name, const QByteArray& data)
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return errno;
-    const bool written = WriteAll(fd, data);
+    const bool written = WriteAll(fd, data) && fsync(fd) == 0;
     const int saved = errno;
     if (close(fd) != 0 || !written)
         return written ? EIO : saved;
@@ -219,44 +221,78 @@ QVResult<QByteArray> TextDocumentData(const QVStyledText& text, WriteFileFormatT
                               name.isEmpty() ? QStringLiteral("This format") : name));
 }
 
-QVResult<void> WriteFileAtomically(const QString& path, const QByteArray& data)
+PendingItem::PendingItem(PendingItem&& other) noexcept
+    : mTemporary(std::exchange(other.mTemporary, QByteArray())), mFolder(other.mFolder)
+{
+}
+
+PendingItem& PendingItem::operator=(PendingItem&& other) noexcept
+{
+    if (this != &other)
+    {
+        Discard();
+        mTemporary = std::exchange(other.mTemporary, QByteArray());
+        mFolder = other.mFolder;
+    }
+    return *this;
+}
+
+PendingItem::~PendingItem()
+{
+    Discard();
+}
+
+void PendingItem::Discard()
+{
+    if (mTemporary.isEmpty())
+        return;
+    if (mFolder)
+        QDir(QFile::decodeName(mTemporary)).removeRecursively();
+    else
+        unlink(mTemporary.constData());
+    mTemporary.clear();
+}
+
+QVResult<void> PendingItem::Place(const QString& path)
+{
+    if (const int error = RenameIntoPlace(mTemporary, path); error != 0)
+        return QVFailure(ErrorText(error));
+    mTemporary.clear();
+    return {};
+}
+
+QVResult<PendingItem> WriteTemporaryFile(const QString& path, const QByteArray& data)
 {
     QByteArray temporary = TemporaryTemplate(path);
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return QVFailure(ErrorText(errno));
-    bool written = fchmod(fd, kFileMode) == 0 && WriteAll(fd, data);
+    PendingItem pending(temporary, false);
+    // Synced before it can replace anything: after a crash the path holds the old item or the
+    // whole new one.
+    bool written = fchmod(fd, kFileMode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (close(fd) != 0 && written)
     {
         written = false;
         error = errno;
     }
-    if (written)
-        error = RenameIntoPlace(temporary, path);
-    if (!written || error != 0)
-    {
-        unlink(temporary.constData());
+    if (!written)
         return QVFailure(ErrorText(error ? error : EIO));
-    }
-    return {};
+    return pending;
 }
 
-QVResult<void> WriteRTFDPackage(const QString& path, const QVStyledText& text)
+QVResult<PendingItem> WriteTemporaryRTFDPackage(const QString& path, const QVStyledText& text)
 {
     QVRTFWriter::Attachments attachments;
     const QByteArray rtf = QVRTFWriter::Write(text, &attachments);
     QByteArray temporary = TemporaryTemplate(path);
     if (!mkdtemp(temporary.data()))
         return QVFailure(ErrorText(errno));
-    const auto discard = [&](int error)
-    {
-        QDir(QFile::decodeName(temporary)).removeRecursively();
-        return QVFailure(ErrorText(error));
-    };
+    PendingItem pending(temporary, true);
     const int folder = open(temporary.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
-        return discard(errno);
+        return QVFailure(ErrorText(errno));
     int error = WriteNewFileAt(folder, QStringLiteral("TXT.rtf"), rtf);
     for (const auto& [name, bytes] : attachments)
     {
@@ -269,12 +305,28 @@ QVResult<void> WriteRTFDPackage(const QString& path, const QVStyledText& text)
     }
     if (error == 0 && fchmod(folder, kFolderMode) != 0)
         error = errno;
+    if (error == 0 && fsync(folder) != 0)
+        error = errno;
     close(folder);
-    if (error == 0)
-        error = RenameIntoPlace(temporary, path);
     if (error != 0)
-        return discard(error);
-    return {};
+        return QVFailure(ErrorText(error));
+    return pending;
+}
+
+QVResult<void> WriteFileAtomically(const QString& path, const QByteArray& data)
+{
+    QVResult<PendingItem> pending = WriteTemporaryFile(path, data);
+    if (!pending)
+        return QVFailure(pending.error());
+    return pending->Place(path);
+}
+
+QVResult<void> WriteRTFDPackage(const QString& path, const QVStyledText& text)
+{
+    QVResult<PendingItem> pending = WriteTemporaryRTFDPackage(path, text);
+    if (!pending)
+        return QVFailure(pending.error());
+    return pending->Place(path);
 }
 } // namespace WriteFileFormats
 
@@ -474,8 +526,6 @@ float AWriteFile::DoAction()
     }
     if (mAppend && ExistsNoFollow(path))
     {
-        // Appending opens what is there: only a regular file, never a pipe or a device, which
-        // could block the engine.
         struct stat info
         {
         };
@@ -483,19 +533,6 @@ float AWriteFile::DoAction()
         {
             ThisActionFailed(
                 QVFormat("Write File action failed because destination exists and is not a file %@", path));
-            return 0;
-        }
-    }
-    if (!mAppend && ExistsNoFollow(path))
-    {
-        const QVResult<QString> trashed = Platform::MoveToTrash(path);
-        if (!trashed)
-            QVLog("always", "Write File could not trash %@: %@", path, trashed.error());
-        if (ExistsNoFollow(path))
-        {
-            ThisActionFailed(QVFormat(
-                "Write File action failed because destination remains even after attempts to trash it %@",
-                path));
             return 0;
         }
     }
@@ -521,7 +558,17 @@ float AWriteFile::DoAction()
             return credit;
         }
         const std::optional<QByteArray> data = qvr::dataRepresentationOfType(*image, BitmapTypeFor(format));
-        if (!data || !WriteFileFormats::WriteFileAtomically(path, *data))
+        QVResult<WriteFileFormats::PendingItem> pending =
+            data ? WriteFileFormats::WriteTemporaryFile(path, *data)
+                 : QVResult<WriteFileFormats::PendingItem>(QVFailure(QString()));
+        if (!pending)
+        {
+            ThisActionFailed(QVFormat("Write File action failed to write image to %@", path));
+            return credit;
+        }
+        if (!ClearDestination(path))
+            return 0;
+        if (!pending->Place(path))
             ThisActionFailed(QVFormat("Write File action failed to write image to %@", path));
         return credit;
     }
@@ -534,26 +581,51 @@ float AWriteFile::DoAction()
     }
     if (mAppend)
     {
+        // The check above is by name; the append opens whatever is there by then without
+        // blocking and refuses all but a regular file, so a FIFO swapped in cannot hold the engine.
         if (!qvr::appendToFile(text->String(), path, StringEncodingForWriteFileEncoding(mEncoding)))
             ThisActionFailed(QVFormat("Write File action failed to append text to %@", path));
         return credit;
     }
+    // The new item is complete beside the destination before the old one is moved to the Trash,
+    // so that only two renames separate them: an engine stopped at any point leaves the old item
+    // or the new one at the path, never nothing.
+    QVResult<WriteFileFormats::PendingItem> pending = QVFailure(QString());
     if (format == kWriteFileFormatRTFD)
+        pending = WriteFileFormats::WriteTemporaryRTFDPackage(path, *text);
+    else
     {
-        if (const QVResult<void> written = WriteFileFormats::WriteRTFDPackage(path, *text); !written)
-            ThisActionFailed(
-                QVFormat("Write File failed to write file to %@ with error %@", path, written.error()));
+        const QVResult<QByteArray> data = WriteFileFormats::TextDocumentData(*text, format, mEncoding);
+        if (!data)
+        {
+            ThisActionFailed(QVFormat(
+                "Write File failed to get file wrapper from attributed string with error %@", data.error()));
+            return credit;
+        }
+        pending = WriteFileFormats::WriteTemporaryFile(path, *data);
+    }
+    if (!pending)
+    {
+        ThisActionFailed(QVFormat("Write File failed to write file to %@ with error %@", path, pending.error()));
         return credit;
     }
-    const QVResult<QByteArray> data = WriteFileFormats::TextDocumentData(*text, format, mEncoding);
-    if (!data)
-    {
-        ThisActionFailed(QVFormat(
-            "Write File failed to get file wrapper from attributed string with error %@", data.error()));
-        return credit;
-    }
-    if (const QVResult<void> written = WriteFileFormats::WriteFileAtomically(path, *data); !written)
-        ThisActionFailed(
-            QVFormat("Write File failed to write file to %@ with error %@", path, written.error()));
+    if (!ClearDestination(path))
+        return 0;
+    if (const QVResult<void> placed = pending->Place(path); !placed)
+        ThisActionFailed(QVFormat("Write File failed to write file to %@ with error %@", path, placed.error()));
     return credit;
+}
+
+bool AWriteFile::ClearDestination(const QString& path)
+{
+    if (!ExistsNoFollow(path))
+        return true;
+    const QVResult<QString> trashed = Platform::MoveToTrash(path);
+    if (!trashed)
+        QVLog("always", "Write File could not trash %@: %@", path, trashed.error());
+    if (!ExistsNoFollow(path))
+        return true;
+    ThisActionFailed(QVFormat(
+        "Write File action failed because destination remains even after attempts to trash it %@", path));
+    return false;
 }

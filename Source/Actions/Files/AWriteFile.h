@@ -84,9 +84,32 @@ namespace WriteFileFormats
 // writer here, "<format> is not available on this system".
 QVResult<QByteArray> TextDocumentData(const QVStyledText& text, WriteFileFormatType format,
                                       WriteFileEncodingType encoding);
+// A finished file or package written beside its destination under a hidden temporary name,
+// waiting to be renamed into place; removed when it goes away unplaced.
+class PendingItem
+{
+public:
+    PendingItem(QByteArray temporary, bool folder) : mTemporary(std::move(temporary)), mFolder(folder) {}
+    PendingItem(PendingItem&& other) noexcept;
+    PendingItem& operator=(PendingItem&& other) noexcept;
+    PendingItem(const PendingItem&) = delete;
+    ~PendingItem();
+    // Renames the item to `path`, which must be free by then.
+    QVResult<void> Place(const QString& path);
+
+private:
+    void Discard();
+    QByteArray mTemporary; // empty once placed
+    bool mFolder = false;
+};
+
+// Writes `data` (synced to disk) to a new file beside `path`.
+QVResult<PendingItem> WriteTemporaryFile(const QString& path, const QByteArray& data);
+// Writes the RTFD package (a folder holding TXT.rtf and the attachments) beside `path`.
+QVResult<PendingItem> WriteTemporaryRTFDPackage(const QString& path, const QVStyledText& text);
 // Writes `data` to a new file beside `path` and renames it to `path`, which must be free.
 QVResult<void> WriteFileAtomically(const QString& path, const QByteArray& data);
-// Writes the RTFD package (a folder holding TXT.rtf and the attachments) the same way.
+// Writes the RTFD package the same way.
 QVResult<void> WriteRTFDPackage(const QString& path, const QVStyledText& text);
 } // namespace WriteFileFormats
 
@@ -123,6 +146,9 @@ private:
     void CopyOtherMembers(const AWriteFile& from);
     // The source as styled text, adding token values to `credit`; none when there is no text.
     std::optional<QVStyledText> SourceText(float& credit);
+    // Moves whatever is at `path` to the Trash; false (having failed the action) when something
+    // is still there.
+    bool ClearDestination(const QString& path);
 
     WriteFileSourceType mSource = kWriteFileSourceClipboard;
     ClipboardReference mClipboard;

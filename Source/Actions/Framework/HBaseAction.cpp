@@ -537,14 +537,13 @@ void HBaseAction::RecordFailure(const QString& message)
     mFailed = true;
     QVLog("display", "Action %lld failed: %@", static_cast<long long>(mActionUID), message);
     const bool stop = EffectiveStopOnFailure();
-    bool inTry = false;
-    if (stop)
-    {
-        inTry = HExecutorInterface::Get().ThisExecutionGroupIsExecutingTryActions();
-        HExecutorInterface::Get().CancelThisExecutionGroup(mActionUID, message);
-    }
-    else
+    const bool inTry = stop && HExecutorInterface::Get().ThisExecutionGroupIsExecutingTryActions();
+    // An action set to go on after failing has its failure taken as expected; one that goes on by
+    // its type's default still fails whoever waits for the run.
+    if (!stop && mStopOnFailure == kStopOnFailureNo)
         HExecutorInterface::Get().SetThisExecutionGroupActionFailure(message);
+    else
+        HExecutorInterface::Get().FailThisExecutionGroup(mActionUID, message, stop);
     // A stopping failure inside a try block is the catch actions' business, not the user's.
     if (mNotifyOnFailure && !inTry)
         ReportActionFailed(message, stop);

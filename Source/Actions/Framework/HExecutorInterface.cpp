@@ -29,6 +29,14 @@ void HExecutorInterface::CancelExecution(const QUuid&) {}
 
 void HExecutorInterface::CancelThisExecutionGroup(int64_t, const QString&) {}
 
+void HExecutorInterface::FailThisExecutionGroup(int64_t actionUID, const QString& message, bool stop)
+{
+    if (stop)
+        CancelThisExecutionGroup(actionUID, message);
+    else
+        SetThisExecutionGroupActionFailure(message);
+}
+
 void HExecutorInterface::CancelExecutionGroup(const QUuid&) {}
 
 bool HExecutorInterface::ThisExecutionGroupIsExecutingTryActions()

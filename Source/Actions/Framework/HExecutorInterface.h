@@ -48,6 +48,9 @@ public:
     virtual bool IsExecuting(const QUuid& trackingID);
     virtual void CancelExecution(const QUuid& trackingID);
     virtual void CancelThisExecutionGroup(int64_t actionUID, const QString& message);
+    // An action's failure, stopping the group or not; by default a cancellation or a recorded
+    // failure.
+    virtual void FailThisExecutionGroup(int64_t actionUID, const QString& message, bool stop);
     virtual void CancelExecutionGroup(const QUuid& group);
     virtual bool ThisExecutionGroupIsExecutingTryActions();
     virtual void SetThisExecutionGroupActionFailure(const QString& failure);

@@ -175,7 +175,8 @@ std::optional<QVariantMap> APlugIn::InformationForFolderName(const QString& fold
         return found->second;
     if (IsPlainFolderName(folderName))
     {
-        const QVResult<QVariant> read = PlistReadFile(QDir(PlugInsFolder()).filePath(folderName + u'/' + kDescriptionFile));
+        const QVResult<QVariant> read = PlistReadFile(
+            QDir(PlugInsFolder()).filePath(folderName + u'/' + kDescriptionFile), kPlistSupportFileMaximumSize);
         if (const std::optional<QVariantMap> information = read ? PlistDictionary(*read) : std::nullopt)
         {
             cache.byFolder.emplace(folderName, *information);

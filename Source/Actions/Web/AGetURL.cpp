@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include "Actions/Framework/HExecutorInterface.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/InsertText.h"
 #include "Platform/QVFormat.h"
@@ -87,6 +88,13 @@ QString ReplaceURLQuery(const QString& url, const QString& encoded)
     return replaced + u'?' + encoded;
 }
 
+qint64 GetURLMaximumSize()
+{
+    // Never unbounded: a zero or negative setting falls back to the default.
+    const qint64 stored = QVPreferences::Get(QVPreferences::kGetURLMaximumSizeID);
+    return stored > 0 ? stored : QVPreferences::kGetURLMaximumSizeID.defaultValue;
+}
+
 QUrl StrictURL(const QString& text)
 {
     QUrl url(text, QUrl::StrictMode);
@@ -97,9 +105,9 @@ QUrl StrictURL(const QString& text)
 
 // ---- AGetURLInfo
 
-AGetURLInfo::AGetURLInfo(const QUrl& url, bool allowImage) : mAllowImage(allowImage)
+AGetURLInfo::AGetURLInfo(const QUrl& url, bool allowImage, HTTPGetLimits limits) : mAllowImage(allowImage)
 {
-    mRequest = HTTPGet::connectionWithURL(url, this);
+    mRequest = HTTPGet::connectionWithURL(url, this, limits);
 }
 
 AGetURLInfo::~AGetURLInfo()
@@ -299,10 +307,22 @@ float AGetURL::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
                                   QVFormat("%@ is not a regular file", url.toLocalFile())));
         return credit;
     }
+    // A body past the engine's bound fails as soon as it passes it. The action's time-out ends
+    // the transfer (dropping its information aborts it) with the outcome its settings choose;
+    // the fetch's own deadline, a moment later, only backs that up, so neither a huge body nor a
+    // slow trickle outlives the action even when its time-out cannot run.
+    HTTPGetLimits limits;
+    limits.maximumSize = GetURLMaximumSize();
     if (mDisplay.GetKind() == kDisplayResultsAsynchronously)
-        HTTPGet::connectionWithNoResultWithURL(url);
+    {
+        limits.deadline = kAsynchronousGetURLDeadline;
+        HTTPGet::connectionWithNoResultWithURL(url, limits);
+    }
     else
-        info = std::make_unique<AGetURLInfo>(url, mDisplay.KindCouldBeImage());
+    {
+        limits.deadline = TimeOutPeriod() + kGetURLDeadlineGrace;
+        info = std::make_unique<AGetURLInfo>(url, mDisplay.KindCouldBeImage(), limits);
+    }
     return credit;
 }
 

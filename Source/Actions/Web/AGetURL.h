@@ -36,6 +36,12 @@ inline constexpr PlistEnum<ParameterProcessingModeType> kParameterProcessingMode
 QString EncodeURLParameter(const QString& parameter, ParameterProcessingModeType mode);
 // `url` with its query (from the first "?" to the end of its line) replaced by `encoded`.
 QString ReplaceURLQuery(const QString& url, const QString& encoded);
+// The most a fetched body may hold: the engine preference "GetURLMaximumSize" (bytes).
+qint64 GetURLMaximumSize();
+// A fetch whose outcome nobody waits for still ends by then (seconds).
+inline constexpr double kAsynchronousGetURLDeadline = 300.0;
+// How long after the action's time-out a fetch it waits for ends by itself (seconds).
+inline constexpr double kGetURLDeadlineGrace = 1.0;
 // The URL of `text` when it parses strictly (no spaces, a scheme); an invalid QUrl otherwise.
 QUrl StrictURL(const QString& text);
 
@@ -44,7 +50,7 @@ QUrl StrictURL(const QString& text);
 class AGetURLInfo : public HBaseExecutionInfo, public HTTPGetReceiver
 {
 public:
-    AGetURLInfo(const QUrl& url, bool allowImage);
+    AGetURLInfo(const QUrl& url, bool allowImage, HTTPGetLimits limits);
     ~AGetURLInfo() override;
 
     void HTTPGetFinished(const QByteArray& body, int httpStatus) override;

@@ -141,6 +141,9 @@ X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(
                                 "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR",
                                 "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_SPLASH",
                                 "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_NOTIFICATION"});
+    // Windows are described by their programs' desktop entries: reading those starts now, off
+    // this thread, rather than at the first window described.
+    DesktopEntries::Installed().ReadInBackground();
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(mConnection->Raw(), mConnection->Root(), XCB_CW_EVENT_MASK, &mask);
     mHandler = mConnection->AddEventHandler([this](const xcb_generic_event_t& event) {

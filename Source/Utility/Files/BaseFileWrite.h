@@ -23,6 +23,11 @@ public:
     void Close() override;
     bool IsOpen() override;
 
+    // Removes the temporary files of writes to `path` that never finished ("<name>.XXXXXX": six
+    // letters or digits, a regular file of ours, untouched for a minute, so a write under way in
+    // another process is left alone).
+    static void RemoveStaleTemporaries(const QString& path);
+
 private:
     void Flush();
 

@@ -1,6 +1,7 @@
 #include "Utility/Files/QVSystemFolderExtension.h"
 
 #include "Platform/Folders.h"
+#include "XCAF/XRegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -54,17 +55,19 @@ QString pathForSystemFolder(int code, const QString& subfolder, bool create)
 
 bool appendToFile(const QString& text, const QString& path, QVStringEncoding encoding)
 {
-    const QByteArray file = path.toUtf8();
-    int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
+    // Only a regular file, opened without blocking: a FIFO put at the path (even between the
+    // check and the open) would otherwise hold the caller until someone reads it.
+    QVResult<XRegularFile> opened = XRegularFile::Open(path, O_WRONLY | O_APPEND, XRegularFile::Links::Follow);
+    if (!opened)
     {
         struct stat info;
-        if (::lstat(file.constData(), &info) == 0)
+        if (::lstat(path.toUtf8().constData(), &info) == 0)
             return false;
-        fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
+        opened = XRegularFile::Open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, XRegularFile::Links::Refuse, 0644);
+        if (!opened)
             return false;
     }
+    const int fd = opened->Descriptor();
     const QByteArray bytes = dataUsingEncoding(text, encoding).value_or(QByteArray());
     bool ok = true;
     qsizetype written = 0;
@@ -80,7 +83,6 @@ bool appendToFile(const QString& text, const QString& path, QVStringEncoding enc
         }
         written += n;
     }
-    ::close(fd);
     return ok;
 }
 

@@ -36,32 +36,37 @@ QNetworkAccessManager& SharedSession()
 }
 } // namespace
 
-std::shared_ptr<HTTPGet> HTTPGet::connectionWithURL(const QUrl& url, std::weak_ptr<HTTPGetReceiverProtocol> delegate)
+std::shared_ptr<HTTPGet> HTTPGet::connectionWithURL(const QUrl& url, std::weak_ptr<HTTPGetReceiverProtocol> delegate,
+                                                    HTTPGetLimits limits)
 {
     std::shared_ptr<HTTPGet> get(new HTTPGet);
+    get->mLimits = limits;
     get->i_delegate = std::move(delegate);
     get->i_hasDelegate = true;
     get->connectWithURL(url);
     return get;
 }
 
-std::shared_ptr<HTTPGet> HTTPGet::connectionWithURL(const QUrl& url, HTTPGetReceiver* receiver)
+std::shared_ptr<HTTPGet> HTTPGet::connectionWithURL(const QUrl& url, HTTPGetReceiver* receiver, HTTPGetLimits limits)
 {
     std::shared_ptr<HTTPGet> get(new HTTPGet);
+    get->mLimits = limits;
     get->i_receiver = receiver;
     get->connectWithURL(url);
     return get;
 }
 
-void HTTPGet::connectionWithNoResultWithURL(const QUrl& url)
+void HTTPGet::connectionWithNoResultWithURL(const QUrl& url, HTTPGetLimits limits)
 {
     std::shared_ptr<HTTPGet> get(new HTTPGet);
+    get->mLimits = limits;
     get->connectWithURL(url);
 }
 
 HTTPGet::~HTTPGet()
 {
     cancelTimeoutAbort();
+    cancelDeadline();
     dropTask();
 }
 
@@ -83,12 +88,27 @@ void HTTPGet::connectWithURL(const QUrl& url)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     i_task = i_session->get(request);
+    // The network thread stops reading from the socket while this much waits unread, so a
+    // server sending faster than the main thread takes it cannot fill memory behind its back.
+    i_task->setReadBufferSize(kReadBufferSize);
 
     // The reply and the session are deleted by dropTask; a raw `this` is safe until then.
     QObject::connect(i_task, &QNetworkReply::metaDataChanged, i_task, [this] { didReceiveResponse(); });
     QObject::connect(i_task, &QNetworkReply::readyRead, i_task, [this] { didReceiveData(); });
     QObject::connect(i_task, &QNetworkReply::finished, i_task, [this] { didComplete(); });
     resetTimeoutAbort();
+    if (mLimits.deadline > 0)
+    {
+        std::weak_ptr<HTTPGet> weak = weak_from_this();
+        mDeadlineClock = Platform::Clock::Current();
+        mDeadlineID = mDeadlineClock->After(mLimits.deadline, [weak] {
+            if (auto get = weak.lock())
+            {
+                get->mDeadlineID = 0;
+                get->timeoutAbort();
+            }
+        });
+    }
 }
 
 void HTTPGet::didReceiveResponse()
@@ -102,6 +122,8 @@ void HTTPGet::didReceiveResponse()
     const QVariant length = i_task->header(QNetworkRequest::ContentLengthHeader);
     i_total = length.isValid() ? length.toLongLong() : -1;
     QVLog("HTTPProgress", "HTTPGet Progress: %ld/%lu", long(i_data.size()), static_cast<unsigned long>(i_total));
+    if (mLimits.maximumSize > 0 && i_total > mLimits.maximumSize)
+        failTooLarge(i_total);
 }
 
 void HTTPGet::didReceiveData()
@@ -111,6 +133,8 @@ void HTTPGet::didReceiveData()
     QVLog("HTTPGet", "HTTPGet dataTask didReceiveData");
     if (!AppendAvailable())
         return;
+    if (!i_task)
+        return; // failed for its size
     resetTimeoutAbort();
     reportProgress();
 }
@@ -125,6 +149,11 @@ bool HTTPGet::AppendAvailable()
     // is not moved as it grows, while a false length reserves no more than the bound.
     constexpr qint64 kMaximumReserve = 64 * 1024 * 1024;
     const qint64 size = i_data.size();
+    if (mLimits.maximumSize > 0 && size + available > mLimits.maximumSize)
+    {
+        failTooLarge(size + available);
+        return false;
+    }
     if (size == 0 && i_total > 0)
         i_data.reserve(qsizetype(std::min(std::max(i_total, available), kMaximumReserve)));
     i_data.resize(qsizetype(size + available));
@@ -154,6 +183,8 @@ void HTTPGet::didComplete()
     // Whatever is still buffered belongs to the body.
     if (AppendAvailable())
         reportProgress();
+    if (!i_task)
+        return; // failed for its size
     const QVariant status = i_task->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
         mStatus = status.toInt();
@@ -192,6 +223,7 @@ void HTTPGet::didCompleteWithError(const HTTPGetError* error)
         QVLog("always", "HTTPGet task didCompleteWithError %@", QVFormat("%@ %ld %@", error->domain, error->code,
                                                                           error->localizedDescription));
     cancelTimeoutAbort();
+    cancelDeadline();
     std::shared_ptr<HTTPGet> keep = shared_from_this();
     // Exactly one outcome: the listener is cleared before it is told.
     if (i_hasDelegate)
@@ -233,6 +265,23 @@ void HTTPGet::timeoutAbort()
     dropTask();
 }
 
+void HTTPGet::failTooLarge(long long size)
+{
+    QVLog("always", "HTTPGet response of %lld bytes is larger than the %lld allowed", size, mLimits.maximumSize);
+    std::shared_ptr<HTTPGet> keep = shared_from_this();
+    HTTPGetError error;
+    error.domain = QStringLiteral("HTTPGet");
+    error.code = kHTTPGetTooLargeErrorCode;
+    error.localizedDescription =
+        QVFormat("the response is larger than the %lld bytes allowed", static_cast<long long>(mLimits.maximumSize));
+    error.httpStatus = mStatus;
+    // The transfer stops first: nothing more is read once the bound is passed.
+    dropTask();
+    i_data.clear();
+    i_data.squeeze();
+    didCompleteWithError(&error);
+}
+
 void HTTPGet::resetTimeoutAbort()
 {
     cancelTimeoutAbort();
@@ -252,6 +301,14 @@ void HTTPGet::cancelTimeoutAbort()
     mTimeoutClock.reset();
 }
 
+void HTTPGet::cancelDeadline()
+{
+    if (mDeadlineID != 0 && mDeadlineClock)
+        mDeadlineClock->Cancel(mDeadlineID);
+    mDeadlineID = 0;
+    mDeadlineClock.reset();
+}
+
 void HTTPGet::abort()
 {
     QVAssertMainThread();
@@ -260,6 +317,7 @@ void HTTPGet::abort()
     i_delegate.reset();
     i_receiver = nullptr;
     cancelTimeoutAbort();
+    cancelDeadline();
     dropTask();
     i_noResult.reset();
 }

@@ -29,6 +29,18 @@ struct HTTPGetError
 };
 
 constexpr long kHTTPGetTimeoutErrorCode = -2;
+// The body is larger than the fetch's maximum size (announced or received).
+constexpr long kHTTPGetTooLargeErrorCode = -3;
+
+// What a caller allows one fetch. A body that passes `maximumSize` fails the transfer as soon as
+// that is known (from the announced length, else from the bytes read), so an endless or huge
+// body never grows past it; a `deadline` (seconds of the installed clock) bounds the whole
+// transfer however steadily data trickles in. Zero or less means no bound.
+struct HTTPGetLimits
+{
+    long long maximumSize = 0;
+    double deadline = 0;
+};
 
 class HTTPGetReceiverProtocol
 {
@@ -53,10 +65,12 @@ class HTTPGet : public std::enable_shared_from_this<HTTPGet>
 {
 public:
     // Main thread. The fetch keeps itself alive until it completes or is aborted.
-    static std::shared_ptr<HTTPGet> connectionWithURL(const QUrl& url, std::weak_ptr<HTTPGetReceiverProtocol> delegate);
+    static std::shared_ptr<HTTPGet> connectionWithURL(const QUrl& url, std::weak_ptr<HTTPGetReceiverProtocol> delegate,
+                                                      HTTPGetLimits limits = {});
     // The caller keeps the receiver alive until completion or abort.
-    static std::shared_ptr<HTTPGet> connectionWithURL(const QUrl& url, HTTPGetReceiver* receiver);
-    static void connectionWithNoResultWithURL(const QUrl& url);
+    static std::shared_ptr<HTTPGet> connectionWithURL(const QUrl& url, HTTPGetReceiver* receiver,
+                                                      HTTPGetLimits limits = {});
+    static void connectionWithNoResultWithURL(const QUrl& url, HTTPGetLimits limits = {});
 
     // Forgets delegate and receiver, stops the time-out and cancels the transfer; nothing is
     // reported afterwards.
@@ -67,6 +81,7 @@ public:
     HTTPGet& operator=(const HTTPGet&) = delete;
 
     static constexpr double kInactivityTimeout = 180.0;
+    static constexpr qint64 kReadBufferSize = 1024 * 1024;
 
 private:
     HTTPGet() = default;
@@ -79,8 +94,10 @@ private:
     void didComplete();
     void didCompleteWithError(const HTTPGetError* error);
     void timeoutAbort();
+    void failTooLarge(long long size);
     void resetTimeoutAbort();
     void cancelTimeoutAbort();
+    void cancelDeadline();
     void reportProgress();
     void dropTask();
 
@@ -96,4 +113,7 @@ private:
     std::shared_ptr<HTTPGet> i_noResult; // a running fetch keeps itself alive
     uint64_t mTimeoutID = 0;
     std::shared_ptr<Platform::Clock> mTimeoutClock; // the clock the time-out was armed on
+    HTTPGetLimits mLimits;
+    uint64_t mDeadlineID = 0;
+    std::shared_ptr<Platform::Clock> mDeadlineClock;
 };

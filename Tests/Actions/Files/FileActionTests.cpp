@@ -2,6 +2,7 @@
 // on disk, the unique names, links never followed, the trash and the file manager on the bus.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "Actions/ActionTestSupport.h"
@@ -475,3 +477,49 @@ TEST(FileActionKeys, SavedKeysAndUnknownOperations)
     EXPECT_EQ(createSaved.value("Source"), QVariant(QStringLiteral("/x")));
 }
 } // namespace
+
+// A deep folder is copied with a bounded number of open descriptors: with room for only 24 more
+// than the process holds, a tree 300 folders deep (two descriptors a level would need 600)
+// copies whole.
+TEST(FileCopyWork, DeepFoldersCopyWithinAFewDescriptors)
+{
+    const QString root = QDir::homePath() + QStringLiteral("/deep-copy");
+    QString path = root + QStringLiteral("/source");
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (int level = 0; level < 300; ++level)
+    {
+        path += QStringLiteral("/d");
+        ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0700), 0);
+        if (level % 50 == 0)
+            ASSERT_TRUE(TestSupport::WriteFile(path + QStringLiteral("/file.txt"), QByteArray::number(level)));
+    }
+
+    struct rlimit saved
+    {
+    };
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit tight = saved;
+    const rlim_t open = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    tight.rlim_cur = open + 24;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const QVResult<void> copied = FileWork::CopyItem(root + QStringLiteral("/source"), root + QStringLiteral("/copy"));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(copied) << copied.error().toStdString();
+
+    QString copy = root + QStringLiteral("/copy");
+    for (int level = 0; level < 300; ++level)
+    {
+        copy += QStringLiteral("/d");
+        if (level % 50 == 0)
+        {
+            QFile file(copy + QStringLiteral("/file.txt"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << level;
+            EXPECT_EQ(file.readAll(), QByteArray::number(level));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(copy).isDir());
+
+    // A FIFO in the tree is refused without blocking the copy's thread.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/source/fifo")).constData(), 0600), 0);
+    EXPECT_FALSE(FileWork::CopyItem(root + QStringLiteral("/source"), root + QStringLiteral("/second")));
+}

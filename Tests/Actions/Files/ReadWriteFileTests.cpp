@@ -17,6 +17,7 @@
 #include "Actions/Files/AReadFile.h"
 #include "Actions/Files/AWriteFile.h"
 #include "Actions/Framework/HActionList.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -552,4 +553,52 @@ TEST_F(ReadWriteFileRun, NamedClipboardsCarryImagesAndStyledText)
             {{"MacroActionType", "ReadFile"}, {"Destination", "NamedClipboard"}, {"Source", AtInReadWriteFile("missing")}})),
         "Read File action failed to read file " + AtInReadWriteFile("missing"));
     CSClipboardDomain::Stop();
+}
+
+// A file over the engine's bound is refused by its size, with the size in the failure, before
+// any of it is read: a 2 GB sparse file under the default bound, and a small one under a bound
+// the user set.
+TEST_F(ReadWriteFileRun, ReadFileRefusesFilesOverItsBoundNamingTheSize)
+{
+    const QString huge = AtInReadWriteFile("huge.txt");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(2) * 1000 * 1000 * 1000));
+    }
+    const QString failure = Run(ReadAction(huge));
+    EXPECT_TRUE(failure.startsWith("Read File action failed to read text file with error the file is 2.0 GB "
+                                   "(2000000000 bytes), larger than the 67 MB that Read File reads"))
+        << failure.toStdString();
+    const QString toClipboard = Run({{"MacroActionType", "ReadFile"}, {"Destination", "Clipboard"}, {"Source", huge}});
+    EXPECT_TRUE(toClipboard.startsWith("Read File action failed to read file " + huge + " (the file is 2.0 GB"))
+        << toClipboard.toStdString();
+
+    ASSERT_TRUE(TestSupport::WriteFile(AtInReadWriteFile("small.txt"), QByteArray(2000, 'a')));
+    QVPreferences::Set(QVPreferences::kReadFileMaximumSizeID, qint64(1999));
+    const QString bounded = Run(ReadAction(AtInReadWriteFile("small.txt")));
+    QVPreferences::Set(QVPreferences::kReadFileMaximumSizeID, qint64(2000));
+    EXPECT_EQ(Run(ReadAction(AtInReadWriteFile("small.txt"))), QString());
+    QVPreferences::Remove(QVPreferences::kReadFileMaximumSizeID);
+    EXPECT_TRUE(bounded.contains("the file is 2.0 KB (2000 bytes), larger than the 2.0 KB")) << bounded.toStdString();
+    EXPECT_EQ(VariableInReadWriteFile("Read"), QString(2000, u'a'));
+}
+
+// Replacing a file writes the new one beside it first, then moves the old one to the Trash and
+// renames the new one into place: when the new contents cannot be made, the old file stays.
+TEST_F(ReadWriteFileRun, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete)
+{
+    const QString path = AtInReadWriteFile("keep.txt");
+    ASSERT_TRUE(TestSupport::WriteFile(path, "old"));
+    const QString failure = Run(WriteAction({{"Destination", path}, {"Format2", "OpenDocument"}}));
+    EXPECT_TRUE(failure.startsWith("Write File failed to get file wrapper")) << failure.toStdString();
+    EXPECT_EQ(ContentsInReadWriteFile(path), "old");
+    EXPECT_FALSE(ExistsInReadWriteFile(TrashedFile("keep.txt")));
+
+    EXPECT_EQ(Run(WriteAction({{"Destination", path}, {"Text", "new"}})), QString());
+    EXPECT_EQ(ContentsInReadWriteFile(path), "new");
+    EXPECT_EQ(ContentsInReadWriteFile(TrashedFile("keep.txt")), "old");
+    EXPECT_EQ(QDir(AtInReadWriteFile(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("keep.txt")})
+        << "no temporary file is left";
 }
