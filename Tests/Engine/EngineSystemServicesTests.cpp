@@ -165,14 +165,9 @@ TEST(EngineSystemServices, ListsThreeHundredInstalledApplicationsFromItsDataFold
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
         [] { return TestSupport::LogLines().contains(QStringLiteral("PrecacheInBackground Recached Finish")); },
         30));
-    // Entries that earlier tests of this process left in the user's own folder (a recorder that
-    // opens files) are listed too.
-    const qsizetype own = QDir(Platform::DataHomeFolder() + QStringLiteral("/applications"))
-                              .entryList({QStringLiteral("*.desktop")}, QDir::Files)
-                              .size();
     const QStringList lines = TestSupport::LogLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Convert Finished Cached Applications %1 Cached Utilities %2")
-                                   .arg(300 - utilities + own)
+                                   .arg(300 - utilities)
                                    .arg(utilities)))
         << lines.filter(QStringLiteral("Convert Finished")).join(u'\n').toStdString();
     // Masks 1 and 2 give every entry once, and each gets its icon.
