@@ -29,6 +29,7 @@
 #include <QSize>
 
 #include "Macros/MMacroPreferenceFile.h"
+#include "BenchXServer.h"
 #include "PrivateXServer.h"
 #include "XCAF/XPropertyList.h"
 
@@ -327,18 +328,5 @@ BENCHMARK(HotKeyToFocusedAlertBesideBareQtWindow)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv)
 {
     QVBenchmarkHome home;
-    Platform::RecordMainThread();
-    QCoreApplication app(argc, argv);
-    InstallQuavrelHooks();
-    gDisplay = TestSupport::PrivateXServer::Display(true);
-    if (gDisplay.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TestSupport::PrivateXServer::Stop();
-    return 0;
+    return QVBenchmarkMainOnPrivateXServer(argc, argv, gDisplay, true);
 }

@@ -16,14 +16,14 @@
 #include "Platform/X11/X11KeyboardLayout.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 
-// Starts the private server (its display name in `display`), runs the benchmarks and stops the
-// server again; 1 when no server could be started.
-inline int QVBenchmarkMainOnPrivateXServer(int argc, char** argv, QString& display)
+// Starts the private server (its display name in `display`; with a window manager when asked),
+// runs the benchmarks and stops the server again; 1 when no server could be started.
+inline int QVBenchmarkMainOnPrivateXServer(int argc, char** argv, QString& display, bool windowManager = false)
 {
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
     InstallQuavrelHooks();
-    display = TestSupport::PrivateXServer::Display(false);
+    display = TestSupport::PrivateXServer::Display(windowManager);
     if (display.isEmpty())
     {
         fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
