@@ -83,16 +83,27 @@ QProcessEnvironment EngineStartEnvironment()
     return ::testing::AssertionSuccess();
 }
 
+namespace
+{
+
+// SIGTERM, then SIGKILL if the program has not ended 20 s later.
+::testing::AssertionResult QuitStartedProgram(QProcess& process, const char* program)
+{
+    if (process.state() == QProcess::NotRunning)
+        return ::testing::AssertionSuccess();
+    process.terminate();
+    if (RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20))
+        return ::testing::AssertionSuccess();
+    process.kill();
+    process.waitForFinished(5000);
+    return ::testing::AssertionFailure() << "the " << program << " did not quit when asked";
+}
+
+} // namespace
+
 ::testing::AssertionResult EngineOnX11::Quit()
 {
-    if (mProcess.state() == QProcess::NotRunning)
-        return ::testing::AssertionSuccess();
-    mProcess.terminate();
-    if (RunMainLoopUntil([&] { return mProcess.state() == QProcess::NotRunning; }, 20))
-        return ::testing::AssertionSuccess();
-    mProcess.kill();
-    mProcess.waitForFinished(5000);
-    return ::testing::AssertionFailure() << "the engine did not quit when asked";
+    return QuitStartedProgram(mProcess, "engine");
 }
 
 EngineOnX11::~EngineOnX11()
@@ -165,14 +176,7 @@ EngineOnX11::~EngineOnX11()
 
 ::testing::AssertionResult EditorOnX11::Quit()
 {
-    if (mProcess.state() == QProcess::NotRunning)
-        return ::testing::AssertionSuccess();
-    mProcess.terminate();
-    if (RunMainLoopUntil([&] { return mProcess.state() == QProcess::NotRunning; }, 20))
-        return ::testing::AssertionSuccess();
-    mProcess.kill();
-    mProcess.waitForFinished(5000);
-    return ::testing::AssertionFailure() << "the editor did not quit when asked";
+    return QuitStartedProgram(mProcess, "editor");
 }
 
 EditorOnX11::~EditorOnX11()
