@@ -26,6 +26,7 @@
 #include <QSet>
 
 #include "Actions/InterfaceControl/ASelectMenuItem.h"
+#include "BenchAccessibilityBus.h"
 #include "BenchSupport.h"
 #include "BenchXServer.h"
 #include "MFramework/ApplicationTarget.h"
@@ -249,31 +250,10 @@ void CountCalls(const char* label, const std::function<void()>& select)
     if (qEnvironmentVariableIsEmpty("BENCH_COUNT_CALLS") || counted.contains(label))
         return;
     counted.insert(label);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
-    if (reply.arguments().isEmpty())
+    const std::optional<QByteArray> monitored = QVAccessibilityBusCallsDuring(select);
+    if (!monitored)
         return;
-    QProcess monitor;
-    monitor.start(QStringLiteral("dbus-monitor"),
-                  {QStringLiteral("--address"), reply.arguments().constFirst().toString(),
-                   QStringLiteral("type='method_call'")});
-    if (!monitor.waitForStarted())
-        return;
-    monitor.waitForReadyRead(2000);
-    monitor.readAllStandardOutput();
-    select();
-    // dbus-monitor prints what it saw shortly after.
-    QElapsedTimer waited;
-    waited.start();
-    QByteArray seen;
-    while (waited.elapsed() < 500)
-    {
-        monitor.waitForReadyRead(50);
-        seen += monitor.readAllStandardOutput();
-    }
-    monitor.kill();
-    monitor.waitForFinished();
+    const QByteArray& seen = *monitored;
     fprintf(stderr, "%s: %lld calls on the accessibility bus per selection\n", label,
             qint64(seen.count("method call")));
     if (qEnvironmentVariable("BENCH_COUNT_CALLS") == QLatin1String("2"))

@@ -29,6 +29,7 @@
 #include <QSet>
 
 #include "Actions/InterfaceControl/ASelectMenuItem.h"
+#include "BenchAccessibilityBus.h"
 #include "BenchSupport.h"
 #include "BenchXServer.h"
 #include "MFramework/ApplicationTarget.h"
@@ -111,31 +112,10 @@ void CountCalls(const std::string& label, const std::function<void()>& select)
     if (qEnvironmentVariableIsEmpty("BENCH_COUNT_CALLS") || counted.contains(label))
         return;
     counted.insert(label);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
-    if (reply.arguments().isEmpty())
+    const std::optional<QByteArray> monitored = QVAccessibilityBusCallsDuring(select);
+    if (!monitored)
         return;
-    QProcess monitor;
-    monitor.start(QStringLiteral("dbus-monitor"),
-                  {QStringLiteral("--address"), reply.arguments().constFirst().toString(),
-                   QStringLiteral("type='method_call'")});
-    if (!monitor.waitForStarted())
-        return;
-    monitor.waitForReadyRead(2000);
-    monitor.readAllStandardOutput();
-    select();
-    // dbus-monitor prints what it saw shortly after; this is a diagnostic, not a timing.
-    QElapsedTimer waited;
-    waited.start();
-    QByteArray seen;
-    while (waited.elapsed() < 500)
-    {
-        monitor.waitForReadyRead(50);
-        seen += monitor.readAllStandardOutput();
-    }
-    monitor.kill();
-    monitor.waitForFinished();
+    const QByteArray& seen = *monitored;
     QMap<QByteArray, int> byMethod;
     int calls = 0;
     for (const QByteArray& line : seen.split('\n'))
