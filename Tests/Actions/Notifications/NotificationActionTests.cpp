@@ -32,7 +32,7 @@ namespace
 const QString kNotificationService = QStringLiteral("org.freedesktop.Notifications");
 const QString kNotificationPath = QStringLiteral("/org/freedesktop/Notifications");
 
-// What a Notify call carried, by the specification's argument order.
+// What a Notify call carried, in the order of the notification service's arguments.
 struct Shown
 {
     QString app;
