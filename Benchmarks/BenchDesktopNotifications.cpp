@@ -134,16 +134,8 @@ QProcess* gDaemon = nullptr;
 
 bool StartBus()
 {
-    gDaemon = new QProcess;
-    gDaemon->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!gDaemon->waitForStarted(5000) || !gDaemon->waitForReadyRead(5000))
-        return false;
-    const QByteArray address = gDaemon->readLine().trimmed();
-    if (address.isEmpty())
-        return false;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
-    return true;
+    gDaemon = QVStartBenchmarkBus();
+    return gDaemon != nullptr;
 }
 
 // A server process for the life of the object, owning the name before it returns.

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QProcess>
 
+#include "BenchSupport.h"
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
 #include "XCAF/XNotificationCenter.h"
@@ -47,16 +48,8 @@ QProcess* gEcho = nullptr;
 
 bool StartBus()
 {
-    gDaemon = new QProcess;
-    gDaemon->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!gDaemon->waitForStarted(5000) || !gDaemon->waitForReadyRead(5000))
-        return false;
-    const QByteArray address = gDaemon->readLine().trimmed();
-    if (address.isEmpty())
-        return false;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
-    return true;
+    gDaemon = QVStartBenchmarkBus();
+    return gDaemon != nullptr;
 }
 
 bool StartEcho()

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "Engine/QVInstallHooks.h"
@@ -64,3 +65,19 @@ public:
 private:
     QString mPath;
 };
+
+// Starts a session bus of the benchmark's own and points this process (and the children it
+// starts afterwards) at it; the daemon, or null when it did not start.
+inline QProcess* QVStartBenchmarkBus()
+{
+    auto* daemon = new QProcess;
+    daemon->start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!daemon->waitForStarted(5000) || !daemon->waitForReadyRead(5000))
+        return nullptr;
+    const QByteArray address = daemon->readLine().trimmed();
+    if (address.isEmpty())
+        return nullptr;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
+    return daemon;
+}
