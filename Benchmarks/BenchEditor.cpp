@@ -13,6 +13,7 @@
 // own (BareMacroFile --write).
 //
 // Needs a session bus of its own: run it as `dbus-run-session -- Benchmarks/BenchEditor`.
+#include "BenchGeneratedHome.h"
 #include "BenchSupport.h"
 
 #include <poll.h>
@@ -38,12 +39,6 @@
 
 namespace
 {
-QString GeneratorPath()
-{
-    if (const char* path = std::getenv("QV_MAKE_MACRO_FILE"); path && *path)
-        return QString::fromLocal8Bit(path);
-    return QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
-}
 
 // The generated file, kept in a temporary folder for the program's life.
 const QString& GeneratedFile()
@@ -52,7 +47,7 @@ const QString& GeneratedFile()
     static const QString path = [] {
         const QString out = folder.filePath(QStringLiteral("generated.plist"));
         QProcess generator;
-        generator.start(QStringLiteral("python3"), {GeneratorPath(), out, QStringLiteral("--macros"),
+        generator.start(QStringLiteral("python3"), {QVMacroFileGeneratorPath(), out, QStringLiteral("--macros"),
                                                     QStringLiteral("10000"), QStringLiteral("--actions"),
                                                     QStringLiteral("10")});
         if (!generator.waitForFinished(120000) || generator.exitCode() != 0)

@@ -11,6 +11,13 @@
 #include "Defines/QVPreferences.h"
 #include "XCAF/XPropertyList.h"
 
+// The shared macro-file generator (QV_MAKE_MACRO_FILE names another).
+inline QString QVMacroFileGeneratorPath()
+{
+    const QString named = qEnvironmentVariable("QV_MAKE_MACRO_FILE");
+    return named.isEmpty() ? QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py") : named;
+}
+
 class GeneratedHome
 {
 public:
@@ -20,10 +27,7 @@ public:
         const QString data = mRoot.filePath(QStringLiteral("data/Quavrel"));
         QDir().mkpath(data);
         QDir().mkpath(mRoot.filePath(QStringLiteral("home")));
-        QString tool = qEnvironmentVariable("QV_MAKE_MACRO_FILE");
-        if (tool.isEmpty())
-            tool = QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
-        const int status = QProcess::execute(QStringLiteral("python3"), {tool, MacroFilePath(), QStringLiteral("--macros"),
+        const int status = QProcess::execute(QStringLiteral("python3"), {QVMacroFileGeneratorPath(), MacroFilePath(), QStringLiteral("--macros"),
                                                                          QStringLiteral("10000")});
         mReady = status == 0;
         if (!debug.isEmpty())

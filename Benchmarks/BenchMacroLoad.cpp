@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchGeneratedHome.h"
 #include "BenchLibplist.h"
 #include "BenchSupport.h"
 #include "Macros/MMacroDomain.h"
@@ -37,12 +38,6 @@
 namespace
 {
 
-QString GeneratorPath()
-{
-    if (const char* path = std::getenv("QV_MAKE_MACRO_FILE"); path && *path)
-        return QString::fromLocal8Bit(path);
-    return QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
-}
 
 const QByteArray& MacroFileBytes()
 {
@@ -50,7 +45,7 @@ const QByteArray& MacroFileBytes()
         QTemporaryDir folder;
         const QString out = folder.filePath(QStringLiteral("Quavrel Macros.plist"));
         QProcess generator;
-        generator.start(QStringLiteral("python3"), {GeneratorPath(), out, QStringLiteral("--macros"),
+        generator.start(QStringLiteral("python3"), {QVMacroFileGeneratorPath(), out, QStringLiteral("--macros"),
                                                     QStringLiteral("10000"), QStringLiteral("--actions"),
                                                     QStringLiteral("10")});
         if (!generator.waitForFinished(120000) || generator.exitCode() != 0)

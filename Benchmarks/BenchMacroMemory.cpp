@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchGeneratedHome.h"
 #include "BenchSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -30,12 +31,6 @@
 namespace
 {
 
-QString GeneratorPath()
-{
-    if (const char* path = std::getenv("QV_MAKE_MACRO_FILE"); path && *path)
-        return QString::fromLocal8Bit(path);
-    return QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
-}
 
 // A field of /proc/self/status in MB; 0 when unreadable.
 double StatusMB(const char* field)
@@ -75,7 +70,7 @@ void MacroFileMemory(benchmark::State& state)
     QDir().mkpath(QFileInfo(path).absolutePath());
     const int status =
         QProcess::execute(QStringLiteral("python3"),
-                          {GeneratorPath(), path, QStringLiteral("--macros"), QStringLiteral("10000"),
+                          {QVMacroFileGeneratorPath(), path, QStringLiteral("--macros"), QStringLiteral("10000"),
                            QStringLiteral("--actions"), QStringLiteral("10")});
     if (status != 0)
     {

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchGeneratedHome.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "BenchSupport.h"
@@ -55,12 +56,6 @@ MMacroSearchRecords::Figures BuildRecordsWhileIdle()
     return MMacroSearchRecords::LastBuild();
 }
 
-QString GeneratorPath()
-{
-    if (const char* path = std::getenv("QV_MAKE_MACRO_FILE"); path && *path)
-        return QString::fromLocal8Bit(path);
-    return QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
-}
 
 const QVariant& MacroFileRoot()
 {
@@ -70,7 +65,7 @@ const QVariant& MacroFileRoot()
         const QString out = folder.filePath(QStringLiteral("Quavrel Macros.plist"));
         QProcess generator;
         generator.start(QStringLiteral("python3"),
-                        {GeneratorPath(), out, QStringLiteral("--macros"), QStringLiteral("10000"),
+                        {QVMacroFileGeneratorPath(), out, QStringLiteral("--macros"), QStringLiteral("10000"),
                          QStringLiteral("--actions"), QStringLiteral("10")});
         if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
             qFatal("The macro file generator failed: %s", generator.readAllStandardError().constData());
