@@ -148,21 +148,6 @@ bool FailureLogged(const QString& message)
     return false;
 }
 
-// The atoms of a window's property, read as another client reads them.
-std::vector<xcb_atom_t> Atoms(X11TestClient& client, xcb_window_t window, const char* property)
-{
-    auto* reply = xcb_get_property_reply(
-        client.Raw(), xcb_get_property(client.Raw(), 0, window, client.Atom(property), XCB_ATOM_ANY, 0, 64), nullptr);
-    std::vector<xcb_atom_t> atoms;
-    if (reply && reply->format == 32)
-    {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return atoms;
-}
-
 // A window whose client takes WM_DELETE_WINDOW, on a connection of its own.
 xcb_window_t MakeClosableWindow(X11TestClient& other, qint64 owner)
 {
@@ -251,19 +236,19 @@ void ArrangeWindows(const QString& display)
     EXPECT_TRUE(RunMainLoopUntil(
         [&]
         {
-            const auto state = Atoms(client, beta, "_NET_WM_STATE");
+            const auto state = client.Values(beta, "_NET_WM_STATE");
             return std::find(state.begin(), state.end(), maxVert) != state.end();
         },
         10));
     EXPECT_TRUE(RunMainLoopUntil(
         [&]
         {
-            const auto state = Atoms(client, gamma, "WM_STATE");
+            const auto state = client.Values(gamma, "WM_STATE");
             return !state.empty() && state.front() == 3; // IconicState
         },
         10));
     // An iconic frame is folded away; the client keeps the size asked for less the decorations.
-    const auto extents = Atoms(client, gamma, "_NET_FRAME_EXTENTS");
+    const auto extents = client.Values(gamma, "_NET_FRAME_EXTENTS");
     ASSERT_EQ(extents.size(), 4u);
     auto* geometry = xcb_get_geometry_reply(client.Raw(), xcb_get_geometry(client.Raw(), gamma), nullptr);
     ASSERT_NE(geometry, nullptr);
@@ -272,13 +257,7 @@ void ArrangeWindows(const QString& display)
     std::free(geometry);
 
     client.Activate(alpha);
-    ASSERT_TRUE(RunMainLoopUntil(
-        [&]
-        {
-            const auto active = Atoms(client, client.Root(), "_NET_ACTIVE_WINDOW");
-            return !active.empty() && active.front() == alpha;
-        },
-        10));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return client.ActiveWindow() == alpha; }, 10));
     qsizetype tidied = 0;
     ASSERT_TRUE(RunMacroInX11EngineManipulateWindow(runs, 11, QStringLiteral("Tidy"), QStringLiteral("Log: Windows tidied"), &tidied));
     ASSERT_TRUE(ClosedWhenAsked(other, delta, QStringLiteral("Log: Windows tidied"), tidied));

@@ -75,6 +75,9 @@ TEST(X11RunningApplications, LaunchesFrontChangesAndQuitsArriveInOrderAndOperati
             const auto applications = desktop->RunningApplications().value();
             return applications.size() == 1 && applications.front().processIdentifier == sleeper->processId();
         }));
+    // And until the window manager has taken the window and made it active: on a busy machine it
+    // may do so only after the next window shows, bringing this one forward again.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return client.ActiveWindow() == first; }));
     XRunningApplicationsList::Start();
     Recorder recorder;
 

@@ -95,6 +95,29 @@ public:
         Sync();
     }
 
+    // The 32-bit values of a window's property (atoms, windows, cardinals), as another client
+    // reads them.
+    std::vector<uint32_t> Values(xcb_window_t window, const char* property)
+    {
+        auto* reply = xcb_get_property_reply(
+            mConnection, xcb_get_property(mConnection, 0, window, Atom(property), XCB_ATOM_ANY, 0, 64), nullptr);
+        std::vector<uint32_t> values;
+        if (reply && reply->format == 32)
+        {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+    // The window the window manager names active; 0 for none.
+    xcb_window_t ActiveWindow()
+    {
+        const std::vector<uint32_t> active = Values(mScreen->root, "_NET_ACTIVE_WINDOW");
+        return active.empty() ? 0 : active.front();
+    }
+
     // Asks the window manager to activate `window`, as a pager would.
     void Activate(xcb_window_t window)
     {
