@@ -442,9 +442,39 @@ struct AtspiAccessibility::State
         for (auto& [application, adopted] : connections)
             if (application->bus && application->bus != bus && application->bus != adopted)
             {
-                atspi_dbus_connection_setup_with_g_main(application->bus, context);
+                MoveToContext(application->bus, context);
                 adopted = application->bus;
             }
+    }
+
+    // Moving a connection frees its watches on the default context, which the main thread may be
+    // dispatching that very moment (libdbus then asserts on a watch gone). The move therefore runs
+    // while this thread owns the default context, or else on the main thread between two of its
+    // dispatches: never beside one.
+    static void MoveToContext(DBusConnection* connection, GMainContext* target)
+    {
+        struct Move
+        {
+            DBusConnection* connection;
+            GMainContext* target;
+        };
+        auto* move = new Move{dbus_connection_ref(connection), g_main_context_ref(target)};
+        g_main_context_invoke_full(
+            g_main_context_default(), G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean
+            {
+                const auto* move = static_cast<Move*>(data);
+                atspi_dbus_connection_setup_with_g_main(move->connection, move->target);
+                return G_SOURCE_REMOVE;
+            },
+            move,
+            [](gpointer data)
+            {
+                auto* move = static_cast<Move*>(data);
+                dbus_connection_unref(move->connection);
+                g_main_context_unref(move->target);
+                delete move;
+            });
     }
 
     void ForgetApplications()
