@@ -1,7 +1,7 @@
 // The engine program on a private X server with openbox, started on a macro file python3's
 // plistlib wrote: switches the display mode (read back with xrandr), highlights a place (its
 // window seen with xwininfo while the macro waits, and gone when it goes on), switches the
-// desktop's appearance (read back with gsettings), sets the desktop picture (xprop and import of
+// desktop's appearance (read back with gsettings), sets the desktop picture (xprop and the pixels of
 // the root window), gives a folder an icon (its ".directory") and shows the picture another
 // client put on the CLIPBOARD in a window of its size.
 #include <gtest/gtest.h>
@@ -147,15 +147,10 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     Post(16);
     ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Desktop picture set")));
     EXPECT_TRUE(ToolInX11EngineScreenActions(display, OutsideProgram("xprop"), {"-root", "_XROOTPMAP_ID"}).contains(QStringLiteral("pixmap id # 0x")));
-    const QString root = QDir::temp().filePath(QStringLiteral("root.png"));
-    ToolInX11EngineScreenActions(display, OutsideProgram("import"), {"-window", "root", root});
-    QFile rootFile(root);
-    ASSERT_TRUE(rootFile.open(QIODevice::ReadOnly));
-    const std::optional<QVImage> rootPicture = QVImage::FromEncodedData(rootFile.readAll());
-    ASSERT_TRUE(rootPicture && rootPicture->HasPixels());
-    const QSize size = rootPicture->PixelSize();
-    EXPECT_EQ(rootPicture->PixelAt(5, 5) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(rootPicture->PixelAt(size.width() / 2, size.height() / 2) & 0xFFFFFF, 0x00FF00u);
+    X11TestClient monitors(display);
+    const QSize size = monitors.RootSize();
+    EXPECT_EQ(monitors.RootPixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(monitors.RootPixel(size.width() / 2, size.height() / 2), 0x00FF00u);
 
     // Two monitors side by side: the picture centred on each, and the pixmap published before
     // freed.
@@ -166,18 +161,9 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
             .captured(1);
     };
     const QString first = published();
-    X11TestClient monitors(display);
     const int half = size.width() / 2;
     ASSERT_TRUE(monitors.SetMonitors({QRect(0, 0, half, size.height()), QRect(half, 0, size.width() - half, size.height())}));
-    const auto rootAt = [&](int x, int y)
-    {
-        ToolInX11EngineScreenActions(display, OutsideProgram("import"), {"-window", "root", root});
-        QFile again(root);
-        if (!again.open(QIODevice::ReadOnly))
-            return 0u;
-        const std::optional<QVImage> picture = QVImage::FromEncodedData(again.readAll());
-        return picture ? picture->PixelAt(x, y) & 0xFFFFFF : 0u;
-    };
+    const auto rootAt = [&](int x, int y) { return monitors.RootPixel(x, y); };
     // The engine hears of the monitors on its own; each run draws what it knows by then.
     EXPECT_TRUE(RunMainLoopUntil(
         [&]

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <sys/uio.h>
@@ -117,6 +118,22 @@ public:
         const std::vector<uint32_t> active = Values(mScreen->root, "_NET_ACTIVE_WINDOW");
         return active.empty() ? 0 : active.front();
     }
+
+    // The root window's pixel at (x, y) as 0xRRGGBB, read as any other client reads the screen.
+    uint32_t RootPixel(int x, int y)
+    {
+        auto* reply = xcb_get_image_reply(mConnection,
+                                          xcb_get_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, mScreen->root,
+                                                        int16_t(x), int16_t(y), 1, 1, ~0u),
+                                          nullptr);
+        uint32_t pixel = 0;
+        if (reply && xcb_get_image_data_length(reply) >= 4)
+            std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+        std::free(reply);
+        return pixel & 0xFFFFFFu;
+    }
+
+    QSize RootSize() const { return QSize(mScreen->width_in_pixels, mScreen->height_in_pixels); }
 
     // Asks the window manager to activate `window`, as a pager would.
     void Activate(xcb_window_t window)
