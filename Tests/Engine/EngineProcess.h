@@ -37,10 +37,18 @@ public:
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
 
+    // Until the engine answers on the bus, or has ended. A loaded two-core machine can take well
+    // over ten seconds to start it, so the bound only stops a hang.
     bool WaitUntilServing()
     {
-        return TestSupport::RunMainLoopUntil(
-            [&] { return QVEngineBusService::OtherEngineIsRunning() && OwnsName(); }, 10);
+        TestSupport::RunMainLoopUntil(
+            [&]
+            {
+                return mProcess.state() == QProcess::NotRunning ||
+                       (OwnsName() && QVEngineBusService::OtherEngineIsRunning());
+            },
+            40);
+        return OwnsName() && QVEngineBusService::OtherEngineIsRunning();
     }
     bool OwnsName() const { return mProcess.state() == QProcess::Running; }
     QProcess& Process() { return mProcess; }
