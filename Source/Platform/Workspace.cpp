@@ -82,7 +82,11 @@ QString TrashFolder()
     return DataHomeFolder() + QLatin1String("/Trash");
 }
 
-QVResult<QString> MoveToTrash(const QString& path)
+namespace
+{
+// Puts the item under the trash's "files" with its info beside, by a rename, or else by a second
+// (hard) link that leaves the item at its path too.
+QVResult<QString> PutInTrash(const QString& path, bool keepAtPath)
 {
     auto fail = [](const QString& message) { return QVFailure(message); };
     if (path.isEmpty())
@@ -133,7 +137,10 @@ QVResult<QString> MoveToTrash(const QString& path)
             unlink(Native(infoPath).constData());
             continue;
         }
-        if (!RenameNoReplace(absolute, target))
+        const bool put = keepAtPath ? linkat(AT_FDCWD, Native(absolute).constData(), AT_FDCWD,
+                                             Native(target).constData(), 0) == 0
+                                    : RenameNoReplace(absolute, target);
+        if (!put)
         {
             const int saved = errno;
             if (saved == EEXIST)
@@ -149,6 +156,17 @@ QVResult<QString> MoveToTrash(const QString& path)
         return target;
     }
     return fail(QStringLiteral("no free name in the trash"));
+}
+} // namespace
+
+QVResult<QString> MoveToTrash(const QString& path)
+{
+    return PutInTrash(path, false);
+}
+
+QVResult<QString> LinkIntoTrash(const QString& path)
+{
+    return PutInTrash(path, true);
 }
 
 bool RenameNoReplace(const QString& from, const QString& to)

@@ -18,6 +18,10 @@ bool IsPackageFolder(const QString& path);
 // path the item now has, or why it was not moved. An item on another file system than the
 // trash is not moved (it would have to be copied).
 QVResult<QString> MoveToTrash(const QString& path);
+// The same, but the item stays at its path as well: the trash gets a second link to it, so the
+// path can then be replaced in one rename without ever standing empty. Fails for a folder and
+// for an item on another file system than the trash.
+QVResult<QString> LinkIntoTrash(const QString& path);
 
 // The user's trash folder ($XDG_DATA_HOME/Trash).
 QString TrashFolder();

@@ -261,6 +261,14 @@ QVResult<void> PendingItem::Place(const QString& path)
     return {};
 }
 
+QVResult<void> PendingItem::Replace(const QString& path)
+{
+    if (rename(mTemporary.constData(), Native(path).constData()) != 0)
+        return QVFailure(ErrorText(errno));
+    mTemporary.clear();
+    return {};
+}
+
 QVResult<PendingItem> WriteTemporaryFile(const QString& path, const QByteArray& data)
 {
     QByteArray temporary = TemporaryTemplate(path);
@@ -566,10 +574,9 @@ float AWriteFile::DoAction()
             ThisActionFailed(QVFormat("Write File action failed to write image to %@", path));
             return credit;
         }
-        if (!ClearDestination(path))
+        if (!PlaceOver(*pending, path,
+                       [&](const QString&) { return QVFormat("Write File action failed to write image to %@", path); }))
             return 0;
-        if (!pending->Place(path))
-            ThisActionFailed(QVFormat("Write File action failed to write image to %@", path));
         return credit;
     }
 
@@ -587,9 +594,8 @@ float AWriteFile::DoAction()
             ThisActionFailed(QVFormat("Write File action failed to append text to %@", path));
         return credit;
     }
-    // The new item is complete beside the destination before the old one is moved to the Trash,
-    // so that only two renames separate them: an engine stopped at any point leaves the old item
-    // or the new one at the path, never nothing.
+    // The new item is complete beside the destination before the old one goes to the Trash: an
+    // engine stopped at any point leaves the old item or the new one at the path.
     QVResult<WriteFileFormats::PendingItem> pending = QVFailure(QString());
     if (format == kWriteFileFormatRTFD)
         pending = WriteFileFormats::WriteTemporaryRTFDPackage(path, *text);
@@ -609,11 +615,38 @@ float AWriteFile::DoAction()
         ThisActionFailed(QVFormat("Write File failed to write file to %@ with error %@", path, pending.error()));
         return credit;
     }
-    if (!ClearDestination(path))
+    if (!PlaceOver(*pending, path, [&](const QString& error)
+                   { return QVFormat("Write File failed to write file to %@ with error %@", path, error); }))
         return 0;
-    if (const QVResult<void> placed = pending->Place(path); !placed)
-        ThisActionFailed(QVFormat("Write File failed to write file to %@ with error %@", path, placed.error()));
     return credit;
+}
+
+bool AWriteFile::PlaceOver(WriteFileFormats::PendingItem& pending, const QString& path,
+                           const std::function<QString(const QString&)>& failure)
+{
+    struct stat info
+    {
+    };
+    if (!pending.IsFolder() && lstat(Native(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+    {
+        if (const QVResult<QString> linked = Platform::LinkIntoTrash(path); linked)
+        {
+            if (const QVResult<void> replaced = pending.Replace(path); !replaced)
+            {
+                ThisActionFailed(failure(replaced.error()));
+                return false;
+            }
+            return true;
+        }
+    }
+    if (!ClearDestination(path))
+        return false;
+    if (const QVResult<void> placed = pending.Place(path); !placed)
+    {
+        ThisActionFailed(failure(placed.error()));
+        return false;
+    }
+    return true;
 }
 
 bool AWriteFile::ClearDestination(const QString& path)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -96,6 +97,9 @@ public:
     ~PendingItem();
     // Renames the item to `path`, which must be free by then.
     QVResult<void> Place(const QString& path);
+    // Renames the item over whatever file is at `path`, in one step.
+    QVResult<void> Replace(const QString& path);
+    bool IsFolder() const { return mFolder; }
 
 private:
     void Discard();
@@ -149,6 +153,13 @@ private:
     // Moves whatever is at `path` to the Trash; false (having failed the action) when something
     // is still there.
     bool ClearDestination(const QString& path);
+    // Puts the finished item at `path`, the item there before going to the Trash. A file there
+    // gets its second name in the Trash first and is then replaced in one rename, so the path
+    // never stands empty, whenever the engine stops; a folder, or a file the Trash cannot link
+    // (another file system), is moved to the Trash before the item is placed. A failure to place
+    // it fails the action with `failure` of the error's text; false when the action failed.
+    bool PlaceOver(WriteFileFormats::PendingItem& pending, const QString& path,
+                   const std::function<QString(const QString&)>& failure);
 
     WriteFileSourceType mSource = kWriteFileSourceClipboard;
     ClipboardReference mClipboard;
