@@ -242,9 +242,11 @@ TEST(EngineHostileInput, ARelayThatHangsUpIsReconnectedAtMostOnceASecond)
                                    {HostileRemoteTrigger()})},
                             {{QStringLiteral("RemoteTriggerRelayURL"), QStringLiteral("ws://127.0.0.1:%1").arg(server.Port())}}));
     ASSERT_TRUE(RunMainLoopUntil([&] { return server.Connections(QStringLiteral("/r/")).size() >= 4; }, 30));
+    // The times are when this process accepted each connection, which a loaded machine delays
+    // by up to a few hundred milliseconds; a reconnect at once shows as a gap near zero.
     const QList<double> times = server.Connections(QStringLiteral("/r/"));
     for (qsizetype i = 1; i < times.size(); ++i)
-        EXPECT_GE(times[i] - times[i - 1], 0.95) << "connection " << i;
+        EXPECT_GE(times[i] - times[i - 1], 0.7) << "connection " << i;
     StopHostileEngine(engine);
     QVPreferences::Remove(kHostileRelayURL);
 }

@@ -30,6 +30,9 @@ namespace TestSupport
 namespace
 {
 
+// How long Xvfb and openbox may take to come up.
+constexpr int kStartBoundMilliseconds = 40000;
+
 QString gDisplay;
 QString gProblem;
 std::vector<pid_t> gChildren;
@@ -108,10 +111,11 @@ void StartServer()
         return;
     }
     gChildren.push_back(pid);
-    // Xvfb writes the display number once it accepts connections.
+    // Xvfb writes the display number once it accepts connections. On a loaded two-core machine
+    // its start alone has taken over 20 s: the bound only stops a hang, within a test's minute.
     QByteArray number;
     pollfd p{fds[0], POLLIN, 0};
-    while (!number.contains('\n') && ::poll(&p, 1, 20000) > 0)
+    while (!number.contains('\n') && ::poll(&p, 1, kStartBoundMilliseconds) > 0)
     {
         char buffer[16];
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
@@ -150,7 +154,7 @@ bool WaitForWindowManager(const QByteArray& display)
     bool managed = false;
     QElapsedTimer waited;
     waited.start();
-    while (!managed && waited.elapsed() < 20000)
+    while (!managed && waited.elapsed() < kStartBoundMilliseconds)
     {
         xcb_generic_event_t* event = xcb_poll_for_event(c);
         if (!event)

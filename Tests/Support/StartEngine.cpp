@@ -33,8 +33,12 @@ namespace TestSupport
         if (!fixture.open(QIODevice::ReadOnly) || !WriteFile(path, fixture.readAll()))
             return ::testing::AssertionFailure() << "the file " << source.toStdString() << " was not copied";
     }
+    // The start and stop steps too: a kept log then says where an engine that did not quit stood.
     QVPreferences::Set(
-        QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEngineDomain), QStringLiteral("Debug")}, debug);
+        QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEngineDomain), QStringLiteral("Debug")},
+        debug == QLatin1String("all") || debug.split(u' ').contains(QLatin1String("EngineServices"))
+            ? debug
+            : debug + QStringLiteral(" EngineServices"));
     return ::testing::AssertionSuccess();
 }
 
@@ -86,6 +90,31 @@ QProcessEnvironment EngineStartEnvironment()
 namespace
 {
 
+// What each thread of a process is doing, as the kernel tells: its name, state, the system call
+// it is in and where it waits. Enough to tell a thread stuck in poll from one waiting on a lock
+// or on the disk, when a program does not quit.
+QString ThreadStates(qint64 pid)
+{
+    const auto read = [](const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(512)).trimmed() : QStringLiteral("?");
+    };
+    QString states;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        const QString task = tasks + u'/' + tid;
+        const QString stat = read(task + QStringLiteral("/stat"));
+        const qsizetype close = stat.lastIndexOf(u')');
+        states += QStringLiteral("\n  %1 %2 state %3 syscall %4 wchan %5")
+                      .arg(tid, read(task + QStringLiteral("/comm")), close >= 0 ? stat.mid(close + 2, 1) : stat,
+                           read(task + QStringLiteral("/syscall")).section(u' ', 0, 0),
+                           read(task + QStringLiteral("/wchan")));
+    }
+    return states;
+}
+
 // SIGTERM, then SIGKILL if the program has not ended 20 s later.
 ::testing::AssertionResult QuitStartedProgram(QProcess& process, const char* program)
 {
@@ -94,9 +123,11 @@ namespace
     process.terminate();
     if (RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20))
         return ::testing::AssertionSuccess();
+    const QString states = ThreadStates(process.processId());
     process.kill();
     process.waitForFinished(5000);
-    return ::testing::AssertionFailure() << "the " << program << " did not quit when asked";
+    return ::testing::AssertionFailure() << "the " << program << " did not quit when asked; its threads:"
+                                         << states.toStdString();
 }
 
 } // namespace
