@@ -3,7 +3,8 @@
 // they did is read from outside: the call logs of dbusmock's logind and NetworkManager on a
 // private system bus (checked first to be the bus the engine is given), the X server's own
 // screen-saver state (MIT-SCREEN-SAVER QueryInfo, as another client asks it; the server has no
-// DPMS, so display sleep blanks through the screen saver), and xev's key log on a focused window.
+// DPMS, so display sleep blanks through the screen saver), and the key logs of xev, a Qt program
+// and a GTK program, each in turn the focused window.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include <xcb/screensaver.h>
 
+#include "AccessibleTestApplication.h"
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
 #include "PrivateSystemBus.h"
@@ -288,5 +290,46 @@ TEST(X11EngineSystemActions, EverySystemActionReachesLogindTheServerOrTheKeyboar
                                   "KeyPress XF86AudioNext", "KeyRelease Shift_L", "KeyRelease XF86AudioNext",
                                   "KeyPress XF86Eject", "KeyRelease XF86Eject", "KeyPress XF86AudioLowerVolume",
                                   "KeyRelease XF86AudioLowerVolume"}));
+    ASSERT_TRUE(engine.Quit());
+}
+
+// The volume and brightness steps as a Qt and a GTK program get them: the media keys, with Shift
+// and Alt held for the quarter steps.
+TEST(X11EngineSystemActions, QtAndGtkProgramsGetTheStepsKeysWithTheirModifiers)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_REQUIRE_GTK_TEST_PROGRAM();
+    const QString macros = QDir::temp().filePath(QStringLiteral("SystemActionMacros.plist"));
+    QProcess python;
+    python.start(OutsideProgram("/usr/bin/python3"),
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-system-action-macros.py")), macros});
+    ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macros}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    EngineMacroRuns runs;
+    // Raise volume (keysym 1008ff13), brightness down (1008ff03), mute (1008ff12).
+    const QStringList expected{"key press 0x1008ff13 shift+alt", "key release 0x1008ff13 -",
+                               "key press 0x1008ff13 -",         "key release 0x1008ff13 -",
+                               "key press 0x1008ff03 shift+alt", "key release 0x1008ff03 -",
+                               "key press 0x1008ff12 -",         "key release 0x1008ff12 -"};
+    for (const auto toolkit : {TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk})
+    {
+        SCOPED_TRACE(TestSupport::ToolkitName(toolkit));
+        TestSupport::AccessibleTestApplication program(display, {QStringLiteral("--log-keys")}, toolkit);
+        ASSERT_TRUE(program.WaitUntilReady());
+        const QString window = DisplayTool(display, OutsideProgram("xdotool"),
+                                           {"search", "--sync", "--onlyvisible", "--pid",
+                                            QString::number(program.ProcessIdentifier())})
+                                   .split(u'\n', Qt::SkipEmptyParts)
+                                   .value(0);
+        ASSERT_FALSE(window.isEmpty());
+        DisplayTool(display, OutsideProgram("xdotool"), {"windowactivate", "--sync", window});
+        ASSERT_TRUE(RunMacroInX11EngineSystemActions(runs, 41, QStringLiteral("Volume")));
+        ASSERT_TRUE(program.WaitForLine(QStringLiteral("key release 0x1008ff12 -")))
+            << program.Lines().join('\n').toStdString();
+        EXPECT_EQ(program.Lines().filter(QStringLiteral(" 0x1008ff")), expected);
+    }
     ASSERT_TRUE(engine.Quit());
 }
