@@ -28,7 +28,7 @@ set(QV_OPENCV_LIBS QVOpenCV::core)
 # The X11 desktop talks to the server through xcb (never Xlib); keymaps come from xkbcommon, also
 # compiled from layout names without a server.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-randr xcb-shm xcb-composite xcb-xfixes xcb-xkb xcb-xtest xcb-xinput
-                  xcb-screensaver xcb-res xkbcommon xkbcommon-x11)
+                  xcb-screensaver xcb-dpms xcb-res xkbcommon xkbcommon-x11)
 # Stored passwords go to the Secret Service through libsecret; only the platform layer's
 # Secret Service store sees its (GLib) headers.
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)

@@ -32,6 +32,8 @@ PACKAGES=(
   # the X11 desktop; Xvfb, openbox and xclip only for its tests
   libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev
   libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
+  # display sleep and wake (DPMS)
+  libxcb-dpms0-dev
   xvfb openbox xclip
   # tests: the standard X tools read window geometry, state and focus as a user would, and read
   # other clients' windows (xprop, xwininfo) and find them by process (xdotool)

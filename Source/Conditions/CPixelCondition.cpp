@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MFramework/ScreenRecording.h"
 #include "Platform/Desktop.h"
 #include "Utility/Tokens/Calculate.h"
 #include "XCAF/XErrorHandler.h"
@@ -139,7 +140,7 @@ bool CPixelCondition::ConditionTrue()
               bitmap ? QStringLiteral("no pixel captured") : bitmap.error());
         return false;
     }
-    if (!desktop.HasScreenCapturePermission())
+    if (!ScreenRecording::Enabled(kScreenRecordingAsk))
     {
         QVLog("always", "%@", QStringLiteral("Screen Recording is disabled"));
         return false;

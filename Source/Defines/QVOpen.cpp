@@ -1,6 +1,9 @@
 #include "Defines/QVOpen.h"
 
 #include "Defines/QVPreferences.h"
+#include "Platform/FileOpener.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
 
 namespace QVOpen {
 
@@ -29,3 +32,33 @@ QString LinkThroughURL(const QString& query)
 }
 
 } // namespace QVOpen
+
+namespace qvr
+{
+
+void qvOpen(const QUrl& url)
+{
+    if (const QVResult<void> opened = Platform::OpenWithDefaultApplication(url.toString(QUrl::FullyEncoded)); !opened)
+        QVLog("display", "Failed to open URL of '%@': %@", url.toString(), opened.error());
+}
+
+void qvOpenURL(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+    {
+        QVLog("display", "Failed attempt to open invalid URL of '%@'", text);
+        return;
+    }
+    qvOpen(url);
+}
+
+void qvOpenKeyedURL(const QString& key)
+{
+    const QString text = localized(key);
+    if (text == key)
+        QVAssertFailed("urls");
+    qvOpenURL(text);
+}
+
+} // namespace qvr

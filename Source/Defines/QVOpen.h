@@ -1,10 +1,10 @@
-// Stand-in: only the help-site links; opening URLs in the default browser comes with the
-// editor and the engine's alert windows.
-// Help links of the editor's pickers and actions. The help site's address is a setting
+// Opening URLs with the user's applications (through the platform's file opener), URLs kept in
+// the localization tables, and help links of the editor's pickers and actions. The help site's address is a setting
 // (HelpSiteAddress), so a packager can point it at their own documentation.
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace QVOpen {
 
@@ -19,3 +19,14 @@ QString WikiLinkURL(const QString& kind, const QString& page);
 QString LinkThroughURL(const QString& query);
 
 } // namespace QVOpen
+
+namespace qvr
+{
+// Hands `url` to the application the user chose for its scheme; a failure to start that is
+// logged ("display").
+void qvOpen(const QUrl& url);
+// Opens the URL that `text` spells; text that is no valid URL is only logged ("display").
+void qvOpenURL(const QString& text);
+// Opens the URL kept in the localization tables under the key `key`.
+void qvOpenKeyedURL(const QString& key);
+} // namespace qvr

@@ -25,6 +25,9 @@
 #include "Utility/Network/Reachability.h"
 #include "MFramework/TesseractDownload.h"
 #include "MFramework/AssistiveDevices.h"
+#include "MFramework/QVAppTranslocate.h"
+#include "MFramework/QVContacts.h"
+#include "MFramework/ScreenRecording.h"
 #include "MFramework/GestureMonitor.h"
 #include "XCAF/HandleFrontAppChangedReceiver.h"
 #include "MFramework/QVAppDetails.h"
@@ -130,22 +133,20 @@ void InstallSQLiteLog()
         QVLog("EngineServices", "SQLite was already initialised: its messages are not logged");
 }
 
-// There is no translocation and no Contacts store here; screen recording is what the desktop
-// allows. The editor reads the answers from the preferences.
+// The editor reads the answers from the preferences.
 void RecordTranslocated()
 {
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineIsTranslocatedID, false);
+    QVAppTranslocate::IsProbablyTranslocated();
 }
 
 void RecordContacts()
 {
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasContactsPermissionID, false);
+    QVContacts::Enabled(kQVContactsTest);
 }
 
 void RecordScreenRecording()
 {
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasScreenRecordingPermissionID,
-                                      Platform::XDesktop::Current().HasScreenCapturePermission());
+    ScreenRecording::Enabled(kScreenRecordingTest);
 }
 
 void RecordSecurityBooleans()
@@ -512,7 +513,7 @@ void QVEngineAppDelegate::notificationsCheckContacts(const XNotification&)
 
 void QVEngineAppDelegate::notificationsAskForContactsPermission(const XNotification&)
 {
-    QVLog("always", "Contacts access is not available on this system");
+    QVContacts::AskForPermission();
 }
 
 void QVEngineAppDelegate::notificationsCheckScreenRecording(const XNotification&)

@@ -38,6 +38,7 @@
 #include "Utility/Images/QVImageExtensions.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Prompts/QVEngineWindows.h"
+#include "Prompts/SecurityAlertPanel.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TLoginTriggerManager.h"
@@ -133,6 +134,8 @@ void InstallQuavrelHooks()
     HEngineWindows::SetDisplayImageHook(&DisplayImageController::DisplayImageWithContents);
     // Alerts and the progress panel; the windows that take the keyboard give it back.
     QVEngineWindows::InstallEngineWindows();
+    // The permission warnings are the engine's alert panel.
+    SecurityAlertPanel::Install();
     // Recording shows its window on screen.
     QVERecording::SetWindowFactory(&NewRecordingWindow);
     HScreenArea::SetHighlightWindowHook(&FindImageMasterController::WindowID);

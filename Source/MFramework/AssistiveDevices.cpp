@@ -1,7 +1,10 @@
 #include "MFramework/AssistiveDevices.h"
 
+#include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
+#include "MFramework/SecurityAlert.h"
 #include "Platform/Accessibility.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -13,7 +16,8 @@ bool gTrusted = true;
 
 bool AssistiveDevices::Enabled()
 {
-    const bool trusted = Platform::Accessibility::Current().IsEnabled();
+    const std::optional<bool> fake = QVPreferences::Get(QVPreferences::kFakeAccessibilityPermissionID);
+    const bool trusted = fake ? *fake : Platform::Accessibility::Current().IsEnabled();
     const bool previous = gTrusted;
     QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID, trusted);
     gTrusted = trusted;
@@ -25,12 +29,23 @@ bool AssistiveDevices::Enabled()
 void AssistiveDevices::ForceSystemToNoticeUs()
 {
     Platform::Accessibility& accessibility = Platform::Accessibility::Current();
-    if (accessibility.IsEnabled())
+    const std::optional<bool> fake = QVPreferences::Get(QVPreferences::kFakeAccessibilityPermissionID);
+    if (fake ? *fake : accessibility.IsEnabled())
         return;
     if (accessibility.SetEnabled(true))
         QVLog("always", "AssistiveDevices: asked programs to expose their interfaces (IsEnabled was false)");
     else
         QVLog("always", "AssistiveDevices: could not ask programs to expose their interfaces");
+}
+
+void AssistiveDevices::ShowModalAlert()
+{
+    SecurityAlert alert = SecurityAlert::FromKeys(
+        QStringLiteral("AccessibilityWarningTitle"), qvr::localized(QStringLiteral("AccessibilityWarningMessage")),
+        QStringLiteral("AccessibilityWarningDefaultButton"), QStringLiteral("AccessibilityWarningHelpButton"));
+    alert.button1Action = [] { qvr::qvOpenKeyedURL(QStringLiteral("AccessibilitySettingsURL")); };
+    alert.button2Action = [] { qvr::qvOpenKeyedURL(QStringLiteral("AccessibilityWarningHelpURL")); };
+    SecurityAlert::Show(alert);
 }
 
 void AssistiveDevices::ResetForTesting()

@@ -9,9 +9,13 @@ public:
     // Asked without changing anything. Recorded as the security boolean
     // EngineHasAssistiveDevices; a change from off to on within one run posts
     // QV_EngineNowHasAssistiveDevices, so the engine registers its triggers again.
+    // The FakeAccessibilityPermission preference, when stored, answers in place of the desktop.
     static bool Enabled();
     // Turns the switch on when it is off, and logs that under "always".
     static void ForceSystemToNoticeUs();
+    // The warning window, with buttons to the accessibility settings and the help page; shown
+    // without testing first.
+    static void ShowModalAlert();
 
     // Forgets the change of this run (tests start afresh).
     static void ResetForTesting();

@@ -3,6 +3,7 @@
 #include <bitset>
 
 #include "MFramework/ScreenInfo.h"
+#include "MFramework/ScreenRecording.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemInfo.h"
@@ -86,7 +87,7 @@ public:
     std::optional<std::array<uint8_t, 3>> Pixel(int64_t x, int64_t y) override
     {
         XDesktop& desktop = XDesktop::Current();
-        if (!desktop.HasScreenCapturePermission())
+        if (!ScreenRecording::Enabled(kScreenRecordingAsk))
         {
             // Read anyway, a pixel would be black or stale: the calculation fails instead.
             QVLog("always", "%@", QStringLiteral("Screen Recording is disabled"));

@@ -216,6 +216,16 @@ QVResult<void> XDesktop::Bell()
     return QVFailure(DesktopNotAvailable(QStringLiteral("The system beep")));
 }
 
+QVResult<void> XDesktop::ForceScreenSaver(bool)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("The screen saver")));
+}
+
+QVResult<bool> XDesktop::ForceDisplayPower(bool)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Display sleep")));
+}
+
 namespace
 {
 

@@ -220,6 +220,12 @@ public:
     virtual QVResult<bool> IsKeyDown(uint32_t keyCode);
     // Rings the display's bell (main thread).
     virtual QVResult<void> Bell();
+    // The display's screen saver: started at once (true), or stopped and its idle time reset as
+    // user activity does (false). Returns once the server has handled it. Main thread.
+    virtual QVResult<void> ForceScreenSaver(bool activate);
+    // The displays' power through DPMS: off, or on again. False when the server has no DPMS, and
+    // then nothing was done. Main thread.
+    virtual QVResult<bool> ForceDisplayPower(bool on);
 
     // The desktop in use; `none` until one is installed.
     static XDesktop& Current();

@@ -4,6 +4,7 @@
 #include "MFramework/ScreenInfo.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/QVAlertController.h"
+#include "StatusItem/StatusMenu.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
 {
@@ -21,6 +22,14 @@ QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(cons
     std::unique_ptr<HAlertWindowController> handle = controller->NewHandle();
     controller->Show();
     return handle;
+}
+
+QVResult<void> QVEngineWindows::OpenStatusMenu()
+{
+    const QVResult<void> opened = StatusMenu::Open();
+    // Opened or not, nothing of the engine's stays in front for it.
+    EngineWindowHandling::RemoveAndResetFrontWindow(EngineWindowEntry());
+    return opened;
 }
 
 QVResult<void> QVEngineWindows::DisplayProgress(const QString& title, double progress)

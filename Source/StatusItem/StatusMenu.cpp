@@ -18,3 +18,13 @@ bool StatusMenu::HasReceivedClipboard()
 {
     return gReceived;
 }
+
+QVResult<void> StatusMenu::Open()
+{
+    static bool logged = false;
+    const QString message = QStringLiteral("The status menu is not available on this system");
+    if (!logged)
+        QVLog("always", "%@", message);
+    logged = true;
+    return QVFailure(message);
+}

@@ -2,6 +2,8 @@
 // state is only kept here (and said once in the log) until the status menu can show it.
 #pragma once
 
+#include "Platform/QVResult.h"
+
 class StatusMenu
 {
 public:
@@ -9,4 +11,6 @@ public:
     static void ReceivedClipboard();
     // Whether clipboards were received since the process started.
     static bool HasReceivedClipboard();
+    // Opens the menu under the status item; there is none yet, so it fails (logged once).
+    static QVResult<void> Open();
 };

@@ -98,6 +98,30 @@ PrivateSystemBus::~PrivateSystemBus()
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult PrivateSystemBus::IsTheProcessSystemBus() const
+{
+    if (mAddress.isEmpty())
+        return ::testing::AssertionFailure() << "no private system bus";
+    const auto busId = [](const QDBusConnection& bus) -> QString
+    {
+        if (!bus.isConnected())
+            return QString();
+        const QDBusMessage reply = bus.call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+            QDBus::Block, 5000);
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
+    };
+    const QString name = QStringLiteral("private-system-bus-check");
+    const QString own = busId(QDBusConnection::connectToBus(mAddress, name));
+    QDBusConnection::disconnectFromBus(name);
+    const QString process = busId(Platform::SystemBus());
+    if (own.isEmpty() || own != process)
+        return ::testing::AssertionFailure() << "the process's system bus (" << process.toStdString()
+                                             << ") is not the private one (" << own.toStdString() << ")";
+    return ::testing::AssertionSuccess();
+}
+
 QDBusMessage PrivateSystemBus::Call(const QString& service, const QString& path, const QString& interface,
                                     const QString& method, const QVariantList& arguments)
 {

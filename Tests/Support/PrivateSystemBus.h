@@ -33,6 +33,9 @@ public:
 
     // Starts dbusmock's template `name` (for example "logind") and waits until it owns `busName`.
     ::testing::AssertionResult StartTemplate(const QString& name, const QString& busName);
+    // Whether Platform::SystemBus() reaches this bus and no other: a test whose code under test
+    // would ask the machine's logind to power off checks it first.
+    ::testing::AssertionResult IsTheProcessSystemBus() const;
     // Calls a method on the bus and waits for the reply.
     QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
                       const QString& method, const QVariantList& arguments = {});

@@ -62,6 +62,16 @@ QVResult<void> HEngineWindows::SetConcealAllUntilSwitch()
     return QVFailure(NotAvailable("macro palette"));
 }
 
+QVResult<void> HEngineWindows::ChangeGlobalMacroPalette(GlobalPaletteChange)
+{
+    return QVFailure(NotAvailable("macro palette"));
+}
+
+QVResult<void> HEngineWindows::OpenStatusMenu()
+{
+    return QVFailure(NotAvailable("status menu"));
+}
+
 QVResult<std::unique_ptr<HEngineWindowController>>
 HEngineWindows::NewTriggerByNameWindow(const MacrosAllowed&, const QString&)
 {

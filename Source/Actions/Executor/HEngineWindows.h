@@ -136,6 +136,22 @@ public:
     virtual QVResult<void> SetConcealAll(bool conceal);
     // Conceals now and reveals when the front application changes.
     virtual QVResult<void> SetConcealAllUntilSwitch();
+    // The global macro palette (the one of every macro that asks to be in it): shown, hidden, or
+    // hidden when visible and shown otherwise.
+    enum class GlobalPaletteChange
+    {
+        Show,
+        Hide,
+        Toggle,
+    };
+    virtual QVResult<void> ChangeGlobalMacroPalette(GlobalPaletteChange change);
+
+    // ---- The status menu
+
+    // Opens the engine's status menu; when it has closed, the front goes back as after any
+    // engine window (to the newest engine window still open, else to the program in front
+    // before).
+    virtual QVResult<void> OpenStatusMenu();
 
     // ---- Windows that an action waits on
 

@@ -6,24 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-
+#include "Platform/Logind.h"
 #include "Platform/QVFormat.h"
-#include "Platform/SessionBus.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kSessionInterface = QStringLiteral("org.freedesktop.login1.Session");
-constexpr int kBusTimeOutMilliseconds = 5000;
+using Platform::Logind;
 
 struct UserNames
 {
@@ -52,34 +43,6 @@ bool NamesMatch(const QString& userName, const QString& login, const std::option
     return names && !names->fullName.isEmpty() && names->fullName == userName;
 }
 
-struct Session
-{
-    QString id;
-    uint uid = 0;
-    QString userName;
-    QString seat;
-    QDBusObjectPath path;
-};
-
-QDBusMessage CallLogind(const QString& path, const QString& interface, const QString& method,
-                        const QVariantList& arguments = {})
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, path, interface, method);
-    call.setArguments(arguments);
-    return Platform::SystemBus().call(call, QDBus::Block, kBusTimeOutMilliseconds);
-}
-
-bool IsGraphical(const Session& session)
-{
-    const QDBusMessage reply =
-        CallLogind(session.path.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                   {kSessionInterface, QStringLiteral("Type")});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const QString type = qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toString();
-    return type == QLatin1String("x11") || type == QLatin1String("wayland") || type == QLatin1String("mir");
-}
-
 // The whole conversation, on the switch queue: blocking calls with a bounded wait each.
 void SwitchToUser(const QString& userName)
 {
@@ -90,42 +53,32 @@ void SwitchToUser(const QString& userName)
         QVLog("always", "Fast User Switch: %@", QStringLiteral("Cant switch to current user"));
         return;
     }
-    const QDBusMessage reply = CallLogind(kLogindPath, kManager, QStringLiteral("ListSessions"));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    const QVResult<std::vector<Logind::Session>> sessions = Logind::ListSessions();
+    if (!sessions)
     {
-        QVLog("always", "Fast User Switch: logind is not available on this system (%@)", reply.errorMessage());
+        QVLog("always", "Fast User Switch: %@", sessions.error());
         return;
     }
     const QString ownSeat = qEnvironmentVariable("XDG_SEAT", QStringLiteral("seat0"));
-    std::vector<Session> candidates;
-    const QDBusArgument list = qvariant_cast<QDBusArgument>(reply.arguments().first());
-    list.beginArray();
-    while (!list.atEnd())
-    {
-        Session session;
-        list.beginStructure();
-        list >> session.id >> session.uid >> session.userName >> session.seat >> session.path;
-        list.endStructure();
+    std::vector<Logind::Session> candidates;
+    for (const Logind::Session& session : *sessions)
         if (session.uid != self && session.seat == ownSeat &&
             NamesMatch(userName, session.userName, NamesOfUser(session.uid)))
-            candidates.push_back(std::move(session));
-    }
-    list.endArray();
+            candidates.push_back(session);
     if (candidates.empty())
     {
         QVLog("always", "Fast User Switch: no session of user %@ on %@", userName, ownSeat);
         return;
     }
-    const Session* chosen = &candidates.front();
-    for (const Session& session : candidates)
-        if (IsGraphical(session))
+    const Logind::Session* chosen = &candidates.front();
+    for (const Logind::Session& session : candidates)
+        if (Logind::IsGraphical(session))
         {
             chosen = &session;
             break;
         }
-    const QDBusMessage activated = CallLogind(kLogindPath, kManager, QStringLiteral("ActivateSession"), {chosen->id});
-    if (activated.type() != QDBusMessage::ReplyMessage)
-        QVLog("always", "Fast User Switch: activating session %@ failed: %@", chosen->id, activated.errorMessage());
+    if (const QVResult<void> activated = Logind::ActivateSession(chosen->id); !activated)
+        QVLog("always", "Fast User Switch: activating session %@ failed: %@", chosen->id, activated.error());
 }
 
 XDispatchQueue& SwitchQueue()

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Defines/VariableInstanceInformation.h"
+#include "MFramework/ScreenRecording.h"
 #include "Platform/Desktop.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -102,7 +103,7 @@ std::optional<QVImage> CaptureWindow(const DesktopWindow& window, bool includeSh
                                      QRectF* rectOut)
 {
     XDesktop& desktop = XDesktop::Current();
-    if (!desktop.HasScreenCapturePermission())
+    if (!ScreenRecording::Enabled(kScreenRecordingAsk))
     {
         QVLog("always", "Screen Recording is disabled");
         return std::nullopt;
@@ -357,7 +358,7 @@ QVResult<QVImage> HScreenArea::CaptureCGImage(bool nominalResolution, bool inclu
                     "instance.GetThisExecutionMacro()");
     XDesktop& desktop = XDesktop::Current();
     const qint64 belowWindow = HighlightWindowHook() ? qint64(HighlightWindowHook()()) : 0;
-    const bool screenRecording = desktop.HasScreenCapturePermission();
+    const bool screenRecording = ScreenRecording::Enabled(kScreenRecordingAsk);
     if (!screenRecording)
         QVLog("always", "Screen Recording is disabled");
 

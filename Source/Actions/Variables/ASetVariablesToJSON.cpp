@@ -12,8 +12,6 @@ namespace
 const QString kPrefixKey = QStringLiteral("Prefix");
 const QString kSetVariablesToJSONTextKey = QStringLiteral("Text");
 const QString kSetVariablesToJSONProcessingModeKey = QStringLiteral("ProcessingMode");
-const QString kOutputFormatKey = QStringLiteral("OutputFormat");
-const QString kReplaceAllKeysKey = QStringLiteral("ReplaceAllKeys");
 } // namespace
 
 QV_DEFINE_ACTION_MAKER(ASetVariablesToJSON)
@@ -28,8 +26,8 @@ const PlistFields<ASetVariablesToJSON>& ASetVariablesToJSON::Fields()
         PlistKey<&ASetVariablesToJSON::mPrefix>(kPrefixKey, QStringLiteral("JSON"), PlistWrite::Always),
         PlistKey<&ASetVariablesToJSON::mText>(kSetVariablesToJSONTextKey, QString(), PlistWrite::Always),
         PlistKey<&ASetVariablesToJSON::mProcessingMode>(kSetVariablesToJSONProcessingModeKey, kTokenTextProcessingModes),
-        PlistKey<&ASetVariablesToJSON::mOutputFormat>(kOutputFormatKey, kQVJSONOutputFormatTypeNames),
-        PlistKey<&ASetVariablesToJSON::mReplaceAllKeys>(kReplaceAllKeysKey, false),
+        PlistKey<&ASetVariablesToJSON::mOutputFormat>(QStringLiteral("OutputFormat"), kQVJSONOutputFormatTypeNames),
+        PlistKey<&ASetVariablesToJSON::mReplaceAllKeys>(QStringLiteral("ReplaceAllKeys"), false),
     };
     return fields;
 }

@@ -706,6 +706,18 @@ QVResult<void> SimulatedDesktop::Bell()
     return {};
 }
 
+QVResult<void> SimulatedDesktop::ForceScreenSaver(bool activate)
+{
+    std::lock_guard lock(mMutex);
+    Log(activate ? QStringLiteral("ScreenSaver Activate") : QStringLiteral("ScreenSaver Reset"));
+    return {};
+}
+
+QVResult<bool> SimulatedDesktop::ForceDisplayPower(bool)
+{
+    return false;
+}
+
 std::vector<QString> SimulatedDesktop::EventLog() const
 {
     std::lock_guard lock(mMutex);

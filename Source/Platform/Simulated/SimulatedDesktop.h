@@ -72,6 +72,9 @@ public:
     QVResult<std::vector<DesktopControl>> Controls(qint64 windowNumber) override;
     QVResult<bool> IsKeyDown(uint32_t keyCode) override;
     QVResult<void> Bell() override;
+    QVResult<void> ForceScreenSaver(bool activate) override;
+    // The simulated screens have no DPMS.
+    QVResult<bool> ForceDisplayPower(bool on) override;
 
     // A new desktop has one built-in 1920 by 1080 screen, no windows, the mouse at 0,0 and both
     // permissions granted.

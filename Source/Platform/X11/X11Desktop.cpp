@@ -9,6 +9,7 @@
 #include "Platform/X11/X11Windows.h"
 #include "Platform/X11/XcbConnection.h"
 
+#include <xcb/dpms.h>
 #include <xcb/screensaver.h>
 
 namespace Platform
@@ -304,6 +305,40 @@ QVResult<void> X11Desktop::Bell()
     xcb_bell(mConnection->Raw(), 0);
     mConnection->Flush();
     return {};
+}
+
+QVResult<void> X11Desktop::ForceScreenSaver(bool activate)
+{
+    if (Lost())
+        return XDesktop::ForceScreenSaver(activate);
+    xcb_connection_t* c = mConnection->Raw();
+    xcb_force_screen_saver(c, activate ? XCB_SCREEN_SAVER_ACTIVE : XCB_SCREEN_SAVER_RESET);
+    // The request has no reply: a round trip tells that the server has handled it.
+    if (!mConnection->Reply(xcb_get_input_focus_reply, xcb_get_input_focus(c), "GetInputFocus"))
+        return QVFailure(QStringLiteral("The X server did not answer"));
+    return {};
+}
+
+QVResult<bool> X11Desktop::ForceDisplayPower(bool on)
+{
+    if (Lost())
+        return XDesktop::ForceDisplayPower(on);
+    xcb_connection_t* c = mConnection->Raw();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_dpms_id);
+    if (!extension || !extension->present)
+        return false;
+    auto capable = mConnection->Reply(xcb_dpms_capable_reply, xcb_dpms_capable(c), "DPMSCapable");
+    if (!capable || !capable->capable)
+        return false;
+    // A level can only be forced while DPMS is enabled; a user who turned it off gets it back on
+    // by asking for display sleep, as the standard X tools do.
+    auto info = mConnection->Reply(xcb_dpms_info_reply, xcb_dpms_info(c), "DPMSInfo");
+    if (info && !info->state)
+        xcb_dpms_enable(c);
+    xcb_dpms_force_level(c, on ? XCB_DPMS_DPMS_MODE_ON : XCB_DPMS_DPMS_MODE_OFF);
+    if (!mConnection->Reply(xcb_dpms_info_reply, xcb_dpms_info(c), "DPMSInfo"))
+        return QVFailure(QStringLiteral("The X server did not answer"));
+    return true;
 }
 
 QVResult<uint64_t> X11Desktop::ModifierFlags()

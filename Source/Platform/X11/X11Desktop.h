@@ -77,6 +77,8 @@ public:
     // Control key, Control is Super, Option is Alt).
     QVResult<bool> IsKeyDown(uint32_t keyCode) override;
     QVResult<void> Bell() override;
+    QVResult<void> ForceScreenSaver(bool activate) override;
+    QVResult<bool> ForceDisplayPower(bool on) override;
 
     bool HasWindowManager();
     // As given to Open.

@@ -30,12 +30,16 @@ constexpr uint64_t kFlagCommand = 0x100000;
 constexpr uint64_t kModifierFlags[] = {kFlagShift, kFlagControl, kFlagOption, kFlagCommand};
 constexpr int kFlaggedModifierCount = int(std::size(kModifierFlags));
 
-// The hardware keys by their system-defined code, as the media keys of PC keyboards.
+// The hardware keys by their system-defined code, as the special keys of PC keyboards. The
+// contrast keys (11, 12) have no keysym: posting them is logged and does nothing.
 constexpr std::pair<uint32_t, xkb_keysym_t> kSystemDefinedKeys[] = {
-    {0, XKB_KEY_XF86AudioRaiseVolume},  {1, XKB_KEY_XF86AudioLowerVolume}, {2, XKB_KEY_XF86MonBrightnessUp},
-    {3, XKB_KEY_XF86MonBrightnessDown}, {7, XKB_KEY_XF86AudioMute},        {16, XKB_KEY_XF86AudioPlay},
-    {17, XKB_KEY_XF86AudioNext},        {18, XKB_KEY_XF86AudioPrev},       {19, XKB_KEY_XF86AudioForward},
-    {20, XKB_KEY_XF86AudioRewind},
+    {0, XKB_KEY_XF86AudioRaiseVolume},  {1, XKB_KEY_XF86AudioLowerVolume},   {2, XKB_KEY_XF86MonBrightnessUp},
+    {3, XKB_KEY_XF86MonBrightnessDown}, {4, XKB_KEY_Caps_Lock},              {5, XKB_KEY_Help},
+    {6, XKB_KEY_XF86PowerOff},          {7, XKB_KEY_XF86AudioMute},          {10, XKB_KEY_Num_Lock},
+    {13, XKB_KEY_XF86LaunchA},          {14, XKB_KEY_XF86Eject},             {15, XKB_KEY_XF86Display},
+    {16, XKB_KEY_XF86AudioPlay},        {17, XKB_KEY_XF86AudioNext},         {18, XKB_KEY_XF86AudioPrev},
+    {19, XKB_KEY_XF86AudioForward},     {20, XKB_KEY_XF86AudioRewind},       {21, XKB_KEY_XF86KbdBrightnessUp},
+    {22, XKB_KEY_XF86KbdBrightnessDown}, {23, XKB_KEY_XF86KbdLightOnOff},
 };
 
 bool IsDown(const std::array<uint8_t, 32>& keys, uint8_t keyCode)
@@ -641,12 +645,29 @@ void X11InputEventSink::PostSystemDefined(const InputEvent& event)
     for (const auto& [systemCode, keysym] : kSystemDefinedKeys)
         if (systemCode == code)
         {
-            if (auto found = mKeysyms.find(keysym); found != mKeysyms.end())
-                FakeKey(found->second.keyCode, down);
-            else
+            auto found = mKeysyms.find(keysym);
+            if (found == mKeysyms.end())
+            {
                 Log("MyCGEventPost", QStringLiteral("The keymap has no key for hardware key %1").arg(code));
+                return;
+            }
+            if (!down)
+            {
+                FakeKey(found->second.keyCode, false);
+                return;
+            }
+            // The modifiers are held for the press alone, as for any other key: the desktop reads
+            // Shift+Alt with a volume key as a finer step.
+            uint32_t wanted = 0;
+            for (int i = 0; i < kFlaggedModifierCount; ++i)
+                if (event.flags & kModifierFlags[i])
+                    wanted |= 1u << i;
+            const auto changes = ArrangeModifiers(wanted);
+            FakeKey(found->second.keyCode, true);
+            Undo(changes);
             return;
         }
+    Log("MyCGEventPost", QStringLiteral("No key stands for hardware key %1").arg(code));
 }
 
 void X11InputEventSink::Post(const InputEvent& event, qint64 process)

@@ -20,7 +20,8 @@
 // "Many" of N items ("Item 1" ... "Item N") in submenus of 20 ("Group 1" ...), for walks over a
 // big menu bar. --paste-image PATH shows nothing: it pastes the clipboard's picture as Qt
 // programs do, saves it to PATH as PNG, says "pasted <width>x<height>" (or "pasted nothing") and
-// ends.
+// ends. --log-keys says "key press|release <keysym in hex> <modifiers>" for each key a window of
+// it gets, the modifiers held as "shift+control+alt+super" (those held, in that order) or "-".
 #include <cstdio>
 
 #include <QAction>
@@ -28,6 +29,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -48,6 +51,33 @@ void Say(const QString& line)
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
+
+// Keys as the window gets them from the server: once, at the window, before any widget.
+class KeyLog final : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            qobject_cast<QWindow*>(watched))
+        {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // On X11 the toolkit's Meta is the Super key.
+            static constexpr std::pair<Qt::KeyboardModifier, const char*> kHeld[] = {
+                {Qt::ShiftModifier, "shift"}, {Qt::ControlModifier, "control"}, {Qt::AltModifier, "alt"},
+                {Qt::MetaModifier, "super"}};
+            QStringList names;
+            for (const auto& [modifier, name] : kHeld)
+                if (key->modifiers() & modifier)
+                    names << QLatin1String(name);
+            Say(QStringLiteral("key %1 0x%2 %3")
+                    .arg(event->type() == QEvent::KeyPress ? QLatin1String("press") : QLatin1String("release"))
+                    .arg(key->nativeVirtualKey(), 0, 16)
+                    .arg(names.isEmpty() ? QStringLiteral("-") : names.join(u'+')));
+        }
+        return false;
+    }
+};
 
 QAction* Item(QMenu* menu, const QString& title, const QString& path, const QKeySequence& shortcut = {})
 {
@@ -85,6 +115,9 @@ int main(int argc, char** argv)
     QString title = QStringLiteral("Accessible Test");
     QString secondTitle;
     const bool focusField = arguments.contains(QStringLiteral("--focus-field"));
+    KeyLog keyLog;
+    if (arguments.contains(QStringLiteral("--log-keys")))
+        application.installEventFilter(&keyLog);
     for (int i = 1; i + 1 < arguments.size(); ++i)
     {
         if (arguments[i] == QLatin1String("--second-window"))

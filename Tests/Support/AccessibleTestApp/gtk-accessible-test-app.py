@@ -11,13 +11,15 @@
 # "View > Arm Late Item" enables "View > Late Item" a moment later (0.2 s); choosing "Late Item"
 # disables it again, so each arming is a fresh wait.
 #
-# Arguments: --window-title T names the window (default "Accessible Test GTK").
+# Arguments: --window-title T names the window (default "Accessible Test GTK"); --log-keys says
+# "key press|release <keysym in hex> <modifiers>" for each key the window gets, the modifiers held
+# as "shift+control+alt+super" (those held, in that order) or "-" for none, as the Qt program does.
 import sys
 
 import gi
 
 gi.require_version("Gtk", "3.0")
-from gi.repository import GLib, Gtk  # noqa: E402
+from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
 
 def say(line):
@@ -118,6 +120,18 @@ def main():
         # has announced it by then.
         GLib.idle_add(lambda: say("ready") and False)
         return False
+
+    if "--log-keys" in arguments:
+        held = ((Gdk.ModifierType.SHIFT_MASK, "shift"), (Gdk.ModifierType.CONTROL_MASK, "control"),
+                (Gdk.ModifierType.MOD1_MASK, "alt"), (Gdk.ModifierType.MOD4_MASK, "super"))
+
+        def key(widget, event, kind):
+            names = [name for mask, name in held if event.state & mask]
+            say("key %s 0x%x %s" % (kind, event.keyval, "+".join(names) or "-"))
+            return False
+
+        window.connect("key-press-event", key, "press")
+        window.connect("key-release-event", key, "release")
 
     window.connect_after("map-event", shown)
     window.show_all()

@@ -1,0 +1,19 @@
+// Whether the engine runs from a moved, read-only copy of itself, where it cannot find its
+// helpers or keep its settings beside it. Main thread.
+#pragma once
+
+#include <QString>
+
+class QVAppTranslocate
+{
+public:
+    // The FakeTranslocation preference when it is stored at all; otherwise whether the path
+    // contains "Translocation" or begins with "/tmp/", "/private/" or "/var/".
+    static bool IsProbablyTranslocatedPath(const QString& path);
+    // The test on the engine's own program, recorded as the security boolean
+    // EngineIsTranslocated; logged ("always") when true. Only a program on a read-only mount
+    // can be such a copy here: anywhere else the answer is false without the path test.
+    static bool IsProbablyTranslocated();
+    // The warning window, with a button to the help page.
+    static void ShowModalAlert();
+};
