@@ -76,8 +76,10 @@ void RunSlice()
             {
                 if (index++ < gCursor)
                     continue;
-                if (filled > 0 && (timer.ElapsedSeconds() >= MMacroSearchRecords::kSliceSeconds ||
-                                   (gRecordsPerSlice > 0 && filled >= gRecordsPerSlice)))
+                // A slice size set by a test replaces the time bound, so the slices do not
+                // depend on how busy the machine is.
+                if (filled > 0 && (gRecordsPerSlice > 0 ? filled >= gRecordsPerSlice
+                                                        : timer.ElapsedSeconds() >= MMacroSearchRecords::kSliceSeconds))
                 {
                     more = true;
                     return;

@@ -34,6 +34,6 @@ public:
     };
     static Figures LastBuild();
 
-    // Tests: at most this many records per slice (0: no limit but the time).
+    // Tests: exactly this many records per slice, whatever the time (0: slices end by the time).
     static void SetRecordsPerSliceForTesting(size_t records);
 };
