@@ -39,6 +39,7 @@
 #include "HIFramework/QVWrappingTextField.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/QVAlertController.h"
+#include "Prompts/QVPromptForUserInputController.h"
 #include "Views/DragDestinationViewListItem.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
@@ -361,6 +362,8 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(QVWindowController::staticMetaObject, [] { return new QVWindowController; });
     RegisterOwnerClass(QVERecordingWindow::staticMetaObject, [] { return new QVERecordingWindow; });
     RegisterOwnerClass(QVAlertController::staticMetaObject, [] { return new QVAlertController; });
+    RegisterOwnerClass(QVPromptForUserInputController::staticMetaObject,
+                       [] { return new QVPromptForUserInputController; });
     RegisterOwnerClass(DisplayProgressPanelController::staticMetaObject,
                        [] { return new DisplayProgressPanelController; });
     RegisterClass<DragDestinationViewListItem>();

@@ -4,6 +4,7 @@
 #include "MFramework/ScreenInfo.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/QVAlertController.h"
+#include "Prompts/QVPromptForUserInputController.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
 {
@@ -27,6 +28,23 @@ QVResult<void> QVEngineWindows::DisplayProgress(const QString& title, double pro
 {
     ScreenInfo::ScopedScreenSnapshot screens;
     return DisplayProgressPanelController::DisplayWithTitle(title, progress);
+}
+
+QVResult<std::unique_ptr<HPromptForUserInputController>>
+QVEngineWindows::NewPromptForUserInput(const HPromptForUserInputContents& contents)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    QVPromptForUserInputController* controller = QVPromptForUserInputController::newPromptForUserInput();
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Prompt for User Input window")));
+    controller->setTitle(contents.title);
+    controller->setPrompt(contents.prompt);
+    controller->setVariables(contents.variables);
+    controller->setButtons(contents.buttons);
+    controller->setNextEngineWindow(contents.nextEngineWindow);
+    std::unique_ptr<HPromptForUserInputController> handle = controller->NewHandle();
+    controller->Show();
+    return handle;
 }
 
 void QVEngineWindows::InstallEngineWindows()
