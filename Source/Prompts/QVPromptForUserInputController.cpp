@@ -721,7 +721,8 @@ void QVPromptForUserInputController::Show()
         PromptWindowPlacement placement(shown, false);
         ASetNextEngineWindow::ExecuteActionOnWindow(placement, mNextEngineWindow);
     }
-    // 16 happened as the rows were made. 17
+    // 16 happened as the rows were made; Tab goes through the rows from the top down. 17
+    shown->recalculateKeyViewLoop();
     qvr::MoveWindowOntoScreen(shown);
     mShown = true;
     qApp->installEventFilter(this);
