@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -566,6 +567,9 @@ QVPromptForUserInputController::Row QVPromptForUserInputController::SetUpRow(int
     {
         firstField = true;
         window()->makeFirstResponder(control);
+        // As a field that takes the keyboard does: its text selected, so typing replaces it.
+        if (auto* text = qobject_cast<QVTextField*>(control))
+            text->lineEdit()->selectAll();
     }
 
     if (field.kind != Kind::Checkbox && row.label)

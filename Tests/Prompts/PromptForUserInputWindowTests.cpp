@@ -194,6 +194,9 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
              EXPECT_EQ(off->title(), QStringLiteral("PFUIOff"));
              ASSERT_TRUE(p.Field<QVTextField>(2));
              EXPECT_EQ(p.Field<QVTextField>(2)->stringValue(), QStringLiteral("1"));
+             // The first field that takes typing has the keyboard, its text selected.
+             EXPECT_TRUE(p.Field<QVTextField>(2)->isAncestorOf(QApplication::focusWidget()));
+             EXPECT_EQ(p.Field<QVTextField>(2)->lineEdit()->selectedText(), QStringLiteral("1"));
              on->performClick(nullptr);
              ASSERT_TRUE(p.Press(0));
              EXPECT_EQ(Stored(QStringLiteral("PFUIOff")), QStringLiteral("0"));
