@@ -3,6 +3,15 @@
 #include <QColorDialog>
 
 #include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/QVWindow.h"
+
+namespace
+{
+EngineWindowEntry PanelEntry(QColorDialog* chooser)
+{
+    return EngineWindowEntry::Foreign(uint32_t(chooser->winId()), chooser, chooser->windowTitle());
+}
+} // namespace
 
 PFUIColorWell::PFUIColorWell(const QRectF& frame, QWidget* parent) : QVColorWell(frame, parent)
 {
@@ -21,15 +30,24 @@ void PFUIColorWell::PresentChooser(QColorDialog* chooser)
             if (isActive() && color.isValid())
                 setColor(color);
         });
+        // Closed by the user (Escape, its close button): no longer a window to give the
+        // keyboard to, and the well's own window has it again.
+        connect(chooser, &QDialog::finished, this,
+                [this, chooser]
+                {
+                    EngineWindowHandling::JustRemove(PanelEntry(chooser));
+                    if (QVWindow* window = qvWindow(); window && window->isVisible() && !mDismissing)
+                        EngineWindowHandling::ActivateAndMakeKey(window);
+                });
     }
     chooser->show();
-    EngineWindowHandling::ActivateAndMakeKey(
-        EngineWindowEntry::Foreign(uint32_t(chooser->winId()), chooser, chooser->windowTitle()));
+    EngineWindowHandling::ActivateAndMakeKey(PanelEntry(chooser));
 }
 
 void PFUIColorWell::DismissChooser(QColorDialog* chooser)
 {
-    EngineWindowHandling::JustRemove(
-        EngineWindowEntry::Foreign(uint32_t(chooser->winId()), chooser, chooser->windowTitle()));
+    EngineWindowHandling::JustRemove(PanelEntry(chooser));
+    mDismissing = true;
     chooser->close();
+    mDismissing = false;
 }

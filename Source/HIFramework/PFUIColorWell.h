@@ -1,6 +1,7 @@
 // The colour well of prompt windows: its chooser is a modeless colour panel (Qt's own, never the
 // desktop's) that comes to the front with the keyboard as an engine window does, follows the
-// colour as the user changes it, and closes when the well stops being active.
+// colour as the user changes it, and closes when the well stops being active. Closed by the
+// user, it gives the keyboard back to the well's window.
 #pragma once
 
 #include "HIFramework/QVColorWell.h"
@@ -17,4 +18,5 @@ protected:
 
 private:
     bool mFollowing = false;
+    bool mDismissing = false;
 };

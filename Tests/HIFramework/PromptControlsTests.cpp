@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/PFUIColorWell.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVDatePicker.h"
@@ -118,6 +119,8 @@ TEST(PromptControls, ThePromptColourWellsPanelIsModelessFollowsTheUserAndGoesWhe
     EXPECT_FALSE(panel->isModal());
     EXPECT_TRUE(panel->testOption(QColorDialog::DontUseNativeDialog));
     EXPECT_TRUE(well->isActive());
+    // It is the engine window in front.
+    EXPECT_EQ(EngineWindowHandling::FrontWindow().WindowId(), uint32_t(panel->winId()));
     // What the user picks in the panel is the well's colour at once.
     panel->setCurrentColor(QColor(0, 0, 255));
     EXPECT_EQ(well->color(), QColor(0, 0, 255));
@@ -127,6 +130,16 @@ TEST(PromptControls, ThePromptColourWellsPanelIsModelessFollowsTheUserAndGoesWhe
     // Colours chosen while resigned do not reach the well.
     panel->setCurrentColor(QColor(0, 255, 0));
     EXPECT_EQ(well->color(), QColor(0, 0, 255));
+    EXPECT_NE(EngineWindowHandling::FrontWindow().WindowId(), uint32_t(panel->winId()));
+
+    // Closed by the user, the panel hands the keyboard back to the well's window.
+    QTest::mouseClick(well, Qt::LeftButton);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return panel->isVisible(); }, 5));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(well->isActive());
+    EXPECT_EQ(EngineWindowHandling::FrontWindow().Window(), &window);
+    EngineWindowHandling::Clear();
 }
 
 TEST(PromptControls, ACopyOfALayoutViewIsBuiltFromItsLayoutEntry)
