@@ -3,7 +3,7 @@
 // for User Input window with the keyboard in its first field; keys typed by xdotool fill it,
 // Tab moves on, Space ticks the box and Return submits, after which the macro writes the values
 // to a file and the keyboard goes back to the client. Escape cancels: the macro ends without
-// writing. Everything is read as any other client reads it (xwininfo, xprop, the file).
+// writing. A click on the colour well brings its modeless panel forward with the keyboard. Everything is read as any other client reads it (xwininfo, xprop, the file).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -42,6 +42,14 @@ uint32_t ActiveWindowInX11PromptInput(const QString& display)
                                               {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
     const auto match = QRegularExpression(QStringLiteral("# (0x[0-9a-fA-F]+)")).match(text);
     return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
+}
+
+// The window that has the X input focus, which is where typed keys go; 0 for none.
+uint32_t FocusWindowInX11PromptInput(const QString& display)
+{
+    return ToolInX11PromptInput(display, OutsideProgram("xdotool"), {QStringLiteral("getwindowfocus")})
+        .trimmed()
+        .toUInt();
 }
 
 // The viewable window titled `title`; 0 when none shows.
@@ -119,7 +127,9 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
             [&]
             {
                 prompt = ShownWindowInX11PromptInput(display, QStringLiteral("Quavrel"));
-                return prompt != 0 && ActiveWindowInX11PromptInput(display) == prompt;
+                // Active as the window manager says, and the keys typed next go to it.
+                return prompt != 0 && ActiveWindowInX11PromptInput(display) == prompt &&
+                       FocusWindowInX11PromptInput(display) == prompt;
             },
             15);
         return shown ? prompt : 0;
@@ -170,6 +180,48 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
         << TestSupport::LogLines().join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(written));
     EXPECT_EQ(LinesInX11PromptInput(QStringLiteral("Log: Prompt input written")), 1);
+    EXPECT_TRUE(clientHasKeyboardAgain()) << "active: " << ActiveWindowInX11PromptInput(display);
+
+    // A click on the colour well brings its panel forward with the keyboard; closing the panel
+    // gives the keyboard back to the prompt, whose Escape then cancels.
+    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("F6")});
+    const uint32_t prompt = promptWithKeyboard();
+    ASSERT_NE(prompt, 0u);
+    const QString info = ToolInX11PromptInput(display, OutsideProgram("xwininfo"),
+                                              {QStringLiteral("-id"), QString::number(prompt)});
+    const auto height = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(info);
+    ASSERT_TRUE(height.hasMatch()) << info.toStdString();
+    // The layout's 125 points hold a prompt of 17 and no rows; the prompt's top is 48 from the
+    // window's, the rows start 10 below it, 32 apart and 22 high, the well's left edge at 190.
+    const int promptHeight = height.captured(1).toInt() - 125 - 32 * 7 + 17;
+    const int wellY = 48 + promptHeight + 10 + 32 * 5 + 11;
+    XdotoolInX11PromptInput(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(prompt),
+                                      QStringLiteral("216"), QString::number(wellY), QStringLiteral("click"),
+                                      QStringLiteral("1")});
+    uint32_t panel = 0;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            panel = ShownWindowInX11PromptInput(display, QStringLiteral("Select Color"));
+            return panel != 0 && ActiveWindowInX11PromptInput(display) == panel &&
+                   FocusWindowInX11PromptInput(display) == panel;
+        },
+        15))
+        << "panel: " << panel << ", active: " << ActiveWindowInX11PromptInput(display);
+    EXPECT_NE(ShownWindowInX11PromptInput(display, QStringLiteral("Quavrel")), 0u) << "the panel is not modeless";
+    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            return ShownWindowInX11PromptInput(display, QStringLiteral("Select Color")) == 0 &&
+                   ActiveWindowInX11PromptInput(display) == prompt && FocusWindowInX11PromptInput(display) == prompt;
+        },
+        15))
+        << "active: " << ActiveWindowInX11PromptInput(display);
+    const qsizetype endedAgain = LinesInX11PromptInput(kMacroEndedInX11PromptInput);
+    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return LinesInX11PromptInput(kMacroEndedInX11PromptInput) > endedAgain; }, 15));
+    EXPECT_FALSE(QFile::exists(written));
     EXPECT_TRUE(clientHasKeyboardAgain()) << "active: " << ActiveWindowInX11PromptInput(display);
 
     EXPECT_TRUE(engine.Quit());
