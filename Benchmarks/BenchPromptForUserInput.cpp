@@ -50,16 +50,22 @@ QVariantMap Variable(const char* name, const char* defaultValue, const char* typ
 QVariant PromptMacroFile()
 {
     const QVariantList variables{
-        Variable("Full Name", "Ada"),           Variable("Password", "secret"),
-        Variable("Subscribe", "1|0"),           Variable("Size", "Small|Medium|Large"),
-        Variable("Volume", "0,7,10,1", "Slider"), Variable("Colour", "255,0,0", "Color"),
-        Variable("Birthday", "631152000", "Date"), Variable("Alarm", "27000", "Time"),
-        Variable("City", "London"),             Variable("Notes", ""),
+        Variable("Full Name", "Ada"),
+        Variable("Password", "secret"),
+        Variable("Subscribe", "1|0"),
+        Variable("Size", "Small|Medium|Large"),
+        Variable("Volume", "0,7,10,1", "Slider"),
+        Variable("Colour", "255,0,0", "Color"),
+        Variable("Birthday", "631152000", "Date"),
+        Variable("Alarm", "27000", "Time"),
+        Variable("City", "London"),
+        Variable("Notes", ""),
     };
-    const QVariantMap prompt{{QStringLiteral("MacroActionType"), QStringLiteral("PromptForUserInput")},
-                             {QStringLiteral("Title"), QStringLiteral("Your details")},
-                             {QStringLiteral("Prompt"), QStringLiteral("Please enter the details for these variables.")},
-                             {QStringLiteral("Variables"), variables}};
+    const QVariantMap prompt{
+        {QStringLiteral("MacroActionType"), QStringLiteral("PromptForUserInput")},
+        {QStringLiteral("Title"), QStringLiteral("Your details")},
+        {QStringLiteral("Prompt"), QStringLiteral("Please enter the details for these variables.")},
+        {QStringLiteral("Variables"), variables}};
     // F6, as the macro file stores its virtual key code.
     const QVariantMap hotKey{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
                              {QStringLiteral("KeyCode"), qint64(97)},
@@ -75,9 +81,10 @@ QVariant PromptMacroFile()
         {QStringLiteral("PreferenceSaveUUID"), QStringLiteral("5A1E4B00-0000-4000-8000-000000000600")},
         {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_19")},
         {QStringLiteral("MacroGroups"),
-         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Prompts")},
-                                  {QStringLiteral("UID"), QStringLiteral("5A1E4B00-0000-4000-8000-000000000602")},
-                                  {QStringLiteral("Macros"), QVariantList{macro}}}}}};
+         QVariantList{
+             QVariantMap{{QStringLiteral("Name"), QStringLiteral("Prompts")},
+                         {QStringLiteral("UID"), QStringLiteral("5A1E4B00-0000-4000-8000-000000000602")},
+                         {QStringLiteral("Macros"), QVariantList{macro}}}}}};
 }
 
 // Starts the engine on the prompt's macro file and waits until it has launched.
@@ -93,7 +100,8 @@ bool StartEngine(QProcess& engine)
     engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
     if (!engine.waitForStarted())
         return false;
-    const QByteArray line = QStringLiteral("Quavrel Engine started (pid %1)").arg(engine.processId()).toUtf8();
+    const QByteArray line =
+        QStringLiteral("Quavrel Engine started (pid %1)").arg(engine.processId()).toUtf8();
     QElapsedTimer limit;
     limit.start();
     while (engine.state() == QProcess::Running && limit.elapsed() < 30000)
@@ -173,7 +181,10 @@ void HotKeyToFocusedPromptBesideBareQtWindow(benchmark::State& state)
     engine.terminate();
     engine.waitForFinished(30000);
 }
-BENCHMARK(HotKeyToFocusedPromptBesideBareQtWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(HotKeyToFocusedPromptBesideBareQtWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40);
 
 } // namespace
 

@@ -25,20 +25,25 @@ QVariantMap Variable(const char* name, const char* defaultValue, const char* typ
 const QVariantList& TenVariables()
 {
     static const QVariantList variables{
-        Variable("Full Name", "Ada"),             Variable("Password", "secret"),
-        Variable("Subscribe", "1|0"),             Variable("Size", "Small|Medium|Large"),
-        Variable("Volume", "0,7,10,1", "Slider"), Variable("Colour", "255,0,0", "Color"),
-        Variable("Birthday", "631152000", "Date"), Variable("Alarm", "27000", "Time"),
-        Variable("City", "London"),               Variable("Notes", ""),
+        Variable("Full Name", "Ada"),
+        Variable("Password", "secret"),
+        Variable("Subscribe", "1|0"),
+        Variable("Size", "Small|Medium|Large"),
+        Variable("Volume", "0,7,10,1", "Slider"),
+        Variable("Colour", "255,0,0", "Color"),
+        Variable("Birthday", "631152000", "Date"),
+        Variable("Alarm", "27000", "Time"),
+        Variable("City", "London"),
+        Variable("Notes", ""),
     };
     return variables;
 }
 
 void BuildAndShowTenFields(benchmark::State& state)
 {
-    const QVariantList buttons{QVariantMap{{QStringLiteral("Button"), QStringLiteral("OK")}},
-                               QVariantMap{{QStringLiteral("Button"), QStringLiteral("Cancel")},
-                                           {QStringLiteral("Cancel"), true}}};
+    const QVariantList buttons{
+        QVariantMap{{QStringLiteral("Button"), QStringLiteral("OK")}},
+        QVariantMap{{QStringLiteral("Button"), QStringLiteral("Cancel")}, {QStringLiteral("Cancel"), true}}};
     for (auto _ : state)
     {
         QVPromptForUserInputController* controller = QVPromptForUserInputController::newPromptForUserInput();

@@ -88,7 +88,9 @@ std::unique_ptr<QWidget> BuildWindow(int width, int height)
             control = new QTimeEdit(QTime(7, 30), window.get());
             break;
         default:
-            control = new QLineEdit(row == 0 ? QStringLiteral("Ada") : row == 8 ? QStringLiteral("London") : QString(),
+            control = new QLineEdit(row == 0   ? QStringLiteral("Ada")
+                                    : row == 8 ? QStringLiteral("London")
+                                               : QString(),
                                     window.get());
             break;
         }

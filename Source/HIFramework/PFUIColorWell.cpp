@@ -13,9 +13,7 @@ EngineWindowEntry PanelEntry(QColorDialog* chooser)
 }
 } // namespace
 
-PFUIColorWell::PFUIColorWell(const QRectF& frame, QWidget* parent) : QVColorWell(frame, parent)
-{
-}
+PFUIColorWell::PFUIColorWell(const QRectF& frame, QWidget* parent) : QVColorWell(frame, parent) {}
 
 void PFUIColorWell::PresentChooser(QColorDialog* chooser)
 {
@@ -26,10 +24,12 @@ void PFUIColorWell::PresentChooser(QColorDialog* chooser)
     {
         mFollowing = true;
         // A panel without buttons: what the user picks is the well's colour at once.
-        connect(chooser, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
-            if (isActive() && color.isValid())
-                setColor(color);
-        });
+        connect(chooser, &QColorDialog::currentColorChanged, this,
+                [this](const QColor& color)
+                {
+                    if (isActive() && color.isValid())
+                        setColor(color);
+                });
         // Closed by the user (Escape, its close button): no longer a window to give the
         // keyboard to, and the well's own window has it again.
         connect(chooser, &QDialog::finished, this,

@@ -2,12 +2,13 @@
 
 #include <QDateTimeEdit>
 
-QVDatePicker::QVDatePicker(const QRectF& frame, QWidget* parent) : QVControl(frame, parent), mEdit(new QDateTimeEdit(this))
+QVDatePicker::QVDatePicker(const QRectF& frame, QWidget* parent)
+    : QVControl(frame, parent), mEdit(new QDateTimeEdit(this))
 {
     mEdit->setGeometry(rect());
     // The editor only carries wall-clock fields; UTC has no gaps or repeats to shift them.
     mEdit->setTimeSpec(Qt::UTC);
-    // The whole range of the spec'd dates, not Qt's default of 1752–7999 clipped to 100 years.
+    // Dates before 1752 too, which Qt's editor refuses by default.
     mEdit->setMinimumDateTime(QDateTime(QDate(1, 1, 1), QTime(0, 0)));
     setFocusProxy(mEdit);
     setDatePickerElements(mElements);
@@ -43,7 +44,8 @@ QDateTime QVDatePicker::dateValue() const
 
 void QVDatePicker::setDateValue(const QDateTime& date)
 {
-    const QDateTime inZone = date.isValid() ? date.toTimeZone(mTimeZone) : QDateTime::currentDateTime().toTimeZone(mTimeZone);
+    const QDateTime inZone =
+        date.isValid() ? date.toTimeZone(mTimeZone) : QDateTime::currentDateTime().toTimeZone(mTimeZone);
     mEdit->setDateTime(QDateTime(inZone.date(), inZone.time(), Qt::UTC));
     NoteValueSetByProgram();
 }

@@ -22,7 +22,8 @@ QSizeF QVSecureTextField::fittingSize() const
 bool QVSecureTextField::eventFilter(QObject* watched, QEvent* event)
 {
     // Copy and cut are swallowed before the editor sees them, whatever its mode becomes.
-    if (watched == lineEdit() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
+    if (watched == lineEdit() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
     {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))

@@ -11,18 +11,21 @@ namespace
 constexpr int kContinuousSteps = 1000;
 } // namespace
 
-QVSlider::QVSlider(const QRectF& frame, QWidget* parent) : QVControl(frame, parent), mSlider(new QSlider(Qt::Horizontal, this))
+QVSlider::QVSlider(const QRectF& frame, QWidget* parent)
+    : QVControl(frame, parent), mSlider(new QSlider(Qt::Horizontal, this))
 {
     mSlider->setGeometry(rect());
     setFocusProxy(mSlider);
     Resync();
     // sliderMoved and actionTriggered come from the user alone.
-    connect(mSlider, &QSlider::valueChanged, this, [this](int position) {
-        if (mSyncing)
-            return;
-        mValue = ValueForPosition(position);
-        UserChangedValue();
-    });
+    connect(mSlider, &QSlider::valueChanged, this,
+            [this](int position)
+            {
+                if (mSyncing)
+                    return;
+                mValue = ValueForPosition(position);
+                UserChangedValue();
+            });
 }
 
 void QVSlider::setMinValue(double value)
@@ -111,7 +114,8 @@ void QVSlider::Resync()
     if (mTickMarks > 0)
     {
         mSlider->setTickPosition(QSlider::TicksBelow);
-        mSlider->setTickInterval(mTickMarks > 1 ? std::max(1, int(std::lround(double(steps) / (mTickMarks - 1)))) : steps);
+        mSlider->setTickInterval(
+            mTickMarks > 1 ? std::max(1, int(std::lround(double(steps) / (mTickMarks - 1)))) : steps);
     }
     else
         mSlider->setTickPosition(QSlider::NoTicks);

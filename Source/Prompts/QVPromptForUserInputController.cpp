@@ -26,9 +26,9 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/QVWrappingTextField.h"
 #include "Prompts/PromptWindowPlacement.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/DecodeBarSeparated.h"
-#include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -248,8 +248,8 @@ void SetUpColor(QVColorWell* well, const QString& expanded)
 {
     int32_t count = 0;
     double components[4] = {0, 0, 0, 255};
-    const bool evaluated =
-        Calculate::CalculateValueUpToQuad(expanded, count, components[0], components[1], components[2], components[3]);
+    const bool evaluated = Calculate::CalculateValueUpToQuad(expanded, count, components[0], components[1],
+                                                             components[2], components[3]);
     if (!evaluated || count < 3)
     {
         QVLog("display", "Prompt With User Input cannot evaluate color field “%@”", expanded);
@@ -310,10 +310,17 @@ QString ColorText(const QColor& color)
 const QStringList& QVPromptForUserInputController::TypeNames()
 {
     static const QStringList names{
-        QStringLiteral("Automatic"), QStringLiteral("Text"),   QStringLiteral("Password"),
-        QStringLiteral("Checkbox"),  QStringLiteral("Menu"),   QStringLiteral("Slider"),
-        QStringLiteral("Color"),     QStringLiteral("Date"),   QStringLiteral("DateAndTime"),
-        QStringLiteral("Time"),      QStringLiteral("TimeWithSeconds"),
+        QStringLiteral("Automatic"),
+        QStringLiteral("Text"),
+        QStringLiteral("Password"),
+        QStringLiteral("Checkbox"),
+        QStringLiteral("Menu"),
+        QStringLiteral("Slider"),
+        QStringLiteral("Color"),
+        QStringLiteral("Date"),
+        QStringLiteral("DateAndTime"),
+        QStringLiteral("Time"),
+        QStringLiteral("TimeWithSeconds"),
     };
     return names;
 }
@@ -360,8 +367,8 @@ void QVPromptForUserInputController::awakeFromNib()
     // A floating panel that stays when another program comes forward (a tool window never
     // hides with its program). Set before the native window exists, which a change of flags
     // would otherwise make again.
-    shown->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint);
+    shown->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     shown->setWindowModality(Qt::NonModal);
     shown->setAttribute(Qt::WA_ShowWithoutActivating, false);
     shown->installEventFilter(this);
@@ -389,7 +396,8 @@ QString QVPromptForUserInputController::prompt() const
     return mPromptView ? mPromptView->stringValue() : QString();
 }
 
-QVButton* QVPromptForUserInputController::SetUpButton(int index, const QVariantMap& button, double& commonWidth)
+QVButton* QVPromptForUserInputController::SetUpButton(int index, const QVariantMap& button,
+                                                      double& commonWidth)
 {
     const QVariant cancelEntry = button.value(kCancelKey);
     const bool cancel = PlistBool(cancelEntry).value_or(std::trunc(PlistReal(cancelEntry).value_or(0)) != 0);
@@ -461,9 +469,9 @@ void QVPromptForUserInputController::LayOutButtons(double commonWidth, double la
     }
 }
 
-QVPromptForUserInputController::Row QVPromptForUserInputController::SetUpRow(int index, const QVariantMap& variable,
-                                                                             int offset, int& labelExtra,
-                                                                             int& controlExtra, bool& firstField)
+QVPromptForUserInputController::Row
+QVPromptForUserInputController::SetUpRow(int index, const QVariantMap& variable, int offset, int& labelExtra,
+                                         int& controlExtra, bool& firstField)
 {
     Row row;
     const QString name = StringEntry(variable, kVariableKey);
@@ -614,7 +622,8 @@ void QVPromptForUserInputController::resizeForTitle()
     {
         // The frames are bottom-up: the top edge is the larger y.
         const QRectF prompt = mPromptView->frame();
-        mPromptView->setFrame(QRectF(prompt.x(), title.bottom() - prompt.height(), prompt.width(), prompt.height()));
+        mPromptView->setFrame(
+            QRectF(prompt.x(), title.bottom() - prompt.height(), prompt.width(), prompt.height()));
     }
     RemoveView(mTitleView);
     mTitleView = nullptr;
@@ -626,20 +635,19 @@ void QVPromptForUserInputController::Show()
     QVWindow* shown = window();
     if (!shown || mShown)
         return;
-    // 1–2
     mResultButton.clear();
     shown->setWindowTitle(QVFormat(mLayoutTitle, QStringLiteral("Quavrel")));
-    // 3
+    // No buttons: one OK.
     if (mButtons.isEmpty())
         mButtons = {QVariantMap{{kButtonKey, QStringLiteral("OK")}}};
-    // 4
     mButtonContainer = mOkButton->superview();
-    // 5: measured from the layout before any button moves.
+    // The buttons, measured from the layout before any of them moves.
     const double layoutRight = std::trunc(mOkButton->frame().right());
     const double gap = std::trunc(mOkButton->frame().left() - mCancelButton->frame().right());
     double commonWidth = mOkButton->frame().width();
     for (int i = 0; i < mButtons.size(); ++i)
-        if (QVButton* button = SetUpButton(i, PlistDictionary(mButtons[i]).value_or(QVariantMap()), commonWidth))
+        if (QVButton* button =
+                SetUpButton(i, PlistDictionary(mButtons[i]).value_or(QVariantMap()), commonWidth))
             mMadeButtons.push_back(button);
     LayOutButtons(commonWidth, layoutRight, gap);
     const auto used = [this](QVButton* button)
@@ -650,7 +658,7 @@ void QVPromptForUserInputController::Show()
         RemoveView(okTemplate);
     if (!used(cancelTemplate))
         RemoveView(cancelTemplate);
-    // 6
+    // Buttons that reach further left than the title widen the window; the rows share the room.
     int labelExtra = 0;
     int controlExtra = 0;
     if (!mMadeButtons.empty() && mMadeButtons.back())
@@ -664,23 +672,22 @@ void QVPromptForUserInputController::Show()
             controlExtra = grow - grow / 3;
         }
     }
-    // 7
     resizeForPrompt(false);
-    // 8
+    // One row per variable, each 32 points below the last.
     std::vector<Row> rows;
     int offset = int(std::trunc((mPromptView ? mPromptView->frame().height() : 0) - 15));
     bool firstField = false;
     for (int i = 0; i < mVariables.size(); ++i)
     {
-        rows.push_back(SetUpRow(i, PlistDictionary(mVariables[i]).value_or(QVariantMap()), offset, labelExtra, controlExtra, firstField));
+        rows.push_back(SetUpRow(i, PlistDictionary(mVariables[i]).value_or(QVariantMap()), offset, labelExtra,
+                                controlExtra, firstField));
         offset += kRowHeight;
     }
-    // 9
     qvr::qvr_resizeWindowHeightBy(shown, float(kRowHeight * mVariables.size()));
-    // 10
-    for (QVView* view : std::initializer_list<QVView*>{mVariableLabel, mVariableTextValue, mVariableSecureTextValue,
-                                                       mVariableMenuValue, mVariableCheckboxValue, mSliderValue,
-                                                       mDateValue, mColorValue})
+    // The templates have been copied and go.
+    for (QVView* view : std::initializer_list<QVView*>{
+             mVariableLabel, mVariableTextValue, mVariableSecureTextValue, mVariableMenuValue,
+             mVariableCheckboxValue, mSliderValue, mDateValue, mColorValue})
         RemoveView(view);
     mVariableLabel = nullptr;
     mVariableTextValue = nullptr;
@@ -690,11 +697,11 @@ void QVPromptForUserInputController::Show()
     mSliderValue = nullptr;
     mDateValue = nullptr;
     mColorValue = nullptr;
-    // 11
     if (labelExtra > 0 || controlExtra > 0)
     {
         const QRectF frame = shown->frame();
-        shown->setFrame(QRectF(frame.x(), frame.y(), frame.width() + labelExtra + controlExtra, frame.height()));
+        shown->setFrame(
+            QRectF(frame.x(), frame.y(), frame.width() + labelExtra + controlExtra, frame.height()));
         shown->update();
         for (const Row& row : rows)
         {
@@ -706,33 +713,33 @@ void QVPromptForUserInputController::Show()
             if (row.control)
             {
                 const QRectF control = row.control->frame();
-                row.control->setFrame(QRectF(control.x() + labelExtra, control.y(), control.width() + controlExtra,
-                                             control.height()));
+                row.control->setFrame(QRectF(control.x() + labelExtra, control.y(),
+                                             control.width() + controlExtra, control.height()));
             }
         }
     }
-    // 12: later height changes keep the rows where they are above the buttons.
+    // Later height changes keep the rows where they are above the buttons.
     for (const Row& row : rows)
         for (QVView* view : {row.label.data(), row.control.data()})
             if (view)
                 view->setAutoresizingMask(QVView::MaxYMargin);
-    // 13
     resizeForPrompt(true);
     resizeForTitle();
-    // 14 is the window's kind, set when it woke. 15
+    // A floating panel since it woke; a pending Set Next Engine Window placement applies.
     if (mNextEngineWindow.isValid())
     {
         PromptWindowPlacement placement(shown, false);
         ASetNextEngineWindow::ExecuteActionOnWindow(placement, mNextEngineWindow);
     }
-    // 16 happened as the rows were made; Tab goes through the rows from the top down. 17
+    // The first field took the keyboard as the rows were made; Tab goes through the rows from
+    // the top down.
     shown->recalculateKeyViewLoop();
     qvr::MoveWindowOntoScreen(shown);
     mShown = true;
     qApp->installEventFilter(this);
     EngineWindowHandling::ActivateAndMakeKey(shown);
     mOutcome->windowNumber = int64_t(shown->winId());
-    // 18
+    // Letter keys answer with Ctrl, and alone too when no field takes typing.
     for (const QPointer<QVButton>& button : mLetterKeyButtons)
     {
         if (!button)
@@ -741,7 +748,7 @@ void QVPromptForUserInputController::Show()
         if (!firstField)
             mAdjustModifierButtons.push_back(button);
     }
-    // 19
+    // Kept alive while it shows.
     qvr::addWindowController(this);
 }
 
@@ -750,13 +757,9 @@ QVControl* QVPromptForUserInputController::controlForVariable(int index) const
     return ViewWithTag(mButtonContainer, kFirstVariableTag + index);
 }
 
-void QVPromptForUserInputController::doColorWell(QObject*)
-{
-}
+void QVPromptForUserInputController::doColorWell(QObject*) {}
 
-void QVPromptForUserInputController::ignoreMenuSelection(QObject*)
-{
-}
+void QVPromptForUserInputController::ignoreMenuSelection(QObject*) {}
 
 void QVPromptForUserInputController::buttonPressed(QObject* sender)
 {
@@ -780,7 +783,8 @@ void QVPromptForUserInputController::writeVariables()
 {
     for (int i = 0; i < mVariables.size(); ++i)
     {
-        const QString name = StringEntry(PlistDictionary(mVariables[i]).value_or(QVariantMap()), kVariableKey);
+        const QString name =
+            StringEntry(PlistDictionary(mVariables[i]).value_or(QVariantMap()), kVariableKey);
         QVControl* control = controlForVariable(i);
         if (!control)
             continue;
@@ -790,7 +794,8 @@ void QVPromptForUserInputController::writeVariables()
         else if (auto* popUp = qobject_cast<QVPopUpButton*>(control))
             value = popUp->selectedItem() ? popUp->selectedItem()->representedObject().toString() : QString();
         else if (auto* picker = qobject_cast<QVDatePicker*>(control))
-            value = QString::number(qint64(std::trunc(double(picker->dateValue().toMSecsSinceEpoch()) / 1000)));
+            value =
+                QString::number(qint64(std::trunc(double(picker->dateValue().toMSecsSinceEpoch()) / 1000)));
         else if (auto* well = qobject_cast<QVColorWell*>(control))
             value = ColorText(well->color());
         else if (auto* slider = qobject_cast<QVSlider*>(control))

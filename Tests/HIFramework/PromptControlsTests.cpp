@@ -39,12 +39,9 @@ TEST(PromptControls, TheSliderKeepsItsRangeAndTakesOnlyTickValuesWhenAsked)
         double set;
         double shown;
     } cases[] = {
-        {"any value", 0, false, 6.4, 6.4},
-        {"ticks drawn, any value", 11, false, 6.4, 6.4},
-        {"tick values only", 11, true, 6.4, 6},
-        {"below the range", 11, true, -3, 0},
-        {"above the range", 0, false, 12, 10},
-        {"three ticks", 3, true, 7.6, 10},
+        {"any value", 0, false, 6.4, 6.4},      {"ticks drawn, any value", 11, false, 6.4, 6.4},
+        {"tick values only", 11, true, 6.4, 6}, {"below the range", 11, true, -3, 0},
+        {"above the range", 0, false, 12, 10},  {"three ticks", 3, true, 7.6, 10},
     };
     for (const Case& c : cases)
     {
@@ -144,8 +141,10 @@ TEST(PromptControls, ThePromptColourWellsPanelIsModelessFollowsTheUserAndGoesWhe
 
 TEST(PromptControls, ACopyOfALayoutViewIsBuiltFromItsLayoutEntry)
 {
-    VariableInstanceInformation::StartFakeInstance(VariableInstanceInformation(QUuid::createUuid(), QUuid::createUuid()));
-    QPointer<QVPromptForUserInputController> controller = QVPromptForUserInputController::newPromptForUserInput();
+    VariableInstanceInformation::StartFakeInstance(
+        VariableInstanceInformation(QUuid::createUuid(), QUuid::createUuid()));
+    QPointer<QVPromptForUserInputController> controller =
+        QVPromptForUserInputController::newPromptForUserInput();
     VariableInstanceInformation::FinishFakeInstance();
     ASSERT_TRUE(controller);
     QVButton* ok = controller->okButton();

@@ -3,7 +3,8 @@
 // for User Input window with the keyboard in its first field; keys typed by xdotool fill it,
 // Tab moves on, Space ticks the box and Return submits, after which the macro writes the values
 // to a file and the keyboard goes back to the client. Escape cancels: the macro ends without
-// writing. A click on the colour well brings its modeless panel forward with the keyboard. Everything is read as any other client reads it (xwininfo, xprop, the file).
+// writing. A click on the colour well brings its modeless panel forward with the keyboard.
+// Everything is read as any other client reads it (xwininfo, xprop, the file).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -38,8 +39,8 @@ QString ToolInX11PromptInput(const QString& display, const QString& program, con
 
 uint32_t ActiveWindowInX11PromptInput(const QString& display)
 {
-    const QString text = ToolInX11PromptInput(display, OutsideProgram("xprop"),
-                                              {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QString text = ToolInX11PromptInput(
+        display, OutsideProgram("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
     const auto match = QRegularExpression(QStringLiteral("# (0x[0-9a-fA-F]+)")).match(text);
     return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
 }
@@ -55,15 +56,16 @@ uint32_t FocusWindowInX11PromptInput(const QString& display)
 // The viewable window titled `title`; 0 when none shows.
 uint32_t ShownWindowInX11PromptInput(const QString& display, const QString& title)
 {
-    const QString tree =
-        ToolInX11PromptInput(display, OutsideProgram("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-fA-F]+) \"") + QRegularExpression::escape(title) +
-                                      QStringLiteral("\":"),
+    const QString tree = ToolInX11PromptInput(display, OutsideProgram("xwininfo"),
+                                              {QStringLiteral("-root"), QStringLiteral("-tree")});
+    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-fA-F]+) \"") +
+                                      QRegularExpression::escape(title) + QStringLiteral("\":"),
                                   QRegularExpression::MultilineOption);
     for (auto it = line.globalMatch(tree); it.hasNext();)
     {
         const QString id = it.next().captured(1);
-        const QString info = ToolInX11PromptInput(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), id});
+        const QString info =
+            ToolInX11PromptInput(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), id});
         if (info.contains(QStringLiteral("Map State: IsViewable")))
             return id.toUInt(nullptr, 16);
     }
@@ -84,11 +86,14 @@ QString WritePromptInputMacros(const QString& destination)
 {
     const QString path = QDir::temp().filePath(QStringLiteral("PromptInputMacros.plist"));
     QProcess python;
-    python.start(OutsideProgram("/usr/bin/python3"),
-                 {TestSupport::Fixture(QStringLiteral("Engine/make-prompt-input-macros.py")), path, destination});
-    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    python.start(
+        OutsideProgram("/usr/bin/python3"),
+        {TestSupport::Fixture(QStringLiteral("Engine/make-prompt-input-macros.py")), path, destination});
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0)
     {
-        ADD_FAILURE() << "python3 did not write the macro file: " << python.readAllStandardError().toStdString();
+        ADD_FAILURE() << "python3 did not write the macro file: "
+                      << python.readAllStandardError().toStdString();
         return {};
     }
     return path;
@@ -154,7 +159,8 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
     XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Tab")});
     XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("space")});
     XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(RunMainLoopUntil([&] { return LinesInX11PromptInput(QStringLiteral("Log: Prompt input written OK")) == 1; }, 15))
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return LinesInX11PromptInput(QStringLiteral("Log: Prompt input written OK")) == 1; }, 15))
         << TestSupport::LogLines().join('\n').toStdString();
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -176,7 +182,8 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
     const qsizetype ended = LinesInX11PromptInput(kMacroEndedInX11PromptInput);
     XdotoolInX11PromptInput(display, {QStringLiteral("type"), QStringLiteral("not kept")});
     XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(RunMainLoopUntil([&] { return LinesInX11PromptInput(kMacroEndedInX11PromptInput) > ended; }, 15))
+    ASSERT_TRUE(
+        RunMainLoopUntil([&] { return LinesInX11PromptInput(kMacroEndedInX11PromptInput) > ended; }, 15))
         << TestSupport::LogLines().join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(written));
     EXPECT_EQ(LinesInX11PromptInput(QStringLiteral("Log: Prompt input written")), 1);
@@ -195,9 +202,9 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
     // window's, the rows start 10 below it, 32 apart and 22 high, the well's left edge at 190.
     const int promptHeight = height.captured(1).toInt() - 125 - 32 * 7 + 17;
     const int wellY = 48 + promptHeight + 10 + 32 * 5 + 11;
-    XdotoolInX11PromptInput(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(prompt),
-                                      QStringLiteral("216"), QString::number(wellY), QStringLiteral("click"),
-                                      QStringLiteral("1")});
+    XdotoolInX11PromptInput(display, {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                      QString::number(prompt), QStringLiteral("216"), QString::number(wellY),
+                                      QStringLiteral("click"), QStringLiteral("1")});
     uint32_t panel = 0;
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
@@ -208,19 +215,22 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
         },
         15))
         << "panel: " << panel << ", active: " << ActiveWindowInX11PromptInput(display);
-    EXPECT_NE(ShownWindowInX11PromptInput(display, QStringLiteral("Quavrel")), 0u) << "the panel is not modeless";
+    EXPECT_NE(ShownWindowInX11PromptInput(display, QStringLiteral("Quavrel")), 0u)
+        << "the panel is not modeless";
     XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
         {
             return ShownWindowInX11PromptInput(display, QStringLiteral("Select Color")) == 0 &&
-                   ActiveWindowInX11PromptInput(display) == prompt && FocusWindowInX11PromptInput(display) == prompt;
+                   ActiveWindowInX11PromptInput(display) == prompt &&
+                   FocusWindowInX11PromptInput(display) == prompt;
         },
         15))
         << "active: " << ActiveWindowInX11PromptInput(display);
     const qsizetype endedAgain = LinesInX11PromptInput(kMacroEndedInX11PromptInput);
     XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(RunMainLoopUntil([&] { return LinesInX11PromptInput(kMacroEndedInX11PromptInput) > endedAgain; }, 15));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return LinesInX11PromptInput(kMacroEndedInX11PromptInput) > endedAgain; }, 15));
     EXPECT_FALSE(QFile::exists(written));
     EXPECT_TRUE(clientHasKeyboardAgain()) << "active: " << ActiveWindowInX11PromptInput(display);
 

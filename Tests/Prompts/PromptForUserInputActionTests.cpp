@@ -84,7 +84,8 @@ TEST_F(PromptForUserInputAction, OKWritesAndGoesOnWhileCancelCancelsAndWritesNot
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        QVVariables::Set(VariableInstanceInformation(), QStringLiteral("PFUIName"), QString(), QStringLiteral("Test"));
+        QVVariables::Set(VariableInstanceInformation(), QStringLiteral("PFUIName"), QString(),
+                         QStringLiteral("Test"));
         QString seenAfter = QStringLiteral("(not run)");
         QString windowAfter;
         auto after = NewProbe();
@@ -101,7 +102,8 @@ TEST_F(PromptForUserInputAction, OKWritesAndGoesOnWhileCancelCancelsAndWritesNot
         EXPECT_EQ(prompt->prompt(), QStringLiteral("Please enter the details for these variables."));
         Ticks(5);
         EXPECT_TRUE(HExecuteActionListManager::IsExecuting());
-        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QApplication::activeWindow() == prompt->window(); }, 5));
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return QApplication::activeWindow() == prompt->window(); }, 5));
         QPointer<QVPromptForUserInputController> open = prompt;
         QTest::keyClick(QApplication::focusWidget(), c.key);
         // The key's button is clicked on the next turn of the main loop.
@@ -148,9 +150,17 @@ TEST(PromptForUserInputLoading, KeysReadAsTheyAreFoundAndSaveWhole)
     } cases[] = {
         {"no keys", {}, QStringLiteral("Untitled"), {}, defaults},
         {"a number as the title", {{"Title", qint64(3)}}, QStringLiteral("Untitled"), {}, defaults},
-        {"an empty button list stays empty", {{"Buttons", QVariantList()}}, QStringLiteral("Untitled"), {}, {}},
+        {"an empty button list stays empty",
+         {{"Buttons", QVariantList()}},
+         QStringLiteral("Untitled"),
+         {},
+         {}},
         {"buttons that are not a list", {{"Buttons", "OK"}}, QStringLiteral("Untitled"), {}, defaults},
-        {"variables that are not a list", {{"Title", "T"}, {"Variables", "A"}}, QStringLiteral("T"), {}, defaults},
+        {"variables that are not a list",
+         {{"Title", "T"}, {"Variables", "A"}},
+         QStringLiteral("T"),
+         {},
+         defaults},
         {"a variable list", {{"Variables", oneVariable}}, QStringLiteral("Untitled"), oneVariable, defaults},
     };
     for (const Case& c : cases)

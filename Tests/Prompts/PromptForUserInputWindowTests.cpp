@@ -52,7 +52,8 @@ QVariantMap Button(const QString& title, bool cancel = false)
 class Prompt
 {
 public:
-    Prompt(const QVariantList& variables, const QVariantList& buttons, const QString& title = QStringLiteral("Title"),
+    Prompt(const QVariantList& variables, const QVariantList& buttons,
+           const QString& title = QStringLiteral("Title"),
            const QString& prompt = QStringLiteral("Enter them."))
     {
         // Built while a macro's scope is current, as the action builds it.
@@ -83,8 +84,7 @@ public:
         return scope;
     }
     QVWindow* window() const { return controller ? controller->window() : nullptr; }
-    template <typename Control>
-    Control* Field(int index) const
+    template <typename Control> Control* Field(int index) const
     {
         return controller ? qobject_cast<Control*>(controller->controlForVariable(index)) : nullptr;
     }
@@ -167,7 +167,9 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
 {
     const Case cases[] = {
         {"a|b|a|c Automatic is a pop-up b, a, c with a selected",
-         {Variable(QStringLiteral("PFUIMenu"), QStringLiteral("a|b|a|c"))}, kOKCancel, QStringLiteral("T"),
+         {Variable(QStringLiteral("PFUIMenu"), QStringLiteral("a|b|a|c"))},
+         kOKCancel,
+         QStringLiteral("T"),
          QStringLiteral("P"),
          [](Prompt& p)
          {
@@ -180,8 +182,11 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
          }},
         {"0|1 is an unchecked box, 1|0 a checked one, 1 a text field",
          {Variable(QStringLiteral("PFUIOff"), QStringLiteral("0|1")),
-          Variable(QStringLiteral("PFUIOn"), QStringLiteral("1|0")), Variable(QStringLiteral("PFUIOne"), QStringLiteral("1"))},
-         kOKCancel, QStringLiteral("T"), QStringLiteral("P"),
+          Variable(QStringLiteral("PFUIOn"), QStringLiteral("1|0")),
+          Variable(QStringLiteral("PFUIOne"), QStringLiteral("1"))},
+         kOKCancel,
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              QVButton* off = p.Field<QVButton>(0);
@@ -207,7 +212,9 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
          {Variable(QStringLiteral("Password"), QStringLiteral("hunter2")),
           Variable(QStringLiteral("Old PW"), QStringLiteral("a|b")),
           Variable(QStringLiteral("PW Plain"), QStringLiteral("x|y"), QStringLiteral("Text"))},
-         kOKCancel, QStringLiteral("T"), QStringLiteral("P"),
+         kOKCancel,
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              ASSERT_TRUE(p.Field<QVSecureTextField>(0));
@@ -224,7 +231,9 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
         {"value__title menus write the value; __x writes an empty value",
          {Variable(QStringLiteral("PFUINumber"), QStringLiteral("1__One|2__Two")),
           Variable(QStringLiteral("PFUIEmpty"), QStringLiteral("__x|y"))},
-         kOKCancel, QStringLiteral("T"), QStringLiteral("P"),
+         kOKCancel,
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              QVPopUpButton* number = p.Field<QVPopUpButton>(0);
@@ -240,8 +249,10 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
              EXPECT_EQ(Stored(QStringLiteral("PFUIEmpty")), QStringLiteral("(none)"));
          }},
         {"a menu of only separators selects the first",
-         {Variable(QStringLiteral("PFUIDashes"), QStringLiteral("-|-"), QStringLiteral("Menu"))}, kOKCancel,
-         QStringLiteral("T"), QStringLiteral("P"),
+         {Variable(QStringLiteral("PFUIDashes"), QStringLiteral("-|-"), QStringLiteral("Menu"))},
+         kOKCancel,
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              ASSERT_TRUE(p.Field<QVPopUpButton>(0));
@@ -251,7 +262,9 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
          {Variable(QStringLiteral("PFUIFour"), QStringLiteral("0,5,10,1"), QStringLiteral("Slider")),
           Variable(QStringLiteral("PFUITwo"), QStringLiteral("0,10"), QStringLiteral("Slider")),
           Variable(QStringLiteral("PFUIBad"), QStringLiteral("abc"), QStringLiteral("Slider"))},
-         kOKCancel, QStringLiteral("T"), QStringLiteral("P"),
+         kOKCancel,
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              QVSlider* four = p.Field<QVSlider>(0);
@@ -282,7 +295,9 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
          {Variable(QStringLiteral("PFUIRed"), QStringLiteral("255,0,0"), QStringLiteral("Color")),
           Variable(QStringLiteral("PFUIClamp"), QStringLiteral("300,-5,0,128"), QStringLiteral("Color")),
           Variable(QStringLiteral("PFUIFew"), QStringLiteral("1,2"), QStringLiteral("Color"))},
-         kOKCancel, QStringLiteral("T"), QStringLiteral("P"),
+         kOKCancel,
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              PFUIColorWell* red = p.Field<PFUIColorWell>(0);
@@ -299,8 +314,11 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
         {"a Time of 3600 shows 01:00 and writes 3600; a Date writes noon UTC of its day",
          {Variable(QStringLiteral("PFUITime"), QStringLiteral("3600"), QStringLiteral("Time")),
           Variable(QStringLiteral("PFUIDate"), QStringLiteral("1700000000"), QStringLiteral("Date")),
-          Variable(QStringLiteral("PFUIBadDate"), QStringLiteral("nonsense+"), QStringLiteral("DateAndTime"))},
-         kOKCancel, QStringLiteral("T"), QStringLiteral("P"),
+          Variable(QStringLiteral("PFUIBadDate"), QStringLiteral("nonsense+"),
+                   QStringLiteral("DateAndTime"))},
+         kOKCancel,
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              QVDatePicker* time = p.Field<QVDatePicker>(0);
@@ -309,7 +327,8 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
              EXPECT_EQ(time->stringValue(), QStringLiteral("01:00"));
              EXPECT_EQ(time->timeZone(), QTimeZone::utc());
              EXPECT_EQ(date->datePickerElements(), QVDatePicker::YearMonthDay);
-             EXPECT_TRUE(Logged(QStringLiteral("Prompt With User Input cannot evaluate date/time field “nonsense+”")));
+             EXPECT_TRUE(Logged(
+                 QStringLiteral("Prompt With User Input cannot evaluate date/time field “nonsense+”")));
              // The first field that takes typing has the keyboard.
              EXPECT_TRUE(time->isAncestorOf(QApplication::focusWidget()));
              ASSERT_TRUE(p.Press(0));
@@ -319,7 +338,8 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
          }},
         {"Yes/y and No/n answer Ctrl+key; with a text field the bare key types",
          {Variable(QStringLiteral("PFUITyped"), QString())},
-         {Button(QStringLiteral("Yes/y")), Button(QStringLiteral("No/n"), true)}, QStringLiteral("T"),
+         {Button(QStringLiteral("Yes/y")), Button(QStringLiteral("No/n"), true)},
+         QStringLiteral("T"),
          QStringLiteral("P"),
          [](Prompt& p)
          {
@@ -338,7 +358,8 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
          }},
         {"without a field that takes typing, the bare N presses No",
          {Variable(QStringLiteral("PFUIBox"), QStringLiteral("0|1"))},
-         {Button(QStringLiteral("Yes/y")), Button(QStringLiteral("No/n"), true)}, QStringLiteral("T"),
+         {Button(QStringLiteral("Yes/y")), Button(QStringLiteral("No/n"), true)},
+         QStringLiteral("T"),
          QStringLiteral("P"),
          [](Prompt& p)
          {
@@ -350,9 +371,11 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
          }},
         {"Stop/. takes Escape, Go/ takes Return, Later/- takes no key",
          {},
-         {Button(QStringLiteral("OK")), Button(QStringLiteral("Cancel"), true), Button(QStringLiteral("Stop/."), true),
-          Button(QStringLiteral("Go/")), Button(QStringLiteral("Later/-"))},
-         QStringLiteral("T"), QStringLiteral("P"),
+         {Button(QStringLiteral("OK")), Button(QStringLiteral("Cancel"), true),
+          Button(QStringLiteral("Stop/."), true), Button(QStringLiteral("Go/")),
+          Button(QStringLiteral("Later/-"))},
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              ASSERT_EQ(p.controller->madeButtons().size(), 5u);
@@ -373,7 +396,8 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
          {},
          {Button(QStringLiteral("First")), Button(QStringLiteral("A much longer second title"), true),
           Button(QStringLiteral("Third"))},
-         QStringLiteral("T"), QStringLiteral("P"),
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              const QRectF first = p.MadeButton(0)->frame();
@@ -392,7 +416,10 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
              EXPECT_EQ(p.handle->ResultButton(), QStringLiteral("First"));
          }},
         {"an empty title and prompt go; the window stays 120 points or more",
-         {}, kOKCancel, QString(), QString(),
+         {},
+         kOKCancel,
+         QString(),
+         QString(),
          [](Prompt& p)
          {
              EXPECT_EQ(p.controller->titleView(), nullptr);
@@ -402,7 +429,9 @@ TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAnd
         {"a cancel button leaves every variable as it was",
          {Variable(QStringLiteral("PFUIKept"), QStringLiteral("new")),
           Variable(QStringLiteral("PFUIKeptBox"), QStringLiteral("1|0"))},
-         kOKCancel, QStringLiteral("T"), QStringLiteral("P"),
+         kOKCancel,
+         QStringLiteral("T"),
+         QStringLiteral("P"),
          [](Prompt& p)
          {
              Store(QStringLiteral("PFUIKept"), QStringLiteral("old"));
@@ -428,20 +457,24 @@ TEST_F(PromptForUserInputWindow, TheTitleLineAndThePromptFitTheWindowToWhatTheyS
 {
     Prompt both({Variable(QStringLiteral("PFUIA"), QString())}, kOKCancel, QStringLiteral("Title"),
                 QStringLiteral("One line."));
-    Prompt noTitle({Variable(QStringLiteral("PFUIA"), QString())}, kOKCancel, QString(), QStringLiteral("One line."));
+    Prompt noTitle({Variable(QStringLiteral("PFUIA"), QString())}, kOKCancel, QString(),
+                   QStringLiteral("One line."));
     QString paragraph;
     for (int i = 0; i < 6; ++i)
         paragraph += QStringLiteral("Words enough to wrap over more than one line of the prompt. ");
-    Prompt longPrompt({Variable(QStringLiteral("PFUIA"), QString())}, kOKCancel, QStringLiteral("Title"), paragraph);
+    Prompt longPrompt({Variable(QStringLiteral("PFUIA"), QString())}, kOKCancel, QStringLiteral("Title"),
+                      paragraph);
     ASSERT_TRUE(both.controller && noTitle.controller && longPrompt.controller);
 
     const QVWrappingTextField* title = both.controller->titleView();
     const QVWrappingTextField* prompt = both.controller->promptView();
     ASSERT_TRUE(title && prompt);
     EXPECT_EQ(noTitle.controller->titleView(), nullptr);
-    EXPECT_EQ(noTitle.window()->frame().height(), both.window()->frame().height() - title->frame().height() - 8);
+    EXPECT_EQ(noTitle.window()->frame().height(),
+              both.window()->frame().height() - title->frame().height() - 8);
     // The prompt moved up to where the title was (frames are bottom-up: bottom() is the top edge).
-    EXPECT_EQ(noTitle.window()->contentView()->frame().height() - noTitle.controller->promptView()->frame().bottom(),
+    EXPECT_EQ(noTitle.window()->contentView()->frame().height() -
+                  noTitle.controller->promptView()->frame().bottom(),
               both.window()->contentView()->frame().height() - title->frame().bottom());
     const double longHeight = longPrompt.controller->promptView()->frame().height();
     EXPECT_GT(longHeight, prompt->frame().height());

@@ -56,11 +56,13 @@ struct PromptScreen
 };
 
 // The prompt's window as Show leaves it, taken from its controller.
-PromptScreen BuildPromptScreen(const QVariantList& variables, const QVariantList& buttons, const QString& title)
+PromptScreen BuildPromptScreen(const QVariantList& variables, const QVariantList& buttons,
+                               const QString& title)
 {
     PromptScreen screen;
     // Built in a macro's scope, as the action builds it.
-    VariableInstanceInformation::StartFakeInstance(VariableInstanceInformation(QUuid::createUuid(), QUuid::createUuid()));
+    VariableInstanceInformation::StartFakeInstance(
+        VariableInstanceInformation(QUuid::createUuid(), QUuid::createUuid()));
     QVPromptForUserInputController* controller = QVPromptForUserInputController::newPromptForUserInput();
     VariableInstanceInformation::FinishFakeInstance();
     if (!controller)
@@ -87,7 +89,8 @@ PromptScreen BuildPromptScreen(const QVariantList& variables, const QVariantList
 
 PromptScreen EveryKind()
 {
-    return BuildPromptScreen(kEveryKind, {Button(QStringLiteral("OK")), Button(QStringLiteral("Cancel"), true)},
+    return BuildPromptScreen(kEveryKind,
+                             {Button(QStringLiteral("OK")), Button(QStringLiteral("Cancel"), true)},
                              QStringLiteral("Your details"));
 }
 
@@ -134,7 +137,8 @@ TEST(PromptForUserInputScreens, RowsAre32PointsApartStartingBelowThePrompt)
         SCOPED_TRACE(i);
         ASSERT_TRUE(screen.controls[i]);
         const int centre = TopInWindow(window, screen.controls[i]) + screen.controls[i]->height() / 2;
-        const int previous = TopInWindow(window, screen.controls[i - 1]) + screen.controls[i - 1]->height() / 2;
+        const int previous =
+            TopInWindow(window, screen.controls[i - 1]) + screen.controls[i - 1]->height() / 2;
         EXPECT_EQ(centre - previous, 32);
     }
     // The colour well shows the colour of its default.
@@ -155,7 +159,8 @@ TEST(PromptForUserInputScreens, ThreeButtonsShareOneWidthAndTheTitleLineIsGone)
     for (size_t i = 1; i < screen.buttons.size(); ++i)
     {
         EXPECT_EQ(screen.buttons[i]->width(), screen.buttons[0]->width());
-        EXPECT_LT(screen.buttons[i]->mapTo(window, QPoint(0, 0)).x(), screen.buttons[i - 1]->mapTo(window, QPoint(0, 0)).x());
+        EXPECT_LT(screen.buttons[i]->mapTo(window, QPoint(0, 0)).x(),
+                  screen.buttons[i - 1]->mapTo(window, QPoint(0, 0)).x());
     }
     EXPECT_EQ(screen.buttons[1]->title(), QStringLiteral("Don't Save"));
     // The prompt took the title's place, 20 points from the top.

@@ -21,8 +21,8 @@ const QString kCancelKey = QStringLiteral("Cancel");
 
 void SetResultButton(const QString& text)
 {
-    QVVariables::SetExecutionGroupSpecialValue(VariableInstanceInformation::FromCurrent(), kQVVariablesResultButton,
-                                               text);
+    QVVariables::SetExecutionGroupSpecialValue(VariableInstanceInformation::FromCurrent(),
+                                               kQVVariablesResultButton, text);
 }
 
 QString EntryString(const QVariant& element, const QString& key)
@@ -98,8 +98,9 @@ void APromptForUserInput::AddMatchStrings(StringSearchee& searchee) const
 
 QStringList APromptForUserInput::GetAddActionByNameExtraSearchString() const
 {
-    return {QStringLiteral("ask"),    QStringLiteral("dialog"), QStringLiteral("window"),  QStringLiteral("choose"),
-            QStringLiteral("select"), QStringLiteral("input"),  QStringLiteral("InputBox")};
+    return {QStringLiteral("ask"),     QStringLiteral("dialog"), QStringLiteral("window"),
+            QStringLiteral("choose"),  QStringLiteral("select"), QStringLiteral("input"),
+            QStringLiteral("InputBox")};
 }
 
 float APromptForUserInput::DoAction()
@@ -140,8 +141,8 @@ bool APromptForUserInput::IsActionCompleted()
         return false;
     SetResultButton(prompt ? prompt->ResultButton() : QString());
     if (prompt && prompt->Cancel())
-        HExecuteActionListManager::CancelThisExecutionGroup(GetActionUID(),
-                                                            qvr::localized(QStringLiteral("UserCanceledAction")));
+        HExecuteActionListManager::CancelThisExecutionGroup(
+            GetActionUID(), qvr::localized(QStringLiteral("UserCanceledAction")));
     mController.Destroy();
     mPromptWindow = nullptr;
     return true;
