@@ -16,6 +16,8 @@ class QVButton : public QVControl
     Q_PROPERTY(int buttonType READ buttonType WRITE setButtonType)
     Q_PROPERTY(int state READ state WRITE setState)
     Q_PROPERTY(bool flipped READ isFlipped WRITE setFlipped)
+    Q_PROPERTY(QString keyEquivalent READ keyEquivalent WRITE setKeyEquivalent)
+    Q_PROPERTY(int keyEquivalentModifierMask READ keyEquivalentModifierMask WRITE setKeyEquivalentModifierMask)
 public:
     enum ButtonType : int
     {
@@ -39,6 +41,15 @@ public:
     void setObjectValue(const QVariant& value) override;
 
     QSizeF fittingSize() const override;
+
+    // The key that presses the button in its window ("\r" Return, "\x1b" Escape, or one
+    // character) and the modifiers it needs (kCommandKeyMask: Ctrl). Only data: the window's
+    // controller decides which keys reach which button.
+    static constexpr int kCommandKeyMask = 1 << 20;
+    const QString& keyEquivalent() const { return mKeyEquivalent; }
+    void setKeyEquivalent(const QString& key) { mKeyEquivalent = key; }
+    int keyEquivalentModifierMask() const { return mKeyEquivalentModifierMask; }
+    void setKeyEquivalentModifierMask(int mask) { mKeyEquivalentModifierMask = mask; }
 
     bool isFlipped() const override { return mFlipped; }
     void setFlipped(bool flipped);
@@ -64,5 +75,7 @@ private:
     QAbstractButton* mButton = nullptr;
     int mType = MomentaryPushIn;
     bool mFlipped = false;
+    QString mKeyEquivalent;
+    int mKeyEquivalentModifierMask = 0;
     std::unique_ptr<AnimatingButtonCell> mCell;
 };

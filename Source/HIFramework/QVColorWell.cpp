@@ -60,8 +60,18 @@ void QVColorWell::activate(bool exclusive)
         connect(mChooser, &QDialog::finished, this, [this] { mActive = false; });
     }
     mChooser->setCurrentColor(mColor);
-    mChooser->open();
+    PresentChooser(mChooser);
     update();
+}
+
+void QVColorWell::PresentChooser(QColorDialog* chooser)
+{
+    chooser->open();
+}
+
+void QVColorWell::DismissChooser(QColorDialog* chooser)
+{
+    chooser->hide();
 }
 
 void QVColorWell::deactivate()
@@ -70,7 +80,7 @@ void QVColorWell::deactivate()
     if (gActiveWell == this)
         gActiveWell = nullptr;
     if (mChooser)
-        mChooser->hide();
+        DismissChooser(mChooser);
     update();
 }
 

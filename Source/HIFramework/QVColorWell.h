@@ -35,6 +35,9 @@ public:
     QColorDialog* chooser() const;
 
 protected:
+    // How the chooser comes up and goes: a window-modal sheet by default.
+    virtual void PresentChooser(QColorDialog* chooser);
+    virtual void DismissChooser(QColorDialog* chooser);
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -20,6 +20,10 @@
 #include "HIFramework/WindowDragableImageView.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVColorWell.h"
+#include "HIFramework/QVDatePicker.h"
+#include "HIFramework/PFUIColorWell.h"
+#include "HIFramework/QVSecureTextField.h"
+#include "HIFramework/QVSlider.h"
 #include "HIFramework/QVERecordingWindow.h"
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVImageView.h"
@@ -35,6 +39,7 @@
 #include "HIFramework/QVWrappingTextField.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/QVAlertController.h"
+#include "Prompts/QVPromptForUserInputController.h"
 #include "Views/DragDestinationViewListItem.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
@@ -72,6 +77,7 @@ std::optional<ClassEntry> Lookup(QHash<QString, ClassEntry>& table, const QStrin
 }
 
 const QString kOwnerTarget = QStringLiteral("owner");
+constexpr const char* kLayoutNameProperty = "qvLayoutName";
 const QString kFirstResponderTarget = QStringLiteral("firstResponder");
 
 // Keys of an object that are not Qt properties.
@@ -194,6 +200,8 @@ struct Builder
         }
         QObject* object = entry->factory();
         object->setObjectName(description.id);
+        // Where it came from, so that a copy can be built the same way.
+        object->setProperty(kLayoutNameProperty, layout.name);
         auto* view = qobject_cast<QVView*>(object);
         auto* window = qobject_cast<QVWindow*>(object);
         if (parent)
@@ -347,9 +355,15 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<RenameContainerFocusRing>();
     RegisterClass<QVProgressIndicator>();
     RegisterClass<QVWrappingTextField>();
+    RegisterClass<QVSlider>();
+    RegisterClass<QVDatePicker>();
+    RegisterClass<QVSecureTextField>();
+    RegisterClass<PFUIColorWell>();
     RegisterOwnerClass(QVWindowController::staticMetaObject, [] { return new QVWindowController; });
     RegisterOwnerClass(QVERecordingWindow::staticMetaObject, [] { return new QVERecordingWindow; });
     RegisterOwnerClass(QVAlertController::staticMetaObject, [] { return new QVAlertController; });
+    RegisterOwnerClass(QVPromptForUserInputController::staticMetaObject,
+                       [] { return new QVPromptForUserInputController; });
     RegisterOwnerClass(DisplayProgressPanelController::staticMetaObject,
                        [] { return new DisplayProgressPanelController; });
     RegisterClass<DragDestinationViewListItem>();
@@ -528,6 +542,82 @@ QStringList QVLayoutLoader::Lint(const QString& name, const QByteArray& json)
     if (!built)
         problems << built.error();
     return problems;
+}
+
+namespace
+{
+std::shared_ptr<const Layout> CachedLayout(const QString& name)
+{
+    {
+        std::lock_guard lock(gCacheMutex);
+        if (auto layout = Cache().value(name))
+            return layout;
+    }
+    const auto read = QVLayoutLoader::Read(name);
+    if (!read)
+        return nullptr;
+    std::lock_guard lock(gCacheMutex);
+    Cache().insert(name, *read);
+    return *read;
+}
+
+const LayoutObject* FindObject(const std::vector<LayoutObject>& objects, const QString& id)
+{
+    for (const LayoutObject& object : objects)
+    {
+        if (object.id == id)
+            return &object;
+        if (const LayoutObject* found = FindObject(object.subviews, id))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+QVView* QVLayoutLoader::CopyView(const QVView* view)
+{
+    if (!view)
+        return nullptr;
+    const QString name = view->property(kLayoutNameProperty).toString();
+    const std::shared_ptr<const Layout> layout = name.isEmpty() ? nullptr : CachedLayout(name);
+    const LayoutObject* description = layout ? FindObject(layout->objects, view->objectName()) : nullptr;
+    QVView* superview = view->superview();
+    if (!description || !superview)
+    {
+        QVLog("always", "Cannot copy view %@ of layout “%@”", ObjectText(view), name);
+        return nullptr;
+    }
+    // Outlets and owner actions are the owner's business: the copy's target is the template's.
+    Builder builder{*layout, nullptr, {}, {}, {}};
+    QObject* built = builder.Build(*description, superview);
+    auto* copy = qobject_cast<QVView*>(built);
+    if (!copy)
+    {
+        QVLog("always", "Cannot copy view %@ of layout “%@”: %@", ObjectText(view), name, builder.problem);
+        // The first object built holds the rest.
+        if (!builder.order.empty())
+            delete builder.order.front().second;
+        return nullptr;
+    }
+    copy->setAutoresizingMask(view->autoresizingMask());
+    copy->setFrame(view->frame());
+    copy->setHidden(view->isHidden());
+    for (const auto& [entry, object] : builder.order)
+    {
+        auto* control = qobject_cast<QVControl*>(object);
+        if (!control || entry->action.isEmpty())
+            continue;
+        const QVView* original = entry == description ? view : view->findChild<QVView*>(entry->id);
+        if (const auto* source = qobject_cast<const QVControl*>(original))
+        {
+            control->setAction(source->action());
+            control->setTarget(source->target());
+        }
+    }
+    QHash<const QMetaObject*, bool> answers;
+    for (const auto& [entry, object] : builder.order)
+        Wake(object, answers);
+    return copy;
 }
 
 QStringList QVLayoutLoader::LayoutNames()

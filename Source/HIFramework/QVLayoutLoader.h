@@ -34,6 +34,7 @@
 #include "Platform/QVResult.h"
 
 class QObject;
+class QVView;
 struct QMetaObject;
 
 class QVLayoutLoader
@@ -91,6 +92,13 @@ public:
     static QStringList Lint(const QString& name, const QByteArray& json);
     // The names of the compiled-in layouts.
     static QStringList LayoutNames();
+
+    // A new view made as the layout made `view` (its class, properties and subviews from the
+    // layout entry it was built from), added to the view's superview, with the view's current
+    // frame, autoresizing mask and visibility and, for a control, its target and action: Qt
+    // widgets cannot be copied, so a template's copy is built afresh. Null (logged) for a view
+    // that no layout built.
+    static QVView* CopyView(const QVView* view);
 };
 
 namespace qvr

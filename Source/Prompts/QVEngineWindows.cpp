@@ -5,6 +5,7 @@
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/QVAlertController.h"
 #include "StatusItem/StatusMenu.h"
+#include "Prompts/QVPromptForUserInputController.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
 {
@@ -36,6 +37,23 @@ QVResult<void> QVEngineWindows::DisplayProgress(const QString& title, double pro
 {
     ScreenInfo::ScopedScreenSnapshot screens;
     return DisplayProgressPanelController::DisplayWithTitle(title, progress);
+}
+
+QVResult<std::unique_ptr<HPromptForUserInputController>>
+QVEngineWindows::NewPromptForUserInput(const HPromptForUserInputContents& contents)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    QVPromptForUserInputController* controller = QVPromptForUserInputController::newPromptForUserInput();
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Prompt for User Input window")));
+    controller->setTitle(contents.title);
+    controller->setPrompt(contents.prompt);
+    controller->setVariables(contents.variables);
+    controller->setButtons(contents.buttons);
+    controller->setNextEngineWindow(contents.nextEngineWindow);
+    std::unique_ptr<HPromptForUserInputController> handle = controller->NewHandle();
+    controller->Show();
+    return handle;
 }
 
 void QVEngineWindows::InstallEngineWindows()

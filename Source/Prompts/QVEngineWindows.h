@@ -11,6 +11,8 @@ public:
     QVResult<std::unique_ptr<HAlertWindowController>> NewAlert(const HAlertContents& contents) override;
     QVResult<void> DisplayProgress(const QString& title, double progress) override;
     QVResult<void> OpenStatusMenu() override;
+    QVResult<std::unique_ptr<HPromptForUserInputController>>
+    NewPromptForUserInput(const HPromptForUserInputContents& contents) override;
 
     // Installs it as the engine windows and has the window lists follow the application's
     // state. Needs the GUI application.

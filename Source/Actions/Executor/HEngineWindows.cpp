@@ -124,6 +124,12 @@ QVResult<void> HEngineWindows::DisplayProgress(const QString&, double)
     return QVFailure(NotAvailable("progress window"));
 }
 
+QVResult<std::unique_ptr<HPromptForUserInputController>>
+HEngineWindows::NewPromptForUserInput(const HPromptForUserInputContents&)
+{
+    return QVFailure(NotAvailable("Prompt for User Input window"));
+}
+
 QVResult<void> HEngineWindows::DisplayTextResults(const QString&, const QVStyledText&)
 {
     return QVFailure(NotAvailable("text results window"));

@@ -113,6 +113,31 @@ struct HAlertContents
     QVariant nextEngineWindow;
 };
 
+// The Prompt for User Input window, shown: one row per variable and a row of buttons; it
+// writes the variables itself when a button that is not a cancel button closes it.
+class HPromptForUserInputController : public HEngineWindowController
+{
+public:
+    // Once closed: whether a cancel button closed it, and the title (tokens expanded, without
+    // its key suffix) of the button that did, "" when none did.
+    virtual bool Cancel() = 0;
+    virtual QString ResultButton() = 0;
+    // The window's X11 id; 0 where it has none.
+    virtual int64_t WindowNumber() = 0;
+};
+
+// What the prompt shows: the title and prompt with their tokens expanded, the variable and
+// button dictionaries as stored (the window reads and expands them), and the pending Set Next
+// Engine Window placement or invalid.
+struct HPromptForUserInputContents
+{
+    QString title;
+    QString prompt;
+    QVariantList variables;
+    QVariantList buttons;
+    QVariant nextEngineWindow;
+};
+
 class HEngineWindows
 {
 public:
@@ -198,6 +223,12 @@ public:
     // execution's pending placement) when none shows, else updated. A negative progress is
     // indeterminate, 0 to below 100 a bar, 100 or more closes it.
     virtual QVResult<void> DisplayProgress(const QString& title, double progress);
+
+    // ---- Prompts
+
+    // The Prompt for User Input window, already shown with the keyboard.
+    virtual QVResult<std::unique_ptr<HPromptForUserInputController>>
+    NewPromptForUserInput(const HPromptForUserInputContents& contents);
 
     // ---- Results shown to the user
 

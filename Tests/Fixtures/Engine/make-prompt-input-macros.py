@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Writes a macro file, made by a tool that shares no code with the engine, whose hot key F6
+asks for seven variables in a Prompt for User Input window (a text, a password, a check box, a
+menu, a slider, a colour and a date) and then writes their values, one "name=value" line each,
+to the file DESTINATION and logs "Log: Prompt input written OK". A cancel button stops the
+macro before it writes anything.
+
+Usage: make-prompt-input-macros.py OUT DESTINATION
+"""
+import plistlib
+import sys
+
+GROUP_UID = "5A1E4B00-0000-4000-8000-000000000501"
+
+# Virtual key code of F6 as the macro file stores it.
+F6 = 97
+
+VARIABLES = [
+    ("PFUI Text", "", None),
+    ("PFUI PW", "", None),
+    ("PFUI Box", "0|1", None),
+    ("PFUI Menu", "red|green|blue", None),
+    ("PFUI Slider", "0,5,10,1", "Slider"),
+    ("PFUI Colour", "255,0,0", "Color"),
+    ("PFUI Date", "1700000000", "Date"),
+]
+
+
+def uid(n):
+    return "5A1E4B00-0000-4000-8000-%012d" % n
+
+
+def variable(name, default, kind):
+    entry = {"Variable": name, "Default": default}
+    if kind:
+        entry["Type"] = kind
+    return entry
+
+
+def main():
+    lines = "".join("%s=%%Variable%%%s%%\n" % (name, name) for name, _, _ in VARIABLES)
+    actions = [
+        {"MacroActionType": "PromptForUserInput", "Title": "Your details",
+         "Prompt": "Fill in every field.",
+         "Variables": [variable(*v) for v in VARIABLES],
+         "Buttons": [{"Button": "OK"}, {"Button": "Cancel", "Cancel": True}]},
+        {"MacroActionType": "WriteFile", "Source": "Text", "Text": lines, "Destination": sys.argv[2],
+         "Format2": "PlainText", "Format": "PlainText", "Encoding": "UTF8", "Append": False},
+        {"MacroActionType": "Log", "Text": "Prompt input written %PromptButton%"},
+    ]
+    macros = [{"Name": "Prompt for input", "UID": uid(10),
+               "Triggers": [{"MacroTriggerType": "HotKey", "KeyCode": F6, "Modifiers": 0, "FireType": "Pressed"}],
+               "Actions": actions}]
+    root = {
+        "MacroDefaultsVersion": 1,
+        "MacroPreferencesVersion": 1,
+        "PreferenceSaveUUID": uid(500),
+        "PreferenceSavedDate": "2026_12_19",
+        "MacroGroups": [{"Name": "Prompt input", "UID": GROUP_UID, "Macros": macros}],
+    }
+    with open(sys.argv[1], "wb") as out:
+        plistlib.dump(root, out, fmt=plistlib.FMT_BINARY)
+
+
+if __name__ == "__main__":
+    main()
