@@ -3,6 +3,7 @@
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/ScreenInfo.h"
 #include "Prompts/DisplayProgressPanelController.h"
+#include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
@@ -27,6 +28,17 @@ QVResult<void> QVEngineWindows::DisplayProgress(const QString& title, double pro
 {
     ScreenInfo::ScopedScreenSnapshot screens;
     return DisplayProgressPanelController::DisplayWithTitle(title, progress);
+}
+
+QVResult<std::unique_ptr<HPromptForFileController>>
+QVEngineWindows::NewPromptForFile(PromptForFileType type, const QString& title, const QString& location,
+                                  const QString& parameter)
+{
+    std::unique_ptr<PromptForFileController> panel =
+        PromptForFileController::newPromptForFileController(type, title, location, parameter);
+    if (!panel)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("file panel")));
+    return std::unique_ptr<HPromptForFileController>(std::move(panel));
 }
 
 void QVEngineWindows::InstallEngineWindows()

@@ -10,6 +10,9 @@ class QVEngineWindows : public HEngineWindows
 public:
     QVResult<std::unique_ptr<HAlertWindowController>> NewAlert(const HAlertContents& contents) override;
     QVResult<void> DisplayProgress(const QString& title, double progress) override;
+    QVResult<std::unique_ptr<HPromptForFileController>> NewPromptForFile(PromptForFileType type, const QString& title,
+                                                                         const QString& location,
+                                                                         const QString& parameter) override;
 
     // Installs it as the engine windows and has the window lists follow the application's
     // state. Needs the GUI application.

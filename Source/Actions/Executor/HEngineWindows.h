@@ -81,6 +81,31 @@ public:
     virtual void Close() = 0;
 };
 
+// What Prompt for File asks for: the panel (open for the first four, save for the rest) and
+// what may be chosen in it.
+enum class PromptForFileType : int32_t
+{
+    File = 0,
+    Files,
+    Folder,
+    Folders,
+    NewFile,
+    NewFolder,
+    NewFolderCreate,
+};
+inline constexpr const char* kPromptForFileTypeNames[] = {"File",    "Files",     "Folder",         "Folders",
+                                                          "NewFile", "NewFolder", "NewFolderCreate"};
+inline constexpr PlistEnum<PromptForFileType> kPromptForFileTypes{kPromptForFileTypeNames, PromptForFileType::File};
+
+// Prompt for File's open or save panel, shown.
+class HPromptForFileController : public HEngineWindowController
+{
+public:
+    // Once complete: the chosen path, or with several chosen each path followed by a line
+    // feed; nullopt when the user cancelled or chose nothing.
+    virtual std::optional<QString> ResultPath() = 0;
+};
+
 // The Paste by Name window: the user picks past clipboards, which the window itself merges onto
 // the system clipboard and pastes.
 class HPasteByNameWindowController : public HEngineWindowController
@@ -153,6 +178,12 @@ public:
                               bool sort, bool fullPath, const QString& promptUID);
     // Null where the system has no Touch Bar.
     virtual std::unique_ptr<HTouchBarSelectionController> NewTouchBarSelection(const QStringList& buttons);
+    // Prompt for File's panel, already shown with the keyboard. `title` is the panel's message
+    // (none when empty), `location` the folder it starts in (its own default unless that is an
+    // existing folder), `parameter` the allowed types of the open panels ("txt, .md,
+    // public.image") or the save panels' initial name.
+    virtual QVResult<std::unique_ptr<HPromptForFileController>>
+    NewPromptForFile(PromptForFileType type, const QString& title, const QString& location, const QString& parameter);
 
     // ---- Switchers
 
