@@ -81,6 +81,35 @@ public:
     virtual void Close() = 0;
 };
 
+// Prompt With List's pick-by-name list: the lines of a text, filtered as the user types.
+class HPromptWithListController : public HEngineWindowController
+{
+public:
+    // Once complete: the chosen entry's value, or with several chosen each value followed by
+    // a line feed; nullopt when the window closed without a choice.
+    virtual std::optional<QString> Answer() = 0;
+    // What was typed in the search field.
+    virtual QString AnswerText() = 0;
+    // The modifier keys held when choosing (Carbon mask).
+    virtual uint32_t AnswerModifiers() = 0;
+    // Closes the window without answering.
+    virtual void Abandon() = 0;
+};
+
+// What Prompt With List shows. The window remembers the last search under `promptUID`.
+struct HPromptWithListContents
+{
+    QString list;
+    QString title;
+    QString initialSearch;
+    ByNameWidth::Type width = ByNameWidth::kNormal;
+    bool sort = true;
+    bool allowMultiple = false;
+    bool alwaysShowAllEntries = false;
+    bool trimLines = true;
+    QString promptUID;
+};
+
 // What Prompt for File asks for: the panel (open for the first four, save for the rest) and
 // what may be chosen in it.
 enum class PromptForFileType : int32_t
@@ -178,6 +207,9 @@ public:
                               bool sort, bool fullPath, const QString& promptUID);
     // Null where the system has no Touch Bar.
     virtual std::unique_ptr<HTouchBarSelectionController> NewTouchBarSelection(const QStringList& buttons);
+    // Prompt With List's window, already shown with the keyboard.
+    virtual QVResult<std::unique_ptr<HPromptWithListController>>
+    NewPromptWithListWindow(const HPromptWithListContents& contents);
     // Prompt for File's panel, already shown with the keyboard. `title` is the panel's message
     // (none when empty), `location` the folder it starts in (its own default unless that is an
     // existing folder), `parameter` the allowed types of the open panels ("txt, .md,
