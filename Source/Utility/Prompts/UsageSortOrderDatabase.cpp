@@ -74,7 +74,16 @@ UsageSortOrderDatabase::UsageSortOrderDatabase(const QString& path, const QStrin
 {
     // Opening may wait for another process's lock; nobody on the main thread waits for it
     // until the first lookup.
-    mQueue->Async([this] { OpenOnQueue(); });
+    ++mPending;
+    mQueue->Async(
+        [this]
+        {
+            {
+                const std::lock_guard lock(mConnection);
+                OpenOnQueue();
+            }
+            --mPending;
+        });
 }
 
 UsageSortOrderDatabase::~UsageSortOrderDatabase()
@@ -128,7 +137,16 @@ void UsageSortOrderDatabase::AddKind(const QString& kind, const QString& typed, 
     QVAssertText(!kind.isEmpty(), "kind.length > 0");
     if (mFinished || typed.isEmpty())
         return;
-    mQueue->Async([this, kind, typed, result] { Record(kind, typed, result); });
+    ++mPending;
+    mQueue->Async(
+        [this, kind, typed, result]
+        {
+            {
+                const std::lock_guard lock(mConnection);
+                Record(kind, typed, result);
+            }
+            --mPending;
+        });
 }
 
 void UsageSortOrderDatabase::Record(const QString& kind, const QString& typed, const QString& result)
@@ -166,30 +184,48 @@ QStringList UsageSortOrderDatabase::GetKind(const QString& kind, const QString& 
     QStringList results;
     if (mFinished)
         return results;
-    mQueue->Sync(
-        [&]
-        {
-            if (!mDatabase)
-                return;
-            XSQLiteResultSet rows = mDatabase->ExecuteQuery(kUsageLookup, {kind, typed});
-            if (!rows.IsValid())
+    // Writes are queued only by the callers' thread, this one: none can come in between.
+    if (mPending == 0)
+    {
+        const std::lock_guard lock(mConnection);
+        Lookup(kind, typed, results);
+    }
+    else
+        mQueue->Sync(
+            [&]
             {
-                ReportUsageFailure(*mDatabase, kUsageLookup);
-                return;
-            }
-            while (rows.Next())
-                results.append(rows.StringForColumn(0));
-            if (rows.Failed())
-                ReportUsageFailure(*mDatabase, kUsageLookup);
-        });
+                const std::lock_guard lock(mConnection);
+                Lookup(kind, typed, results);
+            });
     return results;
+}
+
+void UsageSortOrderDatabase::Lookup(const QString& kind, const QString& typed, QStringList& results)
+{
+    if (!mDatabase)
+        return;
+    XSQLiteResultSet rows = mDatabase->ExecuteQuery(kUsageLookup, {kind, typed});
+    if (!rows.IsValid())
+    {
+        ReportUsageFailure(*mDatabase, kUsageLookup);
+        return;
+    }
+    while (rows.Next())
+        results.append(rows.StringForColumn(0));
+    if (rows.Failed())
+        ReportUsageFailure(*mDatabase, kUsageLookup);
 }
 
 bool UsageSortOrderDatabase::IsOpen()
 {
     bool open = false;
     if (!mFinished)
-        mQueue->Sync([&] { open = mDatabase && mDatabase->IsOpen(); });
+        mQueue->Sync(
+            [&]
+            {
+                const std::lock_guard lock(mConnection);
+                open = mDatabase && mDatabase->IsOpen();
+            });
     return open;
 }
 
@@ -201,6 +237,7 @@ void UsageSortOrderDatabase::Finish()
     mQueue->Sync(
         [this]
         {
+            const std::lock_guard lock(mConnection);
             if (mDatabase)
                 mDatabase->Close();
             mDatabase.reset();

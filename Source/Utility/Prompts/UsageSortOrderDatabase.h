@@ -1,6 +1,8 @@
 // One connection to the by-name usage database and the serial queue that owns it. Every write
 // is queued and returns at once, so the pickers never wait on the disk while the user types;
-// every lookup waits on the same queue, so it sees each write queued before it in this process.
+// every lookup waits for the writes queued before it, so it sees each of them. A lookup with no
+// write queued runs on the caller's thread under the connection's lock rather than hopping to
+// the queue and back: the picker asks on every key the user types.
 // Other processes (the editor) write the same file; SQLite's file locking orders them.
 //
 // The file opens on the queue. One that cannot be opened is moved to the trash and a fresh one
@@ -8,9 +10,11 @@
 // and lookups answer nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include <QString>
 #include <QStringList>
@@ -61,11 +65,15 @@ private:
     void OpenOnQueue();
     void RunSchema();
     void Record(const QString& kind, const QString& typed, const QString& result);
+    void Lookup(const QString& kind, const QString& typed, QStringList& results);
 
     QString mPath;
     std::unique_ptr<XDispatchQueue> mQueue;
-    // Only touched on the queue.
+    // Used under mConnection only: by the queue, or by a lookup while nothing is queued.
+    std::mutex mConnection;
     std::unique_ptr<XSQLiteDatabase> mDatabase;
+    // The opening and the writes queued and not yet run.
+    std::atomic<int> mPending{0};
     // Main thread.
     bool mFinished = false;
 };
