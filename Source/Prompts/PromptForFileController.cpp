@@ -64,6 +64,31 @@ bool IsFolderPanelType(PromptForFileType type)
     return type == PromptForFileType::Folder || type == PromptForFileType::Folders;
 }
 
+// Qt's own dialog answers a typed name that does not exist with a message box of its own, run in
+// a nested event loop inside the engine's; here such a name only beeps and the panel stays.
+class PromptForFilePanelDialog : public QFileDialog
+{
+public:
+    void accept() override
+    {
+        if (acceptMode() == QFileDialog::AcceptOpen)
+        {
+            const QStringList chosen = selectedFiles();
+            const bool folders = fileMode() == QFileDialog::Directory;
+            for (const QString& path : chosen)
+            {
+                const QFileInfo info(path);
+                if (!info.exists() || (folders && !info.isDir()))
+                {
+                    QApplication::beep();
+                    return;
+                }
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 bool MimeTypeIsOrInherits(const QMimeType& type, const QString& wanted)
 {
     if (!wanted.endsWith(QLatin1String("/*")))
@@ -138,7 +163,7 @@ PromptForFileController::newPromptForFileController(PromptForFileType type, cons
         return nullptr;
     }
     std::unique_ptr<PromptForFileController> controller(new PromptForFileController(type, parameter));
-    auto* panel = new QFileDialog();
+    auto* panel = new PromptForFilePanelDialog();
     controller->mPanel = panel;
     panel->setObjectName(QStringLiteral("PromptForFilePanel"));
     panel->setOption(QFileDialog::DontUseNativeDialog, true);

@@ -348,6 +348,34 @@ TEST_F(PromptForFileRun, CancellingFailsAndStopsTheMacro)
     EXPECT_EQ(outcome.result, QStringLiteral("(not run)"));
 }
 
+TEST_F(PromptForFileRun, ANameThatDoesNotExistKeepsThePanelWithoutAMessageBoxOfItsOwn)
+{
+    struct Case
+    {
+        const char* type;
+        const char* typed;
+    } cases[] = {{"File", "missing.txt"}, {"Files", "\"missing.txt\" \"gone.txt\""}, {"Folder", "nowhere"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        bool stayed = false;
+        const Outcome outcome = RunPrompt({{"FileType", c.type}},
+                                          [&](QFileDialog* panel)
+                                          {
+                                              TypeNames(panel, QString::fromUtf8(c.typed));
+                                              TestSupport::RunPendingEvents();
+                                              stayed = panel->isVisible();
+                                              for (QWidget* widget : QApplication::topLevelWidgets())
+                                                  stayed = stayed && !(qobject_cast<QDialog*>(widget) &&
+                                                                       widget != panel && widget->isVisible());
+                                              panel->reject();
+                                          });
+        EXPECT_TRUE(outcome.panelShown);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(outcome.result, QStringLiteral("No file or folder selected"));
+    }
+}
+
 TEST_F(PromptForFileRun, AnInvalidVariableNameFailsBeforeAnyPanel)
 {
     const Outcome outcome = RunPrompt({{"FileType", "File"}, {"Variable", "1abc"}},
