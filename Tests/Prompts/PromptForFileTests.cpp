@@ -7,7 +7,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -333,6 +335,36 @@ TEST_F(PromptForFileRun, StoresEachChosenPathAndMakesNewFoldersOnlyWhenAsked)
         EXPECT_EQ(QFileInfo(c.variable).isDir(), c.folderMade);
     }
     EXPECT_FALSE(QFileInfo::exists(mFolder + QStringLiteral("/Report.txt")));
+}
+
+TEST_F(PromptForFileRun, SeveralFoldersChosenInTheListAreEachStored)
+{
+    QDir().mkpath(mFolder + QStringLiteral("/Other"));
+    const Outcome outcome = RunPrompt(
+        {{"FileType", "Folders"}},
+        [&](QFileDialog* panel)
+        {
+            auto* list = panel->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+            ASSERT_TRUE(list);
+            QAbstractItemModel* model = list->model();
+            ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return model->rowCount(list->rootIndex()) == 9; }, 10));
+            // A click on one, a Ctrl-click on the other, as the user picks two.
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+            for (const QString name : {QStringLiteral("Sub"), QStringLiteral("Other")})
+                for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                {
+                    const QModelIndex index = model->index(row, 0, list->rootIndex());
+                    if (index.data().toString() != name)
+                        continue;
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(index).center());
+                    modifiers = Qt::ControlModifier;
+                }
+            auto* buttons = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Open));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        });
+    EXPECT_EQ(outcome.result, QStringLiteral("OK"));
+    EXPECT_EQ(outcome.variable, mFolder + QStringLiteral("/Sub\n") + mFolder + QStringLiteral("/Other\n"));
 }
 
 TEST_F(PromptForFileRun, CancellingFailsAndStopsTheMacro)
