@@ -30,9 +30,9 @@ using namespace ExecutorTest;
 namespace
 {
 // A folder of one file of each kind the cases tell apart, a subfolder and a package.
-QString MakePromptForFileFolder()
+QString MakePromptForFileFolder(const QString& name = QStringLiteral("Choose from"))
 {
-    const QString folder = QDir::temp().filePath(QStringLiteral("Choose from"));
+    const QString folder = QDir::temp().filePath(name);
     QDir().mkpath(folder + QStringLiteral("/Sub"));
     QDir().mkpath(folder + QStringLiteral("/Tool.AppDir"));
     for (const char* name : {"a.txt", "b.md", "c.png", "d.jpg", "e.pdf", "notes"})
@@ -236,7 +236,8 @@ protected:
         ExecutorFixture::SetUp();
         QVVariables::Finish();
         QVVariables::Start();
-        mFolder = MakePromptForFileFolder();
+        // Apart from the panel tests' folder: runs add folders and files to theirs.
+        mFolder = MakePromptForFileFolder(QStringLiteral("Run in"));
     }
     void TearDown() override
     {
@@ -347,7 +348,15 @@ TEST_F(PromptForFileRun, SeveralFoldersChosenInTheListAreEachStored)
             auto* list = panel->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
             ASSERT_TRUE(list);
             QAbstractItemModel* model = list->model();
-            ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return model->rowCount(list->rootIndex()) == 9; }, 10));
+            const auto listed = [&](const QString& name)
+            {
+                for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                    if (model->index(row, 0, list->rootIndex()).data().toString() == name)
+                        return true;
+                return false;
+            };
+            ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+                [&] { return listed(QStringLiteral("Sub")) && listed(QStringLiteral("Other")); }, 10));
             // A click on one, a Ctrl-click on the other, as the user picks two.
             Qt::KeyboardModifiers modifiers = Qt::NoModifier;
             for (const QString name : {QStringLiteral("Sub"), QStringLiteral("Other")})
