@@ -161,16 +161,16 @@ inline double Median(std::vector<double> samples)
 }
 
 // One showing: `show` makes the window appear, `close` takes it away again; the milliseconds
-// from `show` until the watcher sees the window titled "Quavrel" active, or a negative value
-// when it did not come or did not go. The user's window has the keyboard before and after;
-// `shownSize` receives the window's size while it shows.
+// from `show` until the watcher sees the window titled `title` active (within `seconds`), or a
+// negative value when it did not come or did not go. The user's window has the keyboard before
+// and after; `shownSize` receives the window's size while it shows.
 inline double TimeShowing(DesktopWatcher& watcher, const std::function<void()>& show, const std::function<void()>& close,
-                   QSize* shownSize = nullptr)
+                          QSize* shownSize = nullptr, const QByteArray& title = "Quavrel", double seconds = 10)
 {
     const auto start = std::chrono::steady_clock::now();
     show();
     const xcb_window_t window =
-        watcher.WaitForActive([&](xcb_window_t active) { return watcher.Title(active) == "Quavrel"; }, 10);
+        watcher.WaitForActive([&](xcb_window_t active) { return watcher.Title(active) == title; }, seconds);
     const auto shown = std::chrono::steady_clock::now();
     if (!window)
         return -1;

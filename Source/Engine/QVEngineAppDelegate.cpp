@@ -45,6 +45,7 @@
 #include "Utility/Files/AsyncCoallescedWriter.h"
 #include "Utility/Scheduling/DeferredJobs.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Utility/Prompts/UsageSortOrder.h"
 #include "Utility/Tokens/DateCalculations.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "XCAF/QVRRunningApplication.h"
@@ -220,7 +221,8 @@ void QVEngineAppDelegate::applicationWillFinishLaunching()
     GestureMonitor::Start();
     Step("MacroMarks", "Start");
     MacroMarks::Start();
-    QVEngineServiceStandIn("UsageSortOrder", "Start");
+    Step("UsageSortOrder", "Start");
+    UsageSortOrder::Start();
     Step("QVDictionary", "Start");
     QVDictionary::Start();
     Step("TesseractDownload", "Start");
@@ -364,7 +366,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     GestureMonitor::Stop();
     Step("AsyncCoallescedWriter", "Stop");
     AsyncCoallescedWriter::applicationWillTerminate();
-    QVEngineServiceStandIn("UsageSortOrder", "Stop");
+    Step("UsageSortOrder", "Stop");
+    UsageSortOrder::Finish();
     Step("TesseractDownload", "Stop");
     TesseractDownload::Finish();
     Step("QVDictionary", "Stop");

@@ -3,9 +3,10 @@
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/ScreenInfo.h"
 #include "Prompts/DisplayProgressPanelController.h"
+#include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
-#include "StatusItem/StatusMenu.h"
 #include "Prompts/QVPromptForUserInputController.h"
+#include "StatusItem/StatusMenu.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
 {
@@ -54,6 +55,17 @@ QVEngineWindows::NewPromptForUserInput(const HPromptForUserInputContents& conten
     std::unique_ptr<HPromptForUserInputController> handle = controller->NewHandle();
     controller->Show();
     return handle;
+}
+
+QVResult<std::unique_ptr<HPromptForFileController>>
+QVEngineWindows::NewPromptForFile(PromptForFileType type, const QString& title, const QString& location,
+                                  const QString& parameter)
+{
+    std::unique_ptr<PromptForFileController> panel =
+        PromptForFileController::newPromptForFileController(type, title, location, parameter);
+    if (!panel)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("file panel")));
+    return std::unique_ptr<HPromptForFileController>(std::move(panel));
 }
 
 void QVEngineWindows::InstallEngineWindows()

@@ -212,6 +212,18 @@ std::unique_ptr<HTouchBarSelectionController> HEngineWindows::NewTouchBarSelecti
     return nullptr;
 }
 
+QVResult<std::unique_ptr<HPromptWithListController>>
+HEngineWindows::NewPromptWithListWindow(const HPromptWithListContents&)
+{
+    return QVFailure(NotAvailable("Prompt With List window"));
+}
+
+QVResult<std::unique_ptr<HPromptForFileController>>
+HEngineWindows::NewPromptForFile(PromptForFileType, const QString&, const QString&, const QString&)
+{
+    return QVFailure(NotAvailable("file panel"));
+}
+
 QVResult<bool> HEngineWindows::TriggerFired(HSwitcherWindow window, const HBaseAction&, const QString&, uint32_t)
 {
     switch (window)

@@ -3,7 +3,7 @@
 // interface toolkit sits above the model, so the actions call it through this interface, which
 // the program that has windows installs. Main thread only.
 //
-// Stand-in: the engine installs the alert and the progress panel (QVEngineWindows); the other
+// Stand-in: the engine installs the alert, the progress panel and the file panel (QVEngineWindows); the other
 // windows come later. The default refuses every window, saying so once per kind in the log, so the action that asked fails with the same message. The debugger
 // is the exception: pausing, stepping and continuing executions is the executor's work, which
 // the default does itself, but only once a debugger window has opened: without one nothing
@@ -79,6 +79,60 @@ public:
     virtual bool Displaying() const = 0;
     // Closes it at once.
     virtual void Close() = 0;
+};
+
+// Prompt With List's pick-by-name list: the lines of a text, filtered as the user types.
+class HPromptWithListController : public HEngineWindowController
+{
+public:
+    // Once complete: the chosen entry's value, or with several chosen each value followed by
+    // a line feed; nullopt when the window closed without a choice.
+    virtual std::optional<QString> Answer() = 0;
+    // What was typed in the search field.
+    virtual QString AnswerText() = 0;
+    // The modifier keys held when choosing (Carbon mask).
+    virtual uint32_t AnswerModifiers() = 0;
+    // Closes the window without answering.
+    virtual void Abandon() = 0;
+};
+
+// What Prompt With List shows. The window remembers the last search under `promptUID`.
+struct HPromptWithListContents
+{
+    QString list;
+    QString title;
+    QString initialSearch;
+    ByNameWidth::Type width = ByNameWidth::kNormal;
+    bool sort = true;
+    bool allowMultiple = false;
+    bool alwaysShowAllEntries = false;
+    bool trimLines = true;
+    QString promptUID;
+};
+
+// What Prompt for File asks for: the panel (open for the first four, save for the rest) and
+// what may be chosen in it.
+enum class PromptForFileType : int32_t
+{
+    File = 0,
+    Files,
+    Folder,
+    Folders,
+    NewFile,
+    NewFolder,
+    NewFolderCreate,
+};
+inline constexpr const char* kPromptForFileTypeNames[] = {"File",    "Files",     "Folder",         "Folders",
+                                                          "NewFile", "NewFolder", "NewFolderCreate"};
+inline constexpr PlistEnum<PromptForFileType> kPromptForFileTypes{kPromptForFileTypeNames, PromptForFileType::File};
+
+// Prompt for File's open or save panel, shown.
+class HPromptForFileController : public HEngineWindowController
+{
+public:
+    // Once complete: the chosen path, or with several chosen each path followed by a line
+    // feed; nullopt when the user cancelled or chose nothing.
+    virtual std::optional<QString> ResultPath() = 0;
 };
 
 // The Paste by Name window: the user picks past clipboards, which the window itself merges onto
@@ -194,6 +248,15 @@ public:
                               bool sort, bool fullPath, const QString& promptUID);
     // Null where the system has no Touch Bar.
     virtual std::unique_ptr<HTouchBarSelectionController> NewTouchBarSelection(const QStringList& buttons);
+    // Prompt With List's window, already shown with the keyboard.
+    virtual QVResult<std::unique_ptr<HPromptWithListController>>
+    NewPromptWithListWindow(const HPromptWithListContents& contents);
+    // Prompt for File's panel, already shown with the keyboard. `title` is the panel's message
+    // (none when empty), `location` the folder it starts in (its own default unless that is an
+    // existing folder), `parameter` the allowed types of the open panels ("txt, .md,
+    // public.image") or the save panels' initial name.
+    virtual QVResult<std::unique_ptr<HPromptForFileController>>
+    NewPromptForFile(PromptForFileType type, const QString& title, const QString& location, const QString& parameter);
 
     // ---- Switchers
 

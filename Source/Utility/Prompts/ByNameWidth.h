@@ -1,5 +1,4 @@
-// Stand-in: only the width kinds of the pick-by-name windows, their widths and stored names; the
-// usage order beside them comes with the prompt services.
+// The width setting of the pick-by-name windows: its kinds, their widths and their stored names.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@ std::shared_ptr<const TextMeasurer>& InstalledMeasurer()
     return measurer;
 }
 
-bool IsLineBreak(QChar c)
+bool IsMeasuredLineBreak(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
 }
@@ -53,7 +53,7 @@ double FixedWidthTextMeasurer::Width(const QVStyledText& text) const
         qsizetype end = finder.toNextBoundary();
         if (end <= start)
             end = string.size();
-        if (IsLineBreak(string.at(start)))
+        if (IsMeasuredLineBreak(string.at(start)))
             line = 0;
         else
         {

@@ -37,7 +37,7 @@ bool IsAsciiDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-bool IsAsciiLetter(QChar c)
+bool IsCronAsciiLetter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
@@ -60,8 +60,8 @@ std::optional<QString> ReadNumber(QStringView text, const Field& field, bool nam
             return std::nullopt;
         }
     }
-    if (namesAllowed && text.size() == 3 && IsAsciiLetter(text[0]) && IsAsciiLetter(text[1]) &&
-        IsAsciiLetter(text[2]))
+    if (namesAllowed && text.size() == 3 && IsCronAsciiLetter(text[0]) && IsCronAsciiLetter(text[1]) &&
+        IsCronAsciiLetter(text[2]))
     {
         const QString upper = text.toString().toUpper();
         if (field.months)
