@@ -150,7 +150,8 @@ ACreateCalendarEvent::DateCheck ACreateCalendarEvent::CheckAllowableDate(double 
 
 float ACreateCalendarEvent::Fail(const QString& message)
 {
-    ThisActionFailed(message);
+    // The type cannot fail, yet each failure is reported as any action's is.
+    RecordFailure(message);
     return 0;
 }
 
