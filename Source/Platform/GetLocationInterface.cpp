@@ -193,17 +193,24 @@ private:
     bool mDetached = false;
 };
 
-GetLocationInterface::GetLocationInterface() : mManager(std::make_unique<GeoClueClient>(*this)) {}
+GetLocationInterface::GetLocationInterface(std::function<void()> finished)
+    : mManager(std::make_unique<GeoClueClient>(*this)), mFinished(std::move(finished))
+{
+}
 
 GetLocationInterface::~GetLocationInterface()
 {
+    mFinished = nullptr;
     done();
 }
 
 void GetLocationInterface::done()
 {
+    const bool first = !mDone;
     mDone = true;
     stop();
+    if (first && mFinished)
+        mFinished();
 }
 
 void GetLocationInterface::stop()

@@ -12,6 +12,7 @@
 // The client is stopped when the request is done and when this object goes. Main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -31,8 +32,9 @@ public:
     // The best accuracy before any update.
     static constexpr double kInitialAccuracy = 50000;
 
-    // Starts the request.
-    GetLocationInterface();
+    // Starts the request; `finished`, when given, is told on the main thread as the request
+    // becomes done (not when this object goes first).
+    explicit GetLocationInterface(std::function<void()> finished = {});
     ~GetLocationInterface();
     GetLocationInterface(const GetLocationInterface&) = delete;
     GetLocationInterface& operator=(const GetLocationInterface&) = delete;
@@ -56,6 +58,7 @@ public:
 
 private:
     std::unique_ptr<GeoClueClient> mManager;
+    std::function<void()> mFinished;
     double mLatitude = 0;
     double mLongitude = 0;
     double mBestAccuracy = kInitialAccuracy;

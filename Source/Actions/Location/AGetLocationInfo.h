@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Framework/HBaseExecutionInfo.h"
 #include "MFramework/InsertText.h"
 #include "Platform/GetLocationInterface.h"
@@ -12,7 +13,11 @@
 class AGetLocationInfo : public HBaseExecutionInfo
 {
 public:
-    AGetLocationInfo() : mRequest(std::make_unique<Platform::GetLocationInterface>()) {}
+    // The executor looks at the action as soon as the request is done, not at its next tick.
+    AGetLocationInfo()
+        : mRequest(std::make_unique<Platform::GetLocationInterface>([] { HExecuteActionListManager::TickSoon(); }))
+    {
+    }
     ~AGetLocationInfo() override
     {
         if (mRequest)
