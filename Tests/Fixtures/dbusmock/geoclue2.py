@@ -7,6 +7,8 @@ Mock methods on the Manager (interface org.freedesktop.DBus.Mock):
                           makes a Location object and has every started client emit
                           LocationUpdated(old, new) with it (through EmitSignal)
   ClientState()           'desktop-id|accuracy-level|active' of the last client made
+
+Parameters: StartFix [lat, lon, accuracy] has each client announce that fix as it starts.
 '''
 
 import dbus
@@ -21,7 +23,7 @@ SYSTEM_BUS = True
 CLIENT_IFACE = 'org.freedesktop.GeoClue2.Client'
 LOCATION_IFACE = 'org.freedesktop.GeoClue2.Location'
 
-_state = {'refusal': None, 'clients': [], 'locations': 0, 'last': '/'}
+_state = {'refusal': None, 'clients': [], 'locations': 0, 'last': '/', 'start_fix': None}
 
 
 def _refuse():
@@ -33,6 +35,8 @@ def _refuse():
 def _start(client):
     _refuse()
     client.Set(CLIENT_IFACE, 'Active', True)
+    if _state['start_fix']:
+        _announce(client, *_state['start_fix'], clients=[client.path])
 
 
 def _stop(client):
@@ -58,6 +62,8 @@ def _get_client(manager):
 
 
 def load(mock, parameters):
+    if 'StartFix' in parameters:
+        _state['start_fix'] = [float(v) for v in parameters['StartFix']]
     mock.AddMethods(MAIN_IFACE, [
         ('GetClient', '', 'o', _get_client),
         ('CreateClient', '', 'o', _get_client),
@@ -77,9 +83,13 @@ def Refuse(self, name, message):
 
 @dbus.service.method(MOCK_IFACE, in_signature='ddd', out_signature='')
 def UpdateLocation(self, latitude, longitude, accuracy):
+    _announce(self, latitude, longitude, accuracy, clients=_state['clients'])
+
+
+def _announce(mock, latitude, longitude, accuracy, clients):
     _state['locations'] += 1
     path = '/org/freedesktop/GeoClue2/Location/%d' % _state['locations']
-    self.AddObject(path, LOCATION_IFACE, {
+    mock.AddObject(path, LOCATION_IFACE, {
         'Latitude': dbus.Double(latitude),
         'Longitude': dbus.Double(longitude),
         'Accuracy': dbus.Double(accuracy),
@@ -90,7 +100,7 @@ def UpdateLocation(self, latitude, longitude, accuracy):
     }, [])
     old = _state['last']
     _state['last'] = path
-    for client_path in _state['clients']:
+    for client_path in clients:
         client = mockobject.objects[client_path]
         if client.Get(CLIENT_IFACE, 'Active'):
             client.Set(CLIENT_IFACE, 'Location', dbus.ObjectPath(path))
