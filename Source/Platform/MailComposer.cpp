@@ -16,14 +16,32 @@ QString& ComposerOverride()
     return program;
 }
 
+QStringList SearchPath()
+{
+    return EngineEnvironment::Value(QStringLiteral("PATH")).value_or(QString()).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
 QString ComposerProgram()
 {
     if (!ComposerOverride().isEmpty())
         return ComposerOverride();
-    const QStringList path = EngineEnvironment::Value(QStringLiteral("PATH"))
-                                 .value_or(QString())
-                                 .split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return QStandardPaths::findExecutable(QStringLiteral("xdg-email"), path);
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-email"), SearchPath());
+}
+
+// xdg-email is a /bin/sh script that passes every text through `echo`; where /bin/sh is dash
+// (Debian's), that echo turns "\n", "\t" and the like into control characters and cuts the
+// text at "\c". Bash's echo leaves backslashes alone, so the script runs under bash when there
+// is one: the program is still the script itself, our texts still separate arguments.
+QStringList Invocation(const QString& program, const QStringList& arguments, QString& interpreter)
+{
+    interpreter = program;
+    if (!ComposerOverride().isEmpty())
+        return arguments;
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"), SearchPath());
+    if (bash.isEmpty())
+        return arguments;
+    interpreter = bash;
+    return QStringList{program} + arguments;
 }
 
 void AddEach(QStringList& arguments, const QString& option, const QStringList& values)
@@ -65,9 +83,11 @@ QVResult<void> ComposeMail(const MailDraft& draft, std::function<void(bool hande
         return QVFailure(QStringLiteral("Composing mail is not available on this system (xdg-email is not installed)"));
     // xdg-email may wait for the mail handler to finish, so it is never waited for here; the
     // process deletes itself when it ends.
+    QString interpreter;
+    const QStringList arguments = Invocation(program, MailComposerArguments(draft), interpreter);
     auto* process = new QProcess;
-    process->setProgram(program);
-    process->setArguments(MailComposerArguments(draft));
+    process->setProgram(interpreter);
+    process->setArguments(arguments);
     process->setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());

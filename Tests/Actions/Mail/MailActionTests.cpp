@@ -200,6 +200,18 @@ TEST_F(MailComposerTest, TextsThatLookLikeURLPartsStayTheirOwnParameter)
     EXPECT_FALSE(parsed.value(QStringLiteral("query")).toObject().contains(QStringLiteral("body")));
 }
 
+TEST_F(MailComposerTest, BackslashesReachTheHandlerAsWritten)
+{
+    // Texts as the action hands them on, its tokens expanded already.
+    Platform::MailDraft draft;
+    draft.subject = QStringLiteral("C:\\new\\cfolder -n");
+    draft.body = QStringLiteral("tab\\there");
+    ASSERT_TRUE(Platform::ComposeMail(draft));
+    const QJsonObject parsed = ParsedByPython(DesktopEntryRecorder::NextRecording().value(0));
+    EXPECT_EQ(Values(parsed, "subject"), QStringList{"C:\\new\\cfolder -n"});
+    EXPECT_EQ(Values(parsed, "body"), QStringList{"tab\\there"});
+}
+
 TEST_F(MailComposerTest, TheAttachmentReachesTheHandlerAsAFullPath)
 {
     const QString attachment = TestSupport::TestRoot() + QStringLiteral("/notes.txt");
