@@ -7,7 +7,7 @@
 //   reading the first Location's properties from the same mock;
 // - Mail Send Message from DoAction until the mail handler (a desktop entry of the benchmark's
 //   own, whose program writes a file) has started, beside running xdg-email by hand with the same
-//   arguments.
+//   arguments (as a user runs it, and under bash as ours runs it).
 // Both pairs run in alternating rounds (the paired figures), since separate runs on a shared
 // machine meet different loads; each figure is the median of its rounds.
 #include <benchmark/benchmark.h>
@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QObject>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Mail/AMailSendMessage.h"
@@ -247,13 +248,19 @@ AMailSendMessage& MailAction()
     return *action;
 }
 
-void RunXdgEmailByHand(const QStringList& arguments)
+// With `underBash`, the script is run by bash as ours runs it (dash, Debian's /bin/sh, mangles
+// backslashes in the texts).
+void RunXdgEmailByHand(const QStringList& arguments, bool underBash)
 {
     QProcess xdgEmail;
     xdgEmail.setStandardInputFile(QProcess::nullDevice());
     xdgEmail.setStandardOutputFile(QProcess::nullDevice());
     xdgEmail.setStandardErrorFile(QProcess::nullDevice());
-    xdgEmail.start(QStringLiteral("xdg-email"), arguments);
+    static const QString script = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (underBash)
+        xdgEmail.start(QStringLiteral("bash"), QStringList{script} + arguments);
+    else
+        xdgEmail.start(script, arguments);
     WaitForHandler();
     xdgEmail.waitForFinished(-1);
 }
@@ -299,15 +306,17 @@ static void BM_GetLocationPairedRounds(benchmark::State& state)
 }
 BENCHMARK(BM_GetLocationPairedRounds)->Arg(0)->Arg(1)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// state.range(0): 1 when xdg-email is run by hand under bash, as ours runs it; 0 as a user runs it.
 static void BM_MailComposerPairedRounds(benchmark::State& state)
 {
+    const bool underBash = state.range(0) != 0;
     AMailSendMessage& action = MailAction();
     const QStringList arguments = Platform::MailComposerArguments(action.Draft());
     QFile::remove(HandlerMark());
     // Each side once before timing: the shell, xdg-utils and the MIME cache are read from disk.
     action.DoAction();
     WaitForHandler();
-    RunXdgEmailByHand(arguments);
+    RunXdgEmailByHand(arguments, underBash);
     std::vector<double> ours;
     std::vector<double> bare;
     for (auto _ : state)
@@ -317,7 +326,7 @@ static void BM_MailComposerPairedRounds(benchmark::State& state)
         WaitForHandler();
         ours.push_back(MicrosecondsSince(start));
         start = std::chrono::steady_clock::now();
-        RunXdgEmailByHand(arguments);
+        RunXdgEmailByHand(arguments, underBash);
         bare.push_back(MicrosecondsSince(start));
     }
     std::vector<double> ratios;
@@ -327,7 +336,7 @@ static void BM_MailComposerPairedRounds(benchmark::State& state)
     state.counters["bare_us"] = Median(bare);
     state.counters["ratio"] = Median(ratios);
 }
-BENCHMARK(BM_MailComposerPairedRounds)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MailComposerPairedRounds)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
