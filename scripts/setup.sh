@@ -79,6 +79,8 @@ PACKAGES=(
   python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0
   # tests: system services (logind) played by dbusmock on a private system bus
   python3-dbusmock
+  # the mail composer is started through xdg-email, which tests run against a mailto handler
+  xdg-utils
   # tests: keyboard layouts set up on the private X server as a user does (setxkbmap)
   x11-xkb-utils
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
