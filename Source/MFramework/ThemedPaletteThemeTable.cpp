@@ -1,4 +1,5 @@
 // The 23 built-in palette themes: six drawn by fixed colour rules, the rest from theme texts.
+#include <algorithm>
 #include <cmath>
 
 #include <QRegularExpression>
@@ -111,7 +112,7 @@ const RuleColours kChart{
     [](double op)
     {
         QColor c = kChartRed;
-        c.setAlphaF(float(op));
+        c.setAlphaF(float(std::clamp(op, 0.0, 1.0)));
         return c;
     },
     [](double op) { return White(0.08, op); },
@@ -411,8 +412,8 @@ void ThemedPaletteThemeStandardCustomWithString::ReadJSONForm(const void* opaque
     { return QVJSON::ValueObjectFromObject(object, QStringLiteral(".") + QLatin1String(name), nullptr); };
     auto colourOr = [&](const char* name, const QColor& fallback)
     { return JSONColour(at(name), float(fallback.alphaF())).value_or(fallback); };
-    const QColor black = QColor::fromRgbF(0, 0, 0, alpha);
-    const QColor white = QColor::fromRgbF(1, 1, 1, alpha);
+    const QColor black = White(0, alpha);
+    const QColor white = White(1, alpha);
     CustomDetails& d = i_details;
     const std::optional<nlohmann::json> texture = at("IncludeTexture");
     if (texture && texture->is_boolean())

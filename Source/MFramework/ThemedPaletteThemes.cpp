@@ -236,12 +236,16 @@ void ThemedPaletteThemeStandard::DrawTexture(QPainter& painter, const QRectF& re
     const QImage& texture = texture1();
     if (texture.isNull())
         return;
+    // Tiled in device pixels: an image drawn through the y-up transform takes Qt's general
+    // transformed path, which costs more than the whole rest of a large palette.
+    const QRect device = painter.transform().mapRect(rect).toAlignedRect();
     painter.save();
+    painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setClipRect(rect, Qt::IntersectClip);
-    for (double y = rect.top(); y < rect.bottom(); y += texture.height())
-        for (double x = rect.left(); x < rect.right(); x += texture.width())
-            painter.drawImage(QPointF(x, y), texture);
+    painter.setClipRect(device, Qt::IntersectClip);
+    for (int y = device.top(); y <= device.bottom(); y += texture.height())
+        for (int x = device.left(); x <= device.right(); x += texture.width())
+            painter.drawImage(QPoint(x, y), texture);
     painter.restore();
 }
 
@@ -496,11 +500,24 @@ QSizeF ThemedPaletteThemeStandard::sizeForTitleString(const QString& title)
     return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
 }
 
+const ThemedPaletteThemeStandard::CellFont& ThemedPaletteThemeStandard::CurrentCellFont()
+{
+    // Measuring and drawing a thousand cells asks for the same font thousands of times.
+    const float points = 13 * sizeAdjustFactor();
+    if (!mCellFont || mCellFont->points != points)
+    {
+        const QFont font = cellFontOfSize(points);
+        mCellFont.emplace(CellFont{points, font, QFontMetricsF(font)});
+    }
+    return *mCellFont;
+}
+
 QSizeF ThemedPaletteThemeStandard::sizeForCellString(const QString& text)
 {
     if (!QVIconCanDrawText())
         return QSizeF();
-    const QSizeF size = QFontMetricsF(cellFontOfSize(13 * sizeAdjustFactor())).size(Qt::TextSingleLine, text);
+    const QFontMetricsF& metrics = CurrentCellFont().metrics;
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
     return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
 }
 
@@ -540,25 +557,7 @@ void ThemedPaletteThemeStandard::DrawCellText(QPainter& painter, const QString& 
 {
     if (!QVIconCanDrawText() || text.isEmpty())
         return;
-    QTextLayout layout(text, cellFontOfSize(13 * sizeAdjustFactor()));
-    if (highlightLetter != kThemedPaletteNoHighlight)
-    {
-        if (highlightLetter >= uint64_t(text.size()))
-            QVAssertFailed("highlightLetter < title.length");
-        else
-        {
-            const QColor colour = cellTextColorOfHighlightedLetterHighlighted(selected);
-            QTextLayout::FormatRange range;
-            range.start = int(highlightLetter);
-            range.length = 1;
-            // A space has no ink of its own: it shows as a block of the colour.
-            if (text.at(qsizetype(highlightLetter)) == QLatin1Char(' '))
-                range.format.setBackground(colour);
-            else
-                range.format.setForeground(colour);
-            layout.setFormats({range});
-        }
-    }
+    QTextLayout layout(text, CurrentCellFont().font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setNumColumns(int(text.size()));
@@ -569,10 +568,42 @@ void ThemedPaletteThemeStandard::DrawCellText(QPainter& painter, const QString& 
         x += (rect.width() - width) / 2;
     else if (alignment & Qt::AlignRight)
         x = rect.right() - width;
+    const QPointF origin(x, rect.y());
+    // The text may reach down into the room its rectangle was moved up by.
+    const QRectF clip = rect.adjusted(0, 0, 0, sizeAdjustFactor());
+
+    // The highlighted letter's box, from the same shaping as the text itself.
+    std::optional<QRectF> letter;
+    if (highlightLetter != kThemedPaletteNoHighlight)
+    {
+        if (highlightLetter >= uint64_t(text.size()))
+            QVAssertFailed("highlightLetter < title.length");
+        else
+        {
+            const int at = int(highlightLetter);
+            const double from = line.cursorToX(at), to = line.cursorToX(at + 1);
+            letter = QRectF(x + std::min(from, to), rect.y(), std::abs(to - from), line.height()).intersected(clip);
+        }
+    }
+    const bool block = letter && text.at(qsizetype(highlightLetter)) == QLatin1Char(' ');
+    const QColor letterColour = letter ? cellTextColorOfHighlightedLetterHighlighted(selected) : QColor();
+
     painter.save();
-    painter.setClipRect(rect.adjusted(0, 0, 0, sizeAdjustFactor()), Qt::IntersectClip);
+    painter.setClipRect(clip, Qt::IntersectClip);
+    // A space has no ink of its own: it shows as a block of the colour.
+    if (block)
+        painter.fillRect(*letter, letterColour);
+    // Glyphs are drawn over what is below them, so their edges blend with the cell's background.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setPen(cellTextColorHighlighted(selected));
-    layout.draw(&painter, QPointF(x, rect.y()));
+    line.draw(&painter, origin);
+    if (letter && !block)
+    {
+        // The letter again in its own colour, over itself.
+        painter.setClipRect(*letter, Qt::IntersectClip);
+        painter.setPen(letterColour);
+        line.draw(&painter, origin);
+    }
     painter.restore();
 }
 

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -228,11 +229,22 @@ protected:
     bool i_isButton = false;
 
 private:
+    struct CellFont
+    {
+        float points;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    // cellFontOfSize of the current size, asked once per size.
+    const CellFont& CurrentCellFont();
+
     // Background and title of the expanded palette, on the y-up painter.
     void DrawExpanded(QPainter& painter, const QRectF& bounds, ThemedPaletteView& view, const QString& title,
                       bool selected);
     void DrawCellText(QPainter& painter, const QString& text, bool selected, uint64_t highlightLetter,
                       const QRectF& rect, Qt::Alignment alignment);
+
+    std::optional<CellFont> mCellFont;
 };
 
 // The theme object for the settings; an unknown theme name gives Traditional (with an
