@@ -9,6 +9,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QLinearGradient>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QTextLayout>
 
 #include "MFramework/QVIconDrawings.h"
@@ -133,7 +134,9 @@ QSizeF ThemedPaletteThemeStandard::roundedCellPadding()
 
 const QImage& ThemedPaletteThemeStandard::texture1()
 {
-    static const QImage texture(QStringLiteral(":/Icons/texture1.png"));
+    // Premultiplied once: drawing a straight-alpha image converts it at every draw.
+    static const QImage texture =
+        QImage(QStringLiteral(":/Icons/texture1.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return texture;
 }
 
@@ -599,10 +602,11 @@ void ThemedPaletteThemeStandard::DrawCellText(QPainter& painter, const QString& 
     line.draw(&painter, origin);
     if (letter && !block)
     {
-        // The letter again in its own colour, over itself.
+        // The letter's own glyphs again in its colour, over themselves.
         painter.setClipRect(*letter, Qt::IntersectClip);
         painter.setPen(letterColour);
-        line.draw(&painter, origin);
+        for (const QGlyphRun& run : layout.glyphRuns(int(highlightLetter), 1))
+            painter.drawGlyphRun(origin, run);
     }
     painter.restore();
 }

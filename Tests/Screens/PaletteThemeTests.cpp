@@ -522,6 +522,22 @@ TEST(PaletteThemeDrawing, MorningSelectedCellAndTitleGradient)
     const QRectF selected = drawn.cells[kSelected];
     EXPECT_TRUE(PixelNear(drawn.image, QPointF(selected.center().x(), selected.bottom() - 1),
                           HSB(198 / 360.0, 0.85, 0.6633)));
+    // The highlighted letter of "Open Mail" (its "O") takes the highlight colour, blue, and the
+    // rest of the name keeps the text colour, yellow.
+    const QRectF first = drawn.cells[0];
+    int blueInLetter = 0, blueElsewhere = 0, yellow = 0;
+    // The text starts after the padding, the icon and its gap.
+    for (int x = int(first.left()) + 5 + 16 + 6; x < int(first.right()); ++x)
+        for (int y = int(first.top()); y < int(first.bottom()); ++y)
+        {
+            const QColor c = drawn.image.pixelColor(x, y);
+            const bool blue = c.blue() > 150 && c.red() < 80 && c.green() < 120;
+            (x < int(first.left()) + 5 + 16 + 6 + 12 ? blueInLetter : blueElsewhere) += blue;
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 120;
+        }
+    EXPECT_GT(blueInLetter, 8);
+    EXPECT_EQ(blueElsewhere, 0);
+    EXPECT_GT(yellow, 30);
     // 270 degrees: the brighter end at the top of the title bar.
     const auto evening = Theme(QStringLiteral("Evening"));
     const Drawn bar = DrawPalette(*evening, QString(), kCells, 3, kSelected);
