@@ -576,34 +576,32 @@ void ThemedPaletteThemeStandard::DrawCellText(QPainter& painter, const QString& 
     const QRectF clip = rect.adjusted(0, 0, 0, sizeAdjustFactor());
 
     // The highlighted letter's box, from the same shaping as the text itself.
-    std::optional<QRectF> letter;
+    bool marked = false;
     if (highlightLetter != kThemedPaletteNoHighlight)
     {
-        if (highlightLetter >= uint64_t(text.size()))
+        marked = highlightLetter < uint64_t(text.size());
+        if (!marked)
             QVAssertFailed("highlightLetter < title.length");
-        else
-        {
-            const int at = int(highlightLetter);
-            const double from = line.cursorToX(at), to = line.cursorToX(at + 1);
-            letter = QRectF(x + std::min(from, to), rect.y(), std::abs(to - from), line.height()).intersected(clip);
-        }
     }
-    const bool block = letter && text.at(qsizetype(highlightLetter)) == QLatin1Char(' ');
-    const QColor letterColour = letter ? cellTextColorOfHighlightedLetterHighlighted(selected) : QColor();
+    const bool block = marked && text.at(qsizetype(highlightLetter)) == QLatin1Char(' ');
+    const QColor letterColour = marked ? cellTextColorOfHighlightedLetterHighlighted(selected) : QColor();
 
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     // A space has no ink of its own: it shows as a block of the colour.
     if (block)
-        painter.fillRect(*letter, letterColour);
+    {
+        const int at = int(highlightLetter);
+        const double from = line.cursorToX(at), to = line.cursorToX(at + 1);
+        painter.fillRect(QRectF(x + std::min(from, to), rect.y(), std::abs(to - from), line.height()), letterColour);
+    }
     // Glyphs are drawn over what is below them, so their edges blend with the cell's background.
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setPen(cellTextColorHighlighted(selected));
     line.draw(&painter, origin);
-    if (letter && !block)
+    if (marked && !block)
     {
         // The letter's own glyphs again in its colour, over themselves.
-        painter.setClipRect(*letter, Qt::IntersectClip);
         painter.setPen(letterColour);
         for (const QGlyphRun& run : layout.glyphRuns(int(highlightLetter), 1))
             painter.drawGlyphRun(origin, run);
