@@ -30,14 +30,15 @@ QHash<QString, Registration>& Registry()
     return registry;
 }
 
-QString RectText(const QRectF& r)
-{
-    return QVFormat("{{%f, %f}, {%f, %f}}", r.x(), r.y(), r.width(), r.height());
-}
-
+// As the platform writes sizes and rectangles: "{5, 2}", "{{3, 7}, {120, 20}}".
 QString SizeText(const QSizeF& s)
 {
-    return QVFormat("{%f, %f}", s.width(), s.height());
+    return QVFormat("{%@, %@}", s.width(), s.height());
+}
+
+QString RectText(const QRectF& r)
+{
+    return QVFormat("{{%@, %@}, %@}", r.x(), r.y(), SizeText(r.size()));
 }
 
 QRectF Inset(const QRectF& r, double dx, double dy)

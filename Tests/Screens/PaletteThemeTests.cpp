@@ -8,6 +8,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
+#include "XCAF/XErrorHandler.h"
 #include "MFramework/ThemedPaletteThemeCustom.h"
 #include "PaletteThemeSupport.h"
 
@@ -218,6 +219,31 @@ TEST(PaletteThemeGeometry, AbsurdSizesAndColumnsAreHeldWithinBounds)
     Matrix matrix;
     matrix.columns = 1000000;
     EXPECT_EQ(theme.viewSizeForTitle(QString(), QSizeF(20, 20), matrix, nullptr, nullptr).width(), 1000 * 20 + 6);
+}
+
+TEST(PaletteThemeGeometry, ACellTooTallForItsIconIsLoggedAndDrawnAnyway)
+{
+    RecordingTheme theme;
+    theme.setThemedPaletteInfo(Info());
+    QImage image(100, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    ScopedLogPreferences logging({});
+    {
+        QPainter painter(&image);
+        theme.drawCellWithFrame(painter, QRectF(0, 0, 100, 30), QStringLiteral("Open"), 0, CellIcon(16), QString(),
+                                false);
+    }
+    EXPECT_EQ(theme.contextDepth(), 0);
+    const QStringList lines = logging.Lines();
+    const qsizetype first =
+        lines.indexOf(QStringLiteral("roundf(imageRect.size.height) 26.000000 self.themedPaletteInfo.mSize 16 title Open"));
+    ASSERT_GE(first, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_LT(first + 3, lines.size());
+    EXPECT_EQ(lines[first + 1], QStringLiteral("cellPadding is {5, 2}"));
+    EXPECT_EQ(lines[first + 2], QStringLiteral("insetRect is {{5, 2}, {90, 26}}"));
+    EXPECT_EQ(lines[first + 3], QStringLiteral("cellFrame is {{0, 0}, {100, 30}}"));
+    // The icon is drawn all the same, at its own size.
+    EXPECT_EQ(image.pixelColor(5 + 8, 2 + 2), QColor(40, 110, 220));
 }
 
 TEST(PaletteThemeGeometry, ContextSavesNestAndUnbalancedRestoresAreIgnored)
