@@ -538,8 +538,19 @@ void ThemedPaletteThemeStandard::drawTitle(QPainter& painter, const QString& tit
     FlipWithin(painter, rect);
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setFont(font);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    if (const std::optional<QColor> shadow = titleShadowColor())
+    {
+        // A shadow without offset, one point of blur: a faint halo of the colour round the glyphs.
+        QColor halo = *shadow;
+        halo.setAlphaF(halo.alphaF() * 0.35f);
+        painter.setPen(halo);
+        for (const QPointF offset : {QPointF(-0.75, 0), QPointF(0.75, 0), QPointF(0, -0.75), QPointF(0, 0.75)})
+            painter.drawText(rect.translated(offset), flags, shown);
+    }
     painter.setPen(titleTextColor());
-    painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
+    painter.drawText(rect, flags, shown);
     painter.restore();
 }
 

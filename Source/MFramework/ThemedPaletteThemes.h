@@ -159,7 +159,8 @@ public:
     virtual void drawFrame(QPainter& painter, const QPainterPath& outline);
     virtual QColor titleTextColor();
     virtual QFont titleFont();
-    // nullopt: no shadow.
+    // nullopt: no shadow. The title draws it as a faint halo; cell texts, whose shadow blurs by a
+    // tenth of a point, draw none.
     virtual std::optional<QColor> titleShadowColor();
     virtual QFont cellFontOfSize(float points);
     virtual QColor cellTextColorHighlighted(bool selected);
