@@ -20,6 +20,7 @@
 #include "MFramework/HTimeSaved.h"
 #include "MFramework/RemoteTriggerMonitor.h"
 #include "MFramework/SystemPowerWatcher.h"
+#include "MFramework/ThemedPaletteThemes.h"
 #include "MFramework/TriggerClipboard.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XClipboardHistory.h"
@@ -178,6 +179,8 @@ void InstallQuavrelHooks()
     HTimeSaved::SetReaderHook(&HMacroStats::GetPublishedStats);
     DesktopTokens::Install();
     CalculationWorldValues::Install();
+    // Palettes and the palette icon find their themes by name.
+    ThemedPaletteThemeStandard::InstallThemes();
     ClipboardTokenFetches::Install([] { return !HExecuteActionListManager::SafeGetThisExecutionGroup().isNull(); });
     // TRIGGERTIME reads the executing macro's trigger time.
     CalculationEngine::SetTriggerTimeHook([] { return HExecuteActionListManager::ExecutingTriggerTime(); });

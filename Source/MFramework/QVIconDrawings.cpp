@@ -12,6 +12,7 @@
 
 #include "Defines/QVAppearance.h"
 #include "MFramework/ThemedPaletteInfo.h"
+#include "MFramework/ThemedPaletteThemes.h"
 #include "Utility/Colors/NamedColors.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -468,7 +469,8 @@ QVImage PaletteIcon()
 {
     return QVImage::Drawn(QSizeF(32, 32), [](QPainter& painter, const QRectF& rect) {
         // Read at every draw, so the icon follows a change of the global palette theme.
-        GetThemedPaletteThemes(ThemedPaletteInfo(1)).drawIconInRect(painter, rect);
+        if (auto theme = GetThemedPaletteThemes(ThemedPaletteInfo(ThemedPaletteInfoKinds::kGlobal)))
+            theme->drawIconInRect(painter, rect);
     });
 }
 

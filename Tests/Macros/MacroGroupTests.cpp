@@ -6,6 +6,9 @@
 #include "Macros/MMacroSmartGroup.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+
+#include <QFile>
 
 namespace
 {
@@ -334,4 +337,85 @@ TEST_F(MacroGroupTest, MenuBarMenuListsRegisteredMacrosByTriggerOrAll)
     }
 }
 
+} // namespace
+
+namespace
+{
+// Palette settings as the editor writes them, and the sample file with one group per form and
+// a palette-of-macros action carrying one too.
+TEST_F(MacroGroupTest, PaletteSettingsRoundTripByteForByteThroughTheSampleFile)
+{
+    QFile sample(QStringLiteral(":/Samples/Quavrel Macros.plist"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QVResult<QVariant> root = PlistFromData(sample.readAll());
+    ASSERT_TRUE(root);
+    QVariantMap file = PlistDictionary(*root).value_or(QVariantMap());
+    const QVariantList groups = PlistArray(file.value(QStringLiteral("MacroGroups"))).value_or(QVariantList());
+    ASSERT_FALSE(groups.isEmpty());
+    const QVariantMap base = PlistDictionary(groups.first()).value_or(QVariantMap());
+
+    const QString kFalse = QStringLiteral("UseDefaultInstead");
+    const QVariantMap themes[] = {
+        {{kFalse, false}},
+        {{kFalse, false}, {QStringLiteral("Theme"), QStringLiteral("Evening")}, {QStringLiteral("Columns"), qint64(3)}},
+        {{kFalse, false}, {QStringLiteral("UseIcon"), false}, {QStringLiteral("CenterText"), false}},
+        {{kFalse, false}, {QStringLiteral("UseTitle"), false}, {QStringLiteral("Shrink"), true},
+         {QStringLiteral("UseTrigger"), true}, {QStringLiteral("Size"), qint64(32)},
+         {QStringLiteral("Opacity"), qint64(100)}, {QStringLiteral("HorizontalFirst"), true}},
+        // A theme this version does not have keeps its name.
+        {{kFalse, false}, {QStringLiteral("Theme"), QStringLiteral("From A Newer Version")}},
+    };
+    QVariantList withThemes;
+    int index = 0;
+    for (const QVariantMap& theme : themes)
+    {
+        QVariantMap group = base;
+        group.insert(QStringLiteral("UID"), QStringLiteral("0C1D2E3F-0000-0000-0000-00000000000%1").arg(index++));
+        group.insert(QStringLiteral("Theme"), theme);
+        withThemes.append(group);
+    }
+    // The palette-of-macros action keeps its own settings.
+    {
+        QVariantMap group = PlistDictionary(withThemes[0]).value_or(QVariantMap());
+        QVariantList macros = PlistArray(group.value(QStringLiteral("Macros"))).value_or(QVariantList());
+        ASSERT_FALSE(macros.isEmpty());
+        QVariantMap macro = PlistDictionary(macros[0]).value_or(QVariantMap());
+        QVariantList actions = PlistArray(macro.value(QStringLiteral("Actions"))).value_or(QVariantList());
+        actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("ShowPaletteOfMacros")},
+                                   {QStringLiteral("Theme"), themes[3]}});
+        macro.insert(QStringLiteral("Actions"), actions);
+        macros[0] = macro;
+        group.insert(QStringLiteral("Macros"), macros);
+        withThemes[0] = group;
+    }
+    // Through the file and back, twice: the first pass puts the rest of each group in its saved
+    // form, the second must then give the same bytes.
+    auto throughTheFile = [&](const QVariantList& entries)
+    {
+        QVariantMap whole = file;
+        whole.insert(QStringLiteral("MacroGroups"), entries);
+        const QVResult<QVariant> reread = PlistFromData(PlistToData(whole).value_or(QByteArray()));
+        QVariantList saved;
+        for (const QVariant& entry :
+             PlistArray(PlistDictionary(reread.value_or(QVariant())).value_or(QVariantMap()).value(QStringLiteral("MacroGroups")))
+                 .value_or(QVariantList()))
+            saved.append(MMacroGroup(entry).CopyToPropertyList());
+        whole.insert(QStringLiteral("MacroGroups"), saved);
+        return std::make_pair(saved, PlistToData(whole).value_or(QByteArray()));
+    };
+    const auto [once, onceBytes] = throughTheFile(withThemes);
+    ASSERT_EQ(once.size(), qsizetype(std::size(themes)));
+    for (qsizetype i = 0; i < once.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const QVariantMap group = PlistDictionary(once[i]).value_or(QVariantMap());
+        EXPECT_EQ(FirstDifference(group.value(QStringLiteral("Theme")), themes[i]), QString());
+    }
+    const QVariantList macros = PlistArray(PlistDictionary(once[0])->value(QStringLiteral("Macros"))).value();
+    const QVariantList actions = PlistArray(PlistDictionary(macros[0])->value(QStringLiteral("Actions"))).value();
+    EXPECT_EQ(FirstDifference(PlistDictionary(actions.last())->value(QStringLiteral("Theme")), themes[3]), QString());
+    const auto [twice, twiceBytes] = throughTheFile(once);
+    EXPECT_EQ(FirstDifference(once, twice), QString()) << "first difference";
+    EXPECT_TRUE(twiceBytes == onceBytes);
+}
 } // namespace
