@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "OutsidePrograms.h"
+#include "Platform/SessionBus.h"
 #include "TestSupport.h"
 
 class TestMediaPlayer
@@ -31,6 +34,7 @@ public:
     // Starts the player and waits until it owns its name.
     ::testing::AssertionResult Start(const QString& name, const QJsonObject& state = {})
     {
+        mBusName = QStringLiteral("org.mpris.MediaPlayer2.") + name;
         mProcess = std::make_unique<QProcess>();
         mProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(mProcess.get(), &QProcess::readyReadStandardOutput, [this] { Read(); });
@@ -43,7 +47,8 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // Closes its input, which ends it, and waits until it has gone.
+    // Closes its input, which ends it, and waits until it has gone and the bus no longer lists
+    // its name (the bus drops a name a moment after its owner exits).
     void Stop()
     {
         if (!mProcess)
@@ -53,6 +58,10 @@ public:
             mProcess->kill();
         mProcess->waitForFinished(5000);
         mProcess.reset();
+        QDBusConnection bus = Platform::SessionBus();
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return !bus.interface() || !bus.interface()->isServiceRegistered(mBusName).value(); }, 10))
+            << mBusName.toStdString() << " is still on the bus";
     }
 
     const std::vector<Call>& Calls() const { return mCalls; }
@@ -93,6 +102,7 @@ private:
     }
 
     std::unique_ptr<QProcess> mProcess;
+    QString mBusName;
     bool mReady = false;
     std::vector<Call> mCalls;
 };
