@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -11,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QRegularExpression>
 
@@ -121,7 +124,9 @@ struct ControlRun
 {
     MediaControl control;
     MusicPlayer::ControlDone done;
+    QString busName;
     QString owner;
+    bool restarted = false;
     bool told = false;
 
     void Finish(Status status, const QString& detail = QString())
@@ -172,14 +177,36 @@ QDBusMessage PropertyGet(const Run& run, const QString& interface, const QString
     return PlayerCall(run, kProperties, QStringLiteral("Get"), {interface, property});
 }
 
+// The command again, from its first step, on whoever owns the player's name now.
+void Restart(const Run& run);
+
+// Sends a step of the command to the player. An owner that has left since it was looked up (a
+// player that quit, or quit and started again) is forgotten and the command starts again once.
+void PlayerSend(const Run& run, const QDBusMessage& call, std::function<void(const QDBusMessage&)> next)
+{
+    Send(call,
+         [run, next = std::move(next)](const QDBusMessage& reply)
+         {
+             if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") && !run->restarted)
+             {
+                 run->restarted = true;
+                 return Restart(run);
+             }
+             next(reply);
+         });
+}
+
 // A method call whose reply ends the command.
 void Last(const Run& run, const QDBusMessage& call)
 {
-    Send(call,
+    PlayerSend(run, call,
          [run](const QDBusMessage& reply)
          {
              if (IsReply(reply))
                  run->Finish(Status::Done);
+             // The owner left after it was looked up.
+             else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
+                 run->Finish(Status::NoPlayer);
              else
                  run->Finish(Status::PlayerError, ErrorText(reply));
          });
@@ -255,7 +282,7 @@ std::optional<double> FrameRate(const QVariant& metadata)
 void PlayPlaylist(const Run& run)
 {
     // The interface's orderings say both whether it is there and how to ask for the list.
-    Send(PropertyGet(run, kPlaylistsInterface, QStringLiteral("Orderings")),
+    PlayerSend(run, PropertyGet(run, kPlaylistsInterface, QStringLiteral("Orderings")),
          [run](const QDBusMessage& reply)
          {
              const QVariant orderings = GotValue(reply);
@@ -269,7 +296,7 @@ void PlayPlaylist(const Run& run)
                  return run->Finish(Status::NotAvailable, QStringLiteral("the player offers no playlists"));
              const QString order = offered.contains(QStringLiteral("UserDefined")) ? QStringLiteral("UserDefined")
                                                                                     : offered.front();
-             Send(PlayerCall(run, kPlaylistsInterface, QStringLiteral("GetPlaylists"),
+             PlayerSend(run, PlayerCall(run, kPlaylistsInterface, QStringLiteral("GetPlaylists"),
                              {uint(0), uint(kMaxListEntries), order, false}),
                   [run](const QDBusMessage& listed)
                   {
@@ -305,19 +332,19 @@ void PlayPlaylist(const Run& run)
 
 void PlayTrack(const Run& run)
 {
-    Send(PropertyGet(run, kRootInterface, QStringLiteral("HasTrackList")),
+    PlayerSend(run, PropertyGet(run, kRootInterface, QStringLiteral("HasTrackList")),
          [run](const QDBusMessage& reply)
          {
              const QVariant has = GotValue(reply);
              if (has.typeId() != QMetaType::Bool || !has.toBool())
                  return run->Finish(Status::NotAvailable, QStringLiteral("the player has no track list"));
-             Send(PropertyGet(run, kTrackListInterface, QStringLiteral("Tracks")),
+             PlayerSend(run, PropertyGet(run, kTrackListInterface, QStringLiteral("Tracks")),
                   [run](const QDBusMessage& tracksReply)
                   {
                       const std::optional<QList<QDBusObjectPath>> tracks = ObjectPaths(GotValue(tracksReply));
                       if (!tracks)
                           return run->Finish(Status::NotAvailable, QStringLiteral("the player has no track list"));
-                      Send(PlayerCall(run, kTrackListInterface, QStringLiteral("GetTracksMetadata"),
+                      PlayerSend(run, PlayerCall(run, kTrackListInterface, QStringLiteral("GetTracksMetadata"),
                                       {QVariant::fromValue(*tracks)}),
                            [run](const QDBusMessage& metadataReply)
                            {
@@ -348,7 +375,7 @@ void PlayTrack(const Run& run)
                                if (!found)
                                    return run->Finish(Status::PlayerError,
                                                       QStringLiteral("the player has no such track"));
-                               Send(PlayerCall(run, kTrackListInterface, QStringLiteral("GoTo"),
+                               PlayerSend(run, PlayerCall(run, kTrackListInterface, QStringLiteral("GoTo"),
                                                {QVariant::fromValue(*found)}),
                                     [run](const QDBusMessage& went)
                                     {
@@ -377,7 +404,7 @@ void SendCommand(const Run& run)
     case Kind::Seek: return Seek(run, run->control.number);
     case Kind::SetVolume: return SetVolume(run, std::clamp(run->control.number, 0.0, 1.0));
     case Kind::PlayOrPause:
-        return Send(PropertyGet(run, kPlayerInterface, QStringLiteral("PlaybackStatus")),
+        return PlayerSend(run, PropertyGet(run, kPlayerInterface, QStringLiteral("PlaybackStatus")),
                     [run](const QDBusMessage& reply)
                     {
                         const QVariant status = GotValue(reply);
@@ -386,7 +413,7 @@ void SendCommand(const Run& run)
                                              playing ? QStringLiteral("Pause") : QStringLiteral("Play")));
                     });
     case Kind::ChangeVolume:
-        return Send(PropertyGet(run, kPlayerInterface, QStringLiteral("Volume")),
+        return PlayerSend(run, PropertyGet(run, kPlayerInterface, QStringLiteral("Volume")),
                     [run](const QDBusMessage& reply)
                     {
                         const QVariant volume = GotValue(reply);
@@ -397,7 +424,7 @@ void SendCommand(const Run& run)
                         SetVolume(run, std::clamp(changed, 0.0, 1.0));
                     });
     case Kind::SeekFrames:
-        return Send(PropertyGet(run, kPlayerInterface, QStringLiteral("Metadata")),
+        return PlayerSend(run, PropertyGet(run, kPlayerInterface, QStringLiteral("Metadata")),
                     [run](const QDBusMessage& reply)
                     {
                         const std::optional<double> rate = FrameRate(GotValue(reply));
@@ -420,18 +447,135 @@ QDBusMessage BusCall(const QString& method, const QVariantList& arguments = {})
     return call;
 }
 
-// Finds the name's current owner, then sends the command to it.
-void SendToOwnerOf(const Run& run, const QString& name)
+// The players on the bus and their owners, listed once and then kept by the bus's own notices of
+// names coming and going, so that a command costs one call, not three. Main thread.
+class PlayerNames
 {
-    Send(BusCall(QStringLiteral("GetNameOwner"), {name}),
-         [run](const QDBusMessage& reply)
-         {
-             if (!IsReply(reply) || reply.arguments().size() != 1 ||
-                 reply.arguments().front().typeId() != QMetaType::QString)
-                 return run->Finish(Status::NoPlayer);
-             run->owner = reply.arguments().front().toString();
-             SendCommand(run);
-         });
+public:
+    using Found = std::function<void(const QString& owner)>;
+
+    static PlayerNames& Get()
+    {
+        static PlayerNames* const names = new PlayerNames;
+        return *names;
+    }
+
+    // Calls `found` with the owner of "org.mpris.MediaPlayer2.<busName>", or of the first player
+    // when `busName` is empty; with an empty owner when there is no such player.
+    // A player that has only just come may not have been noticed yet: before saying there is
+    // none, the names are listed afresh (`listed` says they just were).
+    void Find(const QString& busName, Found found, bool listed = false)
+    {
+        if (!mWatcher)
+            Watch();
+        const auto entry = busName.isEmpty() ? mOwners.begin() : mOwners.find(kNamePrefix + busName);
+        if (!mListed || (entry == mOwners.end() && !listed))
+        {
+            mWaiting.emplace_back(busName, std::move(found));
+            if (!mListing)
+                List();
+            return;
+        }
+        if (entry == mOwners.end())
+            return found(QString());
+        if (!entry->second.isEmpty())
+            return found(entry->second);
+        const QString name = entry->first;
+        Send(BusCall(QStringLiteral("GetNameOwner"), {name}),
+             [this, name, found = std::move(found)](const QDBusMessage& reply)
+             {
+                 const auto still = mOwners.find(name);
+                 if (!IsReply(reply) || reply.arguments().size() != 1 ||
+                     reply.arguments().front().typeId() != QMetaType::QString || still == mOwners.end())
+                     return found(QString());
+                 // A notice of a newer owner may have come first.
+                 if (still->second.isEmpty())
+                     still->second = reply.arguments().front().toString();
+                 found(still->second);
+             });
+    }
+
+    // The owner looked up for a player has gone: look again next time.
+    void Forget(const QString& owner)
+    {
+        for (auto& [name, known] : mOwners)
+            if (known == owner)
+                known.clear();
+        mListed = false;
+    }
+
+private:
+    void Watch()
+    {
+        // The bus's notices are asked for before the names are listed, so none falls between.
+        mWatcher = new QDBusServiceWatcher(kNamePrefix + u'*', SessionBus(), QDBusServiceWatcher::WatchForOwnerChange);
+        QObject::connect(mWatcher, &QDBusServiceWatcher::serviceOwnerChanged,
+                         [this](const QString& name, const QString&, const QString& owner)
+                         {
+                             if (!name.startsWith(kNamePrefix))
+                                 return;
+                             if (owner.isEmpty())
+                                 mOwners.erase(name);
+                             else if (mOwners.size() < size_t(kMaxListEntries) || mOwners.count(name))
+                                 mOwners[name] = owner;
+                         });
+    }
+
+    void List()
+    {
+        mListing = true;
+        Send(BusCall(QStringLiteral("ListNames")),
+             [this](const QDBusMessage& reply)
+             {
+                 mListing = false;
+                 const bool answered = IsReply(reply) && reply.arguments().size() == 1 &&
+                                       reply.arguments().front().typeId() == QMetaType::QStringList;
+                 if (answered)
+                 {
+                     // Owners already known stay; names gone from the bus go.
+                     std::map<QString, QString> owners;
+                     for (const QString& name : reply.arguments().front().toStringList())
+                         if (name.startsWith(kNamePrefix) && owners.size() < size_t(kMaxListEntries))
+                         {
+                             const auto known = mOwners.find(name);
+                             owners.emplace(name, known == mOwners.end() ? QString() : known->second);
+                         }
+                     mOwners.swap(owners);
+                     mListed = true;
+                 }
+                 std::vector<std::pair<QString, Found>> waiting;
+                 waiting.swap(mWaiting);
+                 // Unlisted (the bus did not answer): the waiting commands find no player, and
+                 // the next command lists again.
+                 for (auto& [busName, found] : waiting)
+                     answered ? Find(busName, std::move(found), true) : found(QString());
+             });
+    }
+
+    QDBusServiceWatcher* mWatcher = nullptr;
+    // Every player's name, with its owner once looked up ("" until then).
+    std::map<QString, QString> mOwners;
+    bool mListed = false;
+    bool mListing = false;
+    std::vector<std::pair<QString, Found>> mWaiting;
+};
+
+void FindAndSend(const Run& run)
+{
+    PlayerNames::Get().Find(run->busName,
+                            [run](const QString& owner)
+                            {
+                                if (owner.isEmpty())
+                                    return run->Finish(Status::NoPlayer);
+                                run->owner = owner;
+                                SendCommand(run);
+                            });
+}
+
+void Restart(const Run& run)
+{
+    PlayerNames::Get().Forget(run->owner);
+    FindAndSend(run);
 }
 
 } // namespace MusicPlayerControlSteps
@@ -450,19 +594,8 @@ void MusicPlayer::Control(const QString& busName, const MediaControl& control, C
                                   Qt::QueuedConnection);
         return;
     }
-    if (!busName.isEmpty())
-        return SendToOwnerOf(run, kNamePrefix + busName);
-    Send(BusCall(QStringLiteral("ListNames")),
-         [run](const QDBusMessage& reply)
-         {
-             if (!IsReply(reply) || reply.arguments().size() != 1 ||
-                 reply.arguments().front().typeId() != QMetaType::QStringList)
-                 return run->Finish(Status::NoPlayer);
-             for (const QString& name : reply.arguments().front().toStringList())
-                 if (name.startsWith(kNamePrefix))
-                     return SendToOwnerOf(run, name);
-             run->Finish(Status::NoPlayer);
-         });
+    run->busName = busName;
+    FindAndSend(run);
 }
 
 MusicPlayer& MusicPlayer::Current()
