@@ -45,8 +45,8 @@ public:
     {
         if (message.interface() == kPlayer && message.member() == QLatin1String("Pause"))
         {
-            QDBusMessage seen =
-                QDBusMessage::createSignal(QStringLiteral("/bench"), QStringLiteral("com.tollmere.bench"), QStringLiteral("Seen"));
+            QDBusMessage seen = QDBusMessage::createSignal(
+                QStringLiteral("/bench"), QStringLiteral("com.tollmere.bench"), QStringLiteral("Seen"));
             seen << ++mNext;
             connection.send(seen);
             connection.send(message.createReply());
@@ -78,8 +78,8 @@ public:
     SeenCounter()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.connect(QString(), QStringLiteral("/bench"), QStringLiteral("com.tollmere.bench"), QStringLiteral("Seen"),
-                    this, SLOT(Seen(uint)));
+        bus.connect(QString(), QStringLiteral("/bench"), QStringLiteral("com.tollmere.bench"),
+                    QStringLiteral("Seen"), this, SLOT(Seen(uint)));
         // The match rule goes to the bus unanswered: a call answered after it means the bus has it.
         (void)bus.interface()->isServiceRegistered(kService);
     }
@@ -104,15 +104,16 @@ int RunBare(int count)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i)
     {
-        QDBusPendingCallWatcher watcher(
-            bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kPlayer, QStringLiteral("Pause")), 2000));
+        QDBusPendingCallWatcher watcher(bus.asyncCall(
+            QDBusMessage::createMethodCall(kService, kPath, kPlayer, QStringLiteral("Pause")), 2000));
         bool answered = false;
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&] { answered = true; });
         WaitForSeen(counter, uint(i + 1));
         while (!answered)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     std::printf("%.1f\n", elapsed / count);
     return 0;
 }
@@ -128,7 +129,8 @@ public:
         mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
         mProcess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--player")});
         QDBusConnection bus = QDBusConnection::sessionBus();
-        while (mProcess.state() != QProcess::NotRunning && !bus.interface()->isServiceRegistered(kService).value())
+        while (mProcess.state() != QProcess::NotRunning &&
+               !bus.interface()->isServiceRegistered(kService).value())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     ~PlayerProcess()
@@ -225,8 +227,9 @@ static void BM_PairedRoundsOursThenBare(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kRound; ++i)
             RunOurs(counter);
-        ours.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-                       kRound);
+        ours.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+            kRound);
         bare.push_back(BareRound(kRound) / 1000);
     }
     const auto median = [](std::vector<double> values)

@@ -53,7 +53,8 @@ public:
                 while (!mStop.load())
                 {
                     snd_seq_event_t* event = nullptr;
-                    if (snd_seq_event_input(mSeq, &event) >= 0 && event && event->type == SND_SEQ_EVENT_NOTEON)
+                    if (snd_seq_event_input(mSeq, &event) >= 0 && event &&
+                        event->type == SND_SEQ_EVENT_NOTEON)
                         received.fetch_add(1);
                 }
             });
@@ -158,8 +159,9 @@ int RunBare(int count)
     if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0)
         return 1;
     snd_seq_set_client_name(seq, "Bare Sender");
-    const int out = snd_seq_create_simple_port(seq, "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                               SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const int out =
+        snd_seq_create_simple_port(seq, "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (out < 0 || snd_seq_connect_from(reader.Sequencer(), reader.Port(), snd_seq_client_id(seq), out) < 0)
         return 1;
     std::vector<double> latencies;
@@ -189,7 +191,8 @@ void BM_BareSenderToReader(benchmark::State& state)
     {
         QProcess bare;
         bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        bare.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare"), QStringLiteral("2000")});
+        bare.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--bare"), QStringLiteral("2000")});
         bare.waitForFinished(60000);
         const QList<QByteArray> figures = bare.readAllStandardOutput().trimmed().split(' ');
         if (bare.exitCode() != 0 || figures.size() != 2)

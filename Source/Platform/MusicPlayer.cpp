@@ -155,8 +155,9 @@ void Send(const QDBusMessage& call, std::function<void(const QDBusMessage&)> nex
 
 QString ErrorText(const QDBusMessage& reply)
 {
-    return reply.errorMessage().isEmpty() ? reply.errorName()
-                                          : QStringLiteral("%1 (%2)").arg(reply.errorMessage(), reply.errorName());
+    return reply.errorMessage().isEmpty()
+               ? reply.errorName()
+               : QStringLiteral("%1 (%2)").arg(reply.errorMessage(), reply.errorName());
 }
 
 bool IsReply(const QDBusMessage& reply)
@@ -187,7 +188,8 @@ void PlayerSend(const Run& run, const QDBusMessage& call, std::function<void(con
     Send(call,
          [run, next = std::move(next)](const QDBusMessage& reply)
          {
-             if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") && !run->restarted)
+             if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
+                 !run->restarted)
              {
                  run->restarted = true;
                  return Restart(run);
@@ -200,16 +202,16 @@ void PlayerSend(const Run& run, const QDBusMessage& call, std::function<void(con
 void Last(const Run& run, const QDBusMessage& call)
 {
     PlayerSend(run, call,
-         [run](const QDBusMessage& reply)
-         {
-             if (IsReply(reply))
-                 run->Finish(Status::Done);
-             // The owner left after it was looked up.
-             else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
-                 run->Finish(Status::NoPlayer);
-             else
-                 run->Finish(Status::PlayerError, ErrorText(reply));
-         });
+               [run](const QDBusMessage& reply)
+               {
+                   if (IsReply(reply))
+                       run->Finish(Status::Done);
+                   // The owner left after it was looked up.
+                   else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
+                       run->Finish(Status::NoPlayer);
+                   else
+                       run->Finish(Status::PlayerError, ErrorText(reply));
+               });
 }
 
 // The value inside a Properties.Get reply; invalid for anything else.
@@ -244,13 +246,15 @@ std::optional<QList<QDBusObjectPath>> ObjectPaths(const QVariant& value)
 
 void SetVolume(const Run& run, double volume)
 {
-    Last(run, PlayerCall(run, kProperties, QStringLiteral("Set"),
-                         {kPlayerInterface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(volume))}));
+    Last(run,
+         PlayerCall(run, kProperties, QStringLiteral("Set"),
+                    {kPlayerInterface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(volume))}));
 }
 
 void Seek(const Run& run, double seconds)
 {
-    Last(run, PlayerCall(run, kPlayerInterface, QStringLiteral("Seek"), {qlonglong(std::llround(seconds * 1e6))}));
+    Last(run,
+         PlayerCall(run, kPlayerInterface, QStringLiteral("Seek"), {qlonglong(std::llround(seconds * 1e6))}));
 }
 
 // Players name the frame rate in their metadata, where they give it at all, under one of these
@@ -269,7 +273,8 @@ std::optional<double> FrameRate(const QVariant& metadata)
         const QVariant rate = map.value(QLatin1String(key));
         bool ok = false;
         const double value = rate.typeId() == QMetaType::Double || rate.typeId() == QMetaType::Int ||
-                                     rate.typeId() == QMetaType::UInt || rate.typeId() == QMetaType::LongLong ||
+                                     rate.typeId() == QMetaType::UInt ||
+                                     rate.typeId() == QMetaType::LongLong ||
                                      rate.typeId() == QMetaType::ULongLong
                                  ? rate.toDouble(&ok)
                                  : 0;
@@ -282,159 +287,189 @@ std::optional<double> FrameRate(const QVariant& metadata)
 void PlayPlaylist(const Run& run)
 {
     // The interface's orderings say both whether it is there and how to ask for the list.
-    PlayerSend(run, PropertyGet(run, kPlaylistsInterface, QStringLiteral("Orderings")),
-         [run](const QDBusMessage& reply)
-         {
-             const QVariant orderings = GotValue(reply);
-             QStringList offered;
-             if (orderings.typeId() == QMetaType::QStringList)
-                 offered = orderings.toStringList();
-             else if (orderings.userType() == qMetaTypeId<QDBusArgument>() &&
-                      orderings.value<QDBusArgument>().currentSignature() == QLatin1String("as"))
-                 orderings.value<QDBusArgument>() >> offered;
-             if (offered.isEmpty())
-                 return run->Finish(Status::NotAvailable, QStringLiteral("the player offers no playlists"));
-             const QString order = offered.contains(QStringLiteral("UserDefined")) ? QStringLiteral("UserDefined")
-                                                                                    : offered.front();
-             PlayerSend(run, PlayerCall(run, kPlaylistsInterface, QStringLiteral("GetPlaylists"),
-                             {uint(0), uint(kMaxListEntries), order, false}),
-                  [run](const QDBusMessage& listed)
-                  {
-                      if (!IsReply(listed))
-                          return run->Finish(Status::PlayerError, ErrorText(listed));
-                      if (listed.arguments().size() != 1 ||
-                          listed.arguments().front().userType() != qMetaTypeId<QDBusArgument>())
-                          return run->Finish(Status::PlayerError, QStringLiteral("the playlists are no list"));
-                      const QDBusArgument argument = listed.arguments().front().value<QDBusArgument>();
-                      if (argument.currentSignature() != QLatin1String("a(oss)"))
-                          return run->Finish(Status::PlayerError, QStringLiteral("the playlists are no list"));
-                      std::optional<QDBusObjectPath> found;
-                      argument.beginArray();
-                      for (int read = 0; !argument.atEnd(); ++read)
-                      {
-                          QDBusObjectPath path;
-                          QString name;
-                          QString icon;
-                          argument.beginStructure();
-                          argument >> path >> name >> icon;
-                          argument.endStructure();
-                          if (!found && read < kMaxListEntries && name == run->control.name)
-                              found = path;
-                      }
-                      argument.endArray();
-                      if (!found)
-                          return run->Finish(Status::PlayerError, QStringLiteral("the player has no such playlist"));
-                      Last(run, PlayerCall(run, kPlaylistsInterface, QStringLiteral("ActivatePlaylist"),
-                                           {QVariant::fromValue(*found)}));
-                  });
-         });
+    PlayerSend(
+        run, PropertyGet(run, kPlaylistsInterface, QStringLiteral("Orderings")),
+        [run](const QDBusMessage& reply)
+        {
+            const QVariant orderings = GotValue(reply);
+            QStringList offered;
+            if (orderings.typeId() == QMetaType::QStringList)
+                offered = orderings.toStringList();
+            else if (orderings.userType() == qMetaTypeId<QDBusArgument>() &&
+                     orderings.value<QDBusArgument>().currentSignature() == QLatin1String("as"))
+                orderings.value<QDBusArgument>() >> offered;
+            if (offered.isEmpty())
+                return run->Finish(Status::NotAvailable, QStringLiteral("the player offers no playlists"));
+            const QString order = offered.contains(QStringLiteral("UserDefined"))
+                                      ? QStringLiteral("UserDefined")
+                                      : offered.front();
+            PlayerSend(
+                run,
+                PlayerCall(run, kPlaylistsInterface, QStringLiteral("GetPlaylists"),
+                           {uint(0), uint(kMaxListEntries), order, false}),
+                [run](const QDBusMessage& listed)
+                {
+                    if (!IsReply(listed))
+                        return run->Finish(Status::PlayerError, ErrorText(listed));
+                    if (listed.arguments().size() != 1 ||
+                        listed.arguments().front().userType() != qMetaTypeId<QDBusArgument>())
+                        return run->Finish(Status::PlayerError, QStringLiteral("the playlists are no list"));
+                    const QDBusArgument argument = listed.arguments().front().value<QDBusArgument>();
+                    if (argument.currentSignature() != QLatin1String("a(oss)"))
+                        return run->Finish(Status::PlayerError, QStringLiteral("the playlists are no list"));
+                    std::optional<QDBusObjectPath> found;
+                    argument.beginArray();
+                    for (int read = 0; !argument.atEnd(); ++read)
+                    {
+                        QDBusObjectPath path;
+                        QString name;
+                        QString icon;
+                        argument.beginStructure();
+                        argument >> path >> name >> icon;
+                        argument.endStructure();
+                        if (!found && read < kMaxListEntries && name == run->control.name)
+                            found = path;
+                    }
+                    argument.endArray();
+                    if (!found)
+                        return run->Finish(Status::PlayerError,
+                                           QStringLiteral("the player has no such playlist"));
+                    Last(run, PlayerCall(run, kPlaylistsInterface, QStringLiteral("ActivatePlaylist"),
+                                         {QVariant::fromValue(*found)}));
+                });
+        });
 }
 
 void PlayTrack(const Run& run)
 {
-    PlayerSend(run, PropertyGet(run, kRootInterface, QStringLiteral("HasTrackList")),
-         [run](const QDBusMessage& reply)
-         {
-             const QVariant has = GotValue(reply);
-             if (has.typeId() != QMetaType::Bool || !has.toBool())
-                 return run->Finish(Status::NotAvailable, QStringLiteral("the player has no track list"));
-             PlayerSend(run, PropertyGet(run, kTrackListInterface, QStringLiteral("Tracks")),
-                  [run](const QDBusMessage& tracksReply)
-                  {
-                      const std::optional<QList<QDBusObjectPath>> tracks = ObjectPaths(GotValue(tracksReply));
-                      if (!tracks)
-                          return run->Finish(Status::NotAvailable, QStringLiteral("the player has no track list"));
-                      PlayerSend(run, PlayerCall(run, kTrackListInterface, QStringLiteral("GetTracksMetadata"),
-                                      {QVariant::fromValue(*tracks)}),
-                           [run](const QDBusMessage& metadataReply)
-                           {
-                               if (!IsReply(metadataReply))
-                                   return run->Finish(Status::PlayerError, ErrorText(metadataReply));
-                               if (metadataReply.arguments().size() != 1 ||
-                                   metadataReply.arguments().front().userType() != qMetaTypeId<QDBusArgument>())
-                                   return run->Finish(Status::PlayerError, QStringLiteral("the tracks are no list"));
-                               const QDBusArgument argument =
-                                   metadataReply.arguments().front().value<QDBusArgument>();
-                               if (argument.currentSignature() != QLatin1String("aa{sv}"))
-                                   return run->Finish(Status::PlayerError, QStringLiteral("the tracks are no list"));
-                               std::optional<QDBusObjectPath> found;
-                               argument.beginArray();
-                               for (int read = 0; !argument.atEnd(); ++read)
-                               {
-                                   QVariantMap track;
-                                   argument >> track;
-                                   if (found || read >= kMaxListEntries)
-                                       continue;
-                                   const QVariant title = track.value(QStringLiteral("xesam:title"));
-                                   const QVariant id = track.value(QStringLiteral("mpris:trackid"));
-                                   if (title.typeId() == QMetaType::QString && title.toString() == run->control.name &&
-                                       id.userType() == qMetaTypeId<QDBusObjectPath>())
-                                       found = id.value<QDBusObjectPath>();
-                               }
-                               argument.endArray();
-                               if (!found)
-                                   return run->Finish(Status::PlayerError,
-                                                      QStringLiteral("the player has no such track"));
-                               PlayerSend(run, PlayerCall(run, kTrackListInterface, QStringLiteral("GoTo"),
-                                               {QVariant::fromValue(*found)}),
-                                    [run](const QDBusMessage& went)
-                                    {
-                                        if (!IsReply(went))
-                                            return run->Finish(Status::PlayerError, ErrorText(went));
-                                        Last(run, PlayerCall(run, kPlayerInterface, QStringLiteral("Play")));
-                                    });
-                           });
-                  });
-         });
+    PlayerSend(
+        run, PropertyGet(run, kRootInterface, QStringLiteral("HasTrackList")),
+        [run](const QDBusMessage& reply)
+        {
+            const QVariant has = GotValue(reply);
+            if (has.typeId() != QMetaType::Bool || !has.toBool())
+                return run->Finish(Status::NotAvailable, QStringLiteral("the player has no track list"));
+            PlayerSend(
+                run, PropertyGet(run, kTrackListInterface, QStringLiteral("Tracks")),
+                [run](const QDBusMessage& tracksReply)
+                {
+                    const std::optional<QList<QDBusObjectPath>> tracks = ObjectPaths(GotValue(tracksReply));
+                    if (!tracks)
+                        return run->Finish(Status::NotAvailable,
+                                           QStringLiteral("the player has no track list"));
+                    PlayerSend(
+                        run,
+                        PlayerCall(run, kTrackListInterface, QStringLiteral("GetTracksMetadata"),
+                                   {QVariant::fromValue(*tracks)}),
+                        [run](const QDBusMessage& metadataReply)
+                        {
+                            if (!IsReply(metadataReply))
+                                return run->Finish(Status::PlayerError, ErrorText(metadataReply));
+                            if (metadataReply.arguments().size() != 1 ||
+                                metadataReply.arguments().front().userType() != qMetaTypeId<QDBusArgument>())
+                                return run->Finish(Status::PlayerError,
+                                                   QStringLiteral("the tracks are no list"));
+                            const QDBusArgument argument =
+                                metadataReply.arguments().front().value<QDBusArgument>();
+                            if (argument.currentSignature() != QLatin1String("aa{sv}"))
+                                return run->Finish(Status::PlayerError,
+                                                   QStringLiteral("the tracks are no list"));
+                            std::optional<QDBusObjectPath> found;
+                            argument.beginArray();
+                            for (int read = 0; !argument.atEnd(); ++read)
+                            {
+                                QVariantMap track;
+                                argument >> track;
+                                if (found || read >= kMaxListEntries)
+                                    continue;
+                                const QVariant title = track.value(QStringLiteral("xesam:title"));
+                                const QVariant id = track.value(QStringLiteral("mpris:trackid"));
+                                if (title.typeId() == QMetaType::QString &&
+                                    title.toString() == run->control.name &&
+                                    id.userType() == qMetaTypeId<QDBusObjectPath>())
+                                    found = id.value<QDBusObjectPath>();
+                            }
+                            argument.endArray();
+                            if (!found)
+                                return run->Finish(Status::PlayerError,
+                                                   QStringLiteral("the player has no such track"));
+                            PlayerSend(run,
+                                       PlayerCall(run, kTrackListInterface, QStringLiteral("GoTo"),
+                                                  {QVariant::fromValue(*found)}),
+                                       [run](const QDBusMessage& went)
+                                       {
+                                           if (!IsReply(went))
+                                               return run->Finish(Status::PlayerError, ErrorText(went));
+                                           Last(run,
+                                                PlayerCall(run, kPlayerInterface, QStringLiteral("Play")));
+                                       });
+                        });
+                });
+        });
 }
 
 // With the owner known: the command's own steps.
 void SendCommand(const Run& run)
 {
     using Kind = MediaControl::Kind;
-    const auto method = [&](const char* name) { Last(run, PlayerCall(run, kPlayerInterface, QLatin1String(name))); };
+    const auto method = [&](const char* name)
+    { Last(run, PlayerCall(run, kPlayerInterface, QLatin1String(name))); };
     switch (run->control.kind)
     {
-    case Kind::PlayPause: return method("PlayPause");
-    case Kind::Play: return method("Play");
-    case Kind::Pause: return method("Pause");
-    case Kind::Stop: return method("Stop");
-    case Kind::Next: return method("Next");
-    case Kind::Previous: return method("Previous");
-    case Kind::Seek: return Seek(run, run->control.number);
-    case Kind::SetVolume: return SetVolume(run, std::clamp(run->control.number, 0.0, 1.0));
+    case Kind::PlayPause:
+        return method("PlayPause");
+    case Kind::Play:
+        return method("Play");
+    case Kind::Pause:
+        return method("Pause");
+    case Kind::Stop:
+        return method("Stop");
+    case Kind::Next:
+        return method("Next");
+    case Kind::Previous:
+        return method("Previous");
+    case Kind::Seek:
+        return Seek(run, run->control.number);
+    case Kind::SetVolume:
+        return SetVolume(run, std::clamp(run->control.number, 0.0, 1.0));
     case Kind::PlayOrPause:
-        return PlayerSend(run, PropertyGet(run, kPlayerInterface, QStringLiteral("PlaybackStatus")),
-                    [run](const QDBusMessage& reply)
-                    {
-                        const QVariant status = GotValue(reply);
-                        const bool playing = status.typeId() == QMetaType::QString && status.toString() == u"Playing";
-                        Last(run, PlayerCall(run, kPlayerInterface,
-                                             playing ? QStringLiteral("Pause") : QStringLiteral("Play")));
-                    });
+        return PlayerSend(
+            run, PropertyGet(run, kPlayerInterface, QStringLiteral("PlaybackStatus")),
+            [run](const QDBusMessage& reply)
+            {
+                const QVariant status = GotValue(reply);
+                const bool playing = status.typeId() == QMetaType::QString && status.toString() == u"Playing";
+                Last(run, PlayerCall(run, kPlayerInterface,
+                                     playing ? QStringLiteral("Pause") : QStringLiteral("Play")));
+            });
     case Kind::ChangeVolume:
         return PlayerSend(run, PropertyGet(run, kPlayerInterface, QStringLiteral("Volume")),
-                    [run](const QDBusMessage& reply)
-                    {
-                        const QVariant volume = GotValue(reply);
-                        if (volume.typeId() != QMetaType::Double || !std::isfinite(volume.toDouble()))
-                            return run->Finish(Status::PlayerError, QStringLiteral("the player's volume is no number"));
-                        const double changed = run->control.volumeChange ? run->control.volumeChange(volume.toDouble())
-                                                                         : volume.toDouble();
-                        SetVolume(run, std::clamp(changed, 0.0, 1.0));
-                    });
+                          [run](const QDBusMessage& reply)
+                          {
+                              const QVariant volume = GotValue(reply);
+                              if (volume.typeId() != QMetaType::Double || !std::isfinite(volume.toDouble()))
+                                  return run->Finish(Status::PlayerError,
+                                                     QStringLiteral("the player's volume is no number"));
+                              const double changed = run->control.volumeChange
+                                                         ? run->control.volumeChange(volume.toDouble())
+                                                         : volume.toDouble();
+                              SetVolume(run, std::clamp(changed, 0.0, 1.0));
+                          });
     case Kind::SeekFrames:
         return PlayerSend(run, PropertyGet(run, kPlayerInterface, QStringLiteral("Metadata")),
-                    [run](const QDBusMessage& reply)
-                    {
-                        const std::optional<double> rate = FrameRate(GotValue(reply));
-                        if (!rate)
-                            return run->Finish(Status::NotAvailable,
-                                               QStringLiteral("the player gives no frame rate for the track"));
-                        Seek(run, run->control.number / *rate);
-                    });
-    case Kind::PlayPlaylist: return PlayPlaylist(run);
-    case Kind::PlayTrack: return PlayTrack(run);
+                          [run](const QDBusMessage& reply)
+                          {
+                              const std::optional<double> rate = FrameRate(GotValue(reply));
+                              if (!rate)
+                                  return run->Finish(
+                                      Status::NotAvailable,
+                                      QStringLiteral("the player gives no frame rate for the track"));
+                              Seek(run, run->control.number / *rate);
+                          });
+    case Kind::PlayPlaylist:
+        return PlayPlaylist(run);
+    case Kind::PlayTrack:
+        return PlayTrack(run);
     }
 }
 
@@ -508,7 +543,8 @@ private:
     void Watch()
     {
         // The bus's notices are asked for before the names are listed, so none falls between.
-        mWatcher = new QDBusServiceWatcher(kNamePrefix + u'*', SessionBus(), QDBusServiceWatcher::WatchForOwnerChange);
+        mWatcher = new QDBusServiceWatcher(kNamePrefix + u'*', SessionBus(),
+                                           QDBusServiceWatcher::WatchForOwnerChange);
         QObject::connect(mWatcher, &QDBusServiceWatcher::serviceOwnerChanged,
                          [this](const QString& name, const QString&, const QString& owner)
                          {
@@ -586,12 +622,13 @@ void MusicPlayer::Control(const QString& busName, const MediaControl& control, C
     auto run = std::make_shared<ControlRun>();
     run->control = control;
     run->done = std::move(done);
-    static const QRegularExpression kNameElements(QStringLiteral("\\A[A-Za-z_-][A-Za-z0-9_-]*(?:\\.[A-Za-z_-][A-Za-z0-9_-]*)*\\z"));
+    static const QRegularExpression kNameElements(
+        QStringLiteral("\\A[A-Za-z_-][A-Za-z0-9_-]*(?:\\.[A-Za-z_-][A-Za-z0-9_-]*)*\\z"));
     if (!SessionBus().isConnected() || (!busName.isEmpty() && !kNameElements.match(busName).hasMatch()))
     {
         // Told later, as every other outcome is.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [run] { run->Finish(Status::NoPlayer); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [run] { run->Finish(Status::NoPlayer); }, Qt::QueuedConnection);
         return;
     }
     run->busName = busName;

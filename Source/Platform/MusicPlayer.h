@@ -24,19 +24,19 @@ struct MediaControl
 {
     enum class Kind
     {
-        PlayPause,      // the player's own toggle
-        PlayOrPause,    // Pause when the status is "Playing", else Play
+        PlayPause,   // the player's own toggle
+        PlayOrPause, // Pause when the status is "Playing", else Play
         Play,
         Pause,
         Stop,
         Next,
         Previous,
-        Seek,           // by `number` seconds, negative back
-        SeekFrames,     // by `number` frames at the track's frame rate
-        SetVolume,      // to `number`, 0 to 1
-        ChangeVolume,   // to volumeChange(the current volume)
-        PlayPlaylist,   // the first playlist whose name is `name`
-        PlayTrack,      // the first track of the track list whose title is `name`
+        Seek,         // by `number` seconds, negative back
+        SeekFrames,   // by `number` frames at the track's frame rate
+        SetVolume,    // to `number`, 0 to 1
+        ChangeVolume, // to volumeChange(the current volume)
+        PlayPlaylist, // the first playlist whose name is `name`
+        PlayTrack,    // the first track of the track list whose title is `name`
     };
     Kind kind = Kind::PlayPause;
     double number = 0;

@@ -14,9 +14,9 @@
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
-#include <QScopeGuard>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
@@ -74,7 +74,8 @@ public:
     }
     QVariantMap Metadata() const
     {
-        return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath("/org/quavrel/track/movie"))},
+        return {{QStringLiteral("mpris:trackid"),
+                 QVariant::fromValue(QDBusObjectPath("/org/quavrel/track/movie"))},
                 {QStringLiteral("xesam:title"), QStringLiteral("Movie")},
                 {QStringLiteral("xesam:frameRate"), 25.0}};
     }
@@ -124,7 +125,8 @@ TEST(X11EnginePlayerControl, DrivesAGLibAndAQtPlayerAndSendsMIDIFromItsOwnSource
     QProcess python;
     python.start(OutsideProgram("/usr/bin/python3"),
                  {TestSupport::Fixture(QStringLiteral("Engine/make-player-macros.py")), macros});
-    ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+    ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0)
+        << python.readAllStandardError().toStdString();
 
     TestMediaPlayer music;
     ASSERT_TRUE(music.Start(QStringLiteral("glibplayer"), MusicState()));
@@ -134,7 +136,8 @@ TEST(X11EnginePlayerControl, DrivesAGLibAndAQtPlayerAndSendsMIDIFromItsOwnSource
     const bool sequencer = SequencerOpens();
     if (!sequencer && qEnvironmentVariable("QV_REQUIRE_ALSA_SEQ") == u"1")
         FAIL() << "QV_REQUIRE_ALSA_SEQ=1, but the ALSA sequencer (/dev/snd/seq) does not open";
-    std::shared_ptr<Platform::ALSAMIDIInterface> listener = sequencer ? Platform::ALSAMIDIInterface::Open() : nullptr;
+    std::shared_ptr<Platform::ALSAMIDIInterface> listener =
+        sequencer ? Platform::ALSAMIDIInterface::Open() : nullptr;
     std::mutex mutex;
     QStringList heard;
     std::optional<int> input;
@@ -146,9 +149,8 @@ TEST(X11EnginePlayerControl, DrivesAGLibAndAQtPlayerAndSendsMIDIFromItsOwnSource
                 if (source != QLatin1String("Quavrel"))
                     return;
                 const std::lock_guard lock(mutex);
-                heard << QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length))
-                                                 .toHex(' ')
-                                                 .toUpper());
+                heard << QString::fromLatin1(
+                    QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length)).toHex(' ').toUpper());
             });
         ASSERT_TRUE(opened) << opened.error().toStdString();
         input = *opened;
@@ -163,25 +165,31 @@ TEST(X11EnginePlayerControl, DrivesAGLibAndAQtPlayerAndSendsMIDIFromItsOwnSource
     {
         X11TestClient keyboard(display);
         ASSERT_TRUE(keyboard.Ok());
-        FakeKeys(keyboard, {{KEY_LEFTCTRL, true}, {KEY_LEFTALT, true}, {KEY_M, true}, {KEY_M, false},
-                            {KEY_LEFTALT, false}, {KEY_LEFTCTRL, false}});
+        FakeKeys(keyboard, {{KEY_LEFTCTRL, true},
+                            {KEY_LEFTALT, true},
+                            {KEY_M, true},
+                            {KEY_M, false},
+                            {KEY_LEFTALT, false},
+                            {KEY_LEFTCTRL, false}});
         ASSERT_TRUE(runs.WaitFor(QStringLiteral("Music")));
         ASSERT_TRUE(LoggedInX11EnginePlayers(QStringLiteral("Log: Music done")));
         const QString volume = QStringLiteral("Set(\"org.mpris.MediaPlayer2.Player\",\"Volume\",%1)");
         ASSERT_TRUE(music.WaitForCalls(13));
-        EXPECT_EQ(music.CallTexts().join(u'\n').toStdString(),
-                  QStringList({"PlayPause()", "Stop()", "Seek(-10000000)", "Seek(10000000)", "Pause()", "Next()",
-                               "Previous()", "GoTo(\"/org/quavrel/track/2\",\"Say \\\"Hi\\\" \\\\ there\")", "Play()",
-                               "ActivatePlaylist(\"/org/quavrel/playlist/2\",\"Road Trip\")", volume.arg(0.6),
-                               volume.arg(0.5), volume.arg(0.55)})
-                      .join(u'\n')
-                      .toStdString());
+        EXPECT_EQ(
+            music.CallTexts().join(u'\n').toStdString(),
+            QStringList({"PlayPause()", "Stop()", "Seek(-10000000)", "Seek(10000000)", "Pause()", "Next()",
+                         "Previous()", "GoTo(\"/org/quavrel/track/2\",\"Say \\\"Hi\\\" \\\\ there\")",
+                         "Play()", "ActivatePlaylist(\"/org/quavrel/playlist/2\",\"Road Trip\")",
+                         volume.arg(0.6), volume.arg(0.5), volume.arg(0.55)})
+                .join(u'\n')
+                .toStdString());
         const QStringList log = TestSupport::LogLines();
-        for (const char* failure : {"PlayRandomTrack is not available on this system",
-                                    "PlayRandomPlaylistTrack is not available on this system",
-                                    "IncreaseRating is not available on this system",
-                                    "DecreaseRating is not available on this system",
-                                    "SetRating is not available on this system", "Music Control failed to evaluate abc"})
+        for (const char* failure :
+             {"PlayRandomTrack is not available on this system",
+              "PlayRandomPlaylistTrack is not available on this system",
+              "IncreaseRating is not available on this system",
+              "DecreaseRating is not available on this system", "SetRating is not available on this system",
+              "Music Control failed to evaluate abc"})
             EXPECT_EQ(log.filter(QLatin1String(failure) + QStringLiteral(" (macro “Music”")).size(), 1)
                 << failure << "\n"
                 << log.join('\n').toStdString();
@@ -192,8 +200,9 @@ TEST(X11EnginePlayerControl, DrivesAGLibAndAQtPlayerAndSendsMIDIFromItsOwnSource
     {
         QtMoviePlayer movie;
         QDBusConnection bus = Platform::SessionBus();
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), &movie,
-                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(
+            bus.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), &movie,
+                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.qtplayer")));
         const auto unserve = qScopeGuard(
             [&]
@@ -201,15 +210,16 @@ TEST(X11EnginePlayerControl, DrivesAGLibAndAQtPlayerAndSendsMIDIFromItsOwnSource
                 bus.unregisterService(QStringLiteral("org.mpris.MediaPlayer2.qtplayer"));
                 bus.unregisterObject(QStringLiteral("/org/mpris/MediaPlayer2"));
             });
-        XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
-                                              QVariantMap{{QStringLiteral("UID"), UIDInX11EnginePlayers(11)}});
+        XNotificationCenter::PostNotification(
+            QStringLiteral("QV_ExecuteMacro"),
+            QVariantMap{{QStringLiteral("UID"), UIDInX11EnginePlayers(11)}});
         ASSERT_TRUE(runs.WaitFor(QStringLiteral("Movie")));
         ASSERT_TRUE(LoggedInX11EnginePlayers(QStringLiteral("Log: Movie done")));
         // Played, then paused as it played; frames at 25 a second; up from 0.95 to full, down
         // from full to nine tenths; the volume text's own integer.
         EXPECT_EQ(movie.calls.join(u'\n').toStdString(),
-                  QStringList({"Play", "Pause", "Pause", "Seek 240000", "Seek -200000", "Volume 1", "Volume 0.9",
-                               "Volume 0.5"})
+                  QStringList({"Play", "Pause", "Pause", "Seek 240000", "Seek -200000", "Volume 1",
+                               "Volume 0.9", "Volume 0.5"})
                       .join(u'\n')
                       .toStdString());
     }
@@ -236,9 +246,10 @@ TEST(X11EnginePlayerControl, DrivesAGLibAndAQtPlayerAndSendsMIDIFromItsOwnSource
     else
     {
         // Nothing can go out, and each message says so without stopping the macro.
-        EXPECT_EQ(log.filter(QStringLiteral("Send MIDI failed: MIDI is not available on this system (macro “MIDI”"))
-                      .size(),
-                  5)
+        EXPECT_EQ(
+            log.filter(QStringLiteral("Send MIDI failed: MIDI is not available on this system (macro “MIDI”"))
+                .size(),
+            5)
             << log.join('\n').toStdString();
     }
     ASSERT_TRUE(engine.Quit());

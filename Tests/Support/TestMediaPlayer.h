@@ -41,7 +41,8 @@ public:
         mProcess->start(TestSupport::OutsideProgram("/usr/bin/python3"),
                         {TestSupport::Fixture(QStringLiteral("Media/mpris-player.py")), name,
                          QString::fromUtf8(QJsonDocument(state).toJson(QJsonDocument::Compact))});
-        if (!TestSupport::RunMainLoopUntil([this] { return mReady || mProcess->state() == QProcess::NotRunning; }, 20) ||
+        if (!TestSupport::RunMainLoopUntil(
+                [this] { return mReady || mProcess->state() == QProcess::NotRunning; }, 20) ||
             !mReady)
             return ::testing::AssertionFailure() << "the test player did not start";
         return ::testing::AssertionSuccess();
@@ -71,7 +72,8 @@ public:
     {
         if (TestSupport::RunMainLoopUntil([&] { return mCalls.size() >= count; }, seconds))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the player received " << mCalls.size() << " calls, not " << count;
+        return ::testing::AssertionFailure()
+               << "the player received " << mCalls.size() << " calls, not " << count;
     }
     // The calls as text, "Method(argument, ...)", numbers as JSON writes them.
     QStringList CallTexts() const
@@ -79,7 +81,8 @@ public:
         QStringList texts;
         for (const Call& call : mCalls)
         {
-            QString arguments = QString::fromUtf8(QJsonDocument(call.arguments).toJson(QJsonDocument::Compact));
+            QString arguments =
+                QString::fromUtf8(QJsonDocument(call.arguments).toJson(QJsonDocument::Compact));
             texts << call.method + u'(' + arguments.mid(1, arguments.size() - 2) + u')';
         }
         return texts;
@@ -97,7 +100,8 @@ private:
                 continue;
             }
             const QJsonObject call = QJsonDocument::fromJson(line).object();
-            mCalls.push_back({call.value(QStringLiteral("method")).toString(), call.value(QStringLiteral("args")).toArray()});
+            mCalls.push_back({call.value(QStringLiteral("method")).toString(),
+                              call.value(QStringLiteral("args")).toArray()});
         }
     }
 

@@ -28,12 +28,15 @@ CommandFacts Facts(QuickTimePlayerControlCommand command)
     using R = QVIconRegistry;
     switch (command)
     {
-    case kQuickTimePlay: return {R::kiTunesPlay, "QuickTimePlayerCmd_Play_Title", nullptr, false};
-    case kQuickTimePlayPause: return {R::kiTunesPlay, "QuickTimePlayerCmd_PlayPause_Title", nullptr, false};
-    case kQuickTimePause: return {R::kiTunesPause, "QuickTimePlayerCmd_Pause_Title", nullptr, false};
+    case kQuickTimePlay:
+        return {R::kiTunesPlay, "QuickTimePlayerCmd_Play_Title", nullptr, false};
+    case kQuickTimePlayPause:
+        return {R::kiTunesPlay, "QuickTimePlayerCmd_PlayPause_Title", nullptr, false};
+    case kQuickTimePause:
+        return {R::kiTunesPause, "QuickTimePlayerCmd_Pause_Title", nullptr, false};
     case kQuickTimeStepForward:
-        return {R::kiTunesNext, "QuickTimePlayerCmd_StepForward_Title", "QuickTimePlayerCmd_StepForward_ShortTitle",
-                true};
+        return {R::kiTunesNext, "QuickTimePlayerCmd_StepForward_Title",
+                "QuickTimePlayerCmd_StepForward_ShortTitle", true};
     case kQuickTimeStepBackward:
         return {R::kiTunesPrevious, "QuickTimePlayerCmd_StepBackward_Title",
                 "QuickTimePlayerCmd_StepBackward_ShortTitle", true};
@@ -44,8 +47,8 @@ CommandFacts Facts(QuickTimePlayerControlCommand command)
         return {R::kVolumeIcon, "QuickTimePlayerCmd_DecreaseVolume_Title",
                 "QuickTimePlayerCmd_DecreaseVolume_ShortTitle", false};
     case kQuickTimeSetVolume:
-        return {R::kVolumeIcon, "QuickTimePlayerCmd_SetVolume_TitleFormat", "QuickTimePlayerCmd_SetVolume_Title",
-                true};
+        return {R::kVolumeIcon, "QuickTimePlayerCmd_SetVolume_TitleFormat",
+                "QuickTimePlayerCmd_SetVolume_Title", true};
     }
     return {R::kiTunesPlay, "QuickTimePlayerCmd_PlayPause_Title", nullptr, false};
 }
@@ -61,8 +64,10 @@ QV_DEFINE_ACTION_MAKER(AQuickTimePlayerControl)
 const PlistFields<AQuickTimePlayerControl>& AQuickTimePlayerControl::Fields()
 {
     static const PlistFields<AQuickTimePlayerControl> fields{
-        PlistKey<&AQuickTimePlayerControl::mCommand>(kCommandKey, kQuickTimePlayerControlCommands, PlistWrite::Always),
-        PlistKey<&AQuickTimePlayerControl::mArgument>(QStringLiteral("Argument"), QString(), PlistWrite::Always),
+        PlistKey<&AQuickTimePlayerControl::mCommand>(kCommandKey, kQuickTimePlayerControlCommands,
+                                                     PlistWrite::Always),
+        PlistKey<&AQuickTimePlayerControl::mArgument>(QStringLiteral("Argument"), QString(),
+                                                      PlistWrite::Always),
     };
     return fields;
 }
@@ -73,10 +78,12 @@ void AQuickTimePlayerControl::LoadOtherKeys(const QVariantMap& dictionary)
         throw XException(QStringLiteral("good"), __FILE__, __LINE__);
 }
 
-QString AQuickTimePlayerControl::ActionDescriptionString(QuickTimePlayerControlCommand command, bool newActionTitle)
+QString AQuickTimePlayerControl::ActionDescriptionString(QuickTimePlayerControlCommand command,
+                                                         bool newActionTitle)
 {
     const CommandFacts facts = Facts(command);
-    return qvr::localized(QLatin1String(newActionTitle && facts.newTitleKey ? facts.newTitleKey : facts.descriptionKey));
+    return qvr::localized(
+        QLatin1String(newActionTitle && facts.newTitleKey ? facts.newTitleKey : facts.descriptionKey));
 }
 
 QString AQuickTimePlayerControl::InternalGetActionDescriptionString() const
@@ -130,10 +137,16 @@ float AQuickTimePlayerControl::DoAction()
     Platform::MediaControl control;
     switch (mCommand)
     {
-    case kQuickTimePlay: control.kind = Kind::Play; break;
+    case kQuickTimePlay:
+        control.kind = Kind::Play;
+        break;
     // The player's own toggle may differ from asking whether it plays: ask.
-    case kQuickTimePlayPause: control.kind = Kind::PlayOrPause; break;
-    case kQuickTimePause: control.kind = Kind::Pause; break;
+    case kQuickTimePlayPause:
+        control.kind = Kind::PlayOrPause;
+        break;
+    case kQuickTimePause:
+        control.kind = Kind::Pause;
+        break;
     case kQuickTimeStepForward:
     case kQuickTimeStepBackward:
     {

@@ -26,7 +26,8 @@ enum QuickTimePlayerControlCommand : uint32_t
 };
 
 inline constexpr const char* kQuickTimePlayerControlCommandNames[] = {
-    "Play", "PlayPause", "Pause", "StepForward", "StepBackward", "IncreaseVolume", "DecreaseVolume", "SetVolume",
+    "Play",         "PlayPause",      "Pause",          "StepForward",
+    "StepBackward", "IncreaseVolume", "DecreaseVolume", "SetVolume",
 };
 inline constexpr PlistEnum<QuickTimePlayerControlCommand> kQuickTimePlayerControlCommands{
     kQuickTimePlayerControlCommandNames, kQuickTimePlayPause};

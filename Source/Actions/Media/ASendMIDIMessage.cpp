@@ -54,13 +54,14 @@ std::optional<QString> NumberText(const QVariant& number)
     if (const std::optional<qint64> integer = PlistInteger(number))
         return QString::number(int32_t(*integer));
     if (const std::optional<double> real = PlistReal(number); real && std::isfinite(*real))
-        return QString::number(int32_t(std::clamp(std::trunc(*real), double(std::numeric_limits<int32_t>::min()),
-                                                  double(std::numeric_limits<int32_t>::max()))));
+        return QString::number(
+            int32_t(std::clamp(std::trunc(*real), double(std::numeric_limits<int32_t>::min()),
+                               double(std::numeric_limits<int32_t>::max()))));
     return std::nullopt;
 }
 
-QString ExpressionOrNumber(const QVariantMap& dictionary, const QString& expressionKey, const QString& numberKey,
-                           const QString& fallback)
+QString ExpressionOrNumber(const QVariantMap& dictionary, const QString& expressionKey,
+                           const QString& numberKey, const QString& fallback)
 {
     if (const std::optional<QString> expression = PlistString(dictionary.value(expressionKey)))
         return *expression;
@@ -138,15 +139,19 @@ QString ASendMIDIMessage::InternalGetActionDescriptionString() const
         qvr::localized(QVFormat(QStringLiteral("hkSendMIDIMessage%@TitleFormat"), typeName));
     switch (mType)
     {
-    case kMIDIMessageNoteOff: return QVFormat(format, mChannel, mNote);
-    case kMIDIMessagePacket: return QVFormat(format, mPacket);
-    default: return QVFormat(format, mChannel, mNote, mValue);
+    case kMIDIMessageNoteOff:
+        return QVFormat(format, mChannel, mNote);
+    case kMIDIMessagePacket:
+        return QVFormat(format, mPacket);
+    default:
+        return QVFormat(format, mChannel, mNote, mValue);
     }
 }
 
 QString ASendMIDIMessage::GetNewActionTitle() const
 {
-    return qvr::localized(QVFormat(QStringLiteral("hkSendMIDIMessage%@Title"), kMIDIMessageTypes.StoredName(mType)));
+    return qvr::localized(
+        QVFormat(QStringLiteral("hkSendMIDIMessage%@Title"), kMIDIMessageTypes.StoredName(mType)));
 }
 
 std::optional<QByteArray> ASendMIDIMessage::PacketBytes(const QString& text)
@@ -195,13 +200,14 @@ void ASendMIDIMessage::SendPacket()
     const std::optional<QByteArray> bytes = PacketBytes(expanded);
     if (!bytes)
     {
-        ThisActionFailed(
-            QVFormat("Send MIDI failed because packet string is not a sequence of hex characters (%@)", expanded));
+        ThisActionFailed(QVFormat(
+            "Send MIDI failed because packet string is not a sequence of hex characters (%@)", expanded));
         return;
     }
     if (bytes->size() > kMaxPacketBytes)
     {
-        ThisActionFailed(QVFormat("Send MIDI failed because packet is too long (max %d bytes)", qint64(kMaxPacketBytes)));
+        ThisActionFailed(
+            QVFormat("Send MIDI failed because packet is too long (max %d bytes)", qint64(kMaxPacketBytes)));
         return;
     }
     const auto* data = reinterpret_cast<const uint8_t*>(bytes->constData());
@@ -231,12 +237,14 @@ void ASendMIDIMessage::SendChannelMessage()
         Part& part = parts[i];
         if (!Calculate::CalculateValue(part.expression, part.value))
         {
-            ThisActionFailed(QVFormat("Send MIDI failed to evaluate %@ %@", QString::fromLatin1(part.name), part.expression));
+            ThisActionFailed(QVFormat("Send MIDI failed to evaluate %@ %@", QString::fromLatin1(part.name),
+                                      part.expression));
             return;
         }
         if (!std::isfinite(part.value) || std::fabs(part.value - std::round(part.value)) >= kIntegerTolerance)
         {
-            ThisActionFailed(QVFormat("Send MIDI failed because %@ %f is not an integer", QString::fromLatin1(part.name), part.value));
+            ThisActionFailed(QVFormat("Send MIDI failed because %@ %f is not an integer",
+                                      QString::fromLatin1(part.name), part.value));
             return;
         }
         part.value = std::round(part.value);
@@ -246,9 +254,8 @@ void ASendMIDIMessage::SendChannelMessage()
     for (size_t i = 0; i < count; ++i)
         if (parts[i].value < low[i] || parts[i].value > high[i])
         {
-            ThisActionFailed(
-                QVFormat("Send MIDI failed because %@ %d is out of range", QString::fromLatin1(parts[i].name),
-                         Shown(parts[i].value)));
+            ThisActionFailed(QVFormat("Send MIDI failed because %@ %d is out of range",
+                                      QString::fromLatin1(parts[i].name), Shown(parts[i].value)));
             return;
         }
     const auto channel = uint32_t(parts[0].value);
@@ -258,9 +265,12 @@ void ASendMIDIMessage::SendChannelMessage()
     {
         switch (mType)
         {
-        case kMIDIMessageNoteOn: return MIDISender::SendNoteOn(channel, data1, data2);
-        case kMIDIMessageNoteOff: return MIDISender::SendNoteOff(channel, data1);
-        default: return MIDISender::SendControlChange(channel, data1, data2);
+        case kMIDIMessageNoteOn:
+            return MIDISender::SendNoteOn(channel, data1, data2);
+        case kMIDIMessageNoteOff:
+            return MIDISender::SendNoteOff(channel, data1);
+        default:
+            return MIDISender::SendControlChange(channel, data1, data2);
         }
     }();
     if (!sent)

@@ -28,7 +28,12 @@ struct CommandFacts
     QVIconRegistry icon;
     const char* descriptionKey;
     const char* newTitleKey; // nullptr: the description key
-    enum Argument { None, Text, Calculation } argument;
+    enum Argument
+    {
+        None,
+        Text,
+        Calculation
+    } argument;
 };
 
 CommandFacts Facts(iTunesControlCommand command)
@@ -36,21 +41,28 @@ CommandFacts Facts(iTunesControlCommand command)
     using R = QVIconRegistry;
     switch (command)
     {
-    case kiTunesPlayPause: return {R::kiTunesPlay, "iTunesCmd_PlayPause_Title", nullptr, CommandFacts::None};
-    case kiTunesStop: return {R::kiTunesStop, "iTunesCmd_Stop_Title", nullptr, CommandFacts::None};
-    case kiTunesRewind: return {R::kLeft, "iTunesCmd_Rewind_Title", nullptr, CommandFacts::None};
-    case kiTunesFastForward: return {R::kRight, "iTunesCmd_FastForward_Title", nullptr, CommandFacts::None};
-    case kiTunesPause: return {R::kiTunesPause, "iTunesCmd_Pause_Title", nullptr, CommandFacts::None};
-    case kiTunesNextTrack: return {R::kiTunesNext, "iTunesCmd_NextTrack_Title", nullptr, CommandFacts::None};
-    case kiTunesBackTrack: return {R::kiTunesPrevious, "iTunesCmd_BackTrack_Title", nullptr, CommandFacts::None};
+    case kiTunesPlayPause:
+        return {R::kiTunesPlay, "iTunesCmd_PlayPause_Title", nullptr, CommandFacts::None};
+    case kiTunesStop:
+        return {R::kiTunesStop, "iTunesCmd_Stop_Title", nullptr, CommandFacts::None};
+    case kiTunesRewind:
+        return {R::kLeft, "iTunesCmd_Rewind_Title", nullptr, CommandFacts::None};
+    case kiTunesFastForward:
+        return {R::kRight, "iTunesCmd_FastForward_Title", nullptr, CommandFacts::None};
+    case kiTunesPause:
+        return {R::kiTunesPause, "iTunesCmd_Pause_Title", nullptr, CommandFacts::None};
+    case kiTunesNextTrack:
+        return {R::kiTunesNext, "iTunesCmd_NextTrack_Title", nullptr, CommandFacts::None};
+    case kiTunesBackTrack:
+        return {R::kiTunesPrevious, "iTunesCmd_BackTrack_Title", nullptr, CommandFacts::None};
     case kiTunesPlayRandomTrack:
         return {R::kiTunesPlay, "iTunesCmd_PlayRandomTrack_Title", nullptr, CommandFacts::None};
     case kiTunesPlayNamedTrack:
         return {R::kiTunesPlay, "iTunesCmd_PlayNamedTrack_TitleFormat", "iTunesCmd_PlayNamedTrack_Title",
                 CommandFacts::Text};
     case kiTunesPlayNamedPlaylist:
-        return {R::kiTunesPlay, "iTunesCmd_PlayNamedPlaylist_TitleFormat", "iTunesCmd_PlayNamedPlaylist_Title",
-                CommandFacts::Text};
+        return {R::kiTunesPlay, "iTunesCmd_PlayNamedPlaylist_TitleFormat",
+                "iTunesCmd_PlayNamedPlaylist_Title", CommandFacts::Text};
     case kiTunesPlayRandomPlaylistTrack:
         return {R::kiTunesPlay, "iTunesCmd_PlayRandomPlaylistTrack_TitleFormat",
                 "iTunesCmd_PlayRandomPlaylistTrack_Title", CommandFacts::Text};
@@ -113,9 +125,10 @@ QString AiTunesControl::InternalGetActionDescriptionString() const
 {
     const QString format = ActionDescriptionStringFormat(mCommand, false);
     if (format.contains(QStringLiteral("%@")))
-        return QVFormat(format, mCommand == kiTunesSetRating
-                                    ? qvr::stringWithRatingStars(unsigned(std::max(0, LeadingInt32(mArgument))), false)
-                                    : mArgument);
+        return QVFormat(
+            format, mCommand == kiTunesSetRating
+                        ? qvr::stringWithRatingStars(unsigned(std::max(0, LeadingInt32(mArgument))), false)
+                        : mArgument);
     if (format.contains(QStringLiteral("%d")))
         return QVFormat(format, qint64(LeadingInt32(mArgument)));
     return format;
@@ -145,11 +158,21 @@ float AiTunesControl::DoAction()
     float saved = 2;
     switch (mCommand)
     {
-    case kiTunesPlayPause: control.kind = Kind::PlayPause; break;
-    case kiTunesStop: control.kind = Kind::Stop; break;
-    case kiTunesPause: control.kind = Kind::Pause; break;
-    case kiTunesNextTrack: control.kind = Kind::Next; break;
-    case kiTunesBackTrack: control.kind = Kind::Previous; break;
+    case kiTunesPlayPause:
+        control.kind = Kind::PlayPause;
+        break;
+    case kiTunesStop:
+        control.kind = Kind::Stop;
+        break;
+    case kiTunesPause:
+        control.kind = Kind::Pause;
+        break;
+    case kiTunesNextTrack:
+        control.kind = Kind::Next;
+        break;
+    case kiTunesBackTrack:
+        control.kind = Kind::Previous;
+        break;
     case kiTunesRewind:
     case kiTunesFastForward:
         control.kind = Kind::Seek;
@@ -177,7 +200,8 @@ float AiTunesControl::DoAction()
         double value = 0;
         if (!Calculate::CalculateValue(mArgument, value))
         {
-            ThisActionFailed(QVFormat("%@ Control failed to evaluate %@", QStringLiteral("Music"), mArgument));
+            ThisActionFailed(
+                QVFormat("%@ Control failed to evaluate %@", QStringLiteral("Music"), mArgument));
             return 2;
         }
         control.kind = Kind::SetVolume;

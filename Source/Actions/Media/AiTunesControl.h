@@ -35,12 +35,26 @@ enum iTunesControlCommand : uint32_t
 };
 
 inline constexpr const char* kiTunesControlCommandNames[] = {
-    "PlayPause",     "Stop",           "Rewind",         "FastForward",          "Pause",
-    "NextTrack",     "BackTrack",      "PlayRandomTrack", "PlayNamedTrack",      "PlayNamedPlaylist",
-    "PlayRandomPlaylistTrack", "IncreaseVolume", "DecreaseVolume", "SetVolume", "IncreaseRating",
-    "DecreaseRating", "SetRating",
+    "PlayPause",
+    "Stop",
+    "Rewind",
+    "FastForward",
+    "Pause",
+    "NextTrack",
+    "BackTrack",
+    "PlayRandomTrack",
+    "PlayNamedTrack",
+    "PlayNamedPlaylist",
+    "PlayRandomPlaylistTrack",
+    "IncreaseVolume",
+    "DecreaseVolume",
+    "SetVolume",
+    "IncreaseRating",
+    "DecreaseRating",
+    "SetRating",
 };
-inline constexpr PlistEnum<iTunesControlCommand> kiTunesControlCommands{kiTunesControlCommandNames, kiTunesPlayPause};
+inline constexpr PlistEnum<iTunesControlCommand> kiTunesControlCommands{kiTunesControlCommandNames,
+                                                                        kiTunesPlayPause};
 
 class AiTunesControl : public HActionOf<AiTunesControl, HActionType::iTunesControl>
 {

@@ -39,7 +39,8 @@ void MediaPlayerCommand::Send(const QString& busName, const Platform::MediaContr
                 break;
             case Status::NotAvailable:
                 gToldNoPlayer = false;
-                outcome->failure = QVFormat("%@ is not available on this system: %@", commandName, result.detail);
+                outcome->failure =
+                    QVFormat("%@ is not available on this system: %@", commandName, result.detail);
                 break;
             case Status::PlayerError:
                 gToldNoPlayer = false;

@@ -14,8 +14,8 @@
 #include "LogTestSupport.h"
 #include "Platform/SessionBus.h"
 #include "TestMediaPlayer.h"
-#include "XCAF/XErrorHandler.h"
 #include "Utility/Text/StringSearchee.h"
+#include "XCAF/XErrorHandler.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -42,7 +42,8 @@ QJsonObject MusicState()
         {"status", "Paused"},
         {"tracks", QJsonArray{QJsonArray{1, "Say \"Hi\" there"}, QJsonArray{2, kQuotedTitle},
                               QJsonArray{3, "Say \"Hi\" \\\\ there"}}},
-        {"playlists", QJsonArray{QJsonArray{1, "Road"}, QJsonArray{2, "Road Trip"}, QJsonArray{3, "Road Trip"}}},
+        {"playlists",
+         QJsonArray{QJsonArray{1, "Road"}, QJsonArray{2, "Road Trip"}, QJsonArray{3, "Road Trip"}}},
     };
 }
 
@@ -89,7 +90,8 @@ protected:
 
     // Runs the action, then a marker (music Stop) once it has ended; the calls before the
     // marker's and the action's failure.
-    std::pair<QStringList, std::optional<QString>> RunWithMarker(TestMediaPlayer& player, const QVariantMap& action)
+    std::pair<QStringList, std::optional<QString>> RunWithMarker(TestMediaPlayer& player,
+                                                                 const QVariantMap& action)
     {
         player.ClearCalls();
         const std::optional<QString> failure = RunAction(action);
@@ -128,8 +130,14 @@ TEST_F(MediaPlayerControlRun, MusicCommandsReachThePlayerAsItsOwnCalls)
         {"SetVolume", "50+5", {"Set(\"" + player_ + "\", \"Volume\", 0.55)"}, nullptr},
         {"SetVolume", "abc", {}, "Music Control failed to evaluate abc"},
         // The name reaches the player as a string: quote and backslash stay, nothing is escaped.
-        {"PlayNamedTrack", kQuotedTitle, {"GoTo(\"/org/quavrel/track/2\", \"" + kQuotedTitle + "\")", "Play()"}, nullptr},
-        {"PlayNamedPlaylist", "Road Trip", {"ActivatePlaylist(\"/org/quavrel/playlist/2\", \"Road Trip\")"}, nullptr},
+        {"PlayNamedTrack",
+         kQuotedTitle,
+         {"GoTo(\"/org/quavrel/track/2\", \"" + kQuotedTitle + "\")", "Play()"},
+         nullptr},
+        {"PlayNamedPlaylist",
+         "Road Trip",
+         {"ActivatePlaylist(\"/org/quavrel/playlist/2\", \"Road Trip\")"},
+         nullptr},
         // No such track or playlist: the player is not told to do anything, and that is no failure.
         {"PlayNamedTrack", "Say", {}, nullptr},
         {"PlayNamedPlaylist", "road trip", {}, nullptr},
@@ -151,7 +159,8 @@ TEST_F(MediaPlayerControlRun, MusicCommandsReachThePlayerAsItsOwnCalls)
 TEST_F(MediaPlayerControlRun, MovieCommandsFollowTheMoviePlayersRules)
 {
     TestMediaPlayer player;
-    ASSERT_TRUE(player.Start(QStringLiteral("quavrelmovie"), {{"volume", 0.5}, {"status", "Playing"}, {"frameRate", 25}}));
+    ASSERT_TRUE(player.Start(QStringLiteral("quavrelmovie"),
+                             {{"volume", 0.5}, {"status", "Playing"}, {"frameRate", 25}}));
     const QString volume = QStringLiteral("Set(\"org.mpris.MediaPlayer2.Player\", \"Volume\", %1)");
     const struct
     {
@@ -207,7 +216,8 @@ TEST_F(MediaPlayerControlRun, APlayerWithoutWhatACommandNeedsFailsItClearly)
         QVariantMap action;
         const char* failure;
     } cases[] = {
-        {Music("PlayNamedTrack", kQuotedTitle), "PlayNamedTrack is not available on this system: the player has no track list"},
+        {Music("PlayNamedTrack", kQuotedTitle),
+         "PlayNamedTrack is not available on this system: the player has no track list"},
         {Music("PlayNamedPlaylist", "Road Trip"),
          "PlayNamedPlaylist is not available on this system: the player offers no playlists"},
         {Movie("StepForward", "1"),
@@ -257,7 +267,10 @@ TEST(MediaPlayerControl, TheCommandIsRequiredAndTheArgumentIsOptional)
         {{{"MacroActionType", "iTunesControl"}, {"Argument", "5"}}, false},
         {{{"MacroActionType", "iTunesControl"}, {"Command", "setvolume"}}, false},
         {{{"MacroActionType", "iTunesControl"}, {"Command", qint64(13)}}, false},
-        {{{"MacroActionType", "QuickTimePlayerControl"}, {"Command", "StepBackward"}, {"Argument", qint64(3)}}, true},
+        {{{"MacroActionType", "QuickTimePlayerControl"},
+          {"Command", "StepBackward"},
+          {"Argument", qint64(3)}},
+         true},
         {{{"MacroActionType", "QuickTimePlayerControl"}, {"Command", "PlayRandomTrack"}}, false},
     };
     for (const auto& c : cases)
@@ -291,7 +304,8 @@ TEST(MediaPlayerControl, TitlesSayMusicAndFillInTheArgument)
         {Music("SetVolume", "40+2"), "Music Set Volume to 40+2", "Music Set Volume"},
         {Music("SetRating", "60"), "Music Set Rating to ★★★", "Music Set Rating"},
         {Music("IncreaseVolume"), "Music Increase Volume by 10%", "Music Increase Volume"},
-        {Movie("StepForward", "12 frames"), "Movie Player Step Forward 12 Frames", "Movie Player Step Forward"},
+        {Movie("StepForward", "12 frames"), "Movie Player Step Forward 12 Frames",
+         "Movie Player Step Forward"},
         {Movie("SetVolume", "50+5"), "Movie Player Set Volume to 50%", "Movie Player Set Volume"},
     };
     for (const auto& c : cases)

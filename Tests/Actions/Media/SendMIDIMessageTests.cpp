@@ -19,10 +19,14 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 
-QVariantMap Note(const char* type, const QString& channel, const QString& note, const QString& value = QStringLiteral("63"))
+QVariantMap Note(const char* type, const QString& channel, const QString& note,
+                 const QString& value = QStringLiteral("63"))
 {
-    return {{"MacroActionType", "SendMIDIMessage"}, {"MIDIMessageType", type}, {"ChannelExpression", channel},
-            {"NoteExpression", note}, {"ValueExpression", value}};
+    return {{"MacroActionType", "SendMIDIMessage"},
+            {"MIDIMessageType", type},
+            {"ChannelExpression", channel},
+            {"NoteExpression", note},
+            {"ValueExpression", value}};
 }
 
 QVariantMap Packet(const QString& packet)
@@ -52,14 +56,23 @@ std::vector<SendCase> Cases()
         {Packet("90 3C 3F"), "90 3C 3F", nullptr},
         {Packet("903C3F"), "90 3C 3F", nullptr},
         {Packet(" \t90\n3c 3f "), "90 3C 3F", nullptr},
-        {Packet("9 03C3F"), {}, "Send MIDI failed because packet string is not a sequence of hex characters (9 03C3F)"},
-        {Packet("90 3C 3"), {}, "Send MIDI failed because packet string is not a sequence of hex characters (90 3C 3)"},
-        {Packet("   "), {}, "Send MIDI failed because packet string is not a sequence of hex characters (   )"},
+        {Packet("9 03C3F"),
+         {},
+         "Send MIDI failed because packet string is not a sequence of hex characters (9 03C3F)"},
+        {Packet("90 3C 3"),
+         {},
+         "Send MIDI failed because packet string is not a sequence of hex characters (90 3C 3)"},
+        {Packet("   "),
+         {},
+         "Send MIDI failed because packet string is not a sequence of hex characters (   )"},
         {Packet("%Variable%MIDI Packet%"), "B0 07 7F", nullptr},
         {Packet(sysex), QString::fromLatin1(sysexBytes.toHex(' ').toUpper()), nullptr},
         {Packet(sysex + "00"), {}, "Send MIDI failed because packet is too long (max 65000 bytes)"},
         // Data bytes without a status: the sequencer has no event for them.
-        {Packet("3C 3F"), {}, "Send MIDI failed because the packet is not MIDI (The MIDI bytes cannot be sent: byte 1 (3C) is not part of a complete message)"},
+        {Packet("3C 3F"),
+         {},
+         "Send MIDI failed because the packet is not MIDI (The MIDI bytes cannot be sent: byte 1 (3C) is not "
+         "part of a complete message)"},
         {Note("NoteOn", "16", "60", "63"), "9F 3C 3F", nullptr},
         {Note("NoteOn", "17", "60"), {}, "Send MIDI failed because channel 17 is out of range"},
         {Note("NoteOn", "0", "60"), {}, "Send MIDI failed because channel 0 is out of range"},
@@ -71,7 +84,9 @@ std::vector<SendCase> Cases()
         {Note("NoteOn", "1", "60", "128"), {}, "Send MIDI failed because velocity/value 128 is out of range"},
         {Note("NoteOn", "1", "-1", "0"), {}, "Send MIDI failed because note/controller -1 is out of range"},
         // Every value is evaluated before any range is checked, and the channel comes first.
-        {Note("NoteOn", "17", "300", "1.5"), {}, "Send MIDI failed because velocity/value 1.500000 is not an integer"},
+        {Note("NoteOn", "17", "300", "1.5"),
+         {},
+         "Send MIDI failed because velocity/value 1.500000 is not an integer"},
         {Note("NoteOn", "17", "300", "300"), {}, "Send MIDI failed because channel 17 is out of range"},
         // A note off has no velocity: its text is never evaluated or checked.
         {Note("NoteOff", "2", "61", "junk"), "81 3D 00", nullptr},
@@ -177,7 +192,8 @@ TEST_F(SendMIDIMessageRun, EveryMessageThroughTheSequencerToAListeningClient)
             const std::lock_guard lock(mutex);
             const QByteArray bytes = heard.left(heard.size() - marker.size());
             heard.clear();
-            return bytes.isEmpty() ? QStringList() : QStringList{QString::fromLatin1(bytes.toHex(' ').toUpper())};
+            return bytes.isEmpty() ? QStringList()
+                                   : QStringList{QString::fromLatin1(bytes.toHex(' ').toUpper())};
         });
     listener->CloseInput(*input);
 }
@@ -191,26 +207,53 @@ TEST(SendMIDIMessage, KeysKeepTheirExpressionsAndWriteThePlainNumbersBeside)
         QVariantMap saved; // the keys after MacroActionType and the base keys
     } cases[] = {
         {{{"MIDIMessageType", "NoteOn"}, {"Channel", qint64(5)}},
-         {{"MIDIMessageType", "NoteOn"}, {"ChannelExpression", "5"}, {"Channel", qint64(5)},
-          {"NoteExpression", "60"}, {"Note", qint64(60)}, {"ValueExpression", "63"}, {"Value", qint64(63)}}},
+         {{"MIDIMessageType", "NoteOn"},
+          {"ChannelExpression", "5"},
+          {"Channel", qint64(5)},
+          {"NoteExpression", "60"},
+          {"Note", qint64(60)},
+          {"ValueExpression", "63"},
+          {"Value", qint64(63)}}},
         // An expression wins over its number.
-        {{{"MIDIMessageType", "ControlChange"}, {"ChannelExpression", "2+1"}, {"Channel", qint64(9)},
-          {"Note", qint64(7)}, {"ValueExpression", "%Variable%V%"}},
-         {{"MIDIMessageType", "ControlChange"}, {"ChannelExpression", "2+1"}, {"Channel", qint64(2)},
-          {"NoteExpression", "7"}, {"Note", qint64(7)}, {"ValueExpression", "%Variable%V%"}, {"Value", qint64(0)}}},
+        {{{"MIDIMessageType", "ControlChange"},
+          {"ChannelExpression", "2+1"},
+          {"Channel", qint64(9)},
+          {"Note", qint64(7)},
+          {"ValueExpression", "%Variable%V%"}},
+         {{"MIDIMessageType", "ControlChange"},
+          {"ChannelExpression", "2+1"},
+          {"Channel", qint64(2)},
+          {"NoteExpression", "7"},
+          {"Note", qint64(7)},
+          {"ValueExpression", "%Variable%V%"},
+          {"Value", qint64(0)}}},
         {{{"MIDIMessageType", "NoteOff"}, {"ValueExpression", "99"}},
-         {{"MIDIMessageType", "NoteOff"}, {"ChannelExpression", "1"}, {"Channel", qint64(1)},
-          {"NoteExpression", "60"}, {"Note", qint64(60)}}},
+         {{"MIDIMessageType", "NoteOff"},
+          {"ChannelExpression", "1"},
+          {"Channel", qint64(1)},
+          {"NoteExpression", "60"},
+          {"Note", qint64(60)}}},
         {{{"MIDIMessageType", "Packet"}, {"ChannelExpression", "4"}},
          {{"MIDIMessageType", "Packet"}, {"Packet", "90 3C 3F"}}},
-        {{{"MIDIMessageType", "Packet"}, {"Packet", "F8"}}, {{"MIDIMessageType", "Packet"}, {"Packet", "F8"}}},
+        {{{"MIDIMessageType", "Packet"}, {"Packet", "F8"}},
+         {{"MIDIMessageType", "Packet"}, {"Packet", "F8"}}},
         // An unknown or mistyped type is a note on; a number that is not a string gives the default.
         {{{"MIDIMessageType", "noteoff"}, {"NoteExpression", qint64(3)}},
-         {{"MIDIMessageType", "NoteOn"}, {"ChannelExpression", "1"}, {"Channel", qint64(1)},
-          {"NoteExpression", "60"}, {"Note", qint64(60)}, {"ValueExpression", "63"}, {"Value", qint64(63)}}},
+         {{"MIDIMessageType", "NoteOn"},
+          {"ChannelExpression", "1"},
+          {"Channel", qint64(1)},
+          {"NoteExpression", "60"},
+          {"Note", qint64(60)},
+          {"ValueExpression", "63"},
+          {"Value", qint64(63)}}},
         {{{"Channel", 7.9}, {"Note", qint64(4294967297)}},
-         {{"MIDIMessageType", "NoteOn"}, {"ChannelExpression", "7"}, {"Channel", qint64(7)},
-          {"NoteExpression", "1"}, {"Note", qint64(1)}, {"ValueExpression", "63"}, {"Value", qint64(63)}}},
+         {{"MIDIMessageType", "NoteOn"},
+          {"ChannelExpression", "7"},
+          {"Channel", qint64(7)},
+          {"NoteExpression", "1"},
+          {"Note", qint64(1)},
+          {"ValueExpression", "63"},
+          {"Value", qint64(63)}}},
     };
     for (const auto& c : cases)
     {
@@ -225,8 +268,8 @@ TEST(SendMIDIMessage, KeysKeepTheirExpressionsAndWriteThePlainNumbersBeside)
             QVariantMap saved;
             each->SaveToDictionary(saved);
             QVariantMap own;
-            for (const QString& key : {"MIDIMessageType", "Packet", "ChannelExpression", "Channel", "NoteExpression",
-                                       "Note", "ValueExpression", "Value"})
+            for (const QString& key : {"MIDIMessageType", "Packet", "ChannelExpression", "Channel",
+                                       "NoteExpression", "Note", "ValueExpression", "Value"})
                 if (saved.contains(key))
                     own.insert(key, saved.value(key));
             EXPECT_TRUE(PlistEqual(own, c.saved)) << DescribeDifference(c.saved, own).toStdString();
@@ -244,8 +287,8 @@ TEST(SendMIDIMessage, TitlesNameTheKindAndShowTheTextsAsWritten)
         const char* description;
         const char* title;
     } cases[] = {
-        {Note("NoteOn", "1+1", "60", "%Variable%V%"), "Send MIDI Note On (channel 1+1, note 60, velocity %Variable%V%)",
-         "Send MIDI Note On"},
+        {Note("NoteOn", "1+1", "60", "%Variable%V%"),
+         "Send MIDI Note On (channel 1+1, note 60, velocity %Variable%V%)", "Send MIDI Note On"},
         {Note("NoteOff", "3", "61", "junk"), "Send MIDI Note Off (channel 3, note 61)", "Send MIDI Note Off"},
         {Note("ControlChange", "4", "7", "9"), "Send MIDI Control Change (channel 4, controller 7, value 9)",
          "Send MIDI Control Change"},
