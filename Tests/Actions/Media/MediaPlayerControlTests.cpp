@@ -256,6 +256,24 @@ TEST_F(MediaPlayerControlRun, WithNoPlayerTheCommandCompletesAndTheLogSaysSoOnce
     EXPECT_TRUE(other.Calls().empty());
 }
 
+TEST_F(MediaPlayerControlRun, APlayerThatQuitAndStartedAgainIsFoundUnderItsNewOwner)
+{
+    // The first command learns the player's owner; the second goes to whoever owns the name then.
+    QVPreferences::Set(QVPreferences::kMusicPlayerBusNameID, QStringLiteral("again"));
+    {
+        TestMediaPlayer first;
+        ASSERT_TRUE(first.Start(QStringLiteral("again")));
+        EXPECT_EQ(RunAction(Music("NextTrack")), std::nullopt);
+        ASSERT_TRUE(first.WaitForCalls(1));
+        EXPECT_EQ(Texts(first.Calls()), QStringList{"Next()"});
+    }
+    TestMediaPlayer second;
+    ASSERT_TRUE(second.Start(QStringLiteral("again")));
+    EXPECT_EQ(RunAction(Music("BackTrack")), std::nullopt);
+    ASSERT_TRUE(second.WaitForCalls(1));
+    EXPECT_EQ(Texts(second.Calls()), QStringList{"Previous()"});
+}
+
 TEST(MediaPlayerControl, TheCommandIsRequiredAndTheArgumentIsOptional)
 {
     const struct
