@@ -28,6 +28,11 @@ QString MIDIInterface::NotAvailable()
     return text;
 }
 
+QVResult<void> MIDIInterface::CheckPacket(const uint8_t*, size_t)
+{
+    return {};
+}
+
 QStringList MIDIInterface::SourceNames()
 {
     NotAvailable();

@@ -41,6 +41,10 @@ public:
     virtual QVResult<void> OpenVirtualSource();
     // Sends the bytes from the virtual source to whoever listens to it, at once.
     virtual QVResult<void> SendFromVirtualSource(const uint8_t* bytes, size_t length);
+    // Whether the bytes could go out as they are, before anything is sent: an interface that
+    // carries MIDI messages rather than bytes says why it cannot carry these. The default takes
+    // any bytes (the send itself may still fail).
+    virtual QVResult<void> CheckPacket(const uint8_t* bytes, size_t length);
 
     static MIDIInterface& Current();
     static std::shared_ptr<MIDIInterface> CurrentShared();

@@ -94,6 +94,10 @@ inline constexpr std::string_view kOutsidePythonModules[] = {
     // introspection; neither is started with `python3 -m`)
     "gi.repository.Gtk:3.0",
     "gi.repository.Atspi:2.0",
+    // the test media player (Tests/Fixtures/Media/mpris-player.py): the D-Bus binding and the
+    // GLib main loop it serves on
+    "dbus",
+    "gi.repository.GLib:2.0",
 };
 
 namespace Detail

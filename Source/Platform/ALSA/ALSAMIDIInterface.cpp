@@ -162,6 +162,14 @@ QVResult<size_t> ALSAMIDIInterface::EventCountForPacket(const uint8_t* bytes, si
     return events->size();
 }
 
+QVResult<void> ALSAMIDIInterface::CheckPacket(const uint8_t* bytes, size_t length)
+{
+    const QVResult<std::vector<OutgoingEvent>> events = EncodePacket(bytes, length);
+    if (!events)
+        return QVFailure(events.error());
+    return {};
+}
+
 struct ALSAMIDIInterface::Sequencer
 {
     snd_seq_t* seq = nullptr;

@@ -35,6 +35,8 @@ public:
     // fail it before anything goes out. Only the sequencer refusing an event part way leaves
     // the events before it sent, and the failure says how many bytes those were.
     QVResult<void> SendFromVirtualSource(const uint8_t* bytes, size_t length) override;
+    // The refusal SendFromVirtualSource would give for bytes that form no complete messages.
+    QVResult<void> CheckPacket(const uint8_t* bytes, size_t length) override;
 
     // How many sequencer events the packet is sent as, or why it cannot be sent; needs no
     // sequencer.

@@ -1,5 +1,7 @@
 #include "Platform/Simulated/SimulatedMIDIInterface.h"
 
+#include "Platform/ALSA/ALSAMIDIInterface.h"
+
 namespace Platform
 {
 
@@ -46,8 +48,29 @@ QVResult<void> SimulatedMIDIInterface::OpenVirtualSource()
     return {};
 }
 
+QVResult<void> SimulatedMIDIInterface::CheckPacket(const uint8_t* bytes, size_t length)
+{
+    {
+        const std::lock_guard lock(mMutex);
+        if (!mMessagesOnly)
+            return {};
+    }
+    const QVResult<size_t> events = ALSAMIDIInterface::EventCountForPacket(bytes, length);
+    if (!events)
+        return QVFailure(events.error());
+    return {};
+}
+
+void SimulatedMIDIInterface::CarryMessagesOnly(bool messagesOnly)
+{
+    const std::lock_guard lock(mMutex);
+    mMessagesOnly = messagesOnly;
+}
+
 QVResult<void> SimulatedMIDIInterface::SendFromVirtualSource(const uint8_t* bytes, size_t length)
 {
+    if (QVResult<void> checked = CheckPacket(bytes, length); !checked)
+        return checked;
     const QByteArray packet(reinterpret_cast<const char*>(bytes), qsizetype(length));
     {
         const std::lock_guard lock(mMutex);

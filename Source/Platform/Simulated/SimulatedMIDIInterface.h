@@ -28,7 +28,11 @@ public:
     QVResult<void> OpenVirtualSource() override;
     QVResult<void> SendFromVirtualSource(const uint8_t* bytes, size_t length) override;
 
+    QVResult<void> CheckPacket(const uint8_t* bytes, size_t length) override;
+
     void SetSourceNames(QStringList names);
+    // While set, packets are checked and refused as the ALSA sequencer checks and refuses them.
+    void CarryMessagesOnly(bool messagesOnly);
     // While set, every send fails with `reason` and nothing is kept or delivered; nullopt sends
     // again.
     void RefuseSends(std::optional<QString> reason);
@@ -49,6 +53,7 @@ private:
     int mNextToken = 1;
     bool mVirtualSource = false;
     std::optional<QString> mRefusal;
+    bool mMessagesOnly = false;
     std::vector<QByteArray> mSent;
     XDispatchQueue mReader{QStringLiteral("simulatedmidi")};
 };

@@ -51,18 +51,23 @@ QVResult<void> MakeSource()
 
 void MIDISender::Start()
 {
+    // Without MIDI on this system there is nothing to make: every action built from a macro file
+    // would log a failure. A send still tries, and fails saying MIDI is not available.
+    if (Platform::MIDIInterface::Current().Name() == QLatin1String("none"))
+        return;
     // A source that cannot be made is logged there, and the next send tries again and fails.
     (void)MakeSource();
 }
 
 QVResult<void> MIDISender::SendPacket(const uint8_t* bytes, uint32_t length)
 {
-    if (length >= kMIDIPacketMaxSize)
+    // The Send MIDI action sends packets of up to 65000 bytes whole.
+    if (length > kMIDIPacketMaxSize)
     {
         QVAssertFailedValue("len < kMIDIPacketMaxSize", length);
         return QVFailure(QStringLiteral("The MIDI message is too long to send (%1 bytes; at most %2)")
                              .arg(length)
-                             .arg(kMIDIPacketMaxSize - 1));
+                             .arg(kMIDIPacketMaxSize));
     }
     if (QVResult<void> made = MakeSource(); !made)
         return made;
@@ -85,6 +90,11 @@ QVResult<void> MIDISender::SendNoteOff(uint32_t channel, uint32_t note)
 QVResult<void> MIDISender::SendControlChange(uint32_t channel, uint32_t controller, uint32_t value)
 {
     return SendChannelMessage(0xB, channel, controller, value);
+}
+
+QVResult<void> MIDISender::CheckPacket(const uint8_t* bytes, uint32_t length)
+{
+    return Platform::MIDIInterface::Current().CheckPacket(bytes, length);
 }
 
 bool MIDISender::IsStarted()

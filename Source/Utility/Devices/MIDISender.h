@@ -20,13 +20,16 @@ class MIDISender
 public:
     // Makes the source once; later calls do nothing while it exists.
     static void Start();
-    // Sends the bytes from the source as one packet. 65000 bytes or more are refused.
+    // Sends the bytes from the source as one packet. More than 65000 bytes are refused.
     static QVResult<void> SendPacket(const uint8_t* bytes, uint32_t length);
     // Channel 1 to 16, data 0 to 127: out-of-range values are reported, then the channel is
     // masked and the data capped, and the message still goes out.
     static QVResult<void> SendNoteOn(uint32_t channel, uint32_t note, uint32_t velocity);
     static QVResult<void> SendNoteOff(uint32_t channel, uint32_t note);
     static QVResult<void> SendControlChange(uint32_t channel, uint32_t controller, uint32_t value);
+
+    // Whether the system's MIDI could carry the bytes as they are (see MIDIInterface::CheckPacket).
+    static QVResult<void> CheckPacket(const uint8_t* bytes, uint32_t length);
 
     static bool IsStarted();
     // Forgets the source so that the next send makes it again (tests with a fresh interface).

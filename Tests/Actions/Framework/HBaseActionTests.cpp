@@ -95,7 +95,7 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         const char* classKey; // a key of the class, saved back
         bool value = false;   // its value, one that the class writes
     } cases[] = {
-        {"SendMIDIMessage", HActionType::SendMIDIMessage, "SendMIDIMessage", "SwitcherUnderMouse"},
+        {"PromptForFile", HActionType::PromptForFile, "PromptForFile", "SwitcherUnderMouse"},
         {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse", true},
         {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse", true},
         {"HideCurrent", HActionType::HideCurrent, "HideCurrent", "HonorExcluded"},
@@ -226,7 +226,7 @@ TEST(HBaseAction, ColoursNamesNotesAndIdentity)
 TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
 {
     // The loaded values of the base keys must not come back once the settings change.
-    auto action = Load({{"MacroActionType", "SendMIDIMessage"},
+    auto action = Load({{"MacroActionType", "PromptForFile"},
                         {"ActionColor", "Purple"},
                         {"ActionName", "Named"},
                         {"ActionNotes", "notes"},
@@ -249,7 +249,7 @@ TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
 
 TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
 {
-    auto action = Load({{"MacroActionType", "SendMIDIMessage"},
+    auto action = Load({{"MacroActionType", "PromptForFile"},
                         {"ActionUID", qint64(77)},
                         {"ActionName", "Read"},
                         {"ActionNotes", "notes"},
@@ -258,7 +258,7 @@ TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
     ASSERT_TRUE(action->ThisActionHasFailed());
     const auto clone = action->Clone();
     EXPECT_EQ(clone->GetActionUID(), 77);
-    EXPECT_EQ(clone->GetActionType(), HActionType::SendMIDIMessage);
+    EXPECT_EQ(clone->GetActionType(), HActionType::PromptForFile);
     EXPECT_EQ(clone->GetActionName(), "Read");
     EXPECT_EQ(clone->GetActionNotes(), "notes");
     EXPECT_FALSE(clone->ThisActionHasFailed());

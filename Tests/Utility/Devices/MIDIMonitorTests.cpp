@@ -227,12 +227,12 @@ TEST_F(MIDIMonitorTest, TheSenderMasksTheChannelCapsTheDataAndReachesListenersAs
     EXPECT_TRUE(MIDISender::SendControlChange(16, 7, 127));
     const uint8_t clock = 0xF8;
     EXPECT_TRUE(MIDISender::SendPacket(&clock, 1));
-    const QByteArray huge(65000, char(0xF8));
+    const QByteArray huge(65001, char(0xF8));
     const QVResult<void> tooLong =
         MIDISender::SendPacket(reinterpret_cast<const uint8_t*>(huge.constData()), uint32_t(huge.size()));
     ASSERT_FALSE(tooLong);
     EXPECT_EQ(tooLong.error(),
-              QStringLiteral("The MIDI message is too long to send (65000 bytes; at most 64999)"));
+              QStringLiteral("The MIDI message is too long to send (65001 bytes; at most 65000)"));
 
     QStringList sent;
     for (const QByteArray& packet : mMIDI->SentPackets())
