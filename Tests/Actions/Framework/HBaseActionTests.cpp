@@ -95,7 +95,7 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         const char* classKey; // a key of the class, saved back
         bool value = false;   // its value, one that the class writes
     } cases[] = {
-        {"PromptForFile", HActionType::PromptForFile, "PromptForFile", "SwitcherUnderMouse"},
+        {"CustomPrompt", HActionType::CustomPrompt, "CustomPrompt", "SwitcherUnderMouse"},
         {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse", true},
         {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse", true},
         {"HideCurrent", HActionType::HideCurrent, "HideCurrent", "HonorExcluded"},
@@ -226,7 +226,7 @@ TEST(HBaseAction, ColoursNamesNotesAndIdentity)
 TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
 {
     // The loaded values of the base keys must not come back once the settings change.
-    auto action = Load({{"MacroActionType", "PromptForFile"},
+    auto action = Load({{"MacroActionType", "CustomPrompt"},
                         {"ActionColor", "Purple"},
                         {"ActionName", "Named"},
                         {"ActionNotes", "notes"},
@@ -243,13 +243,14 @@ TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
     action->SetStopOnFailure(kStopOnFailureClassDefault);
     action->SetNotifyOnFailure(true);
     const QVariantMap saved = Saved(*action);
-    EXPECT_EQ(saved.keys(), QStringList({"MacroActionType", "Source"}));
+    // The type has a time-out, whose setting is always written.
+    EXPECT_EQ(saved.keys(), QStringList({"MacroActionType", "Source", "TimeOutAbortsMacro"}));
     EXPECT_EQ(static_cast<HStandInAction&>(*action).KeptKeys().keys(), QStringList({"Source"}));
 }
 
 TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
 {
-    auto action = Load({{"MacroActionType", "PromptForFile"},
+    auto action = Load({{"MacroActionType", "CustomPrompt"},
                         {"ActionUID", qint64(77)},
                         {"ActionName", "Read"},
                         {"ActionNotes", "notes"},
@@ -258,7 +259,7 @@ TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
     ASSERT_TRUE(action->ThisActionHasFailed());
     const auto clone = action->Clone();
     EXPECT_EQ(clone->GetActionUID(), 77);
-    EXPECT_EQ(clone->GetActionType(), HActionType::PromptForFile);
+    EXPECT_EQ(clone->GetActionType(), HActionType::CustomPrompt);
     EXPECT_EQ(clone->GetActionName(), "Read");
     EXPECT_EQ(clone->GetActionNotes(), "notes");
     EXPECT_FALSE(clone->ThisActionHasFailed());
