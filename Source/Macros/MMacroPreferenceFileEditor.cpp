@@ -78,6 +78,8 @@ std::atomic<bool> gSaveAllMacrosFailedQuitting{false};
 std::atomic<bool> gIsInitialLoadAllMacros{false};
 // An unreadable file that could not be copied aside: nothing may replace it.
 std::atomic<bool> gUnreadableFileNotKept{false};
+// Main thread only: loading changed the model and its save waits for RunStartUpSave.
+bool gStartUpSavePending = false;
 // Main thread only: the save block hops there before it decides, so a save that ends while
 // start-up hands over to the engine still ends in one QV_LoadMacroFiles.
 bool gEngineReady = false;
@@ -371,7 +373,7 @@ void MMacroPreferenceFile::SetLoadAllMacrosNeedsSave()
     gLoadAllMacrosNeedsSave = true;
 }
 
-void MMacroPreferenceFile::InitialLoadAllMacros()
+void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
 {
     MMacroDomain* domain = MMacroDomain::Get();
     if (!domain)
@@ -383,6 +385,7 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
     gEngineReady = false;
     gNotificationPending = false;
     gUnreadableFileNotKept = false;
+    gStartUpSavePending = false;
 
     gLoadAllMacrosNeedsSave = true;
     domain->SetSavedDate(QStringLiteral("0000_01_04"));
@@ -451,7 +454,10 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
     if (gLoadAllMacrosNeedsSave && !gUnreadableFileNotKept)
     {
         QVLog("always", "Loading made changes, initiating immediate save");
-        SaveAllMacros();
+        if (when == StartUpSave::Deferred)
+            gStartUpSavePending = true;
+        else
+            SaveAllMacros();
     }
     else
     {
@@ -465,8 +471,21 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
     gIsInitialLoadAllMacros = false;
 }
 
+void MMacroPreferenceFile::RunStartUpSave()
+{
+    if (gStartUpSavePending)
+        SaveAllMacros();
+}
+
+bool MMacroPreferenceFile::StartUpSavePending()
+{
+    return gStartUpSavePending;
+}
+
 void MMacroPreferenceFile::SaveAllMacros()
 {
+    // This save writes the whole model: it is the start-up save too.
+    gStartUpSavePending = false;
     gLoadAllMacrosNeedsSave = false;
     gSaveAllMacrosFailedQuitting = false;
     MMacroDomain* domain = MMacroDomain::Get();
@@ -495,6 +514,8 @@ void MMacroPreferenceFile::RunOnSaveQueueForTesting(std::function<void()> job)
 
 QByteArray MMacroPreferenceFile::SavedData()
 {
+    if (Platform::IsMainThread())
+        RunStartUpSave();
     std::unique_lock<std::mutex> lock(gSaveStateMutex);
     WaitForPendingEncodes(lock);
     return gPrivateLastSavedData.value_or(QByteArray());
@@ -502,6 +523,8 @@ QByteArray MMacroPreferenceFile::SavedData()
 
 void MMacroPreferenceFile::UndoRedoMacroData(const QByteArray& data)
 {
+    // The snapshot replaces the start-up save's content, so that save comes first, in order.
+    RunStartUpSave();
     SaveMacroData(std::nullopt, data, true, false);
     WaitForSavesToFinish();
 }
@@ -561,6 +584,7 @@ void MMacroPreferenceFile::ResetEditorForTesting()
     gSaveAllMacrosFailedQuitting = false;
     gIsInitialLoadAllMacros = false;
     gUnreadableFileNotKept = false;
+    gStartUpSavePending = false;
     gEngineReady = false;
     gNotificationPending = false;
     gDefaultBannersSeen.clear();

@@ -393,3 +393,87 @@ TEST_F(EditorMacroFileTest, TheRootReadsBackWithAnotherReader)
 }
 
 } // namespace
+
+// The editor program defers the save that loading asks for until its window is drawn; whatever
+// needs the saved bytes or writes the file first makes that save, and it is made only once.
+struct DeferredStartUpSaveCase
+{
+    const char* name;
+    std::function<void()> act;
+};
+
+class DeferredStartUpSaveTest : public EditorMacroFileTest, public testing::WithParamInterface<DeferredStartUpSaveCase>
+{
+};
+
+TEST_P(DeferredStartUpSaveTest, TheSaveIsMadeOnceByWhatNeedsIt)
+{
+    // No creation time: loading gives it one, so it must be saved.
+    QVariantMap untimed = Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"));
+    untimed.remove(QStringLiteral("CreationDate"));
+    const QByteArray original = MacroFileOf({untimed});
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), original));
+
+    MMacroPreferenceFile::InitialLoadAllMacros(MMacroPreferenceFile::StartUpSave::Deferred);
+    EXPECT_FALSE(MMacroPreferenceFile::IsInitialLoadAllMacros());
+    EXPECT_TRUE(MMacroPreferenceFile::StartUpSavePending());
+    Settle();
+    EXPECT_EQ(FileBytes(), original) << "the deferred save was made at once";
+
+    MMacroPreferenceFile::InitialEngineFinishedRelaunching();
+    GetParam().act();
+    Settle();
+    EXPECT_FALSE(MMacroPreferenceFile::StartUpSavePending());
+    const QByteArray saved = FileBytes();
+    ASSERT_NE(saved, original);
+    EXPECT_EQ(MMacroPreferenceFile::SavedData(), saved);
+    EXPECT_EQ(loadNotifications, 1);
+
+    // The file reads back as the model loaded it, with the time that loading gave.
+    const QVResult<QVariant> root = PlistFromData(saved);
+    ASSERT_TRUE(root);
+    const QVariantList groups = PlistArray(PlistDictionary(*root)->value(QStringLiteral("MacroGroups"))).value_or(QVariantList());
+    ASSERT_EQ(groups.size(), 1);
+    const QVariantMap group = *PlistDictionary(groups.front());
+    EXPECT_EQ(PlistString(group.value(QStringLiteral("UID"))), QStringLiteral("G1"));
+    EXPECT_EQ(PlistString(group.value(QStringLiteral("Name"))), QStringLiteral("Global Macro Group"));
+    EXPECT_TRUE(group.contains(QStringLiteral("CreationDate")));
+
+    // Owed no longer: a later call writes nothing.
+    MMacroPreferenceFile::RunStartUpSave();
+    Settle();
+    EXPECT_EQ(FileBytes(), saved);
+    EXPECT_EQ(loadNotifications, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorMacroFile, DeferredStartUpSaveTest,
+    testing::Values(DeferredStartUpSaveCase{"RunStartUpSave", [] { MMacroPreferenceFile::RunStartUpSave(); }},
+                    DeferredStartUpSaveCase{"SavedData", [] { MMacroPreferenceFile::SavedData(); }},
+                    DeferredStartUpSaveCase{"SaveAllMacros", [] { MMacroPreferenceFile::SaveAllMacros(); }},
+                    DeferredStartUpSaveCase{"ReloadAllMacros", [] { MMacroPreferenceFile::ReloadAllMacros(); }}),
+    [](const testing::TestParamInfo<DeferredStartUpSaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorMacroFileTest, ADeferredLoadThatChangedNothingOwesNoSave)
+{
+    const QByteArray original = MacroFileOf({Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))});
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), original));
+    MMacroPreferenceFile::InitialLoadAllMacros(MMacroPreferenceFile::StartUpSave::Deferred);
+    EXPECT_FALSE(MMacroPreferenceFile::StartUpSavePending());
+    MMacroPreferenceFile::RunStartUpSave();
+    Settle();
+    EXPECT_EQ(FileBytes(), original);
+    EXPECT_EQ(MMacroPreferenceFile::SavedData(), original);
+}
+
+TEST_F(EditorMacroFileTest, AnUndoSnapshotComesAfterTheDeferredStartUpSave)
+{
+    MMacroPreferenceFile::InitialLoadAllMacros(MMacroPreferenceFile::StartUpSave::Deferred); // no file
+    ASSERT_TRUE(MMacroPreferenceFile::StartUpSavePending());
+    const QByteArray snapshot = MacroFileOf({Group(QStringLiteral("G9"), QStringLiteral("Snapshot"))});
+    MMacroPreferenceFile::UndoRedoMacroData(snapshot);
+    Settle();
+    EXPECT_FALSE(MMacroPreferenceFile::StartUpSavePending());
+    EXPECT_EQ(FileBytes(), snapshot);
+    EXPECT_EQ(MMacroPreferenceFile::SavedData(), snapshot);
+}
