@@ -15,6 +15,7 @@
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Platform.h"
 #include "XCAF/XNotificationCenter.h"
@@ -127,8 +128,19 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
     const QByteArray readable = MacroFileOf(
         {Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))},
         {{QStringLiteral("PreferenceSavedDate"), QStringLiteral("2020_01_02")}});
+    // Three groups, the last one's name damaged (its object marker of a type that does not
+    // exist): the file fails to read only after the first groups were read and built.
+    QByteArray damaged = MacroFileOf({Group(QStringLiteral("GA"), QStringLiteral("First Group")),
+                                      Group(QStringLiteral("GB"), QStringLiteral("Second Group")),
+                                      Group(QStringLiteral("GC"), QStringLiteral("Broken Group"))});
+    const qsizetype brokenName = damaged.indexOf("Broken Group");
+    ASSERT_GT(brokenName, 0);
+    damaged[brokenName - 1] = char(0x7C);
+    const QByteArray readableXML = *PlistToData(*PlistFromData(readable), PlistFormat::XML);
     const Case cases[] = {
         {"no file", std::nullopt, true, false},
+        {"damaged after its first groups", damaged, true, true},
+        {"a readable XML file needing nothing", readableXML, false, false},
         {"not a property list", QByteArray("this is not a macro file\0\x01", 27), true, true},
         {"root is not a dictionary", *PlistToData(QVariantList{1, 2}), true, true},
         {"root without MacroGroups", *PlistToData(QVariantMap{{QStringLiteral("Other"), 1}}), true, true},
@@ -152,6 +164,9 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
             EXPECT_EQ(TestSupport::ReadFile(QVPreferences::FolderPath() + u'/' + copies[0]), *c.file);
             ASSERT_EQ(banners.size(), 1u);
             EXPECT_EQ(banners[0].code, QStringLiteral("UnreadableMacroFile"));
+            // Nothing of an unreadable file stays in the domain.
+            for (const char* uid : {"GA", "GB", "GC"})
+                EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(QString::fromLatin1(uid)), nullptr) << uid;
         }
         else
             EXPECT_TRUE(banners.empty());
