@@ -104,7 +104,8 @@ void QVAppDelegate::applicationWillFinishLaunching()
             QString::fromLatin1(name));
     mMacroDomain = std::make_unique<MMacroDomain>();
     TTriggerManagerDomain::CreateTriggerManagers();
-    MMacroPreferenceFile::InitialLoadAllMacros();
+    // The save that loading may ask for waits for the window (applicationDidFinishLaunching).
+    MMacroPreferenceFile::InitialLoadAllMacros(MMacroPreferenceFile::StartUpSave::Deferred);
     QVDictionary::Start();
     TesseractDownload::Start();
 }
@@ -114,6 +115,13 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
     QVAppDetails::Start();
     MacrosWindowInterface::Start();
     MacrosWindowInterface::ApplicationDidFinishLaunching();
+    // Building a large file's tree takes a few hundred milliseconds of the main thread: the window
+    // comes first. A window that is never drawn (hidden, no screen) waits no longer than this.
+    if (MMacroPreferenceFile::StartUpSavePending())
+    {
+        MacrosWindowInterface::WhenWindowDrawn(&MMacroPreferenceFile::RunStartUpSave);
+        Platform::Clock::Get().After(kStartUpSaveLatest, &MMacroPreferenceFile::RunStartUpSave);
+    }
     if (!QVEngineControl::AllFourModifiersHeld(modifierFlags))
     {
         Platform::Clock::Get().After(kLaunchEngineDelay, [this] { launchOrRelaunchEngine(); });

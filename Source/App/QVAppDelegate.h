@@ -41,6 +41,8 @@ public:
     // The delays after launch of the engine launch and the deferred start-up step.
     static constexpr double kLaunchEngineDelay = 0.01;
     static constexpr double kDeferredStartupDelay = 0.2;
+    // The latest the start-up save waits for the window to be drawn.
+    static constexpr double kStartUpSaveLatest = 2.0;
 
     // What the deferred step opened and what is queued (tests).
     const QStringList& OpenedFiles() const { return mOpenedFiles; }

@@ -1,8 +1,6 @@
 #include "Macros/MMacroPreferenceFile.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -15,6 +13,7 @@
 #include "MFramework/RemoteTriggerMonitor.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroGroupStream.h"
 #include "Macros/MMacroSearchRecords.h"
 #include "Macros/MMacroSharing.h"
 #include "Macros/MacroGroupDisplays.h"
@@ -150,81 +149,6 @@ public:
 
     QVariant tree;
     Parser parser = Parser::MainThread;
-};
-
-// The groups of a binary macro file, handed from the parse queue to the main thread one by one as
-// each is read: the main thread builds a group while the next ones are still being read, instead
-// of waiting for the whole file (the read and the build take about as long as each other).
-class GroupStream final : public XBinaryPropertyList::ItemSink
-{
-public:
-    GroupStream() = default;
-    GroupStream(const GroupStream&) = delete;
-    GroupStream& operator=(const GroupStream&) = delete;
-    // The parse job refers to this object until it ends, however the main thread's part ends.
-    ~GroupStream() { WaitForEnd(); }
-
-    void Begin() override
-    {
-        std::lock_guard lock(mMutex);
-        mBegun = true;
-        mChanged.notify_one();
-    }
-
-    void Item(QVariant&& item) override
-    {
-        std::lock_guard lock(mMutex);
-        mItems.push_back(std::move(item));
-        mChanged.notify_one();
-    }
-
-    void End(QVResult<QVariant>&& result)
-    {
-        std::lock_guard lock(mMutex);
-        mResult.emplace(std::move(result));
-        mChanged.notify_one();
-    }
-
-    // True once the groups have begun; false when the read ended without them.
-    bool WaitForBegin()
-    {
-        std::unique_lock lock(mMutex);
-        mChanged.wait(lock, [this] { return mBegun || mResult; });
-        return mBegun;
-    }
-
-    // The next group element; nullopt once the read has ended and every element was taken.
-    std::optional<QVariant> Next()
-    {
-        std::unique_lock lock(mMutex);
-        mChanged.wait(lock, [this] { return !mItems.empty() || mResult; });
-        if (mItems.empty())
-            return std::nullopt;
-        std::optional<QVariant> item(std::move(mItems.front()));
-        mItems.pop_front();
-        return item;
-    }
-
-    // The whole read's result (its group array left empty), waiting for its end.
-    QVResult<QVariant> TakeResult()
-    {
-        WaitForEnd();
-        std::lock_guard lock(mMutex);
-        return std::move(*mResult);
-    }
-
-private:
-    void WaitForEnd()
-    {
-        std::unique_lock lock(mMutex);
-        mChanged.wait(lock, [this] { return mResult.has_value(); });
-    }
-
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mBegun = false;
-    std::deque<QVariant> mItems;
-    std::optional<QVResult<QVariant>> mResult;
 };
 
 bool gReloading = false;
@@ -365,7 +289,7 @@ void LoadWhole(MMacroDomain& domain, const QByteArray& bytes, const QString& sou
 void LoadWhileReading(MMacroDomain& domain, const QByteArray& bytes, const QString& source, Parser parser,
                       ReleaseWhenDone& parsed, ReloadTimes& times)
 {
-    GroupStream stream;
+    MMacroGroupStream stream;
     parsed.parser = parser;
     const uint64_t start = Microseconds();
     // Written by the parse job before it ends the stream, read after the stream's end.

@@ -63,10 +63,21 @@ public:
     };
     static void SetEditorHooks(EditorHooks hooks);
 
-    // At start-up, before the engine is launched: loads the macro file into the domain, saving at
-    // once when loading changed anything. A file that cannot be read as a macro file is kept
-    // beside it as "Quavrel Macros Unreadable <date-time>.plist" and the editor starts empty.
-    static void InitialLoadAllMacros();
+    // When the save that loading asks for is made: at once, or by RunStartUpSave (the editor
+    // program: its window is shown first, since the file on disk is whole until then anyway).
+    enum class StartUpSave
+    {
+        Now,
+        Deferred,
+    };
+    // At start-up, before the engine is launched: loads the macro file into the domain, saving
+    // when loading changed anything. A file that cannot be read as a macro file is kept beside it
+    // as "Quavrel Macros Unreadable <date-time>.plist" and the editor starts empty.
+    static void InitialLoadAllMacros(StartUpSave when = StartUpSave::Now);
+    // The deferred start-up save, if it is still owed; nothing otherwise. Every save, the last
+    // saved bytes, undo and reload make it first, so nothing observes the model unsaved.
+    static void RunStartUpSave();
+    static bool StartUpSavePending();
     static bool IsInitialLoadAllMacros();
     static void SetLoadAllMacrosNeedsSave();
     // Writes the whole domain (the coalesced save, start-up, quit).

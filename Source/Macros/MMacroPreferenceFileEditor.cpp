@@ -24,11 +24,13 @@
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroFilesSeen.h"
+#include "Macros/MMacroGroupStream.h"
 #include "Macros/MMacroSearchRecords.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -78,6 +80,8 @@ std::atomic<bool> gSaveAllMacrosFailedQuitting{false};
 std::atomic<bool> gIsInitialLoadAllMacros{false};
 // An unreadable file that could not be copied aside: nothing may replace it.
 std::atomic<bool> gUnreadableFileNotKept{false};
+// Main thread only: loading changed the model and its save waits for RunStartUpSave.
+bool gStartUpSavePending = false;
 // Main thread only: the save block hops there before it decides, so a save that ends while
 // start-up hands over to the engine still ends in one QV_LoadMacroFiles.
 bool gEngineReady = false;
@@ -345,6 +349,79 @@ void KeepUnreadableFile(const QString& source, const QByteArray* bytes, const QS
                       QString(), QString(), nullptr);
     }
 }
+
+// The domain built from a parsed root; the problem that makes the file unreadable, if any.
+std::optional<QString> LoadParsedRoot(MMacroDomain& domain, const QVariant& root)
+{
+    const auto dictionary = PlistDictionary(root);
+    if (!dictionary || !PlistArray(dictionary->value(MMacroDomain::MacroGroupsKey())))
+        return QStringLiteral("it holds no MacroGroups");
+    const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
+    gLoadAllMacrosNeedsSave = false;
+    try
+    {
+        domain.LoadFromPropertyList(root, overrides);
+    }
+    catch (const XException& exception)
+    {
+        return exception.Message();
+    }
+    MMacroSearchRecords::BuildWhenIdle();
+    return std::nullopt;
+}
+
+std::optional<QString> LoadWhole(MMacroDomain& domain, const QByteArray& bytes, QVariant& parsed)
+{
+    QVResult<QVariant> root = PlistFromData(bytes);
+    if (!root)
+        return root.error();
+    parsed = std::move(*root);
+    return LoadParsedRoot(domain, parsed);
+}
+
+XDispatchQueue& LoadQueue()
+{
+    // Never destroyed, as every process-wide queue.
+    static auto* queue = new XDispatchQueue(QStringLiteral("MacroFileLoad"));
+    return *queue;
+}
+
+// Reads a binary file on the load queue while this thread builds each group as it comes (the
+// read and the build take about as long as each other). A read that fails after some groups were
+// built leaves the caller to empty the domain, as for any unreadable file.
+std::optional<QString> LoadWhileReading(MMacroDomain& domain, const QByteArray& bytes, QVariant& parsed)
+{
+    MMacroGroupStream stream;
+    LoadQueue().Async([&stream, &bytes] {
+        stream.End(XBinaryPropertyList::Read(bytes, MMacroDomain::MacroGroupsKey(), stream));
+    });
+    QVariantList elements;
+    if (stream.WaitForBegin())
+    {
+        const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
+        const QVariantMap noOverrides;
+        gLoadAllMacrosNeedsSave = false;
+        domain.BeginGroupsLoad();
+        while (std::optional<QVariant> element = stream.Next())
+        {
+            domain.AddGroupElement(*element, overrides ? *overrides : noOverrides);
+            elements.append(std::move(*element));
+        }
+        QVResult<QVariant> root = stream.TakeResult();
+        parsed = QVariantList{QVariant(std::move(elements)), root ? *root : QVariant()};
+        if (!root)
+            return root.error();
+        domain.LoadRootKeys(*PlistDictionary(*root));
+        MMacroSearchRecords::BuildWhenIdle();
+        return std::nullopt;
+    }
+    // No group array began: the root as read says why, or loads as a whole file would.
+    QVResult<QVariant> root = stream.TakeResult();
+    if (!root)
+        return root.error();
+    parsed = std::move(*root);
+    return LoadParsedRoot(domain, parsed);
+}
 } // namespace
 
 void MMacroPreferenceFile::SetEditorHooks(EditorHooks hooks)
@@ -371,7 +448,7 @@ void MMacroPreferenceFile::SetLoadAllMacrosNeedsSave()
     gLoadAllMacrosNeedsSave = true;
 }
 
-void MMacroPreferenceFile::InitialLoadAllMacros()
+void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
 {
     MMacroDomain* domain = MMacroDomain::Get();
     if (!domain)
@@ -383,6 +460,7 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
     gEngineReady = false;
     gNotificationPending = false;
     gUnreadableFileNotKept = false;
+    gStartUpSavePending = false;
 
     gLoadAllMacrosNeedsSave = true;
     domain->SetSavedDate(QStringLiteral("0000_01_04"));
@@ -401,38 +479,23 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
     }
     if (bytes)
     {
-        QVResult<QVariant> root = PlistFromData(*bytes);
-        std::optional<QString> problem;
-        if (!root)
-            problem = root.error();
-        else if (const auto dictionary = PlistDictionary(*root);
-                 !dictionary || !PlistArray(dictionary->value(MMacroDomain::MacroGroupsKey())))
-            problem = QStringLiteral("it holds no MacroGroups");
-        else
+        // What was read of the file, freed on the shared pool once loaded: the tree of a large
+        // file takes a third of a second to free. What the domain kept of it is shared (counted
+        // atomically), so it may go there.
+        QVariant parsed;
+        // XML files are read whole.
+        std::optional<QString> problem = XBinaryPropertyList::LooksBinary(*bytes)
+                                             ? LoadWhileReading(*domain, *bytes, parsed)
+                                             : LoadWhole(*domain, *bytes, parsed);
+        if (!problem && domain->GetMacroPreferencesVersion() < kCurrentMacroPreferencesVersion)
         {
-            const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
-            gLoadAllMacrosNeedsSave = false;
-            try
-            {
-                domain->LoadFromPropertyList(*root, overrides);
-                MMacroSearchRecords::BuildWhenIdle();
-            }
-            catch (const XException& exception)
-            {
-                problem = exception.Message();
-            }
-            if (!problem && domain->GetMacroPreferencesVersion() < kCurrentMacroPreferencesVersion)
-            {
-                const QString backup = QVPreferences::FilePath(QStringLiteral("Quavrel Macros Saved Version 10.plist"));
-                if (WriteMacroBytesAtomically(backup, *bytes))
-                    QVLog("always", "Failed to backup old preference file");
-                QVPreferences::Remove(QVPreferences::kRecacheHelpIndexDateID);
-            }
+            const QString backup = QVPreferences::FilePath(QStringLiteral("Quavrel Macros Saved Version 10.plist"));
+            if (WriteMacroBytesAtomically(backup, *bytes))
+                QVLog("always", "Failed to backup old preference file");
+            QVPreferences::Remove(QVPreferences::kRecacheHelpIndexDateID);
         }
-        // The parsed tree of a large file takes a third of a second to free: the shared pool frees
-        // it. What the domain kept of it is shared (counted atomically), so it may go there.
-        if (root)
-            XDispatchQueue::Global().Async([parsed = std::move(*root)] {});
+        if (parsed.isValid())
+            XDispatchQueue::Global().Async([parsed = std::move(parsed)] {});
         if (problem)
         {
             KeepUnreadableFile(path, &*bytes, *problem);
@@ -451,7 +514,10 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
     if (gLoadAllMacrosNeedsSave && !gUnreadableFileNotKept)
     {
         QVLog("always", "Loading made changes, initiating immediate save");
-        SaveAllMacros();
+        if (when == StartUpSave::Deferred)
+            gStartUpSavePending = true;
+        else
+            SaveAllMacros();
     }
     else
     {
@@ -465,8 +531,21 @@ void MMacroPreferenceFile::InitialLoadAllMacros()
     gIsInitialLoadAllMacros = false;
 }
 
+void MMacroPreferenceFile::RunStartUpSave()
+{
+    if (gStartUpSavePending)
+        SaveAllMacros();
+}
+
+bool MMacroPreferenceFile::StartUpSavePending()
+{
+    return gStartUpSavePending;
+}
+
 void MMacroPreferenceFile::SaveAllMacros()
 {
+    // This save writes the whole model: it is the start-up save too.
+    gStartUpSavePending = false;
     gLoadAllMacrosNeedsSave = false;
     gSaveAllMacrosFailedQuitting = false;
     MMacroDomain* domain = MMacroDomain::Get();
@@ -495,6 +574,8 @@ void MMacroPreferenceFile::RunOnSaveQueueForTesting(std::function<void()> job)
 
 QByteArray MMacroPreferenceFile::SavedData()
 {
+    if (Platform::IsMainThread())
+        RunStartUpSave();
     std::unique_lock<std::mutex> lock(gSaveStateMutex);
     WaitForPendingEncodes(lock);
     return gPrivateLastSavedData.value_or(QByteArray());
@@ -502,6 +583,8 @@ QByteArray MMacroPreferenceFile::SavedData()
 
 void MMacroPreferenceFile::UndoRedoMacroData(const QByteArray& data)
 {
+    // The snapshot replaces the start-up save's content, so that save comes first, in order.
+    RunStartUpSave();
     SaveMacroData(std::nullopt, data, true, false);
     WaitForSavesToFinish();
 }
@@ -561,6 +644,7 @@ void MMacroPreferenceFile::ResetEditorForTesting()
     gSaveAllMacrosFailedQuitting = false;
     gIsInitialLoadAllMacros = false;
     gUnreadableFileNotKept = false;
+    gStartUpSavePending = false;
     gEngineReady = false;
     gNotificationPending = false;
     gDefaultBannersSeen.clear();

@@ -2,12 +2,15 @@
 
 #include <memory>
 
+#include <QEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include "App/QVAppDelegate.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Platform/Platform.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -29,6 +32,28 @@ QPointer<MacrosWindowStandIn>& TheWindow()
 
 // The address the window's reload observer is registered under.
 const int kReloadObserver = 0;
+
+// Waits for the first expose of a window; the job is queued behind it, so it runs after the
+// window's first paint, which the expose delivers.
+class FirstExposeWatcher : public QObject
+{
+public:
+    FirstExposeWatcher(QWindow* window, std::function<void()> job) : QObject(window), mJob(std::move(job)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed() && mJob)
+        {
+            Platform::RunOnMainThread(std::exchange(mJob, nullptr));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> mJob;
+};
 } // namespace
 
 void MacrosWindowInterface::Start()
@@ -52,6 +77,20 @@ void MacrosWindowInterface::ApplicationDidFinishLaunching()
     if (MacrosWindowStandIn* window = TheWindow())
         if (QVWindow* shown = window->window())
             shown->makeKeyAndOrderFront(nullptr);
+}
+
+void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
+{
+    QWindow* handle = nullptr;
+    if (MacrosWindowStandIn* window = TheWindow())
+        if (QVWindow* shown = window->window(); shown && shown->isVisible())
+            handle = shown->windowHandle();
+    if (!handle || handle->isExposed())
+    {
+        Platform::RunOnMainThread(std::move(job));
+        return;
+    }
+    handle->installEventFilter(new FirstExposeWatcher(handle, std::move(job)));
 }
 
 void MacrosWindowInterface::ApplicationWillTerminate()

@@ -3,6 +3,8 @@
 // The editor windows as the rest of the editor sees them. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "MacrosWindow/MacrosWindowChange.h"
@@ -17,6 +19,9 @@ public:
     // Shows it.
     static void ApplicationDidFinishLaunching();
     static void ApplicationWillTerminate();
+    // Runs `job` on the main thread once the shown window has been drawn on the screen for the
+    // first time (at once, queued, when there is no window or it is drawn already).
+    static void WhenWindowDrawn(std::function<void()> job);
     // The window; null before Start, after ApplicationWillTerminate and without a GUI.
     static MacrosWindowStandIn* Window();
     // Imports a macro, action or library file into the front window; false when it cannot.

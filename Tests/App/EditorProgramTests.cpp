@@ -260,3 +260,86 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
     EXPECT_EQ(TestSupport::EnginesOnThisBus(), std::vector<qint64>{engine});
     EXPECT_EQ(EngineOpensLink(QStringLiteral("qvtrigger://macro=Good%20Bye")).exitCode, 0);
 }
+
+namespace
+{
+// As the generator of large test files writes them, incomplete: groups without creation times and
+// macros without modification times, so loading completes the file and the editor saves it.
+const char kWriteIncompleteMacroFile[] = R"PY(
+import plistlib, sys
+def macro(uid, name, title, action_uid):
+    return {"UID": uid, "Name": name, "CreationDate": 788000000.0, "Triggers": [],
+            "Actions": [{"MacroActionType": "Comment", "ActionUID": action_uid, "Title": title, "Text": ""}]}
+root = {
+    "MacroGroups": [
+        {"UID": "0E1D7A11-0000-4000-8000-000000000011", "Name": "Global Macro Group", "Macros": []},
+        {"UID": "0E1D7A11-0000-4000-8000-000000000012", "Name": "Greetings", "Macros": [
+            macro("0E1D7A11-0000-4000-8000-0000000000D1", "Hello", "Say hello to everyone", 301),
+            macro("0E1D7A11-0000-4000-8000-0000000000D2", "Good Bye", "Wave good bye", 302)]},
+    ],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F011",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+// The content as plistlib reads it, one line per group and macro, then "complete" when every
+// group has its creation time and every macro its modification time.
+const char kReadMacroContent[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+print(root["PreferenceSaveUUID"])
+complete = True
+for g in root["MacroGroups"]:
+    print("group %s %s" % (g["UID"], g["Name"]))
+    complete = complete and "CreationDate" in g
+    for m in g.get("Macros", []):
+        titles = ",".join(a.get("Title", "") for a in m.get("Actions", []))
+        print("macro %s %s %s %s" % (m["UID"], m["Name"], m.get("IsActive", True), titles))
+        complete = complete and "ModificationDate" in m
+print("complete" if complete else "incomplete")
+)PY";
+} // namespace
+
+// The save that loading asks for comes once the window is up, and writes what was loaded.
+TEST(EditorProgram, AFileThatLoadingCompletesIsSavedAfterTheWindowMaps)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString written = TestSupport::TestRoot() + QStringLiteral("/incomplete-macros.plist");
+    const ProgramRun wrote = EditorPython(kWriteIncompleteMacroFile, {written});
+    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
+    const ProgramRun before = EditorPython(kReadMacroContent, {written});
+    ASSERT_EQ(before.exitCode, 0) << before.output.toStdString();
+    const QStringList beforeLines = before.output.trimmed().split(u'\n');
+    ASSERT_EQ(beforeLines.value(beforeLines.size() - 1), QStringLiteral("incomplete"));
+
+    const QString macroFile = MMacroPreferenceFile::MacroFilePath();
+    TestSupport::EditorOnX11 editor;
+    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
+    const auto mapped = [&] {
+        const ProgramRun info = RunEditorTestProgram(OutsideProgram("xwininfo"),
+                                    {QStringLiteral("-display"), display, QStringLiteral("-name"),
+                                     QStringLiteral("Quavrel Editor")});
+        return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
+    };
+    ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
+    ProgramRun after;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] {
+            after = EditorPython(kReadMacroContent, {macroFile});
+            return after.exitCode == 0 && after.output.trimmed().endsWith(QStringLiteral("complete")) &&
+                   !after.output.trimmed().endsWith(QStringLiteral("incomplete"));
+        },
+        20))
+        << "the start-up save never came: " << after.output.toStdString();
+    EXPECT_TRUE(TestSupport::EditorLogLines().contains(QStringLiteral("Loading made changes, initiating immediate save")));
+    const QStringList afterLines = after.output.trimmed().split(u'\n');
+    EXPECT_NE(afterLines.value(0), beforeLines.value(0)) << "the save has no new PreferenceSaveUUID";
+    EXPECT_EQ(afterLines.mid(1, afterLines.size() - 2), beforeLines.mid(1, beforeLines.size() - 2));
+    EXPECT_TRUE(editor.Quit());
+    TestSupport::QuitEnginesOnThisBus();
+}

@@ -15,6 +15,7 @@
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Platform.h"
 #include "XCAF/XNotificationCenter.h"
@@ -127,8 +128,19 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
     const QByteArray readable = MacroFileOf(
         {Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))},
         {{QStringLiteral("PreferenceSavedDate"), QStringLiteral("2020_01_02")}});
+    // Three groups, the last one's name damaged (its object marker of a type that does not
+    // exist): the file fails to read only after the first groups were read and built.
+    QByteArray damaged = MacroFileOf({Group(QStringLiteral("GA"), QStringLiteral("First Group")),
+                                      Group(QStringLiteral("GB"), QStringLiteral("Second Group")),
+                                      Group(QStringLiteral("GC"), QStringLiteral("Broken Group"))});
+    const qsizetype brokenName = damaged.indexOf("Broken Group");
+    ASSERT_GT(brokenName, 0);
+    damaged[brokenName - 1] = char(0x7C);
+    const QByteArray readableXML = *PlistToData(*PlistFromData(readable), PlistFormat::XML);
     const Case cases[] = {
         {"no file", std::nullopt, true, false},
+        {"damaged after its first groups", damaged, true, true},
+        {"a readable XML file needing nothing", readableXML, false, false},
         {"not a property list", QByteArray("this is not a macro file\0\x01", 27), true, true},
         {"root is not a dictionary", *PlistToData(QVariantList{1, 2}), true, true},
         {"root without MacroGroups", *PlistToData(QVariantMap{{QStringLiteral("Other"), 1}}), true, true},
@@ -152,6 +164,9 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
             EXPECT_EQ(TestSupport::ReadFile(QVPreferences::FolderPath() + u'/' + copies[0]), *c.file);
             ASSERT_EQ(banners.size(), 1u);
             EXPECT_EQ(banners[0].code, QStringLiteral("UnreadableMacroFile"));
+            // Nothing of an unreadable file stays in the domain.
+            for (const char* uid : {"GA", "GB", "GC"})
+                EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(QString::fromLatin1(uid)), nullptr) << uid;
         }
         else
             EXPECT_TRUE(banners.empty());
@@ -393,3 +408,87 @@ TEST_F(EditorMacroFileTest, TheRootReadsBackWithAnotherReader)
 }
 
 } // namespace
+
+// The editor program defers the save that loading asks for until its window is drawn; whatever
+// needs the saved bytes or writes the file first makes that save, and it is made only once.
+struct DeferredStartUpSaveCase
+{
+    const char* name;
+    std::function<void()> act;
+};
+
+class DeferredStartUpSaveTest : public EditorMacroFileTest, public testing::WithParamInterface<DeferredStartUpSaveCase>
+{
+};
+
+TEST_P(DeferredStartUpSaveTest, TheSaveIsMadeOnceByWhatNeedsIt)
+{
+    // No creation time: loading gives it one, so it must be saved.
+    QVariantMap untimed = Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"));
+    untimed.remove(QStringLiteral("CreationDate"));
+    const QByteArray original = MacroFileOf({untimed});
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), original));
+
+    MMacroPreferenceFile::InitialLoadAllMacros(MMacroPreferenceFile::StartUpSave::Deferred);
+    EXPECT_FALSE(MMacroPreferenceFile::IsInitialLoadAllMacros());
+    EXPECT_TRUE(MMacroPreferenceFile::StartUpSavePending());
+    Settle();
+    EXPECT_EQ(FileBytes(), original) << "the deferred save was made at once";
+
+    MMacroPreferenceFile::InitialEngineFinishedRelaunching();
+    GetParam().act();
+    Settle();
+    EXPECT_FALSE(MMacroPreferenceFile::StartUpSavePending());
+    const QByteArray saved = FileBytes();
+    ASSERT_NE(saved, original);
+    EXPECT_EQ(MMacroPreferenceFile::SavedData(), saved);
+    EXPECT_EQ(loadNotifications, 1);
+
+    // The file reads back as the model loaded it, with the time that loading gave.
+    const QVResult<QVariant> root = PlistFromData(saved);
+    ASSERT_TRUE(root);
+    const QVariantList groups = PlistArray(PlistDictionary(*root)->value(QStringLiteral("MacroGroups"))).value_or(QVariantList());
+    ASSERT_EQ(groups.size(), 1);
+    const QVariantMap group = *PlistDictionary(groups.front());
+    EXPECT_EQ(PlistString(group.value(QStringLiteral("UID"))), QStringLiteral("G1"));
+    EXPECT_EQ(PlistString(group.value(QStringLiteral("Name"))), QStringLiteral("Global Macro Group"));
+    EXPECT_TRUE(group.contains(QStringLiteral("CreationDate")));
+
+    // Owed no longer: a later call writes nothing.
+    MMacroPreferenceFile::RunStartUpSave();
+    Settle();
+    EXPECT_EQ(FileBytes(), saved);
+    EXPECT_EQ(loadNotifications, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorMacroFile, DeferredStartUpSaveTest,
+    testing::Values(DeferredStartUpSaveCase{"RunStartUpSave", [] { MMacroPreferenceFile::RunStartUpSave(); }},
+                    DeferredStartUpSaveCase{"SavedData", [] { MMacroPreferenceFile::SavedData(); }},
+                    DeferredStartUpSaveCase{"SaveAllMacros", [] { MMacroPreferenceFile::SaveAllMacros(); }},
+                    DeferredStartUpSaveCase{"ReloadAllMacros", [] { MMacroPreferenceFile::ReloadAllMacros(); }}),
+    [](const testing::TestParamInfo<DeferredStartUpSaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorMacroFileTest, ADeferredLoadThatChangedNothingOwesNoSave)
+{
+    const QByteArray original = MacroFileOf({Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))});
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), original));
+    MMacroPreferenceFile::InitialLoadAllMacros(MMacroPreferenceFile::StartUpSave::Deferred);
+    EXPECT_FALSE(MMacroPreferenceFile::StartUpSavePending());
+    MMacroPreferenceFile::RunStartUpSave();
+    Settle();
+    EXPECT_EQ(FileBytes(), original);
+    EXPECT_EQ(MMacroPreferenceFile::SavedData(), original);
+}
+
+TEST_F(EditorMacroFileTest, AnUndoSnapshotComesAfterTheDeferredStartUpSave)
+{
+    MMacroPreferenceFile::InitialLoadAllMacros(MMacroPreferenceFile::StartUpSave::Deferred); // no file
+    ASSERT_TRUE(MMacroPreferenceFile::StartUpSavePending());
+    const QByteArray snapshot = MacroFileOf({Group(QStringLiteral("G9"), QStringLiteral("Snapshot"))});
+    MMacroPreferenceFile::UndoRedoMacroData(snapshot);
+    Settle();
+    EXPECT_FALSE(MMacroPreferenceFile::StartUpSavePending());
+    EXPECT_EQ(FileBytes(), snapshot);
+    EXPECT_EQ(MMacroPreferenceFile::SavedData(), snapshot);
+}
