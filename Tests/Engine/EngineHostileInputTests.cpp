@@ -109,7 +109,7 @@ bool StartHostileEngine(QProcess& engine, const QVariantList& macros, const QVar
         return false;
     engine.setProcessEnvironment(TestSupport::EngineStartEnvironment());
     engine.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});
-    return RunMainLoopUntil([&] { return QVEngineBusService::OtherEngineIsRunning(); }, 20);
+    return bool(TestSupport::WaitUntilEngineServes(engine));
 }
 
 void StopHostileEngine(QProcess& engine)

@@ -12,6 +12,7 @@
 #include "EnginePreferences.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "StartEngine.h"
 #include "TestSupport.h"
 
 namespace
@@ -54,7 +55,7 @@ TEST(EngineOpenRequest, FirstBecomesTheEngineLaterOnesAreAnsweredByIt)
     engine.start(TestSupport::EngineProgram(),
                  {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"),
                   QStringLiteral("qvtrigger://macro=Nobody")});
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QVEngineBusService::OtherEngineIsRunning(); }, 10));
+    ASSERT_TRUE(TestSupport::WaitUntilEngineServes(engine));
     // The engine opened its own request once it had started.
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return engine.readAllStandardError().contains("-1: no macro found"); }, 10));
@@ -97,7 +98,7 @@ TEST(EngineOpenRequest, LinksTriggerFilesAndDoScriptRunTheMacroFileMacros)
     // The engine this starts runs the link itself once the macro file has loaded.
     engine.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated"), QStringLiteral("--open-url"),
                                                      QStringLiteral("qvtrigger://m=Say%20Hello")});
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QVEngineBusService::OtherEngineIsRunning(); }, 10));
+    ASSERT_TRUE(TestSupport::WaitUntilEngineServes(engine));
 
     EXPECT_EQ(Hand({QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Say%20Hello&value=42")}).exitCode, 0);
     // A trigger file, by a path relative to the client's folder, through the desktop entry's option.

@@ -37,8 +37,9 @@ public:
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
 
-    // Until the engine answers on the bus, or has ended. A loaded two-core machine can take well
-    // over ten seconds to start it, so the bound only stops a hang.
+    // Until this engine runs and an engine answers on the bus (right after an engine it replaces
+    // quits, that may still be the old one), or it has ended. A loaded two-core machine can take
+    // well over ten seconds to start it, so the bound only stops a hang.
     bool WaitUntilServing()
     {
         TestSupport::RunMainLoopUntil(

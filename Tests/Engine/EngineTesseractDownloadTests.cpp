@@ -37,7 +37,7 @@ TEST(EngineTesseractDownload, DownloadsARequestedLanguageOnce)
     QProcess engine;
     engine.setProcessEnvironment(TestSupport::EngineStartEnvironment());
     engine.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return QVEngineBusService::OtherEngineIsRunning(); }, 30));
+    ASSERT_TRUE(TestSupport::WaitUntilEngineServes(engine));
 
     for (int i = 0; i < 2; ++i)
         XNotificationCenter::PostNotification(QStringLiteral("QV_TesseractRequestDownload"),

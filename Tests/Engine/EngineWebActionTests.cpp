@@ -58,7 +58,7 @@ TEST(EngineWebActions, EachActionTypeRunsInTheEngine)
     QProcess engine;
     ASSERT_TRUE(TestSupport::StartEngineOnFixture(engine, QStringLiteral("Engine/WebMacros.plist"),
                                                   QStringLiteral("qvtrigger://m=Web%20Selection")));
-    ASSERT_TRUE(RunMainLoopUntil([] { return QVEngineBusService::OtherEngineIsRunning(); }, 20));
+    ASSERT_TRUE(TestSupport::WaitUntilEngineServes(engine));
     const QString port = server.Base().section(u':', 2).section(u'/', 0, 0);
     ASSERT_TRUE(
         QVEngineBusService::Call(QStringLiteral("SetVariable"), {{kBusDirectKey, QStringLiteral("Web Port")},

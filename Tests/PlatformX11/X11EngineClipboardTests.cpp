@@ -66,7 +66,7 @@ TEST(X11EngineClipboard, AHostileOwnerNeverStallsTheEngine)
     engine.setProcessEnvironment(environment);
     engine.setProcessChannelMode(QProcess::ForwardedChannels);
     engine.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=x11")});
-    ASSERT_TRUE(RunMainLoopUntil([] { return QVEngineBusService::OtherEngineIsRunning(); }, 20));
+    ASSERT_TRUE(TestSupport::WaitUntilEngineServes(engine));
     ASSERT_TRUE(CallEngine(QStringLiteral("SetVariable"), {{kBusDirectKey, QStringLiteral("Fruit")},
                                                            {QStringLiteral("to"), QStringLiteral("apple")}}));
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "Defines/QVPreferences.h"
+#include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "PrivateXServer.h"
@@ -84,6 +85,18 @@ QProcessEnvironment EngineStartEnvironment()
                                              << ")";
     if (!done)
         return ::testing::AssertionFailure() << "the engine did not finish launching within " << seconds << " s";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult WaitUntilEngineServes(const QProcess& engine, double seconds)
+{
+    RunMainLoopUntil(
+        [&] { return engine.state() == QProcess::NotRunning || QVEngineBusService::OtherEngineIsRunning(); },
+        seconds);
+    if (engine.state() == QProcess::NotRunning)
+        return ::testing::AssertionFailure() << "the engine ended (status " << engine.exitCode() << ") before it served";
+    if (!QVEngineBusService::OtherEngineIsRunning())
+        return ::testing::AssertionFailure() << "no engine answered on the bus within " << seconds << " s";
     return ::testing::AssertionSuccess();
 }
 

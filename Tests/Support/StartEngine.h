@@ -34,6 +34,10 @@ struct TestMacroFile
                                               const QString& debug = QStringLiteral("HExecuteActionListEntry"));
 QProcessEnvironment EngineStartEnvironment();
 
+// Until an engine answers on the bus, or `engine` has ended. A loaded two-core machine can take
+// well over ten seconds to start one, so the bound only stops a hang.
+::testing::AssertionResult WaitUntilEngineServes(const QProcess& engine, double seconds = 40);
+
 // An engine run by a test on the desktop of the private X server. It is asked to quit when the
 // object goes (and killed if it will not), so a failed assertion leaves no engine holding hot
 // keys or listening to the keyboard of the server that later tests of the process share.
