@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -280,5 +281,22 @@ TEST(ScrivletProgram, CompileIsEndedByItsAlarm)
                                     Engine::Simulated, QStringLiteral("/bin/sh"));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.out, QByteArray("status ") + QByteArray::number(128 + SIGALRM) + "\n");
+}
+// Typed into a shell that finds the program on its PATH, with nothing in the environment to
+// choose an engine: the property list of the error this system answers every run with.
+TEST(ScrivletProgram, AsAUserTypesIt)
+{
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QUAVREL_SCRIVLET_ENGINE"));
+    environment.remove(QStringLiteral("QUAVREL_SCRIVLET_LOG_STDERR"));
+    environment.insert(QStringLiteral("PATH"), QFileInfo(kProgram).absolutePath() + QStringLiteral(":/usr/bin:/bin"));
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo 'return 1' | scrivlet string")});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_TRUE(shell.readAllStandardError().isEmpty());
+    const std::optional<QString> mismatch = Mismatch(shell.readAllStandardOutput(), kNotAvailableRun);
+    EXPECT_FALSE(mismatch) << mismatch.value_or(QString()).toStdString();
 }
 } // namespace
