@@ -2,6 +2,7 @@
 // the script is standard input, the outcome is standard output; the exit status is always 0.
 // No event loop and no settings: it starts, answers and ends.
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,7 +79,16 @@ int main(int argc, char** argv)
     const std::unique_ptr<Scrivlet::ScriptEngine> engine = Scrivlet::ChooseScriptEngine(std::getenv("QUAVREL_SCRIVLET_ENGINE"));
     Scrivlet::FilterHooks hooks;
     hooks.log = Log;
-    hooks.beforeCompile = [] { ::alarm(kCompileSeconds); };
+    hooks.beforeCompile = []
+    {
+        // A caller that ignores or blocks the alarm signal does not pass that on to the cut-off.
+        ::signal(SIGALRM, SIG_DFL);
+        sigset_t alarmOnly;
+        sigemptyset(&alarmOnly);
+        sigaddset(&alarmOnly, SIGALRM);
+        ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+        ::alarm(kCompileSeconds);
+    };
     WriteAll(Scrivlet::Filter(arguments, input, *engine, hooks));
     return 0;
 }

@@ -273,11 +273,12 @@ TEST(ScrivletProgram, InputBound)
 }
 
 // Compiling arms a 4-second alarm that nothing cancels: a compile still busy then is ended by
-// the signal, with nothing written. The shell reports the signal as 128 + SIGALRM.
+// the signal, with nothing written, even when its caller ignores that signal (the shell hands
+// the ignoring on). The shell reports the signal as 128 + SIGALRM.
 TEST(ScrivletProgram, CompileIsEndedByItsAlarm)
 {
     // The shell is given the program as $0.
-    const FilterRun run = RunFilter({"-c", "\"$0\" compile; echo \"status $?\"", kProgram}, "sleep 6\ntext late",
+    const FilterRun run = RunFilter({"-c", "trap '' ALRM; \"$0\" compile; echo \"status $?\"", kProgram}, "sleep 6\ntext late",
                                     Engine::Simulated, QStringLiteral("/bin/sh"));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.out, QByteArray("status ") + QByteArray::number(128 + SIGALRM) + "\n");
