@@ -1,8 +1,8 @@
 // What the filter asks of a script language: compile a source into its formatted form, or run
-// it for a value. This system has no AppleScript and no JavaScript for Automation, so the engine
-// programs get is one that fails clearly; a simulated one, chosen only through the environment
-// the tests give the filter, names its results in its source so every conversion of the filter
-// can be driven through the real program.
+// it for a value. This system has no AppleScript and no JavaScript for Automation, so programs
+// get an engine that fails clearly; a simulated one, chosen only through the environment the
+// tests give the filter, names its results in its source so every conversion of the filter can
+// be driven through the real program.
 #pragma once
 
 #include <cstdint>
