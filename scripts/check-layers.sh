@@ -52,6 +52,15 @@ Platform/Platform.h Platform/Clock.h Platform/NotificationBus.h Platform/QVForma
 XCAF/XBinaryPropertyList.h
 '
 
+# The compile filter (Scrivlet/) links no layer either: only the property-list codec, compiled
+# for it from these sources, and its files include only the codec's header of Source/.
+SCRIVLET_SOURCES='
+Source/XCAF/XBinaryPropertyList.cpp Source/XCAF/XPropertyList.cpp Source/Platform/Platform.cpp
+'
+SCRIVLET_HEADERS='
+XCAF/XBinaryPropertyList.h
+'
+
 # Folder order inside a layer, lowest first: a folder may include only folders at or before
 # its own place. Folders of a layer that are not listed here are not ordered.
 ORDERS='
@@ -249,6 +258,26 @@ if [ -d Command ]; then
       echo "Command/CMakeLists.txt: the command-line program compiles $source, which is neither its notification transport nor its property-list codec" >&2
       bad=$((bad + 1))
     done < <(grep -oE 'Source/[A-Za-z0-9_/]+\.cpp' Command/CMakeLists.txt || true)
+  fi
+fi
+if [ -d Scrivlet ]; then
+  while IFS= read -r hit; do
+    header=${hit#*:*:}; header=${header#*[\"<]}; header=${header%%[\">]*}
+    grep -qw -- "${header%%/*}" <<<"$LAYERS" || continue # a system, library or own header
+    grep -qwF -- "$header" <<<"$SCRIVLET_HEADERS" && continue
+    echo "$hit: the compile filter includes $header, which is not its property-list codec" >&2
+    bad=$((bad + 1))
+  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Scrivlet || true)
+  if [ -f Scrivlet/CMakeLists.txt ]; then
+    while IFS= read -r hit; do
+      echo "Scrivlet/CMakeLists.txt:$hit: the compile filter links a layer; it takes only the codec's sources" >&2
+      bad=$((bad + 1))
+    done < <(grep -nwE 'QV(Platform|Foundation|Model|Interface|EngineCore|EditorModel|Editor)' Scrivlet/CMakeLists.txt | grep -vE '^[0-9]+:[[:space:]]*#' || true)
+    while IFS= read -r source; do
+      grep -qwF -- "$source" <<<"$SCRIVLET_SOURCES" && continue
+      echo "Scrivlet/CMakeLists.txt: the compile filter compiles $source, which is not its property-list codec" >&2
+      bad=$((bad + 1))
+    done < <(grep -oE 'Source/[A-Za-z0-9_/]+\.cpp' Scrivlet/CMakeLists.txt || true)
   fi
 fi
 if [ "$bad" -gt 0 ]; then

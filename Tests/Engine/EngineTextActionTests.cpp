@@ -65,10 +65,11 @@ TEST(EngineTextActions, EachTypeRunsAndItsResultIsThere)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Variable(QString::fromLatin1(c.name)), QString::fromUtf8(c.expected));
     }
-    // Every action ran without failing; the text factory said once why its script went nowhere,
-    // and left no exchange file behind.
+    // Every action ran without failing and the text factory left no exchange file behind. Its
+    // script went to the compile filter beside the engine, which answers in the system log: the
+    // client's own answer for a missing filter never shows.
     const QStringList lines = TestSupport::LogLines();
-    EXPECT_EQ(lines.filter(QStringLiteral("AppleScript is not available on this system")).size(), 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("AppleScript is not available on this system")).isEmpty());
     EXPECT_TRUE(lines.filter(QStringLiteral(" failed")).isEmpty()) << lines.filter(" failed").join('\n').toStdString();
     EXPECT_TRUE(ExchangeFilesLeft().isEmpty()) << ExchangeFilesLeft().join(' ').toStdString();
     engine.terminate();

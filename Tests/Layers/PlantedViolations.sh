@@ -56,5 +56,25 @@ if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Source/Utility/Strings.cp
   exit 1
 fi
 cp "$root/cmake.saved" "$root/Command/CMakeLists.txt"
+# The compile filter on its codec alone.
+mkdir -p "$root/Scrivlet"
+printf '#include "XCAF/XBinaryPropertyList.h"\n#include "Filter.h"\n#include <QString>\n' >"$root/Scrivlet/Filter.cpp"
+printf 'add_library(S STATIC Filter.cpp ${PROJECT_SOURCE_DIR}/Source/XCAF/XBinaryPropertyList.cpp)\n# not QVFoundation\n' \
+  >"$root/Scrivlet/CMakeLists.txt"
+bash "$check" "$root" >/dev/null
+expect_rejected Scrivlet/Bus.cpp '#include "Platform/NotificationBus.h"' "Platform/NotificationBus.h"
+cp "$root/Scrivlet/CMakeLists.txt" "$root/cmake.saved"
+printf 'target_link_libraries(scrivlet PRIVATE QVFoundation)\n' >>"$root/Scrivlet/CMakeLists.txt"
+if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Scrivlet/CMakeLists.txt:3" <<<"$output"; then
+  echo "a layer linked into the compile filter is not rejected: $output" >&2
+  exit 1
+fi
+cp "$root/cmake.saved" "$root/Scrivlet/CMakeLists.txt"
+printf 'add_library(U STATIC ${PROJECT_SOURCE_DIR}/Source/Utility/Strings.cpp)\n' >>"$root/Scrivlet/CMakeLists.txt"
+if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Source/Utility/Strings.cpp" <<<"$output"; then
+  echo "a layer source compiled into the compile filter is not rejected: $output" >&2
+  exit 1
+fi
+cp "$root/cmake.saved" "$root/Scrivlet/CMakeLists.txt"
 bash "$check" "$root" >/dev/null
 echo "planted violations are rejected"

@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes to the compile filter as its standard input, under a mode word chosen by
+// the first byte (or a word that is none of them), with the simulated script engine so the
+// source's statements reach every conversion. Archived outcomes must read back as one value of
+// the mode's class; "test" output must be valid UTF-8; any crash, hang or undefined behaviour is
+// a finding.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QStringList>
+
+#include "Filter.h"
+#include "ScriptEngine.h"
+#include "XCAF/XBinaryPropertyList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    static const char* const kWords[] = {"compile", "compilejs", "string", "arrayOfStrings", "date",
+                                         "integer", "nothing",   "test",   "Compile"};
+    const size_t choice = data[0] % std::size(kWords);
+    const std::string word = kWords[choice];
+    const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    // The simulated statements may ask to wait; here they do not.
+    const auto engine = Scrivlet::MakeSimulatedScriptEngine([](double) {});
+    Scrivlet::FilterHooks hooks;
+    hooks.log = [](const std::string&) {};
+    const QByteArray output = Scrivlet::Filter({word}, input, *engine, hooks);
+    if (output.isEmpty())
+        return 0;
+    if (word == "Compile" || word == "nothing" || !Scrivlet::InputText(input))
+        std::abort();
+    if (word == "test")
+    {
+        if (!Scrivlet::InputText(output + QByteArray(1, '\0')))
+            std::abort();
+        return 0;
+    }
+    const QVResult<QVariant> value = XBinaryPropertyList::Read(output);
+    if (!value)
+        std::abort();
+    const int type = value->typeId();
+    const bool text = word == "compile" || word == "compilejs" || word == "string";
+    if (text && type != QMetaType::QString)
+        std::abort();
+    if (word == "arrayOfStrings" && type != QMetaType::QVariantList)
+        std::abort();
+    if ((word == "date" || word == "integer") && type != QMetaType::LongLong)
+        std::abort();
+    return 0;
+}
