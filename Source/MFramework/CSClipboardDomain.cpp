@@ -137,7 +137,11 @@ void ReceiveLoadClipData(const std::optional<QVariantMap>& userInfo)
     if (!fromEngine)
         QVAssertFailed("false");
     else if (*fromEngine != IsEngineProcess())
+    {
         CSClipboardDomain::LoadClipData();
+        QVLog("CSClipboardDomain", "Reloaded %ld named clipboards after a save from %@",
+              CSClipboardDomain::ClipListSize(), userInfo->value(QStringLiteral("From")));
+    }
     XNotificationCenter::PostApplicationInternalNotification(kQVClipDataChangedNotification, QVariant(), userInfo);
 }
 } // namespace
