@@ -312,6 +312,23 @@ TEST_F(NamedClipboardStore, ShortAndOddFilesKeepWhatWasRead)
     }
 }
 
+TEST_F(NamedClipboardStore, AFileOverOneGibibyteIsRefusedAndLeftAlone)
+{
+    ScopedLogPreferences logging({});
+    constexpr qint64 kSize = CSClipboardDomain::kMaximumFileSize + 1;
+    {
+        // Sparse: nothing is written but the size.
+        QFile file(CSClipboardDomain::FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kSize));
+    }
+    CSClipboardDomain::Start();
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), 0) << "neither read nor replaced by the default";
+    EXPECT_TRUE(LogHas(QStringLiteral("is larger than 1 GiB and is not read")));
+    FinishWrites();
+    EXPECT_EQ(QFile(CSClipboardDomain::FilePath()).size(), kSize);
+}
+
 TEST_F(NamedClipboardStore, AnnouncementsAreLimitedToOnePerTenthOfASecond)
 {
     TestSupport::ScopedTestClock clock;
