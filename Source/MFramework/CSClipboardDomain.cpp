@@ -56,6 +56,16 @@ std::shared_ptr<BlockNotificationObserver>& LoadClipDataObserver()
     return observer;
 }
 
+// Set once the store has handed work to its writer; a Stop before that has nothing to wait for
+// and need not make the writer's thread.
+bool gWriterUsed = false;
+
+std::shared_ptr<AsyncCoallescedWriter> Writer()
+{
+    gWriterUsed = true;
+    return AsyncCoallescedWriter::asyncCoallescedWriter(kWriterCode);
+}
+
 double MediaSeconds()
 {
     return double(Platform::Clock::Get().MediaTime()) / 1e6;
@@ -167,8 +177,9 @@ void CSClipboardDomain::Start()
 void CSClipboardDomain::Stop()
 {
     LoadClipDataObserver().reset();
-    if (const auto writer = AsyncCoallescedWriter::asyncCoallescedWriter(kWriterCode))
-        writer->syncRead([] {});
+    if (gWriterUsed)
+        if (const auto writer = Writer())
+            writer->syncRead([] {});
     PostLimit& limit = Limit();
     if (limit.flushID != 0)
         Platform::Clock::Get().Cancel(limit.flushID);
@@ -200,7 +211,7 @@ void CSClipboardDomain::LoadClipData()
         }
     };
     // Behind every queued save, so a load always sees the newest list.
-    if (const auto writer = AsyncCoallescedWriter::asyncCoallescedWriter(kWriterCode))
+    if (const auto writer = Writer())
         writer->syncRead(read);
     else
         read();
@@ -242,7 +253,7 @@ void CSClipboardDomain::SaveClipData(const QString& origin)
             GetClipDataSet(index)->SaveToChunkedFile(writer);
         writer.Close();
     }
-    const auto writer = AsyncCoallescedWriter::asyncCoallescedWriter(kWriterCode);
+    const auto writer = Writer();
     if (!writer)
     {
         QVLog("always", "CSClipboardDomain: named clipboards were not saved (%@): the program is quitting", origin);
