@@ -1,38 +1,64 @@
-// Stand-in: named clipboards. This holds a named clipboard's display name, UID and contents in
-// memory; its saved form and the switcher's window arrive with the clipboard switcher.
+// One named clipboard: a name the user chose, a UID that never changes, and its contents.
+// Always held through a shared pointer: the store, switcher rows, previews and actions may all
+// hold the same one, so a named clipboard deleted from the store lives on while a row shows it.
+// Main thread only.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
+#include <QVariant>
 
 #include "MFramework/XClipboardDataSet.h"
+
+class ChunkedFileRead;
+class ChunkedFileWrite;
 
 class CSClipboardDataSet
 {
 public:
-    // Default contents: an empty clipboard.
-    CSClipboardDataSet(const QString& name, const QString& uid)
-        : mName(name), mUID(uid), mContents(XClipboardDataSet::MakeShared(QVariantList{}))
-    {
-    }
+    // Contents must not be empty; an empty UID is replaced by a new one.
+    CSClipboardDataSet(const QString& name, const std::shared_ptr<XClipboardDataSet>& contents, const QString& uid);
 
-    // A new named clipboard with that name and UID and the default contents.
+    static std::shared_ptr<CSClipboardDataSet> MakeShared(const QString& name,
+                                                          const std::shared_ptr<XClipboardDataSet>& contents,
+                                                          const QString& uid);
+    // With the localised default text as contents.
     static std::shared_ptr<CSClipboardDataSet> MakeShared(const QString& name, const QString& uid);
+    // One element of the legacy property-list file; throws XException when it is damaged.
+    static std::shared_ptr<CSClipboardDataSet> MakeShared(const QVariant& legacyElement);
+    // From the chunk stream at its current chunk; leaves the reader on the next named
+    // clipboard or the end of the stream.
+    static std::shared_ptr<CSClipboardDataSet> MakeShared(ChunkedFileRead& reader);
 
     QString GetDisplayName() const { return mName; }
-    void SetDisplayName(const QString& name) { mName = name; }
+    // nullopt is a caller error and keeps the name.
+    void SetDisplayName(const std::optional<QString>& name);
     QString GetUID() const { return mUID; }
 
-    std::shared_ptr<XClipboardDataSet> GetClipboardDataSet() const { return mContents; }
-    // Replaces the contents; an empty pointer empties the clipboard.
-    void SetClipboardDataSet(const std::shared_ptr<XClipboardDataSet>& contents)
-    {
-        mContents = contents ? contents : XClipboardDataSet::MakeShared(QVariantList{});
-    }
+    std::shared_ptr<XClipboardDataSet> GetClipboardDataSet() const { return mClipboardDataSet; }
+    // An empty pointer is a caller error and keeps the contents.
+    void SetClipboardDataSet(const std::shared_ptr<XClipboardDataSet>& contents);
+
+    // "QVNamedClipboard:" + UID.
+    QString GetClipboardTriggerValue() const;
+
+    void SaveToChunkedFile(ChunkedFileWrite& writer) const;
+
+    // Same UID.
+    bool operator==(const CSClipboardDataSet& other) const;
+
+    static constexpr uint32_t kTagName = 30001;
+    static constexpr uint32_t kTagUID = 30002;
+    static constexpr uint32_t kTagEnd = 30003;
 
 private:
+    CSClipboardDataSet() = default;
+    void LoadFromChunkedFile(ChunkedFileRead& reader);
+    void LoadFromPropertyList(const QVariant& element);
+
+    std::shared_ptr<XClipboardDataSet> mClipboardDataSet;
     QString mName;
     QString mUID;
-    std::shared_ptr<XClipboardDataSet> mContents;
 };

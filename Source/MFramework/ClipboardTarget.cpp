@@ -95,7 +95,8 @@ std::shared_ptr<XClipboardDataSet> ClipboardTarget::GetClipboardDataSet() const
         {
             if (mUID.isEmpty())
                 mUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-            clip = CSClipboardDataSet::MakeShared(mRedundantName, mUID);
+            // Made empty: reading a named clipboard that was never filled finds nothing in it.
+            clip = CSClipboardDataSet::MakeShared(mRedundantName, XClipboardDataSet::MakeShared(QVariantList{}), mUID);
             CSClipboardDomain::InsertClipDataSet(clip, kSaveOrigin);
         }
         return clip->GetClipboardDataSet();

@@ -183,7 +183,8 @@ TEST(CalculationCondition, NonZeroIsTrueAndRoundingNoiseIsZero)
 // are answered yes rather than every question no.
 TEST(ClipboardCondition, AnEmptyNamedClipboardIsAnAbsentText)
 {
-    const auto clip = CSClipboardDataSet::MakeShared(QStringLiteral("Spare"), QStringLiteral("COND-CLIP-1"));
+    const auto clip = CSClipboardDataSet::MakeShared(QStringLiteral("Spare"), XClipboardDataSet::MakeShared(QVariantList{}),
+                                                     QStringLiteral("COND-CLIP-1"));
     CSClipboardDomain::InsertClipDataSet(clip, QString());
     CClipboardCondition condition;
     condition.mClipboard = ClipboardTarget(ClipboardTarget::kNamedClipboard, QStringLiteral("COND-CLIP-1"));

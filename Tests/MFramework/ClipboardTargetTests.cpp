@@ -106,9 +106,9 @@ TEST_F(ClipboardTargetTest, NamedClipboardsAreFoundByNameMadeOnReadingAndMissedO
                                      QString());
     EXPECT_EQ(missing.WriteClipboardDataSet(Text("lost")).error(),
               QStringLiteral("could not find named clipboard Gone"));
-    const int before = CSClipboardDomain::Count();
+    const int before = CSClipboardDomain::ClipListSize();
     EXPECT_TRUE(missing.GetClipboardDataSet()->IsEmpty());
-    EXPECT_EQ(CSClipboardDomain::Count(), before + 1);
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), before + 1);
     EXPECT_TRUE(missing.WriteClipboardDataSet(Text("now there")));
 }
 

@@ -222,11 +222,14 @@ TEST_F(DomainTest, ASecondDomainIsRefused)
 
 TEST_F(DomainTest, TheNamedClipboardsLiveAsLongAsTheDomain)
 {
+    // The domain's start made the default named clipboard, there being no file yet.
+    ASSERT_EQ(CSClipboardDomain::ClipListSize(), 1);
+    EXPECT_EQ(CSClipboardDomain::GetClipDataSet(0)->GetDisplayName(), QStringLiteral("Unnamed Clipboard"));
     CSClipboardDomain::InsertClipDataSet(CSClipboardDataSet::MakeShared(QStringLiteral("Kept"), QStringLiteral("C-1")),
                                          QString());
-    EXPECT_EQ(CSClipboardDomain::Count(), 1);
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), 2);
     mDomain.reset();
-    EXPECT_EQ(CSClipboardDomain::Count(), 0);
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), 0);
 }
 
 } // namespace

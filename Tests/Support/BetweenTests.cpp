@@ -34,6 +34,9 @@ void ForgetProductFiles(const QString& keepUnder)
 {
     // Nothing may write into a folder while it goes, or write its old contents back after.
     XErrorHandler::Flush();
+    // Named clipboards are kept in memory as well as in their file, which their writer may
+    // still be replacing.
+    CSClipboardDomain::Stop();
     QVVariables::Finish();
     QVDictionary::RestartForTesting();
 
@@ -51,9 +54,6 @@ void ForgetProductFiles(const QString& keepUnder)
         if (!kept)
             QDir(folder).removeRecursively();
     }
-
-    // Named clipboards are kept in memory as well as in their file.
-    CSClipboardDomain::Stop();
 
     // What was read from those files is read again from none. The log's once-per-process reads
     // stay: threads that outlive a test may be logging, and a reset under them is a race.

@@ -485,7 +485,7 @@ TEST_F(FilterTextValues, NamedClipboardsByUIDThenName)
     plain->SetClipboardDataSet(XClipboardDataSet::MakeShared(QVStyledText::FromPlain(S("plain notes"))));
     const auto styled = CSClipboardDataSet::MakeShared(S("UID-1"), S("UID-2"));
     styled->SetClipboardDataSet(XClipboardDataSet::MakeShared(Styled({{"bold", Bold()}})));
-    const auto empty = CSClipboardDataSet::MakeShared(S("Empty"), S("UID-3"));
+    const auto empty = CSClipboardDataSet::MakeShared(S("Empty"), XClipboardDataSet::MakeShared(QVariantList{}), S("UID-3"));
     CSClipboardDomain::InsertClipDataSet(plain, QString());
     CSClipboardDomain::InsertClipDataSet(styled, QString());
     CSClipboardDomain::InsertClipDataSet(empty, QString());

@@ -173,13 +173,13 @@ TEST_F(CutCopyPasteRun, NamedClipboardsAreFoundByUIDAndFilledFromTheHistory)
     auto notes = CSClipboardDataSet::MakeShared(QStringLiteral("Notes"), kNotesUID);
     notes->SetClipboardDataSet(XClipboardDataSet::MakeShared(QStringLiteral("kept text")));
     CSClipboardDomain::InsertClipDataSet(notes, QString());
-    const int count = CSClipboardDomain::Count();
+    const int count = CSClipboardDomain::ClipListSize();
 
     // Saved before the clipboard was renamed to Notes: still found by its UID.
     EXPECT_NEAR(Run(One(Named("Paste", kNotesUID, "Old Name")), "0.2"), 0.2, 0.01);
     EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("kept text"));
     EXPECT_EQ(KeyDowns().value(1), QStringLiteral("down 9 [100000]"));
-    EXPECT_EQ(CSClipboardDomain::Count(), count) << "no clipboard made for the old name";
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), count) << "no clipboard made for the old name";
 
     const double took = Run(One(Named("Copy", kNotesUID, "Notes")), "0.4", [&] { Copied("fresh copy"); });
     EXPECT_NEAR(took, 0.2, 0.01);

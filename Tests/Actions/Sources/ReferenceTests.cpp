@@ -58,24 +58,24 @@ TEST_F(ClipboardReferenceTest, UnnamedAndDeprecatedNamesLoadAsTheUnnamedClipboar
         EXPECT_EQ(reference.GetClipboardUID(), "");
         EXPECT_EQ(reference.GetClipboardName(), ClipboardReference::UnnamedClipboardName());
     }
-    EXPECT_EQ(CSClipboardDomain::Count(), 0) << "nothing is created for the unnamed clipboard";
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), 0) << "nothing is created for the unnamed clipboard";
 }
 
 TEST_F(ClipboardReferenceTest, UnknownPairRecreatesTheClipboardOnce)
 {
     const ClipboardReference first = Loaded(Entry(QString("CLIP-UID-1"), QString("Snippets")));
     EXPECT_EQ(first.GetClipboardUID(), "CLIP-UID-1");
-    ASSERT_EQ(CSClipboardDomain::Count(), 1);
+    ASSERT_EQ(CSClipboardDomain::ClipListSize(), 1);
     EXPECT_EQ(CSClipboardDomain::StrictGetClipboardNameByUID("CLIP-UID-1"), QString("Snippets"));
 
     const ClipboardReference second = Loaded(Entry(QString("CLIP-UID-1"), QString("Snippets")));
     EXPECT_EQ(second.GetClipboardUID(), "CLIP-UID-1");
-    EXPECT_EQ(CSClipboardDomain::Count(), 1) << "the second reference attaches to the same clipboard";
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), 1) << "the second reference attaches to the same clipboard";
 
     // Another UID with a name that exists attaches to that clipboard by name.
     const ClipboardReference third = Loaded(Entry(QString("CLIP-UID-OTHER"), QString("Snippets")));
     EXPECT_EQ(third.GetClipboardUID(), "CLIP-UID-1");
-    EXPECT_EQ(CSClipboardDomain::Count(), 1);
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), 1);
 
     // A name without a UID gets a clipboard with a UID of its own, never an empty one.
     const ClipboardReference named = Loaded(Entry(QString(""), QString("Fresh")));

@@ -323,7 +323,7 @@ TEST(TextSourceWriting, VariableFilteredInPlace)
 
 TEST(TextSourceWriting, NamedClipboards)
 {
-    const auto clip = CSClipboardDataSet::MakeShared("Snippets", QVUUIDString());
+    const auto clip = CSClipboardDataSet::MakeShared("Snippets", XClipboardDataSet::MakeShared(QVariantList{}), QVUUIDString());
     CSClipboardDomain::InsertClipDataSet(clip, QString());
     ActionTextDestination destination(Kind::kNothing);
     destination.InitializeFromClipboardTarget(
