@@ -4,7 +4,9 @@
 // the bare peer (Peers/BarePaletteCells.cpp), a plain QPainter program in a process of its own,
 // measures and draws the same 1,000 cells with drawImage and drawText. The two alternate, one
 // drawing each per iteration, so that both meet the same load; the first of each is not
-// counted (fonts and glyph caches fill then).
+// counted (fonts and glyph caches fill then). The same theme object draws every iteration, as
+// a palette's theme redraws its window until the settings change, so ours shapes each name
+// once while the peer's drawText shapes it at every drawing.
 // Then a repeated updateDetails with an unchanged theme text and opacity, which every colour
 // and fill request of a data-driven theme makes first.
 //   Benchmarks/BenchPaletteThemes

@@ -512,17 +512,50 @@ const ThemedPaletteThemeStandard::CellFont& ThemedPaletteThemeStandard::CurrentC
     {
         const QFont font = cellFontOfSize(points);
         mCellFont.emplace(CellFont{points, font, QFontMetricsF(font)});
+        mShapedTexts.clear();
     }
     return *mCellFont;
+}
+
+ThemedPaletteThemeStandard::ShapedText& ThemedPaletteThemeStandard::ShapedCellText(const QString& text)
+{
+    CurrentCellFont();
+    const auto found = mShapedTexts.find(text);
+    if (found != mShapedTexts.end())
+        return found->second;
+    if (mShapedTexts.size() >= kShapedTextsBound)
+        mShapedTexts.clear();
+    return mShapedTexts[text];
+}
+
+QTextLine ThemedPaletteThemeStandard::LayOut(ShapedText& shaped, const QString& text, const QFont& font)
+{
+    if (!shaped.layout)
+    {
+        shaped.layout = std::make_unique<QTextLayout>(text, font);
+        shaped.layout->setCacheEnabled(true);
+        shaped.layout->beginLayout();
+        QTextLine line = shaped.layout->createLine();
+        line.setNumColumns(int(text.size()));
+        shaped.layout->endLayout();
+        shaped.width = line.naturalTextWidth();
+        // Drawing the line itself shapes it again every time; its glyph runs are kept shaped.
+        shaped.runs = shaped.layout->glyphRuns();
+    }
+    return shaped.layout->lineAt(0);
 }
 
 QSizeF ThemedPaletteThemeStandard::sizeForCellString(const QString& text)
 {
     if (!QVIconCanDrawText())
         return QSizeF();
-    const QFontMetricsF& metrics = CurrentCellFont().metrics;
-    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
-    return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
+    ShapedText& shaped = ShapedCellText(text);
+    if (!shaped.measured)
+    {
+        const QFontMetricsF& metrics = CurrentCellFont().metrics;
+        shaped.measured = QSizeF(std::ceil(metrics.horizontalAdvance(text)), std::ceil(metrics.height()));
+    }
+    return *shaped.measured;
 }
 
 void ThemedPaletteThemeStandard::drawTitle(QPainter& painter, const QString& title, const QRectF& rect)
@@ -572,12 +605,9 @@ void ThemedPaletteThemeStandard::DrawCellText(QPainter& painter, const QString& 
 {
     if (!QVIconCanDrawText() || text.isEmpty())
         return;
-    QTextLayout layout(text, CurrentCellFont().font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setNumColumns(int(text.size()));
-    layout.endLayout();
-    const double width = line.naturalTextWidth();
+    ShapedText& shaped = ShapedCellText(text);
+    const QTextLine line = LayOut(shaped, text, CurrentCellFont().font);
+    const double width = shaped.width;
     double x = rect.x();
     if (alignment & Qt::AlignHCenter)
         x += (rect.width() - width) / 2;
@@ -610,12 +640,16 @@ void ThemedPaletteThemeStandard::DrawCellText(QPainter& painter, const QString& 
     // Glyphs are drawn over what is below them, so their edges blend with the cell's background.
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setPen(cellTextColorHighlighted(selected));
-    line.draw(&painter, origin);
+    for (const QGlyphRun& run : shaped.runs)
+        painter.drawGlyphRun(origin, run);
     if (marked && !block)
     {
         // The letter's own glyphs again in its colour, over themselves.
         painter.setPen(letterColour);
-        for (const QGlyphRun& run : layout.glyphRuns(int(highlightLetter), 1))
+        auto letter = shaped.letters.find(highlightLetter);
+        if (letter == shaped.letters.end())
+            letter = shaped.letters.emplace(highlightLetter, shaped.layout->glyphRuns(int(highlightLetter), 1)).first;
+        for (const QGlyphRun& run : letter->second)
             painter.drawGlyphRun(origin, run);
     }
     painter.restore();

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include <QRectF>
 #include <QSizeF>
@@ -24,9 +25,11 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextLayout>
 
 #include "MFramework/ThemedPaletteInfo.h"
 
@@ -239,6 +242,21 @@ private:
     // cellFontOfSize of the current size, asked once per size.
     const CellFont& CurrentCellFont();
 
+    // A cell text as the cell font shapes and measures it. A palette redraws the same names at
+    // every change of selection, and shaping is most of what drawing a cell costs, so each
+    // text is shaped once for the current cell font and kept.
+    struct ShapedText
+    {
+        std::unique_ptr<QTextLayout> layout; // laid out as one line; null until first drawn
+        double width = 0;                    // the line's natural width
+        QList<QGlyphRun> runs;               // the whole line's glyphs, from its origin
+        std::optional<QSizeF> measured;      // sizeForCellString's answer
+        // The glyphs of one highlighted letter, by its position.
+        std::unordered_map<uint64_t, QList<QGlyphRun>> letters;
+    };
+    ShapedText& ShapedCellText(const QString& text);
+    static QTextLine LayOut(ShapedText& shaped, const QString& text, const QFont& font);
+
     // Background and title of the expanded palette, on the y-up painter.
     void DrawExpanded(QPainter& painter, const QRectF& bounds, ThemedPaletteView& view, const QString& title,
                       bool selected);
@@ -246,6 +264,10 @@ private:
                       const QRectF& rect, Qt::Alignment alignment);
 
     std::optional<CellFont> mCellFont;
+    // Texts of mCellFont; emptied when that font changes, and when it grows past a bound (a
+    // palette of more distinct names than that only shapes again).
+    std::unordered_map<QString, ShapedText> mShapedTexts;
+    static constexpr size_t kShapedTextsBound = 4096;
 };
 
 // The theme object for the settings; an unknown theme name gives Traditional (with an

@@ -599,3 +599,62 @@ TEST(PaletteThemeDrawing, ThePalettePictureHasATitleBarAndABody)
     EXPECT_EQ(picture.pixelColor(0, 16).alpha(), 0);
 }
 } // namespace
+
+namespace
+{
+// A theme keeps what it has shaped and drawn for one drawing to the next: a palette drawn again
+// after a change must look exactly as a new theme draws it.
+struct RedrawCase
+{
+    const char* what;
+    std::vector<Cell> before;
+    std::vector<Cell> after;
+    int32_t sizeBefore = 16;
+    int32_t sizeAfter = 16;
+};
+
+ThemedPaletteInfo RedrawInfo(const QString& theme, int32_t size)
+{
+    ThemedPaletteInfo info = Info(true, true, true, size);
+    info.mTheme = theme;
+    return info;
+}
+
+TEST(PaletteThemeDrawing, ADrawingAfterAChangeShowsTheChangeNotWhatWasKept)
+{
+    const std::vector<RedrawCase> cases{
+        {"renamed cells", kCells,
+         {{QStringLiteral("Send Mail"), 0, {}},
+          {QStringLiteral("Copy Name"), 5, {}},
+          {QStringLiteral("A C"), 1, {}},
+          {QStringLiteral("Run Tasks"), kThemedPaletteNoHighlight, {}},
+          {QStringLiteral("Look"), 0, {}},
+          {QStringLiteral("Zip It Up"), kThemedPaletteNoHighlight, {}}}},
+        {"highlighted letters moved", kCells,
+         {{QStringLiteral("Open Mail"), 4, {}},
+          {QStringLiteral("Copy Path"), 0, {}},
+          {QStringLiteral("A B"), 2, {}},
+          {QStringLiteral("Run Tests"), 3, {}},
+          {QStringLiteral("Lock"), kThemedPaletteNoHighlight, {}},
+          {QStringLiteral("Zip It Up"), 3, {}}}},
+        {"triggers changed",
+         {{QStringLiteral("Open Mail"), 0, QStringLiteral("F1")}, {QStringLiteral("Lock"), 0, QStringLiteral("F2")}},
+         {{QStringLiteral("Open Mail"), 0, QStringLiteral("F7")}, {QStringLiteral("Lock"), 0, QStringLiteral("F8")}}},
+        {"icon size changed on the same theme", kCells, kCells, 16, 32},
+    };
+    for (const QString& name : {QStringLiteral("Traditional"), QStringLiteral("Evening")})
+        for (const RedrawCase& c : cases)
+        {
+            SCOPED_TRACE(name.toStdString() + ": " + c.what);
+            const auto kept = GetThemedPaletteThemes(RedrawInfo(name, c.sizeBefore));
+            const QImage first = DrawPalette(*kept, QStringLiteral("Palette"), c.before, 3, kSelected).image;
+            kept->setThemedPaletteInfo(RedrawInfo(name, c.sizeAfter));
+            const QImage again = DrawPalette(*kept, QStringLiteral("Palette"), c.after, 3, kSelected).image;
+            const auto fresh = GetThemedPaletteThemes(RedrawInfo(name, c.sizeAfter));
+            const QImage expected = DrawPalette(*fresh, QStringLiteral("Palette"), c.after, 3, kSelected).image;
+            // The change shows at all, so a drawing of the old state could not pass.
+            EXPECT_NE(first, expected);
+            EXPECT_EQ(again, expected);
+        }
+}
+} // namespace
