@@ -9,7 +9,9 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include "Platform/SessionBus.h"
 
@@ -38,6 +40,86 @@ std::optional<double> RealIn(const QVariantMap& properties, const QString& name)
 }
 } // namespace
 
+class GeoClueClient;
+
+// The bus subscriptions every request needs, made once per system-bus connection and kept: the
+// service's owner changes and its clients' LocationUpdated, passed to the request whose client
+// path the signal comes from. Adding and dropping match rules per request cost a blocking trip
+// to the bus thread each, one of them between GetClient's answer and Start.
+class GeoClueSignals final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static GeoClueSignals& For(const QDBusConnection& bus)
+    {
+        static GeoClueSignals* current = nullptr;
+        if (!current || current->mBus.name() != bus.name())
+        {
+            // The bus was redirected: the old subscriptions go with their last request.
+            if (current)
+            {
+                current->mRetired = true;
+                current->DropIfUnused();
+            }
+            current = new GeoClueSignals(bus);
+        }
+        return *current;
+    }
+
+    // Passes `client`'s signals from `service` (a unique name) to it until Forget.
+    void Listen(const QString& service, const QString& path, GeoClueClient* client)
+    {
+        if (service != mHooked)
+        {
+            if (!mHooked.isEmpty())
+                mBus.disconnect(mHooked, QString(), kClientInterface, QStringLiteral("LocationUpdated"), this,
+                                SLOT(LocationUpdated(QDBusMessage)));
+            mHooked = service;
+            mBus.connect(mHooked, QString(), kClientInterface, QStringLiteral("LocationUpdated"), this,
+                         SLOT(LocationUpdated(QDBusMessage)));
+        }
+        // GeoClue gives one caller the same client for each GetClient: two requests at once share it.
+        mClients.insert(path, client);
+    }
+
+    void Watch(GeoClueClient* client) { mWatching.insert(client); }
+
+    void Forget(GeoClueClient* client)
+    {
+        mWatching.remove(client);
+        for (auto it = mClients.begin(); it != mClients.end();)
+            it = it.value() == client ? mClients.erase(it) : std::next(it);
+        DropIfUnused();
+    }
+
+private slots:
+    void LocationUpdated(const QDBusMessage& message);
+
+private:
+    explicit GeoClueSignals(const QDBusConnection& bus)
+        : mBus(bus), mOwnerWatcher(kGeoClue, mBus, QDBusServiceWatcher::WatchForOwnerChange)
+    {
+        connect(&mOwnerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString& oldOwner, const QString&) { OwnerLeft(oldOwner); });
+    }
+
+    void OwnerLeft(const QString& oldOwner);
+
+    void DropIfUnused()
+    {
+        if (mRetired && mWatching.isEmpty())
+            deleteLater();
+    }
+
+    QDBusConnection mBus;
+    QDBusServiceWatcher mOwnerWatcher;
+    QString mHooked;
+    QMultiHash<QString, GeoClueClient*> mClients;
+    QSet<GeoClueClient*> mWatching;
+    bool mRetired = false;
+};
+
 // The GeoClue side of a request: its D-Bus calls and signals, reported to the interface.
 class GeoClueClient final : public QObject
 {
@@ -51,19 +133,25 @@ public:
             Fail(QStringLiteral("the system bus is not available"));
             return;
         }
-        mOwnerWatcher = std::make_unique<QDBusServiceWatcher>(kGeoClue, mBus, QDBusServiceWatcher::WatchForOwnerChange);
-        connect(mOwnerWatcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
-                [this](const QString&, const QString& oldOwner, const QString&)
-                {
-                    if (!mService.isEmpty() && oldOwner == mService)
-                        Fail(QStringLiteral("the location service stopped"));
-                });
+        mSignals = &GeoClueSignals::For(mBus);
+        mSignals->Watch(this);
         const QDBusMessage call =
             QDBusMessage::createMethodCall(kGeoClue, kManagerPath, kManagerInterface, QStringLiteral("GetClient"));
         Watch(mBus.asyncCall(call), [this](QDBusPendingCallWatcher& answer) { ClientMade(answer); });
     }
 
-    ~GeoClueClient() override { Stop(); }
+    ~GeoClueClient() override
+    {
+        Stop();
+        Unsubscribe();
+    }
+
+    // The service's owner went: fails a request it was serving.
+    void OwnerLeft(const QString& oldOwner)
+    {
+        if (!mService.isEmpty() && oldOwner == mService)
+            Fail(QStringLiteral("the location service stopped"));
+    }
 
     // Stops the client (once) and ignores it from now on.
     void Stop()
@@ -71,10 +159,9 @@ public:
         if (mStopped)
             return;
         mStopped = true;
+        Unsubscribe();
         if (mClientPath.isEmpty())
             return;
-        mBus.disconnect(mService, mClientPath, kClientInterface, QStringLiteral("LocationUpdated"), this,
-                        SLOT(LocationUpdated(QDBusMessage)));
         if (mStarted)
             mBus.send(QDBusMessage::createMethodCall(mService, mClientPath, kClientInterface, QStringLiteral("Stop")));
     }
@@ -86,7 +173,6 @@ public:
         mDetached = true;
     }
 
-private slots:
     void LocationUpdated(const QDBusMessage& message)
     {
         if (mStopped || message.service() != mService || message.signature() != QLatin1String("oo"))
@@ -111,6 +197,13 @@ private:
                     if (!mStopped)
                         then(*finished);
                 });
+    }
+
+    void Unsubscribe()
+    {
+        if (mSignals)
+            mSignals->Forget(this);
+        mSignals = nullptr;
     }
 
     void Fail(const QString& message)
@@ -151,8 +244,7 @@ private:
             Fail(QStringLiteral("the location service gave no client"));
             return;
         }
-        mBus.connect(mService, mClientPath, kClientInterface, QStringLiteral("LocationUpdated"), this,
-                     SLOT(LocationUpdated(QDBusMessage)));
+        mSignals->Listen(mService, mClientPath, this);
         SetProperty(QStringLiteral("DesktopId"), kDesktopId);
         SetProperty(QStringLiteral("RequestedAccuracyLevel"), QVariant::fromValue(kStreetLevel));
         mStarted = true;
@@ -185,13 +277,31 @@ private:
 
     GetLocationInterface& mOwner;
     QDBusConnection mBus;
-    std::unique_ptr<QDBusServiceWatcher> mOwnerWatcher;
+    GeoClueSignals* mSignals = nullptr;
     QString mService;
     QString mClientPath;
     bool mStarted = false;
     bool mStopped = false;
     bool mDetached = false;
 };
+
+void GeoClueSignals::LocationUpdated(const QDBusMessage& message)
+{
+    // A request told may forget itself meanwhile.
+    const QList<GeoClueClient*> listening = mClients.values(message.path());
+    for (GeoClueClient* client : listening)
+        if (mClients.contains(message.path(), client))
+            client->LocationUpdated(message);
+}
+
+void GeoClueSignals::OwnerLeft(const QString& oldOwner)
+{
+    // A request told may forget itself meanwhile.
+    const QSet<GeoClueClient*> watching = mWatching;
+    for (GeoClueClient* client : watching)
+        if (mWatching.contains(client))
+            client->OwnerLeft(oldOwner);
+}
 
 GetLocationInterface::GetLocationInterface(std::function<void()> finished)
     : mManager(std::make_unique<GeoClueClient>(*this)), mFinished(std::move(finished))

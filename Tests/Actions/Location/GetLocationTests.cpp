@@ -198,24 +198,47 @@ TEST_F(GeoClueTest, ServiceErrorsFailTheActionAndStopTheMacro)
         const char* name;
         bool running;
         const char* refusal;
+        // A client property the service will not have set: its Set fails while Start, sent
+        // before that answer, succeeds.
+        const char* refusedProperty;
         QString expected;
+        // The last client's state afterwards; empty when none was made.
+        QString client;
     } cases[] = {
-        {"no location service", false, nullptr,
+        {"no location service", false, nullptr, nullptr,
          "Get Location Action failed with error The name org.freedesktop.GeoClue2 was not provided by any .service "
-         "files"},
-        {"access refused", true, "Geolocation disabled for UID 0",
-         "Get Location Action failed with error Geolocation disabled for UID 0"},
+         "files",
+         {}},
+        {"access refused", true, "Geolocation disabled for UID 0", nullptr,
+         "Get Location Action failed with error Geolocation disabled for UID 0", {}},
+        {"accuracy level refused", true, nullptr, "RequestedAccuracyLevel",
+         "Get Location Action failed with error no such property RequestedAccuracyLevel", "quavrel-engine|-|stopped"},
     };
+    bool started = false;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         if (c.running)
         {
+            // A service of each case's own: the one before gives its name up first.
+            if (started)
+                ASSERT_NE(mBus.Call(kGeoClue, kManagerPath, kMock, QStringLiteral("Vanish")).type(),
+                          QDBusMessage::ErrorMessage);
             StartGeoClue();
+            started = true;
+        }
+        if (c.refusal)
+        {
             const QDBusMessage refused =
                 mBus.Call(kGeoClue, kManagerPath, kMock, QStringLiteral("Refuse"),
                           {QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QString::fromUtf8(c.refusal)});
             ASSERT_NE(refused.type(), QDBusMessage::ErrorMessage) << refused.errorMessage().toStdString();
+        }
+        if (c.refusedProperty)
+        {
+            const QDBusMessage dropped = mBus.Call(kGeoClue, kManagerPath, kMock, QStringLiteral("DropProperty"),
+                                                   {QString::fromUtf8(c.refusedProperty)});
+            ASSERT_NE(dropped.type(), QDBusMessage::ErrorMessage) << dropped.errorMessage().toStdString();
         }
         ScopedLogPreferences logs({});
         StartAction();
@@ -223,6 +246,8 @@ TEST_F(GeoClueTest, ServiceErrorsFailTheActionAndStopTheMacro)
         EXPECT_EQ(FailureLogged(), c.expected);
         EXPECT_EQ(Get(QStringLiteral("Where")), QStringLiteral("nowhere"));
         EXPECT_EQ(Get(QStringLiteral("Went On")), QStringLiteral("no"));
+        if (!c.client.isEmpty())
+            EXPECT_TRUE(WaitForClient(c.client)) << ClientState().toStdString();
     }
 }
 
@@ -241,6 +266,40 @@ TEST_F(GeoClueTest, AFixThatNeverGetsCloseEndsInTheTimeOutAndStopsTheClient)
         << ScopedLogPreferences::Lines().join(u'\n').toStdString();
     EXPECT_EQ(Get(QStringLiteral("Where")), QStringLiteral("nowhere"));
     EXPECT_TRUE(WaitForClient(QStringLiteral("quavrel-engine|6|stopped")));
+}
+
+// Requests share the bus subscriptions: each must still hear only its own client, a service
+// that goes must fail the request it serves, and one that comes back must serve the next.
+TEST_F(GeoClueTest, RequestsInTurnAndAServiceThatGoesAndComesBack)
+{
+    StartGeoClue();
+    for (const double latitude : {40.0, 41.0})
+    {
+        SCOPED_TRACE(latitude);
+        Platform::GetLocationInterface request;
+        ASSERT_TRUE(RunMainLoopUntil([&] { return ClientState().endsWith(QLatin1String("|active")); }, 10));
+        Update(latitude, 3, 20);
+        ASSERT_TRUE(RunMainLoopUntil([&] { return request.isDone(); }, 10));
+        EXPECT_FALSE(request.error());
+        EXPECT_EQ(request.coordinate(), std::make_pair(latitude, 3.0));
+        EXPECT_TRUE(RunMainLoopUntil([&] { return ClientState().endsWith(QLatin1String("|stopped")); }, 10));
+    }
+    {
+        Platform::GetLocationInterface request;
+        ASSERT_TRUE(RunMainLoopUntil([&] { return ClientState().endsWith(QLatin1String("|active")); }, 10));
+        const QDBusMessage vanished = mBus.Call(kGeoClue, kManagerPath, kMock, QStringLiteral("Vanish"));
+        ASSERT_NE(vanished.type(), QDBusMessage::ErrorMessage) << vanished.errorMessage().toStdString();
+        ASSERT_TRUE(RunMainLoopUntil([&] { return request.isDone(); }, 10));
+        EXPECT_EQ(request.error(), QStringLiteral("failed with error the location service stopped"));
+    }
+    // Another process now owns the name, under a unique name of its own.
+    StartGeoClue();
+    Platform::GetLocationInterface request;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ClientState().endsWith(QLatin1String("|active")); }, 10));
+    Update(42, 4, 20);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return request.isDone(); }, 10));
+    EXPECT_FALSE(request.error());
+    EXPECT_EQ(request.coordinate(), std::make_pair(42.0, 4.0));
 }
 
 TEST(GetLocationResult, IsSixDecimalsWithAPeriodWhateverTheLocale)

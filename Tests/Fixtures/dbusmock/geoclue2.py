@@ -3,10 +3,12 @@ Location object per update, on the system bus.
 
 Mock methods on the Manager (interface org.freedesktop.DBus.Mock):
   Refuse(name, message)   later GetClient and Start calls fail with that D-Bus error
+  DropProperty(name)      later clients lack that property, so setting it fails
   UpdateLocation(lat, lon, accuracy)
                           makes a Location object and has every started client emit
                           LocationUpdated(old, new) with it (through EmitSignal)
   ClientState()           'desktop-id|accuracy-level|active' of the last client made
+  Vanish()                gives up the bus name, as a service that stops does
 
 Parameters: StartFix [lat, lon, accuracy] has each client announce that fix as it starts.
 '''
@@ -23,7 +25,7 @@ SYSTEM_BUS = True
 CLIENT_IFACE = 'org.freedesktop.GeoClue2.Client'
 LOCATION_IFACE = 'org.freedesktop.GeoClue2.Location'
 
-_state = {'refusal': None, 'clients': [], 'locations': 0, 'last': '/', 'start_fix': None}
+_state = {'refusal': None, 'dropped': set(), 'clients': [], 'locations': 0, 'last': '/', 'start_fix': None}
 
 
 def _refuse():
@@ -46,14 +48,17 @@ def _stop(client):
 def _get_client(manager):
     _refuse()
     path = '/org/freedesktop/GeoClue2/Client/%d' % (len(_state['clients']) + 1)
-    manager.AddObject(path, CLIENT_IFACE, {
+    properties = {
         'Location': dbus.ObjectPath('/'),
         'DistanceThreshold': dbus.UInt32(0),
         'TimeThreshold': dbus.UInt32(0),
         'DesktopId': '',
         'RequestedAccuracyLevel': dbus.UInt32(0),
         'Active': False,
-    }, [
+    }
+    for name in _state['dropped']:
+        properties.pop(name, None)
+    manager.AddObject(path, CLIENT_IFACE, properties, [
         ('Start', '', '', _start),
         ('Stop', '', '', _stop),
     ])
@@ -79,6 +84,11 @@ def load(mock, parameters):
 @dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='')
 def Refuse(self, name, message):
     _state['refusal'] = (name, message)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def DropProperty(self, name):
+    _state['dropped'].add(str(name))
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='ddd', out_signature='')
@@ -112,7 +122,13 @@ def _announce(mock, latitude, longitude, accuracy, clients):
 def ClientState(self):
     if not _state['clients']:
         return ''
-    client = mockobject.objects[_state['clients'][-1]]
-    return '%s|%d|%s' % (client.Get(CLIENT_IFACE, 'DesktopId'),
-                         client.Get(CLIENT_IFACE, 'RequestedAccuracyLevel'),
-                         'active' if client.Get(CLIENT_IFACE, 'Active') else 'stopped')
+    properties = mockobject.objects[_state['clients'][-1]].props[CLIENT_IFACE]
+    # A dropped property reads as '-'.
+    return '%s|%s|%s' % (properties.get('DesktopId', '-'),
+                         properties.get('RequestedAccuracyLevel', '-'),
+                         'active' if properties['Active'] else 'stopped')
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
+def Vanish(self):
+    self.connection.release_name(BUS_NAME)
