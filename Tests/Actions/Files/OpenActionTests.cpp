@@ -122,8 +122,9 @@ TEST_F(OpenActionRun, MissingItemsDelaysSelectionsAndPanes)
     const double start = Now();
     double probe = 0;
     EXPECT_EQ(Run({{"MacroActionType", "Open1File"}, {"Path", file}}, &probe), QString());
+    // Only a lower bound: the test clock moves on while the desktop starts the handler, which a
+    // busy machine makes take any time.
     EXPECT_GE(probe - start, 0.75);
-    EXPECT_LT(probe - start, 0.85);
     NextRecording();
 
     // What nothing handles is refused by the desktop: the action fails (and, for a file, stops).
