@@ -1,5 +1,7 @@
 #include "Platform/MailComposer.h"
 
+#include <algorithm>
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -30,12 +32,17 @@ QString ComposerProgram()
 
 // xdg-email is a /bin/sh script that passes every text through `echo`; where /bin/sh is dash
 // (Debian's), that echo turns "\n", "\t" and the like into control characters and cuts the
-// text at "\c". Bash's echo leaves backslashes alone, so the script runs under bash when there
-// is one: the program is still the script itself, our texts still separate arguments.
+// text at "\c". Bash's echo leaves backslashes alone, so a text with a backslash has the script
+// run under bash when there is one (texts without, the commoner case, keep the quicker start of
+// the script's own shell): the program is still the script itself, our texts still separate
+// arguments.
 QStringList Invocation(const QString& program, const QStringList& arguments, QString& interpreter)
 {
     interpreter = program;
     if (!ComposerOverride().isEmpty())
+        return arguments;
+    if (std::none_of(arguments.begin(), arguments.end(),
+                     [](const QString& argument) { return argument.contains(u'\\'); }))
         return arguments;
     const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"), SearchPath());
     if (bash.isEmpty())
