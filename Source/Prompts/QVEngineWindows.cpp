@@ -5,6 +5,7 @@
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
+#include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
 #include "StatusItem/StatusMenu.h"
 
@@ -53,6 +54,21 @@ QVEngineWindows::NewPromptForUserInput(const HPromptForUserInputContents& conten
     controller->setButtons(contents.buttons);
     controller->setNextEngineWindow(contents.nextEngineWindow);
     std::unique_ptr<HPromptForUserInputController> handle = controller->NewHandle();
+    controller->Show();
+    return handle;
+}
+
+QVResult<std::unique_ptr<HPromptForSnippetController>>
+QVEngineWindows::NewPromptForSnippet(const HPromptForSnippetContents& contents)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    QVPromptForSnippetController* controller = QVPromptForSnippetController::newPromptForSnippet();
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Prompt for Snippet window")));
+    controller->setQuery(contents.text);
+    controller->setTitle(contents.title);
+    controller->setNextEngineWindow(contents.nextEngineWindow);
+    std::unique_ptr<HPromptForSnippetController> handle = controller->NewHandle();
     controller->Show();
     return handle;
 }
