@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "Defines/QVPreferences.h"
@@ -106,6 +107,7 @@ QVPromptForSnippetController::QVPromptForSnippetController() : mOutcome(std::mak
 
 QVPromptForSnippetController::~QVPromptForSnippetController()
 {
+    qApp->removeEventFilter(this);
     if (QVWindow* shown = window())
         shown->removeEventFilter(this);
 }
@@ -162,7 +164,16 @@ void QVPromptForSnippetController::Show()
     }
     qvr::MoveWindowOntoScreen(shown);
     mShown = true;
+    qApp->installEventFilter(this);
     EngineWindowHandling::ActivateAndMakeKey(shown);
+    // The first field is the window's first key view: it has the keyboard when the window
+    // comes forward.
+    for (const Field& field : mFields)
+        if (field.IsFocusable())
+        {
+            Focus(field);
+            break;
+        }
     mOutcome->windowNumber = int64_t(shown->winId());
     // Kept alive while it shows.
     qvr::addWindowController(this);
@@ -211,6 +222,10 @@ void QVPromptForSnippetController::Render()
         if (!label)
             return;
         static_cast<QVTextField*>(label)->setStringValue(text);
+        // Pieces of text are never key views.
+        label->setFocusPolicy(Qt::NoFocus);
+        for (QWidget* inner : label->findChildren<QWidget*>())
+            inner->setFocusPolicy(Qt::NoFocus);
         label->setFrame(QRectF(QPointF(x, y - 3), mSampleTextLabel->frame().size()));
         x = std::trunc(label->frame().right() + 4);
     };
@@ -449,6 +464,47 @@ bool QVPromptForSnippetController::eventFilter(QObject* watched, QEvent* event)
     QVWindow* shown = window();
     if (shown && watched == shown && event->type() == QEvent::Close && !mClosed)
         WindowWillClose();
+    if (shown && !mClosed && mShown && event->type() == QEvent::KeyPress)
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == shown)
+        {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain = (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == 0;
+            // The key view that has the keyboard: a one-line field or a multi-line one.
+            const auto fieldOf = [&]() -> const Field*
+            {
+                for (const Field& field : mFields)
+                    if (QVView* view = field.View(); view && (view == widget || view->isAncestorOf(widget)))
+                        return &field;
+                return nullptr;
+            };
+            const Field* field = fieldOf();
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && mCancelButton)
+            {
+                mCancelButton->performClick(nullptr);
+                return true;
+            }
+            // Return is text in a multi-line field, and the OK button's everywhere else.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain &&
+                !(field && field->textView) && mOkButton)
+            {
+                mOkButton->performClick(nullptr);
+                return true;
+            }
+            // The multi-line fields move on Tab themselves; the one-line ones do it here, so
+            // that Tab goes from field to field and never to a piece of text.
+            if (field && field->textField && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+            {
+                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                if (back)
+                    RetreatSelectionFrom(field->textField);
+                else
+                    AdvanceSelectionFrom(field->textField);
+                return true;
+            }
+        }
+    }
     return QVWindowController::eventFilter(watched, event);
 }
 
@@ -465,6 +521,7 @@ void QVPromptForSnippetController::Kill()
 void QVPromptForSnippetController::WindowWillClose()
 {
     mClosed = true;
+    qApp->removeEventFilter(this);
     mOutcome->closed = true;
     mOutcome->cancel = mCancel;
     mOutcome->resultButton = mResultButton;
