@@ -136,6 +136,11 @@ HEngineWindows::NewPromptForSnippet(const HPromptForSnippetContents&)
     return QVFailure(NotAvailable("Prompt for Snippet window"));
 }
 
+QVResult<std::unique_ptr<HPromptForRectController>> HEngineWindows::NewPromptForRect(bool)
+{
+    return QVFailure(NotAvailable("screen rectangle picker"));
+}
+
 QVResult<void> HEngineWindows::DisplayTextResults(const QString&, const QVStyledText&)
 {
     return QVFailure(NotAvailable("text results window"));

@@ -215,6 +215,18 @@ struct HPromptForSnippetContents
     QVariant nextEngineWindow;
 };
 
+// The screen rectangle picker, started: overlays over every screen that take the mouse and
+// Escape until a click or drag ends it. At most one is active; starting another ends it.
+class HPromptForRectController : public HEngineWindowController
+{
+public:
+    // Once complete: whether a mouse release ended it (else Escape or an end from outside),
+    // and the outcome in global top-down points: origin where the button went down (for a
+    // point, where it came up) and the drag as the size, possibly negative.
+    virtual bool Good() = 0;
+    virtual QRectF ResultRect() = 0;
+};
+
 class HEngineWindows
 {
 public:
@@ -318,6 +330,8 @@ public:
     // The Prompt for Snippet window, already shown with the keyboard.
     virtual QVResult<std::unique_ptr<HPromptForSnippetController>>
     NewPromptForSnippet(const HPromptForSnippetContents& contents);
+    // The screen rectangle picker, for a rectangle or for a point.
+    virtual QVResult<std::unique_ptr<HPromptForRectController>> NewPromptForRect(bool wantRect);
 
     // ---- Results shown to the user
 
