@@ -5,6 +5,7 @@
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
+#include "Prompts/QVPromptForRectController.h"
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
 #include "StatusItem/StatusMenu.h"
@@ -71,6 +72,27 @@ QVEngineWindows::NewPromptForSnippet(const HPromptForSnippetContents& contents)
     std::unique_ptr<HPromptForSnippetController> handle = controller->NewHandle();
     controller->Show();
     return handle;
+}
+
+QVResult<std::unique_ptr<HPromptForRectController>> QVEngineWindows::NewPromptForRect(bool wantRect)
+{
+    QVPromptForRectController* picker = QVPromptForRectController::newPromptForRect(wantRect);
+    if (!picker)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("screen rectangle picker")));
+    // The handle owns the picker from here: destroying it ends the picker and its grabs.
+    struct Owned final : HPromptForRectController
+    {
+        std::unique_ptr<HPromptForRectController> handle;
+        std::unique_ptr<QVPromptForRectController> picker;
+        bool IsComplete() override { return handle->IsComplete(); }
+        void ActionDestroyed() override { picker.reset(); }
+        bool Good() override { return handle->Good(); }
+        QRectF ResultRect() override { return handle->ResultRect(); }
+    };
+    auto owned = std::make_unique<Owned>();
+    owned->handle = picker->NewHandle();
+    owned->picker.reset(picker);
+    return std::unique_ptr<HPromptForRectController>(std::move(owned));
 }
 
 QVResult<std::unique_ptr<HPromptForFileController>>
