@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 
 #include "Defines/QVPreferences.h"
 #include "HIFramework/EngineWindowHandling.h"
@@ -86,6 +87,19 @@ QString LineFeedsOnly(QString text)
     return text;
 }
 
+// Pieces of text and the title read as plain text, not as fields.
+void MakeLabel(QVTextField* field)
+{
+    if (!field || !field->lineEdit())
+        return;
+    field->lineEdit()->setFrame(false);
+    QPalette palette = field->lineEdit()->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    field->lineEdit()->setPalette(palette);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->lineEdit()->setFocusPolicy(Qt::NoFocus);
+}
+
 void RemoveSnippetTemplate(QVView* view)
 {
     if (view)
@@ -139,6 +153,8 @@ void QVPromptForSnippetController::awakeFromNib()
     if (!shown)
         return;
     mLayoutTitle = shown->windowTitle();
+    MakeLabel(mTitleField);
+    MakeLabel(mSampleTextLabel);
     // A floating panel that stays when another program comes forward.
     shown->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint);
@@ -223,9 +239,7 @@ void QVPromptForSnippetController::Render()
             return;
         static_cast<QVTextField*>(label)->setStringValue(text);
         // Pieces of text are never key views.
-        label->setFocusPolicy(Qt::NoFocus);
-        for (QWidget* inner : label->findChildren<QWidget*>())
-            inner->setFocusPolicy(Qt::NoFocus);
+        MakeLabel(static_cast<QVTextField*>(label));
         label->setFrame(QRectF(QPointF(x, y - 3), mSampleTextLabel->frame().size()));
         x = std::trunc(label->frame().right() + 4);
     };
