@@ -3,7 +3,8 @@
 // over a client of the test's own, which sees none of the clicks (the picker holds the
 // pointer), the macro logs the rectangle, and afterwards the client gets typed keys again (the
 // grabs are gone). Escape ends a second picker and cancels its macro, and a macro hot key on
-// Escape does not fire while the picker is up but does afterwards.
+// Escape does not fire while the picker is up but does afterwards. A picker whose action times
+// out lets go of the pointer and the keyboard as its macro is aborted.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -159,6 +160,25 @@ TEST(X11EnginePromptForRect, ADragIsPickedWithoutReachingTheClientAndTheGrabsGoA
     // And once it has gone, Escape fires its macro again.
     XdotoolInX11Rect(display, {QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(RunMainLoopUntil([&] { return LinesInX11Rect(QStringLiteral("Log: Escape fired")) == 2; }, 15));
+
+    // An aborted action ends its picker with it.
+    XdotoolInX11Rect(display, {QStringLiteral("key"), QStringLiteral("F9")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return OverlayShownInX11Rect(display); }, 15));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return PointerIsGrabbedInX11Rect(client); }, 15));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !OverlayShownInX11Rect(display); }, 15));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !PointerIsGrabbedInX11Rect(client); }, 15));
+    EXPECT_EQ(LinesInX11Rect(QStringLiteral("Log: Timed out picker went on")), 0);
+    client.Activate(typing.Window());
+    XdotoolInX11Rect(display, {QStringLiteral("type"), QStringLiteral("again")});
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            typing.Poll();
+            return typing.Text().size() >= 9;
+        },
+        15))
+        << "got \"" << typing.Text().toStdString() << "\"";
+    EXPECT_EQ(typing.Text(), QStringLiteral("freeagain"));
 
     EXPECT_TRUE(engine.Quit());
 }
