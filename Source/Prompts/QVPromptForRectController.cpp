@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QCursor>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -268,15 +270,76 @@ void QVPromptForRectController::Update(QPointF p)
         {
             if (!self || generation != gPickerGeneration || gActivePicker != self || self->mClosed)
                 return;
+            if (!self->mCurrentScreenRect.contains(p))
+                for (QScreen* screen : QGuiApplication::screens())
+                    if (QRectF(screen->geometry()).contains(p))
+                    {
+                        self->mCurrentScreenRect = screen->geometry();
+                        break;
+                    }
+            double a = p.x();
+            double b = p.y();
             if (self->mGotMouseDown && self->mWantRect)
             {
                 self->mResultRect.setSize(QSizeF(p.x() - self->mResultRect.x(), p.y() - self->mResultRect.y()));
                 for (const QPointer<QVPromptForRectWindow>& window : self->mWindows)
                     if (window)
                         window->setSelectionScreenRect(self->mResultRect);
+                a = std::abs(self->mResultRect.width());
+                b = std::abs(self->mResultRect.height());
             }
+            else if (self->mGotMouseDown)
+                self->mResultRect = QRectF(p, QSizeF(0, 0));
+            const QCursor cursor(QPixmap::fromImage(CursorImage(std::llround(a), std::llround(b), p,
+                                                                self->mCurrentScreenRect)),
+                                 32, 32);
+            for (const QPointer<QVPromptForRectWindow>& window : self->mWindows)
+                if (window)
+                    window->setCursor(cursor);
         },
         Qt::QueuedConnection);
+}
+
+QString QVPromptForRectController::CursorNumber(long long value)
+{
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    const long long magnitude = value < 0 ? -value : value;
+    if (magnitude >= 1000)
+        return QVFormat("%@%lld,%03d", sign, magnitude / 1000, int(magnitude % 1000));
+    return QVFormat("%@%lld", sign, magnitude);
+}
+
+QImage QVPromptForRectController::CursorImage(long long a, long long b, QPointF p, const QRectF& screen)
+{
+    constexpr double w = 64;
+    constexpr double h = 64;
+    QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::black, 0);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(8 * w / 16, 5 * h / 16), QPointF(8 * w / 16, 11 * h / 16));
+    painter.drawLine(QPointF(5 * w / 16, 8 * h / 16), QPointF(11 * w / 16, 8 * h / 16));
+    painter.drawEllipse(QRectF(6.5 * w / 16, 6.5 * h / 16, 3 * w / 16, 3 * h / 16));
+    const QString text = CursorNumber(a) + QChar('\n') + CursorNumber(b);
+    QFont font = painter.font();
+    font.setPointSizeF(9);
+    painter.setFont(font);
+    const bool left = p.x() > screen.right() - 32;
+    const bool above = p.y() > screen.bottom() - 32;
+    const int align = (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    const QRectF measured = painter.boundingRect(QRectF(0, 0, 32, 32), align, text);
+    const double x = left ? -6 : w / 2 + 6;
+    const double y = above ? h / 2 - measured.height() : h / 2;
+    const QRectF box(x, y, 32, 32);
+    // A white shadow keeps the black numbers readable over anything.
+    painter.setPen(Qt::white);
+    painter.drawText(box.translated(1, 1), align, text);
+    painter.setPen(Qt::black);
+    painter.drawText(box, align, text);
+    return image;
 }
 
 void QVPromptForRectController::handleMouseMoved(QPointF p)

@@ -81,6 +81,12 @@ public:
     const std::vector<QPointer<QVPromptForRectWindow>>& windows() const { return mWindows; }
     static QVPromptForRectController* active();
 
+    // The cursor's 64 × 64 picture: a crosshair in a circle, and the two numbers beside it
+    // (on the left near the right edge of `screen`, above near its bottom edge).
+    static QImage CursorImage(long long a, long long b, QPointF p, const QRectF& screen);
+    // "1,234" and "-56": a comma before the last three digits from 1000 on.
+    static QString CursorNumber(long long value);
+
 private:
     explicit QVPromptForRectController(bool wantRect);
     void Setup();
@@ -97,6 +103,7 @@ private:
     int64_t mHotKeyToken = 0;
     bool mHotKeysDisabled = false;
     QRectF mResultRect;
+    QRectF mCurrentScreenRect;
     std::unique_ptr<Platform::ClockTimer> mGrabTimer;
     int mGrabPasses = 0;
     std::vector<QPointer<QVPromptForRectWindow>> mWindows;

@@ -78,3 +78,35 @@ TEST(PromptForSnippetScreens, TheSelectionIsATenthBlackOverThePictureInAWhiteOut
     EXPECT_EQ(grey(selection.left() - 2, selection.center().y()), 255);
     EXPECT_EQ(grey(10, 10), 255);
 }
+
+TEST(PromptForSnippetScreens, TheCursorNumbersChangeSideNearTheScreensEdges)
+{
+    EXPECT_EQ(QVPromptForRectController::CursorNumber(1234567), QStringLiteral("1234,567"));
+    EXPECT_EQ(QVPromptForRectController::CursorNumber(-1005), QStringLiteral("-1,005"));
+    EXPECT_EQ(QVPromptForRectController::CursorNumber(999), QStringLiteral("999"));
+    const QRectF screen(0, 0, 800, 600);
+    // Where the dark pixels of the numbers lie, away from the crosshair's middle band.
+    const auto darkSides = [](const QImage& image)
+    {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+            {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                if (c.alpha() < 128 || qGray(c.rgb()) > 100 || (x > 16 && x < 48 && y > 16 && y < 48))
+                    continue;
+                (x < 32 ? left : right) += 1;
+                (y < 32 ? top : bottom) += 1;
+            }
+        return std::array<int, 4>{left, right, top, bottom};
+    };
+    const auto middle = darkSides(QVPromptForRectController::CursorImage(120, 45, QPointF(400, 300), screen));
+    EXPECT_GT(middle[1], middle[0]); // right of the crosshair
+    EXPECT_GT(middle[3], middle[2]); // below it
+    const auto corner = darkSides(QVPromptForRectController::CursorImage(120, 45, QPointF(790, 590), screen));
+    EXPECT_GT(corner[0], corner[1]); // left of it near the right edge
+    EXPECT_GT(corner[2], corner[3]); // above it near the bottom edge
+}
