@@ -39,6 +39,7 @@
 #include "HIFramework/QVWrappingTextField.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/QVAlertController.h"
+#include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
 #include "Views/DragDestinationViewListItem.h"
 #include "Platform/Platform.h"
@@ -364,6 +365,8 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(QVAlertController::staticMetaObject, [] { return new QVAlertController; });
     RegisterOwnerClass(QVPromptForUserInputController::staticMetaObject,
                        [] { return new QVPromptForUserInputController; });
+    RegisterOwnerClass(QVPromptForSnippetController::staticMetaObject,
+                       [] { return new QVPromptForSnippetController; });
     RegisterOwnerClass(DisplayProgressPanelController::staticMetaObject,
                        [] { return new DisplayProgressPanelController; });
     RegisterClass<DragDestinationViewListItem>();

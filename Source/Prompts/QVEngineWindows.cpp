@@ -5,6 +5,8 @@
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
+#include "Prompts/QVPromptForRectController.h"
+#include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
 #include "StatusItem/StatusMenu.h"
 
@@ -55,6 +57,42 @@ QVEngineWindows::NewPromptForUserInput(const HPromptForUserInputContents& conten
     std::unique_ptr<HPromptForUserInputController> handle = controller->NewHandle();
     controller->Show();
     return handle;
+}
+
+QVResult<std::unique_ptr<HPromptForSnippetController>>
+QVEngineWindows::NewPromptForSnippet(const HPromptForSnippetContents& contents)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    QVPromptForSnippetController* controller = QVPromptForSnippetController::newPromptForSnippet();
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Prompt for Snippet window")));
+    controller->setQuery(contents.text);
+    controller->setTitle(contents.title);
+    controller->setNextEngineWindow(contents.nextEngineWindow);
+    std::unique_ptr<HPromptForSnippetController> handle = controller->NewHandle();
+    controller->Show();
+    return handle;
+}
+
+QVResult<std::unique_ptr<HPromptForRectController>> QVEngineWindows::NewPromptForRect(bool wantRect)
+{
+    QVPromptForRectController* picker = QVPromptForRectController::newPromptForRect(wantRect);
+    if (!picker)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("screen rectangle picker")));
+    // The handle owns the picker from here: destroying it ends the picker and its grabs.
+    struct Owned final : HPromptForRectController
+    {
+        std::unique_ptr<HPromptForRectController> handle;
+        std::unique_ptr<QVPromptForRectController> picker;
+        bool IsComplete() override { return handle->IsComplete(); }
+        void ActionDestroyed() override { picker.reset(); }
+        bool Good() override { return handle->Good(); }
+        QRectF ResultRect() override { return handle->ResultRect(); }
+    };
+    auto owned = std::make_unique<Owned>();
+    owned->handle = picker->NewHandle();
+    owned->picker.reset(picker);
+    return std::unique_ptr<HPromptForRectController>(std::move(owned));
 }
 
 QVResult<std::unique_ptr<HPromptForFileController>>

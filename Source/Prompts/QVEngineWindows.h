@@ -13,6 +13,9 @@ public:
     QVResult<void> OpenStatusMenu() override;
     QVResult<std::unique_ptr<HPromptForUserInputController>>
     NewPromptForUserInput(const HPromptForUserInputContents& contents) override;
+    QVResult<std::unique_ptr<HPromptForSnippetController>>
+    NewPromptForSnippet(const HPromptForSnippetContents& contents) override;
+    QVResult<std::unique_ptr<HPromptForRectController>> NewPromptForRect(bool wantRect) override;
     QVResult<std::unique_ptr<HPromptForFileController>> NewPromptForFile(PromptForFileType type, const QString& title,
                                                                          const QString& location,
                                                                          const QString& parameter) override;

@@ -13,6 +13,7 @@
 #include "Prompts/QVAlertController.h"
 #include "ScreenRegistry.h"
 #include "TestSupport.h"
+#include "UITestSupport.h"
 
 namespace
 {

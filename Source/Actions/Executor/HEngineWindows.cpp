@@ -130,6 +130,17 @@ HEngineWindows::NewPromptForUserInput(const HPromptForUserInputContents&)
     return QVFailure(NotAvailable("Prompt for User Input window"));
 }
 
+QVResult<std::unique_ptr<HPromptForSnippetController>>
+HEngineWindows::NewPromptForSnippet(const HPromptForSnippetContents&)
+{
+    return QVFailure(NotAvailable("Prompt for Snippet window"));
+}
+
+QVResult<std::unique_ptr<HPromptForRectController>> HEngineWindows::NewPromptForRect(bool)
+{
+    return QVFailure(NotAvailable("screen rectangle picker"));
+}
+
 QVResult<void> HEngineWindows::DisplayTextResults(const QString&, const QVStyledText&)
 {
     return QVFailure(NotAvailable("text results window"));

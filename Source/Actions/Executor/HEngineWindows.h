@@ -192,6 +192,41 @@ struct HPromptForUserInputContents
     QVariant nextEngineWindow;
 };
 
+// The Prompt for Snippet window, shown: the snippet's text with its %Ask…% fields editable.
+class HPromptForSnippetController : public HEngineWindowController
+{
+public:
+    // Once closed: whether Cancel closed it, the title of the button that did ("" when none
+    // did) and, after OK, the snippet rebuilt with the fields' contents.
+    virtual bool Cancel() = 0;
+    virtual QString ResultButton() = 0;
+    virtual std::optional<QString> Result() = 0;
+    // The window's X11 id; 0 where it has none.
+    virtual int64_t WindowNumber() = 0;
+};
+
+// What the snippet window shows: the title and snippet with their tokens expanded (the
+// %Ask…% fields pass through expansion unchanged), and the pending Set Next Engine Window
+// placement or invalid.
+struct HPromptForSnippetContents
+{
+    QString title;
+    QString text;
+    QVariant nextEngineWindow;
+};
+
+// The screen rectangle picker, started: overlays over every screen that take the mouse and
+// Escape until a click or drag ends it. At most one is active; starting another ends it.
+class HPromptForRectController : public HEngineWindowController
+{
+public:
+    // Once complete: whether a mouse release ended it (else Escape or an end from outside),
+    // and the outcome in global top-down points: origin where the button went down (for a
+    // point, where it came up) and the drag as the size, possibly negative.
+    virtual bool Good() = 0;
+    virtual QRectF ResultRect() = 0;
+};
+
 class HEngineWindows
 {
 public:
@@ -292,6 +327,11 @@ public:
     // The Prompt for User Input window, already shown with the keyboard.
     virtual QVResult<std::unique_ptr<HPromptForUserInputController>>
     NewPromptForUserInput(const HPromptForUserInputContents& contents);
+    // The Prompt for Snippet window, already shown with the keyboard.
+    virtual QVResult<std::unique_ptr<HPromptForSnippetController>>
+    NewPromptForSnippet(const HPromptForSnippetContents& contents);
+    // The screen rectangle picker, for a rectangle or for a point.
+    virtual QVResult<std::unique_ptr<HPromptForRectController>> NewPromptForRect(bool wantRect);
 
     // ---- Results shown to the user
 

@@ -1,0 +1,111 @@
+// The screen rectangle picker: one override-redirect overlay per distinct screen frame, each
+// showing the picture of its screen taken at start (without a compositing manager a
+// translucent window would show black) with the selection drawn over it. The first overlay
+// holds an active pointer grab, so every press, release and motion reaches the picker and no
+// other client, and an active keyboard grab for Escape, with the engine's own Escape hot keys
+// disabled meanwhile. The grabs are released whenever the picker ends: a release of the
+// button, Escape, Kill, a newer picker, or destruction.
+//
+// At most one picker is active; callbacks of an ended one do nothing. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include "Actions/Executor/HEngineWindows.h"
+#include "Platform/Clock.h"
+
+class QVPromptForRectController;
+
+// One overlay: the screen's picture and the selection over it.
+class QVPromptForRectWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    QVPromptForRectWindow(QVPromptForRectController* controller, const QRect& screenFrame, const QImage& picture);
+    // The selection in global top-down points, normalised; empty for none.
+    void setSelectionScreenRect(const QRectF& rect);
+    const QRectF& selection() const { return mSelection; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointer<QVPromptForRectController> mController;
+    QRect mScreenFrame;
+    QImage mPicture;
+    QRectF mSelection;
+};
+
+class QVPromptForRectController : public QObject
+{
+    Q_OBJECT
+public:
+    struct Outcome
+    {
+        bool closed = false;
+        bool good = false;
+        QRectF resultRect;
+        QPointer<QVPromptForRectController> controller;
+    };
+
+    // Ends any active picker, covers every screen and takes the pointer and the keyboard.
+    static QVPromptForRectController* newPromptForRect(bool wantRect);
+    ~QVPromptForRectController() override;
+
+    bool IsComplete() const { return mClosed; }
+    bool good() const { return mGood; }
+    const QRectF& resultRect() const { return mResultRect; }
+    void Kill();
+    void ActionDestroyed() { Kill(); }
+    std::unique_ptr<HPromptForRectController> NewHandle();
+
+    // Positions in global top-down points, rounded down.
+    void handleMouseDown(QPointF p);
+    void handleMouseMoved(QPointF p);
+    void handleMouseUp(QPointF p);
+
+    bool holdsPointer() const { return mPointerGrabbed; }
+    bool holdsKeyboard() const { return mKeyboardGrabbed; }
+    const std::vector<QPointer<QVPromptForRectWindow>>& windows() const { return mWindows; }
+    static QVPromptForRectController* active();
+
+    // The cursor's 64 × 64 picture: a crosshair in a circle, and the two numbers beside it
+    // (on the left near the right edge of `screen`, above near its bottom edge).
+    static QImage CursorImage(long long a, long long b, QPointF p, const QRectF& screen);
+    // "1,234" and "-56": a comma before the last three digits from 1000 on.
+    static QString CursorNumber(long long value);
+
+private:
+    explicit QVPromptForRectController(bool wantRect);
+    void Setup();
+    void Update(QPointF p);
+    void TakeGrabs();
+    void ReportGrabs();
+
+    bool mWantRect = true;
+    bool mClosed = false;
+    bool mGood = false;
+    bool mGotMouseDown = false;
+    bool mPointerGrabbed = false;
+    bool mKeyboardGrabbed = false;
+    int64_t mHotKeyToken = 0;
+    bool mHotKeysDisabled = false;
+    QRectF mResultRect;
+    QRectF mCurrentScreenRect;
+    std::unique_ptr<Platform::ClockTimer> mGrabTimer;
+    int mGrabPasses = 0;
+    std::vector<QPointer<QVPromptForRectWindow>> mWindows;
+    std::shared_ptr<Outcome> mOutcome;
+};
