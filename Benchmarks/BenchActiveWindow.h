@@ -6,6 +6,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <linux/input-event-codes.h>
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -349,6 +351,39 @@ inline bool MeasureBesidePeer(benchmark::State& state, const std::function<doubl
     state.counters["peer_median_ms"] = Median(peerTimes);
     state.counters["ratio"] = Median(ourTimes) / Median(peerTimes);
     return true;
+}
+
+// The engine's window that F6 shows and Return closes, as a user meets it, beside the peer's
+// window of the same size (told "show WIDTH HEIGHT"); the counters also hold that size. `what`
+// names the window in the messages.
+inline void HotKeyWindowBesideSizedPeer(benchmark::State& state, const QString& display,
+                                        const QVariant& macroFile, const QString& peerProgram,
+                                        const std::string& what)
+{
+    EngineBesidePeer desktop(display, macroFile, peerProgram);
+    if (const char* failure = desktop.Start())
+        return state.SkipWithError(failure);
+    auto& watcher = desktop.Watcher();
+
+    const auto ours = [&] { watcher.Tap(KEY_F6); };
+    const auto answer = [&] { watcher.Tap(KEY_ENTER); };
+    // A first showing of each, not counted, which also tells the peer the window's size.
+    QSize size;
+    if (TimeShowing(watcher, ours, answer, &size) < 0 || size.isEmpty())
+        return state.SkipWithError(
+            ("the " + what + " did not take the keyboard and close on Return").c_str());
+    const auto show =
+        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
+    const auto close = desktop.TellPeer("close\n");
+    if (TimeShowing(watcher, show, close) < 0)
+        return state.SkipWithError("the peer's window did not take the keyboard and close");
+
+    if (!MeasureBesidePeer(
+            state, [&] { return TimeShowing(watcher, ours, answer); },
+            [&] { return TimeShowing(watcher, show, close); }))
+        return;
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
 }
 
 } // namespace BenchActiveWindow

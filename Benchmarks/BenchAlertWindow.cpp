@@ -13,19 +13,12 @@
 // alert's width and height, which the peer's window takes.
 #include "BenchSupport.h"
 
-#include <linux/input-event-codes.h>
-
-#include <QSize>
-
 #include "BenchActiveWindow.h"
 #include "BenchXServer.h"
 #include "PrivateXServer.h"
 
 namespace
 {
-using BenchActiveWindow::EngineBesidePeer;
-using BenchActiveWindow::TimeShowing;
-
 QString gDisplay;
 
 QVariant AlertMacroFile()
@@ -39,29 +32,8 @@ QVariant AlertMacroFile()
 
 void HotKeyToFocusedAlertBesideBareQtWindow(benchmark::State& state)
 {
-    EngineBesidePeer desktop(gDisplay, AlertMacroFile(), QStringLiteral(QV_BARE_ALERT_WINDOW));
-    if (const char* failure = desktop.Start())
-        return state.SkipWithError(failure);
-    auto& watcher = desktop.Watcher();
-
-    const auto alert = [&] { watcher.Tap(KEY_F6); };
-    const auto answer = [&] { watcher.Tap(KEY_ENTER); };
-    // A first showing of each, not counted, which also tells the peer the alert's size.
-    QSize size;
-    if (TimeShowing(watcher, alert, answer, &size) < 0 || size.isEmpty())
-        return state.SkipWithError("the alert did not take the keyboard and close on Return");
-    const auto show =
-        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
-    const auto close = desktop.TellPeer("close\n");
-    if (TimeShowing(watcher, show, close) < 0)
-        return state.SkipWithError("the peer's window did not take the keyboard and close");
-
-    if (!BenchActiveWindow::MeasureBesidePeer(
-            state, [&] { return TimeShowing(watcher, alert, answer); },
-            [&] { return TimeShowing(watcher, show, close); }))
-        return;
-    state.counters["width"] = size.width();
-    state.counters["height"] = size.height();
+    BenchActiveWindow::HotKeyWindowBesideSizedPeer(state, gDisplay, AlertMacroFile(),
+                                                   QStringLiteral(QV_BARE_ALERT_WINDOW), "alert");
 }
 BENCHMARK(HotKeyToFocusedAlertBesideBareQtWindow)
     ->Unit(benchmark::kMillisecond)

@@ -15,19 +15,12 @@
 // prompt's width and height, which the peer's window takes.
 #include "BenchSupport.h"
 
-#include <linux/input-event-codes.h>
-
-#include <QSize>
-
 #include "BenchActiveWindow.h"
 #include "BenchXServer.h"
 #include "PrivateXServer.h"
 
 namespace
 {
-using BenchActiveWindow::EngineBesidePeer;
-using BenchActiveWindow::TimeShowing;
-
 QString gDisplay;
 
 QVariantMap Variable(const char* name, const char* defaultValue, const char* type = nullptr)
@@ -64,29 +57,8 @@ QVariant PromptMacroFile()
 
 void HotKeyToFocusedPromptBesideBareQtWindow(benchmark::State& state)
 {
-    EngineBesidePeer desktop(gDisplay, PromptMacroFile(), QStringLiteral(QV_BARE_PROMPT_WINDOW));
-    if (const char* failure = desktop.Start())
-        return state.SkipWithError(failure);
-    auto& watcher = desktop.Watcher();
-
-    const auto prompt = [&] { watcher.Tap(KEY_F6); };
-    const auto submit = [&] { watcher.Tap(KEY_ENTER); };
-    // A first showing of each, not counted, which also tells the peer the prompt's size.
-    QSize size;
-    if (TimeShowing(watcher, prompt, submit, &size) < 0 || size.isEmpty())
-        return state.SkipWithError("the prompt did not take the keyboard and close on Return");
-    const auto show =
-        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
-    const auto close = desktop.TellPeer("close\n");
-    if (TimeShowing(watcher, show, close) < 0)
-        return state.SkipWithError("the peer's window did not take the keyboard and close");
-
-    if (!BenchActiveWindow::MeasureBesidePeer(
-            state, [&] { return TimeShowing(watcher, prompt, submit); },
-            [&] { return TimeShowing(watcher, show, close); }))
-        return;
-    state.counters["width"] = size.width();
-    state.counters["height"] = size.height();
+    BenchActiveWindow::HotKeyWindowBesideSizedPeer(state, gDisplay, PromptMacroFile(),
+                                                   QStringLiteral(QV_BARE_PROMPT_WINDOW), "prompt");
 }
 BENCHMARK(HotKeyToFocusedPromptBesideBareQtWindow)
     ->Unit(benchmark::kMillisecond)
