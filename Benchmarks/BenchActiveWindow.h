@@ -1,7 +1,12 @@
 // What the benchmarks of engine windows that take the keyboard share: another client of the
 // private X server that holds the user's window, presses keys through XTest and watches which
-// window _NET_ACTIVE_WINDOW names, and the timing of one showing of a window seen that way.
+// window _NET_ACTIVE_WINDOW names; the timing of one showing of a window seen that way; the
+// engine started on a macro file whose one macro runs on F6, beside a bare peer told over a
+// pipe what to show; and the loop that alternates the two showings.
 #pragma once
+
+#include <benchmark/benchmark.h>
+#include <linux/input-event-codes.h>
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -12,12 +17,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSize>
 #include <QString>
+#include <QVariant>
+
+#include "Macros/MMacroPreferenceFile.h"
+#include "XCAF/XPropertyList.h"
 
 namespace BenchActiveWindow
 {
@@ -107,7 +120,8 @@ public:
     QByteArray Title(xcb_window_t window)
     {
         auto* reply = xcb_get_property_reply(
-            mConnection, xcb_get_property(mConnection, 0, window, mName, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+            mConnection, xcb_get_property(mConnection, 0, window, mName, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr);
         QByteArray title;
         if (reply)
             title = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
@@ -127,8 +141,8 @@ public:
 private:
     xcb_atom_t Atom(const char* name)
     {
-        auto* reply = xcb_intern_atom_reply(mConnection, xcb_intern_atom(mConnection, 0, uint16_t(strlen(name)), name),
-                                            nullptr);
+        auto* reply = xcb_intern_atom_reply(
+            mConnection, xcb_intern_atom(mConnection, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
         std::free(reply);
         return atom;
@@ -137,7 +151,8 @@ private:
     xcb_window_t ActiveWindow()
     {
         auto* reply = xcb_get_property_reply(
-            mConnection, xcb_get_property(mConnection, 0, mScreen->root, mActive, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            mConnection, xcb_get_property(mConnection, 0, mScreen->root, mActive, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
         xcb_window_t window = 0;
         if (reply && xcb_get_property_value_length(reply) == 4)
             window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
@@ -164,8 +179,9 @@ inline double Median(std::vector<double> samples)
 // from `show` until the watcher sees the window titled `title` active (within `seconds`), or a
 // negative value when it did not come or did not go. The user's window has the keyboard before
 // and after; `shownSize` receives the window's size while it shows.
-inline double TimeShowing(DesktopWatcher& watcher, const std::function<void()>& show, const std::function<void()>& close,
-                          QSize* shownSize = nullptr, const QByteArray& title = "Quavrel", double seconds = 10)
+inline double TimeShowing(DesktopWatcher& watcher, const std::function<void()>& show,
+                          const std::function<void()>& close, QSize* shownSize = nullptr,
+                          const QByteArray& title = "Quavrel", double seconds = 10)
 {
     const auto start = std::chrono::steady_clock::now();
     show();
@@ -181,6 +197,193 @@ inline double TimeShowing(DesktopWatcher& watcher, const std::function<void()>& 
         !watcher.FocusOwnWindow())
         return -1;
     return std::chrono::duration<double, std::milli>(shown - start).count();
+}
+
+// A macro file with one group holding one macro whose one action is `action`, run by a hot key
+// on F6; the group's, the file's and the macro's UIDs end in `uidBase`, +1 and +2.
+inline QVariant HotKeyMacroFile(const QVariantMap& action, const QString& macroName, const QString& groupName,
+                                int uidBase)
+{
+    const auto uid = [uidBase](int offset)
+    { return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(uidBase + offset, 12, 10, QLatin1Char('0')); };
+    // F6, as the macro file stores its virtual key code.
+    const QVariantMap hotKey{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                             {QStringLiteral("KeyCode"), qint64(97)},
+                             {QStringLiteral("Modifiers"), qint64(0)},
+                             {QStringLiteral("FireType"), QStringLiteral("Pressed")}};
+    const QVariantMap macro{{QStringLiteral("Name"), macroName},
+                            {QStringLiteral("UID"), uid(1)},
+                            {QStringLiteral("Triggers"), QVariantList{hotKey}},
+                            {QStringLiteral("Actions"), QVariantList{action}}};
+    return QVariantMap{{QStringLiteral("MacroDefaultsVersion"), qint64(1)},
+                       {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
+                       {QStringLiteral("PreferenceSaveUUID"), uid(0)},
+                       {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_19")},
+                       {QStringLiteral("MacroGroups"),
+                        QVariantList{QVariantMap{{QStringLiteral("Name"), groupName},
+                                                 {QStringLiteral("UID"), uid(2)},
+                                                 {QStringLiteral("Macros"), QVariantList{macro}}}}}};
+}
+
+// The engine program on `macroFile` and a bare peer program, both on `display`, with the
+// watcher's window holding the keyboard once Start succeeds; both are ended when it goes.
+class EngineBesidePeer
+{
+public:
+    EngineBesidePeer(const QString& display, const QVariant& macroFile, const QString& peerProgram)
+        : mDisplay(display), mMacroFile(macroFile), mPeerProgram(peerProgram), mWatcher(display)
+    {
+    }
+    ~EngineBesidePeer()
+    {
+        if (mPeer.state() != QProcess::NotRunning)
+        {
+            mPeer.closeWriteChannel();
+            mPeer.waitForFinished(10000);
+        }
+        if (mEngine.state() != QProcess::NotRunning)
+        {
+            mEngine.terminate();
+            mEngine.waitForFinished(30000);
+        }
+    }
+
+    // Null when all is ready, else what went wrong.
+    const char* Start()
+    {
+        if (!mWatcher.Ok() || !mWatcher.FocusOwnWindow())
+            return "the watcher's window did not take the keyboard";
+        if (!StartEngine())
+            return "the engine did not log that it started";
+        if (!StartPeer())
+            return "the peer did not start";
+        // The engine starts with the keyboard where it was.
+        if (!mWatcher.FocusOwnWindow())
+            return "the watcher's window lost the keyboard";
+        return nullptr;
+    }
+
+    DesktopWatcher& Watcher() { return mWatcher; }
+
+    // What writes `line` (ending in a new line) to the peer's standard input.
+    std::function<void()> TellPeer(const QByteArray& line)
+    {
+        return [this, line]
+        {
+            mPeer.write(line);
+            mPeer.waitForBytesWritten(1000);
+        };
+    }
+
+private:
+    // Waits until the engine has logged that it launched.
+    bool StartEngine()
+    {
+        if (!PlistWriteFile(mMacroFile, MMacroPreferenceFile::MacroFilePath()))
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), mDisplay);
+        environment.remove(QStringLiteral("QUAVREL_DESKTOP"));
+        mEngine.setProcessEnvironment(environment);
+        mEngine.setProcessChannelMode(QProcess::ForwardedChannels);
+        mEngine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
+        if (!mEngine.waitForStarted())
+            return false;
+        const QByteArray line =
+            QStringLiteral("Quavrel Engine started (pid %1)").arg(mEngine.processId()).toUtf8();
+        QElapsedTimer limit;
+        limit.start();
+        while (mEngine.state() == QProcess::Running && limit.elapsed() < 30000)
+        {
+            QFile file(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Quavrel/Engine.log"));
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(line))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    // Waits until the peer says it watches its input.
+    bool StartPeer()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), mDisplay);
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        mPeer.setProcessEnvironment(environment);
+        mPeer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mPeer.setReadChannel(QProcess::StandardOutput);
+        mPeer.start(mPeerProgram, {});
+        return mPeer.waitForStarted() && mPeer.waitForReadyRead(30000) &&
+               mPeer.readLine().startsWith("ready");
+    }
+
+    QString mDisplay;
+    QVariant mMacroFile;
+    QString mPeerProgram;
+    DesktopWatcher mWatcher;
+    QProcess mEngine;
+    QProcess mPeer;
+};
+
+// Ours and the peer's showings alternate, one each per iteration, so that both meet the same
+// load on the machine; each function gives one showing's milliseconds, negative when it failed.
+// The iteration time is ours; the counters hold both medians and their ratio. False (the state
+// told why) when a showing failed.
+inline bool MeasureBesidePeer(benchmark::State& state, const std::function<double()>& ours,
+                              const std::function<double()>& peer)
+{
+    std::vector<double> ourTimes;
+    std::vector<double> peerTimes;
+    for (auto _ : state)
+    {
+        const double our = ours();
+        const double peerTime = peer();
+        if (our < 0 || peerTime < 0)
+        {
+            state.SkipWithError("a window did not show or close");
+            return false;
+        }
+        state.SetIterationTime(our / 1000);
+        ourTimes.push_back(our);
+        peerTimes.push_back(peerTime);
+    }
+    state.counters["ours_median_ms"] = Median(ourTimes);
+    state.counters["peer_median_ms"] = Median(peerTimes);
+    state.counters["ratio"] = Median(ourTimes) / Median(peerTimes);
+    return true;
+}
+
+// The engine's window that F6 shows and Return closes, as a user meets it, beside the peer's
+// window of the same size (told "show WIDTH HEIGHT"); the counters also hold that size. `what`
+// names the window in the messages.
+inline void HotKeyWindowBesideSizedPeer(benchmark::State& state, const QString& display,
+                                        const QVariant& macroFile, const QString& peerProgram,
+                                        const std::string& what)
+{
+    EngineBesidePeer desktop(display, macroFile, peerProgram);
+    if (const char* failure = desktop.Start())
+        return state.SkipWithError(failure);
+    auto& watcher = desktop.Watcher();
+
+    const auto ours = [&] { watcher.Tap(KEY_F6); };
+    const auto answer = [&] { watcher.Tap(KEY_ENTER); };
+    // A first showing of each, not counted, which also tells the peer the window's size.
+    QSize size;
+    if (TimeShowing(watcher, ours, answer, &size) < 0 || size.isEmpty())
+        return state.SkipWithError(
+            ("the " + what + " did not take the keyboard and close on Return").c_str());
+    const auto show =
+        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
+    const auto close = desktop.TellPeer("close\n");
+    if (TimeShowing(watcher, show, close) < 0)
+        return state.SkipWithError("the peer's window did not take the keyboard and close");
+
+    if (!MeasureBesidePeer(
+            state, [&] { return TimeShowing(watcher, ours, answer); },
+            [&] { return TimeShowing(watcher, show, close); }))
+        return;
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
 }
 
 } // namespace BenchActiveWindow

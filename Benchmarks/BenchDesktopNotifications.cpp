@@ -31,6 +31,7 @@
 #include <QVariantMap>
 
 #include "Actions/Notifications/ANotification.h"
+#include "BenchBusPeer.h"
 #include "BenchSupport.h"
 #include "Engine/QVInstallHooks.h"
 #include "Platform/DesktopNotifications.h"
@@ -139,33 +140,21 @@ bool StartBus()
 }
 
 // A server process for the life of the object, owning the name before it returns.
-class ServerProcess
+class ServerProcess : public BenchBusPeer::ServiceProcess
 {
 public:
     explicit ServerProcess(bool silent)
+        : ServiceProcess(kService, {silent ? QStringLiteral("--silent-server") : QStringLiteral("--server")})
     {
-        mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-        mProcess.start(QCoreApplication::applicationFilePath(),
-                       {silent ? QStringLiteral("--silent-server") : QStringLiteral("--server")});
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        while (mProcess.state() != QProcess::NotRunning && !bus.interface()->isServiceRegistered(kService).value())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // The client learns of the new owner before the first notification.
         Platform::DesktopNotifications::ResetForTesting();
     }
-    ~ServerProcess()
-    {
-        mProcess.terminate();
-        mProcess.waitForFinished(5000);
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        while (bus.interface()->isServiceRegistered(kService).value())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    bool Running() const { return mProcess.state() == QProcess::Running; }
-
-private:
-    QProcess mProcess;
 };
+
+QStringList BareArguments(int count)
+{
+    return {QStringLiteral("--bare"), QString::number(count), Platform::DesktopNotifications::ProductIcon()};
+}
 
 ANotification& BenchAction()
 {
@@ -206,24 +195,7 @@ BENCHMARK(BM_DisplayNotificationUntilSeen)->UseRealTime()->Unit(benchmark::kMicr
 static void BM_BareQtDBusNotifyUntilSeen(benchmark::State& state)
 {
     ServerProcess server(false);
-    constexpr int kCount = 1000;
-    for (auto _ : state)
-    {
-        QProcess bare;
-        bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        bare.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--bare"), QString::number(kCount), Platform::DesktopNotifications::ProductIcon()});
-        while (bare.state() != QProcess::NotRunning)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        bool ok = false;
-        const double nanoseconds = bare.readAllStandardOutput().trimmed().toDouble(&ok);
-        if (!ok || bare.exitCode() != 0)
-        {
-            state.SkipWithError("the bare peer failed");
-            return;
-        }
-        state.SetIterationTime(nanoseconds / 1e9);
-    }
+    BenchBusPeer::TimeBareRounds(state, BareArguments(1000));
 }
 BENCHMARK(BM_BareQtDBusNotifyUntilSeen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
@@ -250,24 +222,9 @@ static void BM_PairedRoundsOursThenBare(benchmark::State& state)
         }
         ours.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
                        kRound);
-        QProcess peer;
-        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        peer.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--bare"), QString::number(kRound), Platform::DesktopNotifications::ProductIcon()});
-        while (peer.state() != QProcess::NotRunning)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        bare.push_back(peer.readAllStandardOutput().trimmed().toDouble() / 1000);
+        bare.push_back(BenchBusPeer::BareRound(BareArguments(kRound)) / 1000);
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
-    state.counters["ours_us"] = median(ours);
-    state.counters["bare_us"] = median(bare);
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size() && i < bare.size(); ++i)
-        ratios.push_back(bare[i] > 0 ? ours[i] / bare[i] : 0);
-    state.counters["ratio"] = median(ratios);
+    BenchBusPeer::SetPairedCounters(state, ours, bare);
 }
 BENCHMARK(BM_PairedRoundsOursThenBare)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -26,6 +26,7 @@
 #include <QProcess>
 
 #include "Actions/Media/AiTunesControl.h"
+#include "BenchBusPeer.h"
 #include "BenchSupport.h"
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
@@ -120,33 +121,6 @@ int RunBare(int count)
 
 QProcess* gDaemon = nullptr;
 
-// A player process for the life of the object, owning the name before it returns.
-class PlayerProcess
-{
-public:
-    PlayerProcess()
-    {
-        mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-        mProcess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--player")});
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        while (mProcess.state() != QProcess::NotRunning &&
-               !bus.interface()->isServiceRegistered(kService).value())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ~PlayerProcess()
-    {
-        mProcess.terminate();
-        mProcess.waitForFinished(5000);
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        while (bus.interface()->isServiceRegistered(kService).value())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    bool Running() const { return mProcess.state() == QProcess::Running; }
-
-private:
-    QProcess mProcess;
-};
-
 AiTunesControl& BenchAction()
 {
     static AiTunesControl* const action = []
@@ -170,15 +144,15 @@ void RunOurs(const SeenCounter& counter)
 
 double BareRound(int count)
 {
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare"), QString::number(count)});
-    while (peer.state() != QProcess::NotRunning)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    bool ok = false;
-    const double nanoseconds = peer.readAllStandardOutput().trimmed().toDouble(&ok);
-    return ok && peer.exitCode() == 0 ? nanoseconds : -1;
+    return BenchBusPeer::BareRound({QStringLiteral("--bare"), QString::number(count)});
 }
+
+// A player for the life of the object, owning its name before it returns.
+class PlayerProcess : public BenchBusPeer::ServiceProcess
+{
+public:
+    PlayerProcess() : ServiceProcess(kService, {QStringLiteral("--player")}) {}
+};
 } // namespace
 
 static void BM_MusicControlPauseUntilLogged(benchmark::State& state)
@@ -200,16 +174,7 @@ BENCHMARK(BM_MusicControlPauseUntilLogged)->UseRealTime()->Unit(benchmark::kMicr
 static void BM_BareQtDBusPauseUntilLogged(benchmark::State& state)
 {
     PlayerProcess player;
-    for (auto _ : state)
-    {
-        const double nanoseconds = BareRound(1000);
-        if (nanoseconds < 0)
-        {
-            state.SkipWithError("the bare peer failed");
-            return;
-        }
-        state.SetIterationTime(nanoseconds / 1e9);
-    }
+    BenchBusPeer::TimeBareRounds(state, {QStringLiteral("--bare"), QStringLiteral("1000")});
 }
 BENCHMARK(BM_BareQtDBusPauseUntilLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
@@ -232,17 +197,7 @@ static void BM_PairedRoundsOursThenBare(benchmark::State& state)
             kRound);
         bare.push_back(BareRound(kRound) / 1000);
     }
-    const auto median = [](std::vector<double> values)
-    {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
-    state.counters["ours_us"] = median(ours);
-    state.counters["bare_us"] = median(bare);
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size() && i < bare.size(); ++i)
-        ratios.push_back(bare[i] > 0 ? ours[i] / bare[i] : 0);
-    state.counters["ratio"] = median(ratios);
+    BenchBusPeer::SetPairedCounters(state, ours, bare);
 }
 BENCHMARK(BM_PairedRoundsOursThenBare)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 

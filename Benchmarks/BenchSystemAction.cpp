@@ -6,6 +6,8 @@
 // its own dbus-daemon and mock; needs python3-dbusmock.
 #include "BenchSupport.h"
 
+#include "BenchBusPeer.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -145,26 +147,9 @@ BENCHMARK(BM_SleepActionUntilTheMockHasIt)->UseRealTime()->Unit(benchmark::kMicr
 
 static void BM_BareQtDBusSuspendUntilTheMockHasIt(benchmark::State& state)
 {
-    constexpr int kCount = 1000;
-    for (auto _ : state)
-    {
-        QProcess bare;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), gAddress);
-        bare.setProcessEnvironment(environment);
-        bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        bare.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare"), QString::number(kCount)});
-        while (bare.state() != QProcess::NotRunning)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        bool ok = false;
-        const double nanoseconds = bare.readAllStandardOutput().trimmed().toDouble(&ok);
-        if (!ok || bare.exitCode() != 0)
-        {
-            state.SkipWithError("the bare peer failed");
-            return;
-        }
-        state.SetIterationTime(nanoseconds / 1e9);
-    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), gAddress);
+    BenchBusPeer::TimeBareRounds(state, {QStringLiteral("--bare"), QStringLiteral("1000")}, environment);
 }
 BENCHMARK(BM_BareQtDBusSuspendUntilTheMockHasIt)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 

@@ -5,50 +5,21 @@
 // ours.
 #include <memory>
 
-#include <unistd.h>
-
-#include <QApplication>
 #include <QFileDialog>
-#include <QSocketNotifier>
+
+#include "BarePipePeer.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    std::unique_ptr<QFileDialog> panel;
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated,
-                     [&]
-                     {
-                         char buffer[4096];
-                         const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-                         if (count <= 0)
-                         {
-                             input.setEnabled(false);
-                             app.quit();
-                             return;
-                         }
-                         pending.append(buffer, count);
-                         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n'))
-                         {
-                             const QByteArray line = pending.left(end);
-                             pending.remove(0, end + 1);
-                             if (line.startsWith("show "))
+    return BarePipePeer::Run(argc, argv,
+                             [](const QByteArray& folder)
                              {
-                                 panel = std::make_unique<QFileDialog>();
+                                 auto panel = std::make_unique<QFileDialog>();
                                  panel->setOption(QFileDialog::DontUseNativeDialog, true);
                                  panel->setFileMode(QFileDialog::ExistingFiles);
                                  panel->setWindowTitle(QStringLiteral("Pick the inputs"));
-                                 panel->setDirectory(QString::fromLocal8Bit(line.mid(5)));
+                                 panel->setDirectory(QString::fromLocal8Bit(folder));
                                  panel->open();
-                                 panel->activateWindow();
-                             }
-                             else if (line == "close")
-                                 panel.reset();
-                         }
-                     });
-    if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
-        return 1;
-    return app.exec();
+                                 return std::unique_ptr<QWidget>(std::move(panel));
+                             });
 }

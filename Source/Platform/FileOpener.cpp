@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "Platform/EngineEnvironment.h"
+#include "Platform/Processes.h"
 #include "Platform/SessionBus.h"
 
 namespace Platform
@@ -47,31 +48,11 @@ QVResult<void> OpenWithDefaultApplication(const QString& target, std::function<v
     const QString gio = Gio();
     if (gio.isEmpty())
         return QVFailure(QStringLiteral("Opening files is not available on this system (gio is not installed)"));
-    // gio returns as soon as the handler has started, so the process is short-lived; it deletes
-    // itself when it ends.
-    auto* process = new QProcess;
-    process->setProgram(gio);
+    // gio returns as soon as the handler has started, so the process is short-lived.
     // "--" keeps a target that starts with "-" from being read as an option.
-    process->setArguments({QStringLiteral("open"), QStringLiteral("--"), target});
-    process->setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, done](int exitCode, QProcess::ExitStatus status)
-                     {
-                         if (done)
-                             done(status == QProcess::NormalExit && exitCode == 0);
-                         process->deleteLater();
-                     });
-    process->start();
-    if (!process->waitForStarted(-1))
-    {
-        const QString error = process->errorString();
-        QObject::disconnect(process, nullptr, nullptr, nullptr);
-        process->deleteLater();
-        return QVFailure(QStringLiteral("Cannot open \"%1\": %2").arg(target, error));
-    }
+    if (const auto error = StartUnwaitedProcess(gio, {QStringLiteral("open"), QStringLiteral("--"), target},
+                                                std::move(done)))
+        return QVFailure(QStringLiteral("Cannot open \"%1\": %2").arg(target, *error));
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "Platform/EngineEnvironment.h"
+#include "Platform/Processes.h"
 
 namespace Platform
 {
@@ -88,32 +89,11 @@ QVResult<void> ComposeMail(const MailDraft& draft, std::function<void(bool hande
     const QString program = ComposerProgram();
     if (program.isEmpty())
         return QVFailure(QStringLiteral("Composing mail is not available on this system (xdg-email is not installed)"));
-    // xdg-email may wait for the mail handler to finish, so it is never waited for here; the
-    // process deletes itself when it ends.
+    // xdg-email may wait for the mail handler to finish, so it is never waited for here.
     QString interpreter;
     const QStringList arguments = Invocation(program, MailComposerArguments(draft), interpreter);
-    auto* process = new QProcess;
-    process->setProgram(interpreter);
-    process->setArguments(arguments);
-    process->setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, done](int exitCode, QProcess::ExitStatus status)
-                     {
-                         if (done)
-                             done(status == QProcess::NormalExit && exitCode == 0);
-                         process->deleteLater();
-                     });
-    process->start();
-    if (!process->waitForStarted(-1))
-    {
-        const QString error = process->errorString();
-        QObject::disconnect(process, nullptr, nullptr, nullptr);
-        process->deleteLater();
-        return QVFailure(QStringLiteral("The mail composer could not be started: %1").arg(error));
-    }
+    if (const auto error = StartUnwaitedProcess(interpreter, arguments, std::move(done)))
+        return QVFailure(QStringLiteral("The mail composer could not be started: %1").arg(*error));
     return {};
 }
 

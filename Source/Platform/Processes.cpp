@@ -7,6 +7,10 @@
 #include <limits>
 #include <unistd.h>
 
+#include <QProcess>
+
+#include "Platform/EngineEnvironment.h"
+
 namespace Platform
 {
 
@@ -71,6 +75,34 @@ bool ProcessIsAlive(qint64 processIdentifier, ProcessOwner owner)
     if (::kill(pid, 0) != 0 && (errno != EPERM || owner == ProcessOwner::ThisUser))
         return false;
     return ReadProcStatState(pid) != ProcStatState::Ended;
+}
+
+std::optional<QString> StartUnwaitedProcess(const QString& program, const QStringList& arguments,
+                                            std::function<void(bool succeeded)> done)
+{
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, done = std::move(done)](int exitCode, QProcess::ExitStatus status)
+                     {
+                         if (done)
+                             done(status == QProcess::NormalExit && exitCode == 0);
+                         process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted(-1))
+    {
+        const QString error = process->errorString();
+        QObject::disconnect(process, nullptr, nullptr, nullptr);
+        process->deleteLater();
+        return error;
+    }
+    return std::nullopt;
 }
 
 } // namespace Platform

@@ -1,4 +1,5 @@
-// Whether another process has ended, asked by process identifier.
+// Whether another process has ended, asked by process identifier; and children started without
+// being waited for.
 //
 // Signal 0 alone cannot tell: it still reaches a zombie, a process that has ended and only waits
 // for its parent to collect its exit status, which a busy or careless parent may not do for a
@@ -6,6 +7,11 @@
 // is there to read.
 #pragma once
 
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace Platform
@@ -25,5 +31,13 @@ enum class ProcessOwner
 // identifier no process can have (below 1 or beyond pid_t), and, with ThisUser, a process that
 // refuses our signals. Without /proc, signal 0 decides alone.
 bool ProcessIsAlive(qint64 processIdentifier, ProcessOwner owner);
+
+// Starts `program` with `arguments` in the engine's environment (EngineEnvironment), standard
+// input, output and error on the null device, and never waits for it to end (a handler it hands
+// over to may take its time): `done`, when set, hears on the main loop whether it ended normally
+// with status 0, and the process object deletes itself then. Main thread only. The reason when it
+// could not start.
+std::optional<QString> StartUnwaitedProcess(const QString& program, const QStringList& arguments,
+                                            std::function<void(bool succeeded)> done);
 
 } // namespace Platform

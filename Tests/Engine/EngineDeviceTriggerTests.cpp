@@ -66,19 +66,6 @@ bool Launched(QProcess& engine)
            engine.state() == QProcess::Running;
 }
 
-struct DeviceTriggerEngine
-{
-    QProcess process;
-    ~DeviceTriggerEngine()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-};
-
 bool WriteDevices(const QString& path, const QByteArray& lines)
 {
     QSaveFile file(path);
@@ -105,7 +92,7 @@ TEST(EngineDeviceTriggers, USBDevicesComingAndGoingFireTheirMacros)
     };
     ASSERT_TRUE(TestSupport::PrepareEngineStart(
         {.root = MacroFileInEngineDeviceTrigger(macros)}, QStringLiteral("HExecuteActionListEntry USBMonitor USBDevice")));
-    DeviceTriggerEngine engine;
+    TestSupport::StartedEngine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("QUAVREL_SIMULATED_USB"), devices);
     engine.process.setProcessEnvironment(environment);
@@ -149,7 +136,7 @@ TEST(EngineDeviceTriggers, VolumesMountedAndUnmountedFireTheirMacros)
     };
     ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFileInEngineDeviceTrigger(macros)},
                                                 QStringLiteral("HExecuteActionListEntry Volume")));
-    DeviceTriggerEngine engine;
+    TestSupport::StartedEngine engine;
     engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
     engine.process.start(unshare,
                          {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
@@ -213,7 +200,7 @@ TEST(EngineDeviceTriggers, SleepWaitsForTheRunningMacroWhileSleepTriggersExist)
     ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFileInEngineDeviceTrigger(macros)},
                                                 QStringLiteral("HExecuteActionListEntry SystemPower")));
     TestSupport::EngineMacroRuns runs;
-    DeviceTriggerEngine engine;
+    TestSupport::StartedEngine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.Address());
     engine.process.setProcessEnvironment(environment);

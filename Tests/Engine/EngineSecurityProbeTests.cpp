@@ -16,19 +16,6 @@ namespace
 {
 using TestSupport::LogLines;
 using TestSupport::RunMainLoopUntil;
-
-struct ProbedEngine
-{
-    QProcess process;
-    ~ProbedEngine()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-};
 } // namespace
 
 TEST(EngineSecurityProbes, TheEditorsChecksRecordTheProbesAgain)
@@ -40,7 +27,7 @@ TEST(EngineSecurityProbes, TheEditorsChecksRecordTheProbesAgain)
     int updates = 0;
     const auto observer = BlockNotificationObserver::blockNotificationObserver(
         QStringLiteral("QV_EngineSecurityUpdated"), [&](const std::optional<QVariantMap>&) { ++updates; });
-    ProbedEngine engine;
+    TestSupport::StartedEngine engine;
     engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
     const qsizetype before = LogLines().size();
     engine.process.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});

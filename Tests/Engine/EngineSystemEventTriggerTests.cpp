@@ -60,19 +60,6 @@ bool WaitLogged(const QString& prefix, int count = 1, double seconds = 15)
     return RunMainLoopUntil([&] { return Logged(LogLines(), prefix) >= count; }, seconds);
 }
 
-struct SystemEventEngine
-{
-    QProcess process;
-    ~SystemEventEngine()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-};
-
 TEST(EngineSystemEventTriggers, LaunchTriggersFireAtEveryStartLoginTriggersOnlyAtLogin)
 {
     QV_REQUIRE_PRIVATE_BUS();
@@ -83,7 +70,7 @@ TEST(EngineSystemEventTriggers, LaunchTriggersFireAtEveryStartLoginTriggersOnlyA
         SCOPED_TRACE(loginItem);
         ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile(macros)}));
         const qsizetype before = LogLines().size();
-        SystemEventEngine engine;
+        TestSupport::StartedEngine engine;
         engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
         QStringList arguments{QStringLiteral("--desktop=simulated")};
         if (loginItem)
@@ -116,7 +103,7 @@ TEST(EngineSystemEventTriggers, PowerSourceFlippingFiresWithTheNewState)
             .type();
     };
     ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile({Macro(QStringLiteral("On Power"), 3, QStringLiteral("Power"))})}));
-    SystemEventEngine engine;
+    TestSupport::StartedEngine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.Address());
     engine.process.setProcessEnvironment(environment);
@@ -149,7 +136,7 @@ TEST(EngineSystemEventTriggers, LogindSleepWakeAndUnlockFireTheirTriggers)
                               Macro(QStringLiteral("On Wake"), 6, QStringLiteral("Wake")),
                               Macro(QStringLiteral("On Unlock"), 7, QStringLiteral("Unlock"))};
     ASSERT_TRUE(TestSupport::PrepareEngineStart({.root = MacroFile(macros)}));
-    SystemEventEngine engine;
+    TestSupport::StartedEngine engine;
     QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.Address());
     environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("c7"));
@@ -201,7 +188,7 @@ TEST(EngineSystemEventTriggers, TheDesktopPortalsColourSchemeFiresTheAppearanceT
     };
     ASSERT_TRUE(TestSupport::PrepareEngineStart(
         {.root = MacroFile({Macro(QStringLiteral("On Appearance"), 4, QStringLiteral("Appearance"))})}));
-    SystemEventEngine engine;
+    TestSupport::StartedEngine engine;
     engine.process.setProcessEnvironment(TestSupport::EngineStartEnvironment());
     const qsizetype before = LogLines().size();
     engine.process.start(TestSupport::EngineProgram(), {QStringLiteral("--desktop=simulated")});

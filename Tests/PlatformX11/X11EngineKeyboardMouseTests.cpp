@@ -204,35 +204,6 @@ private:
     qsizetype mTaken = 0;
 };
 
-QStringList LogindCalls(TestSupport::PrivateSystemBus& bus)
-{
-    const QDBusMessage reply = bus.Call(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
-    QStringList calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {QStringLiteral("(no call log: %1)").arg(reply.errorMessage())};
-    const QDBusArgument list = qvariant_cast<QDBusArgument>(reply.arguments().first());
-    list.beginArray();
-    while (!list.atEnd())
-    {
-        qulonglong time = 0;
-        QString method;
-        QVariantList arguments;
-        list.beginStructure();
-        list >> time >> method >> arguments;
-        list.endStructure();
-        QString first;
-        if (!arguments.isEmpty())
-        {
-            const QVariant value = arguments.first();
-            first = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant().toString() : value.toString();
-        }
-        calls << (first.isEmpty() ? method : method + u' ' + first);
-    }
-    list.endArray();
-    return calls;
-}
-
 } // namespace
 
 TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
@@ -326,7 +297,8 @@ TEST(X11EngineKeyboardMouse, ClicksScrollsAndKeysReachAnotherClientsWindow)
 
     // The other user's session on our seat comes to the front.
     ASSERT_TRUE(RunMacroInX11EngineKeyboardMouse(runs, 36, QStringLiteral("Switch"), QStringLiteral("Log: Switch done")));
-    EXPECT_TRUE(LogindCalls(systemBus).contains(QStringLiteral("ActivateSession c2")))
-        << LogindCalls(systemBus).join(", ").toStdString();
+    const QStringList logindCalls = systemBus.MockCalls(login, QStringLiteral("/org/freedesktop/login1"));
+    EXPECT_TRUE(logindCalls.contains(QStringLiteral("ActivateSession c2")))
+        << logindCalls.join(", ").toStdString();
     ASSERT_TRUE(engine.Quit());
 }

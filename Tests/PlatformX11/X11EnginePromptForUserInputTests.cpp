@@ -9,99 +9,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
-#include "LogTestSupport.h"
-#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
-#include "StartEngine.h"
 #include "TestSupport.h"
-#include "X11TestClient.h"
+#include "X11PromptTestSupport.h"
 
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
-
-namespace
-{
-
-QString ToolInX11PromptInput(const QString& display, const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(environment);
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-uint32_t ActiveWindowInX11PromptInput(const QString& display)
-{
-    const QString text = ToolInX11PromptInput(
-        display, OutsideProgram("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-    const auto match = QRegularExpression(QStringLiteral("# (0x[0-9a-fA-F]+)")).match(text);
-    return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-}
-
-// The window that has the X input focus, which is where typed keys go; 0 for none.
-uint32_t FocusWindowInX11PromptInput(const QString& display)
-{
-    return ToolInX11PromptInput(display, OutsideProgram("xdotool"), {QStringLiteral("getwindowfocus")})
-        .trimmed()
-        .toUInt();
-}
-
-// The viewable window titled `title`; 0 when none shows.
-uint32_t ShownWindowInX11PromptInput(const QString& display, const QString& title)
-{
-    const QString tree = ToolInX11PromptInput(display, OutsideProgram("xwininfo"),
-                                              {QStringLiteral("-root"), QStringLiteral("-tree")});
-    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-fA-F]+) \"") +
-                                      QRegularExpression::escape(title) + QStringLiteral("\":"),
-                                  QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(tree); it.hasNext();)
-    {
-        const QString id = it.next().captured(1);
-        const QString info =
-            ToolInX11PromptInput(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), id});
-        if (info.contains(QStringLiteral("Map State: IsViewable")))
-            return id.toUInt(nullptr, 16);
-    }
-    return 0;
-}
-
-void XdotoolInX11PromptInput(const QString& display, const QStringList& arguments)
-{
-    ToolInX11PromptInput(display, OutsideProgram("xdotool"), arguments);
-}
-
-qsizetype LinesInX11PromptInput(const QString& text)
-{
-    return TestSupport::LogLines().filter(text).size();
-}
-
-QString WritePromptInputMacros(const QString& destination)
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("PromptInputMacros.plist"));
-    QProcess python;
-    python.start(
-        OutsideProgram("/usr/bin/python3"),
-        {TestSupport::Fixture(QStringLiteral("Engine/make-prompt-input-macros.py")), path, destination});
-    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0)
-    {
-        ADD_FAILURE() << "python3 did not write the macro file: "
-                      << python.readAllStandardError().toStdString();
-        return {};
-    }
-    return path;
-}
-
-const QString kMacroEndedInX11PromptInput = QStringLiteral("RemoveExecuteActionFailure for macro");
-
-} // namespace
 
 TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
 {
@@ -109,58 +24,28 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
     QV_PRIVATE_X_SERVER(display, true);
     const QString written = QDir::temp().filePath(QStringLiteral("prompt-input.txt"));
     QFile::remove(written);
-    const QString path = WritePromptInputMacros(written);
+    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-prompt-input-macros.py"), {written});
     ASSERT_FALSE(path.isEmpty());
+    X11Prompt::EngineBesideUsersWindow desktop(display);
+    ASSERT_TRUE(desktop.Start(path));
 
-    X11TestClient client(display);
-    ASSERT_TRUE(client.Ok());
-    const xcb_window_t editor = client.MakeWindow(QRect(60, 60, 400, 300), 0);
-    client.SetTitle(editor, QStringLiteral("Notes"));
-    client.Activate(editor);
-    ASSERT_TRUE(RunMainLoopUntil([&] { return ActiveWindowInX11PromptInput(display) == editor; }, 10));
-
-    TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = path}));
-    ASSERT_TRUE(engine.WaitUntilLaunched());
-    ASSERT_TRUE(TestSupport::EngineRoundTrip());
-    ASSERT_EQ(ActiveWindowInX11PromptInput(display), editor);
-
+    // Active as the window manager says, and the keys typed next go to it.
     const auto promptWithKeyboard = [&]
-    {
-        uint32_t prompt = 0;
-        const bool shown = RunMainLoopUntil(
-            [&]
-            {
-                prompt = ShownWindowInX11PromptInput(display, QStringLiteral("Quavrel"));
-                // Active as the window manager says, and the keys typed next go to it.
-                return prompt != 0 && ActiveWindowInX11PromptInput(display) == prompt &&
-                       FocusWindowInX11PromptInput(display) == prompt;
-            },
-            15);
-        return shown ? prompt : 0;
-    };
+    { return desktop.WaitForKeyboardIn(QStringLiteral("Quavrel"), true); };
     const auto clientHasKeyboardAgain = [&]
-    {
-        return RunMainLoopUntil(
-            [&]
-            {
-                return ShownWindowInX11PromptInput(display, QStringLiteral("Quavrel")) == 0 &&
-                       ActiveWindowInX11PromptInput(display) == editor;
-            },
-            15);
-    };
+    { return desktop.WaitForKeyboardBack(QStringLiteral("Quavrel")); };
 
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("F6")});
-    ASSERT_NE(promptWithKeyboard(), 0u) << "active: " << ActiveWindowInX11PromptInput(display);
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F6")});
+    ASSERT_NE(promptWithKeyboard(), 0u) << "active: " << X11Prompt::ActiveWindow(display);
     // The first field has the keyboard; Tab goes to the password, then to the box.
-    XdotoolInX11PromptInput(display, {QStringLiteral("type"), QStringLiteral("hello there")});
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Tab")});
-    XdotoolInX11PromptInput(display, {QStringLiteral("type"), QStringLiteral("s3cret")});
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Tab")});
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("space")});
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Return")});
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("hello there")});
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("s3cret")});
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("space")});
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(RunMainLoopUntil(
-        [&] { return LinesInX11PromptInput(QStringLiteral("Log: Prompt input written OK")) == 1; }, 15))
+        [&] { return X11Prompt::LogLinesWith(QStringLiteral("Log: Prompt input written OK")) == 1; }, 15))
         << TestSupport::LogLines().join('\n').toStdString();
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -173,66 +58,63 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
                                    "PFUI Slider=5\n"
                                    "PFUI Colour=255,0,0,255\n"
                                    "PFUI Date=1699963200\n"));
-    EXPECT_TRUE(clientHasKeyboardAgain()) << "active: " << ActiveWindowInX11PromptInput(display);
+    EXPECT_TRUE(clientHasKeyboardAgain());
 
     // Escape is the Cancel button: the macro ends before it writes.
     ASSERT_TRUE(QFile::remove(written));
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("F6")});
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F6")});
     ASSERT_NE(promptWithKeyboard(), 0u);
-    const qsizetype ended = LinesInX11PromptInput(kMacroEndedInX11PromptInput);
-    XdotoolInX11PromptInput(display, {QStringLiteral("type"), QStringLiteral("not kept")});
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(
-        RunMainLoopUntil([&] { return LinesInX11PromptInput(kMacroEndedInX11PromptInput) > ended; }, 15))
+    const qsizetype ended = X11Prompt::LogLinesWith(X11Prompt::kMacroEnded);
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("not kept")});
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::LogLinesWith(X11Prompt::kMacroEnded) > ended; }, 15))
         << TestSupport::LogLines().join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(written));
-    EXPECT_EQ(LinesInX11PromptInput(QStringLiteral("Log: Prompt input written")), 1);
-    EXPECT_TRUE(clientHasKeyboardAgain()) << "active: " << ActiveWindowInX11PromptInput(display);
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Prompt input written")), 1);
+    EXPECT_TRUE(clientHasKeyboardAgain());
 
     // A click on the colour well brings its panel forward with the keyboard; closing the panel
     // gives the keyboard back to the prompt, whose Escape then cancels.
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("F6")});
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F6")});
     const uint32_t prompt = promptWithKeyboard();
     ASSERT_NE(prompt, 0u);
-    const QString info = ToolInX11PromptInput(display, OutsideProgram("xwininfo"),
-                                              {QStringLiteral("-id"), QString::number(prompt)});
+    const QString info = X11Prompt::Tool(display, OutsideProgram("xwininfo"),
+                                         {QStringLiteral("-id"), QString::number(prompt)});
     const auto height = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(info);
     ASSERT_TRUE(height.hasMatch()) << info.toStdString();
     // The layout's 125 points hold a prompt of 17 and no rows; the prompt's top is 48 from the
     // window's, the rows start 10 below it, 32 apart and 22 high, the well's left edge at 190.
     const int promptHeight = height.captured(1).toInt() - 125 - 32 * 7 + 17;
     const int wellY = 48 + promptHeight + 10 + 32 * 5 + 11;
-    XdotoolInX11PromptInput(display, {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                      QString::number(prompt), QStringLiteral("216"), QString::number(wellY),
-                                      QStringLiteral("click"), QStringLiteral("1")});
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                 QString::number(prompt), QStringLiteral("216"), QString::number(wellY),
+                                 QStringLiteral("click"), QStringLiteral("1")});
     uint32_t panel = 0;
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
         {
-            panel = ShownWindowInX11PromptInput(display, QStringLiteral("Select Color"));
-            return panel != 0 && ActiveWindowInX11PromptInput(display) == panel &&
-                   FocusWindowInX11PromptInput(display) == panel;
+            panel = X11Prompt::ShownWindow(display, QStringLiteral("Select Color"));
+            return panel != 0 && X11Prompt::ActiveWindow(display) == panel &&
+                   X11Prompt::FocusWindow(display) == panel;
         },
         15))
-        << "panel: " << panel << ", active: " << ActiveWindowInX11PromptInput(display);
-    EXPECT_NE(ShownWindowInX11PromptInput(display, QStringLiteral("Quavrel")), 0u)
-        << "the panel is not modeless";
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+        << "panel: " << panel << ", active: " << X11Prompt::ActiveWindow(display);
+    EXPECT_NE(X11Prompt::ShownWindow(display, QStringLiteral("Quavrel")), 0u) << "the panel is not modeless";
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
         {
-            return ShownWindowInX11PromptInput(display, QStringLiteral("Select Color")) == 0 &&
-                   ActiveWindowInX11PromptInput(display) == prompt &&
-                   FocusWindowInX11PromptInput(display) == prompt;
+            return X11Prompt::ShownWindow(display, QStringLiteral("Select Color")) == 0 &&
+                   X11Prompt::ActiveWindow(display) == prompt && X11Prompt::FocusWindow(display) == prompt;
         },
         15))
-        << "active: " << ActiveWindowInX11PromptInput(display);
-    const qsizetype endedAgain = LinesInX11PromptInput(kMacroEndedInX11PromptInput);
-    XdotoolInX11PromptInput(display, {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(RunMainLoopUntil(
-        [&] { return LinesInX11PromptInput(kMacroEndedInX11PromptInput) > endedAgain; }, 15));
+        << "active: " << X11Prompt::ActiveWindow(display);
+    const qsizetype endedAgain = X11Prompt::LogLinesWith(X11Prompt::kMacroEnded);
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(
+        RunMainLoopUntil([&] { return X11Prompt::LogLinesWith(X11Prompt::kMacroEnded) > endedAgain; }, 15));
     EXPECT_FALSE(QFile::exists(written));
-    EXPECT_TRUE(clientHasKeyboardAgain()) << "active: " << ActiveWindowInX11PromptInput(display);
+    EXPECT_TRUE(clientHasKeyboardAgain());
 
-    EXPECT_TRUE(engine.Quit());
+    EXPECT_TRUE(desktop.Engine().Quit());
 }

@@ -62,42 +62,6 @@ QString UIDInX11EngineSystemActions(int n)
                                          << TestSupport::LogLines().join('\n').toStdString();
 }
 
-// The methods a dbusmock object was asked, each with its first argument as text.
-QStringList MockCalls(TestSupport::PrivateSystemBus& bus, const QString& service, const QString& path)
-{
-    const QDBusMessage reply = bus.Call(service, path, kMock, QStringLiteral("GetCalls"));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {QStringLiteral("(no call log: %1)").arg(reply.errorMessage())};
-    QStringList calls;
-    const QDBusArgument list = qvariant_cast<QDBusArgument>(reply.arguments().first());
-    list.beginArray();
-    while (!list.atEnd())
-    {
-        qulonglong time = 0;
-        QString method;
-        QVariantList arguments;
-        list.beginStructure();
-        list >> time >> method >> arguments;
-        list.endStructure();
-        QString first;
-        if (!arguments.isEmpty())
-        {
-            QVariant value = arguments.first();
-            if (value.canConvert<QDBusVariant>())
-                value = value.value<QDBusVariant>().variant();
-            if (value.typeId() == QMetaType::Bool)
-                first = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-            else if (value.typeId() == qMetaTypeId<QDBusObjectPath>())
-                first = value.value<QDBusObjectPath>().path();
-            else
-                first = value.toString();
-        }
-        calls << (first.isEmpty() ? method : method + u' ' + first);
-    }
-    list.endArray();
-    return calls;
-}
-
 // Whether the server's screen saver is on, as any client asks it.
 std::optional<bool> ScreenSaverOn(X11TestClient& client)
 {
@@ -236,10 +200,14 @@ TEST(X11EngineSystemActions, EverySystemActionReachesLogindTheServerOrTheKeyboar
     const QString pid = QString::number(engine.Process().processId());
     const QStringList power{"Suspend false", "Reboot false", "PowerOff false", "TerminateSession c5", "LockSession c5"};
     EXPECT_TRUE(RunMainLoopUntil(
-        [&] { return MockCalls(systemBus, kLogind, kLogindPath).filter(QRegularExpression("^(?!GetSessionByPID)")) == power; },
+        [&]
+        {
+            return systemBus.MockCalls(kLogind, kLogindPath)
+                       .filter(QRegularExpression("^(?!GetSessionByPID)")) == power;
+        },
         10))
-        << MockCalls(systemBus, kLogind, kLogindPath).join(", ").toStdString();
-    EXPECT_EQ(MockCalls(systemBus, kLogind, kLogindPath).count("GetSessionByPID " + pid), 2);
+        << systemBus.MockCalls(kLogind, kLogindPath).join(", ").toStdString();
+    EXPECT_EQ(systemBus.MockCalls(kLogind, kLogindPath).count("GetSessionByPID " + pid), 2);
 
     // The quarter steps hold Shift and Alt for the key press (with Shift down, xev names the Alt
     // key by its shifted keysym).
@@ -278,9 +246,13 @@ TEST(X11EngineSystemActions, EverySystemActionReachesLogindTheServerOrTheKeyboar
                 QDBusMessage::ReplyMessage);
     ASSERT_TRUE(RunMacroInX11EngineSystemActions(runs, 47, QStringLiteral("Location")));
     EXPECT_TRUE(RunMainLoopUntil(
-        [&] { return MockCalls(systemBus, kNetworkManager, kNetworkManagerPath).contains("ActivateConnection " + profile.arguments().value(0).toString()); },
+        [&]
+        {
+            return systemBus.MockCalls(kNetworkManager, kNetworkManagerPath)
+                .contains("ActivateConnection " + profile.arguments().value(0).toString());
+        },
         10))
-        << MockCalls(systemBus, kNetworkManager, kNetworkManagerPath).join(", ").toStdString();
+        << systemBus.MockCalls(kNetworkManager, kNetworkManagerPath).join(", ").toStdString();
 
     // Pressed and released; with Shift; held and released; held until the macro ends.
     ASSERT_TRUE(RunMacroInX11EngineSystemActions(runs, 48, QStringLiteral("Hardware Keys")));

@@ -1,6 +1,8 @@
 #include "PrivateSystemBus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -128,6 +130,42 @@ QDBusMessage PrivateSystemBus::Call(const QString& service, const QString& path,
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
     return Platform::SystemBus().call(call, QDBus::Block, 10000);
+}
+
+QStringList PrivateSystemBus::MockCalls(const QString& service, const QString& path)
+{
+    const QDBusMessage reply =
+        Call(service, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {QStringLiteral("(no call log: %1)").arg(reply.errorMessage())};
+    QStringList calls;
+    const QDBusArgument list = qvariant_cast<QDBusArgument>(reply.arguments().first());
+    list.beginArray();
+    while (!list.atEnd())
+    {
+        qulonglong time = 0;
+        QString method;
+        QVariantList arguments;
+        list.beginStructure();
+        list >> time >> method >> arguments;
+        list.endStructure();
+        QString first;
+        if (!arguments.isEmpty())
+        {
+            QVariant value = arguments.first();
+            if (value.canConvert<QDBusVariant>())
+                value = value.value<QDBusVariant>().variant();
+            if (value.typeId() == QMetaType::Bool)
+                first = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            else if (value.typeId() == qMetaTypeId<QDBusObjectPath>())
+                first = value.value<QDBusObjectPath>().path();
+            else
+                first = value.toString();
+        }
+        calls << (first.isEmpty() ? method : method + u' ' + first);
+    }
+    list.endArray();
+    return calls;
 }
 
 ::testing::AssertionResult PrivateSystemBus::EmitSignal(const QString& service, const QString& path,

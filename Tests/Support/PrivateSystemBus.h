@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,10 @@ public:
     // Calls a method on the bus and waits for the reply.
     QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
                       const QString& method, const QVariantList& arguments = {});
+    // The methods the mock that owns `service` was asked at `path` (dbusmock's GetCalls), oldest
+    // first, each with its first argument as text ("true"/"false" for a boolean, the path of an
+    // object path); one line saying why when the mock did not answer.
+    QStringList MockCalls(const QString& service, const QString& path);
     // Has the mock that owns `service` emit a signal from `path` (dbusmock's EmitSignal).
     ::testing::AssertionResult EmitSignal(const QString& service, const QString& path,
                                           const QString& interface, const QString& name,

@@ -38,6 +38,24 @@ QProcessEnvironment EngineStartEnvironment();
 // well over ten seconds to start one, so the bound only stops a hang.
 ::testing::AssertionResult WaitUntilEngineServes(const QProcess& engine, double seconds = 40);
 
+// An engine process a test starts itself, ended when the object goes (SIGTERM, then killed if it
+// has not ended within 10 s), so a failed assertion leaves no engine on the test's bus.
+struct StartedEngine
+{
+    QProcess process;
+    StartedEngine() = default;
+    ~StartedEngine()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+    StartedEngine(const StartedEngine&) = delete;
+    StartedEngine& operator=(const StartedEngine&) = delete;
+};
+
 // An engine run by a test on the desktop of the private X server. It is asked to quit when the
 // object goes (and killed if it will not), so a failed assertion leaves no engine holding hot
 // keys or listening to the keyboard of the server that later tests of the process share.

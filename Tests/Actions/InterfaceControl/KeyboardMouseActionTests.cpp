@@ -597,39 +597,6 @@ TEST_F(KeyboardMouseRun, LayoutsAreTheKeymapsGroups)
     EXPECT_EQ(mLayout->Group(), 1u);
 }
 
-namespace
-{
-// The logind methods the mock was asked, each with its first argument as text.
-QStringList LogindCalls(TestSupport::PrivateSystemBus& bus)
-{
-    const QDBusMessage reply = bus.Call(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
-    QStringList calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {QStringLiteral("(no call log: %1)").arg(reply.errorMessage())};
-    const QDBusArgument list = qvariant_cast<QDBusArgument>(reply.arguments().first());
-    list.beginArray();
-    while (!list.atEnd())
-    {
-        qulonglong time = 0;
-        QString method;
-        QVariantList arguments;
-        list.beginStructure();
-        list >> time >> method >> arguments;
-        list.endStructure();
-        QString first;
-        if (!arguments.isEmpty())
-        {
-            const QVariant value = arguments.first();
-            first = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant().toString() : value.toString();
-        }
-        calls << (first.isEmpty() ? method : method + u' ' + first);
-    }
-    list.endArray();
-    return calls;
-}
-} // namespace
-
 TEST_F(KeyboardMouseRun, UserSwitchActivatesTheNamedUsersSessionOnOurSeat)
 {
     TestSupport::PrivateSystemBus bus;
@@ -653,7 +620,7 @@ TEST_F(KeyboardMouseRun, UserSwitchActivatesTheNamedUsersSessionOnOurSeat)
         action.DoAction();
         EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return action.IsActionCompleted(); }, 10));
         EXPECT_FALSE(action.ThisActionHasFailed());
-        return LogindCalls(bus);
+        return bus.MockCalls(login, path);
     };
     EXPECT_EQ(run(QStringLiteral("otheruser")), (QStringList{"ListSessions", "ActivateSession c2"}));
     // Nobody has no name, yet logind is asked.

@@ -57,37 +57,6 @@ QVariantMap Saved(const HBaseAction& action)
     return dictionary;
 }
 
-// The logind methods the mock was asked, each with its first argument as text.
-QStringList LogindCalls(TestSupport::PrivateSystemBus& bus)
-{
-    const QDBusMessage reply = bus.Call(kLogind, kLogindPath, kMock, QStringLiteral("GetCalls"));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {QStringLiteral("(no call log: %1)").arg(reply.errorMessage())};
-    QStringList calls;
-    const QDBusArgument list = qvariant_cast<QDBusArgument>(reply.arguments().first());
-    list.beginArray();
-    while (!list.atEnd())
-    {
-        qulonglong time = 0;
-        QString method;
-        QVariantList arguments;
-        list.beginStructure();
-        list >> time >> method >> arguments;
-        list.endStructure();
-        QString first;
-        if (!arguments.isEmpty())
-        {
-            const QVariant value = arguments.first();
-            const QVariant plain = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
-            first = plain.typeId() == QMetaType::Bool ? (plain.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                                                      : plain.toString();
-        }
-        calls << (first.isEmpty() ? method : method + u' ' + first);
-    }
-    list.endArray();
-    return calls;
-}
-
 // The engine windows of a program with a status menu: each opening is recorded.
 class StatusMenuWindows final : public HEngineWindows
 {
@@ -284,9 +253,10 @@ TEST_F(SystemActionRun, LogindIsAskedWithoutConfirmation)
         EXPECT_EQ(action->DoAction(), 2.0f);
         // Only the login window is waited for.
         EXPECT_EQ(running->IsActionCompleted(), c.type != kSystemActionLoginWindow);
-        EXPECT_TRUE(RunMainLoopUntil([&] { return LogindCalls(bus).size() >= size_t(c.calls.size()); }, 10));
+        EXPECT_TRUE(RunMainLoopUntil(
+            [&] { return bus.MockCalls(kLogind, kLogindPath).size() >= size_t(c.calls.size()); }, 10));
         EXPECT_TRUE(RunMainLoopUntil([&] { return running->IsActionCompleted(); }, 10));
-        EXPECT_EQ(LogindCalls(bus), c.calls);
+        EXPECT_EQ(bus.MockCalls(kLogind, kLogindPath), c.calls);
         EXPECT_FALSE(running->ThisActionHasFailed());
     }
 }

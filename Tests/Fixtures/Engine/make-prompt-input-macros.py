@@ -7,13 +7,9 @@ macro before it writes anything.
 
 Usage: make-prompt-input-macros.py OUT DESTINATION
 """
-import plistlib
 import sys
 
-GROUP_UID = "5A1E4B00-0000-4000-8000-000000000501"
-
-# Virtual key code of F6 as the macro file stores it.
-F6 = 97
+from macro_file import F6, log, macro, write
 
 VARIABLES = [
     ("PFUI Text", "", None),
@@ -24,10 +20,6 @@ VARIABLES = [
     ("PFUI Colour", "255,0,0", "Color"),
     ("PFUI Date", "1700000000", "Date"),
 ]
-
-
-def uid(n):
-    return "5A1E4B00-0000-4000-8000-%012d" % n
 
 
 def variable(name, default, kind):
@@ -46,20 +38,9 @@ def main():
          "Buttons": [{"Button": "OK"}, {"Button": "Cancel", "Cancel": True}]},
         {"MacroActionType": "WriteFile", "Source": "Text", "Text": lines, "Destination": sys.argv[2],
          "Format2": "PlainText", "Format": "PlainText", "Encoding": "UTF8", "Append": False},
-        {"MacroActionType": "Log", "Text": "Prompt input written %PromptButton%"},
+        log("Prompt input written %PromptButton%"),
     ]
-    macros = [{"Name": "Prompt for input", "UID": uid(10),
-               "Triggers": [{"MacroTriggerType": "HotKey", "KeyCode": F6, "Modifiers": 0, "FireType": "Pressed"}],
-               "Actions": actions}]
-    root = {
-        "MacroDefaultsVersion": 1,
-        "MacroPreferencesVersion": 1,
-        "PreferenceSaveUUID": uid(500),
-        "PreferenceSavedDate": "2026_12_19",
-        "MacroGroups": [{"Name": "Prompt input", "UID": GROUP_UID, "Macros": macros}],
-    }
-    with open(sys.argv[1], "wb") as out:
-        plistlib.dump(root, out, fmt=plistlib.FMT_BINARY)
+    write(sys.argv[1], "Prompt input", 500, [macro("Prompt for input", 10, F6, actions)])
 
 
 if __name__ == "__main__":
