@@ -109,7 +109,7 @@ QVPromptForRectWindow::QVPromptForRectWindow(QVPromptForRectController* controll
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
-    setCursor(Qt::CrossCursor);
+    setCursor(Qt::BlankCursor);
     setGeometry(screenFrame);
 }
 
@@ -216,6 +216,7 @@ void QVPromptForRectController::Setup()
     }
     QVPromptForRectWindow* first = mWindows.front();
     first->activateWindow();
+    setInitialCursor();
     TakeGrabs();
     if (mPointerGrabbed && mKeyboardGrabbed)
     {
@@ -260,6 +261,36 @@ void QVPromptForRectController::ReportGrabs()
               "click or the time-out ends it");
 }
 
+void QVPromptForRectController::setInitialCursor()
+{
+    // Until the pointer moves, the picture under it follows the pointer's present position on
+    // 1 ms passes; after 50 of them the cursor is shown even though nothing has moved, so a
+    // user who keeps the mouse still still sees where the pick would land.
+    ++mNotMoveCount;
+    if (mNotMoveCount >= 50)
+        mCursorHidden = false;
+    Update(QCursor::pos());
+    if (mMoved || mClosed || mNotMoveCount >= 50)
+    {
+        if (mInitialCursorTimer)
+            mInitialCursorTimer->Disarm();
+        return;
+    }
+    if (!mInitialCursorTimer)
+    {
+        mInitialCursorTimer = Platform::Clock::Get().CreateMainTimer([this] { setInitialCursor(); });
+        mInitialCursorTimer->Arm(0.001, 0.001);
+    }
+}
+
+void QVPromptForRectController::ApplyCursor(const QCursor& cursor)
+{
+    const QCursor shown = mCursorHidden ? QCursor(Qt::BlankCursor) : cursor;
+    for (const QPointer<QVPromptForRectWindow>& window : mWindows)
+        if (window)
+            window->setCursor(shown);
+}
+
 void QVPromptForRectController::Update(QPointF p)
 {
     const uint64_t generation = gPickerGeneration;
@@ -293,9 +324,7 @@ void QVPromptForRectController::Update(QPointF p)
             const QCursor cursor(QPixmap::fromImage(CursorImage(std::llround(a), std::llround(b), p,
                                                                 self->mCurrentScreenRect)),
                                  32, 32);
-            for (const QPointer<QVPromptForRectWindow>& window : self->mWindows)
-                if (window)
-                    window->setCursor(cursor);
+            self->ApplyCursor(cursor);
         },
         Qt::QueuedConnection);
 }
@@ -342,13 +371,21 @@ QImage QVPromptForRectController::CursorImage(long long a, long long b, QPointF 
     return image;
 }
 
+void QVPromptForRectController::NoteMoved()
+{
+    mMoved = true;
+    mCursorHidden = false;
+}
+
 void QVPromptForRectController::handleMouseMoved(QPointF p)
 {
+    NoteMoved();
     Update(RoundedDown(p));
 }
 
 void QVPromptForRectController::handleMouseDown(QPointF p)
 {
+    NoteMoved();
     p = RoundedDown(p);
     mResultRect = QRectF(p, QSizeF(0, 0));
     mGotMouseDown = true;
@@ -359,6 +396,7 @@ void QVPromptForRectController::handleMouseUp(QPointF p)
 {
     if (mClosed)
         return;
+    NoteMoved();
     p = RoundedDown(p);
     if (mWantRect)
     {
@@ -379,6 +417,8 @@ void QVPromptForRectController::Kill()
     mClosed = true;
     if (mGrabTimer)
         mGrabTimer->Disarm();
+    if (mInitialCursorTimer)
+        mInitialCursorTimer->Disarm();
     // The grabs go first, so that nothing after this can leave them held.
     if (mPointerGrabbed || mKeyboardGrabbed)
         UngrabPointerAndKeyboard();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCursor>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -79,6 +80,8 @@ public:
     bool holdsPointer() const { return mPointerGrabbed; }
     bool holdsKeyboard() const { return mKeyboardGrabbed; }
     const std::vector<QPointer<QVPromptForRectWindow>>& windows() const { return mWindows; }
+    // True from the start until the pointer first moves or the 50th initial pass.
+    bool cursorHidden() const { return mCursorHidden; }
     static QVPromptForRectController* active();
 
     // The cursor's 64 × 64 picture: a crosshair in a circle, and the two numbers beside it
@@ -93,6 +96,9 @@ private:
     void Update(QPointF p);
     void TakeGrabs();
     void ReportGrabs();
+    void setInitialCursor();
+    void NoteMoved();
+    void ApplyCursor(const QCursor& cursor);
 
     bool mWantRect = true;
     bool mClosed = false;
@@ -106,6 +112,11 @@ private:
     QRectF mCurrentScreenRect;
     std::unique_ptr<Platform::ClockTimer> mGrabTimer;
     int mGrabPasses = 0;
+    // The drawn cursor stays hidden until the pointer moves, or until the initial passes run out.
+    bool mMoved = false;
+    bool mCursorHidden = true;
+    int mNotMoveCount = 0;
+    std::unique_ptr<Platform::ClockTimer> mInitialCursorTimer;
     std::vector<QPointer<QVPromptForRectWindow>> mWindows;
     std::shared_ptr<Outcome> mOutcome;
 };
