@@ -77,6 +77,14 @@ void UngrabPointerAndKeyboard()
     }
 }
 
+// The windowing system places screens from the root's corner; the rest of the system from the
+// main screen's corner.
+QPointF GlobalOrigin()
+{
+    QScreen* main = QGuiApplication::primaryScreen();
+    return main ? QPointF(main->geometry().topLeft()) : QPointF();
+}
+
 QPointF RoundedDown(QPointF p)
 {
     return QPointF(std::floor(p.x()), std::floor(p.y()));
@@ -308,8 +316,8 @@ void QVPromptForRectController::Update(QPointF p)
                         self->mCurrentScreenRect = screen->geometry();
                         break;
                     }
-            double a = p.x();
-            double b = p.y();
+            double a = p.x() - GlobalOrigin().x();
+            double b = p.y() - GlobalOrigin().y();
             if (self->mGotMouseDown && self->mWantRect)
             {
                 self->mResultRect.setSize(QSizeF(p.x() - self->mResultRect.x(), p.y() - self->mResultRect.y()));
@@ -439,7 +447,7 @@ void QVPromptForRectController::Kill()
         gActivePicker = nullptr;
     mOutcome->closed = true;
     mOutcome->good = mGood;
-    mOutcome->resultRect = mResultRect;
+    mOutcome->resultRect = mResultRect.translated(-GlobalOrigin());
 }
 
 std::unique_ptr<HPromptForRectController> QVPromptForRectController::NewHandle()

@@ -31,7 +31,7 @@ class QVPromptForRectWindow : public QWidget
     Q_OBJECT
 public:
     QVPromptForRectWindow(QVPromptForRectController* controller, const QRect& screenFrame, const QImage& picture);
-    // The selection in global top-down points, normalised; empty for none.
+    // The selection from the root's corner, top-down, normalised; empty for none.
     void setSelectionScreenRect(const QRectF& rect);
     const QRectF& selection() const { return mSelection; }
 
@@ -67,12 +67,14 @@ public:
 
     bool IsComplete() const { return mClosed; }
     bool good() const { return mGood; }
+    // From the root's corner; the handle's is global.
     const QRectF& resultRect() const { return mResultRect; }
     void Kill();
     void ActionDestroyed() { Kill(); }
     std::unique_ptr<HPromptForRectController> NewHandle();
 
-    // Positions in global top-down points, rounded down.
+    // Positions from the root's corner, top-down, rounded down; the outcome is global (from the
+    // main screen's corner).
     void handleMouseDown(QPointF p);
     void handleMouseMoved(QPointF p);
     void handleMouseUp(QPointF p);

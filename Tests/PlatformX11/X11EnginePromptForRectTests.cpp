@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -63,9 +64,9 @@ QString WriteRectMacros()
     return path;
 }
 
-// Whether a full-screen override-redirect window (the picker's overlay) is viewable. Asked of
+// The viewable override-redirect windows (the picker's overlays), by their root frames. Asked of
 // the server without grabbing anything, so that asking never keeps the picker from its grab.
-bool OverlayShownInX11Rect(const QString& display)
+std::vector<QRect> OverlaysInX11Rect(const QString& display)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -75,6 +76,8 @@ bool OverlayShownInX11Rect(const QString& display)
     tool.waitForFinished(10000);
     const QString children = QString::fromUtf8(tool.readAllStandardOutput());
     const QRegularExpression child(QStringLiteral("^\\s*(0x[0-9a-fA-F]+) "), QRegularExpression::MultilineOption);
+    const QRegularExpression number(QStringLiteral("(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s+(-?\\d+)"));
+    std::vector<QRect> overlays;
     for (auto it = child.globalMatch(children); it.hasNext();)
     {
         QProcess info;
@@ -82,11 +85,27 @@ bool OverlayShownInX11Rect(const QString& display)
         info.start(OutsideProgram("xwininfo"), {QStringLiteral("-id"), it.next().captured(1)});
         info.waitForFinished(10000);
         const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        if (text.contains(QStringLiteral("Override Redirect State: yes")) &&
-            text.contains(QStringLiteral("Map State: IsViewable")) && !text.contains(QStringLiteral("Width: 1\n")))
-            return true;
+        if (!text.contains(QStringLiteral("Override Redirect State: yes")) ||
+            !text.contains(QStringLiteral("Map State: IsViewable")))
+            continue;
+        QMap<QString, int> values;
+        for (auto field = number.globalMatch(text); field.hasNext();)
+        {
+            const QRegularExpressionMatch match = field.next();
+            values[match.captured(1)] = match.captured(2).toInt();
+        }
+        const QRect frame(values.value(QStringLiteral("Absolute upper-left X")),
+                          values.value(QStringLiteral("Absolute upper-left Y")), values.value(QStringLiteral("Width")),
+                          values.value(QStringLiteral("Height")));
+        if (frame.width() > 1)
+            overlays.push_back(frame);
     }
-    return false;
+    return overlays;
+}
+
+bool OverlayShownInX11Rect(const QString& display)
+{
+    return !OverlaysInX11Rect(display).empty();
 }
 
 qsizetype LinesInX11Rect(const QString& text)
@@ -180,5 +199,63 @@ TEST(X11EnginePromptForRect, ADragIsPickedWithoutReachingTheClientAndTheGrabsGoA
         << "got \"" << typing.Text().toStdString() << "\"";
     EXPECT_EQ(typing.Text(), QStringLiteral("freeagain"));
 
+    EXPECT_TRUE(engine.Quit());
+}
+
+// Two monitors through RandR, the main one right of the one at the root's corner: each gets an
+// overlay of its own, and a drag on the second is picked in global coordinates (origin at the
+// main screen's corner).
+TEST(X11EnginePromptForRect, TwoScreensGetTwoOverlaysAndADragOnTheSecondIsGlobal)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString path = WriteRectMacros();
+    ASSERT_FALSE(path.isEmpty());
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    auto* root = xcb_get_geometry_reply(client.Raw(), xcb_get_geometry(client.Raw(), client.Root()), nullptr);
+    ASSERT_TRUE(root);
+    const QRect whole(0, 0, root->width, root->height);
+    free(root);
+    ASSERT_TRUE(client.SetMonitors({QRect(1280, 0, 640, 480), QRect(0, 0, 1280, 1024)}));
+    // Later tests in this process expect one screen over the whole root.
+    struct RestoreMonitors
+    {
+        X11TestClient& client;
+        QRect whole;
+        ~RestoreMonitors() { client.SetMonitors({whole}); }
+    } restore{client, whole};
+
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = path}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+
+    // The log may hold lines of earlier tests in this process.
+    const qsizetype picked = LinesInX11Rect(QStringLiteral("Log: Picked "));
+    const qsizetype pickedHere = LinesInX11Rect(QStringLiteral("Log: Picked -1180,200,200,250"));
+    XdotoolInX11Rect(display, {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("200")});
+    XdotoolInX11Rect(display, {QStringLiteral("key"), QStringLiteral("F8")});
+    std::vector<QRect> overlays;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            overlays = OverlaysInX11Rect(display);
+            return overlays.size() == 2;
+        },
+        15))
+        << overlays.size() << " overlays";
+    std::sort(overlays.begin(), overlays.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+    EXPECT_EQ(overlays[0], QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(overlays[1], QRect(1280, 0, 640, 480));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return PointerIsGrabbedInX11Rect(client); }, 15));
+    XdotoolInX11Rect(display, {QStringLiteral("mousedown"), QStringLiteral("1")});
+    XdotoolInX11Rect(display, {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("450")});
+    XdotoolInX11Rect(display, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return LinesInX11Rect(QStringLiteral("Log: Picked ")) > picked; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(LinesInX11Rect(QStringLiteral("Log: Picked -1180,200,200,250")), pickedHere + 1)
+        << TestSupport::LogLines().filter(QStringLiteral("Picked")).join('\n').toStdString();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return OverlaysInX11Rect(display).empty(); }, 15));
     EXPECT_TRUE(engine.Quit());
 }
