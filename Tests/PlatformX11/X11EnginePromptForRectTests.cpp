@@ -35,6 +35,18 @@ void XdotoolInX11Rect(const QString& display, const QStringList& arguments)
     tool.waitForFinished(10000);
 }
 
+// An active keyboard grab of the test's own; false when another client holds the keyboard.
+bool GrabKeyboardInX11Rect(X11TestClient& client)
+{
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        client.Raw(),
+        xcb_grab_keyboard(client.Raw(), 0, client.Root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    free(reply);
+    return grabbed;
+}
+
 // Whether some client holds the pointer: a grab of our own fails then.
 bool PointerIsGrabbedInX11Rect(X11TestClient& client)
 {
@@ -50,12 +62,15 @@ bool PointerIsGrabbedInX11Rect(X11TestClient& client)
     return grabbed;
 }
 
-QString WriteRectMacros()
+// With `atLaunch`, the file also starts a picker as the engine starts.
+QString WriteRectMacros(bool atLaunch = false)
 {
     const QString path = QDir::temp().filePath(QStringLiteral("RectMacros.plist"));
     QProcess python;
-    python.start(OutsideProgram("/usr/bin/python3"),
-                 {TestSupport::Fixture(QStringLiteral("Engine/make-rect-macros.py")), path});
+    QStringList arguments{TestSupport::Fixture(QStringLiteral("Engine/make-rect-macros.py")), path};
+    if (atLaunch)
+        arguments << QStringLiteral("launch");
+    python.start(OutsideProgram("/usr/bin/python3"), arguments);
     if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
     {
         ADD_FAILURE() << "python3 did not write the macro file: " << python.readAllStandardError().toStdString();
@@ -257,5 +272,50 @@ TEST(X11EnginePromptForRect, TwoScreensGetTwoOverlaysAndADragOnTheSecondIsGlobal
     EXPECT_EQ(LinesInX11Rect(QStringLiteral("Log: Picked -1180,200,200,250")), pickedHere + 1)
         << TestSupport::LogLines().filter(QStringLiteral("Picked")).join('\n').toStdString();
     ASSERT_TRUE(RunMainLoopUntil([&] { return OverlaysInX11Rect(display).empty(); }, 15));
+    EXPECT_TRUE(engine.Quit());
+}
+
+// Another client holds the keyboard when the picker starts: the picker says so in the log, still
+// takes the pointer, ends by a click with its rectangle, and holds nothing afterwards.
+TEST(X11EnginePromptForRect, AKeyboardHeldElsewhereIsLoggedAndAClickStillEndsThePicker)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString path = WriteRectMacros(true);
+    ASSERT_FALSE(path.isEmpty());
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    X11TestClient holder(display);
+    ASSERT_TRUE(holder.Ok());
+    ASSERT_TRUE(GrabKeyboardInX11Rect(holder));
+    xcb_flush(holder.Raw());
+
+    const QString refused = QStringLiteral("could not take the keyboard");
+    const qsizetype refusedBefore = LinesInX11Rect(refused);
+    const qsizetype picked = LinesInX11Rect(QStringLiteral("Log: Picked "));
+    const qsizetype pickedHere = LinesInX11Rect(QStringLiteral("Log: Picked 50,200,50,60"));
+    XdotoolInX11Rect(display, {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("200")});
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = path}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(RunMainLoopUntil([&] { return LinesInX11Rect(refused) > refusedBefore; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return PointerIsGrabbedInX11Rect(client); }, 15));
+
+    XdotoolInX11Rect(display, {QStringLiteral("mousedown"), QStringLiteral("1")});
+    XdotoolInX11Rect(display, {QStringLiteral("mousemove"), QStringLiteral("50"), QStringLiteral("260")});
+    XdotoolInX11Rect(display, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return LinesInX11Rect(QStringLiteral("Log: Picked ")) > picked; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(LinesInX11Rect(QStringLiteral("Log: Picked 50,200,50,60")), pickedHere + 1)
+        << TestSupport::LogLines().filter(QStringLiteral("Picked")).join('\n').toStdString();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !PointerIsGrabbedInX11Rect(client); }, 15));
+
+    // The keyboard was never the picker's: once the holder lets go, anyone may take it.
+    xcb_ungrab_keyboard(holder.Raw(), XCB_CURRENT_TIME);
+    holder.Sync();
+    EXPECT_TRUE(GrabKeyboardInX11Rect(client));
+    xcb_ungrab_keyboard(client.Raw(), XCB_CURRENT_TIME);
+    client.Sync();
     EXPECT_TRUE(engine.Quit());
 }
