@@ -1,7 +1,9 @@
 #include "Prompts/QVPromptForRectController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -67,6 +69,32 @@ bool GrabKeyboardFor(xcb_window_t window)
     return ok;
 }
 
+// A compositing manager owns _NET_WM_CM_S<screen>; with one, a translucent window shows what is
+// under it, so the overlay needs no picture of the screen.
+bool CompositingManagerRuns()
+{
+    xcb_connection_t* connection = PickerConnection();
+    if (!connection)
+        return false;
+    int screenNumber = 0;
+    // The screen Qt connected to, as the display name gives it ("host:0.1" is screen 1).
+    if (const char* display = std::getenv("DISPLAY"))
+        if (const char* colon = std::strrchr(display, ':'))
+            if (const char* dot = std::strchr(colon, '.'))
+                screenNumber = std::clamp(std::atoi(dot + 1), 0, 255);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()),
+                                       nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : XCB_ATOM_NONE;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
 void UngrabPointerAndKeyboard()
 {
     if (xcb_connection_t* connection = PickerConnection())
@@ -116,6 +144,9 @@ QVPromptForRectWindow::QVPromptForRectWindow(QVPromptForRectController* controll
       mController(controller), mScreenFrame(screenFrame), mPicture(picture)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // No picture means a compositing manager shows the live screen through a clear ARGB window.
+    if (mPicture.isNull())
+        setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setCursor(Qt::BlankCursor);
     setGeometry(screenFrame);
@@ -133,7 +164,11 @@ void QVPromptForRectWindow::paintEvent(QPaintEvent*)
     if (!mPicture.isNull())
         painter.drawImage(rect(), mPicture);
     else
-        painter.fillRect(rect(), Qt::white);
+    {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (mSelection.isEmpty())
         return;
     const QRectF local = mSelection.translated(-mScreenFrame.topLeft());
@@ -205,13 +240,14 @@ void QVPromptForRectController::Setup()
     }
     // One overlay per distinct screen frame; screens that share a frame share it.
     std::vector<QRect> frames;
+    const bool composited = mComposited = CompositingManagerRuns();
     for (QScreen* screen : QGuiApplication::screens())
     {
         const QRect frame = screen->geometry();
         if (std::find(frames.begin(), frames.end(), frame) != frames.end())
             continue;
         frames.push_back(frame);
-        const QImage picture = screen->grabWindow(0).toImage();
+        const QImage picture = composited ? QImage() : screen->grabWindow(0).toImage();
         auto* overlay = new QVPromptForRectWindow(this, frame, picture);
         mWindows.emplace_back(overlay);
         overlay->show();
@@ -259,8 +295,8 @@ void QVPromptForRectController::TakeGrabs()
 
 void QVPromptForRectController::ReportGrabs()
 {
-    QVLog("PromptForRect", "Picker started over %d screens, pointer %@, keyboard %@", int(mWindows.size()),
-          mPointerGrabbed, mKeyboardGrabbed);
+    QVLog("PromptForRect", "Picker started over %d screens, pointer %@, keyboard %@, composited %@",
+          int(mWindows.size()), mPointerGrabbed, mKeyboardGrabbed, mComposited);
     if (!mPointerGrabbed)
         QVLog("always", "The screen rectangle picker could not take the pointer: another program holds it");
     if (!mKeyboardGrabbed)

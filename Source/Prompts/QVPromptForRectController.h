@@ -1,6 +1,7 @@
 // The screen rectangle picker: one override-redirect overlay per distinct screen frame, each
 // showing the picture of its screen taken at start (without a compositing manager a
-// translucent window would show black) with the selection drawn over it. The first overlay
+// translucent window would show black) with the selection drawn over it; with a compositing
+// manager the overlay is a clear ARGB window over the live screen instead. The first overlay
 // holds an active pointer grab, so every press, release and motion reaches the picker and no
 // other client, and an active keyboard grab for Escape, with the engine's own Escape hot keys
 // disabled meanwhile. The grabs are released whenever the picker ends: a release of the
@@ -108,6 +109,7 @@ private:
     bool mGotMouseDown = false;
     bool mPointerGrabbed = false;
     bool mKeyboardGrabbed = false;
+    bool mComposited = false;
     int64_t mHotKeyToken = 0;
     bool mHotKeysDisabled = false;
     QRectF mResultRect;

@@ -79,9 +79,15 @@ QString WriteRectMacros(bool atLaunch = false)
     return path;
 }
 
-// The viewable override-redirect windows (the picker's overlays), by their root frames. Asked of
-// the server without grabbing anything, so that asking never keeps the picker from its grab.
-std::vector<QRect> OverlaysInX11Rect(const QString& display)
+struct OverlayInX11Rect
+{
+    QRect frame;
+    int depth = 0;
+};
+
+// The viewable override-redirect windows (the picker's overlays): root frames and depths. Asked
+// of the server without grabbing anything, so that asking never keeps the picker from its grab.
+std::vector<OverlayInX11Rect> OverlaysInX11Rect(const QString& display)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -91,8 +97,8 @@ std::vector<QRect> OverlaysInX11Rect(const QString& display)
     tool.waitForFinished(10000);
     const QString children = QString::fromUtf8(tool.readAllStandardOutput());
     const QRegularExpression child(QStringLiteral("^\\s*(0x[0-9a-fA-F]+) "), QRegularExpression::MultilineOption);
-    const QRegularExpression number(QStringLiteral("(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s+(-?\\d+)"));
-    std::vector<QRect> overlays;
+    const QRegularExpression number(QStringLiteral("(Absolute upper-left X|Absolute upper-left Y|Width|Height|Depth):\\s+(-?\\d+)"));
+    std::vector<OverlayInX11Rect> overlays;
     for (auto it = child.globalMatch(children); it.hasNext();)
     {
         QProcess info;
@@ -113,7 +119,7 @@ std::vector<QRect> OverlaysInX11Rect(const QString& display)
                           values.value(QStringLiteral("Absolute upper-left Y")), values.value(QStringLiteral("Width")),
                           values.value(QStringLiteral("Height")));
         if (frame.width() > 1)
-            overlays.push_back(frame);
+            overlays.push_back({frame, values.value(QStringLiteral("Depth"))});
     }
     return overlays;
 }
@@ -251,7 +257,7 @@ TEST(X11EnginePromptForRect, TwoScreensGetTwoOverlaysAndADragOnTheSecondIsGlobal
     const qsizetype pickedHere = LinesInX11Rect(QStringLiteral("Log: Picked -1180,200,200,250"));
     XdotoolInX11Rect(display, {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("200")});
     XdotoolInX11Rect(display, {QStringLiteral("key"), QStringLiteral("F8")});
-    std::vector<QRect> overlays;
+    std::vector<OverlayInX11Rect> overlays;
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
         {
@@ -260,9 +266,10 @@ TEST(X11EnginePromptForRect, TwoScreensGetTwoOverlaysAndADragOnTheSecondIsGlobal
         },
         15))
         << overlays.size() << " overlays";
-    std::sort(overlays.begin(), overlays.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
-    EXPECT_EQ(overlays[0], QRect(0, 0, 1280, 1024));
-    EXPECT_EQ(overlays[1], QRect(1280, 0, 640, 480));
+    std::sort(overlays.begin(), overlays.end(),
+              [](const OverlayInX11Rect& a, const OverlayInX11Rect& b) { return a.frame.x() < b.frame.x(); });
+    EXPECT_EQ(overlays[0].frame, QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(overlays[1].frame, QRect(1280, 0, 640, 480));
     ASSERT_TRUE(RunMainLoopUntil([&] { return PointerIsGrabbedInX11Rect(client); }, 15));
     XdotoolInX11Rect(display, {QStringLiteral("mousedown"), QStringLiteral("1")});
     XdotoolInX11Rect(display, {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("450")});
@@ -317,5 +324,63 @@ TEST(X11EnginePromptForRect, AKeyboardHeldElsewhereIsLoggedAndAClickStillEndsThe
     EXPECT_TRUE(GrabKeyboardInX11Rect(client));
     xcb_ungrab_keyboard(client.Raw(), XCB_CURRENT_TIME);
     client.Sync();
+    EXPECT_TRUE(engine.Quit());
+}
+
+// The overlay's two forms: without a compositing manager it paints the screen's picture in an
+// ordinary window; once some client owns _NET_WM_CM_S0 (as a compositing manager does) it is a
+// clear window with an alpha channel (32 bits deep) over the live screen.
+TEST(X11EnginePromptForRect, TheOverlayIsClearARGBOnlyUnderACompositingManager)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString path = WriteRectMacros();
+    ASSERT_FALSE(path.isEmpty());
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    X11TestClient manager(display);
+    ASSERT_TRUE(manager.Ok());
+    const xcb_window_t owner = manager.MakeWindow(QRect(0, 0, 1, 1), 0, 0, false);
+    const xcb_atom_t selection = manager.Atom("_NET_WM_CM_S0");
+
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = path}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+
+    struct Case
+    {
+        const char* name;
+        bool composited;
+        int depth;
+    } cases[] = {
+        {"no compositing manager: the picture in a 24-bit window", false, 24},
+        {"a compositing manager: a clear 32-bit window", true, 32},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        xcb_set_selection_owner(manager.Raw(), c.composited ? owner : XCB_NONE, selection, XCB_CURRENT_TIME);
+        manager.Sync();
+        const qsizetype ended = LinesInX11Rect(QStringLiteral("RemoveExecuteActionFailure for macro"));
+        XdotoolInX11Rect(display, {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("200")});
+        XdotoolInX11Rect(display, {QStringLiteral("key"), QStringLiteral("F8")});
+        std::vector<OverlayInX11Rect> overlays;
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&]
+            {
+                overlays = OverlaysInX11Rect(display);
+                return !overlays.empty();
+            },
+            15));
+        EXPECT_EQ(overlays.front().depth, c.depth);
+        ASSERT_TRUE(RunMainLoopUntil([&] { return PointerIsGrabbedInX11Rect(client); }, 15));
+        XdotoolInX11Rect(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&] { return LinesInX11Rect(QStringLiteral("RemoveExecuteActionFailure for macro")) > ended; }, 15));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return OverlaysInX11Rect(display).empty(); }, 15));
+    }
+    xcb_set_selection_owner(manager.Raw(), XCB_NONE, selection, XCB_CURRENT_TIME);
+    manager.Sync();
     EXPECT_TRUE(engine.Quit());
 }
