@@ -1,7 +1,9 @@
 #include "Prompts/QVPromptForRectController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -67,6 +69,32 @@ bool GrabKeyboardFor(xcb_window_t window)
     return ok;
 }
 
+// A compositing manager owns _NET_WM_CM_S<screen>; with one, a translucent window shows what is
+// under it, so the overlay needs no picture of the screen.
+bool CompositingManagerRuns()
+{
+    xcb_connection_t* connection = PickerConnection();
+    if (!connection)
+        return false;
+    int screenNumber = 0;
+    // The screen Qt connected to, as the display name gives it ("host:0.1" is screen 1).
+    if (const char* display = std::getenv("DISPLAY"))
+        if (const char* colon = std::strrchr(display, ':'))
+            if (const char* dot = std::strchr(colon, '.'))
+                screenNumber = std::clamp(std::atoi(dot + 1), 0, 255);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()),
+                                       nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : XCB_ATOM_NONE;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
 void UngrabPointerAndKeyboard()
 {
     if (xcb_connection_t* connection = PickerConnection())
@@ -75,6 +103,14 @@ void UngrabPointerAndKeyboard()
         xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
         xcb_flush(connection);
     }
+}
+
+// The windowing system places screens from the root's corner; the rest of the system from the
+// main screen's corner.
+QPointF GlobalOrigin()
+{
+    QScreen* main = QGuiApplication::primaryScreen();
+    return main ? QPointF(main->geometry().topLeft()) : QPointF();
 }
 
 QPointF RoundedDown(QPointF p)
@@ -108,8 +144,11 @@ QVPromptForRectWindow::QVPromptForRectWindow(QVPromptForRectController* controll
       mController(controller), mScreenFrame(screenFrame), mPicture(picture)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // No picture means a compositing manager shows the live screen through a clear ARGB window.
+    if (mPicture.isNull())
+        setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    setCursor(Qt::CrossCursor);
+    setCursor(Qt::BlankCursor);
     setGeometry(screenFrame);
 }
 
@@ -125,7 +164,11 @@ void QVPromptForRectWindow::paintEvent(QPaintEvent*)
     if (!mPicture.isNull())
         painter.drawImage(rect(), mPicture);
     else
-        painter.fillRect(rect(), Qt::white);
+    {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (mSelection.isEmpty())
         return;
     const QRectF local = mSelection.translated(-mScreenFrame.topLeft());
@@ -197,13 +240,14 @@ void QVPromptForRectController::Setup()
     }
     // One overlay per distinct screen frame; screens that share a frame share it.
     std::vector<QRect> frames;
+    const bool composited = mComposited = CompositingManagerRuns();
     for (QScreen* screen : QGuiApplication::screens())
     {
         const QRect frame = screen->geometry();
         if (std::find(frames.begin(), frames.end(), frame) != frames.end())
             continue;
         frames.push_back(frame);
-        const QImage picture = screen->grabWindow(0).toImage();
+        const QImage picture = composited ? QImage() : screen->grabWindow(0).toImage();
         auto* overlay = new QVPromptForRectWindow(this, frame, picture);
         mWindows.emplace_back(overlay);
         overlay->show();
@@ -216,6 +260,7 @@ void QVPromptForRectController::Setup()
     }
     QVPromptForRectWindow* first = mWindows.front();
     first->activateWindow();
+    setInitialCursor();
     TakeGrabs();
     if (mPointerGrabbed && mKeyboardGrabbed)
     {
@@ -250,14 +295,44 @@ void QVPromptForRectController::TakeGrabs()
 
 void QVPromptForRectController::ReportGrabs()
 {
-    QVLog("PromptForRect", "Picker started over %d screens, pointer %@, keyboard %@", int(mWindows.size()),
-          mPointerGrabbed, mKeyboardGrabbed);
+    QVLog("PromptForRect", "Picker started over %d screens, pointer %@, keyboard %@, composited %@",
+          int(mWindows.size()), mPointerGrabbed, mKeyboardGrabbed, mComposited);
     if (!mPointerGrabbed)
         QVLog("always", "The screen rectangle picker could not take the pointer: another program holds it");
     if (!mKeyboardGrabbed)
         QVLog("always",
               "The screen rectangle picker could not take the keyboard: another program holds it, so only a "
               "click or the time-out ends it");
+}
+
+void QVPromptForRectController::setInitialCursor()
+{
+    // Until the pointer moves, the picture under it follows the pointer's present position on
+    // 1 ms passes; after 50 of them the cursor is shown even though nothing has moved, so a
+    // user who keeps the mouse still still sees where the pick would land.
+    ++mNotMoveCount;
+    if (mNotMoveCount >= 50)
+        mCursorHidden = false;
+    Update(QCursor::pos());
+    if (mMoved || mClosed || mNotMoveCount >= 50)
+    {
+        if (mInitialCursorTimer)
+            mInitialCursorTimer->Disarm();
+        return;
+    }
+    if (!mInitialCursorTimer)
+    {
+        mInitialCursorTimer = Platform::Clock::Get().CreateMainTimer([this] { setInitialCursor(); });
+        mInitialCursorTimer->Arm(0.001, 0.001);
+    }
+}
+
+void QVPromptForRectController::ApplyCursor(const QCursor& cursor)
+{
+    const QCursor shown = mCursorHidden ? QCursor(Qt::BlankCursor) : cursor;
+    for (const QPointer<QVPromptForRectWindow>& window : mWindows)
+        if (window)
+            window->setCursor(shown);
 }
 
 void QVPromptForRectController::Update(QPointF p)
@@ -277,8 +352,8 @@ void QVPromptForRectController::Update(QPointF p)
                         self->mCurrentScreenRect = screen->geometry();
                         break;
                     }
-            double a = p.x();
-            double b = p.y();
+            double a = p.x() - GlobalOrigin().x();
+            double b = p.y() - GlobalOrigin().y();
             if (self->mGotMouseDown && self->mWantRect)
             {
                 self->mResultRect.setSize(QSizeF(p.x() - self->mResultRect.x(), p.y() - self->mResultRect.y()));
@@ -293,9 +368,7 @@ void QVPromptForRectController::Update(QPointF p)
             const QCursor cursor(QPixmap::fromImage(CursorImage(std::llround(a), std::llround(b), p,
                                                                 self->mCurrentScreenRect)),
                                  32, 32);
-            for (const QPointer<QVPromptForRectWindow>& window : self->mWindows)
-                if (window)
-                    window->setCursor(cursor);
+            self->ApplyCursor(cursor);
         },
         Qt::QueuedConnection);
 }
@@ -342,13 +415,21 @@ QImage QVPromptForRectController::CursorImage(long long a, long long b, QPointF 
     return image;
 }
 
+void QVPromptForRectController::NoteMoved()
+{
+    mMoved = true;
+    mCursorHidden = false;
+}
+
 void QVPromptForRectController::handleMouseMoved(QPointF p)
 {
+    NoteMoved();
     Update(RoundedDown(p));
 }
 
 void QVPromptForRectController::handleMouseDown(QPointF p)
 {
+    NoteMoved();
     p = RoundedDown(p);
     mResultRect = QRectF(p, QSizeF(0, 0));
     mGotMouseDown = true;
@@ -359,6 +440,7 @@ void QVPromptForRectController::handleMouseUp(QPointF p)
 {
     if (mClosed)
         return;
+    NoteMoved();
     p = RoundedDown(p);
     if (mWantRect)
     {
@@ -379,6 +461,8 @@ void QVPromptForRectController::Kill()
     mClosed = true;
     if (mGrabTimer)
         mGrabTimer->Disarm();
+    if (mInitialCursorTimer)
+        mInitialCursorTimer->Disarm();
     // The grabs go first, so that nothing after this can leave them held.
     if (mPointerGrabbed || mKeyboardGrabbed)
         UngrabPointerAndKeyboard();
@@ -399,7 +483,7 @@ void QVPromptForRectController::Kill()
         gActivePicker = nullptr;
     mOutcome->closed = true;
     mOutcome->good = mGood;
-    mOutcome->resultRect = mResultRect;
+    mOutcome->resultRect = mResultRect.translated(-GlobalOrigin());
 }
 
 std::unique_ptr<HPromptForRectController> QVPromptForRectController::NewHandle()

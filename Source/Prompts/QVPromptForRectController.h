@@ -1,6 +1,7 @@
 // The screen rectangle picker: one override-redirect overlay per distinct screen frame, each
 // showing the picture of its screen taken at start (without a compositing manager a
-// translucent window would show black) with the selection drawn over it. The first overlay
+// translucent window would show black) with the selection drawn over it; with a compositing
+// manager the overlay is a clear ARGB window over the live screen instead. The first overlay
 // holds an active pointer grab, so every press, release and motion reaches the picker and no
 // other client, and an active keyboard grab for Escape, with the engine's own Escape hot keys
 // disabled meanwhile. The grabs are released whenever the picker ends: a release of the
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCursor>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -30,7 +32,7 @@ class QVPromptForRectWindow : public QWidget
     Q_OBJECT
 public:
     QVPromptForRectWindow(QVPromptForRectController* controller, const QRect& screenFrame, const QImage& picture);
-    // The selection in global top-down points, normalised; empty for none.
+    // The selection from the root's corner, top-down, normalised; empty for none.
     void setSelectionScreenRect(const QRectF& rect);
     const QRectF& selection() const { return mSelection; }
 
@@ -66,12 +68,14 @@ public:
 
     bool IsComplete() const { return mClosed; }
     bool good() const { return mGood; }
+    // From the root's corner; the handle's is global.
     const QRectF& resultRect() const { return mResultRect; }
     void Kill();
     void ActionDestroyed() { Kill(); }
     std::unique_ptr<HPromptForRectController> NewHandle();
 
-    // Positions in global top-down points, rounded down.
+    // Positions from the root's corner, top-down, rounded down; the outcome is global (from the
+    // main screen's corner).
     void handleMouseDown(QPointF p);
     void handleMouseMoved(QPointF p);
     void handleMouseUp(QPointF p);
@@ -79,6 +83,8 @@ public:
     bool holdsPointer() const { return mPointerGrabbed; }
     bool holdsKeyboard() const { return mKeyboardGrabbed; }
     const std::vector<QPointer<QVPromptForRectWindow>>& windows() const { return mWindows; }
+    // True from the start until the pointer first moves or the 50th initial pass.
+    bool cursorHidden() const { return mCursorHidden; }
     static QVPromptForRectController* active();
 
     // The cursor's 64 × 64 picture: a crosshair in a circle, and the two numbers beside it
@@ -93,6 +99,9 @@ private:
     void Update(QPointF p);
     void TakeGrabs();
     void ReportGrabs();
+    void setInitialCursor();
+    void NoteMoved();
+    void ApplyCursor(const QCursor& cursor);
 
     bool mWantRect = true;
     bool mClosed = false;
@@ -100,12 +109,18 @@ private:
     bool mGotMouseDown = false;
     bool mPointerGrabbed = false;
     bool mKeyboardGrabbed = false;
+    bool mComposited = false;
     int64_t mHotKeyToken = 0;
     bool mHotKeysDisabled = false;
     QRectF mResultRect;
     QRectF mCurrentScreenRect;
     std::unique_ptr<Platform::ClockTimer> mGrabTimer;
     int mGrabPasses = 0;
+    // The drawn cursor stays hidden until the pointer moves, or until the initial passes run out.
+    bool mMoved = false;
+    bool mCursorHidden = true;
+    int mNotMoveCount = 0;
+    std::unique_ptr<Platform::ClockTimer> mInitialCursorTimer;
     std::vector<QPointer<QVPromptForRectWindow>> mWindows;
     std::shared_ptr<Outcome> mOutcome;
 };

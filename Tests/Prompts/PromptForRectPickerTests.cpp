@@ -1,7 +1,8 @@
 // The screen rectangle picker's own rules, on the offscreen platform: one overlay per distinct
 // screen frame, at most one active picker (a newer one ends the older, whose outcome is then
 // not good), moves queued by an ended picker change nothing, a drag's rectangle and a point
-// are rounded down, and destroying a picker ends it.
+// are rounded down, destroying a picker ends it, and the cursor stays hidden until the pointer
+// moves or the initial passes run out.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -69,5 +70,56 @@ TEST(PromptForRectPicker, TheOutcomeIsRoundedDown)
         EXPECT_FALSE(picker->holdsPointer());
         EXPECT_FALSE(picker->holdsKeyboard());
         EXPECT_TRUE(picker->windows().empty());
+    }
+}
+
+namespace
+{
+bool EveryOverlayShows(const QVPromptForRectController& picker, Qt::CursorShape shape)
+{
+    for (const QPointer<QVPromptForRectWindow>& window : picker.windows())
+        if (!window || window->cursor().shape() != shape)
+            return false;
+    return !picker.windows().empty();
+}
+} // namespace
+
+TEST(PromptForRectPicker, TheCursorIsHiddenUntilThePointerMovesOrTheInitialPassesRunOut)
+{
+    struct Case
+    {
+        const char* name;
+        bool moveEarly;
+    } cases[] = {
+        {"the pointer never moves: shown on the 50th pass", false},
+        {"the pointer moves on the 10th pass: shown at once", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSupport::ScopedTestClock clock;
+        std::unique_ptr<QVPromptForRectController> picker(QVPromptForRectController::newPromptForRect(true));
+        ASSERT_TRUE(picker);
+        // The first pass ran at the start; nine more, 1 ms apart.
+        clock.Advance(0.0095);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(picker->cursorHidden());
+        EXPECT_TRUE(EveryOverlayShows(*picker, Qt::BlankCursor));
+        if (c.moveEarly)
+        {
+            picker->handleMouseMoved(QPointF(40, 50));
+            EXPECT_FALSE(picker->cursorHidden());
+            EXPECT_TRUE(RunMainLoopUntil([&] { return EveryOverlayShows(*picker, Qt::BitmapCursor); }));
+            continue;
+        }
+        // Passes 11 to 49: still hidden.
+        clock.Advance(0.039);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(picker->cursorHidden());
+        EXPECT_TRUE(EveryOverlayShows(*picker, Qt::BlankCursor));
+        // The 50th pass shows the drawn cursor although nothing moved.
+        clock.Advance(0.001);
+        EXPECT_FALSE(picker->cursorHidden());
+        EXPECT_TRUE(RunMainLoopUntil([&] { return EveryOverlayShows(*picker, Qt::BitmapCursor); }));
     }
 }

@@ -3,9 +3,11 @@
 starts Prompt for Screen Rectangle into the variable "Picked Rect" and then logs
 "Log: Picked <value>"; an Escape cancels the macro before it logs. A second macro on Escape
 itself logs "Log: Escape fired", to show that the picker keeps it from firing. F9 starts a
-picker whose action times out after half a second, aborting its macro.
+picker whose action times out after half a second, aborting its macro. With "launch", a further
+macro starts a rectangle picker as soon as the engine has started (no key needed, for a test whose
+own client holds the keyboard) and logs its value the same way.
 
-Usage: make-rect-macros.py OUT
+Usage: make-rect-macros.py OUT [launch]
 """
 import plistlib
 import sys
@@ -38,6 +40,11 @@ def main():
         {"Name": "On Escape", "UID": uid(11), "Triggers": hot_key(ESCAPE),
          "Actions": [{"MacroActionType": "Log", "Text": "Escape fired"}]},
     ]
+    if "launch" in sys.argv[2:]:
+        macros.append(
+            {"Name": "Pick at launch", "UID": uid(13), "Triggers": [{"MacroTriggerType": "Time", "ExecuteType": "Launch"}],
+             "Actions": [{"MacroActionType": "PromptForRect", "InputType": "Rect", "Variable": "Picked Rect"},
+                         {"MacroActionType": "Log", "Text": "Picked %Variable%Picked Rect%"}]})
     root = {
         "MacroDefaultsVersion": 1,
         "MacroPreferencesVersion": 1,
