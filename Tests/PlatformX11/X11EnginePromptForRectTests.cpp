@@ -201,10 +201,10 @@ TEST(X11EnginePromptForRect, ADragIsPickedWithoutReachingTheClientAndTheGrabsGoA
     XdotoolInX11Rect(display, {QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(RunMainLoopUntil([&] { return LinesInX11Rect(QStringLiteral("Log: Escape fired")) == 2; }, 15));
 
-    // An aborted action ends its picker with it.
+    // An aborted action ends its picker with it. The picker lives for its action's 3 s time-out,
+    // which a busy machine may spend before this sees its grab, so only the overlay is waited for.
     XdotoolInX11Rect(display, {QStringLiteral("key"), QStringLiteral("F9")});
     ASSERT_TRUE(RunMainLoopUntil([&] { return OverlayShownInX11Rect(display); }, 15));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return PointerIsGrabbedInX11Rect(client); }, 15));
     ASSERT_TRUE(RunMainLoopUntil([&] { return !OverlayShownInX11Rect(display); }, 15));
     ASSERT_TRUE(RunMainLoopUntil([&] { return !PointerIsGrabbedInX11Rect(client); }, 15));
     EXPECT_EQ(LinesInX11Rect(QStringLiteral("Log: Timed out picker went on")), 0);

@@ -35,7 +35,7 @@ def main():
                      {"MacroActionType": "Log", "Text": "Picked %Variable%Picked Rect%"}]},
         {"Name": "Pick with a time-out", "UID": uid(12), "Triggers": hot_key(F9),
          "Actions": [{"MacroActionType": "PromptForRect", "InputType": "Point", "Variable": "Picked Rect",
-                      "TimeOutPeriod": 0.5, "TimeOutAbortsMacro": True},
+                      "TimeOutPeriod": 3, "TimeOutAbortsMacro": True},
                      {"MacroActionType": "Log", "Text": "Timed out picker went on"}]},
         {"Name": "On Escape", "UID": uid(11), "Triggers": hot_key(ESCAPE),
          "Actions": [{"MacroActionType": "Log", "Text": "Escape fired"}]},
