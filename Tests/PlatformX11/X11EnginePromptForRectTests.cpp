@@ -87,7 +87,9 @@ struct OverlayInX11Rect
 
 // The viewable override-redirect windows (the picker's overlays): root frames and depths. Asked
 // of the server without grabbing anything, so that asking never keeps the picker from its grab.
-std::vector<OverlayInX11Rect> OverlaysInX11Rect(const QString& display)
+// With `firstOnly`, it stops at the first: a picker with a short time-out may be gone before a
+// walk over every window ends.
+std::vector<OverlayInX11Rect> OverlaysInX11Rect(const QString& display, bool firstOnly = false)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -120,13 +122,15 @@ std::vector<OverlayInX11Rect> OverlaysInX11Rect(const QString& display)
                           values.value(QStringLiteral("Height")));
         if (frame.width() > 1)
             overlays.push_back({frame, values.value(QStringLiteral("Depth"))});
+        if (firstOnly && !overlays.empty())
+            break;
     }
     return overlays;
 }
 
 bool OverlayShownInX11Rect(const QString& display)
 {
-    return !OverlaysInX11Rect(display).empty();
+    return !OverlaysInX11Rect(display, true).empty();
 }
 
 qsizetype LinesInX11Rect(const QString& text)
