@@ -1,5 +1,6 @@
 #include "MFramework/CSClipboardDomain.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QFile>
@@ -129,8 +130,16 @@ ReadOutcome ReadChunkedFile(const QString& path, QByteArray* bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadOutcome::Missing;
-    // Bounded again here: the file may have grown since it was measured.
-    *bytes = file.read(CSClipboardDomain::kMaximumFileSize + 1);
+    // Bounded again here: the file may have grown since it was measured. Asking for the size it
+    // has (and one byte more, to see growth) spares setting up a buffer of the whole bound.
+    *bytes = file.read(std::min<qint64>(file.size(), CSClipboardDomain::kMaximumFileSize) + 1);
+    while (bytes->size() <= CSClipboardDomain::kMaximumFileSize && !file.atEnd())
+    {
+        const QByteArray more = file.read(CSClipboardDomain::kMaximumFileSize + 1 - bytes->size());
+        if (more.isEmpty())
+            break;
+        bytes->append(more);
+    }
     if (bytes->size() > CSClipboardDomain::kMaximumFileSize)
     {
         QVLog("always", "CSClipboardDomain: %@ is larger than 1 GiB and is not read", path);
@@ -246,13 +255,18 @@ void CSClipboardDomain::LoadClipData()
 void CSClipboardDomain::SaveClipData(const QString& origin)
 {
     QVAssertMainThread();
+    // Room for a list the size of the last one saved: growing the buffer while writing copies
+    // what was written so far again and again, which was most of the time a user waits here.
+    static qsizetype lastSize = 0;
     QByteArray bytes;
+    bytes.reserve(lastSize + lastSize / 8);
     {
         ChunkedFileWrite writer(&bytes);
         for (long index = 0; index < ClipListSize(); ++index)
             GetClipDataSet(index)->SaveToChunkedFile(writer);
         writer.Close();
     }
+    lastSize = bytes.size();
     const auto writer = Writer();
     if (!writer)
     {
