@@ -96,17 +96,18 @@ void FlushQueuedPosts()
 }
 
 // Writes a complete file that replaces the old one only once it is on disk.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+bool WriteFileAtomically(const QString& path, const QList<QByteArray>& pieces)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size())
-    {
-        file.cancelWriting();
-        return false;
-    }
+    for (const QByteArray& piece : pieces)
+        if (file.write(piece) != piece.size())
+        {
+            file.cancelWriting();
+            return false;
+        }
     return file.commit();
 }
 
@@ -255,18 +256,15 @@ void CSClipboardDomain::LoadClipData()
 void CSClipboardDomain::SaveClipData(const QString& origin)
 {
     QVAssertMainThread();
-    // Room for a list the size of the last one saved: growing the buffer while writing copies
-    // what was written so far again and again, which was most of the time a user waits here.
-    static qsizetype lastSize = 0;
-    QByteArray bytes;
-    bytes.reserve(lastSize + lastSize / 8);
+    // The contents are shared with the clipboards rather than copied into one buffer: copying
+    // them was most of the time a user waits here, and the writer's queue writes them in turn.
+    QList<QByteArray> bytes;
     {
         ChunkedFileWrite writer(&bytes);
         for (long index = 0; index < ClipListSize(); ++index)
             GetClipDataSet(index)->SaveToChunkedFile(writer);
         writer.Close();
     }
-    lastSize = bytes.size();
     const auto writer = Writer();
     if (!writer)
     {
