@@ -1,5 +1,6 @@
 #include "MFramework/CSClipboardDomain.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QFile>
@@ -95,17 +96,18 @@ void FlushQueuedPosts()
 }
 
 // Writes a complete file that replaces the old one only once it is on disk.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+bool WriteFileAtomically(const QString& path, const QList<QByteArray>& pieces)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size())
-    {
-        file.cancelWriting();
-        return false;
-    }
+    for (const QByteArray& piece : pieces)
+        if (file.write(piece) != piece.size())
+        {
+            file.cancelWriting();
+            return false;
+        }
     return file.commit();
 }
 
@@ -129,8 +131,16 @@ ReadOutcome ReadChunkedFile(const QString& path, QByteArray* bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadOutcome::Missing;
-    // Bounded again here: the file may have grown since it was measured.
-    *bytes = file.read(CSClipboardDomain::kMaximumFileSize + 1);
+    // Bounded again here: the file may have grown since it was measured. Asking for the size it
+    // has (and one byte more, to see growth) spares setting up a buffer of the whole bound.
+    *bytes = file.read(std::min<qint64>(file.size(), CSClipboardDomain::kMaximumFileSize) + 1);
+    while (bytes->size() <= CSClipboardDomain::kMaximumFileSize && !file.atEnd())
+    {
+        const QByteArray more = file.read(CSClipboardDomain::kMaximumFileSize + 1 - bytes->size());
+        if (more.isEmpty())
+            break;
+        bytes->append(more);
+    }
     if (bytes->size() > CSClipboardDomain::kMaximumFileSize)
     {
         QVLog("always", "CSClipboardDomain: %@ is larger than 1 GiB and is not read", path);
@@ -246,7 +256,9 @@ void CSClipboardDomain::LoadClipData()
 void CSClipboardDomain::SaveClipData(const QString& origin)
 {
     QVAssertMainThread();
-    QByteArray bytes;
+    // The contents are shared with the clipboards rather than copied into one buffer: copying
+    // them was most of the time a user waits here, and the writer's queue writes them in turn.
+    QList<QByteArray> bytes;
     {
         ChunkedFileWrite writer(&bytes);
         for (long index = 0; index < ClipListSize(); ++index)

@@ -250,6 +250,15 @@ XClipboardDataSet::Digest DigestOfFlavours(const XClipboardDataSet::Flavors& fla
     return digest;
 }
 
+// The size shown for flavours: their total, or the largest one.
+qint64 SizeOfFlavours(const XClipboardDataSet::Flavors& flavours, bool total)
+{
+    qint64 size = 0;
+    for (const auto& entry : flavours)
+        size = total ? size + entry.second.size() : std::max<qint64>(size, entry.second.size());
+    return size;
+}
+
 // Whether two pictures encode to the same TIFF flavour, where the pixels tell: the encoding is
 // lossless and writes the first representation's size, pixel words and resolution, so other
 // sizes or other words give other bytes, and the same words at the same point size the same.
@@ -481,6 +490,7 @@ void XClipboardDataSet::TakeDeferredImage() const
     }
     mFlavors[ClipboardType::kTIFF] = bytes;
     mDigest = deferred->GetDigest();
+    mHaveDigest = true;
     mSize = bytes.size();
 }
 
@@ -608,10 +618,29 @@ void XClipboardDataSet::CompleteInitialization()
             }
         }
     }
+    // Hashing every flavour is most of the cost of reading a stored set, and few sets are ever
+    // asked for their digest: it is made when first asked (or before the flavours change).
+    mSize = SizeOfFlavours(mFlavors, Once().totalSize);
+    mHaveDigest = false;
+    mCompleteState = XClipboardDataSetCompleteState::kComplete;
+}
+
+void XClipboardDataSet::MakeDigest() const
+{
+    if (mHaveDigest)
+        return;
     // The map iterates in code-unit order of the types, so the digest does not depend on the
     // order of insertion.
-    mDigest = DigestOfFlavours(mFlavors, Once().totalSize, mSize);
-    mCompleteState = XClipboardDataSetCompleteState::kComplete;
+    qint64 size = 0;
+    mDigest = DigestOfFlavours(mFlavors, false, size);
+    mHaveDigest = true;
+}
+
+void XClipboardDataSet::KeepDigestBeforeChange()
+{
+    // A completed set keeps the identity its flavours had when it was completed.
+    if (mCompleteState == XClipboardDataSetCompleteState::kComplete)
+        MakeDigest();
 }
 
 std::optional<QString> XClipboardDataSet::Text() const
@@ -631,11 +660,13 @@ void XClipboardDataSet::InsertClipData(const QString& type, const QByteArray& da
         mText = Text();
         mTextInFlavour = false;
     }
+    KeepDigestBeforeChange();
     mFlavors[type] = data;
 }
 
 void XClipboardDataSet::InsertClipData(const QString& type, const void* bytes, qsizetype length)
 {
+    KeepDigestBeforeChange();
     mFlavors[type] = QByteArray(static_cast<const char*>(bytes), length);
 }
 
@@ -771,9 +802,10 @@ void XClipboardDataSet::SetTextEquivalentFromFlavors()
     };
     mTextInFlavour = false;
     if (auto* data = flavour(ClipboardType::kUTF8PlainText))
-        if (DecodeUTF8(*data))
+        if (QByteArrayView(*data).isValidUtf8())
         {
-            // The text is that flavour's decoding: it is kept once, as the flavour.
+            // The text is that flavour's decoding: it is kept once, as the flavour, and decoded
+            // only when asked for (the check accepts exactly what the decoder reads without error).
             mText.reset();
             mTextInFlavour = true;
             return;
@@ -1008,6 +1040,7 @@ const XClipboardDataSet::Digest& XClipboardDataSet::MD5Digest()
 {
     CompleteInitialization();
     TakeDeferredImage();
+    MakeDigest();
     return mDigest;
 }
 

@@ -251,6 +251,10 @@ private:
     std::optional<QString> Text() const;
     // The flavours, with a deferred picture's flavour made first.
     const Flavors& MadeFlavours() const;
+    // The digest of the flavours as they are now, once.
+    void MakeDigest() const;
+    // Before the flavours of a completed set change: the digest of what they were.
+    void KeepDigestBeforeChange();
     // Whether two sets are equal, where that is known without encoding a deferred picture.
     std::optional<bool> EqualBeforeEncoding(const XClipboardDataSet& other) const;
 
@@ -264,6 +268,7 @@ private:
     mutable std::shared_ptr<DeferredImage> mDeferredImage;
     mutable Flavors mFlavors;
     mutable Digest mDigest{};
+    mutable bool mHaveDigest = false;
     mutable qint64 mSize = 0;
     bool mHaveCachedSmallImage = false;
     bool mCachedSmallImageNeedsShrink = false;

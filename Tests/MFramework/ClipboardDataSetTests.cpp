@@ -70,6 +70,23 @@ TEST(ClipboardDataSet, DigestIsTheFlavoursAloneInTypeOrder)
     EXPECT_TRUE(none->IsEmpty());
 }
 
+// The digest is the identity the contents had when the set was completed, whether or not it was
+// asked for before a flavour was added.
+TEST(ClipboardDataSet, DigestKeepsTheContentsItWasCompletedWith)
+{
+    const QString completed = MMD5::SimpleGetString(QByteArray("public.utf8-plain-texthello"));
+    for (const bool askedFirst : {true, false})
+    {
+        SCOPED_TRACE(askedFirst);
+        auto set = Flavours({{"public.utf8-plain-text", "hello"}});
+        if (askedFirst)
+            EXPECT_EQ(set->GetMD5NSString(), completed);
+        set->InsertClipData(QStringLiteral("public.rtf"), QByteArray("{\\rtf1 hello}"));
+        EXPECT_EQ(set->GetMD5NSString(), completed);
+        EXPECT_TRUE(*set == *Flavours({{"public.utf8-plain-text", "hello"}}));
+    }
+}
+
 TEST(ClipboardDataSet, TextOnlyBuildsItsFlavoursWhenAskedFor)
 {
     auto text = XClipboardDataSet::MakeShared(QStringLiteral("just text"));

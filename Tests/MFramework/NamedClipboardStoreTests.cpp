@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "Utility/Files/AsyncCoallescedWriter.h"
 #include "Utility/Files/ChunkedFileWrite.h"
+#include "Utility/Files/MMD5.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
@@ -241,6 +242,56 @@ TEST_F(NamedClipboardStore, SavedClipboardsLoadBackTheSame)
                   saved[size_t(i)].text);
         EXPECT_EQ(clip[QStringLiteral("name_ref")].toBool(), i == 2) << "only a name already indexed is a reference";
     }
+}
+
+// A clipboard read from the file is the same clipboard as one made from the same contents: the
+// same digest, trigger value, size and equality, whichever flavours it holds.
+TEST_F(NamedClipboardStore, LoadedClipboardsAnswerTheDigestOfFreshOnes)
+{
+    const auto flavours = [](std::vector<std::pair<const char*, QByteArray>> list)
+    {
+        QVariantList array;
+        for (const auto& [type, data] : list)
+            array.append(QVariantMap{{QStringLiteral("Key"), QString::fromUtf8(type)}, {QStringLiteral("Data"), data}});
+        return array;
+    };
+    const std::vector<QVariantList> contents = {
+        flavours({{"public.utf8-plain-text", "plain text"}}),
+        flavours({{"public.utf8-plain-text", QByteArray(10 * 1024, 'q')}}),
+        flavours({{"public.rtf", "{\\rtf1 styled}"}, {"public.utf8-plain-text", "styled"}}),
+        // Not UTF-8: the text equivalent comes from elsewhere, the digest from the bytes as they are.
+        flavours({{"public.utf8-plain-text", QByteArray("bad \xC3\x28 bytes")}, {"public.utf16-plain-text",
+                                                                               QByteArray("o\0k\0", 4)}}),
+        flavours({{"public.utf8-plain-text", QByteArray("\xEF\xBB\xBFwith a byte-order mark")}}),
+    };
+    CSClipboardDomain::Start();
+    CSClipboardDomain::DeleteClipDataSetAt(0);
+    for (const QVariantList& array : contents)
+        CSClipboardDomain::InsertClipDataSet(
+            CSClipboardDataSet::MakeShared(QStringLiteral("Clip"), XClipboardDataSet::MakeShared(array), QString()),
+            QString());
+    // A text-only clipboard, whose flavour is made only when it is saved.
+    CSClipboardDomain::InsertClipDataSet(Named(QStringLiteral("Text"), QStringLiteral("made from text")), QString());
+    CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
+    FinishWrites();
+    CSClipboardDomain::LoadClipData();
+    ASSERT_EQ(CSClipboardDomain::ClipListSize(), long(contents.size() + 1));
+
+    for (size_t i = 0; i <= contents.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto fresh = i < contents.size() ? XClipboardDataSet::MakeShared(contents[i])
+                                               : XClipboardDataSet::MakeShared(QStringLiteral("made from text"));
+        const auto loaded = CSClipboardDomain::GetClipDataSet(long(i))->GetClipboardDataSet();
+        EXPECT_EQ(loaded->GetMD5NSString(), fresh->GetMD5NSString());
+        EXPECT_EQ(loaded->GetClipboardTriggerValue(), fresh->GetClipboardTriggerValue());
+        EXPECT_EQ(loaded->Size(), fresh->Size());
+        EXPECT_EQ(loaded->PlainText(), fresh->PlainText());
+        EXPECT_TRUE(*loaded == *fresh);
+    }
+    // And the digest is that of the stored bytes themselves, type then data.
+    EXPECT_EQ(CSClipboardDomain::GetClipDataSet(0)->GetClipboardDataSet()->GetMD5NSString(),
+              MMD5::SimpleGetString(QByteArray("public.utf8-plain-textplain text")));
 }
 
 TEST_F(NamedClipboardStore, AFileWrittenByTheIndependentWriterLoads)

@@ -299,6 +299,43 @@ TEST(ChunkedFile, CloseTwiceWritesOneEndChunk)
     EXPECT_EQ(bytes, Hex("03 00 00 00 01 00 00 00"));
 }
 
+// The stream as pieces is the same stream as in one buffer; a large chunk's data is the
+// caller's own bytes, not a copy.
+TEST(ChunkedFile, PiecesJoinToTheSameStreamAndShareLargeData)
+{
+    const QByteArray large = Filled(1024);
+    const auto writeAll = [&](ChunkedFileWrite& writer)
+    {
+        writer.WriteChunk(10, QStringLiteral("type"), 1);
+        writer.WriteChunk(11, large);
+        writer.WriteChunk(11, Filled(1023));
+        writer.WriteChunk(12, 7u);
+        writer.WriteChunk(11, large);
+        writer.WriteChunk(10, QStringLiteral("type"), 1);
+        writer.WriteChunk(13);
+        writer.Close();
+        writer.WriteChunk(14); // after Close nothing is appended
+    };
+    QByteArray bytes;
+    {
+        ChunkedFileWrite writer(&bytes);
+        writeAll(writer);
+    }
+    QList<QByteArray> pieces;
+    {
+        ChunkedFileWrite writer(&pieces);
+        writeAll(writer);
+        EXPECT_FALSE(writer.Error());
+    }
+    EXPECT_EQ(pieces.join(), bytes);
+    int shared = 0;
+    for (const QByteArray& piece : pieces)
+        shared += piece.constData() == large.constData();
+    EXPECT_EQ(shared, 2);
+    // Two large pieces, each after a gathered piece of what came before it, and one after them.
+    EXPECT_EQ(pieces.size(), 5);
+}
+
 TEST(ChunkedFile, FileRoundTripAndReplace)
 {
     const QString path = TempPath("round.qvchunked");

@@ -6,6 +6,41 @@
 #include "Utility/Files/BaseFileWrite.h"
 #include "XCAF/XErrorHandler.h"
 
+// Data below this size is cheaper copied than kept as a piece of its own.
+constexpr qsizetype kSharedPieceMinimum = 1024;
+
+class ChunkedFileWrite::PiecesWrite : public BaseWrite
+{
+public:
+    explicit PiecesWrite(QList<QByteArray>* pieces) : mPieces(pieces) {}
+
+    void Write(const void* bytes, unsigned length) override
+    {
+        if (length == 0 || !mPieces)
+            return;
+        if (!mGathering)
+        {
+            mPieces->append(QByteArray());
+            mGathering = true;
+        }
+        mPieces->last().append(static_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    }
+    void Share(const QByteArray& data)
+    {
+        if (!mPieces)
+            return;
+        mPieces->append(data);
+        mGathering = false;
+    }
+    void Close() override { mPieces = nullptr; }
+    bool IsOpen() override { return mPieces != nullptr; }
+
+private:
+    QList<QByteArray>* mPieces;
+    // Whether the last piece is one this stream gathers small writes into.
+    bool mGathering = false;
+};
+
 ChunkedFileWrite::ChunkedFileWrite(const QString& path)
 {
     if (path.isEmpty())
@@ -24,6 +59,18 @@ ChunkedFileWrite::ChunkedFileWrite(QByteArray* data)
         return;
     }
     mStream = std::make_unique<BaseDataWrite>(data);
+}
+
+ChunkedFileWrite::ChunkedFileWrite(QList<QByteArray>* pieces)
+{
+    if (!pieces)
+    {
+        QVAssertFailed("!!pieces");
+        return;
+    }
+    auto stream = std::make_unique<PiecesWrite>(pieces);
+    mPieces = stream.get();
+    mStream = std::move(stream);
 }
 
 ChunkedFileWrite::~ChunkedFileWrite()
@@ -89,6 +136,11 @@ void ChunkedFileWrite::WriteChunk(uint32_t tag, const QByteArray& data)
         return;
     const uint32_t length = static_cast<uint32_t>(data.size());
     WriteChunkAndLength(tag, length);
+    if (mPieces && data.size() >= kSharedPieceMinimum)
+    {
+        mPieces->Share(data);
+        return;
+    }
     // A QByteArray is one contiguous range, so it goes out in one write.
     Put(data.constData(), length);
 }

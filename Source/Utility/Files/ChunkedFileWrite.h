@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include "Utility/Files/BaseWrite.h"
@@ -33,6 +34,10 @@ public:
     explicit ChunkedFileWrite(const QString& path);
     // Appends to `*data`, which the caller owns and keeps alive until Close or destruction.
     explicit ChunkedFileWrite(QByteArray* data);
+    // Appends the stream to `*pieces` (owned and kept alive like `data` above), whose
+    // concatenation is the stream: headers and small chunks are gathered, and the data of a large
+    // chunk is a piece of its own that shares the caller's bytes instead of copying them.
+    explicit ChunkedFileWrite(QList<QByteArray>* pieces);
     ~ChunkedFileWrite();
 
     ChunkedFileWrite(const ChunkedFileWrite&) = delete;
@@ -55,6 +60,9 @@ private:
     void Put(const void* bytes, unsigned length);
 
     std::unique_ptr<BaseWrite> mStream;
+    class PiecesWrite;
+    // mStream itself when it gathers pieces, else nullptr.
+    PiecesWrite* mPieces = nullptr;
     uint32_t mIndexedCount = 0;
     QHash<QString, uint32_t> mIndex;
 };
