@@ -115,7 +115,9 @@ TEST(X11EngineMedia, PlaysSpeaksAndSetsTheOutputsOfTheServerItIsGiven)
         ASSERT_TRUE(runs.WaitFor(QStringLiteral("Play Tone")));
         const Heard tone = two.UntilQuietAfterSound(0.3);
         EXPECT_NEAR(tone.Seconds(), 3.0, 0.1);
-        EXPECT_NEAR(tone.peak, 16383, 1700);
+        // Vorbis and the server's resampling overshoot a sine's peak (by up to 11 % seen); a wrong
+        // level (muted, doubled, halved) is far outside.
+        EXPECT_NEAR(tone.peak, 16383, 2500);
         // Played to the end before the next action ran.
         EXPECT_TRUE(LoggedInX11EngineMedia(QStringLiteral("Log: Tone played")));
     }
