@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,9 +15,12 @@
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
+#include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
 #include "Prompts/PromptWindowPlacement.h"
 #include "XCAF/XErrorHandler.h"
+
+#include <xcb/xcb.h>
 
 // What the action learns of the window, kept past the controller.
 struct QVPromptForSnippetController::Outcome
@@ -38,7 +42,20 @@ public:
         : mOutcome(std::move(outcome))
     {
     }
-    bool IsComplete() override { return mOutcome->closed; }
+    // A filled-in snippet is typed into the program in front before the prompt: complete once
+    // the keyboard has gone back to it (the window manager hands it over after the close), so
+    // that no key of the text goes out while nothing has the focus. Bounded: 2 s after the close.
+    bool IsComplete() override
+    {
+        if (!mOutcome->closed)
+            return false;
+        if (mOutcome->cancel || !mOutcome->result)
+            return true;
+        const double now = Platform::Clock::Get().EventTime();
+        if (mClosedAt < 0)
+            mClosedAt = now;
+        return now - mClosedAt >= 2.0 || KeyboardIsElsewhere();
+    }
     void ActionDestroyed() override
     {
         if (QVPromptForSnippetController* controller = mOutcome->controller)
@@ -50,7 +67,26 @@ public:
     int64_t WindowNumber() override { return mOutcome->windowNumber; }
 
 private:
+    bool KeyboardIsElsewhere() const
+    {
+        auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        auto* x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return true;
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        if (!reply)
+            return true;
+        const xcb_window_t focus = reply->focus;
+        std::free(reply);
+        // None and PointerRoot: nothing has it yet.
+        return focus > XCB_INPUT_FOCUS_POINTER_ROOT && int64_t(focus) != mOutcome->windowNumber &&
+               QGuiApplication::focusWindow() == nullptr;
+    }
+
     std::shared_ptr<QVPromptForSnippetController::Outcome> mOutcome;
+    mutable double mClosedAt = -1;
 };
 
 bool IsSpaceOrTab(QChar c)
