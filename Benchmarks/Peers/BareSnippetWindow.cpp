@@ -6,14 +6,12 @@
 // is watched. Never linked into anything of ours.
 #include <memory>
 
-#include <unistd.h>
-
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QWidget>
+
+#include "BarePipePeer.h"
 
 namespace
 {
@@ -47,39 +45,14 @@ std::unique_ptr<QWidget> BuildWindow(int width, int height)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    // It lives on between its windows.
-    app.setQuitOnLastWindowClosed(false);
-    std::unique_ptr<QWidget> window;
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated,
-                     [&]
-                     {
-                         char buffer[256];
-                         const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-                         if (count <= 0)
-                         {
-                             input.setEnabled(false);
-                             app.quit();
-                             return;
-                         }
-                         pending.append(buffer, count);
-                         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n'))
-                         {
-                             const QList<QByteArray> words = pending.left(end).split(' ');
-                             pending.remove(0, end + 1);
-                             if (words.value(0) == "show" && words.size() == 3)
+    return BarePipePeer::Run(argc, argv,
+                             [](const QByteArray& arguments) -> std::unique_ptr<QWidget>
                              {
-                                 window = BuildWindow(words[1].toInt(), words[2].toInt());
+                                 const QSize size = BarePipePeer::ParseSize(arguments);
+                                 if (size.isEmpty())
+                                     return nullptr;
+                                 auto window = BuildWindow(size.width(), size.height());
                                  window->show();
-                                 window->activateWindow();
-                             }
-                             else if (words.value(0) == "close")
-                                 window.reset();
-                         }
-                     });
-    if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
-        return 1;
-    return app.exec();
+                                 return window;
+                             });
 }
