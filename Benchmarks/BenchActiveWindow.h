@@ -29,6 +29,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "BenchSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "XCAF/XPropertyList.h"
 
@@ -166,14 +167,6 @@ private:
     xcb_atom_t mActive = 0;
     xcb_atom_t mName = 0;
 };
-
-inline double Median(std::vector<double> samples)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 // One showing: `show` makes the window appear, `close` takes it away again; the milliseconds
 // from `show` until the watcher sees the window titled `title` active (within `seconds`), or a

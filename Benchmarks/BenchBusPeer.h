@@ -16,6 +16,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include "BenchSupport.h"
+
 namespace BenchBusPeer
 {
 
@@ -78,12 +80,6 @@ inline void TimeBareRounds(benchmark::State& state, const QStringList& arguments
             return state.SkipWithError("the bare peer failed");
         state.SetIterationTime(nanoseconds / 1e9);
     }
-}
-
-inline double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // The counters of alternating rounds: the median microseconds a call of ours and of the bare

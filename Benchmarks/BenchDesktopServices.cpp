@@ -52,12 +52,6 @@ const QString kManagerPath = QStringLiteral("/org/freedesktop/GeoClue2/Manager")
 const QString kClientInterface = QStringLiteral("org.freedesktop.GeoClue2.Client");
 const QString kVariable = QStringLiteral("Bench Where");
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 double MicrosecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();

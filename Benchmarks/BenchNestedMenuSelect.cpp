@@ -97,14 +97,6 @@ const char* ToolkitOf(benchmark::State& state)
     return state.range(0) == 0 ? "Qt" : "GTK";
 }
 
-double Median(std::vector<double> seconds)
-{
-    if (seconds.empty())
-        return 0;
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
 // Prints the method calls made on the accessibility bus while `select` runs, once per label.
 void CountCalls(const std::string& label, const std::function<void()>& select)
 {

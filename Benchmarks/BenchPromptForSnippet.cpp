@@ -32,7 +32,6 @@
 namespace
 {
 using BenchActiveWindow::DesktopWatcher;
-using BenchActiveWindow::Median;
 using BenchActiveWindow::TimeShowing;
 
 QString gDisplay;

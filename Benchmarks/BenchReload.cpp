@@ -37,7 +37,7 @@
 namespace
 {
 
-double Median(std::vector<double> values)
+double TrueMedian(std::vector<double> values)
 {
     if (values.empty())
         return 0;
@@ -237,9 +237,9 @@ void Reload(benchmark::State& state, Trigger trigger)
     };
     for (const auto& [name, values] : phases)
         if (auto it = counters.find(name); it != counters.end())
-            state.counters[it->second] = Median(values);
-    const double ours = Median(walls);
-    const double peer = Median(peers);
+            state.counters[it->second] = TrueMedian(values);
+    const double ours = TrueMedian(walls);
+    const double peer = TrueMedian(peers);
     state.counters["median_ms"] = ours;
     state.counters["peer_ms"] = peer;
     state.counters["ratio"] = peer > 0 ? ours / peer : 0;

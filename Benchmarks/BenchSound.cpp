@@ -354,14 +354,6 @@ std::optional<double> Heard(double start)
     return std::max(*heard - start, 0.0);
 }
 
-double Median(std::vector<double> figures)
-{
-    if (figures.empty())
-        return 0;
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
-}
-
 // The figures of ours and of the peer, taken in turn so both meet the same load on the machine.
 struct Pairs
 {

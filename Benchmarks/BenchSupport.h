@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +13,15 @@
 
 #include "Engine/QVInstallHooks.h"
 #include "Platform/Platform.h"
+
+// The middle sample (the upper of the two middle ones for an even count); 0 for none.
+inline double Median(std::vector<double> samples)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
 
 // The usual benchmark program: the allocator tuned as the engine tunes it (unless
 // `tuneAllocator` is false), main thread recorded, a Qt application, the hooks installed, then
