@@ -154,8 +154,18 @@ QVPromptForRectWindow::QVPromptForRectWindow(QVPromptForRectController* controll
 
 void QVPromptForRectWindow::setSelectionScreenRect(const QRectF& rect)
 {
-    mSelection = rect.normalized();
-    update();
+    const QRectF selection = rect.normalized();
+    if (selection == mSelection)
+        return;
+    // Only what the old and the new selection cover (with the outline's pixel) is drawn again:
+    // a drag repaints a strip, not the whole screen's picture.
+    QRect changed;
+    for (const QRectF& drawn : {mSelection, selection})
+        if (!drawn.isEmpty())
+            changed |= drawn.translated(-mScreenFrame.topLeft()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    mSelection = selection;
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void QVPromptForRectWindow::paintEvent(QPaintEvent*)
