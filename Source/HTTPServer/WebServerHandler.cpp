@@ -19,7 +19,10 @@
 #include "HTTPServer/WebServerPassword.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Macros/MMacroDomain.h"
+#include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroText.h"
+#include "Triggers/TBaseTrigger.h"
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Files/Base64.h"
@@ -390,6 +393,30 @@ private:
     std::optional<QVariantList> mList;
 };
 
+// The entry the page's macro list would hold for the macro with that UID (compared without
+// regard to case), found without building the list: only registered macros are listed, and the
+// public list only those with a Public Web trigger. UIDs are unique, so the first match in the
+// list's order is the only one.
+std::optional<QVariantMap> FindListedMacro(const QString& uid, PageKind kind)
+{
+    MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);
+    if (!macro)
+        macro = MMacroSerializedObject::FindMacroByUID(uid.toUpper());
+    if (!macro)
+        MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* each) {
+            if (!macro && qvr::qvr_caseInsensitiveIsEqualToString(each->GetUID(), uid))
+                macro = each;
+        });
+    if (!macro || !macro->TriggersRegistered())
+        return std::nullopt;
+    if (kind == PageKind::PublicAction &&
+        std::none_of(macro->GetTriggerList().begin(), macro->GetTriggerList().end(),
+                     [](const auto& trigger) { return trigger->GetTriggerType() == kTriggerTypePublicWeb; }))
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("name"), MMacroText::WithoutSortingCharacters(macro->GetName())},
+                       {QStringLiteral("uid"), macro->GetUID()}};
+}
+
 QString PostProcessBody(QString text, const Request& request, PageKind kind)
 {
     QString macroName = QStringLiteral("Unknown");
@@ -401,7 +428,6 @@ QString PostProcessBody(QString text, const Request& request, PageKind kind)
 
     if (kind != PageKind::Plain)
     {
-        PageMacroList& list = kind == PageKind::PublicAction ? publicList : allList;
         if (!request.Q)
         {
             macroMessage = QStringLiteral("Macro not specified");
@@ -417,24 +443,7 @@ QString PostProcessBody(QString text, const Request& request, PageKind kind)
                 const QString valueParameter = DecodeQueryField(QueryParameter(wrapped, QStringLiteral("value")));
                 if (!macroParameter.isEmpty())
                 {
-                    std::optional<QVariantMap> found;
-                    for (const QVariant& groupValue : list.Get())
-                    {
-                        const QVariantMap group = PlistDictionary(groupValue).value_or(QVariantMap());
-                        for (const QVariant& macroValue :
-                             PlistArray(group.value(QStringLiteral("macros"))).value_or(QVariantList()))
-                        {
-                            const QVariantMap macro = PlistDictionary(macroValue).value_or(QVariantMap());
-                            const QString uid = PlistString(macro.value(QStringLiteral("uid"))).value_or(QString());
-                            if (!uid.isEmpty() && qvr::qvr_caseInsensitiveIsEqualToString(uid, macroParameter))
-                            {
-                                found = macro;
-                                break;
-                            }
-                        }
-                        if (found)
-                            break;
-                    }
+                    const std::optional<QVariantMap> found = FindListedMacro(macroParameter, kind);
                     if (found)
                     {
                         macroName = MyCFStringCreateWithEncodingString(PlistString(found->value(QStringLiteral("name"))));
