@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHostInfo>
+#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QResource>
 
@@ -328,23 +329,30 @@ TEST_F(HandlerTest, TheAuthenticatedActionPageRunsAnyMacro)
 TEST_F(HandlerTest, MacrosRunOnlyForRequestsNamingThisMachine)
 {
     const QByteArray target = "/action.html?macro=" + kPublicUID.toLatin1() + "&value=v";
-    const struct
+    struct Case
     {
         QByteArray host;
         bool runs;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"127.0.0.1:4490", true},
         {"localhost", true},
         {"LOCALHOST.:4490", true},
         {"[::1]:4490", true},
-        {QHostInfo::localHostName().toLatin1(), true},
-        {QHostInfo::localHostName().toLatin1() + ".local:4490", true},
         {"evil.example", false},
         {"evil.example:4490", false},
         {"127.0.0.1.evil.example", false},
         {"[::1", false},
         {":4490", false},
     };
+    if (const QByteArray name = QHostInfo::localHostName().toLatin1(); !name.isEmpty())
+    {
+        cases.push_back({name, true});
+        cases.push_back({name.toUpper() + ".local:4490", true});
+    }
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            cases.push_back({address.toString().toLatin1(), true});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.host.toStdString());
