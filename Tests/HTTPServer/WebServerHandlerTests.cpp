@@ -50,6 +50,8 @@ TEST_F(HandlerTest, RoutesAnswerWithTheirStatusLines)
         {"GET /logout.html HTTP/1.1", false, false, "HTTP/1.1 401 Invalid Authentication Required", false},
         {"GET /iphone/a/b HTTP/1.1", false, false, "HTTP/1.1 404 iPhone File Not Looked For", true},
         {"get /style.css HTTP/1.1", false, false, "HTTP/1.1 200 OK", false},
+        {"GET /style.css#top HTTP/1.1", false, false, "HTTP/1.1 200 OK", false},
+        {"GET /style%2Ecss HTTP/1.1", false, false, "HTTP/1.1 200 OK", false},
         {"DELETE / HTTP/1.1", false, false, "HTTP/1.1 400 Bad Request", true},
         {"GET / HTTP/2.0", false, false, "HTTP/1.0 400 Bad Request", true},
         {"GET index.html HTTP/1.1", false, false, "HTTP/1.0 400 Bad Request", true},
@@ -286,6 +288,8 @@ TEST_F(HandlerTest, ThePublicActionPageRunsOnlyPublicMacros)
         {"?macro=" + kPublicUID.toLower().toLatin1() + "&value=a+b", "Macro executed successfully", QStringLiteral("a b")},
         {"?value=x%26y%3Dz%2B1&macro=" + kPublicUID.toLatin1(), "Macro executed successfully", QStringLiteral("x&y=z+1")},
         {"?macro=" + kPublicUID.toLatin1(), "Macro executed successfully", QString()},
+        // Not UTF-8 once decoded: the query stays as it came, and the value reads as Latin-1.
+        {"?macro=" + kPublicUID.toLatin1() + "&value=%FF", "Macro executed successfully", QStringLiteral("\u00FF")},
         {"?xmacro=" + kPublicUID.toLatin1(), "Macro not found", std::nullopt},
     };
     for (const auto& c : cases)
