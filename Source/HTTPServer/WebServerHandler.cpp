@@ -14,19 +14,19 @@
 #include <QStringDecoder>
 
 #include "Defines/QVPreferences.h"
-#include "Utility/Network/HTTPRequestHeader.h"
 #include "HTTPServer/WebServerInterface.h"
 #include "HTTPServer/WebServerPassword.h"
 #include "MFramework/XClipboardHistory.h"
-#include "Macros/MMacroDomain.h"
 #include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroText.h"
-#include "Triggers/TBaseTrigger.h"
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
+#include "Triggers/TBaseTrigger.h"
 #include "Utility/Files/Base64.h"
 #include "Utility/Files/Blowfish.h"
+#include "Utility/Network/HTTPRequestHeader.h"
 #include "Utility/Network/WebServerPasswordDigest.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -36,7 +36,7 @@ namespace
 {
 
 // Seconds from 1970 to the clock's reference date of 2001.
-constexpr double kSecondsFrom1970To2001 = 978307200.0;
+constexpr double kWebSecondsFrom1970To2001 = 978307200.0;
 // More would let a client that keeps asking grow the list without end.
 constexpr qsizetype kMaximumOneTimeSalts = 101;
 
@@ -78,7 +78,7 @@ enum class AuthenticationMode
     Logout,
 };
 
-struct Request
+struct WebRequest
 {
     bool secure = false;
     const HTTPRequestHeader* header = nullptr;
@@ -91,9 +91,9 @@ struct Request
     std::optional<QString> cookieMacro;
 };
 
-double NowSince1970()
+double WebNowSince1970()
 {
-    return Platform::Clock::Get().AbsoluteTime() + kSecondsFrom1970To2001;
+    return Platform::Clock::Get().AbsoluteTime() + kWebSecondsFrom1970To2001;
 }
 
 // "%a, %d %b %Y %T GMT" with the C locale's names, whatever the process's locale.
@@ -147,7 +147,7 @@ QString MyCFStringCreateWithEncodingString(const std::optional<QString>& text)
     return text ? qvr::encodeHTML(*text) : QString();
 }
 
-bool CheckAuthenticated(const Request& request, AuthenticationMode mode)
+bool CheckAuthenticated(const WebRequest& request, AuthenticationMode mode)
 {
     const std::optional<QString> authorization = request.header->Field("Authorization");
     if (!authorization)
@@ -167,7 +167,7 @@ bool CheckAuthenticated(const Request& request, AuthenticationMode mode)
     return WebServerPassword::CheckUsername(name) && password == QLatin1String("logout");
 }
 
-QString RequestHost(const Request& request)
+QString RequestHost(const WebRequest& request)
 {
     const std::optional<QString> host = request.header->Field("Host");
     if (!host)
@@ -176,14 +176,14 @@ QString RequestHost(const Request& request)
     return colon < 0 ? *host : host->left(colon);
 }
 
-QString CopyAbsoluteURL(const Request& request, const QString& path)
+QString CopyAbsoluteURL(const WebRequest& request, const QString& path)
 {
     return QVFormat("%s://%@:%d%@", "https", RequestHost(request), WebServerInterface::ServicePortForSSL(true), path);
 }
 
 // Whether the "Host" field names this machine: a browser sends the name it was given, so a page
 // from elsewhere, or a name rebound to a loopback address, does not pass.
-bool HostIsThisMachine(const Request& request)
+bool HostIsThisMachine(const WebRequest& request)
 {
     const std::optional<QString> field = request.header->Field("Host");
     if (!field)
@@ -226,7 +226,7 @@ QString GetOneTimePasswordSalt()
 {
     if (qsizetype(gOneTimePasswordSalts.size()) >= kMaximumOneTimeSalts)
         gOneTimePasswordSalts.pop_front();
-    const QString salt = QVFormat("%u%u", QRandomGenerator::system()->generate(), uint32_t(NowSince1970()));
+    const QString salt = QVFormat("%u%u", QRandomGenerator::system()->generate(), uint32_t(WebNowSince1970()));
     gOneTimePasswordSalts.push_back(salt);
     return salt;
 }
@@ -344,7 +344,7 @@ int64_t GetFileLastModified(const QString& path)
     return modified.isValid() ? modified.toSecsSinceEpoch() : 0;
 }
 
-bool IsToken(const QString& text, qsizetype position, QLatin1String token)
+bool IsPageToken(const QString& text, qsizetype position, QLatin1String token)
 {
     return position + token.size() <= text.size() && QStringView(text).mid(position, token.size()) == token;
 }
@@ -417,7 +417,7 @@ std::optional<QVariantMap> FindListedMacro(const QString& uid, PageKind kind)
                        {QStringLiteral("uid"), macro->GetUID()}};
 }
 
-QString PostProcessBody(QString text, const Request& request, PageKind kind)
+QString PostProcessBody(QString text, const WebRequest& request, PageKind kind)
 {
     QString macroName = QStringLiteral("Unknown");
     QString macroUID = kUnknownUID;
@@ -467,7 +467,7 @@ QString PostProcessBody(QString text, const Request& request, PageKind kind)
         // The replacement is made only for the token found, so a list is built only when a
         // page asks for it.
         const auto replace = [&](QLatin1String token, const std::function<QString()>& make) {
-            if (!IsToken(text, at, token))
+            if (!IsPageToken(text, at, token))
                 return false;
             text.replace(at, token.size(), make());
             return true;
@@ -538,7 +538,7 @@ std::optional<qint64> ParseContentLength(const QString& text)
     return value;
 }
 
-void ReceiveClipboards(const Request& request, const std::optional<QByteArray>& body, WebResult& result,
+void ReceiveClipboards(const WebRequest& request, const std::optional<QByteArray>& body, WebResult& result,
                        uint32_t& contentLength, bool& close)
 {
     if (request.header->FieldCount("Transfer-Encoding") > 0)
@@ -606,7 +606,7 @@ void ReceiveClipboards(const Request& request, const std::optional<QByteArray>& 
     result.body = QByteArray();
 }
 
-void PhoneCommand(const Request& request, WebResult& result)
+void PhoneCommand(const WebRequest& request, WebResult& result)
 {
     const QStringList parts = request.P.mid(int(sizeof "iphone/") - 1).split(QLatin1Char('/'));
     if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || parts[2].isEmpty())
@@ -639,7 +639,7 @@ void PhoneCommand(const Request& request, WebResult& result)
     result.body = QVFormat("%d", ExecuteMacroByName(command, QString())).toUtf8();
 }
 
-void ResourcePageOrFile(const Request& request, WebResult& result)
+void ResourcePageOrFile(const WebRequest& request, WebResult& result)
 {
     const QString folder =
         gResourceFolderForTesting.isEmpty() ? QStringLiteral(":/WebServer") : gResourceFolderForTesting;
@@ -696,7 +696,7 @@ bool MatchesResourceName(const QString& name)
     return true;
 }
 
-void Route(const Request& request, const std::optional<QByteArray>& body, WebResult& result, uint32_t& contentLength,
+void RouteRequest(const WebRequest& request, const std::optional<QByteArray>& body, WebResult& result, uint32_t& contentLength,
            bool& close)
 {
     const QString& P = request.P;
@@ -816,7 +816,7 @@ QByteArray WebServerHandler::HandleRequest(bool secure, const QByteArray& header
     else
     {
         QVLog("WebServer", "Quavrel Web Request: '%@'", QString::fromLatin1(parsed->Path()));
-        Request request;
+        WebRequest request;
         request.secure = secure;
         request.header = &*parsed;
         request.head = method == "HEAD";
@@ -834,7 +834,7 @@ QByteArray WebServerHandler::HandleRequest(bool secure, const QByteArray& header
         const bool clipboardArea = request.P.startsWith(QLatin1String("clipboard"));
         if (!clipboardArea && AnnouncesUnreadBody(*parsed))
             close = true;
-        Route(request, body, result, contentLength, close);
+        RouteRequest(request, body, result, contentLength, close);
     }
 
     close = close || http10 || (result.status != 200 && result.status != 401);
@@ -857,7 +857,7 @@ QByteArray WebServerHandler::HandleRequest(bool secure, const QByteArray& header
         response += QByteArray::number(responseBody.size());
         response += "\r\n";
     }
-    SetDateHeaderField(response, "Date", int64_t(NowSince1970()));
+    SetDateHeaderField(response, "Date", int64_t(WebNowSince1970()));
     const QString version = QCoreApplication::applicationVersion();
     response += "Server: Quavrel/";
     response += (version.isEmpty() ? QStringLiteral("Unknown") : version).toUtf8();

@@ -8,7 +8,7 @@ namespace
 {
 
 // RFC 9110 token characters, which method and field names are made of.
-bool IsTokenCharacter(char c)
+bool IsHTTPTokenCharacter(char c)
 {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
@@ -22,18 +22,18 @@ bool IsTokenCharacter(char c)
     }
 }
 
-bool IsToken(const QByteArray& text)
+bool IsHTTPToken(const QByteArray& text)
 {
     if (text.isEmpty())
         return false;
     for (char c : text)
-        if (!IsTokenCharacter(c))
+        if (!IsHTTPTokenCharacter(c))
             return false;
     return true;
 }
 
 // Visible ASCII only: a target with blanks, controls or bytes above 127 is not one we wrote.
-bool IsTargetText(const QByteArray& text)
+bool IsRequestTargetText(const QByteArray& text)
 {
     for (char c : text)
         if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F)
@@ -41,7 +41,7 @@ bool IsTargetText(const QByteArray& text)
     return true;
 }
 
-QByteArray TrimBlanks(const QByteArray& text)
+QByteArray TrimFieldBlanks(const QByteArray& text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -52,7 +52,7 @@ QByteArray TrimBlanks(const QByteArray& text)
     return text.mid(start, end - start);
 }
 
-QVFailure Bad(const char* why)
+QVFailure BadHeader(const char* why)
 {
     return QVFailure(QString::fromLatin1(why));
 }
@@ -62,14 +62,14 @@ QVFailure Bad(const char* why)
 QVResult<HTTPRequestHeader> HTTPRequestHeader::Parse(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return Bad("empty request");
+        return BadHeader("empty request");
     if (bytes.size() > kMaximumSize)
-        return Bad("request header too long");
+        return BadHeader("request header too long");
     const qsizetype end = bytes.indexOf("\r\n\r\n");
     if (end < 0)
-        return Bad("request header not complete");
+        return BadHeader("request header not complete");
     if (end + 4 != bytes.size())
-        return Bad("bytes after the request header");
+        return BadHeader("bytes after the request header");
 
     HTTPRequestHeader header;
     qsizetype lineStart = 0;
@@ -81,20 +81,20 @@ QVResult<HTTPRequestHeader> HTTPRequestHeader::Parse(const QByteArray& bytes)
         lineStart = lineEnd + 2;
         // A bare CR or LF, or a NUL, would let a line mean one thing here and another to a proxy.
         if (line.contains('\r') || line.contains('\n') || line.contains('\0'))
-            return Bad("control character in the request header");
+            return BadHeader("control character in the request header");
         if (first)
         {
             first = false;
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() != 3)
-                return Bad("malformed request line");
-            if (!IsToken(parts[0]))
-                return Bad("malformed method");
+                return BadHeader("malformed request line");
+            if (!IsHTTPToken(parts[0]))
+                return BadHeader("malformed method");
             const QByteArray& target = parts[1];
-            if (target.isEmpty() || !IsTargetText(target))
-                return Bad("malformed request target");
+            if (target.isEmpty() || !IsRequestTargetText(target))
+                return BadHeader("malformed request target");
             if (!parts[2].startsWith("HTTP/1."))
-                return Bad("not HTTP/1.x");
+                return BadHeader("not HTTP/1.x");
             header.mMethod = parts[0];
             header.mVersion = parts[2];
 
@@ -113,7 +113,7 @@ QVResult<HTTPRequestHeader> HTTPRequestHeader::Parse(const QByteArray& bytes)
                     rest.prepend('/');
             }
             if (!rest.startsWith('/'))
-                return Bad("no request path");
+                return BadHeader("no request path");
             if (const qsizetype question = rest.indexOf('?'); question >= 0)
             {
                 header.mQuery = rest.mid(question + 1);
@@ -123,17 +123,17 @@ QVResult<HTTPRequestHeader> HTTPRequestHeader::Parse(const QByteArray& bytes)
             continue;
         }
         if (line.startsWith(' ') || line.startsWith('\t'))
-            return Bad("folded header field");
+            return BadHeader("folded header field");
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
-            return Bad("malformed header field");
+            return BadHeader("malformed header field");
         const QByteArray name = line.left(colon);
-        if (!IsToken(name))
-            return Bad("malformed header field name");
-        header.mFields.emplace_back(name.toLower(), QString::fromLatin1(TrimBlanks(line.mid(colon + 1))));
+        if (!IsHTTPToken(name))
+            return BadHeader("malformed header field name");
+        header.mFields.emplace_back(name.toLower(), QString::fromLatin1(TrimFieldBlanks(line.mid(colon + 1))));
     }
     if (first)
-        return Bad("no request line");
+        return BadHeader("no request line");
     return header;
 }
 
