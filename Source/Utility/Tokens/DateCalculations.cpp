@@ -13,16 +13,16 @@
 namespace
 {
 
-constexpr double kSecondsFrom1970To2001 = 978307200;
+constexpr double kICUEpochToReferenceSeconds = 978307200;
 
 UDate ToUDate(double moment)
 {
-    return (moment + kSecondsFrom1970To2001) * 1000.0;
+    return (moment + kICUEpochToReferenceSeconds) * 1000.0;
 }
 
 double FromUDate(UDate date)
 {
-    return date / 1000.0 - kSecondsFrom1970To2001;
+    return date / 1000.0 - kICUEpochToReferenceSeconds;
 }
 
 std::unique_ptr<icu::GregorianCalendar> NewCalendar(icu::TimeZone* adoptedZone)
