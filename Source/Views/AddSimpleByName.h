@@ -24,6 +24,7 @@
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVTextView.h"
+#include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "Views/AddSimpleByNameEntryProtocol.h"
 #include "Views/AddSimpleByNameTableCellView.h"
@@ -31,7 +32,6 @@
 #include "Views/SpotlightLikeSearchController.h"
 #include "Views/SpotlightLikeSearchProtocol.h"
 
-class QVWindow;
 
 class AddSimpleByName : public QVWindowController, public QVTableViewDataSource, public SpotlightLikeSearchProtocol
 {
