@@ -105,6 +105,9 @@ AddSimpleByName::~AddSimpleByName()
 {
     if (mSearchController)
         mSearchController->Kill();
+    // A window kept past its controller (a screenshot's) asks nothing more of it.
+    if (mMatchingAnswers)
+        mMatchingAnswers->setDataSource(nullptr);
 }
 
 float AddSimpleByName::ExpandedHeight()
@@ -170,9 +173,8 @@ void AddSimpleByName::awakeFromNib()
     if (mMatchingAnswers && mMatchingAnswersScroll)
     {
         mMatchingAnswersScroll->setDocumentView(mMatchingAnswers);
-        mMatchingAnswersScroll->setHasVerticalScroller(true);
-        mMatchingAnswersScroll->setAutohidesScrollers(true);
         mMatchingAnswers->setRowHeight(kRowHeight);
+        mMatchingAnswers->setColumnInset(kColumnInset);
         mMatchingAnswers->setDataSource(this);
     }
     shown->installEventFilter(this);
@@ -581,9 +583,12 @@ void AddSimpleByName::spotlightLikeSearch(SpotlightLikeSearchController*, const 
     mIgnoreSelectionChange = true;
     if (mMatchingAnswers)
     {
-        mMatchingAnswers->reloadData();
+        // The scroller shows only while the rows are taller than the list, and the rows keep
+        // clear of it.
         if (mMatchingAnswersScroll)
-            mMatchingAnswers->setColumnWidth(std::max(0.0, mMatchingAnswersScroll->frame().width() - kColumnInset));
+            mMatchingAnswersScroll->setHasVerticalScroller(double(mMatchingEntries.size()) * kRowHeight >
+                                                           mMatchingAnswersScroll->frame().height());
+        mMatchingAnswers->reloadData();
     }
     selectEntries(selection);
     mIgnoreSelectionChange = false;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVScrollView.h"
@@ -90,6 +91,12 @@ void QVTableView::setColumnWidth(double width)
             view->cell()->setFrame(QRectF(0, 0, mColumnWidth, mRowHeight));
 }
 
+void QVTableView::setColumnInset(double inset)
+{
+    mColumnInset = inset;
+    UpdateSize();
+}
+
 void QVTableView::reloadData()
 {
     mRowCount = mDataSource ? std::max(0, mDataSource->numberOfRowsInTableView(this)) : 0;
@@ -149,14 +156,29 @@ void QVTableView::NoteSelectionChanged(const std::vector<int>&)
         mDataSource->tableViewSelectionDidChange(this);
 }
 
+QSizeF QVTableView::ViewportSize() const
+{
+    QVScrollView* scroll = enclosingScrollView();
+    const QWidget* viewport = parentWidget();
+    if (!scroll || !viewport)
+        return frame().size();
+    // Qt lays the scroll area out only once it shows; until then the part that shows is the
+    // scroll view less the scroller it will have.
+    if (viewport->isVisible())
+        return QSizeF(viewport->size());
+    QSizeF size = scroll->frame().size();
+    if (scroll->hasVerticalScroller() && !scroll->autohidesScrollers())
+        size.rwidth() -= QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    return size;
+}
+
 QRectF QVTableView::ShownRect() const
 {
     // What the scroller shows of the list, whether or not the window clips it just now (a
     // collapsed pick-by-name window hides its list and shows it again as it was).
-    const QWidget* viewport = parentWidget();
-    if (!enclosingScrollView() || !viewport)
+    if (!enclosingScrollView() || !parentWidget())
         return visibleRect();
-    return QRectF(-pos().x(), -pos().y(), viewport->width(), viewport->height());
+    return QRectF(QPointF(-pos().x(), -pos().y()), ViewportSize());
 }
 
 void QVTableView::tile()
@@ -238,10 +260,12 @@ void QVTableView::mouseDown(const QVMouseEvent& event)
 void QVTableView::UpdateSize()
 {
     const double height = mRowCount * mRowHeight;
-    QVScrollView* scroll = enclosingScrollView();
-    const double width = scroll ? scroll->frame().width() : frame().width();
+    // Inside a scroll view the list is as wide as what shows of it, scroller or not.
+    const double width = ViewportSize().width();
     if (frame().height() != height || frame().width() != width)
         setFrame(QRectF(frame().x(), frame().y(), width, height));
+    if (mColumnInset >= 0)
+        setColumnWidth(std::max(0.0, width - mColumnInset));
 }
 
 void QVTableView::UpdateRealisation(bool refill)

@@ -70,6 +70,8 @@ public:
     // The width of the one column; the cells take it.
     double columnWidth() const { return mColumnWidth; }
     void setColumnWidth(double width);
+    // With an inset, the column is always that much narrower than the list.
+    void setColumnInset(double inset);
     bool allowsMultipleSelection() const { return mAllowsMultiple; }
     void setAllowsMultipleSelection(bool allows) { mAllowsMultiple = allows; }
 
@@ -106,6 +108,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QSizeF ViewportSize() const;
     QRectF ShownRect() const;
     void UpdateSize();
     void UpdateRealisation(bool refill);
@@ -114,6 +117,7 @@ private:
     QVTableViewDataSource* mDataSource = nullptr;
     double mRowHeight = 20;
     double mColumnWidth = 0;
+    double mColumnInset = -1;
     bool mAllowsMultiple = false;
     int mRowCount = 0;
     int mClickedRow = -1;
