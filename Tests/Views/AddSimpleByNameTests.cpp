@@ -26,6 +26,7 @@
 #include <QFontMetricsF>
 #include <cmath>
 #include <map>
+#include <QWindow>
 
 using TestSupport::RunMainLoopUntil;
 
@@ -166,7 +167,12 @@ protected:
             ADD_FAILURE() << "the window could not be set up";
             return window;
         }
-        EXPECT_TRUE(RunMainLoopUntil([window] { return window->window()->isKeyWindow(); }, 5));
+        // Key for the window list, and active for Qt, which then gives the field the keys.
+        EXPECT_TRUE(RunMainLoopUntil(
+            [window] {
+                return window->window()->isKeyWindow() && QApplication::activeWindow() == window->window();
+            },
+            5));
         return window;
     }
 
@@ -730,6 +736,53 @@ TEST_F(AddSimpleByNameTest, TheBackgroundIsFilledAndFramedInItsNamedColours)
         EXPECT_EQ(image.pixelColor(corner).rgb(), stroke.rgb()) << corner.x() << "," << corner.y();
     EXPECT_EQ(image.pixelColor(right - 4, 4).rgb(), fill.rgb());
     EXPECT_EQ(image.pixelColor(right - 1, 1).rgb(), fill.rgb());
+}
+
+TEST_F(AddSimpleByNameTest, AClickSelectsARowAndLeavesTheKeyboardInTheFieldAndADoubleClickCommits)
+{
+    TestByName* window = Open(QStringList{"Alpha", "Alps", "Alto"}, QStringLiteral("al"));
+    const auto record = window->record;
+    QVTableView* list = window->matchingAnswers();
+    QVTableRowView* second = list->rowViewAtRow(1);
+    ASSERT_NE(second, nullptr);
+    QWindow* handle = window->window()->windowHandle();
+    // Through the window system's path, as a pointer's clicks come.
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, second->mapTo(window->window(), QPoint(40, 10)));
+    EXPECT_EQ(Selected(window), QStringList{"Alps"});
+    EXPECT_EQ(QApplication::focusWidget(), Field(window));
+    // The click took the whole text, so the next key starts a new search.
+    EXPECT_EQ(Field(window)->textCursor().selectedText(), QStringLiteral("al"));
+    EXPECT_EQ(window->titleDisplay()->stringValue(), QStringLiteral("Alps"));
+
+    QVTableRowView* third = list->rowViewAtRow(2);
+    ASSERT_NE(third, nullptr);
+    QTest::mouseDClick(handle, Qt::LeftButton, Qt::AltModifier, third->mapTo(window->window(), QPoint(40, 10)));
+    ASSERT_TRUE(RunMainLoopUntil([record] { return !record->commits.empty(); }, 5));
+    EXPECT_EQ(record->commits.front().first, QStringList{"Alto"});
+    EXPECT_TRUE(record->commits.front().second) << "an Option double-click edits";
+    EXPECT_TRUE(WaitClosed(record));
+}
+
+TEST_F(AddSimpleByNameTest, PageAndDocumentKeysScrollTheListAndKeepTheSelection)
+{
+    QStringList names;
+    for (int i = 0; i < 100; ++i)
+        names << QStringLiteral("Item %1").arg(i, 3, 10, QChar('0'));
+    TestByName* window = Open(names, QStringLiteral("item"));
+    QVScrollView* scroll = window->matchingAnswersScroll();
+    const auto top = [&] { return scroll->documentVisibleRect().top(); };
+    ASSERT_EQ(top(), 0);
+    Key(window, Qt::Key_PageDown);
+    EXPECT_GT(top(), 0);
+    Key(window, Qt::Key_End);
+    const double bottom = top();
+    EXPECT_GT(bottom, 2000);
+    Key(window, Qt::Key_PageUp);
+    EXPECT_LT(top(), bottom);
+    Key(window, Qt::Key_Home);
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(Selected(window), QStringList{"Item 000"});
+    EXPECT_EQ(window->searchValue(), QStringLiteral("item"));
 }
 
 } // namespace AddSimpleByNameTesting
