@@ -22,6 +22,7 @@
 #include "Views/AddSimpleByName.h"
 #include "Views/SpotlightLikeDisplayWindow.h"
 #include "Views/SpotlightLikeWindow.h"
+#include "Views/TriggerByNameController.h"
 #include "Utility/Colors/NamedColors.h"
 #include <QFontMetricsF>
 #include <cmath>
@@ -783,6 +784,23 @@ TEST_F(AddSimpleByNameTest, PageAndDocumentKeysScrollTheListAndKeepTheSelection)
     EXPECT_EQ(top(), 0);
     EXPECT_EQ(Selected(window), QStringList{"Item 000"});
     EXPECT_EQ(window->searchValue(), QStringLiteral("item"));
+}
+
+TEST(TriggerByNameValue, TheTriggerValueIsTheTrimmedTextAfterTheFirstDoubleSlash)
+{
+    struct Case
+    {
+        QString typed;
+        QString value;
+    } cases[] = {
+        {"say hel // 42", "42"},
+        {"say hello", "say hello"},
+        {"a //b // c", "b // c"},
+        {"x //\n 7 \t", "7"},
+        {"//", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TriggerByNameController::searchStringValueComponent(c.typed), c.value) << c.typed.toStdString();
 }
 
 } // namespace AddSimpleByNameTesting
