@@ -50,8 +50,9 @@ public:
     // A learned list as the store gives one: a few names for the typed text.
     QStringList getOrderedMapping(const QString& search) override
     {
-        return search.size() % 2 ? QStringList{QStringLiteral("Notes Open 17"), QStringLiteral("Paste Mail 5")}
-                                 : QStringList{};
+        return search.size() % 2
+                   ? QStringList{QStringLiteral("Notes Open 17"), QStringLiteral("Paste Mail 5")}
+                   : QStringList{};
     }
     void addOrderedMapping(const QString&, const QString&) override {}
     std::optional<QString> emptyLabelStringValue() override { return QStringLiteral("Pick"); }
@@ -106,7 +107,10 @@ void BM_Peer_QListViewProxyFilterOneKey(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(i < lines.size() ? lines[i++].toDouble() : 0);
 }
-BENCHMARK(BM_Peer_QListViewProxyFilterOneKey)->Unit(benchmark::kMillisecond)->Iterations(kKeys)->UseManualTime();
+BENCHMARK(BM_Peer_QListViewProxyFilterOneKey)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kKeys)
+    ->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)

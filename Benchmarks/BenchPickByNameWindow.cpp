@@ -26,9 +26,9 @@ const QByteArray kTitle = "Trigger Macro By Name";
 QVariant PickByNameMacroFile()
 {
     const QVariantMap action{{QStringLiteral("MacroActionType"), QStringLiteral("TriggerByName")}};
-    QVariantMap root =
-        BenchActiveWindow::HotKeyMacroFile(action, QStringLiteral("Pick by name"), QStringLiteral("By name"), 700)
-            .toMap();
+    QVariantMap root = BenchActiveWindow::HotKeyMacroFile(action, QStringLiteral("Pick by name"),
+                                                          QStringLiteral("By name"), 700)
+                           .toMap();
     QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
     QVariantMap group = groups.value(0).toMap();
     QVariantList macros = group.value(QStringLiteral("Macros")).toList();
@@ -39,11 +39,12 @@ QVariant PickByNameMacroFile()
             continue;
         const QVariantMap log{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
                               {QStringLiteral("Text"), name}};
-        macros << QVariantMap{{QStringLiteral("Name"), name},
-                              {QStringLiteral("UID"), QStringLiteral("5A1E4B00-0000-4000-8000-%1")
-                                                          .arg(700 + n++, 12, 10, QLatin1Char('0'))},
-                              {QStringLiteral("Triggers"), QVariantList{}},
-                              {QStringLiteral("Actions"), QVariantList{log}}};
+        macros << QVariantMap{
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("UID"),
+             QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(700 + n++, 12, 10, QLatin1Char('0'))},
+            {QStringLiteral("Triggers"), QVariantList{}},
+            {QStringLiteral("Actions"), QVariantList{log}}};
     }
     group.insert(QStringLiteral("Macros"), macros);
     groups[0] = group;
@@ -76,7 +77,10 @@ void HotKeyToPickByNameWindowBesideBareQtWindow(benchmark::State& state)
     state.counters["width"] = size.width();
     state.counters["height"] = size.height();
 }
-BENCHMARK(HotKeyToPickByNameWindowBesideBareQtWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(HotKeyToPickByNameWindowBesideBareQtWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 } // namespace
 
 int main(int argc, char** argv)

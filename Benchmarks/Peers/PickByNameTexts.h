@@ -9,13 +9,13 @@ namespace PickByNameTexts
 {
 inline QStringList Texts()
 {
-    static const char* const words[] = {"Open", "Paste", "Mail", "Notes", "Terminal", "Window", "Resize",
-                                        "Clipboard", "Search", "Toggle", "Music", "Folder", "Backup",
-                                        "Screenshot", "Calendar", "Invoice"};
+    static const char* const words[] = {"Open",   "Paste",      "Mail",     "Notes",  "Terminal", "Window",
+                                        "Resize", "Clipboard",  "Search",   "Toggle", "Music",    "Folder",
+                                        "Backup", "Screenshot", "Calendar", "Invoice"};
     QStringList texts;
     for (int i = 0; i < 2000; ++i)
-        texts << QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(words[i % 16]),
-                                                 QString::fromLatin1(words[(i * 7 + 3) % 16]))
+        texts << QStringLiteral("%1 %2 %3")
+                     .arg(QString::fromLatin1(words[i % 16]), QString::fromLatin1(words[(i * 7 + 3) % 16]))
                      .arg(i);
     return texts;
 }

@@ -12,6 +12,7 @@
 
 #include "Actions/EngineControl/ASetNextEngineWindow.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Defines/QVOpen.h"
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -21,7 +22,6 @@
 #include "MFramework/ScreenInfo.h"
 #include "Prompts/PromptWindowPlacement.h"
 #include "Utility/Keyboard/Modifiers.h"
-#include "Defines/QVOpen.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/StringSearcher.h"
@@ -53,7 +53,8 @@ bool Contains(const AddSimpleByNameEntries& entries, const AddSimpleByNameEntry&
 
 bool Intersects(const AddSimpleByNameEntries& entries, const AddSimpleByNameEntries& others)
 {
-    return std::any_of(entries.begin(), entries.end(), [&](const AddSimpleByNameEntry& e) { return Contains(others, e); });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const AddSimpleByNameEntry& e) { return Contains(others, e); });
 }
 
 // Rounded to the nearest whole point in single precision, halves away from zero.
@@ -128,8 +129,8 @@ bool AddSimpleByName::initAddSimpleByName()
     mLoaded = true;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
-    if (!qvr::qvr_cachedNibNamed(QStringLiteral("AddSimpleByName"), this) || !window() || !mSearchController ||
-        !mSearchField || !mMatchingAnswers || !mMatchingAnswersScroll || !mMainCell)
+    if (!qvr::qvr_cachedNibNamed(QStringLiteral("AddSimpleByName"), this) || !window() ||
+        !mSearchController || !mSearchField || !mMatchingAnswers || !mMatchingAnswersScroll || !mMainCell)
     {
         QVLog("always", "The pick-by-name window could not be built");
         return false;
@@ -370,7 +371,8 @@ void AddSimpleByName::moveHelpToBottom()
     if (!mHelp || !mHelp->superview())
         return;
     const QRectF frame = mHelp->frame();
-    mHelp->setFrame(QRectF(frame.x(), mHelp->superview()->frame().height() - 40, frame.width(), frame.height()));
+    mHelp->setFrame(
+        QRectF(frame.x(), mHelp->superview()->frame().height() - 40, frame.width(), frame.height()));
 }
 
 void AddSimpleByName::adjustForColumnWidth()
@@ -444,7 +446,8 @@ void AddSimpleByName::Close()
     QPointer<AddSimpleByName> weak(this);
     QMetaObject::invokeMethod(
         this,
-        [weak] {
+        [weak]
+        {
             if (!weak)
                 return;
             if (weak->mSearchController)
@@ -520,11 +523,13 @@ void AddSimpleByName::spotlightLikeSearch(SpotlightLikeSearchController*, const 
             const qsizetype entryRank = rank.value(text, 0);
             keyed.push_back({entry, {entryRank, std::move(text)}});
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            if (a.second.first != b.second.first)
-                return a.second.first > b.second.first;
-            return QVLocalizedStandardCompare(a.second.second, b.second.second) < 0;
-        });
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b)
+                         {
+                             if (a.second.first != b.second.first)
+                                 return a.second.first > b.second.first;
+                             return QVLocalizedStandardCompare(a.second.second, b.second.second) < 0;
+                         });
         for (size_t i = 0; i < keyed.size(); ++i)
             mMatchingEntries[i] = keyed[i].first;
     }
@@ -538,7 +543,8 @@ void AddSimpleByName::spotlightLikeSearch(SpotlightLikeSearchController*, const 
         if (selection.empty())
             selection.push_back(mMatchingEntries.front());
         const bool reallyGood = allowReallyGoodMultiple();
-        const auto choose = [&](const AddSimpleByNameEntries& better) {
+        const auto choose = [&](const AddSimpleByNameEntries& better)
+        {
             if (!better.empty() && !Intersects(selection, better))
                 selection = reallyGood ? better : AddSimpleByNameEntries{better.front()};
         };
@@ -859,7 +865,8 @@ QVView* AddSimpleByName::tableViewViewForRow(QVTableView*, int row, QVView* reus
     {
         image->setFrame(image->frame().translated(-kCellShift, 0));
         const QRectF frame = text->frame();
-        text->setFrame(QRectF(frame.x() - kCellShift, frame.y(), frame.width() + 2 * kCellShift, frame.height()));
+        text->setFrame(
+            QRectF(frame.x() - kCellShift, frame.y(), frame.width() + 2 * kCellShift, frame.height()));
         trigger->setFrame(text->frame());
         cell->expandedBigSur = true;
         cell->setProperty("qvBaseTextFrame", text->frame());
@@ -886,9 +893,9 @@ QVView* AddSimpleByName::tableViewViewForRow(QVTableView*, int row, QVView* reus
     {
         trigger->setHidden(false);
         trigger->setStringValue(*triggerText);
-        if (!triggerText->isEmpty() &&
-            std::ceil(TextWidth(text, text->stringValue())) + kTriggerGap + std::ceil(TextWidth(trigger, *triggerText)) >
-                text->frame().width())
+        if (!triggerText->isEmpty() && std::ceil(TextWidth(text, text->stringValue())) + kTriggerGap +
+                                               std::ceil(TextWidth(trigger, *triggerText)) >
+                                           text->frame().width())
             trigger->setStringValue(QString());
     }
     else

@@ -32,12 +32,13 @@
 #include "Views/SpotlightLikeSearchController.h"
 #include "Views/SpotlightLikeSearchProtocol.h"
 
-
-class AddSimpleByName : public QVWindowController, public QVTableViewDataSource, public SpotlightLikeSearchProtocol
+class AddSimpleByName : public QVWindowController,
+                        public QVTableViewDataSource,
+                        public SpotlightLikeSearchProtocol
 {
     Q_OBJECT
-    Q_PROPERTY(SpotlightLikeSearchController* spotlightLikeSearchController READ spotlightLikeSearchController WRITE
-                   setSpotlightLikeSearchController)
+    Q_PROPERTY(SpotlightLikeSearchController* spotlightLikeSearchController READ spotlightLikeSearchController
+                   WRITE setSpotlightLikeSearchController)
     Q_PROPERTY(QVTextView* searchField READ searchField WRITE setSearchField)
     Q_PROPERTY(QVTextField* emptyLabel READ emptyLabel WRITE setEmptyLabel)
     Q_PROPERTY(QVTextField* answerLabel READ answerLabel WRITE setAnswerLabel)
@@ -155,7 +156,10 @@ public:
     Q_INVOKABLE void doHelp(QObject* sender);
 
     SpotlightLikeSearchController* spotlightLikeSearchController() const { return mSearchController; }
-    void setSpotlightLikeSearchController(SpotlightLikeSearchController* controller) { mSearchController = controller; }
+    void setSpotlightLikeSearchController(SpotlightLikeSearchController* controller)
+    {
+        mSearchController = controller;
+    }
     QVTextView* searchField() const { return mSearchField; }
     void setSearchField(QVTextView* view) { mSearchField = view; }
     QVTextField* emptyLabel() const { return mEmptyLabel; }

@@ -4,7 +4,8 @@
 
 #include "Utility/Colors/NamedColors.h"
 
-SpotlightLikeBackgroundView::SpotlightLikeBackgroundView(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
+SpotlightLikeBackgroundView::SpotlightLikeBackgroundView(const QRectF& frame, QWidget* parent)
+    : QVView(frame, parent)
 {
 }
 

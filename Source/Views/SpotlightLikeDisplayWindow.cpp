@@ -1,6 +1,7 @@
 #include "Views/SpotlightLikeDisplayWindow.h"
 
-SpotlightLikeDisplayWindow::SpotlightLikeDisplayWindow(const QRectF& frame, Qt::WindowFlags requested, QWidget* parent)
+SpotlightLikeDisplayWindow::SpotlightLikeDisplayWindow(const QRectF& frame, Qt::WindowFlags requested,
+                                                       QWidget* parent)
     : SpotlightLikeWindow(frame, requested, parent)
 {
     ApplyStyle(requested);

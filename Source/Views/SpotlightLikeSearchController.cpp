@@ -287,7 +287,8 @@ void SpotlightLikeSearchController::Commit(bool edit)
     QPointer<SpotlightLikeSearchController> weak(this);
     QMetaObject::invokeMethod(
         this,
-        [weak, edit] {
+        [weak, edit]
+        {
             if (!weak)
                 return;
             weak->stopCompletionTimer();
@@ -311,7 +312,8 @@ void SpotlightLikeSearchController::ClearOrCancel()
     QPointer<SpotlightLikeSearchController> weak(this);
     QMetaObject::invokeMethod(
         this,
-        [weak] {
+        [weak]
+        {
             if (!weak)
                 return;
             weak->stopCompletionTimer();
@@ -324,11 +326,13 @@ void SpotlightLikeSearchController::ClearOrCancel()
 bool SpotlightLikeSearchController::textViewDoCommandBySelector(const QByteArray& command)
 {
     SpotlightLikeSearchProtocol* controller = Controller();
-    const auto move = [&](auto call, bool extend) {
+    const auto move = [&](auto call, bool extend)
+    {
         if (controller)
             (controller->*call)(this, extend);
     };
-    const auto page = [&](auto call) {
+    const auto page = [&](auto call)
+    {
         if (controller)
             (controller->*call)(this);
     };
@@ -359,7 +363,8 @@ bool SpotlightLikeSearchController::textViewDoCommandBySelector(const QByteArray
     else if (command == "indent:" || command == "insertTab:" || command == "insertBacktab:" ||
              command == "insertTabIgnoringFieldEditor:" || command == "insertContainerBreak:")
         Beep();
-    else if (command == "insertNewline:" || command == "insertParagraphSeparator:" || command == "insertLineBreak:")
+    else if (command == "insertNewline:" || command == "insertParagraphSeparator:" ||
+             command == "insertLineBreak:")
         Commit(false);
     else if (command == "insertNewlineIgnoringFieldEditor:")
         Commit(true);

@@ -24,7 +24,8 @@ SpotlightLikeWindow::~SpotlightLikeWindow()
 Qt::WindowFlags SpotlightLikeWindow::WindowFlagsFor(Qt::WindowFlags, bool canBecomeKey)
 {
     // Whatever style was asked for, the window has no title bar or border.
-    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
+    Qt::WindowFlags flags =
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
     if (!canBecomeKey)
         flags |= Qt::WindowDoesNotAcceptFocus;
     return flags;
@@ -54,12 +55,13 @@ bool SpotlightLikeWindow::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != this)
         return QVWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!(key->modifiers() & Qt::ControlModifier) || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+    if (!(key->modifiers() & Qt::ControlModifier) ||
+        (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
         return QVWindow::eventFilter(watched, event);
     // The same key press without Command: same key, text, other modifiers and repeat.
-    QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier, key->nativeScanCode(),
-                    key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
-                    ushort(key->count()));
+    QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier,
+                    key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                    key->isAutoRepeat(), ushort(key->count()));
     QCoreApplication::sendEvent(widget, &plain);
     return true;
 }

@@ -12,7 +12,8 @@
 class SpotlightLikeWindow : public QVWindow
 {
     Q_OBJECT
-    Q_PROPERTY(bool removeCommandReturnModifier READ removeCommandReturnModifier WRITE setRemoveCommandReturnModifier)
+    Q_PROPERTY(bool removeCommandReturnModifier READ removeCommandReturnModifier WRITE
+                   setRemoveCommandReturnModifier)
 public:
     explicit SpotlightLikeWindow(const QRectF& frame = QRectF(100, 100, 400, 300),
                                  Qt::WindowFlags requested = Qt::Window, QWidget* parent = nullptr);

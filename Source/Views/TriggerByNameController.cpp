@@ -71,8 +71,9 @@ TriggerByNameController::TriggerByNameController() : mOutcome(std::make_shared<O
     mOutcome->controller = this;
 }
 
-TriggerByNameController* TriggerByNameController::newTriggerByNameControllerMacros(const MacrosAllowed& macros,
-                                                                                 const QString& initialSearch)
+TriggerByNameController*
+TriggerByNameController::newTriggerByNameControllerMacros(const MacrosAllowed& macros,
+                                                          const QString& initialSearch)
 {
     auto* controller = new TriggerByNameController;
     controller->mMacros = macros;
@@ -114,9 +115,9 @@ AddSimpleByNameEntries TriggerByNameController::getAllEntries()
     for (const MMacro* macro : mMacros.GetMatchingMacros(kMacrosAllowedDefaultAll))
         if (macro)
             entries.push_back(std::make_shared<MacroByNameEntry>(*macro));
-    std::stable_sort(entries.begin(), entries.end(), [](const AddSimpleByNameEntry& a, const AddSimpleByNameEntry& b) {
-        return QVLocalizedStandardCompare(a->byNameText(), b->byNameText()) < 0;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const AddSimpleByNameEntry& a, const AddSimpleByNameEntry& b)
+                     { return QVLocalizedStandardCompare(a->byNameText(), b->byNameText()) < 0; });
     return entries;
 }
 
@@ -159,16 +160,19 @@ void TriggerByNameController::windowWillClose()
         const QString value = mTriggerValue;
         const bool edit = mTriggerEdit;
         mTriggerMacro.clear();
-        Platform::Clock::Get().After(kRunDelay, [uid, value, edit] {
-            MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);
-            if (!macro)
-                return;
-            if (edit)
-                macro->Edit(0);
-            else
-                macro->DoActionList(kDisplayInList, qvr::localized(QStringLiteral("hkTriggerByName")),
-                                    qvr::localized(QStringLiteral("TriggerByNameAction")), value);
-        });
+        Platform::Clock::Get().After(
+            kRunDelay,
+            [uid, value, edit]
+            {
+                MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);
+                if (!macro)
+                    return;
+                if (edit)
+                    macro->Edit(0);
+                else
+                    macro->DoActionList(kDisplayInList, qvr::localized(QStringLiteral("hkTriggerByName")),
+                                        qvr::localized(QStringLiteral("TriggerByNameAction")), value);
+            });
     }
     AddSimpleByName::windowWillClose();
 }

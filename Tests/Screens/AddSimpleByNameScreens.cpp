@@ -56,9 +56,9 @@ public:
     explicit Window(bool multiple) : mMultiple(multiple) {}
     AddSimpleByNameEntries getAllEntries() override
     {
-        const char* names[] = {"Open Mail",       "Open Calendar",   "Open Notes",     "Open Terminal",
-                               "Open Browser",    "Open Music",      "Open Photos",    "Open Files",
-                               "Open Settings",   "Open Calculator", "Open Weather",   "Open Maps",
+        const char* names[] = {"Open Mail",       "Open Calendar",        "Open Notes",   "Open Terminal",
+                               "Open Browser",    "Open Music",           "Open Photos",  "Open Files",
+                               "Open Settings",   "Open Calculator",      "Open Weather", "Open Maps",
                                "Paste Signature", "Toggle Do Not Disturb"};
         AddSimpleByNameEntries entries;
         int n = 0;
@@ -73,7 +73,10 @@ public:
     }
     QStringList getOrderedMapping(const QString&) override { return {}; }
     void addOrderedMapping(const QString&, const QString&) override {}
-    std::optional<QString> emptyLabelStringValue() override { return QStringLiteral("Trigger Macro by Name"); }
+    std::optional<QString> emptyLabelStringValue() override
+    {
+        return QStringLiteral("Trigger Macro by Name");
+    }
     bool allowMultiple() override { return mMultiple; }
     void commitWithEntries(const AddSimpleByNameEntries&, bool) override {}
 
@@ -117,8 +120,10 @@ QV_REGISTER_SCREEN(AddSimpleByNameNoResults, "AddSimpleByNameNoResults")
 
 QV_REGISTER_SCREEN(AddSimpleByNameMultipleSelection, "AddSimpleByNameMultipleSelection")
 {
-    return AddSimpleByNameScreens::Shown(QStringLiteral("open"), true, [](AddSimpleByNameScreens::Window* window) {
-        window->selectRowToRow(1, 3, true, 3);
-        window->spotlightLikeSearchController()->setDisplay();
-    });
+    return AddSimpleByNameScreens::Shown(QStringLiteral("open"), true,
+                                         [](AddSimpleByNameScreens::Window* window)
+                                         {
+                                             window->selectRowToRow(1, 3, true, 3);
+                                             window->spotlightLikeSearchController()->setDisplay();
+                                         });
 }

@@ -17,17 +17,17 @@
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
+#include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Views/AddSimpleByName.h"
 #include "Views/SpotlightLikeDisplayWindow.h"
 #include "Views/SpotlightLikeWindow.h"
 #include "Views/TriggerByNameController.h"
-#include "Utility/Colors/NamedColors.h"
 #include <QFontMetricsF>
+#include <QWindow>
 #include <cmath>
 #include <map>
-#include <QWindow>
 
 using TestSupport::RunMainLoopUntil;
 
@@ -68,7 +68,10 @@ struct Options
 class TestByName : public AddSimpleByName
 {
 public:
-    TestByName(AddSimpleByNameEntries entries, Options options) : mEntries(std::move(entries)), mOptions(options) {}
+    TestByName(AddSimpleByNameEntries entries, Options options)
+        : mEntries(std::move(entries)), mOptions(options)
+    {
+    }
 
     AddSimpleByNameEntries getAllEntries() override { return mEntries; }
     QStringList getOrderedMapping(const QString& search) override { return learned.value(search); }
@@ -170,9 +173,8 @@ protected:
         }
         // Key for the window list, and active for Qt, which then gives the field the keys.
         EXPECT_TRUE(RunMainLoopUntil(
-            [window] {
-                return window->window()->isKeyWindow() && QApplication::activeWindow() == window->window();
-            },
+            [window]
+            { return window->window()->isKeyWindow() && QApplication::activeWindow() == window->window(); },
             5));
         return window;
     }
@@ -339,7 +341,8 @@ TEST_F(AddSimpleByNameTest, OptionReturnEditsAndCommandReturnCommitsOnlyWhereThe
         SCOPED_TRACE(c.name);
         TestByName* window = Open(kNames);
         const auto record = window->record;
-        static_cast<SpotlightLikeWindow*>(window->window())->setRemoveCommandReturnModifier(c.removeCommandReturn);
+        static_cast<SpotlightLikeWindow*>(window->window())
+            ->setRemoveCommandReturnModifier(c.removeCommandReturn);
         Type(window, QStringLiteral("be"));
         Key(window, Qt::Key_Return, c.modifiers);
         if (!c.committedWithEdit)
@@ -361,8 +364,9 @@ TEST_F(AddSimpleByNameTest, OptionReturnEditsAndCommandReturnCommitsOnlyWhereThe
 
 TEST_F(AddSimpleByNameTest, TheWindowIsBorderlessWhateverStyleIsAsked)
 {
-    SpotlightLikeWindow titled(QRectF(100, 100, 300, 200),
-                               Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    SpotlightLikeWindow titled(QRectF(100, 100, 300, 200), Qt::Window | Qt::WindowTitleHint |
+                                                               Qt::WindowCloseButtonHint |
+                                                               Qt::WindowMinMaxButtonsHint);
     const Qt::WindowFlags flags = titled.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -429,12 +433,14 @@ TEST_F(AddSimpleByNameTest, MatchesAreOrderedByLearnedUseThenByName)
          true,
          {"Format Basics", "Bar fool", "Foo Bar"},
          {"Format Basics"}},
-        {"several learned entries by rank", "a",
+        {"several learned entries by rank",
+         "a",
          {{"a", {"Gamma", "Delta"}}},
          true,
          {"Gamma", "Delta", "Alpha", "Bar fool", "Beta", "Foo Bar", "Format Basics"},
          {"Gamma"}},
-        {"unsorted: the entries' own order and no learned list", "a",
+        {"unsorted: the entries' own order and no learned list",
+         "a",
          {{"a", {"Gamma"}}},
          false,
          {"Alpha", "Beta", "Gamma", "Foo Bar", "Format Basics", "Bar fool", "Delta"},
@@ -551,20 +557,31 @@ TEST_F(AddSimpleByNameTest, TheArrowsMoveTheSelectionAndStopAtTheEnds)
     } cases[] = {
         {"down", false, {{Qt::Key_Down, Qt::NoModifier}}, {"Alps"}},
         {"up from the first row", false, {{Qt::Key_Up, Qt::NoModifier}}, {"Alpha"}},
-        {"down past the last row", false, {{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Down, {}}}, {"Alto"}},
+        {"down past the last row",
+         false,
+         {{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Down, {}}},
+         {"Alto"}},
         {"shift extends only where several may be", false, {{Qt::Key_Down, Qt::ShiftModifier}}, {"Alps"}},
-        {"shift-down twice", true, {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}},
+        {"shift-down twice",
+         true,
+         {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}},
          {"Alpha", "Alps", "Alto"}},
-        {"up from the first of several collapses to it", true,
+        {"up from the first of several collapses to it",
+         true,
          {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Up, {}}},
          {"Alpha"}},
-        {"down from the last of several collapses to it", true,
+        {"down from the last of several collapses to it",
+         true,
          {{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Up, Qt::ShiftModifier}, {Qt::Key_Down, {}}},
          {"Alto"}},
         {"to the bottom", false, {{Qt::Key_Down, Qt::ControlModifier}}, {"Alto"}},
-        {"to the top extending", true, {{Qt::Key_Down, {}}, {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier}},
+        {"to the top extending",
+         true,
+         {{Qt::Key_Down, {}}, {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier}},
          {"Alpha", "Alps"}},
-        {"to the bottom extending", true, {{Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier}},
+        {"to the bottom extending",
+         true,
+         {{Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier}},
          {"Alpha", "Alps", "Alto"}},
     };
     for (const Case& c : cases)
@@ -591,8 +608,10 @@ TEST_F(AddSimpleByNameTest, ARowOutsideTheMatchesAssertsAndChangesNothing)
     window->selectRow(-1, false);
     window->selectRowToRow(1, 0, false, 0);
     EXPECT_EQ(Selected(window), before);
-    EXPECT_TRUE(TestSupport::LogLines().join('\n').contains(QStringLiteral("row within the matching entries")));
-    EXPECT_TRUE(TestSupport::LogLines().join('\n').contains(QStringLiteral("a range within the matching entries")));
+    EXPECT_TRUE(
+        TestSupport::LogLines().join('\n').contains(QStringLiteral("row within the matching entries")));
+    EXPECT_TRUE(
+        TestSupport::LogLines().join('\n').contains(QStringLiteral("a range within the matching entries")));
 }
 
 TEST_F(AddSimpleByNameTest, ExpandingAndCollapsingKeepTheTopEdgeAndOnlyChangeWhatNeedsIt)
@@ -748,7 +767,8 @@ TEST_F(AddSimpleByNameTest, AClickSelectsARowAndLeavesTheKeyboardInTheFieldAndAD
     ASSERT_NE(second, nullptr);
     QWindow* handle = window->window()->windowHandle();
     // Through the window system's path, as a pointer's clicks come.
-    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, second->mapTo(window->window(), QPoint(40, 10)));
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier,
+                      second->mapTo(window->window(), QPoint(40, 10)));
     EXPECT_EQ(Selected(window), QStringList{"Alps"});
     EXPECT_EQ(QApplication::focusWidget(), Field(window));
     // The click took the whole text, so the next key starts a new search.
@@ -757,7 +777,8 @@ TEST_F(AddSimpleByNameTest, AClickSelectsARowAndLeavesTheKeyboardInTheFieldAndAD
 
     QVTableRowView* third = list->rowViewAtRow(2);
     ASSERT_NE(third, nullptr);
-    QTest::mouseDClick(handle, Qt::LeftButton, Qt::AltModifier, third->mapTo(window->window(), QPoint(40, 10)));
+    QTest::mouseDClick(handle, Qt::LeftButton, Qt::AltModifier,
+                       third->mapTo(window->window(), QPoint(40, 10)));
     ASSERT_TRUE(RunMainLoopUntil([record] { return !record->commits.empty(); }, 5));
     EXPECT_EQ(record->commits.front().first, QStringList{"Alto"});
     EXPECT_TRUE(record->commits.front().second) << "an Option double-click edits";
@@ -800,7 +821,8 @@ TEST(TriggerByNameValue, TheTriggerValueIsTheTrimmedTextAfterTheFirstDoubleSlash
         {"//", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TriggerByNameController::searchStringValueComponent(c.typed), c.value) << c.typed.toStdString();
+        EXPECT_EQ(TriggerByNameController::searchStringValueComponent(c.typed), c.value)
+            << c.typed.toStdString();
 }
 
 } // namespace AddSimpleByNameTesting
