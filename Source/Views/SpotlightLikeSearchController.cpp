@@ -93,7 +93,6 @@ void SpotlightLikeSearchController::SetupWithInitialSearchValue(const QString& i
         window->makeFirstResponder(mSearchField);
     const QFont font = mSearchField->font();
     mSearchField->setString(initial);
-    mFieldText = initial;
     edit->selectAll();
     edit->setFont(font);
     if (mMatchingAnswerLabel)
@@ -243,12 +242,6 @@ void SpotlightLikeSearchController::setDisplay()
 
 void SpotlightLikeSearchController::textDidChange()
 {
-    // The plain-text editor also reports layout changes (a new font or margin) as changes of
-    // its text: only an edit of the text counts.
-    const QString text = searchValue();
-    if (text == mFieldText)
-        return;
-    mFieldText = text;
     setDisplay();
 }
 
@@ -304,7 +297,6 @@ void SpotlightLikeSearchController::ClearOrCancel()
     {
         if (mSearchField)
             mSearchField->textEdit()->clear();
-        mFieldText.clear();
         setDisplay();
         return;
     }

@@ -85,6 +85,4 @@ private:
     QPointer<QVTextField> mMatchingAnswerLabel;
     std::unique_ptr<Platform::ClockTimer> mCompletionTimer;
     std::optional<QString> mDisplayedSearch;
-    // The field's text as last reported changed.
-    QString mFieldText;
 };
