@@ -41,7 +41,14 @@
 #include "Prompts/QVAlertController.h"
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
+#include "Views/AddSimpleByName.h"
+#include "Views/AddSimpleByNameTableCellView.h"
 #include "Views/DragDestinationViewListItem.h"
+#include "Views/NSTableViewNoFirstResponder.h"
+#include "Views/SpotlightLikeBackgroundView.h"
+#include "Views/SpotlightLikeDisplayWindow.h"
+#include "Views/SpotlightLikeSearchController.h"
+#include "Views/SpotlightLikeWindow.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -372,6 +379,13 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });
+    RegisterClass<SpotlightLikeWindow>();
+    RegisterClass<SpotlightLikeDisplayWindow>();
+    RegisterClass<SpotlightLikeBackgroundView>();
+    RegisterClass<SpotlightLikeSearchController>();
+    RegisterClass<NSTableViewNoFirstResponder>();
+    RegisterClass<AddSimpleByNameTableCellView>();
+    RegisterOwnerClass(AddSimpleByName::staticMetaObject, [] { return new AddSimpleByName; });
 }
 
 QVResult<std::shared_ptr<const QVLayoutLoader::Layout>> QVLayoutLoader::Read(const QString& name)

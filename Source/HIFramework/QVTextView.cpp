@@ -6,9 +6,14 @@ QVTextView::QVTextView(const QRectF& frame, QWidget* parent) : QVView(frame, par
 {
     mEdit->setGeometry(rect());
     setFocusProxy(mEdit);
+    // The editor also reports a new font or margin as a change of its text: only a text that
+    // differs from the last one counts.
     connect(mEdit, &QPlainTextEdit::textChanged, this, [this] {
-        if (!mSetting)
-            emit textDidChange();
+        const QString text = mEdit->toPlainText();
+        if (mSetting || text == mLastText)
+            return;
+        mLastText = text;
+        emit textDidChange();
     });
 }
 
@@ -21,6 +26,7 @@ void QVTextView::setString(const QString& text)
 {
     mSetting = true;
     mEdit->setPlainText(text);
+    mLastText = text;
     mSetting = false;
 }
 

@@ -32,4 +32,5 @@ protected:
 private:
     QPlainTextEdit* mEdit;
     bool mSetting = false;
+    QString mLastText;
 };

@@ -6,8 +6,8 @@
 #include <QPointer>
 
 #include "HIFramework/QVResponder.h"
-
-class QVWindow;
+// window() converts the guarded pointer, which needs the whole class.
+#include "HIFramework/QVWindow.h"
 
 class QVWindowController : public QObject, public QVResponder
 {

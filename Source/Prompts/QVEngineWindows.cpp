@@ -9,6 +9,7 @@
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
 #include "StatusItem/StatusMenu.h"
+#include "Views/TriggerByNameController.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
 {
@@ -116,4 +117,14 @@ void QVEngineWindows::KeepWindowsBuiltAhead(bool keep)
 {
     // A second after launch, out of its way.
     QVAlertController::KeepOneBuiltAhead(keep, 1.0);
+}
+
+QVResult<std::unique_ptr<HEngineWindowController>>
+QVEngineWindows::NewTriggerByNameWindow(const MacrosAllowed& macros, const QString& initialSearch)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    TriggerByNameController* controller = TriggerByNameController::newTriggerByNameControllerMacros(macros, initialSearch);
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Trigger Macro By Name window")));
+    return controller->NewHandle();
 }

@@ -16,6 +16,8 @@ public:
     QVResult<std::unique_ptr<HPromptForSnippetController>>
     NewPromptForSnippet(const HPromptForSnippetContents& contents) override;
     QVResult<std::unique_ptr<HPromptForRectController>> NewPromptForRect(bool wantRect) override;
+    QVResult<std::unique_ptr<HEngineWindowController>> NewTriggerByNameWindow(const MacrosAllowed& macros,
+                                                                              const QString& initialSearch) override;
     QVResult<std::unique_ptr<HPromptForFileController>> NewPromptForFile(PromptForFileType type, const QString& title,
                                                                          const QString& location,
                                                                          const QString& parameter) override;

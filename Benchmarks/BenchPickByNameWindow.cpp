@@ -1,0 +1,90 @@
+// The pick-by-name window as a user meets it: the engine program runs on a private X server
+// with openbox, a window of another client has the keyboard, and a hot key runs a macro whose
+// one action is Trigger Macro by Name, offering the file's twelve macros (so the list shows at
+// once). Measured from the key press until another X client sees _NET_ACTIVE_WINDOW name the
+// window titled "Trigger Macro By Name"; Escape then closes it and the other client's window
+// takes the keyboard back, outside the measurement.
+// The peer is a bare Qt Widgets program (Peers/BarePickByNameWindow.cpp), started beforehand,
+// told over a pipe to map a window of the same size with a QLineEdit and a QListView of the
+// same names; measured from the write to the same sight of the window. Both are warm: the
+// first showing of each is not counted. Run under a session bus of its own:
+//   dbus-run-session -- Benchmarks/BenchPickByNameWindow
+// Time: ours (mean). Counters: ours_median_ms, peer_median_ms, ratio (of the medians), and the
+// window's width and height, which the peer's window takes.
+#include "BenchSupport.h"
+
+#include "BenchActiveWindow.h"
+#include "BenchXServer.h"
+#include "Peers/PickByNameWindowEntries.h"
+#include "PrivateXServer.h"
+
+namespace
+{
+QString gDisplay;
+const QByteArray kTitle = "Trigger Macro By Name";
+
+QVariant PickByNameMacroFile()
+{
+    const QVariantMap action{{QStringLiteral("MacroActionType"), QStringLiteral("TriggerByName")}};
+    QVariantMap root = BenchActiveWindow::HotKeyMacroFile(action, QStringLiteral("Pick by name"),
+                                                          QStringLiteral("By name"), 700)
+                           .toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    QVariantMap group = groups.value(0).toMap();
+    QVariantList macros = group.value(QStringLiteral("Macros")).toList();
+    int n = 10;
+    for (const QString& name : PickByNameWindowEntries::Names())
+    {
+        if (name == QStringLiteral("Pick by name"))
+            continue;
+        const QVariantMap log{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                              {QStringLiteral("Text"), name}};
+        macros << QVariantMap{
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("UID"),
+             QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(700 + n++, 12, 10, QLatin1Char('0'))},
+            {QStringLiteral("Triggers"), QVariantList{}},
+            {QStringLiteral("Actions"), QVariantList{log}}};
+    }
+    group.insert(QStringLiteral("Macros"), macros);
+    groups[0] = group;
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    return root;
+}
+
+void HotKeyToPickByNameWindowBesideBareQtWindow(benchmark::State& state)
+{
+    BenchActiveWindow::EngineBesidePeer desktop(gDisplay, PickByNameMacroFile(),
+                                                QStringLiteral(QV_BARE_PICK_BY_NAME_WINDOW));
+    if (const char* failure = desktop.Start())
+        return state.SkipWithError(failure);
+    auto& watcher = desktop.Watcher();
+    const auto ours = [&] { watcher.Tap(KEY_F6); };
+    // The field is empty: one Escape closes the window.
+    const auto cancel = [&] { watcher.Tap(KEY_ESC); };
+    QSize size;
+    if (BenchActiveWindow::TimeShowing(watcher, ours, cancel, &size, kTitle) < 0 || size.isEmpty())
+        return state.SkipWithError("the pick-by-name window did not take the keyboard and close on Escape");
+    const auto show =
+        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
+    const auto close = desktop.TellPeer("close\n");
+    if (BenchActiveWindow::TimeShowing(watcher, show, close, nullptr, kTitle) < 0)
+        return state.SkipWithError("the peer's window did not take the keyboard and close");
+    if (!BenchActiveWindow::MeasureBesidePeer(
+            state, [&] { return BenchActiveWindow::TimeShowing(watcher, ours, cancel, nullptr, kTitle); },
+            [&] { return BenchActiveWindow::TimeShowing(watcher, show, close, nullptr, kTitle); }))
+        return;
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
+}
+BENCHMARK(HotKeyToPickByNameWindowBesideBareQtWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QVBenchmarkHome home;
+    return QVBenchmarkMainOnPrivateXServer(argc, argv, gDisplay, true);
+}

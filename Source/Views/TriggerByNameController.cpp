@@ -1,0 +1,178 @@
+#include "Views/TriggerByNameController.h"
+
+#include <algorithm>
+
+#include "Macros/MMacro.h"
+#include "Macros/MMacroSerializedObject.h"
+#include "Platform/Clock.h"
+#include "Utility/Prompts/UsageSortOrder.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/StringSearchee.h"
+#include "Utility/Text/StringSearcher.h"
+
+struct TriggerByNameController::Outcome
+{
+    QPointer<TriggerByNameController> controller;
+    bool closed = false;
+};
+
+namespace
+{
+// A macro offered by name, found again by its UID when it is used: the macro file may be
+// reloaded while the window shows.
+class MacroByNameEntry final : public AddSimpleByNameEntryProtocol
+{
+public:
+    MacroByNameEntry(const MMacro& macro) : mUID(macro.GetUID()), mName(macro.GetName()) {}
+    bool matches(const StringSearcher& searcher) const override
+    {
+        const MMacro* macro = MMacroSerializedObject::FindMacroByUID(mUID);
+        if (!macro)
+            return false;
+        StringSearchee searchee;
+        macro->AddMatchStrings(searchee);
+        return searcher.Matches(searchee);
+    }
+    QString byNameText() const override { return mName; }
+    QString byNameInfo() const override { return QString(); }
+    QString wikiURL() const override { return QString(); }
+    const QString& uid() const { return mUID; }
+
+private:
+    QString mUID;
+    QString mName;
+};
+
+class TriggerByNameHandle final : public HEngineWindowController
+{
+public:
+    explicit TriggerByNameHandle(std::shared_ptr<TriggerByNameController::Outcome> outcome)
+        : mOutcome(std::move(outcome))
+    {
+    }
+    bool IsComplete() override { return mOutcome->closed; }
+    void ActionDestroyed() override
+    {
+        if (TriggerByNameController* controller = mOutcome->controller)
+            controller->ActionDestroyed();
+    }
+
+private:
+    std::shared_ptr<TriggerByNameController::Outcome> mOutcome;
+};
+
+// After the close the previous front window comes back before the macro starts.
+constexpr double kRunDelay = 0.1;
+constexpr size_t kShowAllBelow = 20;
+} // namespace
+
+TriggerByNameController::TriggerByNameController() : mOutcome(std::make_shared<Outcome>())
+{
+    mOutcome->controller = this;
+}
+
+TriggerByNameController*
+TriggerByNameController::newTriggerByNameControllerMacros(const MacrosAllowed& macros,
+                                                          const QString& initialSearch)
+{
+    auto* controller = new TriggerByNameController;
+    controller->mMacros = macros;
+    if (!controller->SetupWithName(QStringLiteral("Trigger Macro By Name"), initialSearch))
+    {
+        delete controller;
+        return nullptr;
+    }
+    return controller;
+}
+
+std::unique_ptr<HEngineWindowController> TriggerByNameController::NewHandle()
+{
+    return std::make_unique<TriggerByNameHandle>(mOutcome);
+}
+
+bool TriggerByNameController::IsComplete() const
+{
+    return mOutcome->closed;
+}
+
+QString TriggerByNameController::searchStringValueComponent(const QString& search)
+{
+    const qsizetype at = search.indexOf(QStringLiteral("//"));
+    if (at < 0)
+        return search;
+    return qvr::qvr_stringByTrimmingWhitespace(search.mid(at + 2));
+}
+
+QString TriggerByNameController::searchStringSearchComponent(const QString& search)
+{
+    const qsizetype at = search.indexOf(QStringLiteral("//"));
+    return at < 0 ? search : search.left(at);
+}
+
+AddSimpleByNameEntries TriggerByNameController::getAllEntries()
+{
+    AddSimpleByNameEntries entries;
+    for (const MMacro* macro : mMacros.GetMatchingMacros(kMacrosAllowedDefaultAll))
+        if (macro)
+            entries.push_back(std::make_shared<MacroByNameEntry>(*macro));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const AddSimpleByNameEntry& a, const AddSimpleByNameEntry& b)
+                     { return QVLocalizedStandardCompare(a->byNameText(), b->byNameText()) < 0; });
+    return entries;
+}
+
+QStringList TriggerByNameController::getOrderedMapping(const QString& search)
+{
+    return UsageSortOrder::GetOrderedTriggerMacroByNameMapping(search);
+}
+
+void TriggerByNameController::addOrderedMapping(const QString& search, const QString& displayText)
+{
+    UsageSortOrder::AddTriggerMacroByNameMapping(search, displayText);
+}
+
+std::optional<QString> TriggerByNameController::emptyLabelStringValue()
+{
+    return QStringLiteral("Trigger Macro by Name");
+}
+
+bool TriggerByNameController::showAllForUselessSearch()
+{
+    return allEntries().size() < kShowAllBelow;
+}
+
+void TriggerByNameController::commitWithEntry(const AddSimpleByNameEntry& entry, bool edit)
+{
+    const auto* macro = dynamic_cast<const MacroByNameEntry*>(entry.get());
+    if (!macro)
+        return;
+    mTriggerEdit = edit;
+    mTriggerValue = searchStringValueComponent(searchValue());
+    mTriggerMacro = macro->uid();
+}
+
+void TriggerByNameController::windowWillClose()
+{
+    mOutcome->closed = true;
+    if (!mTriggerMacro.isEmpty() && MMacroSerializedObject::FindMacroByUID(mTriggerMacro))
+    {
+        const QString uid = mTriggerMacro;
+        const QString value = mTriggerValue;
+        const bool edit = mTriggerEdit;
+        mTriggerMacro.clear();
+        Platform::Clock::Get().After(
+            kRunDelay,
+            [uid, value, edit]
+            {
+                MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);
+                if (!macro)
+                    return;
+                if (edit)
+                    macro->Edit(0);
+                else
+                    macro->DoActionList(kDisplayInList, qvr::localized(QStringLiteral("hkTriggerByName")),
+                                        qvr::localized(QStringLiteral("TriggerByNameAction")), value);
+            });
+    }
+    AddSimpleByName::windowWillClose();
+}

@@ -1,0 +1,70 @@
+// The engine program on a private X server with openbox, started on a macro file python3's
+// plistlib wrote, while another client's window has the keyboard: a hot key shows the Trigger
+// Macro by Name window collapsed to its search row with the keyboard; typing finds the macro
+// and opens the list, Return runs it with the text after "//" as its trigger value, and the
+// keyboard goes back to the window the user was in. Escape twice closes it without running
+// anything. Everything is read as any other client reads it: xdotool types, xwininfo and xprop
+// report the windows and focus, the log file says what the macros did.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "OutsidePrograms.h"
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+#include "X11PromptTestSupport.h"
+
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+const QString kTitle = QStringLiteral("Trigger Macro By Name");
+
+// The height xwininfo reports for the window; -1 when it cannot tell.
+int HeightOfTriggerByName(const QString& display, uint32_t window)
+{
+    const QString info = X11Prompt::Tool(display, TestSupport::OutsideProgram("xwininfo"),
+                                         {QStringLiteral("-id"), QString::number(window)});
+    const auto match = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+} // namespace
+
+TEST(X11EngineTriggerByName, TypingFindsTheMacroAndReturnRunsItWithTheKeyboardGivenBack)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-trigger-by-name-macros.py"));
+    ASSERT_FALSE(path.isEmpty());
+    X11Prompt::EngineBesideUsersWindow desktop(display);
+    ASSERT_TRUE(desktop.Start(path));
+
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    const uint32_t window = desktop.WaitForKeyboardIn(kTitle, true);
+    ASSERT_NE(window, 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    // Twenty macros or more: nothing is listed until something is typed.
+    EXPECT_EQ(HeightOfTriggerByName(display, window), 53);
+
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("say hel // 42")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return HeightOfTriggerByName(display, window) > 63; }, 15))
+        << "height: " << HeightOfTriggerByName(display, window);
+    X11Prompt::Key(display, QStringLiteral("Return"));
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Hello 42")));
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(kTitle));
+
+    // Escape empties the field, a second one closes the window; nothing runs.
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_NE(desktop.WaitForKeyboardIn(kTitle, true), 0u);
+    const qsizetype ended = X11Prompt::LogLinesWith(X11Prompt::kMacroEnded);
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("filler")});
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(kTitle));
+    // The F6 macro ends once its window has closed.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::LogLinesWith(X11Prompt::kMacroEnded) > ended; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Filler")), 0);
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Hello")), 1);
+
+    EXPECT_TRUE(desktop.Engine().Quit());
+}
