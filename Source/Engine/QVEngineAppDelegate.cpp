@@ -53,6 +53,7 @@
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
+#include "UVCK/UVCK.h"
 
 #include <sqlite3.h>
 
@@ -246,7 +247,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     XRunningApplicationsList::Start();
     Step("XClipboardHistory", "Start");
     XClipboardHistory::Start();
-    QVEngineServiceStandIn("UVCK", "Start");
+    Step("UVCK", "Start");
+    UVCK::Start();
     QVEngineServiceStandIn("ClipboardSender", "Start");
     QVEngineServiceStandIn("ClipboardDestinations", "Start");
     Step("front-application watcher", "Start");
