@@ -258,6 +258,7 @@ void UVCKResultsWindowController::SetupWithNewVersion(uint32_t newVersion, uint3
         QPlainTextEdit* edit = mReleaseNotes->textEdit();
         edit->document()->setDocumentMargin(5);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The notes end each line with a carriage return; the text view breaks at line feeds.
         QString shownNotes = BulletedNotes(releaseNotes);
         shownNotes.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -54,9 +54,19 @@ public:
     QByteArray archive;
     bool sendLength = true;
     bool holdQueries = false;
+    // When above 0, the archive stops after this many bytes until ReleaseArchive.
+    qsizetype splitAt = 0;
     QStringList queries;
     int downloads = 0;
 
+    void ReleaseArchive()
+    {
+        if (mArchiveSocket)
+        {
+            mArchiveSocket->write(archive.mid(splitAt));
+            mArchiveSocket->disconnectFromHost();
+        }
+    }
     void ReleaseQueries()
     {
         holdQueries = false;
@@ -85,24 +95,48 @@ private:
         else if (path == "/download")
         {
             ++downloads;
-            Reply(socket, archive, sendLength);
+            if (splitAt > 0)
+            {
+                socket->write(Head(archive, sendLength));
+                socket->write(archive.left(splitAt));
+                mArchiveSocket = socket;
+            }
+            else
+                Reply(socket, archive, sendLength);
         }
         else
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     }
-    static void Reply(QTcpSocket* socket, const QByteArray& body, bool length)
+    static QByteArray Head(const QByteArray& body, bool length)
     {
         QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
         if (length)
             head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-        socket->write(head + "\r\n");
+        return head + "\r\n";
+    }
+    static void Reply(QTcpSocket* socket, const QByteArray& body, bool length)
+    {
+        socket->write(Head(body, length));
         socket->write(body);
         socket->disconnectFromHost();
     }
     QTcpServer mServer;
     QHash<QTcpSocket*, QByteArray> mPartial;
     QList<QPointer<QTcpSocket>> mHeld;
+    QPointer<QTcpSocket> mArchiveSocket;
 };
+
+// The size of the archive being downloaded into a working folder under `base`, or -1.
+qint64 DownloadedSoFar(const QString& base)
+{
+    for (const QString& folder : QDir(base).entryList({QStringLiteral("Quavrel-Update-*")}, QDir::Dirs))
+    {
+        const QFileInfo archive(base + QLatin1Char('/') + folder + QStringLiteral("/Quavrel-Download.zip"));
+        if (archive.exists())
+            return archive.size();
+    }
+    return -1;
+}
 
 class FixedSystem : public Platform::SystemInfo
 {
@@ -134,7 +168,8 @@ protected:
         for (const PreferenceID* id :
              std::initializer_list<const PreferenceID*>{&kUVCKFirstCheckID, &kUVCKLastQueryQuantumID,
                                                         &kSkipThisVersionNumberID, &kReportNewVersionID,
-                                                        &kReportUpdatesWhenEditorActivatesID, &kCheckForBetasID})
+                                                        &kReportUpdatesWhenEditorActivatesID, &kCheckForBetasID,
+                                                        &kUpdateMaxDownloadBytesID})
             Remove(*id);
         Set(kUpdateServerURLID, server.Origin());
         UVCKResultsWindowController::SetInstallHooks([this](const QString& path) { installed << path; },
@@ -466,28 +501,42 @@ TEST_F(UpdateWindow, AWrongDigestIsCorruptedAndWithoutATotalTheBarWaitsForTheEnd
 {
     server.archive = QByteArray(2 * 1024 * 1024, 'q');
     server.sendLength = false;
-    const QStringList folders = QDir(Platform::CacheHomeFolder()).entryList({QStringLiteral("Quavrel-Update-*")}, QDir::Dirs);
+    server.splitAt = 1024 * 1024;
+    const QString base = Platform::CacheHomeFolder();
+    const QStringList folders = QDir(base).entryList({QStringLiteral("Quavrel-Update-*")}, QDir::Dirs);
     UVCKResultsWindowController* window = Open(k111b3, k1102, QStringLiteral("0123456789abcdef0123456789abcdef"));
     ASSERT_TRUE(window);
-    QPointer<QVProgressIndicator> bar = window->indicator();
-    std::vector<double> seen;
     window->installUpdate(nullptr);
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
-        if (bar && UVCKResultsWindowController::Displayed())
-            seen.push_back(bar->doubleValue());
-        return !failures.isEmpty();
-    }));
+    // Half the archive is in the file: progress was reported, and without a total the bar stays empty.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return DownloadedSoFar(base) >= server.splitAt; }));
+    EXPECT_EQ(window->indicator()->doubleValue(), 0.0);
+    server.ReleaseArchive();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !failures.isEmpty(); }));
     EXPECT_EQ(failures, QStringList{QStringLiteral("kDownloadCorrupted")});
     EXPECT_TRUE(installed.isEmpty());
-    for (const double value : seen)
-        EXPECT_EQ(value, 0.0);
     EXPECT_EQ(TestSupport::LogLines()
                   .filter(QStringLiteral("MD5 Checksum of download did not match (%1 != 0123456789abcdef0123456789abcdef)")
                               .arg(Md5Hex(server.archive).toUpper()))
                   .size(),
               1);
     // The damaged download does not stay behind.
-    EXPECT_EQ(QDir(Platform::CacheHomeFolder()).entryList({QStringLiteral("Quavrel-Update-*")}, QDir::Dirs), folders);
+    EXPECT_EQ(QDir(base).entryList({QStringLiteral("Quavrel-Update-*")}, QDir::Dirs), folders);
+}
+
+TEST_F(UpdateWindow, WithATotalTheBarShowsTheShareReceived)
+{
+    server.archive = QByteArray(2 * 1024 * 1024, 'r');
+    server.splitAt = 1024 * 1024;
+    const QString base = Platform::CacheHomeFolder();
+    UVCKResultsWindowController* window = Open(k111b3, k1102, Md5Hex(server.archive).toUpper());
+    ASSERT_TRUE(window);
+    window->installUpdate(nullptr);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return DownloadedSoFar(base) >= server.splitAt; }));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return window->indicator()->doubleValue() >= 0.5; }));
+    EXPECT_DOUBLE_EQ(window->indicator()->doubleValue(), 0.5);
+    server.ReleaseArchive();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return installed.size() == 1; }));
+    QDir(QFileInfo(installed.value(0)).path()).removeRecursively();
 }
 
 TEST_F(UpdateWindow, ProgressIsTheShareReceivedAndSkipStoresTheVersion)
@@ -503,6 +552,21 @@ TEST_F(UpdateWindow, ProgressIsTheShareReceivedAndSkipStoresTheVersion)
     window->skipThisVersion(nullptr);
     EXPECT_EQ(Get(kSkipThisVersionNumberID), k111b3);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return !UVCKResultsWindowController::Displayed(); }));
+}
+
+TEST_F(UpdateWindow, ADownloadLargerThanAllowedFailsAndLeavesNothingBehind)
+{
+    server.archive = QByteArray(5000, 's');
+    Set(kUpdateMaxDownloadBytesID, qint64(1000));
+    const QString base = Platform::CacheHomeFolder();
+    const QStringList folders = QDir(base).entryList({QStringLiteral("Quavrel-Update-*")}, QDir::Dirs);
+    UVCKResultsWindowController* window = Open(k111b3, k1102, Md5Hex(server.archive));
+    ASSERT_TRUE(window);
+    window->installUpdate(nullptr);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !failures.isEmpty(); }));
+    EXPECT_EQ(failures, QStringList{QStringLiteral("kDownloadFailed")});
+    EXPECT_TRUE(installed.isEmpty());
+    EXPECT_EQ(QDir(base).entryList({QStringLiteral("Quavrel-Update-*")}, QDir::Dirs), folders);
 }
 
 TEST_F(UpdateWindow, ADownloadAddressInTheClearFailsBeforeFetching)
