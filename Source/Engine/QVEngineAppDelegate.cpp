@@ -346,6 +346,9 @@ void QVEngineAppDelegate::applicationWillTerminate()
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
     Step("XRunningApplicationsList", "Stop");
     XRunningApplicationsList::Stop();
+    // The update check goes while the bus and the event loop's objects are still there (its
+    // query, timer and observer), not among the static objects after main returns.
+    UVCK::Stop();
     Step("notification observers", "Stop");
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     CancelCommandTracking();

@@ -61,7 +61,7 @@ void UVCK::Start()
     gXUVCK = std::make_unique<XUVCK>(QVVersion::BundleVersion(), QStringLiteral("/proc/self/exe"));
 }
 
-void UVCK::StopForTesting()
+void UVCK::Stop()
 {
     gXUVCK.reset();
 }

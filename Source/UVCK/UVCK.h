@@ -29,8 +29,8 @@ class UVCK
 public:
     // Once at engine start-up.
     static void Start();
-    // Tests: drops the check object.
-    static void StopForTesting();
+    // At quit: drops the check object and any query in flight.
+    static void Stop();
 };
 
 class XUVCK : public XEventLoopTimer, public XNotificationCenter, public HTTPGetReceiver
