@@ -140,8 +140,9 @@ public:
     {
         if (mFD < 0)
             return true;
-        const bool ok = ::fsync(mFD) == 0 || errno == EINVAL;
-        ::close(mFD);
+        // No fsync: the installer reads the file at once, and a download lost in a crash is
+        // fetched again.
+        const bool ok = ::close(mFD) == 0;
         mFD = -1;
         return ok;
     }

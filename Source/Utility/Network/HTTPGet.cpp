@@ -154,11 +154,12 @@ bool HTTPGet::AppendAvailable()
             return false;
         }
         // The reply holds at most its read buffer, so one piece is at most that large.
-        QByteArray piece(qsizetype(available), Qt::Uninitialized);
-        const qint64 read = i_task->read(piece.data(), available);
+        if (mPiece.size() < available)
+            mPiece.resize(qsizetype(available));
+        const qint64 read = i_task->read(mPiece.data(), available);
         if (read <= 0)
             return false;
-        if (!mSink->Write(piece.constData(), read))
+        if (!mSink->Write(mPiece.constData(), read))
         {
             failSink();
             return false;

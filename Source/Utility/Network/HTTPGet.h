@@ -127,6 +127,7 @@ private:
     QByteArray i_data;
     std::shared_ptr<HTTPGetSink> mSink;
     long long mSunk = 0; // bytes handed to the sink
+    QByteArray mPiece;   // the sink's pieces are read into this, made once
     int mStatus = 0;
     std::shared_ptr<HTTPGet> i_noResult; // a running fetch keeps itself alive
     uint64_t mTimeoutID = 0;
