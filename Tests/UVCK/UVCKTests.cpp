@@ -24,6 +24,7 @@
 #include "TestSupport.h"
 #include "LogTestSupport.h"
 #include "UVCK/UVCK.h"
+#include "Utility/Files/MMD5.h"
 #include "Utility/Network/UVCKAnswer.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -51,6 +52,7 @@ public:
     }
     QString Origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(mServer.serverPort()); }
     QByteArray answer;
+    QByteArray status = "200 OK"; // of the query's answer
     QByteArray archive;
     bool sendLength = true;
     bool holdQueries = false;
@@ -90,7 +92,7 @@ private:
             if (holdQueries)
                 mHeld << QPointer<QTcpSocket>(socket);
             else
-                Reply(socket, answer, true);
+                Reply(socket, answer, true, status);
         }
         else if (path == "/download")
         {
@@ -107,16 +109,16 @@ private:
         else
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     }
-    static QByteArray Head(const QByteArray& body, bool length)
+    static QByteArray Head(const QByteArray& body, bool length, const QByteArray& status = "200 OK")
     {
-        QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        QByteArray head = "HTTP/1.1 " + status + "\r\nConnection: close\r\n";
         if (length)
             head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         return head + "\r\n";
     }
-    static void Reply(QTcpSocket* socket, const QByteArray& body, bool length)
+    static void Reply(QTcpSocket* socket, const QByteArray& body, bool length, const QByteArray& status = "200 OK")
     {
-        socket->write(Head(body, length));
+        socket->write(Head(body, length, status));
         socket->write(body);
         socket->disconnectFromHost();
     }
@@ -126,16 +128,18 @@ private:
     QPointer<QTcpSocket> mArchiveSocket;
 };
 
-// The size of the archive being downloaded into a working folder under `base`, or -1.
+// The largest archive in a working folder under `base` (the one being downloaded, beside any an
+// earlier test handed to its installer), or -1.
 qint64 DownloadedSoFar(const QString& base)
 {
+    qint64 largest = -1;
     for (const QString& folder : QDir(base).entryList({QStringLiteral("Quavrel-Update-*")}, QDir::Dirs))
     {
         const QFileInfo archive(base + QLatin1Char('/') + folder + QStringLiteral("/Quavrel-Download.zip"));
         if (archive.exists())
-            return archive.size();
+            largest = std::max(largest, archive.size());
     }
-    return -1;
+    return largest;
 }
 
 class FixedSystem : public Platform::SystemInfo
@@ -396,6 +400,26 @@ TEST_F(UpdateCheck, AnswersWithoutANewerVersionAddressOrDigestAreNoNewVersion)
     EXPECT_EQ(posted, QStringList(count, QStringLiteral("QV_ManualUVCKCheckNoNewVersion")));
 }
 
+TEST_F(UpdateCheck, AnErrorStatusStillCarriesTheAnswerAndAnUnreadableExecutableIsEs)
+{
+    // The server's lines are its answer whatever the status it sent them with.
+    server.answer = Announce(k111b3, server.Origin(), QStringLiteral("00"));
+    server.status = "503 Service Unavailable";
+    ASSERT_TRUE(MakeCheck(k1102));
+    Manual();
+    clock.Advance(0.01);
+    ASSERT_TRUE(WaitForQueries(1));
+    EXPECT_TRUE(UVCKResultsWindowController::Displayed());
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_TRUE(posted.isEmpty());
+
+    const XUVCK unreadable(k1102, TestSupport::TestRoot() + QStringLiteral("/no-such-program"));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return unreadable.MD5().has_value(); }));
+    EXPECT_EQ(*unreadable.MD5(), QStringLiteral("EEEEEEEE"));
+    EXPECT_EQ(check->MD5()->size(), 8);
+    EXPECT_TRUE(MMD5::SimpleGetFile(QStringLiteral("/proc/self/exe"))->endsWith(*check->MD5()));
+}
+
 TEST_F(UpdateCheck, WithoutAServerOrWithARefusedConnectionAManualCheckGetsAnError)
 {
     Set(kUpdateServerURLID, QString());
@@ -495,6 +519,7 @@ TEST_F(UpdateWindow, ANewMajorVersionAsksFirstAndItsSecondButtonKeepsTheWindow)
     ASSERT_TRUE(window->MajorVersionAlert());
     QTest::mouseClick(window->MajorVersionAlert()->buttons().value(0), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return installed.size() == 1; }));
+    QDir(QFileInfo(installed.value(0)).path()).removeRecursively();
 }
 
 TEST_F(UpdateWindow, AWrongDigestIsCorruptedAndWithoutATotalTheBarWaitsForTheEnd)
