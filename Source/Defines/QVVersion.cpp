@@ -77,3 +77,29 @@ QVVersion::Ordering QVVersion::Compare(const QString& a, const QString& b)
     const int result = NumericCompare(Normalise(a), Normalise(b));
     return result < 0 ? Ascending : result > 0 ? Descending : Same;
 }
+
+QString QVVersion::NumericVersionAsString(uint32_t version)
+{
+    const int major = int((version >> 28) & 0xF) * 10 + int((version >> 24) & 0xF);
+    const int minor = int((version >> 20) & 0xF);
+    const int bugFix = int((version >> 16) & 0xF);
+    const int stage = int((version >> 8) & 0xFF);
+    const int preRelease = int(version & 0xFF);
+    QString text = QStringLiteral("%1.%2").arg(major).arg(minor);
+    if (bugFix != 0)
+        text += QStringLiteral(".%1").arg(bugFix);
+    if ((version & 0xFFFF) != 0x8000)
+    {
+        switch (stage)
+        {
+        case 0x20: text += QLatin1Char('d'); break;
+        case 0x40: text += QLatin1Char('a'); break;
+        case 0x60: text += QLatin1Char('b'); break;
+        case 0x80: text += QLatin1Char('f'); break;
+        default: text += QStringLiteral("<%1>").arg(stage); break;
+        }
+        if (preRelease != 0)
+            text += QString::number(preRelease);
+    }
+    return text;
+}

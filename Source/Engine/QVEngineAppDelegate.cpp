@@ -53,6 +53,7 @@
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
+#include "UVCK/UVCK.h"
 
 #include <sqlite3.h>
 
@@ -246,7 +247,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     XRunningApplicationsList::Start();
     Step("XClipboardHistory", "Start");
     XClipboardHistory::Start();
-    QVEngineServiceStandIn("UVCK", "Start");
+    Step("UVCK", "Start");
+    UVCK::Start();
     QVEngineServiceStandIn("ClipboardSender", "Start");
     QVEngineServiceStandIn("ClipboardDestinations", "Start");
     Step("front-application watcher", "Start");
@@ -344,6 +346,9 @@ void QVEngineAppDelegate::applicationWillTerminate()
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
     Step("XRunningApplicationsList", "Stop");
     XRunningApplicationsList::Stop();
+    // The update check goes while the bus and the event loop's objects are still there (its
+    // query, timer and observer), not among the static objects after main returns.
+    UVCK::Stop();
     Step("notification observers", "Stop");
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     CancelCommandTracking();

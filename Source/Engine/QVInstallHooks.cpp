@@ -48,6 +48,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Triggers/TUnlockTriggerManager.h"
+#include "UVCK/InstallUpdate.h"
 #include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
@@ -135,6 +136,8 @@ void InstallQuavrelHooks()
     HEngineWindows::SetDisplayImageHook(&DisplayImageController::DisplayImageWithContents);
     // Alerts and the progress panel; the windows that take the keyboard give it back.
     QVEngineWindows::InstallEngineWindows();
+    // The update window hands its download to the installer.
+    InstallUpdate::InstallHooks();
     // The permission warnings are the engine's alert panel.
     SecurityAlertPanel::Install();
     // Recording shows its window on screen.

@@ -38,6 +38,7 @@
 #include "HIFramework/QVWindowController.h"
 #include "HIFramework/QVWrappingTextField.h"
 #include "Prompts/DisplayProgressPanelController.h"
+#include "Prompts/UVCKResultsWindowController.h"
 #include "Prompts/QVAlertController.h"
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
@@ -376,6 +377,7 @@ void QVLayoutLoader::InstallToolkitClasses()
                        [] { return new QVPromptForSnippetController; });
     RegisterOwnerClass(DisplayProgressPanelController::staticMetaObject,
                        [] { return new DisplayProgressPanelController; });
+    RegisterOwnerClass(UVCKResultsWindowController::staticMetaObject, [] { return new UVCKResultsWindowController; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });

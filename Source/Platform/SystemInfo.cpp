@@ -66,22 +66,38 @@ std::optional<QString> SystemInfo::ComputerName()
     return QString::fromLocal8Bit(host);
 }
 
-std::optional<QString> SystemInfo::SystemLongVersion()
+namespace
+{
+// The value of one field of /etc/os-release, its quotes taken off.
+std::optional<QString> OSReleaseField(QLatin1StringView field)
 {
     QFile file(QStringLiteral("/etc/os-release"));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    while (!file.atEnd())
+    const QString prefix = field + QLatin1Char('=');
+    // The file is a few hundred bytes; a larger one is read no further than this.
+    for (int lines = 0; lines < 200 && !file.atEnd(); ++lines)
     {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.startsWith(QLatin1String("PRETTY_NAME=")))
+        const QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
+        if (!line.startsWith(prefix))
             continue;
-        QString value = line.mid(12);
+        QString value = line.mid(prefix.size());
         if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\''))
             value = value.mid(1, value.size() - 2);
         return value;
     }
     return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> SystemInfo::SystemLongVersion()
+{
+    return OSReleaseField(QLatin1StringView("PRETTY_NAME"));
+}
+
+std::optional<QString> SystemInfo::SystemVersionID()
+{
+    return OSReleaseField(QLatin1StringView("VERSION_ID"));
 }
 
 double SystemInfo::KeyRepeatDelay()

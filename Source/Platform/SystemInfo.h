@@ -31,6 +31,8 @@ public:
     virtual std::optional<QString> ComputerName();
     // The system's full version text ("Debian GNU/Linux 12 (bookworm)").
     virtual std::optional<QString> SystemLongVersion();
+    // The system's version number as os-release's VERSION_ID gives it ("12", "24.04").
+    virtual std::optional<QString> SystemVersionID();
     // The IPv4 addresses of the interfaces that are up and not loopback, in the system's
     // interface order, dotted (getifaddrs).
     virtual QStringList IPv4Addresses();

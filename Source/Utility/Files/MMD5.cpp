@@ -61,6 +61,42 @@ QString MMD5::Digest::GetString() const
     return result;
 }
 
+struct MMD5::Running::State
+{
+    const LibCrypto* crypto = nullptr;
+    Context context{nullptr, ContextDeleter{nullptr}};
+    // Without the library Qt's own MD5 gives the same digest.
+    QCryptographicHash fallback{QCryptographicHash::Md5};
+};
+
+MMD5::Running::Running() : mState(std::make_unique<State>())
+{
+    mState->crypto = LibCrypto::Get();
+    if (mState->crypto)
+        mState->context = NewContext(*mState->crypto);
+}
+
+MMD5::Running::~Running() = default;
+
+void MMD5::Running::Append(const void* bytes, size_t length)
+{
+    if (mState->context)
+        mState->crypto->DigestUpdate(mState->context.get(), bytes, length);
+    else
+        mState->fallback.addData(QByteArrayView(static_cast<const char*>(bytes), qsizetype(length)));
+}
+
+QString MMD5::Running::Finish()
+{
+    if (!mState->context)
+        return QString::fromLatin1(mState->fallback.result().toHex().toUpper());
+    std::array<uint8_t, 16> bytes{};
+    unsigned size = 0;
+    mState->crypto->DigestFinal_ex(mState->context.get(), bytes.data(), &size);
+    mState->context.reset();
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()), 16).toHex().toUpper());
+}
+
 QString MMD5::SimpleGetString(const void* bytes, unsigned length)
 {
     return Digest(bytes, length).GetString();

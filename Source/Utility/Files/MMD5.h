@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -24,6 +26,24 @@ public:
 
     private:
         std::array<uint8_t, 16> mBytes{};
+    };
+
+    // A digest taken piece by piece, for data that is never held whole (a download on its way
+    // to a file).
+    class Running
+    {
+    public:
+        Running();
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        void Append(const void* bytes, size_t length);
+        // 32 upper-case hexadecimal digits; the digest cannot be appended to afterwards.
+        QString Finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> mState;
     };
 
     static QString SimpleGetString(const void* bytes, unsigned length);

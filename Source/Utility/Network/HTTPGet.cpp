@@ -37,10 +37,11 @@ QNetworkAccessManager& SharedSession()
 } // namespace
 
 std::shared_ptr<HTTPGet> HTTPGet::connectionWithURL(const QUrl& url, std::weak_ptr<HTTPGetReceiverProtocol> delegate,
-                                                    HTTPGetLimits limits)
+                                                    HTTPGetLimits limits, std::shared_ptr<HTTPGetSink> sink)
 {
     std::shared_ptr<HTTPGet> get(new HTTPGet);
     get->mLimits = limits;
+    get->mSink = std::move(sink);
     get->i_delegate = std::move(delegate);
     get->i_hasDelegate = true;
     get->connectWithURL(url);
@@ -75,6 +76,7 @@ void HTTPGet::connectWithURL(const QUrl& url)
     QVAssertMainThread();
     i_total = 0;
     i_data.clear();
+    mSunk = 0;
     i_noResult = shared_from_this();
 
     // Fetches share one access manager, so they share its HTTP thread and kept-alive
@@ -144,6 +146,27 @@ bool HTTPGet::AppendAvailable()
     const qint64 available = i_task->bytesAvailable();
     if (available <= 0)
         return false;
+    if (mSink)
+    {
+        if (mLimits.maximumSize > 0 && mSunk + available > mLimits.maximumSize)
+        {
+            failTooLarge(mSunk + available);
+            return false;
+        }
+        // The reply holds at most its read buffer, so one piece is at most that large.
+        if (mPiece.size() < available)
+            mPiece.resize(qsizetype(available));
+        const qint64 read = i_task->read(mPiece.data(), available);
+        if (read <= 0)
+            return false;
+        if (!mSink->Write(mPiece.constData(), read))
+        {
+            failSink();
+            return false;
+        }
+        mSunk += read;
+        return true;
+    }
     // Read straight into the body: a body read chunk by chunk and then appended was copied twice.
     // Room for the whole announced length is made at once, up to a bound, so that a large body
     // is not moved as it grows, while a false length reserves no more than the bound.
@@ -164,7 +187,7 @@ bool HTTPGet::AppendAvailable()
 
 void HTTPGet::reportProgress()
 {
-    const long long received = i_data.size();
+    const long long received = mSink ? mSunk : i_data.size();
     if (i_hasDelegate)
     {
         if (auto delegate = i_delegate.lock())
@@ -279,6 +302,20 @@ void HTTPGet::failTooLarge(long long size)
     dropTask();
     i_data.clear();
     i_data.squeeze();
+    didCompleteWithError(&error);
+}
+
+void HTTPGet::failSink()
+{
+    QVLog("always", "HTTPGet could not keep the response after %lld bytes", mSunk);
+    std::shared_ptr<HTTPGet> keep = shared_from_this();
+    HTTPGetError error;
+    error.domain = QStringLiteral("HTTPGet");
+    error.code = kHTTPGetSinkErrorCode;
+    error.localizedDescription = QStringLiteral("the response could not be written");
+    error.httpStatus = mStatus;
+    dropTask();
+    mSink.reset();
     didCompleteWithError(&error);
 }
 

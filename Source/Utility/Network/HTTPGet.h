@@ -32,6 +32,18 @@ constexpr long kHTTPGetTimeoutErrorCode = -2;
 // The body is larger than the fetch's maximum size (announced or received).
 constexpr long kHTTPGetTooLargeErrorCode = -3;
 
+// The body could not be handed to the fetch's sink.
+constexpr long kHTTPGetSinkErrorCode = -4;
+
+// Where a fetch's body goes instead of memory, piece by piece as it arrives (a large download
+// goes to a file). Write returns false when a piece could not be kept, which fails the fetch.
+class HTTPGetSink
+{
+public:
+    virtual ~HTTPGetSink() = default;
+    virtual bool Write(const char* data, qint64 size) = 0;
+};
+
 // What a caller allows one fetch. A body that passes `maximumSize` fails the transfer as soon as
 // that is known (from the announced length, else from the bytes read), so an endless or huge
 // body never grows past it; a `deadline` (seconds of the installed clock) bounds the whole
@@ -65,8 +77,11 @@ class HTTPGet : public std::enable_shared_from_this<HTTPGet>
 {
 public:
     // Main thread. The fetch keeps itself alive until it completes or is aborted.
+    // With a sink the body goes there and the data reported at the end is empty; progress and
+    // the maximum size count the bytes handed to it.
     static std::shared_ptr<HTTPGet> connectionWithURL(const QUrl& url, std::weak_ptr<HTTPGetReceiverProtocol> delegate,
-                                                      HTTPGetLimits limits = {});
+                                                      HTTPGetLimits limits = {},
+                                                      std::shared_ptr<HTTPGetSink> sink = nullptr);
     // The caller keeps the receiver alive until completion or abort.
     static std::shared_ptr<HTTPGet> connectionWithURL(const QUrl& url, HTTPGetReceiver* receiver,
                                                       HTTPGetLimits limits = {});
@@ -95,6 +110,7 @@ private:
     void didCompleteWithError(const HTTPGetError* error);
     void timeoutAbort();
     void failTooLarge(long long size);
+    void failSink();
     void resetTimeoutAbort();
     void cancelTimeoutAbort();
     void cancelDeadline();
@@ -109,6 +125,9 @@ private:
     QNetworkReply* i_task = nullptr;
     long long i_total = 0;
     QByteArray i_data;
+    std::shared_ptr<HTTPGetSink> mSink;
+    long long mSunk = 0; // bytes handed to the sink
+    QByteArray mPiece;   // the sink's pieces are read into this, made once
     int mStatus = 0;
     std::shared_ptr<HTTPGet> i_noResult; // a running fetch keeps itself alive
     uint64_t mTimeoutID = 0;

@@ -1,0 +1,201 @@
+// The engine program on a private X server with openbox, its update server a python3 http.server
+// of the test's own on loopback: a manual check (posted on the bus as the editor posts it) opens
+// the update window, which xwininfo sees mapped and a screen reader reads by its title; a click
+// on Install fetches the archive with progress and hands it to the installer; a click on Skip
+// stores the version, as python3's plistlib reads the preferences file.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "AccessibleTestApplication.h"
+#include "Defines/QVPreferences.h"
+#include "LogTestSupport.h"
+#include "MFramework/XAXApplicationElement.h"
+#include "OutsidePrograms.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "X11PromptTestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+
+using Platform::AccessibleElement;
+using TestSupport::OutsideProgram;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+// The engine's version with its bug-fix number one higher: the same major version.
+constexpr const char* kNewVersion = "00118000";
+constexpr uint32_t kNewVersionNumber = 0x00118000;
+
+// python3's http.server on a folder of the test's, on a port of its choosing.
+class FeedServer
+{
+public:
+    explicit FeedServer(const QString& folder)
+    {
+        mProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        mProcess.start(OutsideProgram("/usr/bin/python3"),
+                       {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
+                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});
+    }
+    ~FeedServer()
+    {
+        mProcess.terminate();
+        if (!mProcess.waitForFinished(5000))
+            mProcess.kill();
+    }
+    // Waits for the line naming the port; the origin ("http://127.0.0.1:N"), empty when none came.
+    QString Origin()
+    {
+        QString origin;
+        RunMainLoopUntil(
+            [&] {
+                mOut += QString::fromUtf8(mProcess.readAllStandardOutput());
+                const auto match = QRegularExpression(QStringLiteral("port (\\d+)")).match(mOut);
+                if (match.hasMatch())
+                    origin = QStringLiteral("http://127.0.0.1:") + match.captured(1);
+                return !origin.isEmpty() || mProcess.state() == QProcess::NotRunning;
+            },
+            20);
+        return origin;
+    }
+    // The request lines it logged so far.
+    QString Requests()
+    {
+        mErr += QString::fromUtf8(mProcess.readAllStandardError());
+        return mErr;
+    }
+
+private:
+    QProcess mProcess;
+    QString mOut;
+    QString mErr;
+};
+
+void WalkElements(const XAXUIElement& element, int depth, QStringList& titles)
+{
+    if (depth > 6 || titles.size() > 300)
+        return;
+    titles << element.GetTitle(QString()).value_or(QString());
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (!children)
+        return;
+    for (const QVariant& child : *children)
+        if (child.canConvert<AccessibleElement>())
+            WalkElements(XAXUIElement(child.value<AccessibleElement>()), depth + 1, titles);
+}
+
+// The point `x`, `y` of the window's content (top-down) on the screen, from xwininfo.
+QPoint OnScreen(const QString& display, uint32_t window, int x, int y)
+{
+    const QString info = X11Prompt::Tool(display, OutsideProgram("xwininfo"),
+                                         {QStringLiteral("-id"), QString::number(window)});
+    const auto left = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const auto top = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    return QPoint(left.captured(1).toInt() + x, top.captured(1).toInt() + y);
+}
+
+void Click(const QString& display, const QPoint& point)
+{
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+                                 QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The engine preference as python3's plistlib reads the engine's preferences file.
+QString StoredPreference(const QString& key)
+{
+    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") +
+                         QStringLiteral("/com.tollmere.quavrel/com.tollmere.quavrel.engine.plist");
+    QProcess python;
+    python.start(OutsideProgram("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import plistlib, sys\n"
+                                 "print(plistlib.load(open(sys.argv[1], 'rb')).get(sys.argv[2]))"),
+                  file, key});
+    if (!python.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+TEST(X11EngineUpdate, AManualCheckShowsTheWindowWhoseInstallFetchesTheArchiveAndWhoseSkipIsStored)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    auto accessibility = Platform::AtspiAccessibility::Start();
+    Platform::Accessibility::Install(accessibility);
+    ASSERT_TRUE(accessibility->WaitUntilConnected(30)) << "libatspi could not reach the accessibility bus";
+    // As a screen reader does: programs are asked to expose their interfaces.
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/feed");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/action")));
+    const QByteArray archive(3 * 1024 * 1024, 'a');
+    ASSERT_TRUE(TestSupport::WriteFile(folder + QStringLiteral("/Quavrel.zip"), archive));
+    FeedServer server(folder);
+    const QString origin = server.Origin();
+    ASSERT_FALSE(origin.isEmpty()) << "python3's http.server did not start";
+    const QByteArray md5 = QCryptographicHash::hash(archive, QCryptographicHash::Md5).toHex();
+    ASSERT_TRUE(TestSupport::WriteFile(folder + QStringLiteral("/action/uvck"),
+                                       QByteArray("ReleaseVersion: ") + kNewVersion + "\nReleaseURL: " +
+                                           origin.toUtf8() + "/Quavrel.zip\nReleaseMD5: " + md5 +
+                                           "\n]Better in every way:\n]* Faster\n"));
+    QVPreferences::Set(QVPreferences::kUpdateServerURLID, origin);
+
+    int installFailures = 0;
+    const auto failed = BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_InstallFailed"),
+                                                                             [&] { ++installFailures; });
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.fixture = QStringLiteral("Engine/EngineMacros.plist")},
+                                              QStringLiteral("UVCK HTTPProgress")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    const auto checkAndWaitForWindow = [&] {
+        XNotificationCenter::PostNotification(QStringLiteral("QV_ManualUVCKCheck"));
+        uint32_t window = 0;
+        RunMainLoopUntil([&] { return (window = X11Prompt::ShownWindow(display, QStringLiteral("Software Update"))) != 0; },
+                         30);
+        return window;
+    };
+    uint32_t window = checkAndWaitForWindow();
+    ASSERT_NE(window, 0u) << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_TRUE(server.Requests().contains(QStringLiteral("GET /action/uvck?M&00108000&")));
+
+    // A screen reader finds the window by its title among the engine's.
+    QStringList titles;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            titles.clear();
+            WalkElements(XAXApplicationElement(engine.Process().processId()), 0, titles);
+            return titles.contains(QStringLiteral("Software Update"));
+        },
+        20))
+        << titles.join(QStringLiteral(", ")).toStdString();
+
+    // Install: the archive arrives with its progress and goes to the installer, which is not here.
+    Click(display, OnScreen(display, window, 390 + 55, 340 - 16 - 14));
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Installing updates is not available on this system")));
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("InstallUpdate")));
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("HTTPGet Progress: %1/%1").arg(archive.size())));
+    EXPECT_TRUE(server.Requests().contains(QStringLiteral("GET /Quavrel.zip")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return installFailures == 1; }, 15));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, QStringLiteral("Software Update")) == 0; }, 15));
+
+    // A second check shows it again; Skip stores the version.
+    window = checkAndWaitForWindow();
+    ASSERT_NE(window, 0u);
+    Click(display, OnScreen(display, window, 20 + 70, 340 - 16 - 14));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return StoredPreference(QStringLiteral("SkipThisVersionNumber")) == QString::number(kNewVersionNumber); },
+        15))
+        << StoredPreference(QStringLiteral("SkipThisVersionNumber")).toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, QStringLiteral("Software Update")) == 0; }, 15));
+    EXPECT_TRUE(engine.Quit());
+    Platform::Accessibility::Install(nullptr);
+}
