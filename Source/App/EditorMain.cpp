@@ -70,10 +70,20 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
     service.AddMethod(QStringLiteral("OpenFile"), [&delegate](const QVariantMap& arguments, const QVBusReply& reply) {
         reply.Return(delegate.openFile(arguments.value(kBusDirectKey).toString()));
     });
-    service.AddMethod(QStringLiteral("OpenURL"), [](const QVariantMap& arguments, const QVBusReply& reply) {
-        QVLog("always", "Opening %@ is not available on this system yet", arguments.value(kBusDirectKey).toString());
-        reply.Fail(-1, QStringLiteral("Opening quavrel links is not available on this system yet"));
-    });
+    // The link is the direct parameter; a missing one is the command's own error.
+    const auto getURL = [&delegate](const QVariantMap& arguments, const QVBusReply& reply) {
+        const QVariant direct = arguments.value(kBusDirectKey);
+        std::optional<QString> url;
+        if (direct.typeId() == QMetaType::QString)
+            url = direct.toString();
+        const QVResult<void> handled = delegate.handleGetURL(url);
+        if (handled)
+            reply.Return(true);
+        else
+            reply.Fail(-1, handled.error());
+    };
+    service.AddMethod(QStringLiteral("GetURL"), getURL);
+    service.AddMethod(QStringLiteral("OpenURL"), getURL);
 }
 } // namespace
 
@@ -125,6 +135,10 @@ int main(int argc, char** argv)
         delegate.applicationWillFinishLaunching();
         if (request.method == QLatin1String("OpenFile"))
             delegate.openFile(request.argument);
+        // A link that started the editor waits for its window.
+        if (request.method == QLatin1String("OpenURL"))
+            if (const QVResult<void> handled = delegate.handleGetURL(request.argument); !handled)
+                std::fprintf(stderr, "%s\n", handled.error().toUtf8().constData());
         Platform::RunOnMainThread([&delegate] {
             const QVResult<uint64_t> flags = Platform::XDesktop::Current().ModifierFlags();
             delegate.applicationDidFinishLaunching(flags ? *flags : 0);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "App/QVAppDelegateGURL.h"
 #include "App/QVEngineControl.h"
 #include "App/YellowAlert.h"
 #include "Defines/QVAppearance.h"
@@ -16,8 +17,11 @@
 #include "MFramework/QVAppDetails.h"
 #include "MFramework/TesseractDownload.h"
 #include "MFramework/XIcon.h"
+#include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -201,6 +205,80 @@ bool QVAppDelegate::OpenFileNow(const QString& path)
         return MacrosWindowInterface::ImportFromURL(path, 1);
     QVLog("always", "Opening %@ is not available on this system yet", path);
     return false;
+}
+
+QVResult<void> QVAppDelegate::handleGetURL(const std::optional<QString>& url)
+{
+    if (!url)
+    {
+        QVLog("display", "handle geturl a URL must be specified %@", QString());
+        return QVFailure(QStringLiteral("a URL must be specified"));
+    }
+    const std::vector<EditorURLRequest> requests = ParseEditorURL(*url);
+    if (requests.empty())
+    {
+        // A link past the length bound is logged by its length only.
+        QVLog("display", "handle geturl unknown URL specified %@",
+              url->size() > kMaxEditorURLLength ? QStringLiteral("(%1 characters)").arg(url->size()) : *url);
+        return QVFailure(QStringLiteral("unknown URL specified"));
+    }
+    for (const EditorURLRequest& request : requests)
+        handleOrDefer(request.kind, request.group, request.macro, request.category, request.search);
+    return {};
+}
+
+void QVAppDelegate::handleOrDefer(uint32_t kind, const std::optional<QString>& group,
+                                  const std::optional<QString>& macro, const std::optional<QString>& category,
+                                  const std::optional<QString>& search)
+{
+    if (!MacrosWindowInterface::Window())
+    {
+        Platform::Clock::Get().After(kDeferURLRetry, [this, kind, group, macro, category, search] {
+            if (gAppDelegate == this)
+                handleOrDefer(kind, group, macro, category, search);
+        });
+        return;
+    }
+    const QString none;
+    switch (kind)
+    {
+    case 0:
+        editMacro(macro.value_or(none));
+        break;
+    case 1:
+        MacrosWindowAppleScript::SetMacrosFilter(search.value_or(none));
+        break;
+    case 2:
+        MacrosWindowAppleScript::SelectMacroGroupFilter(group.value_or(none), search.value_or(none));
+        break;
+    case 3:
+        MacrosWindowAppleScript::SetActionsFilter(search.value_or(none));
+        break;
+    case 4:
+        MacrosWindowAppleScript::SetActionsCategoryFilter(category.value_or(none), search.value_or(none));
+        break;
+    default:
+        break;
+    }
+}
+
+bool QVAppDelegate::editMacro(const QString& nameOrUID)
+{
+    QString uid;
+    if (MMacroSerializedObject::FindMacroByUID(nameOrUID))
+        uid = nameOrUID;
+    else
+        MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
+            if (uid.isEmpty() && macro->GetName() == nameOrUID)
+                uid = macro->GetUID();
+        });
+    if (uid.isEmpty())
+    {
+        // Nothing visible beyond the window coming forward.
+        MacrosWindowAppleScript::EditMacro(QString());
+        return false;
+    }
+    return MacrosWindowAppleScript::EditMacro(uid);
 }
 
 void QVAppDelegate::notifyFailureWithTitle(const QString& titleKey, const QString& descriptionKey)

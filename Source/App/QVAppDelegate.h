@@ -3,12 +3,16 @@
 // Every editor unit reaches it through appDelegate(). Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include "Platform/QVResult.h"
 
 class MMacroDomain;
 class XIcon;
@@ -37,6 +41,17 @@ public:
     // The platform's request to open a document: queued until the deferred start-up step.
     bool openFile(const QString& path);
     void macrosSavedClearAppleScriptCaches() {}
+
+    // A quavrel: link handed to the editor (the bus's GetURL and OpenURL): performs each form it
+    // matches; fails with "a URL must be specified" or "unknown URL specified" (number -1).
+    QVResult<void> handleGetURL(const std::optional<QString>& url);
+    // Performs the request once an editor window exists, retrying every kDeferURLRetry until
+    // then (a link that launched the editor waits for its window). A kind above 4 does nothing.
+    void handleOrDefer(uint32_t kind, const std::optional<QString>& group, const std::optional<QString>& macro,
+                       const std::optional<QString>& category, const std::optional<QString>& search);
+    // Edits the macro whose UID, or else name, is `nameOrUID`; false when none matches.
+    bool editMacro(const QString& nameOrUID);
+    static constexpr double kDeferURLRetry = 0.1;
 
     // The delays after launch of the engine launch and the deferred start-up step.
     static constexpr double kLaunchEngineDelay = 0.01;

@@ -245,6 +245,18 @@ void MacrosWindowStandIn::Refresh(const MacrosWindowChange& change)
         }
 }
 
+bool MacrosWindowStandIn::SelectObject(const QString& uid)
+{
+    if (!mList)
+        return false;
+    const auto it = std::find_if(mRows.begin(), mRows.end(), [&](const auto& row) { return row->uid == uid; });
+    if (it == mRows.end())
+        return false;
+    mList->setSingleSelectedView((*it)->row);
+    mList->showViewListItem((*it)->row);
+    return true;
+}
+
 void MacrosWindowStandIn::flagClicked(QObject* sender)
 {
     const auto it = std::find_if(mRows.begin(), mRows.end(), [&](const auto& row) { return row->row == sender; });
