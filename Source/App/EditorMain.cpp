@@ -1,7 +1,8 @@
 // quavrel-editor: the editor, which loads and saves the macro file and launches the engine.
 //
 //   quavrel-editor [--desktop=x11|none|simulated]
-//   quavrel-editor --open-url URL      hands the URL to the running editor (or becomes it)
+//   quavrel-editor --open-url URL      hands the URL to the running editor (or becomes it); a
+//                                      file: URL is a document to open
 //   quavrel-editor --open-file PATH    hands a document to the running editor (or becomes it)
 #include <cstdio>
 
@@ -32,8 +33,11 @@ EditorRequest EditorRequestFromArguments(const QStringList& arguments)
 {
     for (int i = 1; i + 1 < arguments.size(); ++i)
     {
-        if (arguments[i] == QLatin1String("--open-url"))
+        // The desktop entry hands documents over as file: URLs too.
+        if (arguments[i] == QLatin1String("--open-url") && !arguments[i + 1].startsWith(QLatin1String("file:")))
             return {QStringLiteral("OpenURL"), arguments[i + 1]};
+        if (arguments[i] == QLatin1String("--open-url"))
+            return {QStringLiteral("OpenFile"), QUrl(arguments[i + 1]).toLocalFile()};
         if (arguments[i] == QLatin1String("--open-file"))
         {
             const QString& argument = arguments[i + 1];

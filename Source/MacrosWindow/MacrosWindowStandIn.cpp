@@ -293,6 +293,8 @@ void MacrosWindowStandIn::ShowActionsOf(const QString& macroUID)
     const MMacroSerializedObject* object =
         macroUID.isEmpty() ? nullptr : MMacroSerializedObject::FindObjectByUID(macroUID);
     const MMacro* macro = dynamic_cast<const MMacro*>(object);
+    // A screen reader names the macro whose actions these are.
+    browser->setAccessibleDescription(macro ? macro->GetName() : QString());
     if (!macro)
     {
         browser->clear();
