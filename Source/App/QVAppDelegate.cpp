@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "App/QVAppDelegateGURL.h"
+#include "App/ErrorAlert.h"
 #include "App/QVEngineControl.h"
 #include "App/YellowAlert.h"
 #include "Defines/QVAppearance.h"
@@ -283,8 +284,7 @@ bool QVAppDelegate::editMacro(const QString& nameOrUID)
 
 void QVAppDelegate::notifyFailureWithTitle(const QString& titleKey, const QString& descriptionKey)
 {
-    // Stand-in for the application-modal alert.
-    QVLog("always", "%@: %@", qvr::localized(titleKey), qvr::localized(descriptionKey));
+    ErrorAlert::Message(nullptr, titleKey, descriptionKey, false);
 }
 
 void QVAppDelegate::NotificationCallback(const XNotification& notification)

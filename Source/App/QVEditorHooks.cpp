@@ -1,5 +1,7 @@
 #include "App/QVEditorHooks.h"
 
+#include <QApplication>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,7 +12,9 @@
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
+#include "HIFramework/QVWindow.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -42,4 +46,19 @@ void InstallEditorHooks()
     };
     hooks.terminate = [] { QCoreApplication::quit(); };
     MMacroPreferenceFile::SetEditorHooks(hooks);
+
+    // The logger's alerts become banners (it hops to the main thread first).
+    XErrorHandler::SetEditorAlertHook([](const QString& code, const QString& text) {
+        if (YellowAlert::Seen(code))
+            return;
+        QVLog("always", "%@", text);
+        YellowAlert::DisplayAlert(code, false, text, QString(), QString(), {});
+    });
+    // The banner follows the editor windows as they become key.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QObject::connect(application, &QGuiApplication::focusWindowChanged, application, [](QWindow* focused) {
+            const MacrosWindowStandIn* front = MacrosWindowInterface::Window();
+            if (focused && front && front->window() && front->window()->windowHandle() == focused)
+                YellowAlert::EditorWindowActivated();
+        });
 }
