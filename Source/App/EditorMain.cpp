@@ -120,6 +120,9 @@ int main(int argc, char** argv)
 
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
     QVAppDelegate delegate;
+    // The end of every responder chain: the menu commands reach the delegate.
+    if (QVApplication* shared = QVApplication::shared())
+        shared->setDelegate(&delegate);
     RegisterEditorMethods(delegate);
     const QVBusService::TakeResult taken = bus.TakeName(QVBusService::Replacement::OnlyWhenFree, [] {
         QVLog("always", "The editor lost its bus name; it quits");

@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMenuBar>
 
 #include "App/QVAppDelegateGURL.h"
 #include "App/ErrorAlert.h"
 #include "App/QVEngineControl.h"
 #include "App/YellowAlert.h"
 #include "Defines/QVAppearance.h"
+#include "HIFramework/QVMenu.h"
 #include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
@@ -24,6 +26,8 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "HIFramework/QVWindow.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -73,6 +77,8 @@ QVAppDelegate::QVAppDelegate()
 
 QVAppDelegate::~QVAppDelegate()
 {
+    for (QVMenu* menu : mMainMenus)
+        delete menu;
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     if (gAppDelegate == this)
         gAppDelegate = nullptr;
@@ -119,6 +125,11 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
 {
     QVAppDetails::Start();
     MacrosWindowInterface::Start();
+    // This platform has no menu bar of its own for the application: each editor window has one.
+    if (MacrosWindowStandIn* front = MacrosWindowInterface::Window())
+        if (QVWindow* window = front->window())
+            if (QMenuBar* bar = newMenuBar())
+                window->setMenuBar(bar);
     MacrosWindowInterface::ApplicationDidFinishLaunching();
     // Building a large file's tree takes a few hundred milliseconds of the main thread: the window
     // comes first. A window that is never drawn (hidden, no screen) waits no longer than this.
