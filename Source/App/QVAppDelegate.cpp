@@ -1,8 +1,11 @@
 #include "App/QVAppDelegate.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 
@@ -29,6 +32,7 @@
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "HIFramework/QVWindow.h"
 #include "Platform/Clock.h"
+#include "Platform/Desktop.h"
 #include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Files/AsyncCoallescedWriter.h"
@@ -210,12 +214,82 @@ bool QVAppDelegate::openFile(const QString& path)
     return true;
 }
 
+namespace
+{
+std::function<bool(const QString&)>& ZipImporter()
+{
+    static std::function<bool(const QString&)> importer;
+    return importer;
+}
+
+std::function<bool(const QString&)>& LibraryImporter()
+{
+    static std::function<bool(const QString&)> importer;
+    return importer;
+}
+
+// Documents come from other programs: only a regular file of this user is read.
+bool IsOwnRegularFile(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == ::getuid();
+}
+} // namespace
+
+void QVAppDelegate::SetZipImporterHook(std::function<bool(const QString& path)> importer)
+{
+    ZipImporter() = std::move(importer);
+}
+
+void QVAppDelegate::SetLibraryImporterHook(std::function<bool(const QString& path)> importer)
+{
+    LibraryImporter() = std::move(importer);
+}
+
+int QVAppDelegate::ResolveImportMode(int mode, uint64_t modifierFlags)
+{
+    constexpr uint64_t kModifierMask = 0x1E0000;
+    constexpr uint64_t kOption = 0x80000;
+    if (mode != 2)
+        return mode;
+    return (modifierFlags & kModifierMask) == kOption ? 1 : 0;
+}
+
 bool QVAppDelegate::OpenFileNow(const QString& path)
 {
     mOpenedFiles << path;
-    if (QFileInfo(path).suffix().compare(QLatin1String("qvmacros"), Qt::CaseInsensitive) == 0)
-        return MacrosWindowInterface::ImportFromURL(path, 1);
-    QVLog("always", "Opening %@ is not available on this system yet", path);
+    if (!IsOwnRegularFile(path))
+    {
+        QVLog("always", "Not opening %@: only regular files of this user are opened", path);
+        return false;
+    }
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("qvlibrary"))
+    {
+        if (!LibraryImporter())
+        {
+            QVLog("always", "Importing %@ into the library is not available on this system yet", path);
+            return true;
+        }
+        LibraryImporter()(path);
+        return true;
+    }
+    if (extension == QLatin1String("qvmacros") || extension == QLatin1String("qvactions"))
+    {
+        const QVResult<uint64_t> flags = Platform::XDesktop::Current().ModifierFlags();
+        MacrosWindowInterface::ImportFromURL(path, ResolveImportMode(2, flags ? *flags : 0));
+        return true;
+    }
+    if (extension == QLatin1String("zip"))
+    {
+        if (!ZipImporter())
+        {
+            QVLog("always", "Importing %@ is not available on this system yet", path);
+            return false;
+        }
+        return ZipImporter()(path);
+    }
     return false;
 }
 

@@ -51,6 +51,14 @@ public:
     void showBundleMovedAlertIfNeeded();
     // The platform's request to open a document: queued until the deferred start-up step.
     bool openFile(const QString& path);
+    // Import mode 2 made definite by the modifier keys held (Cocoa flags): as they are (1) only
+    // when Option alone is held, else disabled (0). Modes 0 and 1 stay.
+    static int ResolveImportMode(int mode, uint64_t modifierFlags);
+    // The zip importer (icons or plug-ins inside): the library's part installs it. None: a zip
+    // cannot be opened.
+    static void SetZipImporterHook(std::function<bool(const QString& path)> importer);
+    // Imports a library file into the library window: the library's part installs it.
+    static void SetLibraryImporterHook(std::function<bool(const QString& path)> importer);
     void macrosSavedClearAppleScriptCaches() {}
 
     // A quavrel: link handed to the editor (the bus's GetURL and OpenURL): performs each form it
