@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <unistd.h>
 
 #include "AccessibleTestApplication.h"
 #include "LogTestSupport.h"
+#include "Macros/MMacroPreferenceFile.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -214,5 +216,123 @@ TEST(EditorMenuProgram, QuitAndLaunchTheEngineAndShowAboutFromTheMenuBar)
         return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
     };
     EXPECT_TRUE(RunMainLoopUntil(aboutMapped, 20)) << "the About window never mapped";
+    ASSERT_TRUE(editor.Quit());
+}
+
+// The macro file's folder made unwritable after the editor has started. Root writes through any
+// mode, so there a file takes the folder's place; anyone else gets a folder without write
+// permission.
+struct UnwritableFolder
+{
+    explicit UnwritableFolder(const QString& folder) : path(folder)
+    {
+        if (::geteuid() == 0)
+        {
+            moved = folder + QStringLiteral(".moved");
+            ok = QDir().rename(folder, moved) && TestSupport::WriteFile(folder, "in the way");
+        }
+        else
+            ok = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~UnwritableFolder()
+    {
+        if (!moved.isEmpty())
+        {
+            QFile::remove(path);
+            QDir().rename(moved, path);
+        }
+        else
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path;
+    QString moved;
+    bool ok = false;
+};
+
+TEST(EditorMenuProgram, AFailedSaveShowsTheYellowBannerOnce)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    MenuTestAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    TestSupport::EditorOnX11 editor;
+    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = WriteMenuMacros()}));
+    ASSERT_TRUE(editor.WaitUntilLaunched());
+    qint64 engine = 0;
+    ASSERT_TRUE(editor.WaitForEngine(engine));
+    const qint64 pid = editor.Process().processId();
+    const std::optional<XAXUIElement> row = WaitForShown(pid, QStringLiteral("Menu Macro"));
+    ASSERT_TRUE(row);
+    QPointF rowPosition;
+    QSizeF rowSize;
+    ASSERT_TRUE(row->GetPosition(rowPosition) && row->GetSize(rowSize));
+    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(QStringLiteral("DISPLAY"), display);
+    const auto clickBox = [&] {
+        return RunMenuProgram(OutsideProgram("xdotool"),
+                              {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                               QString::number(int(rowPosition.x()) + 32),
+                               QString::number(int(rowPosition.y() + rowSize.height() / 2)), QStringLiteral("click"),
+                               QStringLiteral("1")},
+                              onDisplay)
+            .exitCode;
+    };
+    const auto failures = [] {
+        return TestSupport::EditorLogLines().filter(QStringLiteral("Preference write failed with error")).size();
+    };
+    const auto isBanner = [](const QString& title) { return title.startsWith(QStringLiteral("Quavrel could not save")); };
+
+    UnwritableFolder unwritable(QFileInfo(MMacroPreferenceFile::MacroFilePath()).absolutePath());
+    ASSERT_TRUE(unwritable.ok);
+    ASSERT_EQ(clickBox(), 0);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return failures() >= 1; }, 10)) << "the save did not fail";
+    std::optional<XAXUIElement> banner;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (banner = FindShown(XAXApplicationElement(pid), isBanner)).has_value(); }, 20))
+        << "no banner shows the failed write";
+
+    // Its yellow, in a picture of the screen: a strip inside the banner's right end, where no
+    // text is, matches the fill.
+    const std::optional<XAXUIElement> bannerField =
+        FindShown(XAXApplicationElement(pid), [](const QString& title) { return title == QStringLiteral("Banner"); });
+    ASSERT_TRUE(bannerField);
+    QPointF fieldPosition;
+    QSizeF fieldSize;
+    ASSERT_TRUE(bannerField->GetPosition(fieldPosition) && bannerField->GetSize(fieldSize));
+    const QString shot = TestSupport::TestRoot() + QStringLiteral("/banner.png");
+    const QString swatch = TestSupport::TestRoot() + QStringLiteral("/swatch.png");
+    // Between the message field and the help button, below the first line of text.
+    const QString crop = QStringLiteral("6x4+%1+%2")
+                             .arg(int(fieldPosition.x() + fieldSize.width()) + 1)
+                             .arg(int(fieldPosition.y() + fieldSize.height()) + 2);
+    ASSERT_EQ(RunMenuProgram(OutsideProgram("import"),
+                             {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"), crop,
+                              QStringLiteral("+repage"), shot},
+                             onDisplay)
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunMenuProgram(OutsideProgram("convert"),
+                             {QStringLiteral("-size"), QStringLiteral("6x4"), QStringLiteral("xc:#FFDD00"), swatch})
+                  .exitCode,
+              0);
+    const MenuRun compared = RunMenuProgram(OutsideProgram("compare"),
+                                            {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                                             QStringLiteral("3%"), shot, swatch, QStringLiteral("null:")});
+    EXPECT_EQ(compared.output.trimmed(), QStringLiteral("0")) << "pixels of another colour in the banner's fill";
+
+    // Closed, and the next failed save shows no banner: each code once per run.
+    const std::optional<XAXUIElement> close =
+        FindShown(XAXApplicationElement(pid), [](const QString& title) { return title == QStringLiteral("Close"); });
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(ClickOn(*close, display));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !FindShown(XAXApplicationElement(pid), isBanner); }, 10));
+    ASSERT_EQ(clickBox(), 0);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return failures() >= 2; }, 10)) << "the second save did not fail";
+    // The failure's log line and the choice to show no banner are one step of the editor's, and a
+    // banner shown is logged before it is drawn: the log says it all.
+    EXPECT_FALSE(FindShown(XAXApplicationElement(pid), isBanner)) << "the banner showed a second time";
+    EXPECT_EQ(TestSupport::EditorLogLines().filter(QStringLiteral("Banner FailedWritePreferences")).size(), 1);
     ASSERT_TRUE(editor.Quit());
 }
