@@ -5,8 +5,12 @@
 //                                      file: URL is a document to open
 //   quavrel-editor --open-file PATH    hands a document to the running editor (or becomes it)
 #include <cstdio>
+#include <optional>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -91,12 +95,52 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
 }
 } // namespace
 
+// A start that only hands a link or a document to the editor already running needs no window
+// system: it asks the bus before the application with its windows is made (which costs most of
+// such a start), on a connection of its own that goes with the plain application made for it.
+// Returns the exit status when it handed the request over; none when this start is the editor.
+std::optional<int> HandOverEarly(int argc, char** argv)
+{
+    std::optional<int> handed;
+    {
+        int count = argc;
+        QCoreApplication plain(count, argv);
+        const EditorRequest request = EditorRequestFromArguments(QCoreApplication::arguments());
+        if (request.method == QLatin1String("Activate"))
+            return std::nullopt;
+        const QString name = QStringLiteral("quavrel-editor-hand-over");
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+            if (bus.isConnected() && bus.interface()->isServiceRegistered(kEditorBusName).value())
+            {
+                QDBusMessage call = QDBusMessage::createMethodCall(kEditorBusName, kEditorBusPath, kEditorBusInterface,
+                                                                   request.method);
+                QVariantMap arguments;
+                arguments.insert(kBusDirectKey, request.argument);
+                call << arguments;
+                const QDBusMessage answer = bus.call(call, QDBus::Block, 30000);
+                if (answer.type() == QDBusMessage::ErrorMessage)
+                {
+                    std::fprintf(stderr, "%s\n", answer.errorMessage().toUtf8().constData());
+                    handed = 1;
+                }
+                else
+                    handed = 0;
+            }
+        }
+        QDBusConnection::disconnectFromBus(name);
+    }
+    return handed;
+}
+
 int main(int argc, char** argv)
 {
     Platform::TuneAllocator();
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
     Platform::PrepareProcessEnvironment(); // SHLVL goes here, before any thread starts
+    if (const std::optional<int> handed = HandOverEarly(argc, argv))
+        return *handed;
 
     QStringList commandLine;
     for (int i = 0; i < argc; ++i)
