@@ -2,6 +2,7 @@
 // by whether an engine runs, the About item by the About window) popped up until it shows, goal
 // one frame (16 ms), beside the bare peer (BareMenuOpen: the same menu file built as plain
 // QActions, without validation, in a process of its own). Both on Qt's offscreen platform.
+// Argument 1 leaves out the look at the running processes, to show what that costs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,6 +28,10 @@ void EditorApplicationMenuOpens(benchmark::State& state)
     QVWindow window(QRectF(100, 100, 600, 400));
     window.setMenuBar(delegate.newMenuBar());
     window.show();
+    // range(0) 1: whether an engine runs is answered at once, leaving out the look at the
+    // running processes.
+    if (state.range(0) == 1)
+        QVAppDelegate::SetEngineRunsForTesting([] { return true; });
     QVMenu* menu = delegate.mainMenuNamed(QStringLiteral("applicationMenu"));
     if (!menu)
     {
@@ -44,6 +49,7 @@ void EditorApplicationMenuOpens(benchmark::State& state)
         menu->hide();
         QCoreApplication::processEvents();
     }
+    QVAppDelegate::SetEngineRunsForTesting({});
     QVApplication::shared()->setDelegate(nullptr);
 }
 
@@ -67,7 +73,7 @@ void BareMenuOpens(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(EditorApplicationMenuOpens)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorApplicationMenuOpens)->Arg(0)->Arg(1)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareMenuOpens)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -188,4 +188,7 @@ private:
     QHash<QString, QVMenu*> mMainMenusByID;
     bool mDateFieldsFilled = false;
     std::shared_ptr<QVMenuDelegate> mMenuDelegate;
+    // Whether an engine runs, asked once as the application menu opens (a look at every running
+    // process) for both of its engine items.
+    std::optional<bool> mEngineRunsWhileOpening;
 };

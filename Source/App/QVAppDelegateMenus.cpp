@@ -182,6 +182,13 @@ void QVAppDelegate::menuNeedsUpdate(QVMenu* menu)
     const QString id = mMainMenusByID.key(menu);
     if (id.isEmpty())
         return;
+    if (id == QLatin1String("applicationMenu"))
+    {
+        mEngineRunsWhileOpening = EngineRuns();
+        // Forgotten once this opening has been handled.
+        QMetaObject::invokeMethod(this, [this] { mEngineRunsWhileOpening.reset(); }, Qt::QueuedConnection);
+        return;
+    }
     const auto filler = SubmenuFillers().constFind(id);
     if (id == kDateFieldMenu)
     {
@@ -218,7 +225,7 @@ bool QVAppDelegate::validateMenuItem(QObject* menuItem)
         return !IsEditorWindowKey();
     if (action == "quitEngine:" || action == "launchEngine:")
     {
-        const bool runs = EngineRuns();
+        const bool runs = mEngineRunsWhileOpening ? *mEngineRunsWhileOpening : EngineRuns();
         const bool quit = action == "quitEngine:";
         item->setVisible(quit == runs);
         return quit == runs;
