@@ -101,13 +101,17 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
 // Returns the exit status when it handed the request over; none when this start is the editor.
 std::optional<int> HandOverEarly(int argc, char** argv)
 {
+    QStringList commandLine;
+    for (int i = 0; i < argc; ++i)
+        commandLine << QString::fromLocal8Bit(argv[i]);
+    // A plain start is the editor or activates it: it needs its windows either way.
+    if (EditorRequestFromArguments(commandLine).method == QLatin1String("Activate"))
+        return std::nullopt;
     std::optional<int> handed;
     {
         int count = argc;
         QCoreApplication plain(count, argv);
         const EditorRequest request = EditorRequestFromArguments(QCoreApplication::arguments());
-        if (request.method == QLatin1String("Activate"))
-            return std::nullopt;
         const QString name = QStringLiteral("quavrel-editor-hand-over");
         {
             QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
