@@ -187,6 +187,9 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
         TestSupport::EditorOnX11 editor;
         ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
         ASSERT_TRUE(editor.WaitUntilLaunched());
+        // Its engine up first, so that quitting the editor's engines later finds it.
+        qint64 engine = 0;
+        ASSERT_TRUE(editor.WaitForEngine(engine));
         environment = editor.Environment();
         ASSERT_TRUE(InstallEditorEntries(environment));
         const qint64 pid = editor.Process().processId();
@@ -209,6 +212,7 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
 
     // No editor: the link starts one, and the request waits for its window.
     const qsizetype logStart = TestSupport::EditorLogLines().size();
+    const qsizetype engineLogStart = TestSupport::EngineLogLines().size();
     const LinkRun opened = RunLinkProgram(
         OutsideProgram("gio"), {QStringLiteral("open"), QStringLiteral("QUAVREL:/m=Hello%20World")}, environment);
     ASSERT_EQ(opened.exitCode, 0) << opened.output.toStdString();
@@ -221,6 +225,13 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
         TestSupport::QuitEnginesOnThisBus();
     });
     EXPECT_TRUE(WaitForShownMacro(started, QStringLiteral("Hello World")));
+    // The engine this editor launches is up before the editor and its engines are ended: one
+    // launched after that would outlive the test.
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            return TestSupport::EngineLogLines().mid(engineLogStart).filter(QStringLiteral("Quavrel Engine started")).size() > 0;
+        },
+        30));
     EXPECT_TRUE(TestSupport::EditorLogLines().mid(logStart).contains(
         QStringLiteral("Edit macro 0E1D7A11-0000-4000-8000-0000000000E1: selected")));
 }

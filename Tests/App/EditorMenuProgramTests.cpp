@@ -260,8 +260,6 @@ TEST(EditorMenuProgram, AFailedSaveShowsTheYellowBannerOnce)
     TestSupport::EditorOnX11 editor;
     ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = WriteMenuMacros()}));
     ASSERT_TRUE(editor.WaitUntilLaunched());
-    qint64 engine = 0;
-    ASSERT_TRUE(editor.WaitForEngine(engine));
     const qint64 pid = editor.Process().processId();
     const std::optional<XAXUIElement> row = WaitForShown(pid, QStringLiteral("Menu Macro"));
     ASSERT_TRUE(row);
