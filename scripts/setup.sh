@@ -47,6 +47,8 @@ PACKAGES=(
   tk
   # opening files and folders with their applications (gio open, gio mime)
   libglib2.0-bin
+  # tests: the desktop entries are checked as a packager checks them (desktop-file-validate)
+  desktop-file-utils
   # benchmarks only: the peer that Get URL's fetching is measured against
   curl
   # benchmarks only: the bare text-expansion peer (RECORD and XTEST through Xlib)

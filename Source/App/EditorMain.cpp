@@ -1,11 +1,16 @@
 // quavrel-editor: the editor, which loads and saves the macro file and launches the engine.
 //
 //   quavrel-editor [--desktop=x11|none|simulated]
-//   quavrel-editor --open-url URL      hands the URL to the running editor (or becomes it)
+//   quavrel-editor --open-url URL      hands the URL to the running editor (or becomes it); a
+//                                      file: URL is a document to open
 //   quavrel-editor --open-file PATH    hands a document to the running editor (or becomes it)
 #include <cstdio>
+#include <optional>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -32,8 +37,11 @@ EditorRequest EditorRequestFromArguments(const QStringList& arguments)
 {
     for (int i = 1; i + 1 < arguments.size(); ++i)
     {
-        if (arguments[i] == QLatin1String("--open-url"))
+        // The desktop entry hands documents over as file: URLs too.
+        if (arguments[i] == QLatin1String("--open-url") && !arguments[i + 1].startsWith(QLatin1String("file:")))
             return {QStringLiteral("OpenURL"), arguments[i + 1]};
+        if (arguments[i] == QLatin1String("--open-url"))
+            return {QStringLiteral("OpenFile"), QUrl(arguments[i + 1]).toLocalFile()};
         if (arguments[i] == QLatin1String("--open-file"))
         {
             const QString& argument = arguments[i + 1];
@@ -70,12 +78,64 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
     service.AddMethod(QStringLiteral("OpenFile"), [&delegate](const QVariantMap& arguments, const QVBusReply& reply) {
         reply.Return(delegate.openFile(arguments.value(kBusDirectKey).toString()));
     });
-    service.AddMethod(QStringLiteral("OpenURL"), [](const QVariantMap& arguments, const QVBusReply& reply) {
-        QVLog("always", "Opening %@ is not available on this system yet", arguments.value(kBusDirectKey).toString());
-        reply.Fail(-1, QStringLiteral("Opening quavrel links is not available on this system yet"));
-    });
+    // The link is the direct parameter; a missing one is the command's own error.
+    const auto getURL = [&delegate](const QVariantMap& arguments, const QVBusReply& reply) {
+        const QVariant direct = arguments.value(kBusDirectKey);
+        std::optional<QString> url;
+        if (direct.typeId() == QMetaType::QString)
+            url = direct.toString();
+        const QVResult<void> handled = delegate.handleGetURL(url);
+        if (handled)
+            reply.Return(true);
+        else
+            reply.Fail(-1, handled.error());
+    };
+    service.AddMethod(QStringLiteral("GetURL"), getURL);
+    service.AddMethod(QStringLiteral("OpenURL"), getURL);
 }
 } // namespace
+
+// A start that only hands a link or a document to the editor already running needs no window
+// system: it asks the bus before the application with its windows is made (which costs most of
+// such a start), on a connection of its own that goes with the plain application made for it.
+// Returns the exit status when it handed the request over; none when this start is the editor.
+std::optional<int> HandOverEarly(int argc, char** argv)
+{
+    QStringList commandLine;
+    for (int i = 0; i < argc; ++i)
+        commandLine << QString::fromLocal8Bit(argv[i]);
+    // A plain start is the editor or activates it: it needs its windows either way.
+    if (EditorRequestFromArguments(commandLine).method == QLatin1String("Activate"))
+        return std::nullopt;
+    std::optional<int> handed;
+    {
+        int count = argc;
+        QCoreApplication plain(count, argv);
+        const EditorRequest request = EditorRequestFromArguments(QCoreApplication::arguments());
+        const QString name = QStringLiteral("quavrel-editor-hand-over");
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+            if (bus.isConnected() && bus.interface()->isServiceRegistered(kEditorBusName).value())
+            {
+                QDBusMessage call = QDBusMessage::createMethodCall(kEditorBusName, kEditorBusPath, kEditorBusInterface,
+                                                                   request.method);
+                QVariantMap arguments;
+                arguments.insert(kBusDirectKey, request.argument);
+                call << arguments;
+                const QDBusMessage answer = bus.call(call, QDBus::Block, 30000);
+                if (answer.type() == QDBusMessage::ErrorMessage)
+                {
+                    std::fprintf(stderr, "%s\n", answer.errorMessage().toUtf8().constData());
+                    handed = 1;
+                }
+                else
+                    handed = 0;
+            }
+        }
+        QDBusConnection::disconnectFromBus(name);
+    }
+    return handed;
+}
 
 int main(int argc, char** argv)
 {
@@ -83,6 +143,8 @@ int main(int argc, char** argv)
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
     Platform::PrepareProcessEnvironment(); // SHLVL goes here, before any thread starts
+    if (const std::optional<int> handed = HandOverEarly(argc, argv))
+        return *handed;
 
     QStringList commandLine;
     for (int i = 0; i < argc; ++i)
@@ -106,6 +168,9 @@ int main(int argc, char** argv)
 
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
     QVAppDelegate delegate;
+    // The end of every responder chain: the menu commands reach the delegate.
+    if (QVApplication* shared = QVApplication::shared())
+        shared->setDelegate(&delegate);
     RegisterEditorMethods(delegate);
     const QVBusService::TakeResult taken = bus.TakeName(QVBusService::Replacement::OnlyWhenFree, [] {
         QVLog("always", "The editor lost its bus name; it quits");
@@ -125,6 +190,10 @@ int main(int argc, char** argv)
         delegate.applicationWillFinishLaunching();
         if (request.method == QLatin1String("OpenFile"))
             delegate.openFile(request.argument);
+        // A link that started the editor waits for its window.
+        if (request.method == QLatin1String("OpenURL"))
+            if (const QVResult<void> handled = delegate.handleGetURL(request.argument); !handled)
+                std::fprintf(stderr, "%s\n", handled.error().toUtf8().constData());
         Platform::RunOnMainThread([&delegate] {
             const QVResult<uint64_t> flags = Platform::XDesktop::Current().ModifierFlags();
             delegate.applicationDidFinishLaunching(flags ? *flags : 0);

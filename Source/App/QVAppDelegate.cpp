@@ -1,13 +1,20 @@
 #include "App/QVAppDelegate.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
 
+#include "App/QVAppDelegateGURL.h"
+#include "App/ErrorAlert.h"
 #include "App/QVEngineControl.h"
 #include "App/YellowAlert.h"
 #include "Defines/QVAppearance.h"
+#include "HIFramework/QVMenu.h"
 #include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
@@ -16,10 +23,16 @@
 #include "MFramework/QVAppDetails.h"
 #include "MFramework/TesseractDownload.h"
 #include "MFramework/XIcon.h"
+#include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "HIFramework/QVWindow.h"
 #include "Platform/Clock.h"
+#include "Platform/Desktop.h"
 #include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Files/AsyncCoallescedWriter.h"
@@ -68,6 +81,8 @@ QVAppDelegate::QVAppDelegate()
 
 QVAppDelegate::~QVAppDelegate()
 {
+    for (QVMenu* menu : mMainMenus)
+        delete menu;
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     if (gAppDelegate == this)
         gAppDelegate = nullptr;
@@ -114,6 +129,11 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
 {
     QVAppDetails::Start();
     MacrosWindowInterface::Start();
+    // This platform has no menu bar of its own for the application: each editor window has one.
+    if (MacrosWindowStandIn* front = MacrosWindowInterface::Window())
+        if (QVWindow* window = front->window())
+            if (QMenuBar* bar = newMenuBar())
+                window->setMenuBar(bar);
     MacrosWindowInterface::ApplicationDidFinishLaunching();
     // Building a large file's tree takes a few hundred milliseconds of the main thread: the window
     // comes first. A window that is never drawn (hidden, no screen) waits no longer than this.
@@ -194,19 +214,162 @@ bool QVAppDelegate::openFile(const QString& path)
     return true;
 }
 
+namespace
+{
+std::function<bool(const QString&)>& ZipImporter()
+{
+    static std::function<bool(const QString&)> importer;
+    return importer;
+}
+
+std::function<bool(const QString&)>& LibraryImporter()
+{
+    static std::function<bool(const QString&)> importer;
+    return importer;
+}
+
+// Documents come from other programs: only a regular file of this user is read.
+bool IsOwnRegularFile(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == ::getuid();
+}
+} // namespace
+
+void QVAppDelegate::SetZipImporterHook(std::function<bool(const QString& path)> importer)
+{
+    ZipImporter() = std::move(importer);
+}
+
+void QVAppDelegate::SetLibraryImporterHook(std::function<bool(const QString& path)> importer)
+{
+    LibraryImporter() = std::move(importer);
+}
+
+int QVAppDelegate::ResolveImportMode(int mode, uint64_t modifierFlags)
+{
+    constexpr uint64_t kModifierMask = 0x1E0000;
+    constexpr uint64_t kOption = 0x80000;
+    if (mode != 2)
+        return mode;
+    return (modifierFlags & kModifierMask) == kOption ? 1 : 0;
+}
+
 bool QVAppDelegate::OpenFileNow(const QString& path)
 {
     mOpenedFiles << path;
-    if (QFileInfo(path).suffix().compare(QLatin1String("qvmacros"), Qt::CaseInsensitive) == 0)
-        return MacrosWindowInterface::ImportFromURL(path, 1);
-    QVLog("always", "Opening %@ is not available on this system yet", path);
+    if (!IsOwnRegularFile(path))
+    {
+        QVLog("always", "Not opening %@: only regular files of this user are opened", path);
+        return false;
+    }
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("qvlibrary"))
+    {
+        if (!LibraryImporter())
+        {
+            QVLog("always", "Importing %@ into the library is not available on this system yet", path);
+            return true;
+        }
+        LibraryImporter()(path);
+        return true;
+    }
+    if (extension == QLatin1String("qvmacros") || extension == QLatin1String("qvactions"))
+    {
+        const QVResult<uint64_t> flags = Platform::XDesktop::Current().ModifierFlags();
+        MacrosWindowInterface::ImportFromURL(path, ResolveImportMode(2, flags ? *flags : 0));
+        return true;
+    }
+    if (extension == QLatin1String("zip"))
+    {
+        if (!ZipImporter())
+        {
+            QVLog("always", "Importing %@ is not available on this system yet", path);
+            return false;
+        }
+        return ZipImporter()(path);
+    }
     return false;
+}
+
+QVResult<void> QVAppDelegate::handleGetURL(const std::optional<QString>& url)
+{
+    if (!url)
+    {
+        QVLog("display", "handle geturl a URL must be specified %@", QString());
+        return QVFailure(QStringLiteral("a URL must be specified"));
+    }
+    const std::vector<EditorURLRequest> requests = ParseEditorURL(*url);
+    if (requests.empty())
+    {
+        // A link past the length bound is logged by its length only.
+        QVLog("display", "handle geturl unknown URL specified %@",
+              url->size() > kMaxEditorURLLength ? QStringLiteral("(%1 characters)").arg(url->size()) : *url);
+        return QVFailure(QStringLiteral("unknown URL specified"));
+    }
+    for (const EditorURLRequest& request : requests)
+        handleOrDefer(request.kind, request.group, request.macro, request.category, request.search);
+    return {};
+}
+
+void QVAppDelegate::handleOrDefer(uint32_t kind, const std::optional<QString>& group,
+                                  const std::optional<QString>& macro, const std::optional<QString>& category,
+                                  const std::optional<QString>& search)
+{
+    if (!MacrosWindowInterface::Window())
+    {
+        Platform::Clock::Get().After(kDeferURLRetry, [this, kind, group, macro, category, search] {
+            if (gAppDelegate == this)
+                handleOrDefer(kind, group, macro, category, search);
+        });
+        return;
+    }
+    const QString none;
+    switch (kind)
+    {
+    case 0:
+        editMacro(macro.value_or(none));
+        break;
+    case 1:
+        MacrosWindowAppleScript::SetMacrosFilter(search.value_or(none));
+        break;
+    case 2:
+        MacrosWindowAppleScript::SelectMacroGroupFilter(group.value_or(none), search.value_or(none));
+        break;
+    case 3:
+        MacrosWindowAppleScript::SetActionsFilter(search.value_or(none));
+        break;
+    case 4:
+        MacrosWindowAppleScript::SetActionsCategoryFilter(category.value_or(none), search.value_or(none));
+        break;
+    default:
+        break;
+    }
+}
+
+bool QVAppDelegate::editMacro(const QString& nameOrUID)
+{
+    QString uid;
+    if (MMacroSerializedObject::FindMacroByUID(nameOrUID))
+        uid = nameOrUID;
+    else
+        MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
+            if (uid.isEmpty() && macro->GetName() == nameOrUID)
+                uid = macro->GetUID();
+        });
+    if (uid.isEmpty())
+    {
+        // Nothing visible beyond the window coming forward.
+        MacrosWindowAppleScript::EditMacro(QString());
+        return false;
+    }
+    return MacrosWindowAppleScript::EditMacro(uid);
 }
 
 void QVAppDelegate::notifyFailureWithTitle(const QString& titleKey, const QString& descriptionKey)
 {
-    // Stand-in for the application-modal alert.
-    QVLog("always", "%@: %@", qvr::localized(titleKey), qvr::localized(descriptionKey));
+    ErrorAlert::Message(nullptr, titleKey, descriptionKey, false);
 }
 
 void QVAppDelegate::NotificationCallback(const XNotification& notification)

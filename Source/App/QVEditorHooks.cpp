@@ -1,16 +1,22 @@
 #include "App/QVEditorHooks.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QWindow>
 
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "App/ErrorAlert.h"
 #include "App/QVAppDelegate.h"
 #include "App/YellowAlert.h"
-#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindow.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
+#include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -42,4 +48,23 @@ void InstallEditorHooks()
     };
     hooks.terminate = [] { QCoreApplication::quit(); };
     MMacroPreferenceFile::SetEditorHooks(hooks);
+
+    // The logger's alerts become banners (it hops to the main thread first).
+    XErrorHandler::SetEditorAlertHook([](const QString& code, const QString& text) {
+        if (YellowAlert::Seen(code))
+            return;
+        QVLog("always", "%@", text);
+        YellowAlert::DisplayAlert(code, false, text, QString(), QString(), {});
+    });
+    // An uncaught exception's warning, as an alert that does not block (any thread may report it).
+    XErrorHandler::SetEditorCriticalAlertHook([](const QString& title, const QString& text) {
+        Platform::RunOnMainThread([title, text] { ErrorAlert::Critical(nullptr, title, text); });
+    });
+    // The banner follows the editor windows as they become key.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QObject::connect(application, &QGuiApplication::focusWindowChanged, application, [](QWindow* focused) {
+            const MacrosWindowStandIn* front = MacrosWindowInterface::Window();
+            if (focused && front && front->window() && front->window()->windowHandle() == focused)
+                YellowAlert::EditorWindowActivated();
+        });
 }

@@ -1,5 +1,8 @@
 #include "Defines/QVOpen.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include "Defines/QVPreferences.h"
 #include "Platform/FileOpener.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -29,6 +32,70 @@ QString LinkThroughURL(const QString& query)
     while (site.endsWith(u'/'))
         site.chop(1);
     return site + QStringLiteral("/action/linkthru?") + query;
+}
+
+namespace
+{
+void OpenFolder(const QString& path)
+{
+    if (const QVResult<void> opened = Platform::OpenWithDefaultApplication(path); !opened)
+        QVLog("display", "Failed to open folder '%@': %@", path, opened.error());
+}
+} // namespace
+
+void LogsFolder()
+{
+    OpenFolder(LogsFolderPath());
+}
+
+void PreferencesFolder()
+{
+    OpenFolder(QVPreferences::FolderPath());
+}
+
+QString ApplicationWebSiteURL()
+{
+    return qvr::localized(QStringLiteral("ApplicationWebSiteURL"));
+}
+
+void ApplicationWebSite()
+{
+    qvr::qvOpenKeyedURL(QStringLiteral("ApplicationWebSiteURL"));
+}
+
+QString SupportEmailURL()
+{
+    return qvr::localized(QStringLiteral("SupportEmailURL"));
+}
+
+void SupportEmail()
+{
+    qvr::qvOpenKeyedURL(QStringLiteral("SupportEmailURL"));
+}
+
+void OnlineDocumentation()
+{
+    qvr::qvOpenKeyedURL(QStringLiteral("OnlineHelpURL"));
+}
+
+void TollmereWebSite()
+{
+    qvr::qvOpenKeyedURL(QStringLiteral("TollmereURL"));
+}
+
+QString LicensesFolderPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quavrel/Licenses");
+}
+
+void LicensesFolder()
+{
+    OpenFolder(QDir::cleanPath(LicensesFolderPath()));
+}
+
+void OpenWikiLinkURL(const QString& page, const QString& item)
+{
+    qvr::qvOpenURL(WikiLinkURL(page, qvr::encodeURLField(item)));
 }
 
 } // namespace QVOpen

@@ -18,6 +18,21 @@ QString WikiLinkURL(const QString& kind, const QString& page);
 // The help site's link-through address for a topic: "<site>/action/linkthru?<query>".
 QString LinkThroughURL(const QString& query);
 
+// Folders and pages the editor's commands open with the user's applications.
+void LogsFolder();
+void PreferencesFolder();
+QString ApplicationWebSiteURL();
+void ApplicationWebSite();
+QString SupportEmailURL();
+void SupportEmail();
+void OnlineDocumentation();
+void TollmereWebSite();
+// The installed licences of the program and what it uses: share/quavrel/Licenses beside bin/.
+QString LicensesFolderPath();
+void LicensesFolder();
+// The help page of `item` on the page kind `page` ("token", "function"), the item URL-encoded.
+void OpenWikiLinkURL(const QString& page, const QString& item);
+
 } // namespace QVOpen
 
 namespace qvr

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QScreen>
 
 #include "HIFramework/QVApplication.h"
@@ -56,8 +57,38 @@ void QVWindow::setFrame(const QRectF& frame)
 {
     setGeometry(QtRectFromScreen(frame));
     // A hidden window gets its resize event only when shown; the views follow now.
-    if (mContentView && mContentView->frame().size() != QSizeF(size()))
-        mContentView->setFrame(QRectF(0, 0, width(), height()));
+    if (mContentView && mContentView->frame() != ContentFrame())
+        mContentView->setFrame(ContentFrame());
+    if (mMenuBar)
+        mMenuBar->setGeometry(0, 0, width(), mMenuBar->sizeHint().height());
+}
+
+QRectF QVWindow::ContentFrame() const
+{
+    const int bar = mMenuBar ? mMenuBar->sizeHint().height() : 0;
+    return QRectF(0, 0, width(), std::max(0, height() - bar));
+}
+
+QMenuBar* QVWindow::menuBar() const
+{
+    return qobject_cast<QMenuBar*>(mMenuBar.data());
+}
+
+void QVWindow::setMenuBar(QMenuBar* bar)
+{
+    if (mMenuBar == bar)
+        return;
+    if (mMenuBar)
+        mMenuBar->deleteLater();
+    mMenuBar = bar;
+    if (bar)
+    {
+        bar->setParent(this);
+        bar->setGeometry(0, 0, width(), bar->sizeHint().height());
+        bar->show();
+    }
+    if (mContentView)
+        mContentView->setFrame(ContentFrame());
 }
 
 void QVWindow::setContentView(QVView* view)
@@ -73,7 +104,7 @@ void QVWindow::setContentView(QVView* view)
     }
     mContentView = view;
     view->setParent(this);
-    view->setFrame(QRectF(0, 0, width(), height()));
+    view->setFrame(ContentFrame());
     view->show();
 }
 
@@ -227,5 +258,7 @@ void QVWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (mContentView)
-        mContentView->setFrame(QRectF(0, 0, width(), height()));
+        mContentView->setFrame(ContentFrame());
+    if (mMenuBar)
+        mMenuBar->setGeometry(0, 0, width(), mMenuBar->sizeHint().height());
 }

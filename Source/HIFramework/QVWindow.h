@@ -11,6 +11,7 @@
 #include "HIFramework/QVResponder.h"
 
 class QVView;
+class QMenuBar;
 class QVWindowController;
 
 class QVWindow : public QWidget, public QVResponder
@@ -26,9 +27,14 @@ public:
     static QRectF ScreenRectFromQt(const QRect& rect);
     static QRect QtRectFromScreen(const QRectF& rect);
 
-    // The view that fills the window; it is unflipped unless replaced by a flipped one.
+    // The view that fills the window (below its menu bar, when it has one); it is unflipped
+    // unless replaced by a flipped one.
     QVView* contentView() const { return mContentView; }
     void setContentView(QVView* view);
+    // A menu bar across the top of the window, which this platform has in place of one menu bar
+    // for the whole application. The window takes it over.
+    QMenuBar* menuBar() const;
+    void setMenuBar(QMenuBar* bar);
 
     QVWindowController* windowController() const;
 
@@ -65,6 +71,9 @@ private:
     void FocusChanged(QWidget* now);
 
     QVView* mContentView = nullptr;
+    QPointer<QWidget> mMenuBar;
+    // The content view's frame: the window less the menu bar.
+    QRectF ContentFrame() const;
     QPointer<QVWindowController> mController;
     QPointer<QObject> mFirstResponder;
     bool mChangingFirstResponder = false;

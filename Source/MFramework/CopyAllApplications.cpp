@@ -229,7 +229,7 @@ void CopyAllApplications::CopyApplications(long mask, XApplicationList& out, con
     RecacheQueue().Sync(
         [&]
         {
-            const Cache& cache = C();
+            const ::Cache& cache = C();
             QVLog("CopyAllApplications", "Cached Applications %ld Cached Utilities %ld",
                   long(cache.applications.Count()), long(cache.utilities.Count()));
             if (mask & kApplications)
@@ -319,6 +319,12 @@ void CopyAllApplications::PrecacheInBackground()
     QVLog("CopyAllApplications", "PrecacheInBackground Finish");
 }
 
+void CopyAllApplications::Cache()
+{
+    QVAssert(!RecacheQueue().IsCurrent());
+    RecacheQueue().Sync(&SyncedRecache);
+}
+
 void CopyAllApplications::FinishForTesting()
 {
     RecacheQueue().Finish();
@@ -326,7 +332,7 @@ void CopyAllApplications::FinishForTesting()
 
 void CopyAllApplications::ForgetCacheForTesting()
 {
-    RecacheQueue().Sync([] { C() = Cache{}; });
+    RecacheQueue().Sync([] { C() = ::Cache{}; });
 }
 
 void CopyAllApplications::SetFoldersForTesting(std::optional<QStringList> folders)

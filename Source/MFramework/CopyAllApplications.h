@@ -40,6 +40,9 @@ public:
                                  const XApplicationList& excluded);
     // Once, near the end of engine start-up: fills the cache and the icons in the background.
     static void PrecacheInBackground();
+    // Re-reads the installed applications now, on the cache's queue, so that a full list shown
+    // next is current (the editor, before it shows one). Main thread.
+    static void Cache();
 
     // What the lines of a desktop entry say: shown as an application (Type=Application, neither
     // NoDisplay nor Hidden), and whether its Categories name Utility. Only the first

@@ -616,3 +616,25 @@ void GestureMonitor::ResetForTesting()
     s.triggerHook = std::move(hook);
     ReadPreferences();
 }
+
+namespace
+{
+bool gEditorMonitoring = false;
+} // namespace
+
+void GestureMonitor::StartMonitoring()
+{
+    gEditorMonitoring = true;
+    XNotificationCenter::PostNotification(QStringLiteral("QV_GestureStartMonitoring"));
+}
+
+void GestureMonitor::StopMonitoring()
+{
+    gEditorMonitoring = false;
+    XNotificationCenter::PostNotification(QStringLiteral("QV_GestureStopMonitoring"));
+}
+
+bool GestureMonitor::EditorIsMonitoring()
+{
+    return gEditorMonitoring;
+}

@@ -47,6 +47,11 @@ public:
     static void StopListening();
     // Abandons the gesture in progress.
     static void Zap(const QString& reason);
+    // The editor's gesture practice: sets or clears its flag and asks the engine to start or stop
+    // reporting gestures (QV_GestureStartMonitoring / QV_GestureStopMonitoring).
+    static void StartMonitoring();
+    static void StopMonitoring();
+    static bool EditorIsMonitoring();
 
     // Composed characters: a diagonal with its variation selector counts once.
     static int GestureLength(const QString& text);

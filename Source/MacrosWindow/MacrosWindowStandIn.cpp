@@ -245,6 +245,18 @@ void MacrosWindowStandIn::Refresh(const MacrosWindowChange& change)
         }
 }
 
+bool MacrosWindowStandIn::SelectObject(const QString& uid)
+{
+    if (!mList)
+        return false;
+    const auto it = std::find_if(mRows.begin(), mRows.end(), [&](const auto& row) { return row->uid == uid; });
+    if (it == mRows.end())
+        return false;
+    mList->setSingleSelectedView((*it)->row);
+    mList->showViewListItem((*it)->row);
+    return true;
+}
+
 void MacrosWindowStandIn::flagClicked(QObject* sender)
 {
     const auto it = std::find_if(mRows.begin(), mRows.end(), [&](const auto& row) { return row->row == sender; });
@@ -281,6 +293,8 @@ void MacrosWindowStandIn::ShowActionsOf(const QString& macroUID)
     const MMacroSerializedObject* object =
         macroUID.isEmpty() ? nullptr : MMacroSerializedObject::FindObjectByUID(macroUID);
     const MMacro* macro = dynamic_cast<const MMacro*>(object);
+    // A screen reader names the macro whose actions these are.
+    browser->setAccessibleDescription(macro ? macro->GetName() : QString());
     if (!macro)
     {
         browser->clear();

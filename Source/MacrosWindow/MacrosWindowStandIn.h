@@ -58,6 +58,9 @@ public:
     void Reload();
     // Shows the committed change in the rows it touched.
     void Refresh(const MacrosWindowChange& change);
+    // Selects the row of the macro or group with this UID, scrolled into view; false when no row
+    // shows it.
+    bool SelectObject(const QString& uid);
 
     ViewList* list() const { return mList; }
     QTextBrowser* actionsBrowser() const;

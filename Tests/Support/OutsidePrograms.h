@@ -62,6 +62,9 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     // opening files and file metadata; the desktop's settings
     "gio",
     "gsettings",
+    // desktop entries checked as a packager checks them; processes found by name as a user does
+    "desktop-file-validate",
+    "pgrep",
     // the system's Python, which has the Debian-packaged modules below, and the one on PATH that
     // writes macro files with plistlib
     "/usr/bin/python3",

@@ -89,6 +89,9 @@ std::vector<MenuDriver::Item> MenuDriver::Items() const
     std::vector<Item> items;
     for (QAction* action : mMenu->actions())
     {
+        // A hidden item is not shown.
+        if (!action->isVisible())
+            continue;
         Item item{action->text(), action->isEnabled(), 0, action->isSeparator(), action->menu() != nullptr};
         if (auto* menuItem = qobject_cast<QVMenuItem*>(action))
             item.state = menuItem->state();

@@ -1,0 +1,51 @@
+// Menu files: menus described in JSON, compiled in as ":/Layouts/<name>.json" or
+// ":/Editor/Layouts/<name>.json" beside the window layouts, and built into QVMenus.
+//
+//   { "menus": [ { "title": "File", "id": "fileMenu", "items": [
+//       { "title": "Import Macros…", "action": "importMacros:", "key": "i", "modifiers": 1179648,
+//         "tag": 0, "id": "importItem" },
+//       { "separator": true },
+//       { "title": "Revert To", "submenu": { "id": "revertMenu", "items": [] } } ] } ] }
+//
+// An item's action is a selector sent along the responder chain (no target), its key equivalent
+// a character with Cocoa modifier flags (command alone when "modifiers" is missing). Ids name the
+// menus and items the code fills or changes. Main thread only.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "Platform/QVResult.h"
+
+class QVMenu;
+class QVMenuItem;
+
+class QVMenuLoader
+{
+public:
+    struct Built
+    {
+        // The top-level menus, in order, without a parent: the caller owns them (their submenus
+        // and items go with them).
+        std::vector<QVMenu*> menus;
+        QHash<QString, QVMenu*> menusById;
+        QHash<QString, QVMenuItem*> itemsById;
+    };
+
+    // The compiled-in menu file of that name, built.
+    static QVResult<Built> Load(const QString& name);
+    static QVResult<Built> Build(const QByteArray& json);
+
+    // The problems of a menu file, each "<name>.json: <where>: <what>"; empty when it is sound:
+    // known keys, titles on every item, unique ids, actions of the form "name:" that
+    // `knownAction` accepts, key equivalents of one character.
+    static QStringList Lint(const QString& name, const QByteArray& json,
+                            const std::function<bool(const QByteArray& action)>& knownAction);
+    // The compiled-in file's bytes; empty when there is none.
+    static QByteArray Read(const QString& name);
+};

@@ -1,0 +1,336 @@
+// The editor's menu bar and banner as a user meets them, in the editor program started as a user
+// starts it: xdotool, another X client, opens the menu and chooses Quit Engine (the engine's
+// process goes, as pgrep sees it), then Launch Engine (an engine is back), then About (its window
+// maps, as xwininfo sees it). Then a save that cannot be written shows the failed-write banner
+// once, read over AT-SPI, its yellow compared with ImageMagick in a picture of the screen.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <unistd.h>
+
+#include "AccessibleTestApplication.h"
+#include "LogTestSupport.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "MFramework/XAXApplicationElement.h"
+#include "OutsidePrograms.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+
+using Platform::AccessibleElement;
+using TestSupport::OutsideProgram;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+const char kWriteMenuMacroFile[] = R"PY(
+import plistlib, sys
+def macro(uid, name, title, action_uid):
+    return {"UID": uid, "Name": name, "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
+            "Actions": [{"MacroActionType": "Comment", "ActionUID": action_uid, "Title": title, "Text": ""}]}
+root = {
+    "MacroGroups": [{"UID": "0E1D7A11-0000-4000-8000-000000000021", "Name": "Global Macro Group",
+                     "CreationDate": 788000000.0, "ToggleMacroUID": "0E1D7A11-0000-4000-8000-0000000000D2",
+                     "Macros": [macro("0E1D7A11-0000-4000-8000-0000000000F1", "Menu Macro", "Say hello", 401)]}],
+    "FavoriteActions": [], "MacroDefaultsVersion": 102, "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01", "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F021", "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+struct MenuRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+};
+
+MenuRun RunMenuProgram(const QString& program, const QStringList& arguments,
+                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    MenuRun run;
+    run.finished = RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20);
+    run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return run;
+}
+
+class MenuTestAccessibility
+{
+public:
+    MenuTestAccessibility()
+    {
+        mAccessibility = Platform::AtspiAccessibility::Start();
+        Platform::Accessibility::Install(mAccessibility);
+    }
+    ~MenuTestAccessibility() { Platform::Accessibility::Install(nullptr); }
+    explicit operator bool() const { return mAccessibility->WaitUntilConnected(30); }
+
+private:
+    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
+};
+
+// The first element under `element` whose title passes `matches` and that shows on the screen.
+std::optional<XAXUIElement> FindShown(const XAXUIElement& element, const std::function<bool(const QString&)>& matches,
+                                      int depth = 0)
+{
+    if (depth > 16)
+        return std::nullopt;
+    QSizeF size;
+    if (matches(element.GetTitle(QString()).value_or(QString())) && element.GetSize(size) && size.width() > 0 &&
+        size.height() > 0)
+        return element;
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (!children)
+        return std::nullopt;
+    for (const QVariant& child : *children)
+        if (child.canConvert<AccessibleElement>())
+            if (auto found = FindShown(XAXUIElement(child.value<AccessibleElement>()), matches, depth + 1))
+                return found;
+    return std::nullopt;
+}
+
+// Waits for the element titled `title` to show below `below` on the screen: the items of a menu
+// that has not opened yet are reported at the top of the screen.
+std::optional<XAXUIElement> WaitForShown(qint64 pid, const QString& title, double below = -1)
+{
+    std::optional<XAXUIElement> found;
+    RunMainLoopUntil(
+        [&] {
+            found = FindShown(XAXApplicationElement(pid), [&](const QString& text) { return text == title; });
+            QPointF position;
+            return found && found->GetPosition(position) && position.y() > below;
+        },
+        20);
+    QPointF position;
+    if (found && (!found->GetPosition(position) || position.y() <= below))
+        found.reset();
+    return found;
+}
+
+// A click in the middle of the element, from another X client.
+::testing::AssertionResult ClickOn(const XAXUIElement& element, const QString& display)
+{
+    QPointF position;
+    QSizeF size;
+    if (!element.GetPosition(position) || !element.GetSize(size))
+        return ::testing::AssertionFailure() << "the element has no place on the screen";
+    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(QStringLiteral("DISPLAY"), display);
+    const MenuRun click = RunMenuProgram(
+        OutsideProgram("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(int(position.x() + size.width() / 2)),
+         QString::number(int(position.y() + size.height() / 2)), QStringLiteral("click"), QStringLiteral("1")},
+        onDisplay);
+    if (click.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << click.output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ChooseFromEditorMenu(qint64 pid, const QString& display, const QString& menu,
+                                                const QString& item)
+{
+    // The menu's title in the menu bar, not the window of the same name.
+    const std::optional<XAXUIElement> bar = WaitForShown(pid, QStringLiteral("Main Menu"));
+    std::optional<XAXUIElement> title;
+    if (bar)
+        title = FindShown(*bar, [&](const QString& text) { return text == menu; });
+    if (!title)
+        return ::testing::AssertionFailure() << "no menu " << menu.toStdString() << " on the screen";
+    if (auto clicked = ClickOn(*title, display); !clicked)
+        return clicked;
+
+    QPointF titlePosition;
+    QSizeF titleSize;
+    title->GetPosition(titlePosition);
+    title->GetSize(titleSize);
+    const std::optional<XAXUIElement> entry = WaitForShown(pid, item, titlePosition.y() + titleSize.height() - 1);
+    if (!entry)
+        return ::testing::AssertionFailure() << "the open menu shows no " << item.toStdString();
+
+    return ClickOn(*entry, display);
+}
+
+// The engine processes pgrep finds by their program's name.
+QList<qint64> EnginesByName()
+{
+    const MenuRun found = RunMenuProgram(OutsideProgram("pgrep"), {QStringLiteral("-x"), QStringLiteral("quavrel-engine")});
+    QList<qint64> pids;
+    for (const QString& line : found.output.split(u'\n', Qt::SkipEmptyParts))
+        pids << line.trimmed().toLongLong();
+    return pids;
+}
+
+QString WriteMenuMacros()
+{
+    const QString written = TestSupport::TestRoot() + QStringLiteral("/menu-macros.plist");
+    const MenuRun wrote = RunMenuProgram(OutsideProgram("/usr/bin/python3"),
+                                         {QStringLiteral("-c"), QString::fromUtf8(kWriteMenuMacroFile), written});
+    EXPECT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
+    return written;
+}
+} // namespace
+
+TEST(EditorMenuProgram, QuitAndLaunchTheEngineAndShowAboutFromTheMenuBar)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    MenuTestAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    TestSupport::EditorOnX11 editor;
+    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = WriteMenuMacros()}));
+    ASSERT_TRUE(editor.WaitUntilLaunched());
+    qint64 engine = 0;
+    ASSERT_TRUE(editor.WaitForEngine(engine));
+    const qint64 pid = editor.Process().processId();
+    ASSERT_TRUE(EnginesByName().contains(engine));
+
+    ASSERT_TRUE(ChooseFromEditorMenu(pid, display, QStringLiteral("Quavrel Editor"), QStringLiteral("Quit Engine")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !EnginesByName().contains(engine); }, 15)) << "the engine still runs";
+    EXPECT_TRUE(RunMainLoopUntil([] { return TestSupport::EnginesOnThisBus().empty(); }, 15));
+
+    ASSERT_TRUE(ChooseFromEditorMenu(pid, display, QStringLiteral("Quavrel Editor"), QStringLiteral("Launch Engine")));
+    EXPECT_TRUE(RunMainLoopUntil([] { return TestSupport::EnginesOnThisBus().size() == 1; }, 20))
+        << "no engine came back";
+    const std::vector<qint64> back = TestSupport::EnginesOnThisBus();
+    if (!back.empty())
+        EXPECT_TRUE(EnginesByName().contains(back.front()));
+
+    ASSERT_TRUE(
+        ChooseFromEditorMenu(pid, display, QStringLiteral("Quavrel Editor"), QStringLiteral("About Quavrel Editor")));
+    const auto aboutMapped = [&] {
+        const MenuRun info = RunMenuProgram(OutsideProgram("xwininfo"), {QStringLiteral("-display"), display,
+                                                                          QStringLiteral("-name"),
+                                                                          QStringLiteral("About Quavrel")});
+        return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
+    };
+    EXPECT_TRUE(RunMainLoopUntil(aboutMapped, 20)) << "the About window never mapped";
+    ASSERT_TRUE(editor.Quit());
+}
+
+// The macro file's folder made unwritable after the editor has started. Root writes through any
+// mode, so there a file takes the folder's place; anyone else gets a folder without write
+// permission.
+struct UnwritableFolder
+{
+    explicit UnwritableFolder(const QString& folder) : path(folder)
+    {
+        if (::geteuid() == 0)
+        {
+            moved = folder + QStringLiteral(".moved");
+            ok = QDir().rename(folder, moved) && TestSupport::WriteFile(folder, "in the way");
+        }
+        else
+            ok = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~UnwritableFolder()
+    {
+        if (!moved.isEmpty())
+        {
+            QFile::remove(path);
+            QDir().rename(moved, path);
+        }
+        else
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path;
+    QString moved;
+    bool ok = false;
+};
+
+TEST(EditorMenuProgram, AFailedSaveShowsTheYellowBannerOnce)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    MenuTestAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    TestSupport::EditorOnX11 editor;
+    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = WriteMenuMacros()}));
+    ASSERT_TRUE(editor.WaitUntilLaunched());
+    const qint64 pid = editor.Process().processId();
+    const std::optional<XAXUIElement> row = WaitForShown(pid, QStringLiteral("Menu Macro"));
+    ASSERT_TRUE(row);
+    QPointF rowPosition;
+    QSizeF rowSize;
+    ASSERT_TRUE(row->GetPosition(rowPosition) && row->GetSize(rowSize));
+    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(QStringLiteral("DISPLAY"), display);
+    const auto clickBox = [&] {
+        return RunMenuProgram(OutsideProgram("xdotool"),
+                              {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                               QString::number(int(rowPosition.x()) + 32),
+                               QString::number(int(rowPosition.y() + rowSize.height() / 2)), QStringLiteral("click"),
+                               QStringLiteral("1")},
+                              onDisplay)
+            .exitCode;
+    };
+    const auto failures = [] {
+        return TestSupport::EditorLogLines().filter(QStringLiteral("Preference write failed with error")).size();
+    };
+    const auto isBanner = [](const QString& title) { return title.startsWith(QStringLiteral("Quavrel could not save")); };
+
+    UnwritableFolder unwritable(QFileInfo(MMacroPreferenceFile::MacroFilePath()).absolutePath());
+    ASSERT_TRUE(unwritable.ok);
+    ASSERT_EQ(clickBox(), 0);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return failures() >= 1; }, 10)) << "the save did not fail";
+    std::optional<XAXUIElement> banner;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (banner = FindShown(XAXApplicationElement(pid), isBanner)).has_value(); }, 20))
+        << "no banner shows the failed write";
+
+    // Its yellow, in a picture of the screen: a strip inside the banner's right end, where no
+    // text is, matches the fill.
+    const std::optional<XAXUIElement> bannerField =
+        FindShown(XAXApplicationElement(pid), [](const QString& title) { return title == QStringLiteral("Banner"); });
+    ASSERT_TRUE(bannerField);
+    QPointF fieldPosition;
+    QSizeF fieldSize;
+    ASSERT_TRUE(bannerField->GetPosition(fieldPosition) && bannerField->GetSize(fieldSize));
+    const QString shot = TestSupport::TestRoot() + QStringLiteral("/banner.png");
+    const QString swatch = TestSupport::TestRoot() + QStringLiteral("/swatch.png");
+    // Between the message field and the help button, below the first line of text.
+    const QString crop = QStringLiteral("6x4+%1+%2")
+                             .arg(int(fieldPosition.x() + fieldSize.width()) + 1)
+                             .arg(int(fieldPosition.y() + fieldSize.height()) + 2);
+    ASSERT_EQ(RunMenuProgram(OutsideProgram("import"),
+                             {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"), crop,
+                              QStringLiteral("+repage"), shot},
+                             onDisplay)
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunMenuProgram(OutsideProgram("convert"),
+                             {QStringLiteral("-size"), QStringLiteral("6x4"), QStringLiteral("xc:#FFDD00"), swatch})
+                  .exitCode,
+              0);
+    const MenuRun compared = RunMenuProgram(OutsideProgram("compare"),
+                                            {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                                             QStringLiteral("3%"), shot, swatch, QStringLiteral("null:")});
+    EXPECT_EQ(compared.output.trimmed(), QStringLiteral("0")) << "pixels of another colour in the banner's fill";
+
+    // Closed, and the next failed save shows no banner: each code once per run.
+    const std::optional<XAXUIElement> close =
+        FindShown(XAXApplicationElement(pid), [](const QString& title) { return title == QStringLiteral("Close"); });
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(ClickOn(*close, display));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !FindShown(XAXApplicationElement(pid), isBanner); }, 10));
+    ASSERT_EQ(clickBox(), 0);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return failures() >= 2; }, 10)) << "the second save did not fail";
+    // The failure's log line and the choice to show no banner are one step of the editor's, and a
+    // banner shown is logged before it is drawn: the log says it all.
+    EXPECT_FALSE(FindShown(XAXApplicationElement(pid), isBanner)) << "the banner showed a second time";
+    EXPECT_EQ(TestSupport::EditorLogLines().filter(QStringLiteral("Banner FailedWritePreferences")).size(), 1);
+    ASSERT_TRUE(editor.Quit());
+}
