@@ -1,6 +1,9 @@
 #include "Themed/EngineWindowKind.h"
 
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include "Platform/Desktop.h"
 #include "XCAF/XErrorHandler.h"
@@ -8,6 +11,37 @@
 namespace
 {
 constexpr const char* kJoinsAllSpaces = "qvJoinsAllSpaces";
+
+void AskForAllDesktops(QWidget* window)
+{
+    const qint64 id = qint64(window->winId());
+    if (auto joined = Platform::XDesktop::Current().SetWindowOnAllDesktops(id, true); !joined)
+        QVLog("EngineWindows", "%@", joined.error());
+    else
+        QVLog("EngineWindows", "Window 0x%llx joins all desktops", (unsigned long long)id);
+}
+
+// Asks once more when the window is first exposed: by then the window manager has taken it in
+// and takes the request, whatever Qt wrote over the state while mapping it.
+class AllDesktopsOnExpose : public QObject
+{
+public:
+    explicit AllDesktopsOnExpose(QWidget* window) : QObject(window->windowHandle()), mWindow(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && mWindow && mWindow->windowHandle() == watched &&
+            mWindow->windowHandle()->isExposed())
+        {
+            AskForAllDesktops(mWindow);
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> mWindow;
+};
 } // namespace
 
 namespace EngineWindowKind
@@ -49,9 +83,9 @@ void OrderFront(QWidget* window)
     {
         // The state goes on the native window before it maps: the window manager reads it then,
         // and a request for a window it has not managed yet would be lost.
-        const qint64 id = qint64(window->winId());
-        if (auto joined = Platform::XDesktop::Current().SetWindowOnAllDesktops(id, true); !joined)
-            QVLog("EngineWindows", "%@", joined.error());
+        AskForAllDesktops(window);
+        if (!window->isVisible() && window->windowHandle())
+            window->windowHandle()->installEventFilter(new AllDesktopsOnExpose(window));
     }
     window->show();
     window->raise();
