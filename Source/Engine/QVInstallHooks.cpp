@@ -38,6 +38,7 @@
 #include "Utility/Images/QVImage.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "Palette/QVMacroGroupDisplays.h"
 #include "Prompts/QVEngineWindows.h"
 #include "Prompts/SecurityAlertPanel.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
@@ -135,6 +136,8 @@ void InstallQuavrelHooks()
     HEngineWindows::SetDisplayImageHook(&DisplayImageController::DisplayImageWithContents);
     // Alerts and the progress panel; the windows that take the keyboard give it back.
     QVEngineWindows::InstallEngineWindows();
+    // Macro groups show their palettes.
+    QVMacroGroupDisplays::Install();
     // The permission warnings are the engine's alert panel.
     SecurityAlertPanel::Install();
     // Recording shows its window on screen.

@@ -178,6 +178,8 @@ void ThemedPaletteWindowController::ShowHide()
         return;
     if (gConcealAll || ForceHidden() || !hasAnyEntries())
     {
+        QVLog("Palette", "ShowHide hides %@ (concealed %d, no entries %d)", shown->windowTitle(), gConcealAll ? 1 : 0,
+              hasAnyEntries() ? 0 : 1);
         EnableTracking(false);
         shown->orderOut(nullptr);
         StopAnimation();
@@ -186,6 +188,7 @@ void ThemedPaletteWindowController::ShowHide()
     }
     if (shown->isVisible())
         return;
+    QVLog("Palette", "ShowHide shows %@", shown->windowTitle());
     if (ForceKey().value_or(false))
         shown->makeKeyAndOrderFront(nullptr);
     else
