@@ -59,6 +59,7 @@ void ThemedPaletteController::SetTheme(const ThemedPaletteInfo& info)
     mInfo.UpdateForDefault();
     mInfo.mUseDefaultInstead = false;
     mMatrixDirty = true;
+    mListPicture = QImage();
     if (mView)
         mView->update();
 }
@@ -67,12 +68,14 @@ void ThemedPaletteController::SetMacroPaletteItemList(const std::vector<MacroPal
 {
     mItems = items;
     mMatrixDirty = true;
+    mListPicture = QImage();
 }
 
 void ThemedPaletteController::setTitle(const QString& title)
 {
     mTitle = title;
     mMatrixDirty = true;
+    mListPicture = QImage();
     if (mView)
         mView->update();
 }
@@ -104,6 +107,7 @@ QSizeF ThemedPaletteController::UpdateForListView(bool expanded)
         mCellSize = matrix.cellSize;
         mColumns = matrix.columns;
         mMatrixDirty = false;
+        mListPicture = QImage();
         ++mMatrixRebuilds;
     }
     mViewSize = mListSize;
@@ -149,17 +153,34 @@ void ThemedPaletteController::Draw(QWidget& widget)
     if (!mTheme || !mView)
         return;
     QPainter painter(&widget);
-    // The content is laid out at its own size and drawn scaled into the view while the window
-    // animates between sizes.
-    const QSizeF shown = mView->frame().size();
-    if (!mViewSize.isEmpty() && shown != mViewSize)
-        painter.scale(shown.width() / mViewSize.width(), shown.height() / mViewSize.height());
     WidgetBounds view(mViewSize);
+    const QSizeF shown = mView->frame().size();
     if (!mExpanded)
     {
+        if (!mViewSize.isEmpty() && shown != mViewSize)
+            painter.scale(shown.width() / mViewSize.width(), shown.height() / mViewSize.height());
         mTheme->drawIconRect(painter, view.bounds(), view);
         return;
     }
+    if (mViewSize.isEmpty() || shown == mViewSize)
+        return DrawList(painter);
+    // Between sizes: the full-size list, drawn once, shown shrunk into the moving frame.
+    const qreal ratio = widget.devicePixelRatioF();
+    if (mListPicture.isNull())
+    {
+        mListPicture = QImage((mViewSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        mListPicture.setDevicePixelRatio(ratio);
+        mListPicture.fill(Qt::transparent);
+        QPainter picture(&mListPicture);
+        DrawList(picture);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(QPointF(0, 0), shown), mListPicture);
+}
+
+void ThemedPaletteController::DrawList(QPainter& painter)
+{
+    WidgetBounds view(mViewSize);
     mTheme->drawRect(painter, view.bounds(), view, mTitle, false);
     const double top = mViewSize.height() - mMatrixFrame.y() - mMatrixFrame.height();
     for (size_t i = 0; i < mItems.size(); ++i)

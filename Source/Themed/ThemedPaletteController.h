@@ -59,6 +59,7 @@ protected:
 
 private:
     void Draw(QWidget& view);
+    void DrawList(QPainter& painter);
 
     QPointer<QVView> mView;
     ThemedPaletteInfo mInfo;
@@ -75,4 +76,7 @@ private:
     QSizeF mCellSize;
     QRectF mMatrixFrame;
     int64_t mColumns = 1;
+    // The list drawn at its own size, shown scaled while the window moves between sizes, so that
+    // an animation step draws one picture instead of every cell; made again after any change.
+    QImage mListPicture;
 };
