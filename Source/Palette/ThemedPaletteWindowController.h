@@ -116,7 +116,8 @@ public:
     void RedoTracking();
     void MouseInsideBody();
     void MouseOutsideBackground();
-    void SetCurrentProgress(double progress);
+    // One step of the running animation (virtual: a benchmark times the steps).
+    virtual void SetCurrentProgress(double progress);
     void animationDidEnd(MacroPaletteAnimation* animation);
 
 protected:
