@@ -176,10 +176,12 @@ void ThemedPaletteWindowController::ShowHide()
     HUDPanel* shown = panel();
     if (!shown)
         return;
-    if (gConcealAll || ForceHidden() || !hasAnyEntries())
+    const bool hidden = gConcealAll || ForceHidden();
+    const bool empty = !hidden && !hasAnyEntries();
+    if (hidden || empty)
     {
         QVLog("Palette", "ShowHide hides %@ (concealed %d, no entries %d)", shown->windowTitle(), gConcealAll ? 1 : 0,
-              hasAnyEntries() ? 0 : 1);
+              empty ? 1 : 0);
         EnableTracking(false);
         shown->orderOut(nullptr);
         StopAnimation();

@@ -356,3 +356,18 @@ TEST_F(PaletteWindow, TheBaseHooksReportFalse)
     EXPECT_TRUE(items.empty());
     EXPECT_GE(TestSupport::LogLines().filter(QStringLiteral("false")).size(), 2);
 }
+
+TEST_F(PaletteWindow, APaletteOnAScreenThatGoesEndsOnTheOneLeft)
+{
+    mDesktop->SetScreens({Platform::DesktopScreen(QRectF(0, 0, 1000, 800), true),
+                          Platform::DesktopScreen(QRectF(1000, 0, 800, 600), false)});
+    TestPalette* palette = Make(false, {1500, 300, 52, 62});
+    const QSizeF size = palette->panel()->frame().size();
+    palette->panel()->setFrame(QRectF(QPointF(1500, 300), size));
+    Palette::DisplayBeginConfiguration();
+    mDesktop->SetScreens({Platform::DesktopScreen(QRectF(0, 0, 1000, 800), true)});
+    Palette::DisplayEndConfiguration();
+    const QRectF after = palette->panel()->frame();
+    EXPECT_TRUE(QRectF(0, 0, 1000, 800).contains(after)) << after.x() << "," << after.y();
+    EXPECT_EQ(after.size(), size);
+}
