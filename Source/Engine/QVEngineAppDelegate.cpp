@@ -21,6 +21,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "MFramework/UCGRemoteControl.h"
+#include "Palette/QVMacroGroupDisplays.h"
 #include "Prompts/QVEngineWindows.h"
 #include "Utility/Network/Reachability.h"
 #include "MFramework/TesseractDownload.h"
@@ -299,7 +300,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     SoundEffects::PreloadAll();
     QVEngineServiceStandIn("ApplicationPaletteController", "Start");
     QVEngineServiceStandIn("colour panel alpha", "Start");
-    QVEngineServiceStandIn("ThemedPaletteWindowController", "Start");
+    Step("ThemedPaletteWindowController", "Start");
+    QVMacroGroupDisplays::StartPalettes();
     QVEngineServiceStandIn("BlockReloadSetup", "Start");
     Step("appearance observing", "Start");
     QVAppearance::startObservingAppearanceChanges();
@@ -310,7 +312,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
 void QVEngineAppDelegate::applicationWillTerminate()
 {
     QVEngineWindows::KeepWindowsBuiltAhead(false);
-    QVEngineServiceStandIn("ThemedPaletteWindowController", "Stop");
+    Step("ThemedPaletteWindowController", "Stop");
+    QVMacroGroupDisplays::FinishPalettes();
     QVUserNotifications::Post(kQVUserNotificationInformation, QVFormat("%@ Quitting", kEngineDisplayName));
     Step("SystemClockWatcher", "Stop");
     Platform::SystemClockWatcher::Stop();

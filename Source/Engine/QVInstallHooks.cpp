@@ -38,6 +38,7 @@
 #include "Utility/Images/QVImage.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "Palette/QVMacroGroupDisplays.h"
 #include "Prompts/QVEngineWindows.h"
 #include "Prompts/SecurityAlertPanel.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
@@ -138,6 +139,8 @@ void InstallQuavrelHooks()
     QVEngineWindows::InstallEngineWindows();
     // The update window hands its download to the installer.
     InstallUpdate::InstallHooks();
+    // Macro groups show their palettes.
+    QVMacroGroupDisplays::Install();
     // The permission warnings are the engine's alert panel.
     SecurityAlertPanel::Install();
     // Recording shows its window on screen.

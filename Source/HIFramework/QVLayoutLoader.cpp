@@ -35,6 +35,14 @@
 #include "HIFramework/QVTextView.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
+#include "Palette/ThemedPaletteWindowController.h"
+#include "Themed/HUDContent.h"
+#include "Themed/HUDPaletteContent.h"
+#include "Themed/HUDPanel.h"
+#include "Themed/HUDPanelWithTitle.h"
+#include "Themed/HUDWhiteView.h"
+#include "Themed/ProgramSwitcherNameView.h"
+#include "Themed/ThemedPaletteController.h"
 #include "HIFramework/QVWindowController.h"
 #include "HIFramework/QVWrappingTextField.h"
 #include "Prompts/DisplayProgressPanelController.h"
@@ -368,7 +376,15 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<QVDatePicker>();
     RegisterClass<QVSecureTextField>();
     RegisterClass<PFUIColorWell>();
+    RegisterClass<HUDPanel>();
+    RegisterClass<HUDPanelWithTitle>();
+    RegisterClass<HUDContent>();
+    RegisterClass<HUDWhiteView>();
+    RegisterClass<ProgramSwitcherNameView>();
+    RegisterClass<HUDPaletteContent>();
+    RegisterClass<ThemedPaletteController>();
     RegisterOwnerClass(QVWindowController::staticMetaObject, [] { return new QVWindowController; });
+    RegisterOwnerClass(ThemedPaletteWindowController::staticMetaObject, [] { return new ThemedPaletteWindowController; });
     RegisterOwnerClass(QVERecordingWindow::staticMetaObject, [] { return new QVERecordingWindow; });
     RegisterOwnerClass(QVAlertController::staticMetaObject, [] { return new QVAlertController; });
     RegisterOwnerClass(QVPromptForUserInputController::staticMetaObject,

@@ -191,6 +191,11 @@ QVResult<void> XDesktop::SetWindowMinimized(qint64, bool)
     return QVFailure(DesktopNotAvailable(QStringLiteral("Minimising windows")));
 }
 
+QVResult<void> XDesktop::SetWindowOnAllDesktops(qint64, bool)
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Showing windows on every desktop")));
+}
+
 QVResult<void> XDesktop::MakeWindowMain(qint64)
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Selecting windows")));

@@ -184,6 +184,9 @@ public:
     virtual QVResult<bool> IsWindowMinimized(qint64 windowNumber);
     // Restoring brings the window forward.
     virtual QVResult<void> SetWindowMinimized(qint64 windowNumber, bool minimized);
+    // Shows the window on every desktop (workspace), or on its own one only. A window that is
+    // not mapped yet carries the state for the window manager to read when it maps it.
+    virtual QVResult<void> SetWindowOnAllDesktops(qint64 windowNumber, bool allDesktops);
     // Makes the window its application's main window and brings it to the front.
     virtual QVResult<void> MakeWindowMain(qint64 windowNumber);
     virtual QVResult<QPointF> MouseLocation();

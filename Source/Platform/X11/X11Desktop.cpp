@@ -237,6 +237,13 @@ QVResult<void> X11Desktop::SetWindowMinimized(qint64 windowNumber, bool minimize
     return mWindows->SetMinimized(WindowOf(windowNumber), minimized);
 }
 
+QVResult<void> X11Desktop::SetWindowOnAllDesktops(qint64 windowNumber, bool allDesktops)
+{
+    if (Lost())
+        return XDesktop::SetWindowOnAllDesktops(windowNumber, allDesktops);
+    return mWindows->SetSticky(WindowOf(windowNumber), allDesktops);
+}
+
 QVResult<void> X11Desktop::MakeWindowMain(qint64 windowNumber)
 {
     if (Lost())

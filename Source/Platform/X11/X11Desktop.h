@@ -50,6 +50,7 @@ public:
     QVResult<void> SetWindowFullScreen(qint64 windowNumber, bool fullScreen) override;
     QVResult<bool> IsWindowMinimized(qint64 windowNumber) override;
     QVResult<void> SetWindowMinimized(qint64 windowNumber, bool minimized) override;
+    QVResult<void> SetWindowOnAllDesktops(qint64 windowNumber, bool allDesktops) override;
     QVResult<void> MakeWindowMain(qint64 windowNumber) override;
     QVResult<QPointF> MouseLocation() override;
     QVResult<uint32_t> PressedMouseButtons() override;

@@ -962,6 +962,50 @@ QVResult<void> X11Windows::SetMinimized(xcb_window_t window, bool minimized)
     return {};
 }
 
+QVResult<void> X11Windows::SetSticky(xcb_window_t window, bool sticky)
+{
+    XcbConnection& x = *mConnection;
+    xcb_connection_t* c = x.Raw();
+    auto attributes = x.Reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(c, window), "GetWindowAttributes");
+    if (!attributes)
+        return QVFailure(QStringLiteral("There is no window %1").arg(window));
+    // Every desktop is desktop 0xFFFFFFFF; the sticky state says the same to window managers
+    // with large desktops (openbox has none and keeps only the desktop).
+    constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+    const uint32_t desktop = sticky ? kAllDesktops : 0;
+    const xcb_atom_t state = x.Atom("_NET_WM_STATE");
+    const xcb_atom_t stickyAtom = x.Atom("_NET_WM_STATE_STICKY");
+    const xcb_atom_t desktopAtom = x.Atom("_NET_WM_DESKTOP");
+    // A mapped window belongs to the window manager, which takes changes only as requests; an
+    // unmapped one is read when it maps.
+    if (mWindowManager && attributes->map_state != XCB_MAP_STATE_UNMAPPED)
+    {
+        SendRootMessage(window, desktopAtom, {desktop, kSourceTool, 0, 0, 0});
+        ChangeState(window, sticky ? 1 : 0, "_NET_WM_STATE_STICKY", nullptr);
+        return {};
+    }
+    std::vector<xcb_atom_t> atoms;
+    if (auto reply = x.Reply(xcb_get_property_reply, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64),
+                             "GetProperty");
+        reply && reply->format == 32)
+    {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        atoms.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    std::erase(atoms, stickyAtom);
+    if (sticky)
+        atoms.push_back(stickyAtom);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
+    if (sticky)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktopAtom, XCB_ATOM_CARDINAL, 32, 1, &desktop);
+    else
+        xcb_delete_property(c, window, desktopAtom);
+    // A round trip, so that the server has the state before another connection (Qt's, which
+    // maps the window next) reads or writes it.
+    x.Reply(xcb_get_input_focus_reply, xcb_get_input_focus(c), "GetInputFocus");
+    return {};
+}
+
 QVResult<void> X11Windows::MakeMain(xcb_window_t window)
 {
     if (auto listed = Listed(window); !listed)

@@ -74,6 +74,8 @@ public:
     QVResult<bool> IsFullScreen(xcb_window_t window);
     QVResult<void> SetFullScreen(xcb_window_t window, bool fullScreen);
     QVResult<bool> IsMinimized(xcb_window_t window);
+    // Any window of this server, ours included, listed or not.
+    QVResult<void> SetSticky(xcb_window_t window, bool sticky);
     QVResult<void> SetMinimized(xcb_window_t window, bool minimized);
     QVResult<void> MakeMain(xcb_window_t window);
     // The process of an application; 0 when it has none on this machine (or is not listed).

@@ -1,0 +1,47 @@
+// The bare peer of the palette animation benchmark: a frameless Qt::Tool window animated with
+// QPropertyAnimation over its geometry, from the icon's rectangle to the list's, 0.22 s on the
+// in-out curve, as many times as asked. For each run it prints "frames N" (the geometry's
+// changes during the run) on its standard output. Arguments: X Y FROM_W FROM_H TO_W TO_H RUNS.
+// A program of its own, linked with Qt alone.
+#include <cstdio>
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QPropertyAnimation>
+#include <QWidget>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 8)
+        return 2;
+    const int x = atoi(argv[1]), y = atoi(argv[2]);
+    const QRect from(x, y, atoi(argv[3]), atoi(argv[4]));
+    const QRect to(x, y, atoi(argv[5]), atoi(argv[6]));
+    int runs = atoi(argv[7]);
+    QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.setGeometry(from);
+    window.show();
+    QPropertyAnimation animation(&window, "geometry");
+    animation.setDuration(220);
+    animation.setEasingCurve(QEasingCurve::InOutQuad);
+    int frames = 0;
+    QObject::connect(&animation, &QVariantAnimation::valueChanged, [&] { ++frames; });
+    const auto start = [&] {
+        frames = 0;
+        window.setGeometry(from);
+        animation.setStartValue(from);
+        animation.setEndValue(to);
+        animation.start();
+    };
+    QObject::connect(&animation, &QAbstractAnimation::finished, [&] {
+        std::printf("frames %d\n", frames);
+        std::fflush(stdout);
+        if (--runs <= 0)
+            app.quit();
+        else
+            start();
+    });
+    start();
+    return app.exec();
+}

@@ -1,0 +1,16 @@
+// The engine's macro-group displays: the groups' palettes. The rest keeps the model's defaults.
+#pragma once
+
+#include "Macros/MacroGroupDisplays.h"
+
+class QVMacroGroupDisplays : public MacroGroupDisplays
+{
+public:
+    std::unique_ptr<MacroGroupDisplayController> NewMacroGroupPalette(MMacroGroup& group) override;
+
+    // Installs these displays; called once by the engine.
+    static void Install();
+    // The palettes' following of the screens, from the end of the engine's launch to its end.
+    static void StartPalettes();
+    static void FinishPalettes();
+};

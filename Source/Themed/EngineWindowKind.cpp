@@ -1,0 +1,93 @@
+#include "Themed/EngineWindowKind.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include "Platform/Desktop.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+constexpr const char* kJoinsAllSpaces = "qvJoinsAllSpaces";
+
+void AskForAllDesktops(QWidget* window)
+{
+    const qint64 id = qint64(window->winId());
+    if (auto joined = Platform::XDesktop::Current().SetWindowOnAllDesktops(id, true); !joined)
+        QVLog("EngineWindows", "%@", joined.error());
+    else
+        QVLog("EngineWindows", "Window 0x%llx joins all desktops", (unsigned long long)id);
+}
+
+// Asks once more when the window is first exposed: by then the window manager has taken it in
+// and takes the request, whatever Qt wrote over the state while mapping it.
+class AllDesktopsOnExpose : public QObject
+{
+public:
+    explicit AllDesktopsOnExpose(QWidget* window) : QObject(window->windowHandle()), mWindow(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && mWindow && mWindow->windowHandle() == watched &&
+            mWindow->windowHandle()->isExposed())
+        {
+            AskForAllDesktops(mWindow);
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> mWindow;
+};
+} // namespace
+
+namespace EngineWindowKind
+{
+void SetFloatingPanel(QWidget* window, int level, bool takesKeyboard, bool framed)
+{
+    if (!window)
+        return;
+    // Every level above normal is the window manager's "above" layer.
+    Qt::WindowFlags flags = Qt::Tool;
+    if (!framed)
+        flags |= Qt::FramelessWindowHint;
+    if (level > 0)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (!takesKeyboard)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    window->setWindowFlags(flags);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !takesKeyboard);
+    window->setWindowModality(Qt::NonModal);
+}
+
+void SetJoinsAllSpaces(QWidget* window, bool joins)
+{
+    if (!window)
+        return;
+    window->setProperty(kJoinsAllSpaces, joins);
+}
+
+bool JoinsAllSpaces(const QWidget* window)
+{
+    return window && window->property(kJoinsAllSpaces).toBool();
+}
+
+void OrderFront(QWidget* window)
+{
+    if (!window)
+        return;
+    if (JoinsAllSpaces(window))
+    {
+        // The state goes on the native window before it maps: the window manager reads it then,
+        // and a request for a window it has not managed yet would be lost.
+        AskForAllDesktops(window);
+        if (!window->isVisible() && window->windowHandle())
+            window->windowHandle()->installEventFilter(new AllDesktopsOnExpose(window));
+    }
+    window->show();
+    window->raise();
+}
+} // namespace EngineWindowKind

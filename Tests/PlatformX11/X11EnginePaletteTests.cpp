@@ -1,0 +1,138 @@
+// A macro group's palette in the engine program on a private X server with openbox, beside a
+// window of another client that has the keyboard. The palette shrinks to its icon; the pointer
+// moved onto it from outside (xdotool) expands it to its list and moving away shrinks it back;
+// a click on it leaves the keyboard where it was. Everything is read as any other client reads
+// it: xprop for the window's kind and state, xwininfo for its size, and the engine's preference
+// file for the place it saves once an expansion or collapse has ended.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "Defines/QVPreferences.h"
+#include "Engine/EngineMacroFile.h"
+#include "HIFramework/QVWindowExtensions.h"
+#include "LogTestSupport.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "X11PromptTestSupport.h"
+
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+const QString kGroupUID = QStringLiteral("6C2B7C1E-0000-4000-8000-00000000FA11");
+const QString kTitle = QStringLiteral("Tools Palette");
+
+QVariantMap PaletteMacro(const QString& name, int serial)
+{
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-00000000FB%1").arg(serial, 2, 10, QChar(u'0'))},
+            {QStringLiteral("Triggers"), QVariantList{}},
+            {QStringLiteral("Actions"),
+             QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                      {QStringLiteral("Text"), name}}}}};
+}
+
+QRect WindowGeometry(const QString& display, uint32_t window)
+{
+    const QString info = X11Prompt::Tool(display, TestSupport::OutsideProgram("xwininfo"),
+                                         {QStringLiteral("-id"), QString::number(window)});
+    const auto number = [&](const char* label) {
+        const auto match = QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+QString Properties(const QString& display, uint32_t window)
+{
+    return X11Prompt::Tool(display, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-id"), QString::number(window)});
+}
+
+// The size the engine saved for the palette, as its preference file holds it now.
+QSizeF SavedSize()
+{
+    QVPreferences::PreferenceID id;
+    QVPreferences::GetUIDLocationPreferenceID(&id, kGroupUID);
+    return qvr::WindowPositionFromPref(id).size();
+}
+} // namespace
+
+TEST(X11EnginePalette, AShrinkingGroupPaletteFloatsExpandsUnderThePointerAndLeavesTheKeyboard)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    const xcb_window_t notes = client.MakeWindow(QRect(500, 400, 400, 300), 0);
+    client.SetTitle(notes, QStringLiteral("Notes"));
+    client.Activate(notes);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ActiveWindow(display) == notes; }, 10));
+
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-PALETTE-X11")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), kTitle},
+        {QStringLiteral("UID"), kGroupUID},
+        {QStringLiteral("Activate"), QStringLiteral("AlwaysWithPalette")},
+        {QStringLiteral("Theme"), QVariantMap{{QStringLiteral("UseDefaultInstead"), false}, {QStringLiteral("Shrink"), true}}},
+        {QStringLiteral("Macros"), QVariantList{PaletteMacro(QStringLiteral("Archive"), 1),
+                                                PaletteMacro(QStringLiteral("Backup"), 2),
+                                                PaletteMacro(QStringLiteral("Compress"), 3)}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}, QStringLiteral("MacroGroupToggle EngineWindows Palette register")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    uint32_t palette = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (palette = X11Prompt::ShownWindow(display, kTitle)) != 0; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    // openbox publishes the state once it manages the window.
+    QString properties;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            properties = Properties(display, palette);
+            // On every desktop: openbox keeps that as the desktop 0xFFFFFFFF, not as a state.
+            return properties.contains(QLatin1String("_NET_WM_STATE_ABOVE")) &&
+                   properties.contains(QLatin1String("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
+        },
+        15))
+        << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QLatin1String("_NET_WM_WINDOW_TYPE_UTILITY"))) << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QLatin1String("Client accepts input or input focus: False"))) << properties.toStdString();
+    EXPECT_EQ(X11Prompt::ActiveWindow(display), notes) << "showing took the keyboard";
+
+    const QRect icon = WindowGeometry(display, palette);
+    ASSERT_GT(icon.width(), 0);
+    EXPECT_LT(icon.width(), 100) << "it starts as its icon";
+
+    // Onto the icon: it grows to its list, and once the animation ends it saves that size.
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(icon.center().x()),
+                                 QString::number(icon.center().y())});
+    QRect expanded;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] {
+            expanded = WindowGeometry(display, palette);
+            return expanded.width() > icon.width() && expanded.height() > icon.height() &&
+                   SavedSize() == QSizeF(expanded.size());
+        },
+        15))
+        << "now " << expanded.width() << "x" << expanded.height() << ", saved " << SavedSize().width() << "x"
+        << SavedSize().height();
+
+    // A click on it leaves the keyboard with the user's window; moving away shrinks it back.
+    X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+    QRect shrunk;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] {
+            shrunk = WindowGeometry(display, palette);
+            return shrunk.size() == icon.size() && SavedSize() == QSizeF(icon.size());
+        },
+        15))
+        << "now " << shrunk.width() << "x" << shrunk.height();
+    EXPECT_EQ(X11Prompt::ActiveWindow(display), notes) << "the click took the keyboard";
+
+    EXPECT_TRUE(engine.Quit());
+}

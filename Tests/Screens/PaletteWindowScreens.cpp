@@ -1,0 +1,166 @@
+// A palette's panel expanded to its list and shrunk to its icon, built from its layout as the
+// engine builds it, and a heads-up panel with a selected name label; and the drawing rules they
+// show: the heads-up background's corners are cut on a radius of 28, and the selected label's
+// box is filled in the selected colour.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPointer>
+
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/ThemedPaletteThemes.h"
+#include "Palette/ThemedPaletteWindowController.h"
+#include "Platform/Desktop.h"
+#include "ScreenRegistry.h"
+#include "Themed/HUDContent.h"
+#include "Themed/HUDDrawing.h"
+#include "Themed/HUDPanel.h"
+#include "Themed/HUDPanelController.h"
+#include "Themed/ThemedPaletteController.h"
+#include "UITestSupport.h"
+
+namespace
+{
+class SheetPalette : public ThemedPaletteWindowController
+{
+public:
+    void UpdateMacroItemList(std::vector<MacroPaletteItem>& items) override
+    {
+        for (const char* name : {"Archive Reports", "Backup Home", "Compress Photos", "Deploy Site", "Empty Trash"})
+            items.push_back({QString(), QString::fromLatin1(name), {}, {}, {}});
+    }
+    void SetWindowPositionFromPref() override {}
+    void SaveWindowPositionToPref() override {}
+};
+
+// The palette's panel, taken from its controller with the content that draws it.
+std::unique_ptr<QWidget> BuildPalette(bool shrink)
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    ThemedPaletteThemeStandard::InstallThemes();
+    auto* palette = new SheetPalette;
+    if (!palette->Setup())
+    {
+        delete palette;
+        return std::make_unique<QWidget>();
+    }
+    ThemedPaletteInfo info;
+    info.mUseDefaultInstead = false;
+    info.mShrink = shrink;
+    info.mTheme = QStringLiteral("Traditional");
+    palette->setTitle(QStringLiteral("Tools"));
+    palette->setTheme(info);
+    palette->ResyncMatrix(false);
+    std::unique_ptr<QWidget> panel(palette->panel());
+    palette->themedPaletteController()->setParent(panel.get());
+    palette->setWindow(nullptr);
+    qvr::removeWindowController(palette);
+    return panel;
+}
+
+struct NameLabelDrawing : QObject, HUDDrawingController
+{
+    std::shared_ptr<HUDDrawing> mDrawing = std::make_shared<HUDDrawing>();
+    std::shared_ptr<HUDDrawing> drawing() override { return mDrawing; }
+};
+
+// A name label drawn selected across the view, as the switchers draw the chosen program's.
+class SelectedNameView : public QVView
+{
+public:
+    SelectedNameView(const QRectF& frame, std::shared_ptr<HUDDrawing> drawing) : QVView(frame), mDrawing(std::move(drawing))
+    {
+    }
+    QRectF box;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRectF own = bounds();
+        mDrawing->DrawProgramSwitcherName(painter, *this, QStringLiteral("Application Switcher"), own.x(),
+                                          own.center().x(), own.right(), 5, true, false, false);
+    }
+
+private:
+    std::shared_ptr<HUDDrawing> mDrawing;
+};
+
+struct HUDScreen
+{
+    std::unique_ptr<HUDPanel> panel;
+    QPointer<HUDContent> content;
+    QPointer<SelectedNameView> name;
+};
+
+HUDScreen BuildHUD()
+{
+    HUDScreen screen;
+    screen.panel = std::make_unique<HUDPanel>(QRectF(200, 200, 320, 140));
+    auto* drawing = new NameLabelDrawing;
+    drawing->setParent(screen.panel.get());
+    screen.panel->setAttribute(Qt::WA_TranslucentBackground);
+    screen.panel->setWindowTitle(QStringLiteral("Switcher"));
+    screen.content = new HUDContent(QRectF(0, 0, 320, 140));
+    screen.content->setController(drawing, drawing);
+    screen.panel->contentView()->addSubview(screen.content);
+    screen.name = new SelectedNameView(QRectF(20, 30, 280, 28), drawing->mDrawing);
+    screen.content->addSubview(screen.name);
+    return screen;
+}
+} // namespace
+
+QV_REGISTER_SCREEN(PaletteExpanded, "PaletteExpanded")
+{
+    return BuildPalette(false);
+}
+
+QV_REGISTER_SCREEN(PaletteShrunk, "PaletteShrunk")
+{
+    return BuildPalette(true);
+}
+
+QV_REGISTER_SCREEN(HUDPanelSelectedName, "HUDPanelSelectedName")
+{
+    return std::move(BuildHUD().panel);
+}
+
+TEST(PaletteWindowScreens, TheExpandedPaletteIsTheListsSizeAndTheShrunkOneTheIcons)
+{
+    const std::unique_ptr<QWidget> expanded = BuildPalette(false);
+    const std::unique_ptr<QWidget> shrunk = BuildPalette(true);
+    EXPECT_GT(expanded->width(), shrunk->width());
+    EXPECT_GT(expanded->height(), shrunk->height());
+    EXPECT_EQ(shrunk->size(), QSize(52, 62)) << "the icon with its title band";
+}
+
+TEST(PaletteWindowScreens, TheHUDBackgroundHasCornersOfRadius28AndTheSelectedLabelItsColour)
+{
+    HUDScreen screen = BuildHUD();
+    screen.panel->show();
+    const QImage image = screen.panel->grab().toImage();
+    const QColor background = image.pixelColor(160, 120);
+    EXPECT_NEAR(background.alphaF(), 0.5, 0.01) << "copied, not laid over the window's clear background";
+    // (3, 3) lies 35 points from the corner circle's centre (28, 28): cut away; (14, 14) lies
+    // 19.8 points from it: filled. Along the top edge the fill starts where the circle ends.
+    EXPECT_EQ(image.pixelColor(3, 3).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(14, 14), background);
+    EXPECT_EQ(image.pixelColor(160, 1), background);
+    EXPECT_EQ(image.pixelColor(1, 70), background);
+    EXPECT_EQ(image.pixelColor(316, 136).alpha(), 0);
+
+    // The label's box: centred in the view, 18 high from y 5; its left end holds no text.
+    const double width = HUDDrawing::GetProgramSwitcherNameWidth(QStringLiteral("Application Switcher"));
+    const QRectF box = HUDDrawing::NameLabelBox(width - 24, 0, 140, 280, 5);
+    const QColor fill = TestSupport::PixelAt(image, screen.panel.get(), screen.name, QPointF(box.x() + 6, box.y() + 9));
+    HUDDrawing drawing;
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    drawing.SaveContext(painter);
+    const QColor selected = drawing.SelectedBackgroundColorDown(false).Resolve();
+    drawing.RestoreContext(painter);
+    EXPECT_NEAR(fill.alphaF(), selected.alphaF(), 0.01);
+    EXPECT_NEAR(fill.valueF(), selected.valueF(), 0.02);
+    EXPECT_NE(fill.alpha(), background.alpha()) << "the box is drawn over the background";
+}
