@@ -36,6 +36,12 @@ void DrawFieldKind(QPainter& painter, Completions::FieldKind kind, const QRectF&
     painter.restore();
 }
 
+void DrawFieldKindForBounds(QPainter& painter, Completions::FieldKind kind, const QRectF& bounds, bool focused)
+{
+    if (focused && bounds.width() > kFieldKindMinimumWidth)
+        DrawFieldKind(painter, kind, bounds);
+}
+
 FieldKindDisplay::FieldKindDisplay(QWidget* parent, std::function<Completions::FieldKind()> kind)
     : QWidget(parent), mKind(std::move(kind))
 {

@@ -20,6 +20,8 @@ QString FieldKindLetter(Completions::FieldKind kind);
 void DrawFieldKind(QPainter& painter, Completions::FieldKind kind, const QRectF& rect);
 // The badge of a focused one-line field is drawn only when the field is wider than this.
 constexpr double kFieldKindMinimumWidth = 100;
+// The badge over the bounds of a text box: only while it has the focus and is wide enough.
+void DrawFieldKindForBounds(QPainter& painter, Completions::FieldKind kind, const QRectF& bounds, bool focused);
 constexpr double kFieldKindSquare = 12;
 
 class FieldKindDisplay final : public QWidget
