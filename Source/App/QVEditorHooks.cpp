@@ -8,6 +8,7 @@
 #include "App/YellowAlert.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
@@ -21,6 +22,7 @@ void InstallEditorHooks()
     XNotificationCenter::InstallHooks();
     QVLayoutLoader::InstallToolkitClasses();
     MacrosWindowStandIn::InstallClasses();
+    EditorFields::InstallClasses();
 
     MMacroPreferenceFile::EditorHooks hooks;
     hooks.bannerSeen = &YellowAlert::Seen;

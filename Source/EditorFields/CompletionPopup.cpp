@@ -54,6 +54,7 @@ bool CompletionPopup::Complete(Completions::FieldKind kind)
     caretRect.setWidth(std::max(240, mEditorWidget->width() / 2));
     mCompleter->complete(caretRect);
     mCompleter->popup()->setCurrentIndex(mModel->index(0));
+    emit opened(*list);
     return true;
 }
 

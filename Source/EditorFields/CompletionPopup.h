@@ -70,6 +70,10 @@ public:
     static constexpr double kImmediateDelay = 0.001;
     static constexpr double kTypingDelay = 2.0;
 
+signals:
+    // The list opened with these entries.
+    void opened(const QStringList& entries);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
