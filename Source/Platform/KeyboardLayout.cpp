@@ -153,7 +153,13 @@ std::vector<KeyboardLayoutEntry> KeyboardLayout::InstalledLayouts(const QString&
     QFile file(rulesFile);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumRulesFileSize)
         return {};
-    const QByteArray data = file.read(kMaximumRulesFileSize);
+    return LayoutsInRules(file.read(kMaximumRulesFileSize));
+}
+
+std::vector<KeyboardLayoutEntry> KeyboardLayout::LayoutsInRules(const QByteArray& data)
+{
+    if (data.size() > kMaximumRulesFileSize)
+        return {};
     // <layoutList><layout><configItem><name/><description/></configItem>
     //   <variantList><variant><configItem>…</configItem></variant></variantList></layout></layoutList>
     std::vector<KeyboardLayoutEntry> result;
@@ -189,7 +195,8 @@ std::vector<KeyboardLayoutEntry> KeyboardLayout::InstalledLayouts(const QString&
             if (xml.name() == u"configItem" && inLayout)
             {
                 layoutName = itemName;
-                result.push_back({itemDescription, itemName});
+                if (!itemName.isEmpty())
+                    result.push_back({itemDescription, itemName});
             }
             else if (xml.name() == u"configItem" && inVariant && !layoutName.isEmpty() && !itemName.isEmpty())
                 result.push_back({itemDescription, layoutName + u'(' + itemName + u')'});

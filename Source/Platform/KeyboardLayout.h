@@ -99,6 +99,8 @@ public:
     // The layouts and variants that an xkb rules file (XML) lists, in its order; none when the
     // file is missing, larger than kMaximumRulesFileSize or not well formed.
     static std::vector<KeyboardLayoutEntry> InstalledLayouts(const QString& rulesFile = kInstalledRulesFile);
+    // The same from the file's bytes.
+    static std::vector<KeyboardLayoutEntry> LayoutsInRules(const QByteArray& rulesXML);
     static inline const QString kInstalledRulesFile = QStringLiteral("/usr/share/X11/xkb/rules/evdev.xml");
     static constexpr qint64 kMaximumRulesFileSize = 16 * 1024 * 1024;
 
