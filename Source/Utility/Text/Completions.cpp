@@ -36,6 +36,15 @@ QStringList Variables()
     return QVVariables::List(QVVariables::NullInstance(), QVVariables::IncludeLocalVariables::Yes);
 }
 
+// For lists that keep some names and sort those themselves: sorting every name of a large store
+// first would cost more than all the rest.
+QStringList VariablesInAnyOrder()
+{
+    if (const auto& source = CurrentSources().variables)
+        return source();
+    return QVVariables::ListUnsorted(QVVariables::NullInstance(), QVVariables::IncludeLocalVariables::Yes);
+}
+
 QStringList Tokens()
 {
     if (const auto& source = CurrentSources().tokens)
@@ -191,7 +200,7 @@ std::optional<QStringList> CalculationList(const QString& before, const QString&
     if (Matches(word, QStringLiteral("\\A[A-Za-z]")) && QVVariables::ValidVariable(word))
     {
         QStringList found;
-        for (const QString& name : Variables())
+        for (const QString& name : VariablesInAnyOrder())
             if (HasPrefixIgnoringCase(name, word))
                 found.append(name);
         if (found.isEmpty())
@@ -297,7 +306,7 @@ std::optional<QStringList> List(FieldKind kind, const QString& text, QVRange ran
         if (IsBlank(text))
         {
             QVLog(kCategory, "Return All variables");
-            QStringList all = Variables();
+            QStringList all = VariablesInAnyOrder();
             SortCaseInsensitively(all);
             return all;
         }
@@ -306,7 +315,7 @@ std::optional<QStringList> List(FieldKind kind, const QString& text, QVRange ran
         if (!valid)
             return std::nullopt;
         QStringList found;
-        for (const QString& name : Variables())
+        for (const QString& name : VariablesInAnyOrder())
             if (HasPrefixIgnoringCase(name, *valid) && !EqualIgnoringCase(name, *valid))
                 found.append(name);
         SortCaseInsensitively(found);
