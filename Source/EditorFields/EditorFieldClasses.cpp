@@ -5,6 +5,7 @@
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/HeightResizingTextField.h"
 #include "EditorFields/SampleTextView.h"
+#include "EditorFields/SearchFieldWithCompletions.h"
 #include "HIFramework/QVLayoutLoader.h"
 
 namespace EditorFields
@@ -16,5 +17,6 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<HeightResizingTextField>();
     QVLayoutLoader::RegisterClass<ActionOnChangeTextView>();
     QVLayoutLoader::RegisterClass<SampleTextView>();
+    QVLayoutLoader::RegisterClass<SearchFieldWithCompletions>();
 }
 } // namespace EditorFields
