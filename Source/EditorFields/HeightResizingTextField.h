@@ -23,7 +23,7 @@ public:
     ~HeightResizingTextField() override;
 
     // Reads the mode from the tag (as a layout file sets it) and measures once.
-    void awakeFromNib();
+    Q_INVOKABLE void awakeFromNib();
 
     bool shouldAdjustFrameOnFrameChange() const { return mOnFrameChange; }
     void setShouldAdjustFrameOnFrameChange(bool on) { mOnFrameChange = on; }
