@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     InstallEditorHooks();
     Platform::XDesktop::Install(Platform::XDesktop::Choose(QCoreApplication::arguments()));
 
+    std::fprintf(stderr, "sampler: started\n");
     const auto layout = QVLayoutLoader::Read(QStringLiteral("FieldsSampler"));
     if (!layout)
     {
@@ -105,10 +106,12 @@ int main(int argc, char** argv)
             view->textEdit()->setAccessibleName(it.key());
         }
     }
+    std::fprintf(stderr, "sampler: built\n");
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
     if (!window)
         return 2;
     window->makeKeyAndOrderFront(nullptr);
+    std::fprintf(stderr, "sampler: shown\n");
     std::printf("sampler ready\n");
     std::fflush(stdout);
     return QApplication::exec();
