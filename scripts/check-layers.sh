@@ -26,7 +26,7 @@ QVModel       Macros Actions Conditions Collections Triggers Recording
 QVEditorModel Descriptions
 QVInterface   HIFramework Views Themed Palette StatusItem Switchers Debugger Prompts
 QVEngineCore  Engine HTTPServer ClipboardTransfer UVCK
-QVEditor      App MacrosWindow ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor Library IconChooser ValueInspector Tutorial MouseDisplay MacroInspector Feedback
+QVEditor      App MacrosWindow EditorFields ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor Library IconChooser ValueInspector Tutorial MouseDisplay MacroInspector Feedback
 '
 
 # The layers form two sides above the model, the engine's and the editor's: a layer listed
@@ -84,6 +84,7 @@ Source/Utility/Tokens/TokenText.cpp Defines   unknown token names fall back to t
 Source/Utility/Tokens/TokenEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Tokens/FunctionEntry.cpp Defines   help links read the help-site setting
 Source/Utility/Text/FilterText.cpp Defines   the named-variable filter reads the variable store in the scope of the running macro
+Source/Utility/Text/Completions.cpp Defines   variable names complete from the variable store
 Source/Recording/QVERecording.cpp Actions/ControlFlow   recorded pauses are pause actions
 Source/Recording/QVERecording.cpp Actions/InterfaceControl   recorded input becomes the actions that replay it
 Source/Recording/QMRecorderDomain.cpp Actions/ControlFlow   the recording of a quick macro starts with its semaphore action

@@ -11,6 +11,7 @@
 #include "App/QVAppDelegate.h"
 #include "App/YellowAlert.h"
 #include "Defines/QVPreferences.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "Macros/MMacroPreferenceFile.h"
@@ -27,6 +28,7 @@ void InstallEditorHooks()
     XNotificationCenter::InstallHooks();
     QVLayoutLoader::InstallToolkitClasses();
     MacrosWindowStandIn::InstallClasses();
+    EditorFields::InstallClasses();
 
     MMacroPreferenceFile::EditorHooks hooks;
     hooks.bannerSeen = &YellowAlert::Seen;

@@ -1127,6 +1127,14 @@ QString QVVariables::GetConcealPassword(const VariableInstanceInformation& scope
 
 QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
 {
+    QStringList result = ListUnsorted(scope, includeLocal);
+    std::sort(result.begin(), result.end(),
+              [](const QString& a, const QString& b) { return LocalizedStandardCompare(a, b) < 0; });
+    return result;
+}
+
+QStringList QVVariables::ListUnsorted(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
+{
     QVAssertMainThread();
     CaseInsensitiveMutableSet names;
     CaseInsensitiveMutableSet deleted;
@@ -1155,10 +1163,7 @@ QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeL
     });
     for (const QString& name : deleted.allObjects())
         names.removeObject(name);
-    QStringList result = names.allObjects();
-    std::sort(result.begin(), result.end(),
-              [](const QString& a, const QString& b) { return LocalizedStandardCompare(a, b) < 0; });
-    return result;
+    return names.allObjects();
 }
 
 void QVVariables::SetExecutionGroupSpecialValue(const VariableInstanceInformation& scope, QVVariablesSpecialValues kind,

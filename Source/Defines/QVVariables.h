@@ -118,6 +118,8 @@ public:
 
     // Every variable name the scope can see, sorted for display; values are not returned.
     static QStringList List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal);
+    // The same names in no particular order, for callers that keep a few of them and sort those.
+    static QStringList ListUnsorted(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal);
 
     static void SetExecutionGroupSpecialValue(const VariableInstanceInformation& scope, QVVariablesSpecialValues kind,
                                               const std::optional<QString>& value);

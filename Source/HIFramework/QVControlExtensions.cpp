@@ -240,6 +240,8 @@ void setTextIntegerValue(QVTextField* field, int64_t value)
 QSizeF minSizeForContent(const QVTextField* field)
 {
     const QRectF frame = field->frame();
+    if (field->wrapsAsParagraph())
+        return QSizeF(frame.width(), field->ParagraphHeight());
     const QLineEdit* edit = field->lineEdit();
     // The editor's margins around its text: the frame less the rectangle the text is drawn in.
     QStyleOptionFrame option;

@@ -2,19 +2,156 @@
 
 #include <cmath>
 
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace
+{
+// A plain-text edit that behaves as a field: Return and Enter end the edit instead of breaking
+// the line, Tab and Backtab move the focus, and the edit ends when the focus leaves.
+class FieldParagraphEdit final : public QPlainTextEdit
+{
+public:
+    explicit FieldParagraphEdit(QVTextField* field) : QPlainTextEdit(field), mField(field)
+    {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setTabChangesFocus(true);
+    }
+    std::function<void()> onEditingFinished;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier)))
+        {
+            if (onEditingFinished)
+                onEditingFinished();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusOutEvent(event);
+        if (onEditingFinished)
+            onEditingFinished();
+    }
+
+private:
+    QVTextField* mField;
+};
+} // namespace
 
 QVTextField::QVTextField(const QRectF& frame, QWidget* parent) : QVControl(frame, parent), mEdit(new QLineEdit(this))
 {
     mEdit->setGeometry(rect());
     setFocusProxy(mEdit);
-    connect(mEdit, &QLineEdit::editingFinished, this, [this] { UserChangedValue(); });
+    connect(mEdit, &QLineEdit::editingFinished, this, [this] { EditingEnded(); });
+    connect(mEdit, &QLineEdit::textEdited, this, [this] { emit textEdited(); });
+}
+
+void QVTextField::setWrapsAsParagraph(bool wraps)
+{
+    if (wraps == wrapsAsParagraph())
+        return;
+    if (!wraps)
+    {
+        const QString text = mParagraph->toPlainText();
+        delete mParagraph;
+        mParagraph = nullptr;
+        mEdit->setText(text);
+        mEdit->show();
+        setFocusProxy(mEdit);
+        return;
+    }
+    auto* paragraph = new FieldParagraphEdit(this);
+    paragraph->onEditingFinished = [this] { EditingEnded(); };
+    mParagraph = paragraph;
+    mParagraph->setFont(mEdit->font());
+    mParagraph->setPalette(mEdit->palette());
+    mParagraph->setReadOnly(mEdit->isReadOnly());
+    mParagraph->setPlaceholderText(mEdit->placeholderText());
+    mSettingParagraph = true;
+    mParagraph->setPlainText(mEdit->text());
+    mSettingParagraph = false;
+    mParagraph->setGeometry(rect());
+    mEdit->hide();
+    mParagraph->show();
+    setFocusProxy(mParagraph);
+    connect(mParagraph, &QPlainTextEdit::textChanged, this, [this] {
+        if (!mSettingParagraph)
+            emit textEdited();
+    });
+}
+
+QWidget* QVTextField::textEditor() const
+{
+    return mParagraph ? static_cast<QWidget*>(mParagraph) : mEdit;
+}
+
+double QVTextField::ParagraphHeight() const
+{
+    if (!mParagraph)
+        return mEdit->sizeHint().height();
+    // The document laid out afresh at the width the edit shows it at.
+    QTextDocument document;
+    document.setDefaultFont(mParagraph->font());
+    document.setDocumentMargin(mParagraph->document()->documentMargin());
+    document.setPlainText(mParagraph->toPlainText().isEmpty() ? QStringLiteral(" ") : mParagraph->toPlainText());
+    document.setTextWidth(mParagraph->viewport()->width() > 0 ? mParagraph->viewport()->width() : width());
+    const int frame = 2 * mParagraph->frameWidth();
+    const QMargins margins = mParagraph->contentsMargins() - QMargins(mParagraph->frameWidth(), mParagraph->frameWidth(),
+                                                                        mParagraph->frameWidth(), mParagraph->frameWidth());
+    return document.size().height() + frame + margins.top() + margins.bottom();
+}
+
+qsizetype QVTextField::cursorPosition() const
+{
+    return mParagraph ? mParagraph->textCursor().position() : mEdit->cursorPosition();
+}
+
+QVRange QVTextField::selectedRange() const
+{
+    if (mParagraph)
+    {
+        const QTextCursor cursor = mParagraph->textCursor();
+        return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    }
+    if (mEdit->hasSelectedText())
+        return {mEdit->selectionStart(), mEdit->selectionLength()};
+    return {mEdit->cursorPosition(), 0};
+}
+
+void QVTextField::setSelectedRange(QVRange range)
+{
+    const qsizetype length = stringValue().size();
+    const qsizetype start = std::min(range.location, length);
+    const qsizetype end = std::min(range.location + range.length, length);
+    if (mParagraph)
+    {
+        QTextCursor cursor = mParagraph->textCursor();
+        cursor.setPosition(int(start));
+        cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+        mParagraph->setTextCursor(cursor);
+        return;
+    }
+    mEdit->setSelection(int(start), int(end - start));
+    if (start == end)
+        mEdit->setCursorPosition(int(start));
 }
 
 QVariant QVTextField::objectValue() const
 {
-    return mEdit->text();
+    return stringValue();
 }
 
 void QVTextField::setObjectValue(const QVariant& value)
@@ -24,12 +161,19 @@ void QVTextField::setObjectValue(const QVariant& value)
 
 QString QVTextField::stringValue() const
 {
-    return mEdit->text();
+    return mParagraph ? mParagraph->toPlainText() : mEdit->text();
 }
 
 void QVTextField::setStringValue(const QString& value)
 {
-    mEdit->setText(value);
+    if (mParagraph)
+    {
+        mSettingParagraph = true;
+        mParagraph->setPlainText(value);
+        mSettingParagraph = false;
+    }
+    else
+        mEdit->setText(value);
     NoteValueSetByProgram();
 }
 
@@ -41,6 +185,8 @@ QString QVTextField::placeholderString() const
 void QVTextField::setPlaceholderString(const QString& text)
 {
     mEdit->setPlaceholderText(text);
+    if (mParagraph)
+        mParagraph->setPlaceholderText(text);
 }
 
 bool QVTextField::isEditable() const
@@ -51,12 +197,16 @@ bool QVTextField::isEditable() const
 void QVTextField::setEditable(bool editable)
 {
     mEdit->setReadOnly(!editable);
+    if (mParagraph)
+        mParagraph->setReadOnly(!editable);
 }
 
 void QVTextField::resizeEvent(QResizeEvent* event)
 {
     QVControl::resizeEvent(event);
     mEdit->setGeometry(rect());
+    if (mParagraph)
+        mParagraph->setGeometry(rect());
 }
 
 QSizeF QVTextField::fittingSize() const
@@ -74,4 +224,6 @@ void QVTextField::setTextColor(const std::optional<QColor>& color)
     QPalette palette = mEdit->palette();
     palette.setColor(QPalette::Text, color ? *color : this->palette().color(QPalette::Text));
     mEdit->setPalette(palette);
+    if (mParagraph)
+        mParagraph->setPalette(palette);
 }

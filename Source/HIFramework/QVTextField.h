@@ -8,8 +8,10 @@
 #include <QColor>
 
 #include "HIFramework/QVControl.h"
+#include "Utility/Text/QVRange.h"
 
 class QLineEdit;
+class QPlainTextEdit;
 
 class QVTextField : public QVControl
 {
@@ -38,10 +40,34 @@ public:
     QLineEdit* lineEdit() const { return mEdit; }
     bool acceptsFirstResponder() const override { return isEditable(); }
 
+    // A field whose text wraps over lines as one paragraph (fields that grow with their text):
+    // it is edited in a plain-text edit in field mode instead of the line edit, with no scroll
+    // bars; Return ends the edit and Tab moves the focus on, as in a one-line field.
+    void setWrapsAsParagraph(bool wraps);
+    bool wrapsAsParagraph() const { return mParagraph != nullptr; }
+    QPlainTextEdit* paragraphEdit() const { return mParagraph; }
+    // The widget the text is edited in: the paragraph edit when wrapping, else the line edit.
+    QWidget* textEditor() const;
+    // The height the text needs at the field's width: from the paragraph edit's document when
+    // wrapping, else one line with the line edit's margins.
+    double ParagraphHeight() const;
+    // The caret and selection of the editor, in UTF-16 units.
+    qsizetype cursorPosition() const;
+    QVRange selectedRange() const;
+    void setSelectedRange(QVRange range);
+
+signals:
+    // The user changed the text (typing, pasting, deleting); never for text set by program.
+    void textEdited();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The user ended an edit (Return, or the focus left): sends the action when the value changed.
+    virtual void EditingEnded() { UserChangedValue(); }
 
 private:
     QLineEdit* mEdit;
+    QPlainTextEdit* mParagraph = nullptr;
+    bool mSettingParagraph = false;
     std::optional<QColor> mTextColor;
 };

@@ -277,7 +277,7 @@ void insertTextFromMenu(QWidget* view, const QString& text, bool replacing, bool
     // Our fields edit in the Qt widget inside them.
     QWidget* textObject = view;
     if (auto* field = qobject_cast<QVTextField*>(view))
-        textObject = field->lineEdit();
+        textObject = field->textEditor();
     else if (auto* textView = qobject_cast<QVTextView*>(view))
         textObject = textView->textEdit();
     if (auto* line = qobject_cast<QLineEdit*>(textObject))

@@ -123,3 +123,23 @@ void MacrosWindowInterface::NoteChange(const QString& undoTitle, const MacrosWin
     if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
         delegate->macrosSavedClearAppleScriptCaches();
 }
+
+namespace
+{
+std::function<bool(QObject*)>& TryPasteHook()
+{
+    static std::function<bool(QObject*)> hook;
+    return hook;
+}
+} // namespace
+
+bool MacrosWindowInterface::TryPasteForView(QObject* view)
+{
+    const auto& hook = TryPasteHook();
+    return hook ? hook(view) : false;
+}
+
+void MacrosWindowInterface::SetTryPasteForViewHook(std::function<bool(QObject*)> hook)
+{
+    TryPasteHook() = std::move(hook);
+}

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QObject>
 #include <QString>
 
 #include "MacrosWindow/MacrosWindowChange.h"
@@ -29,4 +30,9 @@ public:
     // Every committed edit: the save follows 1.0 s after the last change ("DeferredSaveAllMacros").
     static void NoteChange(const QString& undoTitle, const MacrosWindowChange& change);
     static constexpr double kDeferredSaveDelay = 1.0;
+
+    // Offered first every paste into a text view: true when the macro window took it (as copied
+    // actions or macros). Until the window pastes in its own way the hook answers false.
+    static bool TryPasteForView(QObject* view);
+    static void SetTryPasteForViewHook(std::function<bool(QObject*)> hook);
 };

@@ -1,5 +1,8 @@
 #include "Platform/KeyboardLayout.h"
 
+#include <QFile>
+#include <QXmlStreamReader>
+
 #include <array>
 
 #include <QStringList>
@@ -108,6 +111,102 @@ xkb_context* SharedXkbContext()
 std::shared_ptr<xkb_keymap> AdoptKeymap(xkb_keymap* keymap)
 {
     return keymap ? std::shared_ptr<xkb_keymap>(keymap, xkb_keymap_unref) : nullptr;
+}
+
+void KeyboardLayout::Get(QString* name, QString* identifier)
+{
+    KeyboardLayout& current = Current();
+    const QString id = current.Identifier();
+    QString found;
+    const std::vector<KeyboardLayoutEntry> layouts = current.Layouts();
+    if (current.Group() < layouts.size())
+        found = layouts[current.Group()].name;
+    if (found.isEmpty())
+        for (const KeyboardLayoutEntry& entry : layouts)
+            if (entry.layoutID == id)
+                found = entry.name;
+    if (name)
+    {
+        if (found.isEmpty())
+            Log("display", QStringLiteral("Current Keyboard Layout Name Unknown"));
+        *name = found.isEmpty() ? QStringLiteral("Unknown") : found;
+    }
+    if (identifier)
+    {
+        if (id.isEmpty())
+            Log("display", QStringLiteral("Current Keyboard Layout Ident Unknown"));
+        *identifier = id;
+    }
+}
+
+std::vector<KeyboardLayoutEntry> KeyboardLayout::List(bool includeAllInstalled)
+{
+    std::vector<KeyboardLayoutEntry> result;
+    for (KeyboardLayoutEntry& entry : includeAllInstalled ? InstalledLayouts() : Current().Layouts())
+        if (!entry.name.isEmpty() && !entry.layoutID.isEmpty())
+            result.push_back(std::move(entry));
+    return result;
+}
+
+std::vector<KeyboardLayoutEntry> KeyboardLayout::InstalledLayouts(const QString& rulesFile)
+{
+    QFile file(rulesFile);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumRulesFileSize)
+        return {};
+    return LayoutsInRules(file.read(kMaximumRulesFileSize));
+}
+
+std::vector<KeyboardLayoutEntry> KeyboardLayout::LayoutsInRules(const QByteArray& data)
+{
+    if (data.size() > kMaximumRulesFileSize)
+        return {};
+    // <layoutList><layout><configItem><name/><description/></configItem>
+    //   <variantList><variant><configItem>…</configItem></variant></variantList></layout></layoutList>
+    std::vector<KeyboardLayoutEntry> result;
+    QXmlStreamReader xml(data);
+    QStringList path;
+    QString layoutName;
+    QString itemName;
+    QString itemDescription;
+    while (!xml.atEnd())
+    {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+        {
+            path.append(xml.name().toString());
+            if (path.size() > 64)
+                return {};
+            if (xml.name() == u"configItem")
+                itemName.clear(), itemDescription.clear();
+            else if (path.size() >= 2 && path.at(path.size() - 2) == u"configItem" &&
+                     (xml.name() == u"name" || xml.name() == u"description"))
+            {
+                const QString text = xml.readElementText().trimmed();
+                (xml.name() == u"name" ? itemName : itemDescription) = text;
+                path.removeLast();
+            }
+        }
+        else if (token == QXmlStreamReader::EndElement)
+        {
+            const bool inLayout = path.size() >= 3 && path.at(path.size() - 2) == u"layout" &&
+                                  path.at(path.size() - 3) == u"layoutList";
+            const bool inVariant = path.size() >= 3 && path.at(path.size() - 2) == u"variant" &&
+                                   path.at(path.size() - 3) == u"variantList";
+            if (xml.name() == u"configItem" && inLayout)
+            {
+                layoutName = itemName;
+                if (!itemName.isEmpty())
+                    result.push_back({itemDescription, itemName});
+            }
+            else if (xml.name() == u"configItem" && inVariant && !layoutName.isEmpty() && !itemName.isEmpty())
+                result.push_back({itemDescription, layoutName + u'(' + itemName + u')'});
+            if (!path.isEmpty())
+                path.removeLast();
+        }
+    }
+    if (xml.hasError())
+        return {};
+    return result;
 }
 
 KeyboardLayout& KeyboardLayout::Current()

@@ -89,6 +89,21 @@ public:
     // Set, with the set-keyboard-layout action's failure texts.
     static QVResult<void> SetForAction(const std::optional<QString>& layoutID);
 
+    // The selected layout's name for menus and its identifier (either may be null). Without a
+    // layout the name is "Unknown" and the identifier empty, which is logged under "display".
+    static void Get(QString* name, QString* identifier);
+    // The layouts the user can pick: without `includeAllInstalled` those of the live keymap
+    // (its groups), with it every layout and variant the keyboard data installs (the rules
+    // file below). Entries without a name or an identifier are left out.
+    static std::vector<KeyboardLayoutEntry> List(bool includeAllInstalled);
+    // The layouts and variants that an xkb rules file (XML) lists, in its order; none when the
+    // file is missing, larger than kMaximumRulesFileSize or not well formed.
+    static std::vector<KeyboardLayoutEntry> InstalledLayouts(const QString& rulesFile = kInstalledRulesFile);
+    // The same from the file's bytes.
+    static std::vector<KeyboardLayoutEntry> LayoutsInRules(const QByteArray& rulesXML);
+    static inline const QString kInstalledRulesFile = QStringLiteral("/usr/share/X11/xkb/rules/evdev.xml");
+    static constexpr qint64 kMaximumRulesFileSize = 16 * 1024 * 1024;
+
     // Main thread. Until one is installed there is no layout.
     static KeyboardLayout& Current();
     static void Install(std::shared_ptr<KeyboardLayout> layout);

@@ -1,0 +1,22 @@
+#include "EditorFields/EditorFieldClasses.h"
+
+#include "EditorFields/ActionOnChangeSecureTextField.h"
+#include "EditorFields/ActionOnChangeTextField.h"
+#include "EditorFields/ActionOnChangeTextView.h"
+#include "EditorFields/HeightResizingTextField.h"
+#include "EditorFields/SampleTextView.h"
+#include "EditorFields/SearchFieldWithCompletions.h"
+#include "HIFramework/QVLayoutLoader.h"
+
+namespace EditorFields
+{
+void InstallClasses()
+{
+    QVLayoutLoader::RegisterClass<ActionOnChangeTextField>();
+    QVLayoutLoader::RegisterClass<ActionOnChangeSecureTextField>();
+    QVLayoutLoader::RegisterClass<HeightResizingTextField>();
+    QVLayoutLoader::RegisterClass<ActionOnChangeTextView>();
+    QVLayoutLoader::RegisterClass<SampleTextView>();
+    QVLayoutLoader::RegisterClass<SearchFieldWithCompletions>();
+}
+} // namespace EditorFields

@@ -1,0 +1,51 @@
+// Small additions to the toolkit's text controls that editor panes share: a display field that
+// shows a computed result after an arrow, coloured by its error state; setting a text view's
+// plain text with a font and colour in one step. Main thread only.
+#pragma once
+
+#include <optional>
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include "Utility/Tokens/CalculationEngine.h"
+
+class QVTextField;
+class QVTextView;
+
+namespace qvr
+{
+// Shows "→ " and the result: the arrow in the normal text colour, the result in the dull colour
+// when there is no error, else the warning or error colour; slanted when `message`.
+void setDisplayResult(QVTextField* field, const QString& result, bool message, CalculateErrorType errorState);
+inline void setDisplayResult(QVTextField* field, const QString& result)
+{
+    setDisplayResult(field, result, false, CalculateErrorType::kNone);
+}
+inline void setDisplayMessageResult(QVTextField* field, const QString& text)
+{
+    setDisplayResult(field, text, true, CalculateErrorType::kNone);
+}
+inline void setDisplayResult(QVTextField* field, const QString& result, CalculateErrorType errorState)
+{
+    setDisplayResult(field, result, errorState != CalculateErrorType::kNone, errorState);
+}
+// The colour of a result in that error state (dull: the colour of a result without error).
+QColor DisplayResultColor(CalculateErrorType errorState);
+
+// What a display field shows of its result: the colour and slant over the result's characters.
+struct DisplayResultStyle
+{
+    QColor color;
+    bool slanted = false;
+    qsizetype location = 0;
+    qsizetype length = 0;
+};
+std::optional<DisplayResultStyle> displayResultStyle(const QVTextField* field);
+
+// The text in that font and colour, and typing goes on in them. A missing font or colour is an
+// assertion and becomes the system font or black.
+void qvr_safeSetPlainText(QVTextView* view, const std::optional<QString>& text, const std::optional<QFont>& font,
+                          const std::optional<QColor>& color);
+} // namespace qvr

@@ -1,0 +1,202 @@
+// The field controls in a real program: the sampler, started as the editor is, on the private X
+// server with openbox and the private session and accessibility buses. xdotool types into its
+// fields from another X client, a screen reader's view (AT-SPI) reads their texts and the
+// completion list, and the sampler's own output says what each control reported.
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "AccessibleTestApplication.h"
+#include "Defines/QVPreferences.h"
+#include "MFramework/XAXApplicationElement.h"
+#include "OutsidePrograms.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+
+using Platform::AccessibleElement;
+using TestSupport::OutsideProgram;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+// The sampler, ended when the object goes.
+class Sampler
+{
+public:
+    ~Sampler()
+    {
+        if (mProcess.state() == QProcess::NotRunning)
+            return;
+        mProcess.terminate();
+        if (!mProcess.waitForFinished(10000))
+            mProcess.kill();
+    }
+
+    ::testing::AssertionResult Start(const QString& display)
+    {
+        QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
+        // As a user's session: no Qt platform named, the display given.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        mProcess.setProcessEnvironment(environment);
+        mProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        mProcess.setReadChannel(QProcess::StandardOutput);
+        QObject::connect(&mProcess, &QProcess::readyReadStandardOutput, [this] {
+            mOutput += QString::fromUtf8(mProcess.readAllStandardOutput());
+        });
+        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")});
+        if (!mProcess.waitForStarted(10000))
+            return ::testing::AssertionFailure() << "the sampler did not start";
+        return WaitForLine(QStringLiteral("sampler ready"), 40);
+    }
+
+    ::testing::AssertionResult WaitForLine(const QString& line, double seconds = 20)
+    {
+        if (RunMainLoopUntil([&] { return Lines().contains(line) || mProcess.state() != QProcess::Running; }, seconds) &&
+            Lines().contains(line))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no line \"" << line.toStdString() << "\" in:\n"
+                                             << mOutput.toStdString()
+                                             << QString::fromUtf8(mProcess.readAllStandardError()).toStdString();
+    }
+
+    QStringList Lines() const { return mOutput.split(u'\n', Qt::SkipEmptyParts); }
+    qint64 ProcessIdentifier() const { return mProcess.processId(); }
+
+private:
+    QProcess mProcess;
+    QString mOutput;
+};
+
+class SamplerAccessibility
+{
+public:
+    SamplerAccessibility()
+    {
+        mAccessibility = Platform::AtspiAccessibility::Start();
+        Platform::Accessibility::Install(mAccessibility);
+    }
+    ~SamplerAccessibility() { Platform::Accessibility::Install(nullptr); }
+    explicit operator bool() const { return mAccessibility->WaitUntilConnected(30); }
+
+private:
+    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
+};
+
+// Every element of the application by its title, depth first, bounded in depth and count.
+void Walk(const XAXUIElement& element, int depth, QList<std::pair<QString, XAXUIElement>>& found)
+{
+    if (depth > 14 || found.size() > 500)
+        return;
+    found.append({element.GetTitle(QString()).value_or(QString()), element});
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (!children)
+        return;
+    for (const QVariant& child : *children)
+        if (child.canConvert<AccessibleElement>())
+            Walk(XAXUIElement(child.value<AccessibleElement>()), depth + 1, found);
+}
+
+std::optional<XAXUIElement> FindTitled(qint64 pid, const QString& title, double seconds = 20)
+{
+    std::optional<XAXUIElement> found;
+    RunMainLoopUntil(
+        [&] {
+            QList<std::pair<QString, XAXUIElement>> elements;
+            Walk(XAXApplicationElement(pid), 0, elements);
+            for (const auto& [name, element] : elements)
+                if (name == title)
+                {
+                    found = element;
+                    return true;
+                }
+            return false;
+        },
+        seconds);
+    return found;
+}
+
+int RunXdotool(const QString& display, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.start(OutsideProgram("xdotool"), arguments);
+    RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+::testing::AssertionResult ClickInto(const QString& display, const XAXUIElement& element)
+{
+    QPointF position;
+    QSizeF size;
+    if (!element.GetPosition(position) || !element.GetSize(size))
+        return ::testing::AssertionFailure() << "no position for the control";
+    const int code = RunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                          QString::number(int(position.x() + size.width() / 2)),
+                                          QString::number(int(position.y() + size.height() / 2)),
+                                          QStringLiteral("click"), QStringLiteral("1")});
+    return code == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "xdotool failed";
+}
+} // namespace
+
+TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    SamplerAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+    QVPreferences::SetBoolean(QVPreferences::kAutomaticCompletionID, true);
+
+    Sampler sampler;
+    ASSERT_TRUE(sampler.Start(display));
+    const qint64 pid = sampler.ProcessIdentifier();
+
+    // Typing into the token field: each keystroke a report, the text as a screen reader reads it.
+    const auto token = FindTitled(pid, QStringLiteral("tokenField"));
+    ASSERT_TRUE(token) << "the token field is not among the sampler's elements";
+    ASSERT_TRUE(ClickInto(display, *token));
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                   QStringLiteral("Hi %CurrentC")}),
+              0);
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField Hi %CurrentC")));
+    EXPECT_TRUE(sampler.Lines().contains(QStringLiteral("change tokenField H")));
+    EXPECT_EQ(token->GetAttributeValueAsString(QStringLiteral("AXValue")), QStringLiteral("Hi %CurrentC"));
+
+    // Two seconds after the last key the list opens, with the one token that begins so. (A
+    // screen reader is told of a popup list as it shows; Qt leaves popups out of the window tree
+    // that a walk reads, so the sampler says what it shows.)
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("completions tokenField %CurrentClipboard%")));
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField Hi %CurrentClipboard%")));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == QStringLiteral("Hi %CurrentClipboard%"); }));
+
+    // The text view reports its typing too, line breaks included.
+    const auto view = FindTitled(pid, QStringLiteral("textView"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(ClickInto(display, *view));
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                   QStringLiteral("ab")}),
+              0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("c")}), 0);
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change textView ab\\nc")));
+
+    // The secure field sends every change; a tapped Alt types its glyph in the modifiers field.
+    const auto secure = FindTitled(pid, QStringLiteral("secureField"));
+    ASSERT_TRUE(secure);
+    ASSERT_TRUE(ClickInto(display, *secure));
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("pw")}), 0);
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change secureField pw")));
+    const auto modifiers = FindTitled(pid, QStringLiteral("modifiersField"));
+    ASSERT_TRUE(modifiers);
+    ASSERT_TRUE(ClickInto(display, *modifiers));
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("alt")}), 0);
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change modifiersField ⌥")));
+    QVPreferences::Remove(QVPreferences::kAutomaticCompletionID);
+}

@@ -1,0 +1,120 @@
+// qv-fields-sampler: one window holding one control of each kind of the editor's field
+// controls, started as the editor is, for tests that drive it from outside as a user would. It
+// prints every change a control reports, one line each on standard output:
+//
+//   change <control> <text>        (line breaks in the text written as \n)
+//   completions <control> <a>|<b>  (the completion list opened with those entries)
+//
+// and "sampler ready" once its window is shown.
+#include <cstdio>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "App/QVEditorHooks.h"
+#include "EditorFields/ActionOnChangeTextField.h"
+#include "EditorFields/ActionOnChangeTextView.h"
+#include "EditorFields/CompletionPopup.h"
+#include "HIFramework/QVApplication.h"
+#include "HIFramework/QVControl.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowController.h"
+#include "Platform/Desktop.h"
+#include "Platform/EngineEnvironment.h"
+#include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+void Report(const QString& control, const QString& text)
+{
+    QString shown = text;
+    shown.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"));
+    std::printf("change %s %s\n", control.toUtf8().constData(), shown.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+class Reporter final : public QObject, public ActionOnChangeTextViewDelegate
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void changed(QObject* sender)
+    {
+        if (auto* control = qobject_cast<QVControl*>(sender))
+            Report(sender->objectName(), control->stringValue());
+    }
+    void doTextChanged(ActionOnChangeTextView* view) override { Report(view->objectName(), view->actionStringValue()); }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Platform::RecordMainThread();
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    Platform::PrepareProcessEnvironment();
+    QStringList commandLine;
+    for (int i = 0; i < argc; ++i)
+        commandLine << QString::fromLocal8Bit(argv[i]);
+    const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
+    QCoreApplication::setApplicationName(QStringLiteral("Fields Sampler"));
+    InstallEditorHooks();
+    Platform::XDesktop::Install(Platform::XDesktop::Choose(QCoreApplication::arguments()));
+
+    std::fprintf(stderr, "sampler: started\n");
+    const auto layout = QVLayoutLoader::Read(QStringLiteral("FieldsSampler"));
+    if (!layout)
+    {
+        std::fprintf(stderr, "%s\n", layout.error().toUtf8().constData());
+        return 2;
+    }
+    QVWindowController owner;
+    const auto built = QVLayoutLoader::Instantiate(**layout, &owner);
+    if (!built)
+    {
+        std::fprintf(stderr, "%s\n", built.error().toUtf8().constData());
+        return 2;
+    }
+    Reporter reporter;
+    for (auto it = built->objectsById.begin(); it != built->objectsById.end(); ++it)
+    {
+        QObject* object = it.value();
+        object->setObjectName(it.key());
+        if (auto* control = qobject_cast<QVControl*>(object))
+        {
+            control->setTarget(&reporter);
+            control->setAction("changed:");
+        }
+        // A screen reader finds each control's editor by the control's name.
+        if (auto* field = qobject_cast<QVTextField*>(object))
+            field->textEditor()->setAccessibleName(it.key());
+        CompletionPopup* popup = nullptr;
+        if (auto* field = qobject_cast<ActionOnChangeTextField*>(object))
+            popup = field->completionPopup();
+        if (auto* view = qobject_cast<ActionOnChangeTextView*>(object))
+            popup = view->completionPopup();
+        if (popup)
+            QObject::connect(popup, &CompletionPopup::opened, [name = it.key()](const QStringList& entries) {
+                std::printf("completions %s %s\n", name.toUtf8().constData(), entries.join(u'|').toUtf8().constData());
+                std::fflush(stdout);
+            });
+        if (auto* view = qobject_cast<ActionOnChangeTextView*>(object))
+        {
+            view->setDelegate(&reporter);
+            view->textEdit()->setAccessibleName(it.key());
+        }
+    }
+    std::fprintf(stderr, "sampler: built\n");
+    auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
+    if (!window)
+        return 2;
+    window->makeKeyAndOrderFront(nullptr);
+    std::fprintf(stderr, "sampler: shown\n");
+    std::printf("sampler ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+#include "FieldsSamplerMain.moc"
