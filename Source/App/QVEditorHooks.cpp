@@ -9,6 +9,8 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "MFramework/HTimeSaved.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "XCAF/XErrorHandler.h"
@@ -21,6 +23,7 @@ void InstallEditorHooks()
     XNotificationCenter::InstallHooks();
     QVLayoutLoader::InstallToolkitClasses();
     MacrosWindowStandIn::InstallClasses();
+    HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);
 
     MMacroPreferenceFile::EditorHooks hooks;
     hooks.bannerSeen = &YellowAlert::Seen;
