@@ -1,7 +1,8 @@
 #include "Macros/MMacroInsertion.h"
 
 #include <memory>
-#include <unordered_map>
+#include <functional>
+#include <unordered_set>
 
 #include <QHash>
 
@@ -29,30 +30,47 @@ struct UIDMaps
 // Present exactly while an insertion runs.
 std::unique_ptr<UIDMaps> gUIDMaps;
 
-// How many actions hold each action UID. Counting the whole model once per fix-up of one action
-// would make a paste of a thousand macros into a large file quadratic, so a Finish counts once
-// and keeps the count in step while its fix-ups hand out UIDs.
+using ActionSet = std::unordered_set<const HBaseAction*>;
+
+void CollectAction(HBaseAction& action, ActionSet& actions)
+{
+    actions.insert(&action);
+    action.DoForEverySubAction([&](HBaseAction& nested) { actions.insert(&nested); });
+}
+
+void CollectMacro(const MMacro& macro, ActionSet& actions)
+{
+    if (const auto list = macro.GetActionList())
+        list->DoForEveryActionAndSubAction([&](HBaseAction& action) { actions.insert(&action); });
+}
+
+// The action UIDs that the model holds outside the actions being fixed. Counting the whole model
+// once per fix-up of one action would make a paste of a thousand macros into a large file
+// quadratic, so a Finish counts once and keeps the count in step while its fix-ups hand out UIDs.
+// An action being fixed keeps its UID when nothing counted so far holds it: the actions already
+// in the model, and those fixed before it, come first.
 class ActionUIDCensus
 {
 public:
-    ActionUIDCensus()
+    explicit ActionUIDCensus(const ActionSet& fixing)
     {
         MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
             if (const auto list = std::as_const(*macro).GetActionList())
-                list->DoForEveryActionAndSubAction([&](HBaseAction& action) { Add(action.GetActionUID()); });
+                list->DoForEveryActionAndSubAction([&](HBaseAction& action) {
+                    if (!fixing.count(&action))
+                        Add(action.GetActionUID());
+                });
         });
     }
-    // Actions not (yet) in the domain's macros also hold their UIDs.
-    void AddOutside(const HBaseAction& action) { Add(action.GetActionUID()); }
 
     void MakeUnique(HBaseAction& action)
     {
         const int64_t uid = action.GetActionUID();
-        auto it = mCounts.find(uid);
-        if (uid != 0 && it != mCounts.end() && it->second <= 1)
+        if (uid != 0 && !mUIDs.count(uid))
+        {
+            Add(uid);
             return;
-        if (it != mCounts.end() && --it->second <= 0)
-            mCounts.erase(it);
+        }
         const int64_t fresh = MMacroDomain::ActionNeedsActionUID();
         action.UseActionUID(fresh);
         Add(fresh);
@@ -65,23 +83,26 @@ private:
             return;
         // A model built without the load's renumbering may hold UIDs above those handed out.
         MMacroDomain::ActionUIDUsed(uid);
-        ++mCounts[uid];
+        mUIDs.insert(uid);
     }
 
-    std::unordered_map<int64_t, int> mCounts;
+    std::unordered_set<int64_t> mUIDs;
 };
 
 // The census of the Finish that runs, if any.
 ActionUIDCensus* gCensus = nullptr;
 
+// Uses the running Finish's census, or counts afresh around `fixing`.
 class CensusScope
 {
 public:
-    CensusScope()
+    explicit CensusScope(const std::function<void(ActionSet&)>& fixing)
     {
         if (!gCensus)
         {
-            mOwned = std::make_unique<ActionUIDCensus>();
+            ActionSet actions;
+            fixing(actions);
+            mOwned = std::make_unique<ActionUIDCensus>(actions);
             gCensus = mOwned.get();
         }
     }
@@ -141,14 +162,11 @@ void EndInsertion()
 void FixUpMacros(const std::set<MMacro*>& macros)
 {
     QVLog("MacroInsertion", "Finish insertion of set of %lu macros", (unsigned long)macros.size());
-    CensusScope scope;
+    CensusScope scope([&](ActionSet& actions) {
+        for (const MMacro* macro : macros)
+            CollectMacro(*macro, actions);
+    });
     const double now = Platform::Clock::Get().AbsoluteTime();
-    for (MMacro* macro : macros)
-    {
-        if (!macro->GetOwningGroup())
-            if (const auto list = std::as_const(*macro).GetActionList())
-                list->DoForEveryActionAndSubAction([&](HBaseAction& action) { scope.Census().AddOutside(action); });
-    }
     for (MMacro* macro : macros)
     {
         macro->SetTimesIfNotSet(now);
@@ -232,7 +250,10 @@ void MMacroInsertion::Finish(const std::vector<HBaseAction*>& actions)
     QVAssertText(CurrentlyInserting(), "CurrentlyInserting()");
     QVLog("MacroInsertion", "Finish insertion of set of %lu actions", (unsigned long)actions.size());
     {
-        CensusScope scope;
+        CensusScope scope([&](ActionSet& fixing) {
+            for (HBaseAction* action : actions)
+                CollectAction(*action, fixing);
+        });
         for (HBaseAction* action : actions)
             UpdateActionForPasteOrAdd(*action);
     }
@@ -244,7 +265,9 @@ void MMacroInsertion::Finish(const HActionList& actions)
     QVAssertText(CurrentlyInserting(), "CurrentlyInserting()");
     QVLog("MacroInsertion", "Finish insertion of set of %lu actions", (unsigned long)actions.Count());
     {
-        CensusScope scope;
+        CensusScope scope([&](ActionSet& fixing) {
+            actions.DoForEveryActionAndSubAction([&](HBaseAction& action) { fixing.insert(&action); });
+        });
         for (const auto& action : actions)
             UpdateActionForPasteOrAdd(*action);
     }
@@ -268,7 +291,11 @@ void MMacroInsertion::Finish(const std::set<MMacroSerializedObject*>& entries)
     QVAssertText(CurrentlyInserting(), "CurrentlyInserting()");
     QVLog("MacroInsertion", "Finish insertion of set of %lu macro groups", (unsigned long)entries.size());
     {
-        CensusScope scope;
+        CensusScope scope([&](ActionSet& fixing) {
+            for (MMacroSerializedObject* entry : entries)
+                if (const MMacroGroup* group = entry->GetAsMacroGroup())
+                    group->DoForEveryMacro([&](MMacro* macro) { CollectMacro(*macro, fixing); });
+        });
         for (MMacroSerializedObject* entry : entries)
             if (MMacroGroup* group = entry->GetAsMacroGroup())
                 group->UpdateForPasteOrAdd();
@@ -278,14 +305,14 @@ void MMacroInsertion::Finish(const std::set<MMacroSerializedObject*>& entries)
 
 void MMacroInsertion::EnsureUniqueActionUID(HBaseAction& action)
 {
-    CensusScope scope;
+    CensusScope scope([&](ActionSet& fixing) { CollectAction(action, fixing); });
     scope.Census().MakeUnique(action);
     action.DoForEverySubAction([&](HBaseAction& nested) { scope.Census().MakeUnique(nested); });
 }
 
 void MMacroInsertion::UpdateActionForPasteOrAdd(HBaseAction& action)
 {
-    CensusScope scope;
+    CensusScope scope([&](ActionSet& fixing) { CollectAction(action, fixing); });
     scope.Census().MakeUnique(action);
     RepointReferences(action);
     action.DoForEverySubAction([&](HBaseAction& nested) {

@@ -1,6 +1,10 @@
 #include "Actions/Framework/ActionPlists.h"
 
+#include <algorithm>
+
 #include "Actions/Framework/HActionList.h"
+#include "Macros/MMacroInsertion.h"
+#include "Platform/Pasteboard.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -57,4 +61,99 @@ bool ActionPlists::StartsWithActionXML(const QString& text)
         if (text.startsWith(prefix))
             return true;
     return false;
+}
+
+const QString& ActionPlists::ActionArrayType()
+{
+    static const QString type = QStringLiteral("com.tollmere.quavrel.actionarray");
+    return type;
+}
+
+bool ActionPlists::StringIsActionPlist(const QString& text)
+{
+    if (text.isEmpty() || !text.startsWith(u'<'))
+        return false;
+    static const char* const kStarts[] = {"<?xml", "<!DOCTYPE", "<plist", "<array", "<dict"};
+    if (std::none_of(std::begin(kStarts), std::end(kStarts),
+                     [&](const char* start) { return text.startsWith(QLatin1String(start)); }))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.isEmpty() || bytes.size() > kMaximumPasteboardBytes)
+        return false;
+    const QVResult<QVariant> root = PlistFromData(bytes);
+    if (!root)
+        return false;
+    const auto isAction = [](const QVariant& value) {
+        const std::optional<QVariantMap> dictionary = PlistDictionary(value);
+        return dictionary && dictionary->contains(QStringLiteral("MacroActionType"));
+    };
+    if (const std::optional<QVariantList> array = PlistArray(*root))
+        return !array->isEmpty() && isAction(array->first());
+    return isAction(*root);
+}
+
+namespace
+{
+// The clipboard's text, bounded; none when it offers none.
+std::optional<QString> ActionPlistsPasteboardText(Platform::XPasteboard& pasteboard, const QStringList& types)
+{
+    const QString textType = Platform::Utf8TextMimeType();
+    if (!types.contains(textType))
+        return std::nullopt;
+    bool tooLarge = false;
+    const QVResult<QByteArray> bytes = pasteboard.ReadAtMost(textType, ActionPlists::kMaximumPasteboardBytes, tooLarge);
+    if (!bytes || tooLarge)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+} // namespace
+
+bool ActionPlists::PasteboardHasActions()
+{
+    Platform::XPasteboard& pasteboard = Platform::XPasteboard::Current();
+    const QVResult<QStringList> types = pasteboard.Types();
+    if (!types)
+        return false;
+    if (types->contains(ActionArrayType()))
+        return true;
+    const std::optional<QString> text = ActionPlistsPasteboardText(pasteboard, *types);
+    return text && StringIsActionPlist(*text);
+}
+
+bool ActionPlists::GetPasteboardActions(HActionList& actions)
+{
+    actions.Clear();
+    Platform::XPasteboard& pasteboard = Platform::XPasteboard::Current();
+    const QVResult<QStringList> types = pasteboard.Types();
+    if (!types)
+        return false;
+    if (types->contains(ActionArrayType()))
+    {
+        bool tooLarge = false;
+        const QVResult<QByteArray> bytes = pasteboard.ReadAtMost(ActionArrayType(), kMaximumPasteboardBytes, tooLarge);
+        const QVResult<QVariant> array = bytes && !tooLarge ? PlistFromData(*bytes) : QVResult<QVariant>(QVFailure(QString()));
+        if (array && PlistIsArray(*array))
+        {
+            // Copies of actions still in the model share their UIDs: the insertion renumbers them.
+            MMacroInsertion::Start();
+            try
+            {
+                actions.LoadActionsFromPropertyList(*array);
+            }
+            catch (const XException&)
+            {
+                // What could be read is kept.
+            }
+            MMacroInsertion::Finish(actions);
+        }
+        return actions.Count() > 0;
+    }
+    const std::optional<QString> text = ActionPlistsPasteboardText(pasteboard, *types);
+    if (!text)
+        return false;
+    if (!GetStringActionPlist(*text, actions))
+        return false;
+    MMacroInsertion::Start();
+    MMacroInsertion::Finish(actions);
+    return actions.Count() > 0;
 }
