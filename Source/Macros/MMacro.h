@@ -15,6 +15,7 @@
 #include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/Framework/HExecutorInterface.h"
+#include "MFramework/MacroPaletteItem.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TTriggerOwner.h"
@@ -110,6 +111,8 @@ public:
     // Takes a copy of every trigger of `triggers` (the list stays the caller's).
     void CopyTriggerList(const TTriggerList& triggers);
     void ClearSizeCache() const { mCachedSize = 0; }
+    // A palette entry for a macro of no group; the entry keeps the macro alive.
+    static MacroPaletteItem LoosePaletteItem(std::shared_ptr<MMacro> macro);
 
     // ---- Triggers
 

@@ -6,6 +6,7 @@
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroText.h"
+#include "XCAF/XErrorHandler.h"
 
 namespace
 {
@@ -108,4 +109,16 @@ int MMacro::CompareByTrigger(const MMacro* lhs, const MMacro* rhs, void*)
     if (lhs->SerialNumber() == rhs->SerialNumber())
         return 0;
     return lhs->SerialNumber() < rhs->SerialNumber() ? -1 : 1;
+}
+
+MacroPaletteItem MMacro::LoosePaletteItem(std::shared_ptr<MMacro> macro)
+{
+    QVAssertText(!macro->GetOwningGroup(), "!macro->GetOwningGroup()");
+    MacroPaletteItem item;
+    item.macroUID = macro->GetUID();
+    item.macroName = macro->GetName();
+    item.macroIcon = macro->GetXIconSeenMacros(nullptr);
+    item.sortName = item.macroName;
+    item.looseMacro = std::move(macro);
+    return item;
 }

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 
+#include <QFile>
+
 #include "Defines/QVPreferences.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 
 namespace
@@ -380,4 +383,65 @@ TEST(StringSearcherEditor, SampleAndCompletionTexts)
     }
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(EditorOperationsTest, SearchIndexTextLeavesOutActionNumbers)
+{
+    TestSupport::ScopedTestClock clock;
+    QVariantMap entry = Macro(QStringLiteral("Indexed"), {}, {Comment(QStringLiteral("zebra crossing"), 987654321)});
+    entry.insert(QStringLiteral("CreationDate"), 100.0);
+    entry.insert(QStringLiteral("ModificationDate"), 200.0);
+    MMacroGroup* group = LoadGroup({entry});
+    const MMacro* macro = Macros(*group).at(0);
+    StringSearchee record;
+    macro->AddMatchStrings(record);
+    StringSearchee::ContentAttributes attributes;
+    record.AddContentCreationModificationText(attributes);
+    ASSERT_TRUE(attributes.textContent);
+    EXPECT_TRUE(attributes.textContent->contains(QStringLiteral("Indexed")));
+    EXPECT_TRUE(attributes.textContent->contains(macro->GetUID()));
+    // Action numbers are not content.
+    EXPECT_FALSE(attributes.textContent->contains(QStringLiteral("987654321"))) << attributes.textContent->toStdString();
+    EXPECT_EQ(attributes.contentCreationDate, 100.0);
+    EXPECT_EQ(attributes.contentModificationDate, 200.0);
+
+    StringSearchee::ContentAttributes none;
+    StringSearchee().AddContentCreationModificationText(none);
+    EXPECT_FALSE(none.textContent) << "an empty record gives no text";
+}
+
+TEST_F(EditorOperationsTest, PaletteEntryOfALooseMacroKeepsItAlive)
+{
+    std::weak_ptr<MMacro> watched;
+    MacroPaletteItem item;
+    {
+        auto macro = std::make_shared<MMacro>();
+        macro->SetName(QStringLiteral("Loose"));
+        watched = macro;
+        item = MMacro::LoosePaletteItem(std::move(macro));
+    }
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(item.macroName, QStringLiteral("Loose"));
+    EXPECT_EQ(item.macroUID, watched.lock()->GetUID());
+    item = MacroPaletteItem();
+    EXPECT_TRUE(watched.expired());
+}
+
+TEST(ApplicationIdentityEditor, MadeFromAPathWithAMatchTypeAndTranslocation)
+{
+    EXPECT_FALSE(XApplicationIdentifier().IsTranslocated()) << "an identity made from nothing";
+    // A program in a temporary folder looks moved there; one installed does not.
+    const QString path = TestSupport::TestRoot() + QStringLiteral("/tool");
+    ASSERT_TRUE(TestSupport::WriteFile(path, QByteArrayLiteral("#!/bin/sh\n")));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const XApplicationIdentifier byPath(path, kApplicationIdentifierMatchPath);
+    EXPECT_EQ(byPath.GetMatchType(), kApplicationIdentifierMatchPath);
+    EXPECT_EQ(byPath.GetPath(), path);
+    EXPECT_EQ(byPath.IsTranslocated(), path.startsWith(QLatin1String("/tmp/")));
+    const XApplicationIdentifier installed(QStringLiteral("/usr/bin/env"), kApplicationIdentifierMatchBundleID);
+    EXPECT_EQ(installed.GetMatchType(), kApplicationIdentifierMatchBundleID);
+    EXPECT_FALSE(installed.IsTranslocated());
+}
 } // namespace
