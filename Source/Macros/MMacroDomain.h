@@ -166,6 +166,12 @@ public:
     static int64_t ActionNeedsActionUID();
     static void ActionUIDUsed(int64_t uid);
     static void CheckNoDuplicateActionUIDs();
+    // The same check when the UIDs of every other action are known, sorted (an insertion's count
+    // of them), with those it handed out or kept beside them, none of which they hold.
+    static void CheckNoDuplicateActionUIDs(const std::vector<int64_t>& sortedOthers, size_t zeros);
+    // Sorts action UIDs in ascending order, quicker than a comparison sort for the hundred
+    // thousand of a large file.
+    static void SortActionUIDs(std::vector<int64_t>& uids);
     static void SavingActionWithoutActionUID();
     static bool ResettingActionUIDs();
     // Raises the highest UID to every action's in the domain (after a load).

@@ -1,7 +1,9 @@
 #include "Macros/MMacroInsertion.h"
 
 #include <memory>
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <unordered_set>
 
 #include <QHash>
@@ -32,61 +34,75 @@ std::unique_ptr<UIDMaps> gUIDMaps;
 
 using ActionSet = std::unordered_set<const HBaseAction*>;
 
-void CollectAction(HBaseAction& action, ActionSet& actions)
+// What a fix-up works on: whole macros, or actions.
+struct Fixing
 {
-    actions.insert(&action);
-    action.DoForEverySubAction([&](HBaseAction& nested) { actions.insert(&nested); });
-}
+    std::unordered_set<const MMacro*> macros;
+    ActionSet actions;
+};
 
-void CollectMacro(const MMacro& macro, ActionSet& actions)
+void CollectAction(HBaseAction& action, Fixing& fixing)
 {
-    if (const auto list = macro.GetActionList())
-        list->DoForEveryActionAndSubAction([&](HBaseAction& action) { actions.insert(&action); });
+    fixing.actions.insert(&action);
+    action.DoForEverySubAction([&](HBaseAction& nested) { fixing.actions.insert(&nested); });
 }
 
 // The action UIDs that the model holds outside the actions being fixed. Counting the whole model
 // once per fix-up of one action would make a paste of a thousand macros into a large file
-// quadratic, so a Finish counts once and keeps the count in step while its fix-ups hand out UIDs.
-// An action being fixed keeps its UID when nothing counted so far holds it: the actions already
-// in the model, and those fixed before it, come first.
+// quadratic, so a Finish counts once, sorted for lookups, and notes the UIDs its fix-ups keep or
+// hand out beside. An action being fixed keeps its UID when nothing counted so far holds it: the
+// actions already in the model, and those fixed before it, come first.
 class ActionUIDCensus
 {
 public:
-    explicit ActionUIDCensus(const ActionSet& fixing)
+    explicit ActionUIDCensus(const Fixing& fixing)
     {
+        static size_t expected = 0;
+        mHeld.reserve(expected);
         MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
+            if (fixing.macros.count(macro))
+                return;
             if (const auto list = std::as_const(*macro).GetActionList())
                 list->DoForEveryActionAndSubAction([&](HBaseAction& action) {
-                    if (!fixing.count(&action))
-                        Add(action.GetActionUID());
+                    if (!fixing.actions.empty() && fixing.actions.count(&action))
+                        return;
+                    if (action.GetActionUID() != 0)
+                        mHeld.push_back(action.GetActionUID());
+                    else
+                        ++mZeros;
                 });
         });
+        expected = mHeld.size();
+        MMacroDomain::SortActionUIDs(mHeld);
+        // A model built without the load's renumbering may hold UIDs above those handed out.
+        if (!mHeld.empty())
+            MMacroDomain::ActionUIDUsed(mHeld.back());
     }
 
     void MakeUnique(HBaseAction& action)
     {
         const int64_t uid = action.GetActionUID();
-        if (uid != 0 && !mUIDs.count(uid))
+        if (uid != 0 && !Holds(uid))
         {
-            Add(uid);
+            MMacroDomain::ActionUIDUsed(uid);
+            mAdded.insert(uid);
             return;
         }
         const int64_t fresh = MMacroDomain::ActionNeedsActionUID();
         action.UseActionUID(fresh);
-        Add(fresh);
+        mAdded.insert(fresh);
     }
+
+    // The end of the insertion's check of the whole model: every UID it kept or handed out is
+    // one nothing else holds, so only what it counted remains to be checked.
+    void CheckNoDuplicateActionUIDs() const { MMacroDomain::CheckNoDuplicateActionUIDs(mHeld, mZeros); }
 
 private:
-    void Add(int64_t uid)
-    {
-        if (uid == 0)
-            return;
-        // A model built without the load's renumbering may hold UIDs above those handed out.
-        MMacroDomain::ActionUIDUsed(uid);
-        mUIDs.insert(uid);
-    }
+    bool Holds(int64_t uid) const { return std::binary_search(mHeld.begin(), mHeld.end(), uid) || mAdded.count(uid); }
 
-    std::unordered_set<int64_t> mUIDs;
+    std::vector<int64_t> mHeld;
+    size_t mZeros = 0;
+    std::unordered_set<int64_t> mAdded;
 };
 
 // The census of the Finish that runs, if any.
@@ -96,13 +112,13 @@ ActionUIDCensus* gCensus = nullptr;
 class CensusScope
 {
 public:
-    explicit CensusScope(const std::function<void(ActionSet&)>& fixing)
+    explicit CensusScope(const std::function<void(Fixing&)>& collect)
     {
         if (!gCensus)
         {
-            ActionSet actions;
-            fixing(actions);
-            mOwned = std::make_unique<ActionUIDCensus>(actions);
+            Fixing fixing;
+            collect(fixing);
+            mOwned = std::make_unique<ActionUIDCensus>(fixing);
             gCensus = mOwned.get();
         }
     }
@@ -122,56 +138,65 @@ bool InsertionIsEmpty(const QString& uid)
     return uid.isEmpty();
 }
 
+// The action kinds that name macros or groups by UID; asked by type first, as nearly every action
+// is of another kind.
 void RepointReferences(HBaseAction& action)
 {
-    // The action kinds that name macros or groups by UID.
-    if (auto* execute = dynamic_cast<AExecuteMacro*>(&action))
+    const auto repoint = [](auto* typed, const QString& uid, auto set, const char* assertion) {
+        if (!typed)
+            return;
+        QVAssertText(!uid.isEmpty(), assertion);
+        (typed->*set)(MMacroInsertion::GetMapping(uid));
+    };
+    switch (action.GetActionType())
     {
-        QVAssertText(!execute->GetMacroUID().isEmpty(), "mMacroUID");
-        execute->SetMacroUID(MMacroInsertion::GetMapping(execute->GetMacroUID()));
-    }
-    else if (auto* subroutine = dynamic_cast<AExecuteSubroutine*>(&action))
-    {
-        QVAssertText(!subroutine->GetMacroUID().isEmpty(), "mMacroUID");
-        subroutine->SetMacroUID(MMacroInsertion::GetMapping(subroutine->GetMacroUID()));
-    }
-    else if (auto* mark = dynamic_cast<AMarkMacro*>(&action))
-    {
-        QVAssertText(!mark->GetMacroUID().isEmpty(), "mMacroUID");
-        mark->SetMacroUID(MMacroInsertion::GetMapping(mark->GetMacroUID()));
-    }
-    else if (auto* enable = dynamic_cast<ASetMacroEnable*>(&action))
-    {
-        QVAssertText(!enable->GetMacroUID().isEmpty(), "mMacroUID");
-        enable->SetMacroUID(MMacroInsertion::GetMapping(enable->GetMacroUID()));
-    }
-    else if (auto* toggle = dynamic_cast<AMacroGroupToggle*>(&action))
-    {
-        QVAssertText(!toggle->GetMacroGroupUID().isEmpty(), "mMacroGroupUID");
-        toggle->SetMacroGroupUID(MMacroInsertion::GetMapping(toggle->GetMacroGroupUID()));
+    case HActionType::ExecuteMacro:
+        if (auto* typed = dynamic_cast<AExecuteMacro*>(&action))
+            repoint(typed, typed->GetMacroUID(), &AExecuteMacro::SetMacroUID, "mMacroUID");
+        break;
+    case HActionType::ExecuteSubroutine:
+        if (auto* typed = dynamic_cast<AExecuteSubroutine*>(&action))
+            repoint(typed, typed->GetMacroUID(), &AExecuteSubroutine::SetMacroUID, "mMacroUID");
+        break;
+    case HActionType::MarkMacro:
+        if (auto* typed = dynamic_cast<AMarkMacro*>(&action))
+            repoint(typed, typed->GetMacroUID(), &AMarkMacro::SetMacroUID, "mMacroUID");
+        break;
+    case HActionType::SetMacroEnable:
+        if (auto* typed = dynamic_cast<ASetMacroEnable*>(&action))
+            repoint(typed, typed->GetMacroUID(), &ASetMacroEnable::SetMacroUID, "mMacroUID");
+        break;
+    case HActionType::MacroGroupToggle:
+        if (auto* typed = dynamic_cast<AMacroGroupToggle*>(&action))
+            repoint(typed, typed->GetMacroGroupUID(), &AMacroGroupToggle::SetMacroGroupUID, "mMacroGroupUID");
+        break;
+    default:
+        break;
     }
 }
 
-// Ends the insertion: the maps go, then the whole model is checked.
-void EndInsertion()
+// Ends the insertion: the maps go, then the whole model is checked (through the census of the
+// fix-ups when they made one).
+void EndInsertion(const ActionUIDCensus* census = nullptr)
 {
     gUIDMaps.reset();
-    MMacroDomain::CheckNoDuplicateActionUIDs();
+    if (census)
+        census->CheckNoDuplicateActionUIDs();
+    else
+        MMacroDomain::CheckNoDuplicateActionUIDs();
 }
 
-void FixUpMacros(const std::set<MMacro*>& macros)
+void FixUpMacrosAndEnd(const std::set<MMacro*>& macros)
 {
     QVLog("MacroInsertion", "Finish insertion of set of %lu macros", (unsigned long)macros.size());
-    CensusScope scope([&](ActionSet& actions) {
-        for (const MMacro* macro : macros)
-            CollectMacro(*macro, actions);
-    });
+    CensusScope scope([&](Fixing& fixing) { fixing.macros.insert(macros.begin(), macros.end()); });
     const double now = Platform::Clock::Get().AbsoluteTime();
     for (MMacro* macro : macros)
     {
         macro->SetTimesIfNotSet(now);
         macro->UpdateForPasteOrAdd();
     }
+    EndInsertion(&scope.Census());
 }
 } // namespace
 
@@ -250,14 +275,14 @@ void MMacroInsertion::Finish(const std::vector<HBaseAction*>& actions)
     QVAssertText(CurrentlyInserting(), "CurrentlyInserting()");
     QVLog("MacroInsertion", "Finish insertion of set of %lu actions", (unsigned long)actions.size());
     {
-        CensusScope scope([&](ActionSet& fixing) {
+        CensusScope scope([&](Fixing& fixing) {
             for (HBaseAction* action : actions)
                 CollectAction(*action, fixing);
         });
         for (HBaseAction* action : actions)
             UpdateActionForPasteOrAdd(*action);
+        EndInsertion(&scope.Census());
     }
-    EndInsertion();
 }
 
 void MMacroInsertion::Finish(const HActionList& actions)
@@ -265,20 +290,19 @@ void MMacroInsertion::Finish(const HActionList& actions)
     QVAssertText(CurrentlyInserting(), "CurrentlyInserting()");
     QVLog("MacroInsertion", "Finish insertion of set of %lu actions", (unsigned long)actions.Count());
     {
-        CensusScope scope([&](ActionSet& fixing) {
-            actions.DoForEveryActionAndSubAction([&](HBaseAction& action) { fixing.insert(&action); });
+        CensusScope scope([&](Fixing& fixing) {
+            actions.DoForEveryActionAndSubAction([&](HBaseAction& action) { fixing.actions.insert(&action); });
         });
         for (const auto& action : actions)
             UpdateActionForPasteOrAdd(*action);
+        EndInsertion(&scope.Census());
     }
-    EndInsertion();
 }
 
 void MMacroInsertion::Finish(const std::set<MMacro*>& macros)
 {
     QVAssertText(CurrentlyInserting(), "CurrentlyInserting()");
-    FixUpMacros(macros);
-    EndInsertion();
+    FixUpMacrosAndEnd(macros);
 }
 
 void MMacroInsertion::Finish(const std::vector<MMacro*>& macros)
@@ -291,28 +315,28 @@ void MMacroInsertion::Finish(const std::set<MMacroSerializedObject*>& entries)
     QVAssertText(CurrentlyInserting(), "CurrentlyInserting()");
     QVLog("MacroInsertion", "Finish insertion of set of %lu macro groups", (unsigned long)entries.size());
     {
-        CensusScope scope([&](ActionSet& fixing) {
+        CensusScope scope([&](Fixing& fixing) {
             for (MMacroSerializedObject* entry : entries)
                 if (const MMacroGroup* group = entry->GetAsMacroGroup())
-                    group->DoForEveryMacro([&](MMacro* macro) { CollectMacro(*macro, fixing); });
+                    group->DoForEveryMacro([&](MMacro* macro) { fixing.macros.insert(macro); });
         });
         for (MMacroSerializedObject* entry : entries)
             if (MMacroGroup* group = entry->GetAsMacroGroup())
                 group->UpdateForPasteOrAdd();
+        EndInsertion(&scope.Census());
     }
-    EndInsertion();
 }
 
 void MMacroInsertion::EnsureUniqueActionUID(HBaseAction& action)
 {
-    CensusScope scope([&](ActionSet& fixing) { CollectAction(action, fixing); });
+    CensusScope scope([&](Fixing& fixing) { CollectAction(action, fixing); });
     scope.Census().MakeUnique(action);
     action.DoForEverySubAction([&](HBaseAction& nested) { scope.Census().MakeUnique(nested); });
 }
 
 void MMacroInsertion::UpdateActionForPasteOrAdd(HBaseAction& action)
 {
-    CensusScope scope([&](ActionSet& fixing) { CollectAction(action, fixing); });
+    CensusScope scope([&](Fixing& fixing) { CollectAction(action, fixing); });
     scope.Census().MakeUnique(action);
     RepointReferences(action);
     action.DoForEverySubAction([&](HBaseAction& nested) {

@@ -3,6 +3,7 @@
 // group operations of the editor.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "Actions/ControlFlow/AExecuteMacro.h"
@@ -438,4 +439,66 @@ TEST_F(InsertionTest, DefaultGroupMustBeGloballyActiveAndCannotBeDeleted)
     EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(QStringLiteral("S-UID")), nullptr);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(InsertionTest, EveryEndOfAnInsertionReportsSharedActionUIDs)
+{
+    // Two loaded actions share a UID; a third action has none.
+    Load({Group(QStringLiteral("G"), QStringLiteral("G-UID"),
+                {Macro(QStringLiteral("A"), QStringLiteral("A-UID"), {Comment(5)}),
+                 Macro(QStringLiteral("B"), QStringLiteral("B-UID"), {Comment(5), Comment(9)})})});
+    MacrosNamed(QStringLiteral("B")).at(0)->GetActionList()->GetAction(1)->UseActionUID(0);
+    MMacro* a = MacrosNamed(QStringLiteral("A")).at(0);
+    const struct
+    {
+        const char* how;
+        std::function<void()> finish;
+    } cases[] = {
+        {"ignoring UIDs", [] { MMacroInsertion::Finish(); }},
+        {"over no actions", [] { MMacroInsertion::Finish(std::vector<HBaseAction*>()); }},
+        {"over a set of no groups", [] { MMacroInsertion::Finish(std::set<MMacroSerializedObject*>()); }},
+        {"over an unrelated macro", [&] { MMacroInsertion::Finish(std::set<MMacro*>{a}); }},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.how);
+        ScopedLogPreferences logging({});
+        MMacroInsertion::Start();
+        each.finish();
+        const QStringList lines = AssertionLines();
+        const auto count = [&](const char* text) {
+            return std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.startsWith(QStringLiteral("Assertion Failed: ") + QLatin1String(text) + u',');
+            });
+        };
+        if (QLatin1String(each.how) == QLatin1String("over an unrelated macro"))
+        {
+            // A's copy of the shared UID is the one being fixed: it gets one of its own.
+            EXPECT_NE(a->GetActionList()->GetAction(0)->GetActionUID(), 5);
+            EXPECT_EQ(count("!uids.count( uid )"), 0) << lines.join(u'\n').toStdString();
+        }
+        else
+            EXPECT_EQ(count("!uids.count( uid )"), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(count("uid"), 1) << lines.join(u'\n').toStdString();
+    }
+}
+
+TEST(MMacroDomainActionUIDs, SortedAsAComparisonSortWould)
+{
+    std::mt19937_64 random(7);
+    for (const size_t size : {size_t(0), size_t(10), size_t(5000), size_t(70000)})
+        for (const int64_t range : {int64_t(1000), int64_t(1) << 40, int64_t(-1)})
+        {
+            SCOPED_TRACE(QVFormat("%lu of range %lld", (unsigned long)size, (long long)range).toStdString());
+            std::vector<int64_t> uids(size);
+            for (int64_t& uid : uids)
+                uid = range > 0 ? int64_t(random() % uint64_t(range)) : int64_t(random());
+            std::vector<int64_t> expected = uids;
+            std::sort(expected.begin(), expected.end());
+            MMacroDomain::SortActionUIDs(uids);
+            EXPECT_EQ(uids, expected);
+        }
+}
 } // namespace
