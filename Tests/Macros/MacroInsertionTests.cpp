@@ -502,3 +502,34 @@ TEST(MMacroDomainActionUIDs, SortedAsAComparisonSortWould)
         }
 }
 } // namespace
+
+namespace
+{
+TEST_F(InsertionTest, LibraryIconComesFromTheFirstItemOnly)
+{
+    const QVariantMap withMacro = Group(QStringLiteral("G"), QString(), {Macro(QStringLiteral("m"), QString(), {Comment(1)})});
+    const QVariantMap empty = Group(QStringLiteral("E"), QString(), {});
+    const struct
+    {
+        const char* why;
+        QVariant array;
+        bool image;
+    } cases[] = {
+        {"a group with a macro", QVariantList{withMacro}, true},
+        {"a group without macros", QVariantList{empty, withMacro}, false},
+        {"a smart group", QVariantList{SmartGroup(QStringLiteral("S"), QString())}, true},
+        {"a broken first item", QVariantList{QStringLiteral("text"), withMacro}, false},
+        {"an empty array", QVariantList(), false},
+        {"not an array", withMacro, false},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.why);
+        EXPECT_EQ(MMacroDomain::GetImageForDisplayFromLibraryArray(each.array).Defined(), each.image);
+        EXPECT_FALSE(MMacroInsertion::CurrentlyInserting());
+        std::vector<MMacroSerializedObject*> entries;
+        mDomain->GetUnorderedEveryMacroGroupEntry(entries);
+        EXPECT_TRUE(entries.empty()) << "the items are only looked at";
+    }
+}
+} // namespace
