@@ -8,13 +8,8 @@
 
 #include <QHash>
 
-#include "Actions/ControlFlow/AExecuteMacro.h"
-#include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
-#include "Actions/MacroControl/AMacroGroupToggle.h"
-#include "Actions/MacroControl/AMarkMacro.h"
-#include "Actions/MacroControl/ASetMacroEnable.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
@@ -136,43 +131,6 @@ private:
 bool InsertionIsEmpty(const QString& uid)
 {
     return uid.isEmpty();
-}
-
-// The action kinds that name macros or groups by UID; asked by type first, as nearly every action
-// is of another kind.
-void RepointReferences(HBaseAction& action)
-{
-    const auto repoint = [](auto* typed, const QString& uid, auto set, const char* assertion) {
-        if (!typed)
-            return;
-        QVAssertText(!uid.isEmpty(), assertion);
-        (typed->*set)(MMacroInsertion::GetMapping(uid));
-    };
-    switch (action.GetActionType())
-    {
-    case HActionType::ExecuteMacro:
-        if (auto* typed = dynamic_cast<AExecuteMacro*>(&action))
-            repoint(typed, typed->GetMacroUID(), &AExecuteMacro::SetMacroUID, "mMacroUID");
-        break;
-    case HActionType::ExecuteSubroutine:
-        if (auto* typed = dynamic_cast<AExecuteSubroutine*>(&action))
-            repoint(typed, typed->GetMacroUID(), &AExecuteSubroutine::SetMacroUID, "mMacroUID");
-        break;
-    case HActionType::MarkMacro:
-        if (auto* typed = dynamic_cast<AMarkMacro*>(&action))
-            repoint(typed, typed->GetMacroUID(), &AMarkMacro::SetMacroUID, "mMacroUID");
-        break;
-    case HActionType::SetMacroEnable:
-        if (auto* typed = dynamic_cast<ASetMacroEnable*>(&action))
-            repoint(typed, typed->GetMacroUID(), &ASetMacroEnable::SetMacroUID, "mMacroUID");
-        break;
-    case HActionType::MacroGroupToggle:
-        if (auto* typed = dynamic_cast<AMacroGroupToggle*>(&action))
-            repoint(typed, typed->GetMacroGroupUID(), &AMacroGroupToggle::SetMacroGroupUID, "mMacroGroupUID");
-        break;
-    default:
-        break;
-    }
 }
 
 // Ends the insertion: the maps go, then the whole model is checked (through the census of the
@@ -338,9 +296,9 @@ void MMacroInsertion::UpdateActionForPasteOrAdd(HBaseAction& action)
 {
     CensusScope scope([&](Fixing& fixing) { CollectAction(action, fixing); });
     scope.Census().MakeUnique(action);
-    RepointReferences(action);
+    RepointActionReferences(action);
     action.DoForEverySubAction([&](HBaseAction& nested) {
         scope.Census().MakeUnique(nested);
-        RepointReferences(nested);
+        RepointActionReferences(nested);
     });
 }

@@ -50,4 +50,7 @@ public:
     static void UpdateActionForPasteOrAdd(HBaseAction& action);
     // Only the first half: a UID of its own.
     static void EnsureUniqueActionUID(HBaseAction& action);
+    // Only the second half, for one action: the UID of a macro or group it names becomes its
+    // mapping. Defined with the actions that name macros (Actions/MacroControl).
+    static void RepointActionReferences(HBaseAction& action);
 };

@@ -29,7 +29,8 @@ public:
     // "<array" or "<dict" and parses to a dictionary with "MacroActionType", or a non-empty array
     // whose first element is one.
     static bool StringIsActionPlist(const QString& text);
-    // The clipboard offers copied actions, or plain text that is an action property list.
+    // The clipboard offers copied actions, or plain text that is an action property list. This
+    // and the next are defined with the clipboard actions (Actions/Clipboard).
     static bool PasteboardHasActions();
     // Empties `actions`, then appends the clipboard's actions, each with an action UID of its own;
     // true when it holds at least one.
