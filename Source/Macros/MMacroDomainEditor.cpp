@@ -109,13 +109,17 @@ MMacroGroup* MMacroDomain::GetDefaultMacroGroup()
     for (const auto& group : mGroups)
         if (group->GetName().compare(name, Qt::CaseInsensitive) == 0 && group->IsGloballyActive())
             return group.get();
-    MMacroInsertion::Start();
+    // Asked for inside another insertion, the group joins that one.
+    const bool own = !MMacroInsertion::CurrentlyInserting();
+    if (own)
+        MMacroInsertion::Start();
     auto group = std::make_unique<MMacroGroup>(QVariantMap{{QStringLiteral("Macros"), QVariantList()}});
     group->SetName(name);
     group->SetTimesIfNotSet();
     MMacroGroup* made = group.get();
     InsertMacroGroup(std::move(group));
-    MMacroInsertion::Finish(std::set<MMacroSerializedObject*>{made});
+    if (own)
+        MMacroInsertion::Finish(std::set<MMacroSerializedObject*>{made});
     return made;
 }
 
