@@ -38,14 +38,18 @@ std::unique_ptr<MMacro> MMacro::Clone(CloneFor what) const
 
 void MMacro::EnsureUniqueActionUID()
 {
-    for (const auto& action : *mActionList)
-        MMacroInsertion::EnsureUniqueActionUID(*action);
+    MMacroInsertion::WithActionCensus({this}, [this] {
+        for (const auto& action : *mActionList)
+            MMacroInsertion::EnsureUniqueActionUID(*action);
+    });
 }
 
 void MMacro::UpdateForPasteOrAdd()
 {
-    for (const auto& action : *mActionList)
-        MMacroInsertion::UpdateActionForPasteOrAdd(*action);
+    MMacroInsertion::WithActionCensus({this}, [this] {
+        for (const auto& action : *mActionList)
+            MMacroInsertion::UpdateActionForPasteOrAdd(*action);
+    });
     ActionsChanged();
 }
 

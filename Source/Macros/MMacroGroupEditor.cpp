@@ -5,6 +5,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacro.h"
+#include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroText.h"
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"
@@ -73,15 +74,25 @@ std::unique_ptr<MMacroGroup> MMacroGroup::Clone(CloneFor what) const
 
 void MMacroGroup::EnsureUniqueActionUID()
 {
-    DoForEveryMacro([](MMacro* macro) { macro->EnsureUniqueActionUID(); });
+    std::vector<MMacro*> macros;
+    GetEveryMacro(macros);
+    MMacroInsertion::WithActionCensus({macros.begin(), macros.end()}, [&] {
+        for (MMacro* macro : macros)
+            macro->EnsureUniqueActionUID();
+    });
 }
 
 void MMacroGroup::UpdateForPasteOrAdd()
 {
     const double now = Platform::Clock::Get().AbsoluteTime();
-    DoForEveryMacro([&](MMacro* macro) {
-        macro->SetTimesIfNotSet(now);
-        macro->UpdateForPasteOrAdd();
+    std::vector<MMacro*> macros;
+    GetEveryMacro(macros);
+    MMacroInsertion::WithActionCensus({macros.begin(), macros.end()}, [&] {
+        for (MMacro* macro : macros)
+        {
+            macro->SetTimesIfNotSet(now);
+            macro->UpdateForPasteOrAdd();
+        }
     });
 }
 

@@ -285,6 +285,12 @@ void MMacroInsertion::Finish(const std::set<MMacroSerializedObject*>& entries)
     }
 }
 
+void MMacroInsertion::WithActionCensus(const std::vector<const MMacro*>& macros, const std::function<void()>& work)
+{
+    CensusScope scope([&](Fixing& fixing) { fixing.macros.insert(macros.begin(), macros.end()); });
+    work();
+}
+
 void MMacroInsertion::EnsureUniqueActionUID(HBaseAction& action)
 {
     CensusScope scope([&](Fixing& fixing) { CollectAction(action, fixing); });

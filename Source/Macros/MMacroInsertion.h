@@ -6,6 +6,7 @@
 // reported by assertions and execution goes on. Main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     // and groups re-pointed through GetMapping. Actions that keep their own fix-ups take over
     // from this.
     static void UpdateActionForPasteOrAdd(HBaseAction& action);
+    // Runs `work`, whose fix-ups of the actions of `macros` then count the model's action UIDs
+    // once (inside a Finish, the Finish's count serves).
+    static void WithActionCensus(const std::vector<const MMacro*>& macros, const std::function<void()>& work);
     // Only the first half: a UID of its own.
     static void EnsureUniqueActionUID(HBaseAction& action);
     // Only the second half, for one action: the UID of a macro or group it names becomes its

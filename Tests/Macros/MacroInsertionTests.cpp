@@ -533,3 +533,29 @@ TEST_F(InsertionTest, LibraryIconComesFromTheFirstItemOnly)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(InsertionTest, AMacrosOwnRepairGivesItsCopiedActionsUIDsOfTheirOwn)
+{
+    MMacroGroup* group = Load({Group(QStringLiteral("G"), QStringLiteral("G-UID"),
+                                     {Macro(QStringLiteral("Source"), QStringLiteral("SOURCE"), {Comment(1), Comment(2)})})});
+    MMacro* source = MacrosNamed(QStringLiteral("Source")).at(0);
+    MMacro* copy = source->Clone(CloneFor::kDisplayOnlyReference).release();
+    group->InsertMacro(copy);
+    copy->EnsureUniqueActionUID();
+    const auto uidsOf = [](const MMacro* macro) {
+        std::set<int64_t> uids;
+        for (const auto& action : *macro->GetActionList())
+            uids.insert(action->GetActionUID());
+        return uids;
+    };
+    EXPECT_EQ(uidsOf(source), (std::set<int64_t>{1, 2}));
+    const std::set<int64_t> copied = uidsOf(copy);
+    EXPECT_EQ(copied.size(), 2u);
+    EXPECT_FALSE(copied.count(1) || copied.count(2) || copied.count(0));
+    // Repaired again, nothing changes.
+    copy->EnsureUniqueActionUID();
+    EXPECT_EQ(uidsOf(copy), copied);
+}
+} // namespace
