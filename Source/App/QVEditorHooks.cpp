@@ -14,6 +14,8 @@
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
+#include "MFramework/HTimeSaved.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
@@ -29,6 +31,7 @@ void InstallEditorHooks()
     QVLayoutLoader::InstallToolkitClasses();
     MacrosWindowStandIn::InstallClasses();
     EditorFields::InstallClasses();
+    HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);
 
     MMacroPreferenceFile::EditorHooks hooks;
     hooks.bannerSeen = &YellowAlert::Seen;

@@ -25,4 +25,20 @@ public:
     static double GetLastExecuted(const QString& macroUID);
     static int64_t GetExecutedCount(const QString& macroUID);
     static double GetTimeSaved(const QString& macroUID);
+
+    // ---- The editor's half: it follows the engine's statistics rather than keeping them
+
+    // Main thread. Reads the statistics file, follows QV_MacroStatsUpdated (while following,
+    // the readers above answer from what it heard), records the first use, and asks the engine
+    // for every entry.
+    static void Start();
+    static void Stop();
+    // The total time saved ("All"); 0 when absent.
+    static double GetAll();
+    // Whole days since the first use, the first day being day 1.
+    static int DaysOfUse7();
+    // The time saved since the first use.
+    static double GetV7();
+    // Called after statistics arrived (the macros window sorts again); nothing by default.
+    static void SetResortHook(std::function<void()> hook);
 };

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "MFramework/PSSwitcherApplicationList.h"
+#include "MFramework/QVAppTranslocate.h"
 #include "MFramework/QVExcludedApplications.h"
 #include "MFramework/XApplicationList.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
@@ -115,6 +116,20 @@ XApplicationIdentifier::XApplicationIdentifier(const QVRRunningApplication& appl
 XApplicationIdentifier::XApplicationIdentifier(const QString& path)
 {
     InitializeFromAppFile(path);
+}
+
+XApplicationIdentifier::XApplicationIdentifier(const QString& path, ApplicationIdentifierMatchType match)
+{
+    InitializeFromAppFile(path);
+    mMatch = match;
+}
+
+bool XApplicationIdentifier::IsTranslocated() const
+{
+    if (mBundleIdentifier.isEmpty() && !mApplicationFile.GetStoredPath())
+        return false;
+    const std::optional<QString> path = GetPath();
+    return path && QVAppTranslocate::IsProbablyTranslocatedPath(*path);
 }
 
 XApplicationIdentifier::XApplicationIdentifier(const QUrl& url)

@@ -51,6 +51,8 @@ public:
     explicit XApplicationIdentifier(const QVRRunningApplication& application);
     // The application at `path` (a program or a `.desktop` file).
     explicit XApplicationIdentifier(const QString& path);
+    // The application at `path`, found again by `match`.
+    XApplicationIdentifier(const QString& path, ApplicationIdentifierMatchType match);
     explicit XApplicationIdentifier(const QUrl& url);
     // Throws XException "dictionary && dictionary->IsCorrectTypeID()" for a non-dictionary.
     explicit XApplicationIdentifier(const QVariant& propertyList);
@@ -75,6 +77,9 @@ public:
     XIcon GetXIcon() const;
     ApplicationIdentifierMatchType GetMatchType() const { return mMatch; }
     void SetMatchType(ApplicationIdentifierMatchType match) { mMatch = match; }
+    // The application's current path looks like one the system moved it to for a first run
+    // from a download; false for an identity naming no file or identifier.
+    bool IsTranslocated() const;
 
     std::optional<QVRRunningApplication>
     GetRunningApplication(GetRunningApplicationBackground background = 0) const;

@@ -15,6 +15,7 @@
 #include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/Framework/HExecutorInterface.h"
+#include "MFramework/MacroPaletteItem.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TTriggerOwner.h"
@@ -96,6 +97,23 @@ public:
     void SetOwningGroup(MMacroGroup* group);
     void AppendAction(std::unique_ptr<HBaseAction> action);
 
+    // ---- The editor's operations (MMacroEditor.cpp)
+
+    // A copy for `what`: name, actions (cloned), triggers (cloned), modification time and the
+    // common step of every clone.
+    std::unique_ptr<MMacro> Clone(CloneFor what) const;
+    // Every action and sub-action gets a UID no other action holds.
+    virtual void EnsureUniqueActionUID();
+    // The repairs after a paste, drop or insertion: unique action UIDs, and references to macros
+    // and groups re-pointed through the running insertion's mapping.
+    virtual void UpdateForPasteOrAdd();
+    virtual void UpdateForStartingEdit();
+    // Takes a copy of every trigger of `triggers` (the list stays the caller's).
+    void CopyTriggerList(const TTriggerList& triggers);
+    void ClearSizeCache() const { mCachedSize = 0; }
+    // A palette entry for a macro of no group; the entry keeps the macro alive.
+    static MacroPaletteItem LoosePaletteItem(std::shared_ptr<MMacro> macro);
+
     // ---- Triggers
 
     const TTriggerList& GetTriggerList() const { return mTriggers; }
@@ -139,6 +157,14 @@ public:
     static int CompareAlphabetically(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
     static int CompareByModification(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
     static int CompareByExecution(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+    // Each puts the larger first (enabled before disabled), ties alphabetically.
+    static int CompareByUseCount(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+    static int CompareBySize(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+    static int CompareByEnabled(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+    static int CompareByTimeSaved(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+    // Macros without a display trigger first, then the triggers' order; ties by name, then the
+    // older macro first.
+    static int CompareByTrigger(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
 
     // ---- Searching
 

@@ -90,3 +90,41 @@ void MMacroAppTarget::LoadFromPropertyList(const QVariant& value)
     if (apps != dictionary->constEnd())
         mApplications.LoadFromPropertyList(*apps);
 }
+
+bool MMacroAppTarget::TargetOneApplication(XApplicationIdentifier& identity) const
+{
+    if (mType != kMacroAppTargetIncluded || mApplications.Count() != 1)
+        return false;
+    identity = mApplications.At(0);
+    return true;
+}
+
+bool MMacroAppTarget::CanTriggerFor(int kind, const XApplicationIdentifier& application) const
+{
+    enum
+    {
+        kLaunch = 0,
+        kQuit = 3,
+        kWhileActive = 4,
+        kWhileRunning = 5,
+    };
+    const bool inList = mApplications.ContainsExistingApplication(application);
+    // A list of one application the trigger's application is not.
+    const bool onlyAnother = mApplications.Count() == 1 && !inList;
+    switch (mType)
+    {
+    case kMacroAppTargetAll:
+        return true;
+    case kMacroAppTargetIncluded:
+        return (kind == kWhileActive || kind == kWhileRunning) && !inList;
+    case kMacroAppTargetExcluded:
+        return !(onlyAnother && (kind == kLaunch || kind == kQuit));
+    case kMacroAppTargetRunning:
+        return !(onlyAnother && (kind == kLaunch || kind == kQuit || kind > kWhileRunning));
+    case kMacroAppTargetRunningNotActive:
+        return kind == kWhileRunning;
+    case kMacroAppTargetNotRunning:
+        return false;
+    }
+    return true;
+}

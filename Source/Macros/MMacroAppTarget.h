@@ -42,6 +42,13 @@ public:
 
     void AddGroupMatchStrings(StringSearchee& searchee) const;
 
+    void SetAppTargetingList(const XApplicationList& list) { mApplications = list; }
+    // Included with exactly one application: true, and `identity` is that application.
+    bool TargetOneApplication(XApplicationIdentifier& identity) const;
+    // Whether an application trigger of `kind` (0 Launch, 1 Activate, 2 Deactivate, 3 Quit,
+    // 4 WhileActive, 5 WhileRunning) for `application` can ever fire while the group is available.
+    bool CanTriggerFor(int kind, const XApplicationIdentifier& application) const;
+
     // {"Targeting": name, "TargetingApps": the list's array}.
     QVariantMap CopyToPropertyList() const;
     // Resets, then reads "Targeting" by exact name and "TargetingApps" when present.

@@ -4,6 +4,7 @@
 
 #include "MFramework/WindowMonitor.h"
 #include "Macros/MMacro.h"
+#include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Macros/MMacroText.h"
 #include "Macros/MacroGroupDisplays.h"
@@ -205,6 +206,15 @@ void MMacroDomain::MergeMacroGroup(std::unique_ptr<MMacroGroup> group, bool merg
             if (existing->GetName().compare(group->GetName(), Qt::CaseInsensitive) != 0 ||
                 !(existing->GetAppTarget() == group->GetAppTarget()))
                 continue;
+            // References to the incoming group follow it into the group it joins.
+            if (MMacroInsertion::CurrentlyInserting())
+            {
+                const std::optional<QString> fileUID = MMacroInsertion::GetReverseMapping(group->GetUID());
+                if (fileUID && *fileUID != group->GetUID())
+                    MMacroInsertion::RemoveMapping(*fileUID, group->GetUID());
+                if (fileUID && *fileUID != existing->GetUID())
+                    MMacroInsertion::AddMapping(*fileUID, existing->GetUID());
+            }
             std::vector<MMacro*> moving;
             group->GetEveryMacro(moving);
             for (MMacro* macro : moving)

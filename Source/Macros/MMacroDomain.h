@@ -20,6 +20,7 @@
 #include "Macros/MMacroGroup.h"
 #include "XCAF/XNotificationCenter.h"
 
+class HBaseAction;
 class MMacro;
 class MMacroSmartGroup;
 
@@ -129,11 +130,48 @@ public:
     // The favourite actions as the file held them; written back as they are.
     const QVariantList& GetFavoriteActions() const { return mFavoriteActions; }
     void InsertMacroGroup(std::unique_ptr<MMacroGroup> group);
+    void InsertMacroSmartGroup(std::unique_ptr<MMacroSmartGroup> smartGroup);
+    // Each takes the object out of the domain and destroys it.
+    void DeleteMacroGroup(MMacroGroup* group);
+    void DeleteMacroSmartGroup(MMacroSmartGroup* smartGroup);
+    // A group other than the default group, or a smart group; anything else is refused (an
+    // assertion) and stays.
+    void DeleteMacroGroupEntry(MMacroSerializedObject* entry);
+    // Every smart group, then every group, in the domain's own orders.
+    void GetUnorderedEveryMacroGroupEntry(std::vector<MMacroSerializedObject*>& entries) const;
+    // Names compared without regard to case.
+    bool MacroGroupWithNameExists(const QString& name) const;
+    bool MacroSmartGroupWithNameExists(const QString& name) const;
+    // The first of "Untitled …", "Untitled … 2", "Untitled … 3", … no group of the kind has.
+    QString GetUntitledMacroGroupName() const;
+    QString GetUntitledMacroSmartGroupName() const;
+
+    // The reader of exported macro files, libraries and the built-in additions: each group joins
+    // a group of the same name and targeting or comes in as a new group (inactive when
+    // `disabled`), each smart group comes in; an item that cannot be read is skipped. References
+    // between the items follow their new UIDs. Returns the number of new macros and smart groups.
+    size_t MergePropertyListFromArray(const QVariant& array, bool disabled, std::vector<MMacro*>& newMacros,
+                                      std::vector<MMacroSmartGroup*>& newSmartGroups);
+    void MergePropertyListFromArray(const QVariant& array);
+    // The icon of a library item: its first group's first macro's, or its first smart group's;
+    // an undefined icon for anything else.
+    static XIcon GetImageForDisplayFromLibraryArray(const QVariant& array);
+
+    // The action (or sub-action) with that UID in any macro, and the macro that holds it; null
+    // for 0 or when none has it.
+    static HBaseAction* SearchForActionByUID(int64_t uid);
+    static MMacro* SearchForMacroForActionUID(int64_t uid);
     // Action UIDs: a fresh one (0 while a load runs, which then renumbers), a UID seen in use,
     // the walk that reports 0 and duplicate UIDs, and the report of an action saved without one.
     static int64_t ActionNeedsActionUID();
     static void ActionUIDUsed(int64_t uid);
     static void CheckNoDuplicateActionUIDs();
+    // The same check when the UIDs of every other action are known, sorted (an insertion's count
+    // of them), with those it handed out or kept beside them, none of which they hold.
+    static void CheckNoDuplicateActionUIDs(const std::vector<int64_t>& sortedOthers, size_t zeros);
+    // Sorts action UIDs in ascending order, quicker than a comparison sort for the hundred
+    // thousand of a large file.
+    static void SortActionUIDs(std::vector<int64_t>& uids);
     static void SavingActionWithoutActionUID();
     static bool ResettingActionUIDs();
     // Raises the highest UID to every action's in the domain (after a load).

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <QDateTime>
 #include <QLocale>
@@ -13,11 +15,14 @@
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Macros/MMacro.h"
+#include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
+#include "Platform/QVFormat.h"
 
 namespace
 {
@@ -104,12 +109,213 @@ MMacroGroup* MMacroDomain::GetDefaultMacroGroup()
     for (const auto& group : mGroups)
         if (group->GetName().compare(name, Qt::CaseInsensitive) == 0 && group->IsGloballyActive())
             return group.get();
+    // Asked for inside another insertion, the group joins that one.
+    const bool own = !MMacroInsertion::CurrentlyInserting();
+    if (own)
+        MMacroInsertion::Start();
     auto group = std::make_unique<MMacroGroup>(QVariantMap{{QStringLiteral("Macros"), QVariantList()}});
     group->SetName(name);
     group->SetTimesIfNotSet();
     MMacroGroup* made = group.get();
     InsertMacroGroup(std::move(group));
+    if (own)
+        MMacroInsertion::Finish(std::set<MMacroSerializedObject*>{made});
     return made;
+}
+
+void MMacroDomain::InsertMacroSmartGroup(std::unique_ptr<MMacroSmartGroup> smartGroup)
+{
+    mSmartGroups.push_back(std::move(smartGroup));
+}
+
+void MMacroDomain::DeleteMacroGroup(MMacroGroup* group)
+{
+    const auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](const auto& each) { return each.get() == group; });
+    QVAssertMessage(it != mGroups.end(), "group in domain");
+    if (it == mGroups.end())
+        return;
+    // Out of the set before its destructor runs, so that nothing walking the domain meets it.
+    std::unique_ptr<MMacroGroup> doomed = std::move(*it);
+    mGroups.erase(it);
+    MMacroSerializedObject::SearchRecordsChanged();
+}
+
+void MMacroDomain::DeleteMacroSmartGroup(MMacroSmartGroup* smartGroup)
+{
+    const auto it = std::find_if(mSmartGroups.begin(), mSmartGroups.end(),
+                                 [&](const auto& each) { return each.get() == smartGroup; });
+    QVAssertMessage(it != mSmartGroups.end(), "smart group in domain");
+    if (it == mSmartGroups.end())
+        return;
+    std::unique_ptr<MMacroSmartGroup> doomed = std::move(*it);
+    mSmartGroups.erase(it);
+}
+
+void MMacroDomain::DeleteMacroGroupEntry(MMacroSerializedObject* entry)
+{
+    if (MMacroGroup* group = entry ? entry->GetAsMacroGroup() : nullptr; group && !group->IsDefaultMacroGroup())
+        DeleteMacroGroup(group);
+    else if (MMacroSmartGroup* smartGroup = entry ? entry->GetAsMacroSmartGroup() : nullptr)
+        DeleteMacroSmartGroup(smartGroup);
+    else
+        QVAssertFailed("DeleteMacroGroupEntry of the default group or not a group");
+}
+
+void MMacroDomain::GetUnorderedEveryMacroGroupEntry(std::vector<MMacroSerializedObject*>& entries) const
+{
+    entries.clear();
+    entries.reserve(mSmartGroups.size() + mGroups.size());
+    for (const auto& smartGroup : mSmartGroups)
+        entries.push_back(smartGroup.get());
+    for (const auto& group : mGroups)
+        entries.push_back(group.get());
+}
+
+bool MMacroDomain::MacroGroupWithNameExists(const QString& name) const
+{
+    return std::any_of(mGroups.begin(), mGroups.end(),
+                       [&](const auto& group) { return qvr::qvr_caseInsensitiveIsEqualToString(group->GetName(), name); });
+}
+
+bool MMacroDomain::MacroSmartGroupWithNameExists(const QString& name) const
+{
+    return std::any_of(mSmartGroups.begin(), mSmartGroups.end(), [&](const auto& smartGroup) {
+        return qvr::qvr_caseInsensitiveIsEqualToString(smartGroup->GetName(), name);
+    });
+}
+
+namespace
+{
+template <typename Exists>
+QString DomainEditorUntitledName(const QString& nameKey, const QString& formatKey, Exists exists)
+{
+    QString name = qvr::localized(nameKey);
+    for (long number = 2; exists(name); ++number)
+        name = QVFormat(qvr::localized(formatKey), number);
+    return name;
+}
+} // namespace
+
+QString MMacroDomain::GetUntitledMacroGroupName() const
+{
+    return DomainEditorUntitledName(QStringLiteral("qvUntitledMacroGroup"), QStringLiteral("qvUntitledMacroGroupFormat"),
+                                    [this](const QString& name) { return MacroGroupWithNameExists(name); });
+}
+
+QString MMacroDomain::GetUntitledMacroSmartGroupName() const
+{
+    return DomainEditorUntitledName(QStringLiteral("qvUntitledMacroSmartGroup"),
+                                    QStringLiteral("qvUntitledMacroSmartGroupFormat"),
+                                    [this](const QString& name) { return MacroSmartGroupWithNameExists(name); });
+}
+
+size_t MMacroDomain::MergePropertyListFromArray(const QVariant& array, bool disabled, std::vector<MMacro*>& newMacros,
+                                                std::vector<MMacroSmartGroup*>& newSmartGroups)
+{
+    const size_t macrosBefore = newMacros.size();
+    const size_t smartGroupsBefore = newSmartGroups.size();
+    std::vector<MMacro*> inserted;
+    MMacroInsertion::Start();
+    if (const std::optional<QVariantList> items = PlistArray(array))
+    {
+        for (const QVariant& item : *items)
+        {
+            try
+            {
+                if (!item.isValid() || IsNullMarker(item))
+                    QVThrow(QStringLiteral("item"));
+                if (MMacroGroup::LooksLikeMacroGroupAndNotMacroSmartGroup(item))
+                {
+                    auto group = std::make_unique<MMacroGroup>(item);
+                    MergeMacroGroup(std::move(group), true, disabled, inserted);
+                }
+                else
+                {
+                    auto smartGroup = std::make_unique<MMacroSmartGroup>(item);
+                    newSmartGroups.push_back(smartGroup.get());
+                    InsertMacroSmartGroup(std::move(smartGroup));
+                }
+            }
+            catch (const XException&)
+            {
+                // An item that cannot be read costs only itself.
+            }
+        }
+    }
+    MMacroInsertion::Finish(inserted);
+    newMacros.insert(newMacros.end(), inserted.begin(), inserted.end());
+    return (newMacros.size() - macrosBefore) + (newSmartGroups.size() - smartGroupsBefore);
+}
+
+void MMacroDomain::MergePropertyListFromArray(const QVariant& array)
+{
+    std::vector<MMacro*> macros;
+    std::vector<MMacroSmartGroup*> smartGroups;
+    MergePropertyListFromArray(array, false, macros, smartGroups);
+}
+
+XIcon MMacroDomain::GetImageForDisplayFromLibraryArray(const QVariant& array)
+{
+    XIcon image;
+    MMacroInsertion::Start();
+    try
+    {
+        const std::optional<QVariantList> items = PlistArray(array);
+        if (items && !items->isEmpty() && items->first().isValid())
+        {
+            const QVariant& item = items->first();
+            if (MMacroGroup::LooksLikeMacroGroupAndNotMacroSmartGroup(item))
+            {
+                const MMacroGroup group(item);
+                std::vector<MMacro*> macros;
+                group.GetEveryMacro(macros);
+                if (MMacro* first = macros.empty() ? nullptr : *std::min_element(macros.begin(), macros.end(), [](MMacro* a, MMacro* b) {
+                        return a->SerialNumber() < b->SerialNumber();
+                    }))
+                    image = first->GetXIconSeenMacros(nullptr);
+            }
+            else
+            {
+                const MMacroSmartGroup smartGroup(item);
+                image = smartGroup.GetXIcon();
+            }
+        }
+    }
+    catch (const XException&)
+    {
+        image = XIcon();
+    }
+    MMacroInsertion::Finish();
+    return image;
+}
+
+HBaseAction* MMacroDomain::SearchForActionByUID(int64_t uid)
+{
+    if (uid == 0)
+        return nullptr;
+    HBaseAction* found = nullptr;
+    DomainEditorForEveryAction([&](HBaseAction& action) {
+        if (!found && action.GetActionUID() == uid)
+            found = &action;
+    });
+    return found;
+}
+
+MMacro* MMacroDomain::SearchForMacroForActionUID(int64_t uid)
+{
+    if (uid == 0)
+        return nullptr;
+    MMacro* found = nullptr;
+    DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
+        if (found)
+            return;
+        if (const auto list = std::as_const(*macro).GetActionList())
+            list->DoForEveryActionAndSubAction([&](HBaseAction& action) {
+                if (action.GetActionUID() == uid)
+                    found = macro;
+            });
+    });
+    return found;
 }
 
 void MMacroDomain::InsertMacroGroup(std::unique_ptr<MMacroGroup> group)
@@ -150,13 +356,59 @@ void MMacroDomain::NoteActionUIDsInUse()
 
 void MMacroDomain::CheckNoDuplicateActionUIDs()
 {
-    std::set<int64_t> uids;
+    // Sorted, the UIDs of a large file are checked in a tenth of the time a tree of them takes:
+    // every insertion ends with this check.
+    static size_t expected = 0;
+    std::vector<int64_t> uids;
+    uids.reserve(expected);
+    size_t zeros = 0;
     DomainEditorForEveryAction([&](HBaseAction& action) {
         const int64_t uid = action.GetActionUID();
-        QVAssertMessage(uid != 0, "uid");
-        QVAssertMessage(!uids.count(uid), "!uids.count( uid )");
-        uids.insert(uid);
+        if (uid != 0)
+            uids.push_back(uid);
+        else
+            ++zeros;
     });
+    expected = uids.size();
+    SortActionUIDs(uids);
+    CheckNoDuplicateActionUIDs(uids, zeros);
+}
+
+void MMacroDomain::CheckNoDuplicateActionUIDs(const std::vector<int64_t>& sortedOthers, size_t zeros)
+{
+    for (size_t i = 0; i < zeros; ++i)
+        QVAssertText(false, "uid");
+    for (size_t i = 1; i < sortedOthers.size(); ++i)
+        QVAssertText(sortedOthers[i] != sortedOthers[i - 1], "!uids.count( uid )");
+}
+
+void MMacroDomain::SortActionUIDs(std::vector<int64_t>& uids)
+{
+    if (uids.size() < 4096)
+    {
+        std::sort(uids.begin(), uids.end());
+        return;
+    }
+    // Least significant 16 bits first, as unsigned keys with the sign bit turned (so that
+    // negative UIDs, which nothing hands out, still sort first); a digit all keys share is
+    // skipped, and UIDs handed out in turn share the upper three.
+    const auto key = [](int64_t uid) { return uint64_t(uid) ^ (uint64_t(1) << 63); };
+    std::vector<int64_t> other(uids.size());
+    std::vector<size_t> counts(65536);
+    for (int shift = 0; shift < 64; shift += 16)
+    {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const int64_t uid : uids)
+            ++counts[(key(uid) >> shift) & 0xFFFF];
+        if (counts[(key(uids.front()) >> shift) & 0xFFFF] == uids.size())
+            continue;
+        size_t total = 0;
+        for (size_t& count : counts)
+            total += std::exchange(count, total);
+        for (const int64_t uid : uids)
+            other[counts[(key(uid) >> shift) & 0xFFFF]++] = uid;
+        uids.swap(other);
+    }
 }
 
 void MMacroDomain::SavingActionWithoutActionUID()

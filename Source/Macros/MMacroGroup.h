@@ -242,6 +242,53 @@ public:
     // The entries of the group's menu-bar menu (the display must be on).
     void GetGroupStatusMenuItemList(std::vector<GroupStatusMenuItem>& items) const;
 
+    // ---- The editor's operations (MMacroGroupEditor.cpp)
+
+    // A copy for `what` with copies of all its macros; the display toggle, the per-Mac sets and
+    // the toggle macro keep the new group's defaults.
+    std::unique_ptr<MMacroGroup> Clone(CloneFor what) const;
+    virtual void EnsureUniqueActionUID();
+    // Missing times stamped with now, then each macro's paste repairs.
+    virtual void UpdateForPasteOrAdd();
+    // Takes the macro out and destroys it.
+    void DeleteMacro(MMacro* macro);
+    // The last macro, in serial order, whose name matches; null when none does.
+    MMacro* FindMacroByName(const QString& name) const;
+    // The alphabetically first macro; null for an empty group.
+    MMacro* FindFirstMacro() const;
+
+    void SetDisabledForThisMac(bool disabled);
+    void SetDisabledForAllMacs();
+    bool IsDisabledForAllMacs() const { return mEnabledExceptionMacs && mEnabledExceptionMacs->isEmpty(); }
+    bool IsDisabledForMacsByDefault() const { return mEnabledExceptionMacs.has_value(); }
+
+    // Targeting All and activation Normal.
+    bool IsAlwaysActive() const;
+    // For a group always active in exactly one application: true and its name without ".app"
+    // (or ".xpc").
+    bool IsAlwaysActiveInOneApplication(QString& name) const;
+
+    // The group's parts as XML texts of dictionaries. A setter takes only a dictionary (up to
+    // kMaximumXMLText bytes) and otherwise leaves the group as it was.
+    static constexpr qsizetype kMaximumXMLText = 10 * 1024 * 1024;
+    QString GetAvailableApplicationXML() const;
+    void SetAvailableApplicationXML(const QString& xml);
+    QString GetAvailableWindowXML() const;
+    void SetAvailableWindowXML(const QString& xml);
+    QString GetDisplayInMenuBarXML() const;
+    void SetDisplayInMenuBarXML(const QString& xml);
+    QString GetActivationXML() const;
+    // Each key is checked for its type and range: an unknown kind reads Normal, a key code of
+    // 65536 or more or modifiers beyond 32 bits keep the old values.
+    void SetActivationXML(const QString& xml);
+    // The group with all its macros, and its settings only.
+    QString GetXML() const;
+    QString GetGroupXML() const;
+    // The group's settings with only `macro`.
+    QVariantMap CopyOneMacroToPropertyListForExport(const MMacro* macro) const;
+    // The one macro dictionary of such a list; none for anything else.
+    static std::optional<QVariantMap> CopyOneMacroFromExportPropertyList(const QVariant& propertyList);
+
     // The process-wide activation records, kept across reloads (tests start afresh).
     static void ResetActivationStateForTesting();
 

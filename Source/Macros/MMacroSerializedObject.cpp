@@ -1,5 +1,7 @@
 #include "Macros/MMacroSerializedObject.h"
 
+#include "Macros/MMacroInsertion.h"
+#include "Macros/MMacroText.h"
 #include "Macros/MUIDEverSeen.h"
 #include "Macros/MUIDRegistry.h"
 #include "Platform/Clock.h"
@@ -29,7 +31,12 @@ MMacroSerializedObject::MMacroSerializedObject(const QVariant& entry) : mSerialN
     if (uid && !uid->isEmpty() && !FindObjectByUID(*uid))
         SetUID(*uid);
     else
+    {
         RecreateUID();
+        // References among the objects being inserted follow the UID they had where they came from.
+        if (uid && !uid->isEmpty() && MMacroInsertion::CurrentlyInserting())
+            MMacroInsertion::AddMapping(*uid, mUID);
+    }
     mUIDChosenForLoad = true;
 }
 
@@ -197,7 +204,11 @@ void MMacroSerializedObject::LoadFromPropertyList(const QVariant& entry)
     else if (*uid != mUID)
     {
         if (FindObjectByUID(*uid))
+        {
             QVLog("UID", "Duplicate UID ignored for macro / macro group '%@'", GetName());
+            if (MMacroInsertion::CurrentlyInserting() && MMacroInsertion::GetMapping(*uid) != mUID)
+                MMacroInsertion::AddMapping(*uid, mUID);
+        }
         else
             SetUID(*uid);
     }
@@ -242,4 +253,46 @@ MMacroSmartGroup* MMacroSerializedObject::FindMacroSmartGroupByUID(const QString
 QString MMacroSerializedObject::GetUnknownUnambiguousName()
 {
     return qvr::localized(QStringLiteral("qvMacroUnknownUnambiguousName"));
+}
+
+void MMacroSerializedObject::CloneToSerializeObject(CloneFor what, MMacroSerializedObject& target) const
+{
+    QVAssertText(what == CloneFor::kDisplayOnlyReference || MMacroInsertion::CurrentlyInserting(),
+                 "what == CloneFor::kDisplayOnlyReference or MMacroInsertion::CurrentlyInserting()");
+    target.mIsActive = mIsActive;
+    target.mCustomIconData = mCustomIconData;
+    target.mCustomIcon = mCustomIcon;
+    if (what == CloneFor::kDisplayOnlyReference)
+    {
+        target.mCreationTime = mCreationTime;
+        return;
+    }
+    target.mCreationTime = Platform::Clock::Get().AbsoluteTime();
+    QVAssertText(!mUID.isEmpty(), "GetUID()");
+    QVAssertText(!target.mUID.isEmpty(), "result->GetUID()");
+    if (MMacroInsertion::CurrentlyInserting() && !mUID.isEmpty() && !target.mUID.isEmpty())
+        MMacroInsertion::AddMapping(mUID, target.mUID);
+}
+
+int MMacroSerializedObject::CompareAlphabetically(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs,
+                                                  void*)
+{
+    const int c = MMacroText::LocalizedStandardCompare(lhs->GetName(), rhs->GetName());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int MMacroSerializedObject::CompareByUID(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs, void*)
+{
+    const int c = lhs->mUID.compare(rhs->mUID);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int MMacroSerializedObject::CompareByCreation(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs,
+                                              void* context)
+{
+    if (lhs == rhs)
+        return 0;
+    if (lhs->mCreationTime != rhs->mCreationTime)
+        return lhs->mCreationTime > rhs->mCreationTime ? -1 : 1;
+    return CompareAlphabetically(lhs, rhs, context);
 }

@@ -16,6 +16,15 @@ class MMacroGroup;
 class MMacroSmartGroup;
 class StringSearchee;
 
+// Why a copy of a macro, group or smart group is made: one that goes into the model is made
+// inside a macro insertion and records its source's UID -> its own; one only for showing keeps
+// the source's creation times and records nothing.
+enum class CloneFor : int32_t
+{
+    kInsertion = 0,
+    kDisplayOnlyReference = 1,
+};
+
 class MMacroSerializedObject
 {
 public:
@@ -91,6 +100,15 @@ public:
     virtual void ForgetSearchRecords() {}
     static uint64_t SearchRecordsGeneration() { return sSearchRecordsGeneration; }
 
+    // Sort orders (the context is ignored): -1 puts `lhs` first.
+    static int CompareAlphabetically(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs,
+                                     void* context = nullptr);
+    static int CompareByUID(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs,
+                            void* context = nullptr);
+    // The later creation first; ties alphabetically.
+    static int CompareByCreation(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs,
+                                 void* context = nullptr);
+
     uint32_t SerialNumber() const { return mSerialNumber; }
     double CreationTime() const { return mCreationTime; }
 
@@ -106,6 +124,9 @@ protected:
     // non-empty text no live object holds), else a fresh one, so that loading makes and records
     // no throwaway UIDs (a reload of a large file would otherwise add thousands each time).
     explicit MMacroSerializedObject(const QVariant& entry);
+    // The step every clone shares: the active flag and the custom icon; for display the
+    // creation time, for insertion the current time and the mapping source UID -> target UID.
+    void CloneToSerializeObject(CloneFor what, MMacroSerializedObject& target) const;
     // True once after that constructor: the reset before the first load keeps the UID.
     bool TakeUIDChosenForLoad() { return std::exchange(mUIDChosenForLoad, false); }
 

@@ -153,3 +153,41 @@ double MMacroSmartGroup::GetModificationTime() const
     });
     return latest;
 }
+
+// ---- The editor's operations
+
+std::unique_ptr<MMacroSmartGroup> MMacroSmartGroup::Clone(CloneFor what) const
+{
+    auto clone = std::make_unique<MMacroSmartGroup>(QVariantMap{{kSearchStrings, QVariantList()}});
+    CloneToSerializeObject(what, *clone);
+    clone->mName = mName;
+    clone->mSearchStrings = mSearchStrings;
+    return clone;
+}
+
+bool MMacroSmartGroup::IsTimeSensitive() const
+{
+    for (const QString& search : mSearchStrings)
+        if (StringSearcher(search).IsTimeSensitive())
+            return true;
+    return false;
+}
+
+QString MMacroSmartGroup::GetXML() const
+{
+    const QVResult<QByteArray> xml = PlistToData(CopyToPropertyList(), PlistFormat::XML);
+    return xml ? QString::fromUtf8(*xml) : QString();
+}
+
+int MMacroSmartGroup::CompareAlphabeticallyEntries(const MMacroSerializedObject* lhs,
+                                                   const MMacroSerializedObject* rhs, void* context)
+{
+    const auto rank = [](const MMacroSerializedObject* entry) {
+        return entry->GetAsMacroSmartGroup() ? 0 : (entry->GetAsMacroGroup() ? 1 : 2);
+    };
+    const int left = rank(lhs);
+    const int right = rank(rhs);
+    if (left != right)
+        return left < right ? -1 : 1;
+    return CompareAlphabetically(lhs, rhs, context);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,17 @@ public:
     void GetStringSearchers(std::vector<StringSearcher>& searchers) const;
     static bool MatchesAll(const std::vector<StringSearcher>& searchers);
     static bool MatchesMacro(std::vector<StringSearcher>& searchers, const MMacro* macro);
+
+    // ---- The editor's operations
+
+    // A copy for `what`: the common step, the name and the search strings.
+    std::unique_ptr<MMacroSmartGroup> Clone(CloneFor what) const;
+    // Any of its searches ages by itself.
+    bool IsTimeSensitive() const;
+    QString GetXML() const;
+    // Smart groups, then groups, then macros; within a kind by name.
+    static int CompareAlphabeticallyEntries(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs,
+                                            void* context = nullptr);
 
     void DoForEveryMacro(const std::function<void(MMacro*)>& block) const;
     // Appends every matching macro and lowers `validity` to the searchers' smallest.

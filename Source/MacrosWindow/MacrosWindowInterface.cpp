@@ -3,13 +3,18 @@
 #include <memory>
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWindow>
 
 #include "App/QVAppDelegate.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MFramework/HTimeSaved.h"
+#include "Macros/MMacroDomain.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSmartGroup.h"
+#include "XCAF/XPropertyList.h"
 #include "Platform/Platform.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
@@ -63,6 +68,7 @@ void MacrosWindowInterface::Start()
     TheWindow() = MacrosWindowStandIn::Create();
     if (!TheWindow())
         return;
+    HTimeSaved::Start();
     XNotificationCenter::AddApplicationInternalObserver(
         &kReloadObserver,
         [](const XNotification&) {
@@ -96,6 +102,7 @@ void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
 void MacrosWindowInterface::ApplicationWillTerminate()
 {
     XNotificationCenter::RemoveApplicationInternalObserver(&kReloadObserver);
+    HTimeSaved::Stop();
     // The rows go before the domain does.
     delete TheWindow().data();
     TheWindow() = nullptr;
@@ -108,8 +115,36 @@ MacrosWindowStandIn* MacrosWindowInterface::Window()
 
 bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
 {
-    QVLog("always", "Importing %@ (mode %d) is not available on this system yet", path, mode);
-    return false;
+    // Mode 2 asks for the modifier keys, which the stand-in does not read: it imports disabled.
+    const bool disabled = mode != 1;
+    if (QFileInfo(path).suffix().compare(QLatin1String("qvmacros"), Qt::CaseInsensitive) != 0)
+    {
+        QVLog("always", "Importing %@ (mode %d) is not available on this system yet", path, mode);
+        return false;
+    }
+    MMacroDomain* domain = MMacroDomain::Get();
+    const QVResult<QVariant> read = PlistReadFile(path);
+    if (!domain || !read.ok() || !PlistIsArray(read.value()))
+    {
+        QVLog("always", "Import of %@ failed: %@", path,
+              read.ok() ? QStringLiteral("not a macro exchange file") : read.error());
+        return false;
+    }
+    std::vector<MMacro*> macros;
+    std::vector<MMacroSmartGroup*> smartGroups;
+    const size_t count = domain->MergePropertyListFromArray(read.value(), disabled, macros, smartGroups);
+    QVLog("always", "Imported %lu macros and %lu smart groups from %@", (unsigned long)macros.size(),
+          (unsigned long)smartGroups.size(), path);
+    if (count == 0)
+        return false;
+    MMacroSerializedObject::SearchRecordsChanged();
+    NoteChange(QStringLiteral("Import"), MacrosWindowChange::Import());
+    return true;
+}
+
+void MacrosWindowInterface::DoResortForMacroStatsChanged()
+{
+    QVLog("MacrosWindow", "Macro statistics changed");
 }
 
 void MacrosWindowInterface::NoteChange(const QString& undoTitle, const MacrosWindowChange& change)

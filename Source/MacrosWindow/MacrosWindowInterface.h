@@ -1,5 +1,5 @@
-// Stand-in: one macro window (MacrosWindowStandIn); committed changes are saved, imports fail
-// clearly.
+// Stand-in: one macro window (MacrosWindowStandIn); committed changes are saved, macro files
+// import, other imports fail clearly, and nothing is sorted by use.
 // The editor windows as the rest of the editor sees them. Main thread only.
 #pragma once
 
@@ -26,7 +26,10 @@ public:
     // The window; null before Start, after ApplicationWillTerminate and without a GUI.
     static MacrosWindowStandIn* Window();
     // Imports a macro, action or library file into the front window; false when it cannot.
+    // Mode 0 imports disabled, 1 enabled, 2 as the modifier keys say.
     static bool ImportFromURL(const QString& path, int mode);
+    // New macro statistics arrived: a list sorted by use sorts again.
+    static void DoResortForMacroStatsChanged();
     // Every committed edit: the save follows 1.0 s after the last change ("DeferredSaveAllMacros").
     static void NoteChange(const QString& undoTitle, const MacrosWindowChange& change);
     static constexpr double kDeferredSaveDelay = 1.0;

@@ -343,3 +343,103 @@ TEST(EditorProgram, AFileThatLoadingCompletesIsSavedAfterTheWindowMaps)
     EXPECT_TRUE(editor.Quit());
     TestSupport::QuitEnginesOnThisBus();
 }
+
+namespace
+{
+// An exchange file of two groups as another program writes it: "Greetings" joins the loaded
+// group of that name, "Imported" comes in as a new group. Hello Again takes Hello's UID and
+// action UID, so both clash with the loaded file; Caller runs Hello Again by that UID.
+const char kWriteTwoGroups[] = R"PY(
+import plistlib, sys
+hello_uid = sys.argv[2]
+items = [
+    {"UID": "0E1D7A11-0000-4000-8000-000000000002", "Name": "Greetings", "Macros": [
+        {"UID": hello_uid, "Name": "Hello Again", "Triggers": [],
+         "Actions": [{"MacroActionType": "Comment", "ActionUID": 201, "Title": "Again", "Text": ""}]}]},
+    {"UID": "0E1D7A11-0000-4000-8000-000000000003", "Name": "Imported", "Macros": [
+        {"UID": "0E1D7A11-0000-4000-8000-0000000000B2", "Name": "Caller", "Triggers": [],
+         "Actions": [{"MacroActionType": "ExecuteMacro", "ActionUID": 202, "MacroUID": hello_uid}]}]},
+]
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(items, f)
+)PY";
+
+// "name uid" per macro, with " calls UID" for an Execute Macro action, then the groups' names.
+const char kReadImported[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        calls = [a["MacroUID"] for a in m["Actions"] if a.get("MacroActionType") == "ExecuteMacro"]
+        uids = sorted(a.get("ActionUID", 0) for a in m["Actions"])
+        print("%s|%s|%s|%s|%s" % (g["Name"], m["Name"], m["UID"], ",".join(calls), ",".join(map(str, uids))))
+)PY";
+} // namespace
+
+// A macro file opened while the editor runs comes in under new UIDs, and the engine runs it.
+TEST(EditorProgram, AnOpenedMacroFileIsImportedUnderNewUIDs)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString written = TestSupport::TestRoot() + QStringLiteral("/editor-macros.plist");
+    ASSERT_EQ(EditorPython(kWriteMacroFile, {written, kHelloUID}).exitCode, 0);
+    const QString exchange = TestSupport::TestRoot() + QStringLiteral("/two-groups.qvmacros");
+    const ProgramRun wrote = EditorPython(kWriteTwoGroups, {exchange, kHelloUID});
+    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
+
+    const QString macroFile = MMacroPreferenceFile::MacroFilePath();
+    TestSupport::EditorOnX11 editor;
+    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
+    ASSERT_TRUE(editor.WaitUntilLaunched());
+    qint64 engine = 0;
+    ASSERT_TRUE(editor.WaitForEngine(engine));
+
+    // Opened as a user opens a file with the editor: a second start hands it over.
+    const ProgramRun opened = RunEditorTestProgram(
+        TestSupport::EditorProgram(), {QStringLiteral("--desktop=x11"), QStringLiteral("--open-file"), exchange},
+        editor.Environment());
+    ASSERT_TRUE(opened.finished);
+    EXPECT_EQ(opened.exitCode, 0) << opened.output.toStdString();
+
+    ProgramRun read;
+    QStringList macros;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] {
+            read = EditorPython(kReadImported, {macroFile});
+            macros = read.output.trimmed().split(u'\n');
+            return read.exitCode == 0 && read.output.contains(QStringLiteral("|Caller|"));
+        },
+        20))
+        << "the import was never saved: " << read.output.toStdString();
+    QMap<QString, QStringList> byName;
+    for (const QString& line : macros)
+        byName.insert(line.section(u'|', 1, 1), line.split(u'|'));
+    ASSERT_TRUE(byName.contains(QStringLiteral("Hello Again"))) << read.output.toStdString();
+    const QStringList again = byName.value(QStringLiteral("Hello Again"));
+    const QStringList caller = byName.value(QStringLiteral("Caller"));
+    EXPECT_EQ(again.value(0), QStringLiteral("Greetings")) << "joined the loaded group of that name";
+    EXPECT_EQ(caller.value(0), QStringLiteral("Imported"));
+    EXPECT_NE(again.value(2), kHelloUID);
+    EXPECT_EQ(byName.value(QStringLiteral("Hello")).value(2), kHelloUID) << "the loaded macro keeps its UID";
+    EXPECT_NE(caller.value(2), QStringLiteral("0E1D7A11-0000-4000-8000-0000000000B2"));
+    EXPECT_EQ(caller.value(3), again.value(2)) << "the reference follows the imported macro";
+    EXPECT_NE(again.value(4), QStringLiteral("201")) << "the action UID clashed with Hello's";
+    EXPECT_NE(caller.value(4), QStringLiteral("202"));
+    for (const QString& line : TestSupport::EditorLogLines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Assertion Failed")) &&
+                     (line.contains(QStringLiteral("uid")) || line.contains(QStringLiteral("Inserting")) ||
+                      line.contains(QStringLiteral("UIDMap"))))
+            << line.toStdString();
+
+    // The engine reloads on the editor's word and runs the imported macro by its new UID.
+    ProgramRun ran;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            ran = EngineOpensLink(QStringLiteral("qvtrigger://macro=") + caller.value(2));
+            return ran.exitCode == 0;
+        },
+        15))
+        << ran.output.toStdString();
+    EXPECT_TRUE(editor.Quit());
+    TestSupport::QuitEnginesOnThisBus();
+}

@@ -1,5 +1,7 @@
 #include "Actions/Framework/ActionPlists.h"
 
+#include <algorithm>
+
 #include "Actions/Framework/HActionList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -58,3 +60,33 @@ bool ActionPlists::StartsWithActionXML(const QString& text)
             return true;
     return false;
 }
+
+const QString& ActionPlists::ActionArrayType()
+{
+    static const QString type = QStringLiteral("com.tollmere.quavrel.actionarray");
+    return type;
+}
+
+bool ActionPlists::StringIsActionPlist(const QString& text)
+{
+    if (text.isEmpty() || !text.startsWith(u'<'))
+        return false;
+    static const char* const kStarts[] = {"<?xml", "<!DOCTYPE", "<plist", "<array", "<dict"};
+    if (std::none_of(std::begin(kStarts), std::end(kStarts),
+                     [&](const char* start) { return text.startsWith(QLatin1String(start)); }))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.isEmpty() || bytes.size() > kMaximumPasteboardBytes)
+        return false;
+    const QVResult<QVariant> root = PlistFromData(bytes);
+    if (!root)
+        return false;
+    const auto isAction = [](const QVariant& value) {
+        const std::optional<QVariantMap> dictionary = PlistDictionary(value);
+        return dictionary && dictionary->contains(QStringLiteral("MacroActionType"));
+    };
+    if (const std::optional<QVariantList> array = PlistArray(*root))
+        return !array->isEmpty() && isAction(array->first());
+    return isAction(*root);
+}
+

@@ -100,4 +100,64 @@ QStringList GetOrderedAddSelectMenuByNameMapping(const QString& typed)
     return GetOrderedUsage("SelectMenuByName", typed);
 }
 
+void AddSelectMacroMapping(const QString& typed, const QString& result)
+{
+    AddUsage("Macro", typed, result);
+}
+
+QStringList GetOrderedSelectMacroMapping(const QString& typed)
+{
+    return GetOrderedUsage("Macro", typed);
+}
+
+void AddActionMapping(const QString& typed, const QString& result)
+{
+    AddUsage("Action", typed, result);
+}
+
+QStringList GetOrderedAddActionMapping(const QString& typed)
+{
+    return GetOrderedUsage("Action", typed);
+}
+
+void AddTokenMapping(const QString& typed, const QString& result)
+{
+    AddUsage("Token", typed, result);
+}
+
+QStringList GetOrderedAddTokenMapping(const QString& typed)
+{
+    return GetOrderedUsage("Token", typed);
+}
+
+void AddVariableMapping(const QString& typed, const QString& result)
+{
+    AddUsage("Variable", typed, result);
+}
+
+QStringList GetOrderedAddVariableMapping(const QString& typed)
+{
+    return GetOrderedUsage("Variable", typed);
+}
+
+void AddICUDateFieldMapping(const QString& typed, const QString& result)
+{
+    AddUsage("ICUDateField", typed, result);
+}
+
+QStringList GetOrderedAddICUDateFieldMapping(const QString& typed)
+{
+    return GetOrderedUsage("ICUDateField", typed);
+}
+
+void AddFunctionMapping(const QString& typed, const QString& result)
+{
+    AddUsage("Function", typed, result);
+}
+
+QStringList GetOrderedAddFunctionMapping(const QString& typed)
+{
+    return GetOrderedUsage("Function", typed);
+}
+
 } // namespace UsageSortOrder

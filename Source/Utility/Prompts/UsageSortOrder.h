@@ -36,6 +36,21 @@ QStringList GetOrderedAddPasteByNameMapping(const QString& typed);
 void AddSelectMenuByNameMapping(const QString& typed, const QString& result);
 QStringList GetOrderedAddSelectMenuByNameMapping(const QString& typed);
 
+// The editor's own kinds: choosing a macro, adding an action, a token, a variable, a date field
+// or a function by name.
+void AddSelectMacroMapping(const QString& typed, const QString& result);
+QStringList GetOrderedSelectMacroMapping(const QString& typed);
+void AddActionMapping(const QString& typed, const QString& result);
+QStringList GetOrderedAddActionMapping(const QString& typed);
+void AddTokenMapping(const QString& typed, const QString& result);
+QStringList GetOrderedAddTokenMapping(const QString& typed);
+void AddVariableMapping(const QString& typed, const QString& result);
+QStringList GetOrderedAddVariableMapping(const QString& typed);
+void AddICUDateFieldMapping(const QString& typed, const QString& result);
+QStringList GetOrderedAddICUDateFieldMapping(const QString& typed);
+void AddFunctionMapping(const QString& typed, const QString& result);
+QStringList GetOrderedAddFunctionMapping(const QString& typed);
+
 // The process's database while started, else null (tests and diagnostics).
 UsageSortOrderDatabase* Database();
 

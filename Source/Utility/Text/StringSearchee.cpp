@@ -734,3 +734,44 @@ bool StringSearchee::PrivateMatches(const std::vector<Element>& query, double& n
     }
     return true;
 }
+
+void StringSearchee::AddContentCreationModificationText(ContentAttributes& attributes) const
+{
+    const std::vector<Element> elements = Elements();
+    QStringList texts;
+    for (const Element& element : elements)
+    {
+        switch (element.kind)
+        {
+        case kText:
+        case kUID:
+        case kTrigger:
+        case kHotKey:
+        case kName:
+        case kGroup:
+        case kNote:
+        case kApplication:
+            texts << element.text;
+            break;
+        case kCreated:
+            attributes.contentCreationDate = element.time;
+            break;
+        case kModified:
+            attributes.contentModificationDate = element.time;
+            break;
+        case kUsed:
+            attributes.lastUsedDate = element.time;
+            break;
+        case kWord:
+        case kAll:
+            // Query kinds: a record never holds them.
+            QVAssertFailedValue("element kind of a record", int(element.kind));
+            break;
+        default:
+            // Action texts, flags and sizes are not content.
+            break;
+        }
+    }
+    if (!elements.empty())
+        attributes.textContent = texts.join(u'\n');
+}

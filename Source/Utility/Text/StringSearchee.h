@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,17 @@ public:
 
     // The elements as they were added, made afresh from the compact form.
     std::vector<Element> Elements() const;
+
+    // What a desktop search index keeps of a record: its texts (action texts left out) joined
+    // by line breaks, and its dates (0 when the record has none).
+    struct ContentAttributes
+    {
+        std::optional<QString> textContent;
+        double contentCreationDate = 0;
+        double contentModificationDate = 0;
+        double lastUsedDate = 0;
+    };
+    void AddContentCreationModificationText(ContentAttributes& attributes) const;
     // The texts of the kText elements, in order.
     QStringList PlainTexts() const;
 

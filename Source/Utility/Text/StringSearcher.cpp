@@ -367,3 +367,69 @@ bool StringSearcher::Uses(StringSearchee::Kind kind) const
     return std::any_of(mElements.begin(), mElements.end(),
                        [kind](const StringSearchee::Element& element) { return element.kind == kind; });
 }
+
+bool StringSearcher::IsTimeSensitive() const
+{
+    for (const StringSearchee::Element& element : mElements)
+        if (element.kind == StringSearchee::kCreated || element.kind == StringSearchee::kModified ||
+            element.kind == StringSearchee::kUsed)
+            return true;
+    return false;
+}
+
+QString StringSearcher::RandomInitialSearchString()
+{
+    // Shown in turn, not at random, so that every sample is seen.
+    static const QStringList samples{
+        QStringLiteral("all:"),
+        QStringLiteral("group:\"Global Macro Group\""),
+        QStringLiteral("global: universal: gl: u:"),
+        QStringLiteral("word:test"),
+        QStringLiteral("application:Finder a:Finder"),
+        QStringLiteral("enabled:0 e:no e:false"),
+        QStringLiteral("disabled:1 d:yes d:true"),
+        QStringLiteral("paste"),
+        QStringLiteral("-copy"),
+        QStringLiteral("application: a:"),
+        QStringLiteral("g:\"Switcher Group\""),
+        QStringLiteral("-application:Finder"),
+        QStringLiteral("created:1d"),
+        QStringLiteral("modified:1w"),
+        QStringLiteral("used:1h"),
+        QStringLiteral("size:10000"),
+    };
+    static qsizetype next = 0;
+    const QString sample = samples.at(next);
+    next = (next + 1) % samples.size();
+    return sample;
+}
+
+const QStringList& StringSearcher::SearchStringCompletions()
+{
+    static const QStringList completions{
+        QStringLiteral("all:"),
+        QStringLiteral("group:\"Global Macro Group\""),
+        QStringLiteral("trigger:\u2318Tab"),
+        QStringLiteral("hotkey:\u2318Tab"),
+        QStringLiteral("global:"),
+        QStringLiteral("universal:"),
+        QStringLiteral("gl:"),
+        QStringLiteral("u:"),
+        QStringLiteral("word:"),
+        QStringLiteral("application:Finder"),
+        QStringLiteral("app:Finder"),
+        QStringLiteral("application:"),
+        QStringLiteral("app:"),
+        QStringLiteral("enabled:"),
+        QStringLiteral("e:"),
+        QStringLiteral("enabled:no"),
+        QStringLiteral("e:no"),
+        QStringLiteral("disabled:"),
+        QStringLiteral("d:"),
+        QStringLiteral("created:1d"),
+        QStringLiteral("modified:1w"),
+        QStringLiteral("used:1h"),
+        QStringLiteral("size:10000"),
+    };
+    return completions;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "Utility/Text/StringSearchee.h"
 
@@ -46,6 +47,13 @@ public:
     // read-only searcher too.
     double NextChange() const { return mNextChange; }
     double& NextChangeValue() const { return mNextChange; }
+
+    // A term of kind created, modified or used: the results age by themselves.
+    bool IsTimeSensitive() const;
+    // The search field's sample texts, one after the other on each call, wrapping round (main
+    // thread); and its fixed completions.
+    static QString RandomInitialSearchString();
+    static const QStringList& SearchStringCompletions();
 
 private:
     void AddTerm(QString term);

@@ -253,6 +253,13 @@ TEST(UsageOrder, StartsOncePerProcessRecordsPerKindAndFinishes)
         {"PasteByName", UsageSortOrder::AddPasteByNameMapping, UsageSortOrder::GetOrderedAddPasteByNameMapping},
         {"SelectMenuByName", UsageSortOrder::AddSelectMenuByNameMapping,
          UsageSortOrder::GetOrderedAddSelectMenuByNameMapping},
+        // The editor's kinds.
+        {"Macro", UsageSortOrder::AddSelectMacroMapping, UsageSortOrder::GetOrderedSelectMacroMapping},
+        {"Action", UsageSortOrder::AddActionMapping, UsageSortOrder::GetOrderedAddActionMapping},
+        {"Token", UsageSortOrder::AddTokenMapping, UsageSortOrder::GetOrderedAddTokenMapping},
+        {"Variable", UsageSortOrder::AddVariableMapping, UsageSortOrder::GetOrderedAddVariableMapping},
+        {"ICUDateField", UsageSortOrder::AddICUDateFieldMapping, UsageSortOrder::GetOrderedAddICUDateFieldMapping},
+        {"Function", UsageSortOrder::AddFunctionMapping, UsageSortOrder::GetOrderedAddFunctionMapping},
     };
     for (const Pair& pair : pairs)
         pair.add(QStringLiteral("k"), QString::fromLatin1(pair.kind) + QStringLiteral(" choice"));
@@ -262,7 +269,8 @@ TEST(UsageOrder, StartsOncePerProcessRecordsPerKindAndFinishes)
         EXPECT_EQ(pair.get(QStringLiteral("k")), QStringList{QString::fromLatin1(pair.kind) + QStringLiteral(" choice")});
     }
     EXPECT_EQ(RawUsageOrder(database->Path(), "SELECT kind FROM sortorder ORDER BY kind"),
-              (QStringList{"PasteByName", "PromptWithList", "SelectMenuByName", "Trigger"}));
+              (QStringList{"Action", "Function", "ICUDateField", "Macro", "PasteByName", "PromptWithList",
+                           "SelectMenuByName", "Token", "Trigger", "Variable"}));
 
     // Finished, it records and answers nothing, and a second start does not reopen it.
     UsageSortOrder::Finish();

@@ -1,0 +1,128 @@
+// The operations of a macro that only the editor needs: clones, paste repairs and the sort
+// orders of the macro list.
+#include "Macros/MMacro.h"
+
+#include "Actions/Framework/HActionList.h"
+#include "MFramework/HTimeSaved.h"
+#include "Macros/MMacroInsertion.h"
+#include "Macros/MMacroText.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+int MacroEditorSign(double difference)
+{
+    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+}
+
+// `larger` first, ties alphabetically.
+template <typename Value>
+int MacroEditorLargerFirst(const MMacro* lhs, const MMacro* rhs, void* context, Value left, Value right)
+{
+    if (left != right)
+        return left > right ? -1 : 1;
+    return MMacro::CompareAlphabetically(lhs, rhs, context);
+}
+} // namespace
+
+std::unique_ptr<MMacro> MMacro::Clone(CloneFor what) const
+{
+    auto clone = std::make_unique<MMacro>();
+    CloneToSerializeObject(what, *clone);
+    clone->mName = mName;
+    clone->mActionList = std::shared_ptr<HActionList>(mActionList->Clone());
+    clone->CopyTriggerList(mTriggers);
+    clone->mModificationTime = mModificationTime;
+    return clone;
+}
+
+void MMacro::EnsureUniqueActionUID()
+{
+    MMacroInsertion::WithActionCensus({this}, [this] {
+        for (const auto& action : *mActionList)
+            MMacroInsertion::EnsureUniqueActionUID(*action);
+    });
+}
+
+void MMacro::UpdateForPasteOrAdd()
+{
+    MMacroInsertion::WithActionCensus({this}, [this] {
+        for (const auto& action : *mActionList)
+            MMacroInsertion::UpdateActionForPasteOrAdd(*action);
+    });
+    ActionsChanged();
+}
+
+void MMacro::UpdateForStartingEdit()
+{
+    // Triggers have nothing to prepare before an edit yet.
+}
+
+void MMacro::CopyTriggerList(const TTriggerList& triggers)
+{
+    TTriggerList copies;
+    copies.reserve(triggers.size());
+    for (const auto& trigger : triggers)
+        copies.push_back(trigger->Clone());
+    SetTriggerList(std::move(copies));
+}
+
+int MMacro::CompareByUseCount(const MMacro* lhs, const MMacro* rhs, void* context)
+{
+    if (lhs == rhs)
+        return 0;
+    return MacroEditorLargerFirst(lhs, rhs, context, HTimeSaved::GetExecutedCount(lhs->GetUID()),
+                                  HTimeSaved::GetExecutedCount(rhs->GetUID()));
+}
+
+int MMacro::CompareBySize(const MMacro* lhs, const MMacro* rhs, void* context)
+{
+    if (lhs == rhs)
+        return 0;
+    return MacroEditorLargerFirst(lhs, rhs, context, lhs->GetSize(), rhs->GetSize());
+}
+
+int MMacro::CompareByEnabled(const MMacro* lhs, const MMacro* rhs, void* context)
+{
+    if (lhs == rhs)
+        return 0;
+    return MacroEditorLargerFirst(lhs, rhs, context, lhs->IsActive(), rhs->IsActive());
+}
+
+int MMacro::CompareByTimeSaved(const MMacro* lhs, const MMacro* rhs, void* context)
+{
+    if (lhs == rhs)
+        return 0;
+    return MacroEditorLargerFirst(lhs, rhs, context, HTimeSaved::GetTimeSaved(lhs->GetUID()),
+                                  HTimeSaved::GetTimeSaved(rhs->GetUID()));
+}
+
+int MMacro::CompareByTrigger(const MMacro* lhs, const MMacro* rhs, void*)
+{
+    if (lhs == rhs)
+        return 0;
+    const TBaseTrigger* left = lhs->GetDisplayTriggerFromMacro(true);
+    const TBaseTrigger* right = rhs->GetDisplayTriggerFromMacro(true);
+    if (!left != !right)
+        return left ? 1 : -1;
+    if (left && right)
+        if (int c = MacroEditorSign(double(left->CompareWith(*right))))
+            return c;
+    if (int c = MacroEditorSign(MMacroText::LocalizedStandardCompare(lhs->GetName(), rhs->GetName())))
+        return c;
+    if (lhs->SerialNumber() == rhs->SerialNumber())
+        return 0;
+    return lhs->SerialNumber() < rhs->SerialNumber() ? -1 : 1;
+}
+
+MacroPaletteItem MMacro::LoosePaletteItem(std::shared_ptr<MMacro> macro)
+{
+    QVAssertText(!macro->GetOwningGroup(), "!macro->GetOwningGroup()");
+    MacroPaletteItem item;
+    item.macroUID = macro->GetUID();
+    item.macroName = macro->GetName();
+    item.macroIcon = macro->GetXIconSeenMacros(nullptr);
+    item.sortName = item.macroName;
+    item.looseMacro = std::move(macro);
+    return item;
+}
