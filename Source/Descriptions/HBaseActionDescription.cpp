@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include <QFile>
+
+#include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HActionTypeInfo.h"
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
@@ -188,4 +191,30 @@ QString HBaseActionDescription::WikiURLOf(const HBaseAction& action)
 void HBaseActionDescription::OpenWikiLink(const HBaseAction& action)
 {
     qvr::qvOpenURL(WikiURLOf(action));
+}
+
+QStringList HBaseActionDescription::GetDisplayContent(const HActionList& list)
+{
+    QStringList content;
+    content.reserve(list.Count());
+    list.DoForEveryAction([&](HBaseAction& action) { content << ActionDisplayHTML(action); });
+    return content;
+}
+
+void HBaseActionDescription::OpenWikiLink(const HActionList& list)
+{
+    if (const HBaseAction* first = list.IsEmpty() ? nullptr : list.GetAction(0))
+        OpenWikiLink(*first);
+}
+
+const QString& HBaseActionDescription::SummaryStyleSheet()
+{
+    // Compiled into the editor; a program without the editor's resources shows plain summaries.
+    static const QString sheet = [] {
+        QFile file(QStringLiteral(":/Editor/Summary.css"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(file.read(1024 * 1024));
+    }();
+    return sheet;
 }

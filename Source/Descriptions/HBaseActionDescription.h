@@ -9,6 +9,7 @@
 
 #include "Actions/Framework/HBaseAction.h"
 
+class HActionList;
 class QVStyledText;
 
 class HBaseActionDescription
@@ -48,6 +49,13 @@ public:
     static QString WikiURL(const QString& wikiName);
     static QString WikiURLOf(const HBaseAction& action);
     static void OpenWikiLink(const HBaseAction& action);
+
+    // The summaries of a list's own actions, in order.
+    static QStringList GetDisplayContent(const HActionList& list);
+    // The help page of the list's first action; an empty list opens nothing.
+    static void OpenWikiLink(const HActionList& list);
+    // The style sheet of the views that show summaries.
+    static const QString& SummaryStyleSheet();
 };
 
 // Defines the describer of `Class` as a `Description` made once; each action class named in

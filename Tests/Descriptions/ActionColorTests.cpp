@@ -73,7 +73,9 @@ TEST_F(ActionColorTest, PlainFillsFollowTheAppearanceTable)
         EXPECT_EQ(brush.style(), Qt::SolidPattern);
         const QColor colour = brush.color();
         if (c.hue >= 0)
+        {
             EXPECT_NEAR(colour.hsvHueF() * 360, c.hue, 0.5);
+        }
         EXPECT_NEAR(colour.hsvSaturationF(), c.saturation, 0.01);
         EXPECT_NEAR(colour.valueF(), c.brightness, 0.01);
         EXPECT_EQ(colour.alphaF(), 1.0f);
