@@ -20,7 +20,9 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPlistFields.h"
 
+class HActionList;
 class MMacro;
+class QUrl;
 class StringSearchee;
 class StringSearcher;
 
@@ -213,6 +215,39 @@ public:
     static std::unique_ptr<HBaseAction> CreateActionFromXML(const QString& xml);
     // Text forms longer than this are refused unread.
     static constexpr qsizetype kMaximumXMLLength = 10 * 1024 * 1024;
+
+    // The actions a URL dropped on an action list makes (an exchange file's actions, or one
+    // action that opens, runs or activates what was dropped), and through `name`, when given, a
+    // name for them.
+    static std::unique_ptr<HActionList> CreateActionsForDraggedURL(const QUrl& url, QString* name);
+    // Exchange files longer than this are refused unread.
+    static constexpr qint64 kMaximumDroppedFileSize = 10 * 1024 * 1024;
+
+    // The container that wraps a selection of actions, and the list of it that receives them.
+    enum class EngroupSelection : int32_t
+    {
+        For = 0,
+        Group = 1,
+        IfThen = 2,
+        IfElse = 3,
+        Repeat = 4,
+        Switch = 5,
+        Until = 6,
+        While = 7,
+        Try = 8,
+        Catch = 9,
+        // No action: the macro window makes a new macro for the selection.
+        NewMacro = 10,
+    };
+    struct Engrouped
+    {
+        std::unique_ptr<HBaseAction> action;
+        std::shared_ptr<HActionList> list;
+    };
+    // `newMacroForEngroup` is the macro window's maker of a new macro (value NewMacro), which
+    // answers that macro's list. Values above NewMacro give nothing.
+    static Engrouped CreateActionForForEngroup(const std::function<std::shared_ptr<HActionList>()>& newMacroForEngroup,
+                                               EngroupSelection selection);
 
     void SetIsActive(bool active) { mIsActive = active; }
     void SetIsDisclosed(bool disclosed) { mIsDisclosed = disclosed; }

@@ -3,8 +3,18 @@
 #include <limits>
 
 #include "Actions/ActionTestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include "Actions/ControlFlow/AIfThenElse.h"
+#include "Actions/ControlFlow/ASwitch.h"
+#include "Actions/ControlFlow/HCaseEntry.h"
+#include "Actions/ControlFlow/HCaseEntryList.h"
+#include "Actions/Files/AOpen1File.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "Defines/QVPreferences.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
@@ -324,5 +334,114 @@ TEST(ActionUIDsInTheEngine, AreAPlainStore)
     EXPECT_EQ(b->GetActionUID(), 5);
     EXPECT_EQ(HBaseAction::ActionUIDHolderCount(5), 0u);
     EXPECT_EQ(HBaseAction::GetActionForActionUID(5), nullptr);
+}
+
+QStringList TypesOf(const HActionList& list)
+{
+    QStringList types;
+    list.DoForEveryAction([&](HBaseAction& action) { types << HActionTypeName(action.GetActionType()); });
+    return types;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TEST(ActionsFromDrops, EachKindOfDropMakesItsAction)
+{
+    const QString root = TestSupport::TestRoot() + "/drops";
+    ASSERT_TRUE(QDir().mkpath(root + "/Folder"));
+    ASSERT_TRUE(WriteFile(root + "/run.sh", "echo hi\n"));
+    ASSERT_TRUE(WriteFile(root + "/notes.txt", "plain"));
+    ASSERT_TRUE(WriteFile(root + "/script.applescript", "beep"));
+    ASSERT_TRUE(WriteFile(root + "/Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n"));
+    struct Case
+    {
+        QUrl url;
+        const char* types;
+        QString name;
+    } cases[] = {
+        {QUrl("https://example.com/a?b=1"), "OpenURL", QString::fromUtf8("Open URL \u201Chttps://example.com/a?b=1\u201D")},
+        {QUrl::fromLocalFile(root + "/Folder"), "Open1File", QString::fromUtf8("Open \u201CFolder\u201D")},
+        {QUrl::fromLocalFile(root + "/run.sh"), "ExecuteShellScript", QString::fromUtf8("Execute \u201Crun.sh\u201D")},
+        {QUrl::fromLocalFile(root + "/script.applescript"), "ExecuteAppleScript",
+         QString::fromUtf8("Execute \u201Cscript.applescript\u201D")},
+        {QUrl::fromLocalFile(root + "/notes.txt"), "Open1File", QString::fromUtf8("Open \u201Cnotes.txt\u201D")},
+        {QUrl::fromLocalFile(root + "/Editor.desktop"), "ActivateApplication", QString::fromUtf8("Activate \u201CEditor\u201D")},
+        {QUrl::fromLocalFile(root + "/Gone.desktop"), "Open1File", QString::fromUtf8("Open \u201CGone.desktop\u201D")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        QString name;
+        const auto list = HBaseAction::CreateActionsForDraggedURL(c.url, &name);
+        EXPECT_EQ(TypesOf(*list).join(","), QString::fromLatin1(c.types));
+        EXPECT_EQ(name, c.name);
+    }
+    // A folder opens with the file manager, not with the default application.
+    const auto folder = HBaseAction::CreateActionsForDraggedURL(QUrl::fromLocalFile(root + "/Folder"), nullptr);
+    const auto* open = dynamic_cast<const AOpen1File*>(folder->GetAction(0));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->IsDefaultApplication());
+}
+
+TEST(ActionsFromDrops, AnExchangeFileGivesItsActionsAndStopsEvaluatingConditions)
+{
+    const QString path = TestSupport::TestRoot() + "/Two Steps.qvactions";
+    ASSERT_TRUE(WriteFile(path, PlistToData(QVariantList{Comment("one"), Pause(), QString("junk")}, PlistFormat::XML).value()));
+    QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID, true);
+    QString name;
+    const auto list = HBaseAction::CreateActionsForDraggedURL(QUrl::fromLocalFile(path), &name);
+    EXPECT_EQ(TypesOf(*list).join(","), "Comment,Pause");
+    EXPECT_EQ(name, "Two Steps");
+    EXPECT_FALSE(QVPreferences::GetBoolean(QVPreferences::kEvaluateConditionResultsID, true));
+
+    // A file that is no array of actions gives nothing and keeps the setting; the name stays.
+    const QString broken = TestSupport::TestRoot() + "/Broken.qvactions";
+    ASSERT_TRUE(WriteFile(broken, "not a property list"));
+    QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID, true);
+    const auto none = HBaseAction::CreateActionsForDraggedURL(QUrl::fromLocalFile(broken), &name);
+    EXPECT_EQ(none->Count(), 0);
+    EXPECT_EQ(name, "Broken");
+    EXPECT_TRUE(QVPreferences::GetBoolean(QVPreferences::kEvaluateConditionResultsID, false));
+}
+
+TEST(ActionsFromDrops, WrappingASelection)
+{
+    using Selection = HBaseAction::EngroupSelection;
+    const auto noMacro = std::function<std::shared_ptr<HActionList>()>();
+    struct Case
+    {
+        int32_t value;
+        const char* type; // "" for no action
+    } cases[] = {
+        {0, "For"},    {1, "Group"}, {2, "IfThenElse"}, {3, "IfThenElse"}, {4, "Repeat"}, {5, "Switch"},
+        {6, "Until"},  {7, "While"}, {8, "TryCatch"},   {9, "TryCatch"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        const HBaseAction::Engrouped made = HBaseAction::CreateActionForForEngroup(noMacro, static_cast<Selection>(c.value));
+        ASSERT_TRUE(made.action);
+        EXPECT_EQ(HActionTypeName(made.action->GetActionType()), QString::fromLatin1(c.type));
+        ASSERT_TRUE(made.list);
+        // The list is the new action's own: what goes into it is nested in the action.
+        made.list->AppendAction(Load(Comment("moved")));
+        EXPECT_TRUE(made.action->ContainsNestedAction(made.list->GetAction(0)));
+    }
+    const auto ifElse = HBaseAction::CreateActionForForEngroup(noMacro, Selection::IfElse);
+    EXPECT_EQ(ifElse.list, dynamic_cast<AIfThenElse*>(ifElse.action.get())->GetElseActionList());
+    const auto switched = HBaseAction::CreateActionForForEngroup(noMacro, Selection::Switch);
+    EXPECT_EQ(switched.list, dynamic_cast<ASwitch*>(switched.action.get())->GetCaseEntries()->GetCaseEntry(0)->GetActionList());
+
+    auto macroList = std::make_shared<HActionList>();
+    const auto inMacro = HBaseAction::CreateActionForForEngroup([&] { return macroList; }, Selection::NewMacro);
+    EXPECT_FALSE(inMacro.action);
+    EXPECT_EQ(inMacro.list, macroList);
+    const auto nothing = HBaseAction::CreateActionForForEngroup([&] { return macroList; }, static_cast<Selection>(11));
+    EXPECT_FALSE(nothing.action);
+    EXPECT_FALSE(nothing.list);
 }
 } // namespace
