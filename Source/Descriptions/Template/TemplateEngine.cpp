@@ -8,7 +8,8 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+// Named rather than anonymous: the parsed tree, declared in the header, holds these.
+namespace TemplateTree
 {
 struct FilterCall
 {
@@ -43,7 +44,8 @@ struct Condition
     std::unique_ptr<Condition> a;
     std::unique_ptr<Condition> b;
 };
-} // namespace
+} // namespace TemplateTree
+using namespace TemplateTree;
 
 struct TemplateEngine::Node
 {
