@@ -143,6 +143,13 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
     ASSERT_TRUE(editor.WaitUntilLaunched());
     const qint64 pid = editor.Process().processId();
 
+    // The window as the X server has it: mapped, so that the row's place is where a click lands.
+    const auto mapped = [&] {
+        const SummaryProgramRun info = RunForSummary(
+            OutsideProgram("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-name"), QStringLiteral("Quavrel Editor")});
+        return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
+    };
+    ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
     std::optional<XAXUIElement> macro;
     ASSERT_TRUE(RunMainLoopUntil([&] { return (macro = FindTitled(pid, QStringLiteral("Summarised"))).has_value(); }, 20))
         << "the macro's row never showed";
