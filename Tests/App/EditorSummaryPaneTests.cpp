@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "AccessibleTestApplication.h"
+#include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
@@ -138,6 +139,12 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
                                                   {QStringLiteral("-c"), QString::fromUtf8(kWriteSummaryMacroFile), written});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
 
+    // The pane is the editor's alone: the editor neither launches nor quits an engine.
+    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+    struct Restore
+    {
+        ~Restore() { QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID); }
+    } restore;
     TestSupport::EditorOnX11 editor;
     ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
     ASSERT_TRUE(editor.WaitUntilLaunched());
@@ -172,24 +179,14 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
     ASSERT_EQ(click.exitCode, 0) << click.output.toStdString();
 
     // The pane as a screen reader reads it.
-    // The pane is the element named Actions that holds text.
+    // The pane, found once: the static text named Actions, read as a screen reader reads it.
+    std::optional<XAXUIElement> pane;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = FindTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
+        << "the editor has no pane named Actions";
     QString text;
     const auto summaryShown = [&] {
-        QList<std::pair<QString, XAXUIElement>> elements;
-        WalkSummaryElements(XAXApplicationElement(pid), 0, elements);
-        QStringList seen;
-        for (const auto& [title, element] : elements)
-        {
-            const QString value = element.GetAttributeValueAsString(QStringLiteral("AXValue"));
-            seen << title + QStringLiteral(" (") + element.GetAttributeValueAsString(QStringLiteral("AXRole")) + QStringLiteral(") = ") + value.left(200);
-            if (value.contains(QStringLiteral("Switched off action")))
-            {
-                text = value;
-                return true;
-            }
-        }
-        text = seen.join(QStringLiteral(" | "));
-        return false;
+        text = pane->GetAttributeValueAsString(QStringLiteral("AXValue"));
+        return text.contains(QStringLiteral("Switched off action"));
     };
     const bool shown = RunMainLoopUntil(summaryShown, 20);
     if (!shown)
@@ -209,5 +206,8 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
         },
         10))
         << "no pixel of the purple swatch on the screen";
+    // The reader lets go of the editor before it quits, so that no call to it is left waiting.
+    Platform::Accessibility::Install(nullptr);
+    accessibility.reset();
     ASSERT_TRUE(editor.Quit());
 }
