@@ -1,6 +1,7 @@
 #include "Defines/QVFileTypes.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include <QFileInfo>
 
@@ -71,4 +72,49 @@ bool QVFileTypes::IsAppleScriptFilename(const QString& path)
         extension == QLatin1String("applescript"))
         return true;
     return HasType(path, "com.apple.applescript.text") || HasType(path, "com.apple.applescript.script");
+}
+
+namespace
+{
+bool HasOneOf(const QString& path, std::initializer_list<const char*> extensions)
+{
+    const QString lower = QFileInfo(path).suffix().toLower();
+    if (lower.isEmpty())
+        return false;
+    for (const char* extension : extensions)
+        if (lower == QLatin1String(extension))
+            return true;
+    return false;
+}
+} // namespace
+
+bool QVFileTypes::ShouldShowAppleScriptFilename(const QString& path)
+{
+    return IsAppleScriptFilename(path);
+}
+
+bool QVFileTypes::ShouldShowWorkflowFilename(const QString& path)
+{
+    return HasOneOf(path, {"workflow"});
+}
+
+bool QVFileTypes::ShouldShowApplication(const QString& path)
+{
+    // Desktop entries are this platform's applications.
+    return HasOneOf(path, {"app", "desktop"});
+}
+
+bool QVFileTypes::ShouldShowSwiftScriptFilename(const QString& path)
+{
+    return HasOneOf(path, {"swift"});
+}
+
+bool QVFileTypes::ShouldShowJavaScriptFilename(const QString& path)
+{
+    return HasOneOf(path, {"js", "jxa"});
+}
+
+bool QVFileTypes::ShouldShowShellScriptFilename(const QString& path)
+{
+    return HasOneOf(path, {"sh", "bash", "zsh", "command", "tool"});
 }

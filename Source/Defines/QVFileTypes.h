@@ -14,6 +14,15 @@ public:
     // so only the extension decides.
     static bool IsAppleScriptFilename(const QString& path);
 
+    // Stand-in: the file-type tests of dropped files, by extension only, until the editor's
+    // field helpers type files. Each accepts what its open panel would.
+    static bool ShouldShowAppleScriptFilename(const QString& path);
+    static bool ShouldShowWorkflowFilename(const QString& path);
+    static bool ShouldShowApplication(const QString& path);
+    static bool ShouldShowSwiftScriptFilename(const QString& path);
+    static bool ShouldShowJavaScriptFilename(const QString& path);
+    static bool ShouldShowShellScriptFilename(const QString& path);
+
     // Whether `extension` (any letter case) names a type that conforms to `type`
     // ("public.image", "com.apple.applescript.text" or "com.apple.applescript.script").
     static bool ExtensionConformsTo(const QString& extension, const char* type);

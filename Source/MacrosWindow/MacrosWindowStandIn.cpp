@@ -7,9 +7,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "Descriptions/HBaseActionDescription.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowChange.h"
@@ -300,11 +302,9 @@ void MacrosWindowStandIn::ShowActionsOf(const QString& macroUID)
         browser->clear();
         return;
     }
-    QString html = QStringLiteral("<h3>%1</h3><ol>").arg(macro->GetName().toHtmlEscaped());
+    QString html = QStringLiteral("<h3>%1</h3>").arg(macro->GetName().toHtmlEscaped());
     if (const auto actions = macro->GetActionList())
-        for (qsizetype i = 0; i < actions->Count(); ++i)
-            if (const HBaseAction* action = actions->GetAction(i))
-                html += QStringLiteral("<li>%1</li>").arg(action->GetActionTitle().toHtmlEscaped());
-    html += QStringLiteral("</ol>");
+        html += HBaseActionDescription::GetDisplayContent(*actions).join(QString());
+    browser->document()->setDefaultStyleSheet(HBaseActionDescription::SummaryStyleSheet());
     browser->setHtml(html);
 }

@@ -1,6 +1,9 @@
 #include "Actions/Framework/HActionList.h"
 
+#include <limits>
+
 #include "Utility/Text/StringSearchee.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -242,4 +245,119 @@ void HActionList::AddMatchStrings(StringSearchee& searchee, bool includeExtraNew
 bool HActionList::DontRotateStatusMenu() const
 {
     return !mActionList.empty() && mActionList.front()->GetActionType() == HActionType::DontRotateStatusMenu;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing in the editor
+
+void HActionList::Empty()
+{
+    Clear();
+}
+
+bool HActionList::AnyEnabled() const
+{
+    for (const auto& action : mActionList)
+        if (action->IsActive())
+            return true;
+    return false;
+}
+
+bool HActionList::ContainsNestedAction(const HBaseAction* action) const
+{
+    for (const auto& element : mActionList)
+        if (element.get() == action || element->ContainsNestedAction(action))
+            return true;
+    return false;
+}
+
+void HActionList::AppendActionsFromPList(const QVariant& actions)
+{
+    if (actions.typeId() != QMetaType::QVariantList)
+        return;
+    for (const QVariant& element : *static_cast<const QVariantList*>(actions.constData()))
+    {
+        try
+        {
+            AppendAction(HBaseAction::CreateFromPropertyList(element));
+        }
+        catch (...)
+        {
+            // An element that makes no action is left out without a word.
+        }
+    }
+}
+
+void HActionList::RelocateActionToIndex(qsizetype from, qsizetype to)
+{
+    if (from == to)
+        return;
+    if (from < 0 || from >= mCount || to < 0 || to >= mCount)
+    {
+        QVAssertFailed("from < Count() && to < Count()");
+        return;
+    }
+    std::unique_ptr<HBaseAction> moving = std::move(mActionList[size_t(from)]);
+    mActionList.erase(mActionList.begin() + from);
+    mActionList.insert(mActionList.begin() + to, std::move(moving));
+}
+
+void HActionList::RemoveActionAtIndex(qsizetype index)
+{
+    ExtractAndRemoveAction(index);
+}
+
+std::unique_ptr<HBaseAction> HActionList::ExtractAndRemoveAction(qsizetype index)
+{
+    if (index < 0 || index >= mCount)
+    {
+        QVAssertFailed("index < Count()");
+        return nullptr;
+    }
+    std::unique_ptr<HBaseAction> action = std::move(mActionList[size_t(index)]);
+    mActionList.erase(mActionList.begin() + index);
+    --mCount;
+    return action;
+}
+
+int64_t HActionList::IndexOfAction(const HBaseAction* action) const
+{
+    for (size_t i = 0; i < mActionList.size(); ++i)
+        if (mActionList[i].get() == action)
+            return int64_t(i);
+    return std::numeric_limits<int64_t>::max();
+}
+
+void HActionList::DoForEveryAction(const HBaseAction::Block& block) const
+{
+    for (const auto& action : mActionList)
+        block(*action);
+}
+
+void HActionList::PrivateExecute(bool trying) const
+{
+    QVariantMap info{{QStringLiteral("Actions"), CopyActionsToPropertyList()}};
+    if (trying)
+        info.insert(QStringLiteral("Trying"), true);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_DoExecuteActions"), info, true);
+}
+
+void HActionList::TryActions() const
+{
+    PrivateExecute(true);
+}
+
+void HActionList::TryAction(const HBaseAction& action)
+{
+    HActionList list;
+    list.AppendAction(action.Clone());
+    list.PrivateExecute(true);
+}
+
+void HActionList::DoActionQuietly(const HBaseAction& action)
+{
+    HActionList list;
+    list.AppendAction(HBaseAction::CreateActionOfType(HActionType::DontRotateStatusMenu));
+    list.AppendAction(action.Clone());
+    list.PrivateExecute(false);
 }

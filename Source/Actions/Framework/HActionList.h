@@ -3,6 +3,7 @@
 // only that element.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,30 @@ public:
     void AddMatchStrings(StringSearchee& searchee, bool includeExtraNewSearchStrings) const;
     // Whether the first action asks the status menu not to turn its icon.
     bool DontRotateStatusMenu() const;
+
+    // ---- Editing in the editor.
+    // Destroys every action.
+    void Empty();
+    bool AnyEnabled() const;
+    // Whether `action` is an element or lies inside one.
+    bool ContainsNestedAction(const HBaseAction* action) const;
+    // Appends the actions of an array of action dictionaries; elements that do not make an
+    // action are skipped silently, and anything but an array appends nothing.
+    void AppendActionsFromPList(const QVariant& actions);
+    // Moves the element at `from` so that it ends at `to`.
+    void RelocateActionToIndex(qsizetype from, qsizetype to);
+    void RemoveActionAtIndex(qsizetype index);
+    std::unique_ptr<HBaseAction> ExtractAndRemoveAction(qsizetype index);
+    // The largest signed 64-bit number when `action` is not an element.
+    int64_t IndexOfAction(const HBaseAction* action) const;
+    // The list's own actions in order, not the nested ones.
+    void DoForEveryAction(const HBaseAction::Block& block) const;
+
+    // Asking the engine to run actions: as a trial, or hidden.
+    void TryActions() const;
+    static void TryAction(const HBaseAction& action);
+    static void DoActionQuietly(const HBaseAction& action);
+    void PrivateExecute(bool trying) const;
 
 private:
     Storage mActionList;

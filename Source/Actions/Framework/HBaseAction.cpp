@@ -5,6 +5,8 @@
 #include "Actions/Framework/HActionArena.h"
 #include "Actions/Framework/HActionTypeInfo.h"
 #include "Actions/Framework/HExecutorInterface.h"
+#include "Macros/MMacroDomain.h"
+#include "Platform/Platform.h"
 #include "Defines/QVUserNotifications.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
@@ -84,6 +86,14 @@ HBaseAction::HBaseAction() : mInArena(HActionArena::ClaimAction(this)) {}
 HBaseAction::HBaseAction(const HBaseAction& other) : mInArena(HActionArena::ClaimAction(this))
 {
     Fields().Copy(other, *this);
+    // In the editor a copy holds its source's number in the registry too, until a paste or an
+    // insertion makes it unique.
+    if (mActionUID != 0 && Platform::IsEditorBuild())
+    {
+        const int64_t identity = mActionUID;
+        mActionUID = 0;
+        UseActionUID(identity);
+    }
 }
 
 void* HBaseAction::operator new(std::size_t size)
@@ -113,11 +123,20 @@ void HBaseAction::operator delete(void* memory, std::size_t) noexcept
 
 void HBaseAction::CopyBaseSettings(const HBaseAction& other)
 {
+    const int64_t before = mActionUID;
     Fields().Copy(other, *this);
+    if (mActionUID != before && Platform::IsEditorBuild())
+    {
+        const int64_t identity = mActionUID;
+        mActionUID = before;
+        UseActionUID(identity);
+    }
 }
 
 HBaseAction::~HBaseAction()
 {
+    if (mActionUID != 0 && sActionUIDRegistryInUse)
+        UnuseActionUID();
     mActionUID = 0;
 }
 
@@ -197,6 +216,9 @@ const PlistFields<HBaseAction>& HBaseAction::Fields()
                 .ReadWith(
                     [](Action& action, const QVariant& value)
                     {
+                        // The editor gives every action a new number while it renumbers a file.
+                        if (Platform::IsEditorBuild() && MMacroDomain::ResettingActionUIDs())
+                            return;
                         if (const std::optional<int64_t> identity = ReadIdentity(value))
                             action.UseActionUID(*identity);
                     }),
@@ -301,10 +323,6 @@ bool HBaseAction::EffectiveStopOnFailure() const
     return TimeOutPeriodOfTimedAction();
 }
 
-void HBaseAction::UseActionUID(int64_t identity)
-{
-    mActionUID = identity;
-}
 
 [[gnu::hot]] bool HBaseAction::HasTimeOut() const
 {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include <QSet>
 #include <QString>
@@ -19,8 +20,11 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPlistFields.h"
 
+class HActionList;
 class MMacro;
+class QUrl;
 class StringSearchee;
+class StringSearcher;
 
 enum HActionColorType : int32_t
 {
@@ -152,6 +156,25 @@ public:
     // The base keys (each only when it differs from what loading assumes), then the class's.
     virtual QVariantMap CopyToPropertyList(bool includeRecordedDetails = false) const;
 
+    // ---- What only the editor asks of an action. The engine never calls these; each has a
+    // do-nothing default, and classes override what they hold (nested lists, texts).
+    // The texts the action's settings match as plain text although they may have been meant as
+    // regular expressions; nullopt when there are none.
+    virtual std::optional<QStringList> ActionCouldBeRegExStrings() const;
+    // Whether a container holds no action (true for an action that holds none at all).
+    virtual bool IsEmptyOfActions() const;
+    // Gives the action a number of its own when another action holds the same one; containers
+    // do the same for what they hold.
+    virtual void EnsureUniqueActionUID();
+    // Resets a new action to its defaults; the base gives it a number.
+    virtual void UpdateToDefaultValues(bool forNewAction);
+    // Repairs an action that was pasted, dropped or inserted.
+    virtual void UpdateForPasteOrAdd();
+    virtual bool ContainsNestedAction(const HBaseAction* action) const;
+    // Puts the action on the clipboard: its description as text, and the action itself.
+    virtual void PlaceInClipboard() const;
+    virtual void SetEditorUID(const QString& uid);
+
     // The stored period when above 0, else DefaultTimeOutPeriod(); only meaningful with a
     // time-out.
     double TimeOutPeriod() const;
@@ -166,6 +189,65 @@ public:
     void RecordFailure(const QString& message);
     void UseActionUID(int64_t identity);
     int64_t GetActionUID() const { return mActionUID; }
+    // The editor's registry of numbers (only in the Editor role; the engine stores the number
+    // and keeps no registry). A copy holds its source's number until it is made unique.
+    void UnuseActionUID();
+    // Gives the action a number from the macro domain when it has none.
+    void UpdateActionUID();
+    static int64_t HighestUsedActionUID();
+    // How many actions hold `number` now.
+    static size_t ActionUIDHolderCount(int64_t number);
+    // The scripting interface's provisional numbers, each standing for a real one.
+    void ReuseAppleScriptActionUID(int64_t provisional);
+    static int64_t GetReuseActionUID(int64_t number);
+    // The action holding `number`; when several hold it, the one the macros hold.
+    static HBaseAction* GetActionForActionUID(int64_t number);
+    // Whether the search matches the action with its nested actions; an empty search matches.
+    bool MatchesTextSearch(const StringSearcher& searcher) const;
+    // Whether a matched container matches by its own texts alone.
+    bool MatchesTextSearchJustContainer(bool matched, const StringSearcher& searcher) const;
+
+    // The flavour of copied actions on the clipboard: an array of action dictionaries.
+    static const QString& ActionArrayPasteboardType();
+    // The action's property list as XML text, and an action made from such text (null when
+    // the text is not a dictionary of an action).
+    QString GetActionXML() const;
+    static std::unique_ptr<HBaseAction> CreateActionFromXML(const QString& xml);
+    // Text forms longer than this are refused unread.
+    static constexpr qsizetype kMaximumXMLLength = 10 * 1024 * 1024;
+
+    // The actions a URL dropped on an action list makes (an exchange file's actions, or one
+    // action that opens, runs or activates what was dropped), and through `name`, when given, a
+    // name for them.
+    static std::unique_ptr<HActionList> CreateActionsForDraggedURL(const QUrl& url, QString* name);
+    // Exchange files longer than this are refused unread.
+    static constexpr qint64 kMaximumDroppedFileSize = 10 * 1024 * 1024;
+
+    // The container that wraps a selection of actions, and the list of it that receives them.
+    enum class EngroupSelection : int32_t
+    {
+        For = 0,
+        Group = 1,
+        IfThen = 2,
+        IfElse = 3,
+        Repeat = 4,
+        Switch = 5,
+        Until = 6,
+        While = 7,
+        Try = 8,
+        Catch = 9,
+        // No action: the macro window makes a new macro for the selection.
+        NewMacro = 10,
+    };
+    struct Engrouped
+    {
+        std::unique_ptr<HBaseAction> action;
+        std::shared_ptr<HActionList> list;
+    };
+    // `newMacroForEngroup` is the macro window's maker of a new macro (value NewMacro), which
+    // answers that macro's list. Values above NewMacro give nothing.
+    static Engrouped CreateActionForForEngroup(const std::function<std::shared_ptr<HActionList>()>& newMacroForEngroup,
+                                               EngroupSelection selection);
 
     void SetIsActive(bool active) { mIsActive = active; }
     void SetIsDisclosed(bool disclosed) { mIsDisclosed = disclosed; }
@@ -253,6 +335,11 @@ private:
     bool mFailed = false;
     // The memory came from an arena (set at construction, never copied).
     bool mInArena = false;
+
+    // Set once an action has been registered under its number (in the Editor role), so that
+    // an action made there and destroyed after the role changed (tests) still leaves the
+    // registry, and the engine's actions never look at it.
+    static inline bool sActionUIDRegistryInUse = false;
 };
 
 // The maker of a written class, declared for each type whose binding in HActionTypes.def is

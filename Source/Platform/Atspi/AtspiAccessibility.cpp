@@ -1093,6 +1093,21 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
         }
         if (role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC)
         {
+            // Static text is read through its text where it has one (a read-only text view is
+            // static text whose name is only its label); a plain label answers its name.
+            if (AtspiText* text = atspi_accessible_get_text_iface(accessible))
+            {
+                GObjectRef<AtspiText> held(text);
+                GErrorHolder countError;
+                const gint count = atspi_text_get_character_count(text, &countError);
+                if (!countError && count > 0)
+                {
+                    GErrorHolder error;
+                    const QVariant content = string(Take(atspi_text_get_text(text, 0, count, &error), bool(error)));
+                    if (!error)
+                        return content;
+                }
+            }
             GErrorHolder error;
             return string(Take(atspi_accessible_get_name(accessible, &error), bool(error)));
         }

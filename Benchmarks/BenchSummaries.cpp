@@ -1,0 +1,144 @@
+// The summaries of a macro of 200 actions, as the editor's detail view shows them: each action's
+// summary built (the template rendered with the shared engine, icons and swatches as cached data
+// URLs), joined, set into a QTextBrowser, laid out and drawn. The peer is a bare Qt program
+// (Peers/BareSummaryBrowser.cpp) that sets the same final HTML into a QTextBrowser and draws it;
+// it runs in a process of its own in the same run. One warm summary is measured alone as well.
+//   QT_QPA_PLATFORM= Benchmarks/BenchSummaries   (both use the offscreen platform)
+// Counters: ours_median_ms, build_median_ms (the summaries alone), peer_median_ms (the bare
+// program's median), ratio (ours / peer's).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "Descriptions/HBaseActionDescription.h"
+#include "Engine/QVInstallHooks.h"
+#include "Platform/Platform.h"
+
+namespace
+{
+// 200 actions of ten kinds, some named, some with notes or a colour label, some disabled.
+std::unique_ptr<HActionList> MacroOf200Actions()
+{
+    const HActionType kinds[] = {HActionType::Comment,        HActionType::Pause,         HActionType::OCRImage,
+                                 HActionType::ActivateApplication, HActionType::OpenURL,   HActionType::SetVariableToText,
+                                 HActionType::ProgramSwitcher, HActionType::SimulateKeystroke, HActionType::Group,
+                                 HActionType::ExecuteShellScript};
+    auto list = std::make_unique<HActionList>();
+    for (int i = 0; i < 200; ++i)
+    {
+        auto action = HBaseAction::CreateActionOfType(kinds[i % 10]);
+        if (!action)
+            continue;
+        if (i % 3 == 0)
+            action->SetActionName(QStringLiteral("Step %1 <of the macro>").arg(i));
+        if (i % 7 == 0)
+            action->SetActionNotes(QStringLiteral("Checked on Tuesday\nby the night shift"));
+        if (i % 5 == 0)
+            action->SetActionColor(static_cast<HActionColorType>(1 + i % 8));
+        if (i % 11 == 0)
+            action->SetIsActive(false);
+        list->AppendAction(std::move(action));
+    }
+    return list;
+}
+
+void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& html)
+{
+    browser.setHtml(html);
+    browser.document()->setTextWidth(580);
+    browser.document()->documentLayout()->documentSize();
+    QPainter painter(&canvas);
+    browser.document()->drawContents(&painter, QRectF(0, 0, 600, 800));
+}
+
+double PeerMedianMs(const QString& html, int iterations)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/summaries.html");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
+        return -1;
+    file.close();
+    QProcess peer;
+    peer.start(QStringLiteral(QV_BARE_SUMMARY_BROWSER),
+               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
+        return -1;
+    return peer.readAllStandardOutput().trimmed().toDouble();
+}
+
+void SummariesOf200ActionsLaidOutInATextBrowser(benchmark::State& state)
+{
+    const auto list = MacroOf200Actions();
+    QTextBrowser browser;
+    browser.resize(600, 800);
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    const QString warm = HBaseActionDescription::GetDisplayContent(*list).join(QString());
+    LayOutAndDraw(browser, canvas, warm);
+    std::vector<double> times;
+    std::vector<double> building;
+    for (auto _ : state)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QString html = HBaseActionDescription::GetDisplayContent(*list).join(QString());
+        building.push_back(double(timer.nsecsElapsed()) / 1e6);
+        LayOutAndDraw(browser, canvas, html);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
+    const double ours = times[times.size() / 2];
+    state.counters["build_median_ms"] = building[building.size() / 2];
+    const double peer = PeerMedianMs(warm, int(times.size()));
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
+}
+BENCHMARK(SummariesOf200ActionsLaidOutInATextBrowser)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void OneWarmActionSummary(benchmark::State& state)
+{
+    auto action = HBaseAction::CreateActionOfType(HActionType::OCRImage);
+    action->SetActionColor(kActionColorPurple);
+    action->SetActionNotes(QStringLiteral("Read the invoice number"));
+    benchmark::DoNotOptimize(HBaseActionDescription::ActionDisplayHTML(*action));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HBaseActionDescription::ActionDisplayHTML(*action));
+}
+BENCHMARK(OneWarmActionSummary)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Platform::RecordMainThread();
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    std::vector<char*> arguments(argv, argv + argc);
+    static char platform[] = "-platform";
+    static char offscreen[] = "offscreen";
+    arguments.push_back(platform);
+    arguments.push_back(offscreen);
+    int count = int(arguments.size());
+    QApplication app(count, arguments.data());
+    InstallQuavrelHooks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The describers of the Clipboard actions. A class listed here says nothing of its own yet
+// and shows the base summary; a class that describes itself gets its own describer file.
+#include "Descriptions/HBaseActionDescription.h"
+
+QV_DEFINE_ACTION_DESCRIPTION(AClipboardSwitcher, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AClipboardHistorySwitcher, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASetFindPasteboard, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ACopyClipboard, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AClipboardSwitcherMacroAction, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ACutCopyPaste, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToText, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToPastClipboard, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToNamedClipboard, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ADeletePastClipboard, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASaveClipboardToNamedClipboard, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AApplyStyle, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToImage, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToFileReference, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(APasteByName, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ARemoveClipboardFlavors, HBaseActionDescription)

@@ -1,0 +1,23 @@
+// The describers of the ControlFlow actions. A class listed here says nothing of its own yet
+// and shows the base summary; a class that describes itself gets its own describer file.
+#include "Descriptions/HBaseActionDescription.h"
+
+QV_DEFINE_ACTION_DESCRIPTION(AExecuteMacro, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASemaphore, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(APause, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(APauseUntil, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AAssert, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AFor, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AWhile, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AUntil, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ARepeat, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AGroup, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AIfThenElse, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASwitch, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AComment, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ACancel, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ATryCatch, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AThrow, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(APauseUntilChange, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AExecuteSubroutine, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AReturn, HBaseActionDescription)

@@ -1,0 +1,10 @@
+// The describers of the MacroControl actions. A class listed here says nothing of its own yet
+// and shows the base summary; a class that describes itself gets its own describer file.
+#include "Descriptions/HBaseActionDescription.h"
+
+QV_DEFINE_ACTION_DESCRIPTION(ATriggerByName, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AMarkMacro, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASetMacroEnable, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AQuickMacro, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ATriggerMacroByHotKey, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AMacroGroupToggle, HBaseActionDescription)

@@ -1,0 +1,7 @@
+// The describers of the Mail actions. A class listed here says nothing of its own yet
+// and shows the base summary; a class that describes itself gets its own describer file.
+#include "Descriptions/HBaseActionDescription.h"
+
+QV_DEFINE_ACTION_DESCRIPTION(ASetMailStatus, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(AMailSendMessage, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASendSMS, HBaseActionDescription)

@@ -1,0 +1,7 @@
+// The describers of the Notifications actions. A class listed here says nothing of its own yet
+// and shows the base summary; a class that describes itself gets its own describer file.
+#include "Descriptions/HBaseActionDescription.h"
+
+QV_DEFINE_ACTION_DESCRIPTION(AGrowl, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ANotification, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ASendPushoverNotification, HBaseActionDescription)

@@ -1,0 +1,6 @@
+// The describers of the StandIn actions. A class listed here says nothing of its own yet
+// and shows the base summary; a class that describes itself gets its own describer file.
+#include "Descriptions/HBaseActionDescription.h"
+
+QV_DEFINE_ACTION_DESCRIPTION(AExecuteJavaScriptForCustomPrompt, HBaseActionDescription)
+QV_DEFINE_ACTION_DESCRIPTION(ACustomPrompt, HBaseActionDescription)

@@ -1,0 +1,17 @@
+// The describers of the collection types. A type listed here says nothing of its own yet and
+// shows the base summary; a type that describes itself gets its own describer file.
+#include "Descriptions/HBaseModelDescriptions.h"
+
+QV_DEFINE_COLLECTION_DESCRIPTION(CRangeCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CApplicationsCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CFilesCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CFinderSelectionCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CVolumesCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CLinesInCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CSubstringsInCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CPastClipboardsCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CDictionariesCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CDictionaryKeysCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CFoundImagesCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CVariablesCollection, CBaseCollectionDescription)
+QV_DEFINE_COLLECTION_DESCRIPTION(CJSONCollection, CBaseCollectionDescription)

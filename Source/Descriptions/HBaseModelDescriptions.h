@@ -1,0 +1,65 @@
+// How the editor presents triggers, conditions and collections: the title line and the HTML
+// summary of each. Every type has a describer found through its type table (a type without one
+// fails to link); a type with nothing of its own to say uses the base here, which shows the
+// object's description, and the families override what their summaries show.
+#pragma once
+
+#include <QString>
+
+class TBaseTrigger;
+class CBaseCondition;
+class CBaseCollection;
+
+class TBaseTriggerDescription
+{
+public:
+    virtual ~TBaseTriggerDescription();
+    // Not HTML-encoded: the summary encodes it.
+    virtual QString HTMLTitle(const TBaseTrigger& trigger) const;
+    virtual QString ExtraHTML(const TBaseTrigger& trigger) const;
+
+    static const TBaseTriggerDescription& For(const TBaseTrigger& trigger);
+    // Never throws: a failure gives a fixed block.
+    static QString DisplayHTML(const TBaseTrigger& trigger);
+};
+
+class CBaseConditionDescription
+{
+public:
+    virtual ~CBaseConditionDescription();
+    virtual QString HTMLTitle(const CBaseCondition& condition) const;
+    virtual QString ExtraHTML(const CBaseCondition& condition) const;
+
+    static const CBaseConditionDescription& For(const CBaseCondition& condition);
+    static QString DisplayHTML(const CBaseCondition& condition);
+};
+
+class CBaseCollectionDescription
+{
+public:
+    virtual ~CBaseCollectionDescription();
+    virtual QString HTMLTitle(const CBaseCollection& collection) const;
+    virtual QString ExtraHTML(const CBaseCollection& collection) const;
+
+    static const CBaseCollectionDescription& For(const CBaseCollection& collection);
+    static QString DisplayHTML(const CBaseCollection& collection);
+};
+
+#define QV_DEFINE_TRIGGER_DESCRIPTION(Stem, Description)                                                     \
+    const TBaseTriggerDescription& TriggerDescription_##Stem()                                               \
+    {                                                                                                        \
+        static const Description description;                                                                \
+        return description;                                                                                  \
+    }
+#define QV_DEFINE_CONDITION_DESCRIPTION(Class, Description)                                                  \
+    const CBaseConditionDescription& ConditionDescription_##Class()                                          \
+    {                                                                                                        \
+        static const Description description;                                                                \
+        return description;                                                                                  \
+    }
+#define QV_DEFINE_COLLECTION_DESCRIPTION(Class, Description)                                                 \
+    const CBaseCollectionDescription& CollectionDescription_##Class()                                        \
+    {                                                                                                        \
+        static const Description description;                                                                \
+        return description;                                                                                  \
+    }
