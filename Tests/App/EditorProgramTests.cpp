@@ -373,11 +373,14 @@ for g in root["MacroGroups"]:
     for m in g.get("Macros", []):
         calls = [a["MacroUID"] for a in m["Actions"] if a.get("MacroActionType") == "ExecuteMacro"]
         uids = sorted(a.get("ActionUID", 0) for a in m["Actions"])
-        print("%s|%s|%s|%s|%s" % (g["Name"], m["Name"], m["UID"], ",".join(calls), ",".join(map(str, uids))))
+        active = g.get("IsActive", True) and m.get("IsActive", True)
+        print("%s|%s|%s|%s|%s|%s" % (g["Name"], m["Name"], m["UID"], ",".join(calls), ",".join(map(str, uids)),
+                                     active))
 )PY";
 } // namespace
 
-// A macro file opened while the editor runs comes in under new UIDs, and the engine runs it.
+// A macro file opened while the editor runs, with Alt alone held, comes in enabled under new UIDs,
+// and the engine runs it.
 TEST(EditorProgram, AnOpenedMacroFileIsImportedUnderNewUIDs)
 {
     QV_PRIVATE_X_SERVER(display, true);
@@ -394,7 +397,18 @@ TEST(EditorProgram, AnOpenedMacroFileIsImportedUnderNewUIDs)
     qint64 engine = 0;
     ASSERT_TRUE(editor.WaitForEngine(engine));
 
-    // Opened as a user opens a file with the editor: a second start hands it over.
+    // Opened as a user opens a file with the editor: a second start hands it over. An opened file
+    // comes in disabled unless Option (Alt) alone is held, so Alt is held down meanwhile, from
+    // another X client.
+    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(QStringLiteral("DISPLAY"), display);
+    const auto alt = [&](const char* upOrDown)
+    {
+        return RunEditorTestProgram(OutsideProgram("xdotool"),
+                                    {QString::fromLatin1(upOrDown), QStringLiteral("Alt_L")}, onDisplay)
+            .exitCode;
+    };
+    ASSERT_EQ(alt("keydown"), 0);
     const ProgramRun opened = RunEditorTestProgram(
         TestSupport::EditorProgram(), {QStringLiteral("--desktop=x11"), QStringLiteral("--open-file"), exchange},
         editor.Environment());
@@ -411,6 +425,7 @@ TEST(EditorProgram, AnOpenedMacroFileIsImportedUnderNewUIDs)
         },
         20))
         << "the import was never saved: " << read.output.toStdString();
+    EXPECT_EQ(alt("keyup"), 0);
     QMap<QString, QStringList> byName;
     for (const QString& line : macros)
         byName.insert(line.section(u'|', 1, 1), line.split(u'|'));
@@ -425,6 +440,8 @@ TEST(EditorProgram, AnOpenedMacroFileIsImportedUnderNewUIDs)
     EXPECT_EQ(caller.value(3), again.value(2)) << "the reference follows the imported macro";
     EXPECT_NE(again.value(4), QStringLiteral("201")) << "the action UID clashed with Hello's";
     EXPECT_NE(caller.value(4), QStringLiteral("202"));
+    EXPECT_EQ(caller.value(5), QStringLiteral("True")) << "opened with Alt alone held, it comes in enabled";
+    EXPECT_EQ(again.value(5), QStringLiteral("True"));
     for (const QString& line : TestSupport::EditorLogLines())
         EXPECT_FALSE(line.startsWith(QStringLiteral("Assertion Failed")) &&
                      (line.contains(QStringLiteral("uid")) || line.contains(QStringLiteral("Inserting")) ||
