@@ -15,7 +15,6 @@
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "MFramework/HTimeSaved.h"
-#include "MacrosWindow/MacrosWindowInterface.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
