@@ -13,9 +13,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QWidget>
 
+#include "BarePipePeer.h"
 #include "PointerMotionRounds.h"
 
 namespace
@@ -98,42 +98,24 @@ int main(int argc, char** argv)
     overlay.show();
     if (!PointerMotionRounds::WaitForPaint([&] { return overlay.paints; }, 0))
         return 1;
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated,
-                     [&]
-                     {
-                         char buffer[256];
-                         const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-                         if (count <= 0)
-                         {
-                             input.setEnabled(false);
-                             app.quit();
-                             return;
-                         }
-                         pending.append(buffer, count);
-                         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n'))
-                         {
-                             const QByteArray line = pending.left(end);
-                             pending.remove(0, end + 1);
-                             if (!line.startsWith("run "))
-                                 continue;
-                             std::string answer;
-                             if (GrabPointer(connection, xcb_window_t(overlay.winId())))
-                             {
-                                 for (const double time : PointerMotionRounds::DragTimed(
-                                          connection, root, QPoint(100, 100), line.mid(4).toInt(),
-                                          [&] { return overlay.paints; }))
-                                     answer += std::to_string(time) + ' ';
-                                 xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-                                 xcb_flush(connection);
-                             }
-                             answer += '\n';
-                             if (::write(STDOUT_FILENO, answer.data(), answer.size()) != ssize_t(answer.size()))
-                                 app.quit();
-                         }
-                     });
-    if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
-        return 1;
-    return app.exec();
+    return BarePipePeer::ServeLines(
+        app,
+        [&](const QByteArray& line)
+        {
+            if (!line.startsWith("run "))
+                return;
+            std::string answer;
+            if (GrabPointer(connection, xcb_window_t(overlay.winId())))
+            {
+                for (const double time : PointerMotionRounds::DragTimed(connection, root, QPoint(100, 100),
+                                                                        line.mid(4).toInt(),
+                                                                        [&] { return overlay.paints; }))
+                    answer += std::to_string(time) + ' ';
+                xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+                xcb_flush(connection);
+            }
+            answer += '\n';
+            if (::write(STDOUT_FILENO, answer.data(), answer.size()) != ssize_t(answer.size()))
+                app.quit();
+        });
 }

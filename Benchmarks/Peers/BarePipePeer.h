@@ -1,7 +1,7 @@
-// What the bare peers of the engine-window benchmarks share: a minimal Qt Widgets main, started
-// before the measurement, that on "show ARGUMENTS" (a line on its standard input) has its own
-// window made and shown, activates it, and on "close" closes it again. It prints "ready" once
-// its input is watched and quits when its input ends. Header only, so that each peer stays a
+// What the bare peers of the benchmarks share: commands as lines on standard input, "ready" once
+// the input is watched, the end when it ends. For the engine-window benchmarks, a minimal Qt
+// Widgets main that on "show ARGUMENTS" has its own window made and shown, activates it, and on
+// "close" closes it again. Header only, so that each peer stays a
 // program of its own linked with Qt alone.
 #pragma once
 
@@ -29,13 +29,10 @@ inline QSize ParseSize(const QByteArray& arguments)
     return QSize(words[0].toInt(), words[1].toInt());
 }
 
-// `show` makes and shows the window from the words after "show " (null to ignore the line).
-inline int Run(int argc, char** argv, const std::function<std::unique_ptr<QWidget>(const QByteArray&)>& show)
+// Hands each line of standard input (without its end) to `onLine` as it comes, prints "ready"
+// and runs `app` until its input ends; 1 when "ready" cannot be written.
+inline int ServeLines(QApplication& app, const std::function<void(const QByteArray&)>& onLine)
 {
-    QApplication app(argc, argv);
-    // It lives on between its windows.
-    app.setQuitOnLastWindowClosed(false);
-    std::unique_ptr<QWidget> window;
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated,
@@ -54,19 +51,33 @@ inline int Run(int argc, char** argv, const std::function<std::unique_ptr<QWidge
                          {
                              const QByteArray line = pending.left(end);
                              pending.remove(0, end + 1);
-                             if (line.startsWith("show "))
-                             {
-                                 window = show(line.mid(5));
-                                 if (window)
-                                     window->activateWindow();
-                             }
-                             else if (line == "close")
-                                 window.reset();
+                             onLine(line);
                          }
                      });
     if (::write(STDOUT_FILENO, "ready\n", 6) != 6)
         return 1;
     return app.exec();
+}
+
+// `show` makes and shows the window from the words after "show " (null to ignore the line).
+inline int Run(int argc, char** argv, const std::function<std::unique_ptr<QWidget>(const QByteArray&)>& show)
+{
+    QApplication app(argc, argv);
+    // It lives on between its windows.
+    app.setQuitOnLastWindowClosed(false);
+    std::unique_ptr<QWidget> window;
+    return ServeLines(app,
+                      [&](const QByteArray& line)
+                      {
+                          if (line.startsWith("show "))
+                          {
+                              window = show(line.mid(5));
+                              if (window)
+                                  window->activateWindow();
+                          }
+                          else if (line == "close")
+                              window.reset();
+                      });
 }
 
 } // namespace BarePipePeer
