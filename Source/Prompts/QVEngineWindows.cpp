@@ -9,6 +9,9 @@
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
 #include "StatusItem/StatusMenu.h"
+#include "Views/PasteByName.h"
+#include "Views/PromptWithListByName.h"
+#include "Views/SelectMenuByName.h"
 #include "Views/TriggerByNameController.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
@@ -126,5 +129,41 @@ QVEngineWindows::NewTriggerByNameWindow(const MacrosAllowed& macros, const QStri
     TriggerByNameController* controller = TriggerByNameController::newTriggerByNameControllerMacros(macros, initialSearch);
     if (!controller)
         return QVFailure(EngineWindowNotAvailable(QStringLiteral("Trigger Macro By Name window")));
+    return controller->NewHandle();
+}
+
+QVResult<std::unique_ptr<HSelectMenuByNameController>>
+QVEngineWindows::NewSelectMenuByNameWindow(const QList<QStringList>& paths, const QString& initialSearch,
+                                           ByNameWidth::Type width, bool sort, bool fullPath,
+                                           const QString& promptUID)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    SelectMenuByName* controller =
+        SelectMenuByName::newSelectMenuByName(paths, initialSearch, width, sort, fullPath, promptUID);
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Select Menu By Name window")));
+    return controller->NewHandle();
+}
+
+QVResult<std::unique_ptr<HPromptWithListController>>
+QVEngineWindows::NewPromptWithListWindow(const HPromptWithListContents& contents)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    PromptWithListByName* controller = PromptWithListByName::newPromptWithList(contents);
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Prompt With List window")));
+    return controller->NewHandle();
+}
+
+QVResult<std::unique_ptr<HPasteByNameWindowController>>
+QVEngineWindows::NewPasteByNameWindow(const QString& initialSearch, int32_t width, bool sort, bool allowMultiple,
+                                      const QString& uid)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    // A stored kind outside the table measures as Automatic, as the width table says.
+    PasteByName* controller =
+        PasteByName::newPasteByName(initialSearch, ByNameWidth::Type(width), sort, allowMultiple, uid);
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Paste by Name window")));
     return controller->NewHandle();
 }
