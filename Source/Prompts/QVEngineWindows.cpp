@@ -1,6 +1,9 @@
 #include "Prompts/QVEngineWindows.h"
 
+#include <QApplication>
+
 #include "HIFramework/EngineWindowHandling.h"
+#include "MFramework/MacroDeactivator.h"
 #include "MFramework/ScreenInfo.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
@@ -114,6 +117,7 @@ void QVEngineWindows::InstallEngineWindows()
 {
     HEngineWindows::Install(std::make_shared<QVEngineWindows>());
     EngineWindowHandling::Install();
+    MacroDeactivator::SetOwnKeyWindowHook([] { return QApplication::activeWindow() != nullptr; });
 }
 
 void QVEngineWindows::KeepWindowsBuiltAhead(bool keep)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MFramework/MacroDeactivator.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/Clock.h"
@@ -10,10 +11,16 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 
-struct TriggerByNameController::Outcome
+// Shared with the action's handle and, weakly, with the macro deactivator.
+struct TriggerByNameController::Outcome final : MacroDeactivatorProtocol
 {
     QPointer<TriggerByNameController> controller;
     bool closed = false;
+    void handleMacroDeactivator() override
+    {
+        if (TriggerByNameController* window = controller)
+            window->Abandon();
+    }
 };
 
 namespace
@@ -63,6 +70,8 @@ private:
 
 // After the close the previous front window comes back before the macro starts.
 constexpr double kRunDelay = 0.1;
+// Past the execution that opened the window.
+constexpr double kListenDelay = 0.1;
 constexpr size_t kShowAllBelow = 20;
 } // namespace
 
@@ -82,7 +91,36 @@ TriggerByNameController::newTriggerByNameControllerMacros(const MacrosAllowed& m
         delete controller;
         return nullptr;
     }
+    QPointer<TriggerByNameController> weak(controller);
+    controller->mPendingListen = Platform::Clock::Get().After(kListenDelay,
+                                                              [weak]
+                                                              {
+                                                                  if (weak)
+                                                                  {
+                                                                      weak->mPendingListen = 0;
+                                                                      weak->listenForDeactivation();
+                                                                  }
+                                                              });
     return controller;
+}
+
+void TriggerByNameController::listenForDeactivation()
+{
+    if (mOutcome->closed || mListening)
+        return;
+    mListening = true;
+    MacroDeactivator::Listen(std::static_pointer_cast<MacroDeactivatorProtocol>(mOutcome));
+}
+
+void TriggerByNameController::stopListeningForDeactivation()
+{
+    if (mPendingListen)
+        Platform::Clock::Get().Cancel(std::exchange(mPendingListen, 0));
+    if (mListening)
+    {
+        mListening = false;
+        MacroDeactivator::Unlisten(mOutcome.get());
+    }
 }
 
 std::unique_ptr<HEngineWindowController> TriggerByNameController::NewHandle()
@@ -154,6 +192,7 @@ void TriggerByNameController::commitWithEntry(const AddSimpleByNameEntry& entry,
 void TriggerByNameController::windowWillClose()
 {
     mOutcome->closed = true;
+    stopListeningForDeactivation();
     if (!mTriggerMacro.isEmpty() && MMacroSerializedObject::FindMacroByUID(mTriggerMacro))
     {
         const QString uid = mTriggerMacro;

@@ -2,8 +2,13 @@
 // the chosen macro runs (or opens in the editor) 0.1 seconds after the window has closed, with
 // the text typed after "//" as its trigger value.
 //
-// Stand-in: the macro inspector beside the list and the macro deactivator's closing of the
-// window are not built yet; the rows show the macro's name alone.
+// From 0.1 seconds after it opens until it closes, the window listens to the macro deactivator:
+// the macro file reloaded, the macros of the front application changed, a palette shown or a
+// key typed elsewhere closes it without running anything. The delay keeps the execution that
+// opened it from closing it again.
+//
+// Stand-in: the macro inspector beside the list is not built yet; the rows show the macro's
+// name alone.
 #pragma once
 
 #include <memory>
@@ -39,14 +44,21 @@ public:
     void commitWithEntry(const AddSimpleByNameEntry& entry, bool edit) override;
     void windowWillClose() override;
 
+    // Registers with the macro deactivator; setup asks for it 0.1 seconds after showing.
+    void listenForDeactivation();
+    bool isListeningForDeactivation() const { return mListening; }
+
     struct Outcome;
 
 private:
     TriggerByNameController();
+    void stopListeningForDeactivation();
 
     MacrosAllowed mMacros;
     QString mTriggerMacro;
     QString mTriggerValue;
     bool mTriggerEdit = false;
     std::shared_ptr<Outcome> mOutcome;
+    uint64_t mPendingListen = 0;
+    bool mListening = false;
 };
