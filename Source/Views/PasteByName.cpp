@@ -41,8 +41,8 @@ private:
     std::shared_ptr<PasteByName::Outcome> mOutcome;
 };
 
-constexpr qsizetype kSummaryLength = 200;
-constexpr size_t kShowAllBelow = 550;
+constexpr qsizetype kPasteSummaryLength = 200;
+constexpr size_t kPasteShowAllBelow = 550;
 // The window has gone and the previous front application has the keyboard again by then.
 constexpr double kPasteDelay = 0.1;
 } // namespace
@@ -110,7 +110,7 @@ QString PasteByName::SummaryOfText(const QString& text, bool concealed)
     qsizetype blank = 0;
     while (blank < text.size() && text.at(blank).isSpace())
         ++blank;
-    QString summary = qvr::qvr_summaryText(blank ? QStringLiteral("…") + text.mid(blank) : text, kSummaryLength);
+    QString summary = qvr::qvr_summaryText(blank ? QStringLiteral("…") + text.mid(blank) : text, kPasteSummaryLength);
     if (concealed)
         qvr::concealPassword(summary);
     return qvr::qvr_stringByTrimmingWhitespace(summary);
@@ -165,7 +165,7 @@ float PasteByName::windowWidth()
 
 bool PasteByName::showAllForUselessSearch()
 {
-    return allEntries().size() < kShowAllBelow;
+    return allEntries().size() < kPasteShowAllBelow;
 }
 
 void PasteByName::commitWithEntries(const AddSimpleByNameEntries& entries, bool)

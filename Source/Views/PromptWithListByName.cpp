@@ -43,13 +43,13 @@ private:
 
 // Line feed, vertical tab, form feed, carriage return, next line and the two Unicode
 // separators each end a line, so CR LF leaves an empty line between them.
-bool IsLineEnd(QChar c)
+bool IsPromptListLineEnd(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-QStringView Trimmed(QStringView text, bool trim)
+QStringView TrimmedPromptText(QStringView text, bool trim)
 {
     return trim ? text.trimmed() : text;
 }
@@ -64,11 +64,11 @@ std::shared_ptr<PromptWithListByNameEntry> PromptWithListByNameEntry::initWithLi
         value = line.left(at);
         title = line.mid(at + 2);
     }
-    title = Trimmed(title, trimLines);
+    title = TrimmedPromptText(title, trimLines);
     if (title.isEmpty())
         return nullptr;
     // The one copy each line's texts get.
-    return std::make_shared<PromptWithListByNameEntry>(title.toString(), Trimmed(value, trimLines).toString());
+    return std::make_shared<PromptWithListByNameEntry>(title.toString(), TrimmedPromptText(value, trimLines).toString());
 }
 
 bool PromptWithListByNameEntry::matches(const StringSearcher& searcher) const
@@ -90,7 +90,7 @@ AddSimpleByNameEntries PromptWithListByName::EntriesOfList(const QString& list, 
     qsizetype start = 0;
     for (qsizetype at = 0; at <= text.size(); ++at)
     {
-        if (at < text.size() && !IsLineEnd(text[at]))
+        if (at < text.size() && !IsPromptListLineEnd(text[at]))
             continue;
         if (auto entry = PromptWithListByNameEntry::initWithLine(text.mid(start, at - start), trimLines))
             entries.push_back(std::move(entry));

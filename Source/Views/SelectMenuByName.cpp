@@ -37,7 +37,7 @@ private:
     std::shared_ptr<SelectMenuByName::Outcome> mOutcome;
 };
 
-constexpr size_t kShowAllBelow = 550;
+constexpr size_t kMenuShowAllBelow = 550;
 } // namespace
 
 SelectMenuByNameEntry::SelectMenuByNameEntry(QStringList menuPath, bool fullPath)
@@ -142,7 +142,7 @@ float SelectMenuByName::windowWidth()
 
 bool SelectMenuByName::showAllForUselessSearch()
 {
-    return allEntries().size() < kShowAllBelow;
+    return allEntries().size() < kMenuShowAllBelow;
 }
 
 void SelectMenuByName::commitWithEntries(const AddSimpleByNameEntries& entries, bool)

@@ -8,8 +8,7 @@
 #include "Platform/Clock.h"
 #include "Utility/Prompts/UsageSortOrder.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "Utility/Text/StringSearchee.h"
-#include "Utility/Text/StringSearcher.h"
+#include "Views/MacroObjectByNameEntry.h"
 
 // Shared with the action's handle and, weakly, with the macro deactivator.
 struct TriggerByNameController::Outcome final : MacroDeactivatorProtocol
@@ -25,31 +24,6 @@ struct TriggerByNameController::Outcome final : MacroDeactivatorProtocol
 
 namespace
 {
-// A macro offered by name, found again by its UID when it is used: the macro file may be
-// reloaded while the window shows.
-class MacroByNameEntry final : public AddSimpleByNameEntryProtocol
-{
-public:
-    MacroByNameEntry(const MMacro& macro) : mUID(macro.GetUID()), mName(macro.GetName()) {}
-    bool matches(const StringSearcher& searcher) const override
-    {
-        const MMacro* macro = MMacroSerializedObject::FindMacroByUID(mUID);
-        if (!macro)
-            return false;
-        StringSearchee searchee;
-        macro->AddMatchStrings(searchee);
-        return searcher.Matches(searchee);
-    }
-    QString byNameText() const override { return mName; }
-    QString byNameInfo() const override { return QString(); }
-    QString wikiURL() const override { return QString(); }
-    const QString& uid() const { return mUID; }
-
-private:
-    QString mUID;
-    QString mName;
-};
-
 class TriggerByNameHandle final : public HEngineWindowController
 {
 public:
@@ -69,10 +43,10 @@ private:
 };
 
 // After the close the previous front window comes back before the macro starts.
-constexpr double kRunDelay = 0.1;
+constexpr double kTriggerRunDelay = 0.1;
 // Past the execution that opened the window.
-constexpr double kListenDelay = 0.1;
-constexpr size_t kShowAllBelow = 20;
+constexpr double kTriggerListenDelay = 0.1;
+constexpr size_t kTriggerShowAllBelow = 20;
 } // namespace
 
 TriggerByNameController::TriggerByNameController() : mOutcome(std::make_shared<Outcome>())
@@ -92,7 +66,7 @@ TriggerByNameController::newTriggerByNameControllerMacros(const MacrosAllowed& m
         return nullptr;
     }
     QPointer<TriggerByNameController> weak(controller);
-    controller->mPendingListen = Platform::Clock::Get().After(kListenDelay,
+    controller->mPendingListen = Platform::Clock::Get().After(kTriggerListenDelay,
                                                               [weak]
                                                               {
                                                                   if (weak)
@@ -152,7 +126,7 @@ AddSimpleByNameEntries TriggerByNameController::getAllEntries()
     AddSimpleByNameEntries entries;
     for (const MMacro* macro : mMacros.GetMatchingMacros(kMacrosAllowedDefaultAll))
         if (macro)
-            entries.push_back(std::make_shared<MacroByNameEntry>(*macro));
+            entries.push_back(std::make_shared<MacroObjectByNameEntry>(*macro));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const AddSimpleByNameEntry& a, const AddSimpleByNameEntry& b)
                      { return QVLocalizedStandardCompare(a->byNameText(), b->byNameText()) < 0; });
@@ -176,12 +150,12 @@ std::optional<QString> TriggerByNameController::emptyLabelStringValue()
 
 bool TriggerByNameController::showAllForUselessSearch()
 {
-    return allEntries().size() < kShowAllBelow;
+    return allEntries().size() < kTriggerShowAllBelow;
 }
 
 void TriggerByNameController::commitWithEntry(const AddSimpleByNameEntry& entry, bool edit)
 {
-    const auto* macro = dynamic_cast<const MacroByNameEntry*>(entry.get());
+    const auto* macro = dynamic_cast<const MacroObjectByNameEntry*>(entry.get());
     if (!macro)
         return;
     mTriggerEdit = edit;
@@ -200,7 +174,7 @@ void TriggerByNameController::windowWillClose()
         const bool edit = mTriggerEdit;
         mTriggerMacro.clear();
         Platform::Clock::Get().After(
-            kRunDelay,
+            kTriggerRunDelay,
             [uid, value, edit]
             {
                 MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);

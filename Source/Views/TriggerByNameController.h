@@ -7,8 +7,7 @@
 // key typed elsewhere closes it without running anything. The delay keeps the execution that
 // opened it from closing it again.
 //
-// Stand-in: the macro inspector beside the list is not built yet; the rows show the macro's
-// name alone.
+// Stand-in: the macro inspector beside the list is not built yet.
 #pragma once
 
 #include <memory>

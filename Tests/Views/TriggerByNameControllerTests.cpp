@@ -6,7 +6,10 @@
 #include "MFramework/MacroDeactivator.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacro.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Text/StringSearcher.h"
+#include "Views/MacroObjectByNameEntry.h"
 #include "Views/TriggerByNameController.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -14,6 +17,16 @@ using namespace ByNameWindowTesting;
 
 namespace
 {
+const QString kGroupUID = QStringLiteral("7B1E0000-0000-4000-8000-00000000FFFF");
+
+QVariantMap Macro(const QString& name, int n, const QVariantList& triggers = {})
+{
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("UID"), QStringLiteral("7B1E0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))},
+            {QStringLiteral("Triggers"), triggers},
+            {QStringLiteral("Actions"), QVariantList()}};
+}
+
 class TriggerByNameTest : public ByNameWindowTest
 {
 protected:
@@ -30,6 +43,14 @@ protected:
         mDomain.reset();
         TTriggerManagerDomain::Terminate();
     }
+    void AddGroup(const QVariantList& macros)
+    {
+        std::vector<MMacro*> added;
+        mDomain->MergeMacroGroup(std::make_unique<MMacroGroup>(QVariantMap{{QStringLiteral("Name"), QStringLiteral("Group")},
+                                                                         {QStringLiteral("UID"), kGroupUID},
+                                                                         {QStringLiteral("Macros"), macros}}),
+                                 false, false, added);
+    }
     void AddMacros(int count)
     {
         QVariantList macros;
@@ -38,10 +59,7 @@ protected:
                                   {QStringLiteral("UID"), QStringLiteral("7B1E0000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'))},
                                   {QStringLiteral("Triggers"), QVariantList()},
                                   {QStringLiteral("Actions"), QVariantList()}};
-        std::vector<MMacro*> added;
-        mDomain->MergeMacroGroup(std::make_unique<MMacroGroup>(QVariantMap{{QStringLiteral("Name"), QStringLiteral("Group")},
-                                                                         {QStringLiteral("Macros"), macros}}),
-                                 false, false, added);
+        AddGroup(macros);
     }
     TriggerByNameController* Open(std::unique_ptr<HEngineWindowController>& handle)
     {
@@ -109,4 +127,34 @@ TEST_F(TriggerByNameTest, AWindowClosedBeforeItListensNeverListens)
     Advance(0.2);
     EXPECT_EQ(MacroDeactivator::EntryCountForTesting(), 0u);
     EXPECT_FALSE(MacroDeactivator::HasListenerForTesting());
+}
+
+TEST_F(TriggerByNameTest, EntriesDropASortingPrefixShowTheTriggerAndLetGoOfADeletedMacro)
+{
+    const QVariantMap f6{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                         {QStringLiteral("KeyCode"), qint64(97)},
+                         {QStringLiteral("Modifiers"), qint64(0)},
+                         {QStringLiteral("FireType"), QStringLiteral("Pressed")}};
+    AddGroup({Macro(QStringLiteral("01)Name"), 1, {f6}), Macro(QStringLiteral("(1)x"), 2), Macro(QStringLiteral("ab)"), 3),
+              Macro(QStringLiteral("ab)c"), 4), Macro(QStringLiteral("abc)d"), 5)});
+    std::vector<std::shared_ptr<MacroObjectByNameEntry>> entries;
+    for (int n = 1; n <= 5; ++n)
+        entries.push_back(std::make_shared<MacroObjectByNameEntry>(*MMacroSerializedObject::FindMacroByUID(
+            QStringLiteral("7B1E0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')))));
+    QStringList shown;
+    for (const auto& entry : entries)
+        shown << entry->byNameText();
+    EXPECT_EQ(shown, (QStringList{"Name", "(1)x", "ab)", "c", "abc)d"}));
+    EXPECT_EQ(entries[0]->triggerText(), std::optional<QString>(QStringLiteral("F6")));
+    EXPECT_EQ(entries[1]->triggerText(), std::optional<QString>(QString()));
+    EXPECT_TRUE(entries[0]->image().has_value());
+
+    EXPECT_TRUE(entries[0]->matches(StringSearcher(QStringLiteral("name"))));
+    // The macros go, as when the macro file is loaded again.
+    mDomain.reset();
+    mDomain = std::make_unique<MMacroDomain>();
+    EXPECT_EQ(entries[0]->macroObject(), nullptr);
+    EXPECT_FALSE(entries[0]->matches(StringSearcher(QStringLiteral("name"))));
+    EXPECT_EQ(entries[0]->triggerText(), std::optional<QString>(QString()));
+    EXPECT_EQ(entries[0]->image(), std::nullopt);
 }
