@@ -68,13 +68,15 @@ TEST(X11EngineTriggerByName, TypingFindsTheMacroAndReturnRunsItWithTheKeyboardGi
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Filler")), 0);
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Hello")), 1);
 
-    // Keys typed into the window leave it open; a reload of the macro file closes it, and the
-    // macro it found does not run.
+    // The window offers the last committed search again, so it opens with the list showing.
+    // Keys typed into it leave it open (a text that matches nothing collapses it once searched);
+    // a reload of the macro file then closes it.
     X11Prompt::Key(display, QStringLiteral("F6"));
     const uint32_t typedInto = desktop.WaitForKeyboardIn(kTitle, true);
     ASSERT_NE(typedInto, 0u);
-    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("say hel")});
     ASSERT_TRUE(RunMainLoopUntil([&] { return HeightOfTriggerByName(display, typedInto) > 63; }, 15));
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("zzz")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return HeightOfTriggerByName(display, typedInto) == 53; }, 15));
     EXPECT_EQ(X11Prompt::ShownWindow(display, kTitle), typedInto);
     XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
     EXPECT_TRUE(desktop.WaitForKeyboardBack(kTitle));
