@@ -1,5 +1,7 @@
 #include "Views/PasteByName.h"
 
+#include <QApplication>
+
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/ApplicationTarget.h"
@@ -45,6 +47,20 @@ constexpr qsizetype kPasteSummaryLength = 200;
 constexpr size_t kPasteShowAllBelow = 550;
 // The window has gone and the previous front application has the keyboard again by then.
 constexpr double kPasteDelay = 0.1;
+// On a busy machine the window manager may take longer to give the keyboard back; until it has,
+// Command-V would reach no one. Checked this often, this many times, then pasted regardless.
+constexpr double kPasteFrontCheck = 0.05;
+constexpr int kPasteFrontWaits = 40;
+
+void PasteOnceTheFrontIsBack(int waitsLeft)
+{
+    if (waitsLeft > 0 && QApplication::activeWindow())
+    {
+        Platform::Clock::Get().After(kPasteFrontCheck, [waitsLeft] { PasteOnceTheFrontIsBack(waitsLeft - 1); });
+        return;
+    }
+    UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), QUuid(), u'v', 0);
+}
 } // namespace
 
 PasteByNameEntry::PasteByNameEntry(QString text, const QString& name, QString md5)
@@ -189,8 +205,7 @@ void PasteByName::commitWithEntries(const AddSimpleByNameEntries& entries, bool)
                                                              QVPreferences::MultipleClipboardSeparator()))
         return;
     mOutcome->answerText = searchValue();
-    Platform::Clock::Get().After(kPasteDelay,
-                                 [] { UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), QUuid(), u'v', 0); });
+    Platform::Clock::Get().After(kPasteDelay, [] { PasteOnceTheFrontIsBack(kPasteFrontWaits); });
 }
 
 void PasteByName::windowWillClose()
