@@ -1,9 +1,9 @@
 // The engine program on a private X server with openbox and the accessibility bus, started on a
 // macro file python3's plistlib wrote, while a test program (Qt Widgets, then GTK) has the
-// keyboard in its text field: a hot key shows Select Menu by Name over the program's menu bar,
-// xdotool types words of a nested item and its menus, Return, and the program reports the item
-// chosen; another shows Paste by Name over the clipboard history, typing finds a clipboard,
-// Return, and the program's field reports the pasted text. Escape closes each window and fails
+// keyboard in its text field: a hot key shows Paste by Name over the clipboard history, typing
+// finds a clipboard, Return, and the program's field reports the pasted text; another shows
+// Select Menu by Name over the program's menu bar, xdotool types words of a nested item and its
+// menus, Return, and the program reports the item chosen. Escape closes each window and fails
 // its action. Everything is read as any other client reads it: xdotool types, xwininfo and
 // xprop report windows and focus, the programs say what happened to them, the log file says
 // what the macros did.
@@ -78,16 +78,6 @@ TEST_P(X11EngineByNameWindows, MenusAreSelectedAndClipboardsPastedIntoTheProgram
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Seeded")));
     ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ActiveWindow(display) == programWindow; }, 15));
 
-    // Words of the menus above the item and of the item itself find it together.
-    X11Prompt::Key(display, QStringLiteral("F8"));
-    ASSERT_NE(WaitForByNameWindow(display, kMenuTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
-    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("deeper gam")});
-    X11Prompt::Key(display, QStringLiteral("Return"));
-    EXPECT_TRUE(program.WaitForLine(QStringLiteral("menu File > Open Recent > Deeper > Gamma"), 20))
-        << program.Lines().join(" | ").toStdString();
-    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Menu deeper gam")));
-    EXPECT_TRUE(WaitForKeyboardBackIn(display, kMenuTitle, programWindow));
-
     // The clipboard found by typing is pasted into the field that had the keyboard.
     X11Prompt::Key(display, QStringLiteral("F9"));
     ASSERT_NE(WaitForByNameWindow(display, kPasteTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
@@ -98,20 +88,31 @@ TEST_P(X11EngineByNameWindows, MenusAreSelectedAndClipboardsPastedIntoTheProgram
     EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Pasted pasted")));
     EXPECT_TRUE(WaitForKeyboardBackIn(display, kPasteTitle, programWindow));
 
-    // Each window offers its last search again: Escape empties the field, a second one closes
-    // the window and fails its action.
-    for (const auto& [key, title, failure] :
-         {std::tuple{QStringLiteral("F8"), kMenuTitle, QStringLiteral("Select Menu By Name was cancelled")},
-          std::tuple{QStringLiteral("F9"), kPasteTitle, QStringLiteral("Paste By Name was cancelled")}})
+    // Escape on the empty field closes each window and fails its action (Paste by Name offers
+    // its last search again, which the first Escape empties).
+    for (const auto& [key, title, failure, escapes] :
+         {std::tuple{QStringLiteral("F9"), kPasteTitle, QStringLiteral("Paste By Name was cancelled"), 2},
+          std::tuple{QStringLiteral("F8"), kMenuTitle, QStringLiteral("Select Menu By Name was cancelled"), 1}})
     {
         SCOPED_TRACE(title.toStdString());
         X11Prompt::Key(display, key);
         ASSERT_NE(WaitForByNameWindow(display, title), 0u);
-        X11Prompt::Key(display, QStringLiteral("Escape"));
-        X11Prompt::Key(display, QStringLiteral("Escape"));
+        for (int i = 0; i < escapes; ++i)
+            X11Prompt::Key(display, QStringLiteral("Escape"));
         EXPECT_TRUE(X11Prompt::Logged(failure));
         EXPECT_TRUE(WaitForKeyboardBackIn(display, title, programWindow));
     }
+
+    // Words of the menus above the item and of the item itself find it together. (Last: the
+    // program's menus close in their own time after the item is chosen.)
+    X11Prompt::Key(display, QStringLiteral("F8"));
+    ASSERT_NE(WaitForByNameWindow(display, kMenuTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("deeper gam")});
+    X11Prompt::Key(display, QStringLiteral("Return"));
+    EXPECT_TRUE(program.WaitForLine(QStringLiteral("menu File > Open Recent > Deeper > Gamma"), 20))
+        << program.Lines().join(" | ").toStdString();
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Menu deeper gam")));
+    EXPECT_TRUE(WaitForKeyboardBackIn(display, kMenuTitle, programWindow));
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Menu")), 1);
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Pasted")), 1);
     EXPECT_EQ(program.Count(QStringLiteral("text pasted words")), 1);
