@@ -1,6 +1,7 @@
 #include "Views/TriggerByNameController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "MFramework/MacroDeactivator.h"
 #include "Macros/MMacro.h"
@@ -151,6 +152,28 @@ std::optional<QString> TriggerByNameController::emptyLabelStringValue()
 bool TriggerByNameController::showAllForUselessSearch()
 {
     return allEntries().size() < kTriggerShowAllBelow;
+}
+
+void TriggerByNameController::setExtraDisplay(const AddSimpleByNameEntry& entry)
+{
+    hideTitleDisplayAndInfo();
+    hideHelp();
+    if (!mInspector && detailView())
+    {
+        mInspector = MacroInspectorViewController::Create();
+        if (mInspector)
+        {
+            QVView* inspector = mInspector->view();
+            detailView()->addSubview(inspector);
+            QRectF frame = inspector->frame();
+            frame.moveLeft(std::round((detailView()->frame().width() - frame.width()) * 0.5));
+            inspector->setFrame(frame);
+            inspector->show();
+        }
+    }
+    const auto* macro = dynamic_cast<const MacroObjectByNameEntry*>(entry.get());
+    if (mInspector)
+        mInspector->setMacroEntry(macro ? macro->macroObject() : nullptr);
 }
 
 void TriggerByNameController::commitWithEntry(const AddSimpleByNameEntry& entry, bool edit)

@@ -7,7 +7,7 @@
 // key typed elsewhere closes it without running anything. The delay keeps the execution that
 // opened it from closing it again.
 //
-// Stand-in: the macro inspector beside the list is not built yet.
+// Beside the list, a macro inspector shows the facts of the selected macro.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "Actions/Framework/ActionObjectContainer.h"
 #include "Macros/MacrosAllowed.h"
 #include "Views/AddSimpleByName.h"
+#include "Views/MacroInspectorViewController.h"
 
 class TriggerByNameController : public AddSimpleByName
 {
@@ -42,6 +43,9 @@ public:
     using AddSimpleByName::commitWithEntry;
     void commitWithEntry(const AddSimpleByNameEntry& entry, bool edit) override;
     void windowWillClose() override;
+    void setExtraDisplay(const AddSimpleByNameEntry& entry) override;
+    // Made on the first selection.
+    MacroInspectorViewController* macroInspector() const { return mInspector.get(); }
 
     // Registers with the macro deactivator; setup asks for it 0.1 seconds after showing.
     void listenForDeactivation();
@@ -58,6 +62,7 @@ private:
     QString mTriggerValue;
     bool mTriggerEdit = false;
     std::shared_ptr<Outcome> mOutcome;
+    std::unique_ptr<MacroInspectorViewController> mInspector;
     uint64_t mPendingListen = 0;
     bool mListening = false;
 };
