@@ -168,6 +168,6 @@ QVEngineWindows::NewPasteByNameWindow(const QString& initialSearch, int32_t widt
     PasteByName* controller =
         PasteByName::newPasteByName(initialSearch, ByNameWidth::Type(width), sort, allowMultiple, uid);
     if (!controller)
-        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Paste by Name window")));
+        return HEngineWindows::NewPasteByNameWindow(initialSearch, width, sort, allowMultiple, uid);
     return controller->NewHandle();
 }
