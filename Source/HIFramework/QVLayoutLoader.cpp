@@ -53,6 +53,7 @@
 #include "Views/AddSimpleByName.h"
 #include "Views/AddSimpleByNameTableCellView.h"
 #include "Views/DragDestinationViewListItem.h"
+#include "Views/MacroInspectorViewController.h"
 #include "Views/NSTableViewNoFirstResponder.h"
 #include "Views/SpotlightLikeBackgroundView.h"
 #include "Views/SpotlightLikeDisplayWindow.h"
@@ -404,6 +405,8 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<NSTableViewNoFirstResponder>();
     RegisterClass<AddSimpleByNameTableCellView>();
     RegisterOwnerClass(AddSimpleByName::staticMetaObject, [] { return new AddSimpleByName; });
+    RegisterOwnerClass(MacroInspectorViewController::staticMetaObject,
+                       [] { return new MacroInspectorViewController; });
 }
 
 QVResult<std::shared_ptr<const QVLayoutLoader::Layout>> QVLayoutLoader::Read(const QString& name)

@@ -35,6 +35,12 @@ std::vector<Entry>& Entries()
 }
 
 void StartStopListening();
+
+std::function<bool()>& OwnKeyWindowHook()
+{
+    static auto* hook = new std::function<bool()>;
+    return *hook;
+}
 void CallEntries();
 void DeactivateGroup(const QString& groupUID);
 
@@ -65,6 +71,8 @@ public:
 
     OSStatus HandleEvent(TCarbonEvent&) override
     {
+        if (const auto& ownKeyWindow = OwnKeyWindowHook(); ownKeyWindow && ownKeyWindow())
+            return Platform::eventNotHandledErr;
         QVLog("MacroGroupToggle", "kEventRawKey Call Deactivator Entries");
         CallEntries();
         return Platform::eventNotHandledErr;
@@ -182,6 +190,11 @@ MacroDeactivatorReceiver::~MacroDeactivatorReceiver()
     if (std::any_of(Entries().begin(), Entries().end(),
                     [this](const Entry& entry) { return entry.receiver == this; }))
         MacroDeactivator::Unlisten(this);
+}
+
+void MacroDeactivator::SetOwnKeyWindowHook(std::function<bool()> hook)
+{
+    OwnKeyWindowHook() = std::move(hook);
 }
 
 void MacroDeactivator::Listen(MacroDeactivatorReceiver* receiver)

@@ -10,6 +10,7 @@
 // exactly while there are entries. Main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -41,6 +42,11 @@ public:
     static void Unlisten(MacroDeactivatorReceiver* receiver);
     static void Unlisten(const MacroDeactivatorProtocol* object);
     static bool IsListening(const MacroDeactivatorReceiver* receiver);
+
+    // Whether one of the engine's own windows has the keyboard. The global input stream also
+    // sees keys typed there, which are not the user doing something else: while it answers
+    // true, keys deactivate nothing. By default no window of ours ever has the keyboard.
+    static void SetOwnKeyWindowHook(std::function<bool()> hook);
 
     // Diagnostics and tests: entries kept, and whether the listener exists.
     static size_t EntryCountForTesting();

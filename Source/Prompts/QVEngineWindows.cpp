@@ -1,6 +1,9 @@
 #include "Prompts/QVEngineWindows.h"
 
+#include <QApplication>
+
 #include "HIFramework/EngineWindowHandling.h"
+#include "MFramework/MacroDeactivator.h"
 #include "MFramework/ScreenInfo.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
@@ -9,6 +12,9 @@
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
 #include "StatusItem/StatusMenu.h"
+#include "Views/PasteByName.h"
+#include "Views/PromptWithListByName.h"
+#include "Views/SelectMenuByName.h"
 #include "Views/TriggerByNameController.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
@@ -111,6 +117,7 @@ void QVEngineWindows::InstallEngineWindows()
 {
     HEngineWindows::Install(std::make_shared<QVEngineWindows>());
     EngineWindowHandling::Install();
+    MacroDeactivator::SetOwnKeyWindowHook([] { return QApplication::activeWindow() != nullptr; });
 }
 
 void QVEngineWindows::KeepWindowsBuiltAhead(bool keep)
@@ -126,5 +133,41 @@ QVEngineWindows::NewTriggerByNameWindow(const MacrosAllowed& macros, const QStri
     TriggerByNameController* controller = TriggerByNameController::newTriggerByNameControllerMacros(macros, initialSearch);
     if (!controller)
         return QVFailure(EngineWindowNotAvailable(QStringLiteral("Trigger Macro By Name window")));
+    return controller->NewHandle();
+}
+
+QVResult<std::unique_ptr<HSelectMenuByNameController>>
+QVEngineWindows::NewSelectMenuByNameWindow(const QList<QStringList>& paths, const QString& initialSearch,
+                                           ByNameWidth::Type width, bool sort, bool fullPath,
+                                           const QString& promptUID)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    SelectMenuByName* controller =
+        SelectMenuByName::newSelectMenuByName(paths, initialSearch, width, sort, fullPath, promptUID);
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Select Menu By Name window")));
+    return controller->NewHandle();
+}
+
+QVResult<std::unique_ptr<HPromptWithListController>>
+QVEngineWindows::NewPromptWithListWindow(const HPromptWithListContents& contents)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    PromptWithListByName* controller = PromptWithListByName::newPromptWithList(contents);
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("Prompt With List window")));
+    return controller->NewHandle();
+}
+
+QVResult<std::unique_ptr<HPasteByNameWindowController>>
+QVEngineWindows::NewPasteByNameWindow(const QString& initialSearch, int32_t width, bool sort, bool allowMultiple,
+                                      const QString& uid)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    // A stored kind outside the table measures as Automatic, as the width table says.
+    PasteByName* controller =
+        PasteByName::newPasteByName(initialSearch, ByNameWidth::Type(width), sort, allowMultiple, uid);
+    if (!controller)
+        return HEngineWindows::NewPasteByNameWindow(initialSearch, width, sort, allowMultiple, uid);
     return controller->NewHandle();
 }

@@ -18,6 +18,14 @@ public:
     QVResult<std::unique_ptr<HPromptForRectController>> NewPromptForRect(bool wantRect) override;
     QVResult<std::unique_ptr<HEngineWindowController>> NewTriggerByNameWindow(const MacrosAllowed& macros,
                                                                               const QString& initialSearch) override;
+    QVResult<std::unique_ptr<HSelectMenuByNameController>>
+    NewSelectMenuByNameWindow(const QList<QStringList>& paths, const QString& initialSearch, ByNameWidth::Type width,
+                              bool sort, bool fullPath, const QString& promptUID) override;
+    QVResult<std::unique_ptr<HPromptWithListController>>
+    NewPromptWithListWindow(const HPromptWithListContents& contents) override;
+    QVResult<std::unique_ptr<HPasteByNameWindowController>>
+    NewPasteByNameWindow(const QString& initialSearch, int32_t width, bool sort, bool allowMultiple,
+                         const QString& uid) override;
     QVResult<std::unique_ptr<HPromptForFileController>> NewPromptForFile(PromptForFileType type, const QString& title,
                                                                          const QString& location,
                                                                          const QString& parameter) override;

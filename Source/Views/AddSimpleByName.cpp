@@ -785,8 +785,9 @@ void AddSimpleByName::spotlightLikeSearchScrollToEndOfDocument(SpotlightLikeSear
 
 // ---- Committing and cancelling
 
-void AddSimpleByName::spotlightLikeSearchCommit(SpotlightLikeSearchController*, bool edit)
+void AddSimpleByName::spotlightLikeSearchCommit(SpotlightLikeSearchController* sender, bool edit)
 {
+    mCommitModifierFlags = sender ? sender->keyModifierFlags() : 0;
     simpleCommitWithEntries(selectedEntries(), edit);
 }
 
@@ -813,7 +814,8 @@ void AddSimpleByName::doDoubleClick(QObject*)
     const int row = mMatchingAnswers->clickedRow();
     if (row < 0 || size_t(row) >= mMatchingEntries.size())
         return;
-    const bool edit = Modifiers::CocoaModifiersMeanEdit(QVEvent::CurrentModifierFlags());
+    mCommitModifierFlags = QVEvent::CurrentModifierFlags();
+    const bool edit = Modifiers::CocoaModifiersMeanEdit(mCommitModifierFlags);
     if (mMatchingAnswers->isRowSelected(row))
     {
         simpleCommitWithEntries(selectedEntries(), edit);

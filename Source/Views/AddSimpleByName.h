@@ -94,6 +94,9 @@ public:
     // ---- Services for subclasses
 
     int totalCount() const { return int(mAllEntries.size()); }
+    // The modifier flags (Cocoa) held for the commit being handled: those of the committing key,
+    // or those held at the double-click.
+    uint64_t commitModifierFlags() const { return mCommitModifierFlags; }
     QString searchValue() const;
     // The matching entries at the list's selected rows; empty while nothing matches.
     AddSimpleByNameEntries selectedEntries() const;
@@ -222,6 +225,7 @@ private:
     AddSimpleByNameEntries mMatchingEntries;
     AddSimpleByNameEntries mSelectedEntries;
     bool mIgnoreSelectionChange = false;
+    uint64_t mCommitModifierFlags = 0;
 
     bool mLoaded = false;
     bool mShown = false;

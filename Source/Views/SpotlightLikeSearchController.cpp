@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "HIFramework/QVEvent.h"
 #include "HIFramework/QVKeyBindings.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVTextView.h"
@@ -382,6 +383,7 @@ bool SpotlightLikeSearchController::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    mKeyModifierFlags = QVEvent::ModifierFlagsFromQt(int(key->modifiers()));
     const QByteArray command = qvr::TextCommandForKey(key->key(), key->modifiers());
     if (!command.isEmpty() && textViewDoCommandBySelector(command))
         return true;

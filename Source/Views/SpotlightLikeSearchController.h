@@ -60,6 +60,10 @@ public:
     bool textViewDoCommandBySelector(const QByteArray& command);
     void textDidChange();
 
+    // The modifier flags (Cocoa) of the last key the field handled: for a commit, the key that
+    // committed, which is gone by the time the queued commit reaches the controller.
+    uint64_t keyModifierFlags() const { return mKeyModifierFlags; }
+
     // The system beep, replaceable so that tests can hear it.
     static void SetBeepHook(std::function<void()> hook);
 
@@ -85,4 +89,5 @@ private:
     QPointer<QVTextField> mMatchingAnswerLabel;
     std::unique_ptr<Platform::ClockTimer> mCompletionTimer;
     std::optional<QString> mDisplayedSearch;
+    uint64_t mKeyModifierFlags = 0;
 };

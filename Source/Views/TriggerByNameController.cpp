@@ -1,48 +1,30 @@
 #include "Views/TriggerByNameController.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "MFramework/MacroDeactivator.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/Clock.h"
 #include "Utility/Prompts/UsageSortOrder.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "Utility/Text/StringSearchee.h"
-#include "Utility/Text/StringSearcher.h"
+#include "Views/MacroObjectByNameEntry.h"
 
-struct TriggerByNameController::Outcome
+// Shared with the action's handle and, weakly, with the macro deactivator.
+struct TriggerByNameController::Outcome final : MacroDeactivatorProtocol
 {
     QPointer<TriggerByNameController> controller;
     bool closed = false;
+    void handleMacroDeactivator() override
+    {
+        if (TriggerByNameController* window = controller)
+            window->Abandon();
+    }
 };
 
 namespace
 {
-// A macro offered by name, found again by its UID when it is used: the macro file may be
-// reloaded while the window shows.
-class MacroByNameEntry final : public AddSimpleByNameEntryProtocol
-{
-public:
-    MacroByNameEntry(const MMacro& macro) : mUID(macro.GetUID()), mName(macro.GetName()) {}
-    bool matches(const StringSearcher& searcher) const override
-    {
-        const MMacro* macro = MMacroSerializedObject::FindMacroByUID(mUID);
-        if (!macro)
-            return false;
-        StringSearchee searchee;
-        macro->AddMatchStrings(searchee);
-        return searcher.Matches(searchee);
-    }
-    QString byNameText() const override { return mName; }
-    QString byNameInfo() const override { return QString(); }
-    QString wikiURL() const override { return QString(); }
-    const QString& uid() const { return mUID; }
-
-private:
-    QString mUID;
-    QString mName;
-};
-
 class TriggerByNameHandle final : public HEngineWindowController
 {
 public:
@@ -62,8 +44,10 @@ private:
 };
 
 // After the close the previous front window comes back before the macro starts.
-constexpr double kRunDelay = 0.1;
-constexpr size_t kShowAllBelow = 20;
+constexpr double kTriggerRunDelay = 0.1;
+// Past the execution that opened the window.
+constexpr double kTriggerListenDelay = 0.1;
+constexpr size_t kTriggerShowAllBelow = 20;
 } // namespace
 
 TriggerByNameController::TriggerByNameController() : mOutcome(std::make_shared<Outcome>())
@@ -82,7 +66,36 @@ TriggerByNameController::newTriggerByNameControllerMacros(const MacrosAllowed& m
         delete controller;
         return nullptr;
     }
+    QPointer<TriggerByNameController> weak(controller);
+    controller->mPendingListen = Platform::Clock::Get().After(kTriggerListenDelay,
+                                                              [weak]
+                                                              {
+                                                                  if (weak)
+                                                                  {
+                                                                      weak->mPendingListen = 0;
+                                                                      weak->listenForDeactivation();
+                                                                  }
+                                                              });
     return controller;
+}
+
+void TriggerByNameController::listenForDeactivation()
+{
+    if (mOutcome->closed || mListening)
+        return;
+    mListening = true;
+    MacroDeactivator::Listen(std::static_pointer_cast<MacroDeactivatorProtocol>(mOutcome));
+}
+
+void TriggerByNameController::stopListeningForDeactivation()
+{
+    if (mPendingListen)
+        Platform::Clock::Get().Cancel(std::exchange(mPendingListen, 0));
+    if (mListening)
+    {
+        mListening = false;
+        MacroDeactivator::Unlisten(mOutcome.get());
+    }
 }
 
 std::unique_ptr<HEngineWindowController> TriggerByNameController::NewHandle()
@@ -114,7 +127,7 @@ AddSimpleByNameEntries TriggerByNameController::getAllEntries()
     AddSimpleByNameEntries entries;
     for (const MMacro* macro : mMacros.GetMatchingMacros(kMacrosAllowedDefaultAll))
         if (macro)
-            entries.push_back(std::make_shared<MacroByNameEntry>(*macro));
+            entries.push_back(std::make_shared<MacroObjectByNameEntry>(*macro));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const AddSimpleByNameEntry& a, const AddSimpleByNameEntry& b)
                      { return QVLocalizedStandardCompare(a->byNameText(), b->byNameText()) < 0; });
@@ -138,12 +151,34 @@ std::optional<QString> TriggerByNameController::emptyLabelStringValue()
 
 bool TriggerByNameController::showAllForUselessSearch()
 {
-    return allEntries().size() < kShowAllBelow;
+    return allEntries().size() < kTriggerShowAllBelow;
+}
+
+void TriggerByNameController::setExtraDisplay(const AddSimpleByNameEntry& entry)
+{
+    hideTitleDisplayAndInfo();
+    hideHelp();
+    if (!mInspector && detailView())
+    {
+        mInspector = MacroInspectorViewController::Create();
+        if (mInspector)
+        {
+            QVView* inspector = mInspector->view();
+            detailView()->addSubview(inspector);
+            QRectF frame = inspector->frame();
+            frame.moveLeft(std::round((detailView()->frame().width() - frame.width()) * 0.5));
+            inspector->setFrame(frame);
+            inspector->show();
+        }
+    }
+    const auto* macro = dynamic_cast<const MacroObjectByNameEntry*>(entry.get());
+    if (mInspector)
+        mInspector->setMacroEntry(macro ? macro->macroObject() : nullptr);
 }
 
 void TriggerByNameController::commitWithEntry(const AddSimpleByNameEntry& entry, bool edit)
 {
-    const auto* macro = dynamic_cast<const MacroByNameEntry*>(entry.get());
+    const auto* macro = dynamic_cast<const MacroObjectByNameEntry*>(entry.get());
     if (!macro)
         return;
     mTriggerEdit = edit;
@@ -154,6 +189,7 @@ void TriggerByNameController::commitWithEntry(const AddSimpleByNameEntry& entry,
 void TriggerByNameController::windowWillClose()
 {
     mOutcome->closed = true;
+    stopListeningForDeactivation();
     if (!mTriggerMacro.isEmpty() && MMacroSerializedObject::FindMacroByUID(mTriggerMacro))
     {
         const QString uid = mTriggerMacro;
@@ -161,7 +197,7 @@ void TriggerByNameController::windowWillClose()
         const bool edit = mTriggerEdit;
         mTriggerMacro.clear();
         Platform::Clock::Get().After(
-            kRunDelay,
+            kTriggerRunDelay,
             [uid, value, edit]
             {
                 MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);

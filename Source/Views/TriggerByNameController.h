@@ -2,8 +2,12 @@
 // the chosen macro runs (or opens in the editor) 0.1 seconds after the window has closed, with
 // the text typed after "//" as its trigger value.
 //
-// Stand-in: the macro inspector beside the list and the macro deactivator's closing of the
-// window are not built yet; the rows show the macro's name alone.
+// From 0.1 seconds after it opens until it closes, the window listens to the macro deactivator:
+// the macro file reloaded, the macros of the front application changed, a palette shown or a
+// key typed elsewhere closes it without running anything. The delay keeps the execution that
+// opened it from closing it again.
+//
+// Beside the list, a macro inspector shows the facts of the selected macro.
 #pragma once
 
 #include <memory>
@@ -11,6 +15,7 @@
 #include "Actions/Framework/ActionObjectContainer.h"
 #include "Macros/MacrosAllowed.h"
 #include "Views/AddSimpleByName.h"
+#include "Views/MacroInspectorViewController.h"
 
 class TriggerByNameController : public AddSimpleByName
 {
@@ -38,15 +43,26 @@ public:
     using AddSimpleByName::commitWithEntry;
     void commitWithEntry(const AddSimpleByNameEntry& entry, bool edit) override;
     void windowWillClose() override;
+    void setExtraDisplay(const AddSimpleByNameEntry& entry) override;
+    // Made on the first selection.
+    MacroInspectorViewController* macroInspector() const { return mInspector.get(); }
+
+    // Registers with the macro deactivator; setup asks for it 0.1 seconds after showing.
+    void listenForDeactivation();
+    bool isListeningForDeactivation() const { return mListening; }
 
     struct Outcome;
 
 private:
     TriggerByNameController();
+    void stopListeningForDeactivation();
 
     MacrosAllowed mMacros;
     QString mTriggerMacro;
     QString mTriggerValue;
     bool mTriggerEdit = false;
     std::shared_ptr<Outcome> mOutcome;
+    std::unique_ptr<MacroInspectorViewController> mInspector;
+    uint64_t mPendingListen = 0;
+    bool mListening = false;
 };

@@ -104,6 +104,27 @@ TEST_F(MacroDeactivatorTest, MacroWillExecuteEndsOnlyItsOwnGroup)
     EXPECT_EQ(running.calls, 1);
 }
 
+TEST_F(MacroDeactivatorTest, KeysTypedIntoTheEnginesOwnWindowDeactivateNothing)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    bool ownWindowHasKeyboard = true;
+    MacroDeactivator::SetOwnKeyWindowHook([&] { return ownWindowHasKeyboard; });
+    auto window = std::make_shared<OneUseWindow>();
+    MacroDeactivator::Listen(window);
+    ASSERT_TRUE(mStream->KeyDown(0));
+    ASSERT_TRUE(mStream->KeyRepeat(0));
+    EXPECT_EQ(window->calls, 0);
+    // What changes the macros available still counts.
+    XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return window->calls == 1; }));
+
+    MacroDeactivator::Listen(window);
+    ownWindowHasKeyboard = false;
+    ASSERT_TRUE(mStream->KeyDown(0));
+    EXPECT_EQ(window->calls, 2);
+    MacroDeactivator::SetOwnKeyWindowHook(nullptr);
+}
+
 TEST_F(MacroDeactivatorTest, GoneWindowsAreSweptAndRepeatedEntriesRemovedTogether)
 {
     auto window = std::make_shared<OneUseWindow>();

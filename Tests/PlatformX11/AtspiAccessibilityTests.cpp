@@ -411,9 +411,6 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
         press("Count", {{"AXAction", "AXIncrement"}}),
         select({"Format", "Settings…"}),
         press("Close"),
-        QVariantMap{{"MacroActionType", "SelectMenuByName"},
-                    {"PromptUID", "5A1E4B00-0000-4000-8000-0000000A1209"},
-                    {"StopOnFailure", false}},
         select({"Format", "Indent", ""}),
         log("Menu actions done"),
     };
@@ -486,8 +483,6 @@ TEST(AtspiAccessibility, EngineSelectsMenuItemsAndPressesButtons)
                           "Select Menu Item “File➤New” failed: Absent is not running (error -5620)",
                           "Press Button “Don't Save” failed: the button is disabled",
                           "Press Button “Nothing Here” failed: no such button",
-                          // The engine has no pick-by-name window yet.
-                          "The Select Menu By Name window is not available on this system",
                       }));
 
     // A path ending in an empty title leaves the menu and its submenu showing.

@@ -2,8 +2,9 @@
 // plistlib wrote, while another client's window has the keyboard: a hot key shows the file
 // panel with the keyboard on a fixture folder; xdotool types two names into its name field and
 // presses Return, and the variable, read over the bus, holds both paths; the keyboard goes
-// back. Escape in the panel fails the action with its text. Prompt With List fails clearly, as
-// this system has no list window yet.
+// back. Escape in the panel fails the action with its text. Prompt With List's window takes the
+// keyboard the same way: typing part of a line and Return puts that line in the variable, Escape
+// fails the action.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -76,12 +77,26 @@ TEST(X11EngineFilePrompt, FilesChosenInThePanelReachTheVariableAndEscapeFails)
     ASSERT_TRUE(X11Prompt::Logged(X11Prompt::kMacroEnded, ended + 1));
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Files chosen")), 1);
 
-    // Until this system has a list window, Prompt With List says so and the macro stops.
+    // The list shows with the keyboard; the line found by typing is the answer.
+    const QString list = QStringLiteral("Prompt With List");
     X11Prompt::Key(display, QStringLiteral("F7"));
-    ASSERT_TRUE(
-        X11Prompt::Logged(QStringLiteral("The Prompt With List window is not available on this system")));
-    ASSERT_TRUE(X11Prompt::Logged(X11Prompt::kMacroEnded, ended + 2));
-    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Listed")), 0);
+    ASSERT_NE(desktop.WaitForKeyboardIn(list, true), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("ma")});
+    X11Prompt::Key(display, QStringLiteral("Return"));
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Listed")));
+    EXPECT_EQ(VariableInX11FilePrompt(QStringLiteral("Line")).value_or(QVariant()).toString(), QStringLiteral("Mail"));
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(list));
+
+    // The list offers the last search again: Escape empties the field, a second one closes
+    // the list without an answer, which fails the action.
+    X11Prompt::Key(display, QStringLiteral("F7"));
+    ASSERT_NE(desktop.WaitForKeyboardIn(list, true), 0u);
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Prompt With List returned without an answer")));
+    ASSERT_TRUE(X11Prompt::Logged(X11Prompt::kMacroEnded, ended + 3));
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Listed")), 1);
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(list));
 
     EXPECT_TRUE(desktop.Engine().Quit());
 }

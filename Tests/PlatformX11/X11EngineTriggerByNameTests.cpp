@@ -3,8 +3,9 @@
 // Macro by Name window collapsed to its search row with the keyboard; typing finds the macro
 // and opens the list, Return runs it with the text after "//" as its trigger value, and the
 // keyboard goes back to the window the user was in. Escape twice closes it without running
-// anything. Everything is read as any other client reads it: xdotool types, xwininfo and xprop
-// report the windows and focus, the log file says what the macros did.
+// anything, and so does a reload of the macro file while it shows. Everything is read as any
+// other client reads it: xdotool types, xwininfo and xprop report the windows and focus, the
+// log file says what the macros did.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11PromptTestSupport.h"
+#include "XCAF/XNotificationCenter.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -64,6 +66,22 @@ TEST(X11EngineTriggerByName, TypingFindsTheMacroAndReturnRunsItWithTheKeyboardGi
     ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::LogLinesWith(X11Prompt::kMacroEnded) > ended; }, 15))
         << TestSupport::LogLines().join('\n').toStdString();
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Filler")), 0);
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Hello")), 1);
+
+    // The window offers the last committed search again, so it opens with the list showing.
+    // Keys typed into it leave it open (a text that matches nothing collapses it once searched);
+    // a reload of the macro file then closes it.
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    const uint32_t typedInto = desktop.WaitForKeyboardIn(kTitle, true);
+    ASSERT_NE(typedInto, 0u);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return HeightOfTriggerByName(display, typedInto) > 63; }, 15));
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("zzz")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return HeightOfTriggerByName(display, typedInto) == 53; }, 15));
+    EXPECT_EQ(X11Prompt::ShownWindow(display, kTitle), typedInto);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_LoadMacroFiles"));
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(kTitle));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::LogLinesWith(X11Prompt::kMacroEnded) > ended + 1; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Hello")), 1);
 
     EXPECT_TRUE(desktop.Engine().Quit());

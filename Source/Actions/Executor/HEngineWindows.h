@@ -3,8 +3,9 @@
 // interface toolkit sits above the model, so the actions call it through this interface, which
 // the program that has windows installs. Main thread only.
 //
-// Stand-in: the engine installs the alert, the progress panel, the file panel and Trigger Macro by Name's
-// window (QVEngineWindows); the other windows come later. The default refuses every window, saying so once per kind in the log, so the action that asked fails with the same message. The debugger
+// Stand-in: the engine installs the alert, the progress panel, the file panel and the pick-by-name
+// windows of Trigger Macro by Name, Paste by Name, Select Menu by Name and Prompt With List
+// (QVEngineWindows); the other windows come later. The default refuses every window, saying so once per kind in the log, so the action that asked fails with the same message. The debugger
 // is the exception: pausing, stepping and continuing executions is the executor's work, which
 // the default does itself, but only once a debugger window has opened: without one nothing
 // could ever continue what it paused, so where there is none, asking to debug logs that and

@@ -71,8 +71,6 @@ def main():
         {"MacroActionType": "ClipboardSwitcherCopy", "SwitcherUnderMouse": True},
         {"MacroActionType": "SetFindPasteboard", "Text": "needle"},
         log("Switchers asked"),
-        {"MacroActionType": "PasteByName", "PromptUID": uid(60)},
-        log("Never reached: Paste by Name stops the macro when it fails"),
     ]
     root = {
         "MacroDefaultsVersion": 1,

@@ -11,7 +11,8 @@
 # "View > Arm Late Item" enables "View > Late Item" a moment later (0.2 s); choosing "Late Item"
 # disables it again, so each arming is a fresh wait.
 #
-# Arguments: --window-title T names the window (default "Accessible Test GTK"); --log-keys says
+# Arguments: --window-title T names the window (default "Accessible Test GTK"); --focus-field
+# gives the text field "Name" the keyboard focus ("text <value>" when it is edited); --log-keys says
 # "key press|release <keysym in hex> <modifiers>" for each key the window gets, the modifiers held
 # as "shift+control+alt+super" (those held, in that order) or "-" for none, as the Qt program does.
 import sys
@@ -115,6 +116,11 @@ def main():
         button.set_sensitive(enabled)
         buttons.pack_start(button, False, False, 0)
 
+    field = Gtk.Entry()
+    field.get_accessible().set_name("Name")
+    field.connect("changed", lambda w: say("text " + w.get_text()))
+    column.pack_start(field, False, False, 0)
+
     def shown(widget, event):
         # Once the window is on the screen, after the events it caused: the accessibility bridge
         # has announced it by then.
@@ -135,6 +141,8 @@ def main():
 
     window.connect_after("map-event", shown)
     window.show_all()
+    if "--focus-field" in arguments:
+        field.grab_focus()
     Gtk.main()
 
 
