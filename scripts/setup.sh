@@ -85,6 +85,9 @@ PACKAGES=(
   x11-xkb-utils
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
+  # tests: the web server asked as a user would (curl over HTTP and HTTPS, openssl s_client for the
+  # TLS versions it speaks)
+  curl openssl
 )
 
 case "${1:-}" in

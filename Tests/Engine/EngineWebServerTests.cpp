@@ -3,6 +3,7 @@
 // then the notification over the bus), and turning the server off or quitting closes it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,6 +13,7 @@
 #include "LogTestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "Platform/QVFormat.h"
+#include "PrivateKeyring.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -164,4 +166,53 @@ TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
     ASSERT_TRUE(engine.Quit());
     EXPECT_TRUE(TestSupport::LogLines().mid(beforeOn).contains(QStringLiteral("Stopping web server")));
     EXPECT_TRUE(Refuses(moved));
+}
+
+TEST(EngineWebServer, ServesTLSWithTheIdentityItMakesAtTheFirstSecureConnection)
+{
+    QV_REQUIRE_PRIVATE_KEYRING();
+    QV_PRIVATE_X_SERVER(display, true);
+    const int port = FreePortPair();
+    ASSERT_NE(port, 0);
+    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
+    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
+    const qsizetype before = TestSupport::LogLines().size();
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}, QStringLiteral("WebServer")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
+    const QString secure = QStringLiteral("https://127.0.0.1:%1/index.html").arg(port + 1);
+
+    // The first connection finds no identity yet: closed without a byte while it is made.
+    const CurlResult first = Curl({QStringLiteral("-vk"), secure});
+    EXPECT_NE(first.exitCode, 0);
+    EXPECT_TRUE(first.out.isEmpty());
+    ASSERT_TRUE(WaitForLogLine(QStringLiteral("SecPKCS12Import returned 0 and one identity"), before));
+    const QString path = QVPreferences::FilePath(QStringLiteral("Quavrel Web Server Identity.p12"));
+    EXPECT_EQ(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    const CurlResult served = Curl({QStringLiteral("-vk"), secure});
+    ASSERT_EQ(served.exitCode, 0) << served.err.toStdString();
+    EXPECT_TRUE(served.err.contains("< HTTP/1.1 200 OK")) << served.err.toStdString();
+    EXPECT_TRUE(served.err.contains("subjectAltName") || served.err.contains("CN=")) << served.err.toStdString();
+    EXPECT_TRUE(served.out.contains("Web Macro"));
+
+    // TLS 1.2 is the oldest it speaks; the certificate names this machine and localhost.
+    const auto sClient = [&](const QString& version) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("s_client"), QStringLiteral("-connect"),
+                                                  QStringLiteral("127.0.0.1:%1").arg(port + 1), version});
+        openssl.closeWriteChannel();
+        if (!openssl.waitForFinished(30000))
+            openssl.kill();
+        openssl.waitForFinished();
+        return openssl.readAllStandardOutput() + openssl.readAllStandardError();
+    };
+    const QByteArray tls12 = sClient(QStringLiteral("-tls1_2"));
+    EXPECT_TRUE(tls12.contains("New, TLSv1.2, Cipher is")) << tls12.toStdString();
+    EXPECT_TRUE(tls12.contains("DNS:localhost") || tls12.contains("CN = ")) << tls12.toStdString();
+    const QByteArray tls11 = sClient(QStringLiteral("-tls1_1"));
+    EXPECT_FALSE(tls11.contains("New, TLSv1.1, Cipher is")) << tls11.toStdString();
+    EXPECT_TRUE(tls11.contains("alert protocol version") || tls11.contains("no protocols available")) << tls11.toStdString();
+    ASSERT_TRUE(engine.Quit());
 }

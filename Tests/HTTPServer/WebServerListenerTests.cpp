@@ -2,6 +2,8 @@
 // arrive in pieces, the bounds on headers and connections, time-outs on the test clock, and a
 // stop that leaves nothing open. The clients run in this process on the same main loop, so
 // every wait is for the bytes or the close itself.
+#include <sys/stat.h>
+
 #include <memory>
 #include <vector>
 
@@ -10,6 +12,13 @@
 
 #include "WebServerHandlerTestSupport.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSslKey>
+#include <QSslSocket>
+
+#include "HTTPServer/WebServerIdentity.h"
+#include "Platform/Simulated/SimulatedPasswordStore.h"
 #include "Platform/Workspace.h"
 #include "XCAF/XPropertyList.h"
 
@@ -120,6 +129,8 @@ protected:
     void TearDown() override
     {
         WebServerInterface::Stop();
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return !WebServerIdentity::LookingUpForTesting(); }));
+        WebServerIdentity::ForgetForTesting();
         ClipboardTest::TearDown();
     }
 
@@ -331,6 +342,151 @@ TEST_F(ListenerTest, StopClosesEverythingAndZeroesThePorts)
     Client old(mHTTP);
     ASSERT_TRUE(old.WaitClosed());
     EXPECT_FALSE(old.EverConnected());
+}
+
+// A TLS client in this process that trusts whatever the server shows.
+class SecureClient
+{
+public:
+    explicit SecureClient(int port)
+    {
+        mSocket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QObject::connect(&mSocket, &QSslSocket::encrypted, &mSocket, [this] { mEncrypted = true; });
+        QObject::connect(&mSocket, &QSslSocket::readyRead, &mSocket, [this] { mReceived += mSocket.readAll(); });
+        QObject::connect(&mSocket, &QSslSocket::disconnected, &mSocket, [this] { mClosed = true; });
+        QObject::connect(&mSocket, &QSslSocket::errorOccurred, &mSocket, [this](QAbstractSocket::SocketError) {
+            if (mSocket.state() == QAbstractSocket::UnconnectedState)
+                mClosed = true;
+        });
+        mSocket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(port));
+    }
+    bool WaitEncryptedOrClosed()
+    {
+        return TestSupport::RunMainLoopUntil([&] { return mEncrypted || mClosed; }, 20);
+    }
+    QSslSocket mSocket;
+    QByteArray mReceived;
+    bool mEncrypted = false;
+    bool mClosed = false;
+};
+
+class SecureListenerTest : public ListenerTest
+{
+protected:
+    void SetUp() override
+    {
+        mStore = std::make_shared<Platform::SimulatedPasswordStore>();
+        Platform::PasswordStore::Install(mStore);
+        ASSERT_TRUE(mFolder.isValid());
+        mPath = mFolder.filePath(QStringLiteral("identity.p12"));
+        QVPreferences::Set(QVPreferences::kWebServerIdentityPathID, mPath);
+        ListenerTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ListenerTest::TearDown();
+        QVPreferences::Remove(QVPreferences::kWebServerIdentityPathID);
+        Platform::PasswordStore::Install(nullptr);
+    }
+    // A connection while the identity is not there yet: closed without a byte, and the lookup
+    // it started has answered afterwards.
+    void ClosedWhileLookingUp()
+    {
+        Client early(mHTTPS);
+        ASSERT_TRUE(early.WaitClosed());
+        EXPECT_TRUE(early.Received().isEmpty());
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !WebServerIdentity::LookingUpForTesting(); }, 20));
+    }
+
+    std::shared_ptr<Platform::SimulatedPasswordStore> mStore;
+    QTemporaryDir mFolder;
+    QString mPath;
+};
+
+TEST_F(SecureListenerTest, TheFirstConnectionMakesAnIdentityThatLaterOnesAreServedWith)
+{
+    ClosedWhileLookingUp();
+    ASSERT_TRUE(QFile::exists(mPath));
+    struct stat status{};
+    ASSERT_EQ(::stat(QFile::encodeName(mPath).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    const std::optional<QString> phrase = mStore->Get(QStringLiteral("Quavrel Web Server Identity"), mPath);
+    ASSERT_TRUE(phrase.has_value());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z0-9]{8}$")).match(*phrase).hasMatch()) << phrase->toStdString();
+
+    SecureClient client(mHTTPS);
+    ASSERT_TRUE(client.WaitEncryptedOrClosed());
+    ASSERT_TRUE(client.mEncrypted) << client.mSocket.errorString().toStdString();
+    const QSslCertificate certificate = client.mSocket.peerCertificate();
+    const QString computer = Platform::ComputerName().isEmpty() ? QStringLiteral("Unknown Mac") : Platform::ComputerName();
+    EXPECT_EQ(certificate.subjectInfo(QSslCertificate::CommonName), QStringList{computer.left(64)});
+    EXPECT_TRUE(certificate.subjectAlternativeNames().values(QSsl::DnsEntry).contains(QStringLiteral("localhost")));
+    EXPECT_EQ(certificate.publicKey().algorithm(), QSsl::Ec);
+    EXPECT_GE(certificate.expiryDate(), QDateTime::currentDateTimeUtc().addYears(9));
+    const QSsl::SslProtocol protocol = client.mSocket.sessionProtocol();
+    EXPECT_TRUE(protocol == QSsl::TlsV1_2 || protocol == QSsl::TlsV1_3) << int(protocol);
+
+    client.mSocket.write(kIndex + kIndex);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return client.mReceived.count("HTTP/1.1 200 OK") == 2 || client.mClosed; }));
+    EXPECT_EQ(client.mReceived.count("HTTP/1.1 200 OK"), 2) << client.mReceived.left(200).toStdString();
+
+    // The file is kept: a later process reads the same identity.
+    const QByteArray made = [&] { QFile f(mPath); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    WebServerIdentity::ForgetForTesting();
+    ClosedWhileLookingUp();
+    SecureClient again(mHTTPS);
+    ASSERT_TRUE(again.WaitEncryptedOrClosed());
+    ASSERT_TRUE(again.mEncrypted);
+    EXPECT_EQ(again.mSocket.peerCertificate(), certificate);
+    QFile f(mPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), made);
+}
+
+TEST_F(SecureListenerTest, ADamagedIdentityClosesEveryConnectionUntilItIsRepaired)
+{
+    {
+        QFile damaged(mPath);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a PKCS #12 file");
+    }
+    mStore->Put(QStringLiteral("Quavrel Web Server Identity"), mPath, QStringLiteral("abcd1234"));
+    ClosedWhileLookingUp();
+    // Each connection asks again, and is closed while it does.
+    ClosedWhileLookingUp();
+    SecureClient refused(mHTTPS);
+    ASSERT_TRUE(refused.WaitEncryptedOrClosed());
+    EXPECT_FALSE(refused.mEncrypted);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return !WebServerIdentity::LookingUpForTesting(); }, 20));
+
+    // The pass phrase gone as well: still no identity, and nothing replaced.
+    mStore->Delete(QStringLiteral("Quavrel Web Server Identity"), mPath);
+    ClosedWhileLookingUp();
+
+    ASSERT_TRUE(QFile::remove(mPath));
+    ClosedWhileLookingUp();
+    SecureClient repaired(mHTTPS);
+    ASSERT_TRUE(repaired.WaitEncryptedOrClosed());
+    EXPECT_TRUE(repaired.mEncrypted) << repaired.mSocket.errorString().toStdString();
+}
+
+TEST_F(SecureListenerTest, WithoutAPasswordStoreNoIdentityIsMade)
+{
+    mStore->FailWith(Platform::PasswordStoreStatus::kNoService);
+    ClosedWhileLookingUp();
+    EXPECT_FALSE(QFile::exists(mPath)) << "a key whose pass phrase is lost is never written";
+    ClosedWhileLookingUp();
+}
+
+TEST_F(SecureListenerTest, AHandshakeThatNeverCompletesTimesOut)
+{
+    ClosedWhileLookingUp();
+    Client silent(mHTTPS);
+    ASSERT_TRUE(WaitForConnections(1));
+    Barrier();
+    mClock->Advance(WebServerInterface::kOperationTimeout + 1);
+    ASSERT_TRUE(silent.WaitClosed());
+    EXPECT_TRUE(silent.Received().isEmpty());
 }
 
 TEST_F(ListenerTest, APortInUseIsLoggedAndTheOtherListenerRuns)
