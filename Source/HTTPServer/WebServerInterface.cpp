@@ -17,8 +17,11 @@
 
 #include "HTTPServer/WebServerHandler.h"
 #include "HTTPServer/WebServerIdentity.h"
+#include "HTTPServer/WebServerPassword.h"
+#include "HTTPServer/WebServicePublisher.h"
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
+#include "Platform/Workspace.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -81,6 +84,22 @@ public:
         StopServer();
         mHTTPPort = httpPort;
         mHTTPSPort = httpsPort;
+        // One group per start; a listener that fails below leaves it published.
+        const QString computer = Platform::ComputerName().isEmpty() ? QStringLiteral("Unknown Mac") : Platform::ComputerName();
+        std::vector<WebService> services{{QStringLiteral("_http._tcp"), QStringLiteral("Quavrel on ") + computer, httpPort}};
+        // Unnamed services take the computer's name: DNS-SD names every service.
+        if (WebServerPassword::iPhoneAccessEnabled())
+        {
+            services.push_back({QStringLiteral("_quavreliphone._tcp"), computer, httpPort});
+            services.push_back({QStringLiteral("_qviphone._tcp"), computer, httpPort});
+        }
+        if (WebServerPassword::ReceiveClipboardAccessEnabled())
+        {
+            services.push_back({QStringLiteral("_qvclipboards._tcp"), computer, httpPort});
+            services.push_back({QStringLiteral("_qvclipboardss._tcp"), computer, httpsPort});
+        }
+        WebServicePublisher::Current().Publish(services);
+        mPublished = true;
         QVLog("always", "Starting web server on ports %d and %d", httpPort, httpsPort);
         mPlain = std::make_unique<Listener>([this](qintptr descriptor) { Accept(descriptor, false); });
         if (!mPlain->listen(QHostAddress::Any, quint16(httpPort)))
@@ -106,6 +125,9 @@ public:
 
     void StopServer()
     {
+        if (mPublished)
+            WebServicePublisher::Current().Withdraw();
+        mPublished = false;
         mPlain.reset();
         mTLS.reset();
         // Closing removes connections from the map, so close from a copy.
@@ -120,6 +142,10 @@ public:
     }
 
     int Port(bool secure) const { return secure ? mHTTPSPort : mHTTPPort; }
+    bool IsOurName(const QString& name) const
+    {
+        return mPublished && WebServicePublisher::Current().RegisteredNames().contains(name);
+    }
     size_t ConnectionCount() const { return mConnections.size(); }
     void SetPorts(int httpPort, int httpsPort)
     {
@@ -401,6 +427,7 @@ private:
 
     int mHTTPPort = 0;
     int mHTTPSPort = 0;
+    bool mPublished = false;
     std::unique_ptr<Listener> mPlain;
     std::unique_ptr<Listener> mTLS;
     std::map<QTcpSocket*, std::shared_ptr<Connection>> mConnections;
@@ -434,9 +461,9 @@ int WebServerInterface::ServicePortForSSL(bool secure)
     return gServer ? gServer->Port(secure) : 0;
 }
 
-bool WebServerInterface::isOurName(const QString&)
+bool WebServerInterface::isOurName(const QString& name)
 {
-    return false;
+    return gServer && gServer->IsOurName(name);
 }
 
 size_t WebServerInterface::ConnectionCountForTesting()

@@ -3,9 +3,8 @@
 // the body the header announces, hands it to `WebServerHandler::HandleRequest` and writes the
 // whole response back. Everything runs on the main thread; a slow or silent peer only holds its
 // own connection, which closes after 180 s without progress on the installed clock.
-//
-// Stand-in: the services that advertise the listeners are not published yet (publishing web
-// services is not available on this system), so `isOurName` is false for every name.
+// Each start publishes the listeners' DNS-SD services as one group (see WebServicePublisher);
+// without avahi-daemon nothing is published and the listeners still run.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +21,8 @@ public:
     static void Stop();
     // The HTTPS port when `secure`, else the HTTP port; 0 while stopped.
     static int ServicePortForSSL(bool secure);
-    // Whether one of the services this engine published has exactly that name.
+    // Whether one of the services this engine published has exactly that name, as registered
+    // (after any renaming on a collision); false while stopped.
     static bool isOurName(const QString& name);
 
     // Bounds of what one peer may hold. More connections than this are closed at accept.

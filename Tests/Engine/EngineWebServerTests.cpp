@@ -166,6 +166,10 @@ TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
     ASSERT_TRUE(engine.Quit());
     EXPECT_TRUE(TestSupport::LogLines().mid(beforeOn).contains(QStringLiteral("Stopping web server")));
     EXPECT_TRUE(Refuses(moved));
+    // No avahi-daemon here: said once however often the server starts.
+    EXPECT_EQ(TestSupport::LogLines().mid(before).count(
+                  QStringLiteral("Publishing web services is not available on this system (avahi-daemon is not running)")),
+              1);
 }
 
 TEST(EngineWebServer, ServesTLSWithTheIdentityItMakesAtTheFirstSecureConnection)

@@ -18,6 +18,7 @@
 #include <QSslSocket>
 
 #include "HTTPServer/WebServerIdentity.h"
+#include "HTTPServer/WebServicePublisher.h"
 #include "Platform/Simulated/SimulatedPasswordStore.h"
 #include "Platform/Workspace.h"
 #include "XCAF/XPropertyList.h"
@@ -123,6 +124,8 @@ protected:
     void SetUp() override
     {
         ClipboardTest::SetUp();
+        mPublisher = std::make_shared<SimulatedWebServicePublisher>();
+        WebServicePublisher::Install(mPublisher);
         std::tie(mHTTP, mHTTPS) = FreePorts();
         WebServerInterface::StartWithHTTP(mHTTP, mHTTPS);
     }
@@ -131,6 +134,7 @@ protected:
         WebServerInterface::Stop();
         EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return !WebServerIdentity::LookingUpForTesting(); }));
         WebServerIdentity::ForgetForTesting();
+        WebServicePublisher::Install(nullptr);
         ClipboardTest::TearDown();
     }
 
@@ -151,6 +155,7 @@ protected:
         return ::testing::AssertionFailure() << WebServerInterface::ConnectionCountForTesting() << " connections";
     }
 
+    std::shared_ptr<SimulatedWebServicePublisher> mPublisher;
     int mHTTP = 0;
     int mHTTPS = 0;
 };
@@ -487,6 +492,65 @@ TEST_F(SecureListenerTest, AHandshakeThatNeverCompletesTimesOut)
     mClock->Advance(WebServerInterface::kOperationTimeout + 1);
     ASSERT_TRUE(silent.WaitClosed());
     EXPECT_TRUE(silent.Received().isEmpty());
+}
+
+TEST_F(ListenerTest, EachStartPublishesTheServicesItsSwitchesAllow)
+{
+    const QString computer = Platform::ComputerName().isEmpty() ? QStringLiteral("Unknown Mac") : Platform::ComputerName();
+    const struct
+    {
+        bool phone;
+        bool receive;
+        QStringList types;
+    } cases[] = {
+        {false, false, {"_http._tcp"}},
+        {true, false, {"_http._tcp", "_quavreliphone._tcp", "_qviphone._tcp"}},
+        {false, true, {"_http._tcp", "_qvclipboards._tcp", "_qvclipboardss._tcp"}},
+        {true, true, {"_http._tcp", "_quavreliphone._tcp", "_qviphone._tcp", "_qvclipboards._tcp", "_qvclipboardss._tcp"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.types.join(u' ').toStdString());
+        QVPreferences::SetBoolean(QVPreferences::kiPhoneAccessEnabledID, c.phone);
+        QVPreferences::SetBoolean(QVPreferences::kWebServerReceiveClipboardsID, c.receive);
+        WebServerInterface::StartWithHTTP(mHTTP, mHTTPS);
+        QStringList types;
+        for (const WebService& service : mPublisher->Published())
+        {
+            types << service.type;
+            EXPECT_EQ(service.name, service.type == u"_http._tcp" ? QStringLiteral("Quavrel on ") + computer : computer);
+            EXPECT_EQ(service.port, service.type == u"_qvclipboardss._tcp" ? mHTTPS : mHTTP);
+        }
+        EXPECT_EQ(types, c.types);
+    }
+    EXPECT_TRUE(WebServerInterface::isOurName(computer));
+    EXPECT_TRUE(WebServerInterface::isOurName(QStringLiteral("Quavrel on ") + computer));
+    EXPECT_FALSE(WebServerInterface::isOurName(computer + QStringLiteral(" #2")));
+
+    // Names taken elsewhere move on; only the names registered are ours.
+    mPublisher->SetTakenNames({computer});
+    WebServerInterface::StartWithHTTP(mHTTP, mHTTPS);
+    EXPECT_FALSE(WebServerInterface::isOurName(computer));
+    EXPECT_TRUE(WebServerInterface::isOurName(computer + QStringLiteral(" #2")));
+    EXPECT_TRUE(WebServerInterface::isOurName(QStringLiteral("Quavrel on ") + computer));
+
+    WebServerInterface::Stop();
+    EXPECT_TRUE(mPublisher->Published().empty());
+    for (const QString& name : {computer, computer + QStringLiteral(" #2"), QStringLiteral("Quavrel on ") + computer, QString()})
+        EXPECT_FALSE(WebServerInterface::isOurName(name)) << name.toStdString();
+    QVPreferences::Remove(QVPreferences::kiPhoneAccessEnabledID);
+    QVPreferences::Remove(QVPreferences::kWebServerReceiveClipboardsID);
+}
+
+TEST(WebServiceNames, AlternativesCountUpAsAvahiCountsThem)
+{
+    const struct
+    {
+        const char* name;
+        const char* next;
+    } cases[] = {{"Box", "Box #2"}, {"Box #2", "Box #3"}, {"Box #9", "Box #10"}, {"Box#2", "Box#2 #2"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AlternativeServiceName(QString::fromUtf8(c.name)), QString::fromUtf8(c.next)) << c.name;
 }
 
 TEST_F(ListenerTest, APortInUseIsLoggedAndTheOtherListenerRuns)
