@@ -100,6 +100,8 @@ public:
         }
     }
 
+    bool Established() const override { return mGroup && mEstablished; }
+
     QStringList RegisteredNames() const override
     {
         QStringList names;
@@ -181,6 +183,7 @@ private:
             // registered again under the new ones.
             for (WebService& service : self->mServices)
                 service.name = self->Alternative(service.name);
+            self->mEstablished = false;
             self->mF->group_reset(group);
             self->AddAndCommit();
         }

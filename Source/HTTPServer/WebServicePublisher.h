@@ -28,6 +28,8 @@ public:
     // The names the services of the current group are registered under (after renaming on a
     // collision); empty when nothing is published.
     virtual QStringList RegisteredNames() const = 0;
+    // Whether the current group is registered (the daemon has confirmed every name).
+    virtual bool Established() const = 0;
 
     static WebServicePublisher& Current();
     // nullptr restores the Avahi publisher.
@@ -42,6 +44,7 @@ public:
     void Publish(const std::vector<WebService>& services) override;
     void Withdraw() override;
     QStringList RegisteredNames() const override;
+    bool Established() const override { return !mPublished.empty(); }
 
     // Names another host already has on the network.
     void SetTakenNames(const QStringList& names) { mTaken = names; }

@@ -11,6 +11,7 @@
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "XCAF/XNotificationCenter.h"
 #include "Platform/QVFormat.h"
 #include "PrivateKeyring.h"
@@ -75,7 +76,7 @@ struct CurlResult
 CurlResult Curl(const QStringList& arguments)
 {
     QProcess curl;
-    curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("--max-time"),
+    curl.start(TestSupport::OutsideProgram("curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("--max-time"),
                                                    QStringLiteral("20")} + arguments);
     CurlResult result;
     if (!curl.waitForFinished(30000))
@@ -204,7 +205,7 @@ TEST(EngineWebServer, ServesTLSWithTheIdentityItMakesAtTheFirstSecureConnection)
     // TLS 1.2 is the oldest it speaks; the certificate names this machine and localhost.
     const auto sClient = [&](const QString& version) {
         QProcess openssl;
-        openssl.start(QStringLiteral("openssl"), {QStringLiteral("s_client"), QStringLiteral("-connect"),
+        openssl.start(TestSupport::OutsideProgram("openssl"), {QStringLiteral("s_client"), QStringLiteral("-connect"),
                                                   QStringLiteral("127.0.0.1:%1").arg(port + 1), version});
         openssl.closeWriteChannel();
         if (!openssl.waitForFinished(30000))
