@@ -22,6 +22,7 @@
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
 #include "Platform/Workspace.h"
+#include "Utility/Network/WebRequestFramer.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -59,13 +60,9 @@ struct Connection
     Tag tag = kReadHeader;
     // Bytes read and not yet framed: past the header's empty line they belong to the body or to
     // the next request.
-    QByteArray buffer;
-    // Where the next search for the empty line starts, so a header arriving a byte at a time is
-    // not searched from the start each time.
-    qsizetype searchFrom = 0;
+    WebRequestFramer framer{WebServerInterface::kMaxHeaderBytes};
     // The header whose body is being read; it belongs to this connection only.
     std::optional<QByteArray> requestData;
-    uint32_t bodyLength = 0;
     std::unique_ptr<Platform::ClockTimer> deadline;
     // Set when the handler is running for this connection, so a nested event loop inside it does
     // not frame the same bytes twice.
@@ -239,8 +236,8 @@ private:
 
     static void Arm(Connection& connection) { connection.deadline->Arm(WebServerInterface::kOperationTimeout, -1); }
 
-    // Moves bytes from the socket into the connection's buffer, never more than the operation in
-    // hand may need, and completes that operation when its bytes are there.
+    // Moves bytes from the socket to the connection's framer, never more than the frame in hand
+    // may need, and completes the read in hand when its frame is whole.
     void Pump(const std::shared_ptr<Connection>& c)
     {
         while (!c->removed && !c->busy && c->socket)
@@ -251,51 +248,22 @@ private:
                 socket.readAll();
                 return;
             }
-            if (c->tag == kReadHeader)
+            if (c->tag != kReadHeader && c->tag != kReadBody)
+                return; // writing: the next read starts when the response has gone out
+            if (std::optional<WebRequestFramer::Frame> frame = c->framer.Take())
             {
-                const qsizetype end = c->buffer.indexOf("\r\n\r\n", c->searchFrom);
-                if (end >= 0)
-                {
-                    const QByteArray header = c->buffer.left(end + 4);
-                    c->buffer.remove(0, end + 4);
-                    c->searchFrom = 0;
-                    HeaderRead(c, header);
-                    continue;
-                }
-                const qsizetype limit = WebServerInterface::kMaxHeaderBytes + 4;
-                if (c->buffer.size() >= limit)
-                {
-                    // No empty line within the bound: the handler answers the incomplete block
-                    // with 400 and asks for the close.
-                    const QByteArray header = c->buffer;
-                    c->buffer.clear();
-                    c->searchFrom = 0;
-                    HeaderRead(c, header);
-                    continue;
-                }
-                c->searchFrom = std::max<qsizetype>(0, c->buffer.size() - 3);
-                const QByteArray more = socket.read(limit - c->buffer.size());
-                if (more.isEmpty())
-                    return;
-                c->buffer += more;
+                // A header block without its empty line within the bound goes to the handler as
+                // it is: it answers 400 and asks for the close.
+                if (frame->isBody)
+                    BodyRead(c, frame->bytes);
+                else
+                    HeaderRead(c, frame->bytes);
                 continue;
             }
-            if (c->tag == kReadBody)
-            {
-                if (c->buffer.size() >= qsizetype(c->bodyLength))
-                {
-                    const QByteArray body = c->buffer.left(c->bodyLength);
-                    c->buffer.remove(0, c->bodyLength);
-                    BodyRead(c, body);
-                    continue;
-                }
-                const QByteArray more = socket.read(qsizetype(c->bodyLength) - c->buffer.size());
-                if (more.isEmpty())
-                    return;
-                c->buffer += more;
-                continue;
-            }
-            return; // writing: the next read starts when the response has gone out
+            const QByteArray more = socket.read(c->framer.Room());
+            if (more.isEmpty())
+                return;
+            c->framer.Append(more);
         }
     }
 
@@ -312,7 +280,7 @@ private:
         if (contentLength != 0)
         {
             c->requestData = header;
-            c->bodyLength = contentLength;
+            c->framer.ExpectBody(contentLength);
             c->tag = kReadBody;
             Arm(*c);
             return;
@@ -358,7 +326,6 @@ private:
         if (c->tag == kWriteThenRead)
         {
             c->requestData.reset();
-            c->bodyLength = 0;
             c->tag = kReadHeader;
             Arm(*c);
             // Bytes of the next request may be waiting already: they raise no new signal.
