@@ -91,6 +91,8 @@ PACKAGES=(
   # tests: the web server asked as a user would (curl over HTTP and HTTPS, openssl s_client for the
   # TLS versions it speaks)
   curl openssl
+  # benchmarks only: the load generator the web server and its bare peer are measured with
+  wrk
 )
 
 case "${1:-}" in
