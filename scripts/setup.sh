@@ -87,6 +87,14 @@ PACKAGES=(
   x11-xkb-utils
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
+  # the web server's services published for DNS-SD (libavahi-client, opened on first use); the
+  # daemon and its browser only for tests, in a network namespace of their own (lo set up by ip)
+  libavahi-client-dev avahi-daemon avahi-utils iproute2
+  # tests: the web server asked as a user would (curl over HTTP and HTTPS, openssl s_client for the
+  # TLS versions it speaks)
+  curl openssl
+  # benchmarks only: the load generator the web server and its bare peer are measured with
+  wrk
 )
 
 case "${1:-}" in

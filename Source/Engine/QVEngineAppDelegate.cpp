@@ -14,6 +14,7 @@
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
 #include "Engine/QVEngineBusService.h"
+#include "HTTPServer/WebServerInterface.h"
 #include "Macros/MacroMarks.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -355,7 +356,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     Step("notification observers", "Stop");
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     CancelCommandTracking();
-    QVEngineServiceStandIn("WebServerInterface", "Stop");
+    Step("WebServerInterface", "Stop");
+    WebServerInterface::Stop();
     Step("DeferredJobs", "Stop");
     DeferredJobs::Finish();
     Step("XClipboardHistory", "Stop");
@@ -484,10 +486,15 @@ void QVEngineAppDelegate::notificationsWebServerSettingsChanged(const XNotificat
     const bool enabled = QVPreferences::Get(QVPreferences::kWebServerEnabledID);
     const uint32_t port = QVPreferences::Get(QVPreferences::kWebServerHTTPPortID);
     if (enabled && port >= 1024 && port <= 65533)
-        QVEngineServiceStandIn(QVFormat("WebServerInterface StartWithHTTP:%u HTTPS:%u", port, port + 1).toUtf8().constData(),
-                               "Start");
+    {
+        QVLog("EngineServices", "Start WebServerInterface StartWithHTTP:%u HTTPS:%u", port, port + 1);
+        WebServerInterface::StartWithHTTP(int(port), int(port + 1));
+    }
     else
-        QVEngineServiceStandIn("WebServerInterface", "Stop");
+    {
+        Step("WebServerInterface", "Stop");
+        WebServerInterface::Stop();
+    }
 }
 
 void QVEngineAppDelegate::notificationsShowStatusMenuChanged(const XNotification&)

@@ -1,18 +1,444 @@
 #include "HTTPServer/WebServerInterface.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QPointer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "HTTPServer/WebServerHandler.h"
+#include "HTTPServer/WebServerIdentity.h"
+#include "HTTPServer/WebServerPassword.h"
+#include "HTTPServer/WebServicePublisher.h"
+#include "Platform/Clock.h"
+#include "Platform/QVFormat.h"
+#include "Platform/Workspace.h"
+#include "Utility/Network/WebRequestFramer.h"
+#include "XCAF/XErrorHandler.h"
+
 namespace
 {
-int gHTTPPort = 0;
-int gHTTPSPort = 0;
+
+// What the connection is doing, named by the tag its operation carries.
+enum Tag : int
+{
+    kReadHeader = 1,
+    kReadBody = 2,
+    kWriteThenRead = 3,
+    kWriteThenClose = 4,
+    // The response has gone out and our side is shut: what the peer still sends is read and
+    // dropped until it closes, so unread bytes never turn our close into a reset that could
+    // destroy the response before the peer has read it.
+    kDraining = 5,
+};
+
+class Listener final : public QTcpServer
+{
+public:
+    explicit Listener(std::function<void(qintptr)> accept) : mAccept(std::move(accept)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { mAccept(descriptor); }
+
+private:
+    std::function<void(qintptr)> mAccept;
+};
+
+struct Connection
+{
+    QPointer<QTcpSocket> socket;
+    bool secure = false;
+    Tag tag = kReadHeader;
+    // Bytes read and not yet framed: past the header's empty line they belong to the body or to
+    // the next request.
+    WebRequestFramer framer{WebServerInterface::kMaxHeaderBytes};
+    // The header whose body is being read; it belongs to this connection only.
+    std::optional<QByteArray> requestData;
+    std::unique_ptr<Platform::ClockTimer> deadline;
+    // Set when the handler is running for this connection, so a nested event loop inside it does
+    // not frame the same bytes twice.
+    bool busy = false;
+    bool removed = false;
+    // Why the connection ends when it is not the peer's doing and not ours (a time-out).
+    QString error;
+    bool closedByUs = false;
+};
+
+class Server
+{
+public:
+    void Start(int httpPort, int httpsPort)
+    {
+        StopServer();
+        mHTTPPort = httpPort;
+        mHTTPSPort = httpsPort;
+        // One group per start; a listener that fails below leaves it published.
+        const QString computer = Platform::ComputerName().isEmpty() ? QStringLiteral("Unknown Mac") : Platform::ComputerName();
+        std::vector<WebService> services{{QStringLiteral("_http._tcp"), QStringLiteral("Quavrel on ") + computer, httpPort}};
+        // Unnamed services take the computer's name: DNS-SD names every service.
+        if (WebServerPassword::iPhoneAccessEnabled())
+        {
+            services.push_back({QStringLiteral("_quavreliphone._tcp"), computer, httpPort});
+            services.push_back({QStringLiteral("_qviphone._tcp"), computer, httpPort});
+        }
+        if (WebServerPassword::ReceiveClipboardAccessEnabled())
+        {
+            services.push_back({QStringLiteral("_qvclipboards._tcp"), computer, httpPort});
+            services.push_back({QStringLiteral("_qvclipboardss._tcp"), computer, httpsPort});
+        }
+        WebServicePublisher::Current().Publish(services);
+        mPublished = true;
+        QVLog("always", "Starting web server on ports %d and %d", httpPort, httpsPort);
+        mPlain = std::make_unique<Listener>([this](qintptr descriptor) { Accept(descriptor, false); });
+        if (!mPlain->listen(QHostAddress::Any, quint16(httpPort)))
+        {
+            QVLog("always", "Web server failed to start listing on port %d with error %@", httpPort,
+                  mPlain->errorString());
+            mPlain.reset();
+        }
+        mTLS = std::make_unique<Listener>([this](qintptr descriptor) { Accept(descriptor, true); });
+        if (!mTLS->listen(QHostAddress::Any, quint16(httpsPort)))
+        {
+            QVLog("always", "Web server failed to start listing securely on port %d with error %@", httpsPort,
+                  mTLS->errorString());
+            mTLS.reset();
+        }
+    }
+
+    void Stop()
+    {
+        QVLog("always", "Stopping web server");
+        StopServer();
+    }
+
+    void StopServer()
+    {
+        if (mPublished)
+            WebServicePublisher::Current().Withdraw();
+        mPublished = false;
+        mPlain.reset();
+        mTLS.reset();
+        // Closing removes connections from the map, so close from a copy.
+        std::vector<std::shared_ptr<Connection>> open;
+        for (const auto& [socket, connection] : mConnections)
+            open.push_back(connection);
+        for (const auto& connection : open)
+            Close(*connection, true);
+        mConnections.clear();
+        mHTTPPort = 0;
+        mHTTPSPort = 0;
+    }
+
+    int Port(bool secure) const { return secure ? mHTTPSPort : mHTTPPort; }
+    bool IsOurName(const QString& name) const
+    {
+        return mPublished && WebServicePublisher::Current().RegisteredNames().contains(name);
+    }
+    size_t ConnectionCount() const { return mConnections.size(); }
+    void SetPorts(int httpPort, int httpsPort)
+    {
+        mHTTPPort = httpPort;
+        mHTTPSPort = httpsPort;
+    }
+
+private:
+    void Accept(qintptr descriptor, bool secure)
+    {
+        if (mConnections.size() >= WebServerInterface::kMaxConnections)
+        {
+            ::close(int(descriptor));
+            const double now = Platform::Clock::Get().EventTime();
+            if (now - mLastRefusalLog >= 60)
+            {
+                mLastRefusalLog = now;
+                QVLog("always", "Web server closed a new connection: %d connections are open",
+                      int(WebServerInterface::kMaxConnections));
+            }
+            return;
+        }
+        std::optional<QSslConfiguration> tls;
+        if (secure)
+        {
+            tls = WebServerIdentity::Configuration();
+            // Until the identity can be had the connection closes without a byte, and the next
+            // connection asks again.
+            if (!tls)
+            {
+                ::close(int(descriptor));
+                return;
+            }
+        }
+        QTcpSocket* socket = secure ? new QSslSocket : new QTcpSocket;
+        if (!socket->setSocketDescriptor(descriptor))
+        {
+            ::close(int(descriptor));
+            delete socket;
+            return;
+        }
+        // Qt buffers no more than one header for us; a peer that sends faster than we frame
+        // waits in its own send buffer.
+        socket->setReadBufferSize(WebServerInterface::kMaxHeaderBytes + 4);
+        auto connection = std::make_shared<Connection>();
+        connection->socket = socket;
+        connection->secure = secure;
+        std::weak_ptr<Connection> weak = connection;
+        connection->deadline = Platform::Clock::Get().CreateMainTimer([this, weak] {
+            if (const auto c = weak.lock())
+                TimedOut(c);
+        });
+        mConnections.emplace(socket, connection);
+
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, weak] {
+            if (const auto c = weak.lock())
+                Pump(c);
+        });
+        const auto written = [this, weak] {
+            if (const auto c = weak.lock())
+                MaybeWritten(c);
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, written);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, weak] {
+            if (const auto c = weak.lock())
+                Removed(c);
+        });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [this, weak](QAbstractSocket::SocketError) {
+            const auto c = weak.lock();
+            if (!c || !c->socket)
+                return;
+            if (c->error.isEmpty())
+                c->error = c->socket->errorString();
+            if (c->socket->state() == QAbstractSocket::UnconnectedState)
+                Removed(c);
+        });
+        // The handshake counts against the first read's time.
+        Arm(*connection);
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+        {
+            QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, ssl, written);
+            QObject::connect(ssl, &QSslSocket::sslErrors, ssl, [this, weak](const QList<QSslError>& errors) {
+                const auto c = weak.lock();
+                if (c && !errors.isEmpty() && c->error.isEmpty())
+                    c->error = errors.first().errorString();
+            });
+            ssl->setSslConfiguration(*tls);
+            ssl->startServerEncryption();
+        }
+    }
+
+    static void Arm(Connection& connection) { connection.deadline->Arm(WebServerInterface::kOperationTimeout, -1); }
+
+    // Moves bytes from the socket to the connection's framer, never more than the frame in hand
+    // may need, and completes the read in hand when its frame is whole.
+    void Pump(const std::shared_ptr<Connection>& c)
+    {
+        while (!c->removed && !c->busy && c->socket)
+        {
+            QTcpSocket& socket = *c->socket;
+            if (c->tag == kDraining)
+            {
+                socket.readAll();
+                return;
+            }
+            if (c->tag != kReadHeader && c->tag != kReadBody)
+                return; // writing: the next read starts when the response has gone out
+            if (std::optional<WebRequestFramer::Frame> frame = c->framer.Take())
+            {
+                // A header block without its empty line within the bound goes to the handler as
+                // it is: it answers 400 and asks for the close.
+                if (frame->isBody)
+                    BodyRead(c, frame->bytes);
+                else
+                    HeaderRead(c, frame->bytes);
+                continue;
+            }
+            const QByteArray more = socket.read(c->framer.Room());
+            if (more.isEmpty())
+                return;
+            c->framer.Append(more);
+        }
+    }
+
+    void HeaderRead(const std::shared_ptr<Connection>& c, const QByteArray& header)
+    {
+        bool close = false;
+        uint32_t contentLength = 0;
+        c->busy = true;
+        const QByteArray response =
+            WebServerHandler::HandleRequest(c->secure, header, std::nullopt, close, contentLength);
+        c->busy = false;
+        if (c->removed)
+            return;
+        if (contentLength != 0)
+        {
+            c->requestData = header;
+            c->framer.ExpectBody(contentLength);
+            c->tag = kReadBody;
+            Arm(*c);
+            return;
+        }
+        Write(c, response, close);
+    }
+
+    void BodyRead(const std::shared_ptr<Connection>& c, const QByteArray& body)
+    {
+        QVAssertMessage(c->requestData.has_value(), "i_requestData");
+        if (!c->requestData)
+        {
+            Close(*c, true);
+            return;
+        }
+        bool close = false;
+        uint32_t contentLength = 0;
+        c->busy = true;
+        const QByteArray response = WebServerHandler::HandleRequest(c->secure, *c->requestData, body, close, contentLength);
+        c->busy = false;
+        if (c->removed)
+            return;
+        Write(c, response, close);
+    }
+
+    void Write(const std::shared_ptr<Connection>& c, const QByteArray& response, bool close)
+    {
+        c->tag = close ? kWriteThenClose : kWriteThenRead;
+        Arm(*c);
+        c->socket->write(response);
+        MaybeWritten(c);
+    }
+
+    void MaybeWritten(const std::shared_ptr<Connection>& c)
+    {
+        if (c->removed || !c->socket || (c->tag != kWriteThenRead && c->tag != kWriteThenClose))
+            return;
+        QTcpSocket& socket = *c->socket;
+        if (socket.bytesToWrite() > 0)
+            return;
+        if (auto* ssl = qobject_cast<QSslSocket*>(&socket); ssl && ssl->encryptedBytesToWrite() > 0)
+            return;
+        if (c->tag == kWriteThenRead)
+        {
+            c->requestData.reset();
+            c->tag = kReadHeader;
+            Arm(*c);
+            // Bytes of the next request may be waiting already: they raise no new signal.
+            Pump(c);
+            return;
+        }
+        c->closedByUs = true;
+        if (c->secure)
+        {
+            c->socket->disconnectFromHost();
+            return;
+        }
+        c->tag = kDraining;
+        Arm(*c);
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+        Pump(c);
+    }
+
+    void TimedOut(const std::shared_ptr<Connection>& c)
+    {
+        if (c->removed)
+            return;
+        if (c->tag != kDraining)
+            c->error = (c->tag == kWriteThenRead || c->tag == kWriteThenClose) ? QStringLiteral("Write operation timed out")
+                                                                               : QStringLiteral("Read operation timed out");
+        // Closing from inside the timer's own callback would destroy the timer under it.
+        std::weak_ptr<Connection> weak = c;
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, weak] {
+                if (const auto later = weak.lock())
+                    Close(*later, later->tag == kDraining);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void Close(Connection& c, bool byUs)
+    {
+        if (c.removed)
+            return;
+        c.closedByUs = c.closedByUs || byUs;
+        if (c.socket)
+            c.socket->abort();
+        // abort() reports the disconnect only for a connected socket.
+        if (!c.removed)
+            if (const auto it = mConnections.find(c.socket.data()); it != mConnections.end())
+                Removed(it->second);
+    }
+
+    void Removed(const std::shared_ptr<Connection>& c)
+    {
+        if (c->removed)
+            return;
+        c->removed = true;
+        if (!c->closedByUs)
+            QVLog("WebServer", "socketDidDisconnect with error %@",
+                  c->error.isEmpty() ? QStringLiteral("The remote host closed the connection") : c->error);
+        c->deadline->Disarm();
+        QTcpSocket* socket = c->socket.data();
+        mConnections.erase(socket);
+        if (socket)
+            socket->deleteLater();
+        // The connection (and its timer) may be in the middle of one of its own callbacks.
+        QMetaObject::invokeMethod(qApp, [keep = c] {}, Qt::QueuedConnection);
+    }
+
+    int mHTTPPort = 0;
+    int mHTTPSPort = 0;
+    bool mPublished = false;
+    std::unique_ptr<Listener> mPlain;
+    std::unique_ptr<Listener> mTLS;
+    std::map<QTcpSocket*, std::shared_ptr<Connection>> mConnections;
+    double mLastRefusalLog = -std::numeric_limits<double>::infinity();
+};
+
+Server* gServer = nullptr;
+
+Server& Instance()
+{
+    if (!gServer)
+        gServer = new Server; // lives until the process ends
+    return *gServer;
+}
+
 } // namespace
+
+void WebServerInterface::StartWithHTTP(int httpPort, int httpsPort)
+{
+    Instance().Start(httpPort, httpsPort);
+}
+
+void WebServerInterface::Stop()
+{
+    if (gServer)
+        gServer->Stop();
+}
 
 int WebServerInterface::ServicePortForSSL(bool secure)
 {
-    return secure ? gHTTPSPort : gHTTPPort;
+    return gServer ? gServer->Port(secure) : 0;
+}
+
+bool WebServerInterface::isOurName(const QString& name)
+{
+    return gServer && gServer->IsOurName(name);
+}
+
+size_t WebServerInterface::ConnectionCountForTesting()
+{
+    return gServer ? gServer->ConnectionCount() : 0;
 }
 
 void WebServerInterface::SetPortsForTesting(int httpPort, int httpsPort)
 {
-    gHTTPPort = httpPort;
-    gHTTPSPort = httpsPort;
+    Instance().SetPorts(httpPort, httpsPort);
 }

@@ -9,6 +9,7 @@
 #include "Actions/Executor/HExecutionEntry.h"
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineAppDelegate.h"
+#include "HTTPServer/WebServerInterface.h"
 #include "EngineMacroFile.h"
 #include "EnginePreferences.h"
 #include "LogTestSupport.h"
@@ -354,25 +355,28 @@ TEST_F(EngineHandlerTest, WebServerFollowsItsPreferences)
         bool enabled;
         uint32_t port;
         const char* line;
+        int httpsPort;
     } cases[] = {
-        {true, 4490, "Start WebServerInterface StartWithHTTP:4490 HTTPS:4491 (not part of this build)"},
-        {true, 1024, "Start WebServerInterface StartWithHTTP:1024 HTTPS:1025 (not part of this build)"},
-        {true, 65533, "Start WebServerInterface StartWithHTTP:65533 HTTPS:65534 (not part of this build)"},
-        {true, 1023, "Stop WebServerInterface (not part of this build)"},
-        {true, 65534, "Stop WebServerInterface (not part of this build)"},
-        {false, 4490, "Stop WebServerInterface (not part of this build)"},
+        {true, 4490, "Start WebServerInterface StartWithHTTP:4490 HTTPS:4491", 4491},
+        {true, 1024, "Start WebServerInterface StartWithHTTP:1024 HTTPS:1025", 1025},
+        {true, 65533, "Start WebServerInterface StartWithHTTP:65533 HTTPS:65534", 65534},
+        {true, 1023, "Stop WebServerInterface", 0},
+        {true, 65534, "Stop WebServerInterface", 0},
+        {false, 4490, "Stop WebServerInterface", 0},
     };
     TestSupport::WriteEnginePreferences({{QStringLiteral("Debug"), QStringLiteral("EngineServices")}});
     XErrorHandler::ResetForTesting();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.port);
+        const qsizetype before = TestSupport::LogLines().size();
         QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, c.enabled);
         QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, c.port);
         mDelegate.notificationsWebServerSettingsChanged(Message("QV_WebServerSettingsChanged", std::nullopt));
-        QStringList lines = TestSupport::LogLines();
-        lines.removeAll(QString());
-        EXPECT_EQ(lines.value(lines.size() - 1), QString::fromUtf8(c.line));
+        EXPECT_TRUE(TestSupport::LogLines().mid(before).contains(QString::fromUtf8(c.line)));
+        // Whether the port could be opened on this machine or not, the server runs on it.
+        EXPECT_EQ(WebServerInterface::ServicePortForSSL(true), c.httpsPort);
+        EXPECT_EQ(WebServerInterface::ServicePortForSSL(false), c.httpsPort ? c.httpsPort - 1 : 0);
     }
 }
 

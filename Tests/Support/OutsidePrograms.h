@@ -82,6 +82,14 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     "nsenter",
     "mount",
     "umount",
+    // the web server asked as a user would: pages over HTTP and HTTPS, the TLS versions it
+    // speaks, and its DNS-SD services on a private avahi-daemon in a network namespace (lo up
+    // with multicast through ip)
+    "openssl",
+    "avahi-daemon",
+    "avahi-browse",
+    "avahi-publish",
+    "ip",
     // the benchmarks' peers and monitors (they start them by name)
     "curl",
     "dbus-monitor",

@@ -1,0 +1,223 @@
+// The web server of the engine started as a user starts it, driven from outside: curl asks for
+// pages and runs a public macro, a port change reaches it as the editor sends one (preferences,
+// then the notification over the bus), and turning the server off or quitting closes it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "Defines/QVPreferences.h"
+#include "Engine/QVEngineBusService.h"
+#include "LogTestSupport.h"
+#include "OutsidePrograms.h"
+#include "XCAF/XNotificationCenter.h"
+#include "Platform/QVFormat.h"
+#include "PrivateKeyring.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+
+namespace
+{
+
+const QString kPublicUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000D1");
+
+QVariant WebMacroFile()
+{
+    const QVariantMap trigger{{QStringLiteral("MacroTriggerType"), QStringLiteral("PublicWeb")}};
+    const QVariantMap action{{QStringLiteral("MacroActionType"), QStringLiteral("SetVariableToText")},
+                             {QStringLiteral("Variable"), QStringLiteral("Web Value")},
+                             {QStringLiteral("Text"), QStringLiteral("got %TriggerValue%")}};
+    const QVariantMap macro{{QStringLiteral("Name"), QStringLiteral("Web Macro")},
+                            {QStringLiteral("UID"), kPublicUID},
+                            {QStringLiteral("Triggers"), QVariantList{trigger}},
+                            {QStringLiteral("Actions"), QVariantList{action}}};
+    return QVariantMap{
+        {QStringLiteral("MacroDefaultsVersion"), 1},
+        {QStringLiteral("MacroPreferencesVersion"), 1},
+        {QStringLiteral("PreferenceSaveUUID"), QStringLiteral("6C2B7C1E-0000-4000-8000-00000000D001")},
+        {QStringLiteral("MacroGroups"),
+         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Web")},
+                                  {QStringLiteral("UID"), QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000D0")},
+                                  {QStringLiteral("Macros"), QVariantList{macro}}}}},
+    };
+}
+
+QString EngineVariable(const QString& name)
+{
+    const QVResult<QVariant> answer = QVEngineBusService::Call(QStringLiteral("GetVariable"), {{kBusDirectKey, name}});
+    return answer ? answer->toString() : QString();
+}
+
+// Two consecutive ports nobody listens on now.
+int FreePortPair()
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        QTcpServer first;
+        QTcpServer second;
+        if (first.listen(QHostAddress::Any, 0) && first.serverPort() < 65535 &&
+            second.listen(QHostAddress::Any, quint16(first.serverPort() + 1)))
+            return first.serverPort();
+    }
+    return 0;
+}
+
+struct CurlResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// curl run to its end (its own bound stops a hang).
+CurlResult Curl(const QStringList& arguments)
+{
+    QProcess curl;
+    curl.start(TestSupport::OutsideProgram("curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("--max-time"),
+                                                   QStringLiteral("20")} + arguments);
+    CurlResult result;
+    if (!curl.waitForFinished(30000))
+    {
+        curl.kill();
+        curl.waitForFinished();
+    }
+    result.exitCode = curl.exitStatus() == QProcess::NormalExit ? curl.exitCode() : -1;
+    result.out = curl.readAllStandardOutput();
+    result.err = curl.readAllStandardError();
+    return result;
+}
+
+::testing::AssertionResult WaitForLogLine(const QString& line, qsizetype from)
+{
+    if (TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().mid(from).contains(line); }, 20))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line \"" << line.toStdString() << "\"";
+}
+
+bool Refuses(int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    TestSupport::RunMainLoopUntil([&] { return socket.state() == QAbstractSocket::ConnectedState ||
+                                               socket.state() == QAbstractSocket::UnconnectedState; });
+    return socket.state() == QAbstractSocket::UnconnectedState;
+}
+
+} // namespace
+
+TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const int port = FreePortPair();
+    ASSERT_NE(port, 0);
+    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
+    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
+    const qsizetype before = TestSupport::LogLines().size();
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
+
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    const CurlResult index = Curl({QStringLiteral("-v"), base + QStringLiteral("/index.html")});
+    ASSERT_EQ(index.exitCode, 0) << index.err.toStdString();
+    EXPECT_TRUE(index.err.contains("< HTTP/1.1 200 OK")) << index.err.toStdString();
+    EXPECT_TRUE(index.out.contains("Web Macro")) << "the page lists the public macro";
+
+    // Two requests on one kept-alive connection.
+    const CurlResult twice = Curl({QStringLiteral("-v"), base + QStringLiteral("/index.html"),
+                                   base + QStringLiteral("/style.css")});
+    ASSERT_EQ(twice.exitCode, 0) << twice.err.toStdString();
+    EXPECT_TRUE(twice.err.contains("Re-using existing connection")) << twice.err.toStdString();
+
+    const CurlResult run = Curl({base + QStringLiteral("/action.html?macro=") + kPublicUID +
+                                 QStringLiteral("&value=from%20curl")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return EngineVariable(QStringLiteral("Web Value")) == u"got from curl"; },
+                                              20));
+
+    // The editor moves the port: preferences first, then the notification.
+    const int moved = FreePortPair();
+    ASSERT_NE(moved, 0);
+    const qsizetype beforeMove = TestSupport::LogLines().size();
+    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(moved));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
+    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", moved, moved + 1), beforeMove));
+    const CurlResult after = Curl({QStringLiteral("http://127.0.0.1:%1/index.html").arg(moved)});
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_TRUE(Refuses(port));
+
+    // Turned off, nothing listens.
+    const qsizetype beforeOff = TestSupport::LogLines().size();
+    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, false);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
+    ASSERT_TRUE(WaitForLogLine(QStringLiteral("Stopping web server"), beforeOff));
+    EXPECT_TRUE(Refuses(moved));
+    EXPECT_TRUE(Refuses(moved + 1));
+
+    // On again, then the engine quits and takes the listeners with it.
+    const qsizetype beforeOn = TestSupport::LogLines().size();
+    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
+    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", moved, moved + 1), beforeOn));
+    ASSERT_TRUE(engine.Quit());
+    EXPECT_TRUE(TestSupport::LogLines().mid(beforeOn).contains(QStringLiteral("Stopping web server")));
+    EXPECT_TRUE(Refuses(moved));
+    // No avahi-daemon here: said once however often the server starts.
+    EXPECT_EQ(TestSupport::LogLines().mid(before).count(
+                  QStringLiteral("Publishing web services is not available on this system (avahi-daemon is not running)")),
+              1);
+}
+
+TEST(EngineWebServer, ServesTLSWithTheIdentityItMakesAtTheFirstSecureConnection)
+{
+    QV_REQUIRE_PRIVATE_KEYRING();
+    QV_PRIVATE_X_SERVER(display, true);
+    const int port = FreePortPair();
+    ASSERT_NE(port, 0);
+    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
+    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
+    const qsizetype before = TestSupport::LogLines().size();
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}, QStringLiteral("WebServer")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
+    const QString secure = QStringLiteral("https://127.0.0.1:%1/index.html").arg(port + 1);
+
+    // The first connection finds no identity yet: closed without a byte while it is made.
+    const CurlResult first = Curl({QStringLiteral("-vk"), secure});
+    EXPECT_NE(first.exitCode, 0);
+    EXPECT_TRUE(first.out.isEmpty());
+    ASSERT_TRUE(WaitForLogLine(QStringLiteral("SecPKCS12Import returned 0 and one identity"), before));
+    const QString path = QVPreferences::FilePath(QStringLiteral("Quavrel Web Server Identity.p12"));
+    EXPECT_EQ(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    const CurlResult served = Curl({QStringLiteral("-vk"), secure});
+    ASSERT_EQ(served.exitCode, 0) << served.err.toStdString();
+    EXPECT_TRUE(served.err.contains("< HTTP/1.1 200 OK")) << served.err.toStdString();
+    EXPECT_TRUE(served.err.contains("subjectAltName") || served.err.contains("CN=")) << served.err.toStdString();
+    EXPECT_TRUE(served.out.contains("Web Macro"));
+
+    // TLS 1.2 is the oldest it speaks; the certificate names this machine and localhost.
+    const auto sClient = [&](const QString& version) {
+        QProcess openssl;
+        openssl.start(TestSupport::OutsideProgram("openssl"), {QStringLiteral("s_client"), QStringLiteral("-connect"),
+                                                  QStringLiteral("127.0.0.1:%1").arg(port + 1), version});
+        openssl.closeWriteChannel();
+        if (!openssl.waitForFinished(30000))
+            openssl.kill();
+        openssl.waitForFinished();
+        return openssl.readAllStandardOutput() + openssl.readAllStandardError();
+    };
+    const QByteArray tls12 = sClient(QStringLiteral("-tls1_2"));
+    EXPECT_TRUE(tls12.contains("New, TLSv1.2, Cipher is")) << tls12.toStdString();
+    EXPECT_TRUE(tls12.contains("DNS:localhost") || tls12.contains("CN = ")) << tls12.toStdString();
+    const QByteArray tls11 = sClient(QStringLiteral("-tls1_1"));
+    EXPECT_FALSE(tls11.contains("New, TLSv1.1, Cipher is")) << tls11.toStdString();
+    EXPECT_TRUE(tls11.contains("alert protocol version") || tls11.contains("no protocols available")) << tls11.toStdString();
+    ASSERT_TRUE(engine.Quit());
+}
