@@ -87,8 +87,11 @@ void PSSwitcherApplicationList::FindApps()
     const QString finderID = XApplicationIdentifier::FinderDefaultApplication().GetBundleIdentifier();
     for (size_t i = 0; i < mEntries.size(); ++i)
     {
-        const std::optional<QVRRunningApplication> running = mEntries[i].identifier.GetRunningApplication(1);
-        if (!running)
+        // The entry's own process first: applications sharing one program file would otherwise
+        // all find the first of them.
+        const std::optional<QVRRunningApplication> running =
+            mEntries[i].running ? mEntries[i].running : mEntries[i].identifier.GetRunningApplication(1);
+        if (!running || running->isBackgroundApp())
             continue;
         if (previous && *previous == *running)
             mPrevious = long(i);
