@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "Views/IconArrayGeometry.h"
@@ -67,6 +69,12 @@ class IconArrayGridMoves : public ::testing::TestWithParam<GridMoveCase>
 {
 };
 
+std::string GridMoveName(const ::testing::TestParamInfo<GridMoveCase>& info)
+{
+    static const char* const kMoves[] = {"Left", "Right", "Up", "Down", "LeftAll", "RightAll", "UpAll", "DownAll"};
+    return kMoves[int(info.param.move)] + std::string("From") + std::to_string(info.param.from);
+}
+
 TEST_P(IconArrayGridMoves, FollowTheTable)
 {
     const GridMoveCase& c = GetParam();
@@ -84,21 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
                       GridMoveCase{9, 1, GridMove::DownAllTheWay, 1}, GridMoveCase{9, 0, GridMove::DownAllTheWay, 8},
                       GridMoveCase{9, 8, GridMove::UpAllTheWay, 0}, GridMoveCase{9, 5, GridMove::LeftAllTheWay, 0},
                       GridMoveCase{9, 2, GridMove::RightAllTheWay, 7},
-                      GridMoveCase{9, 8, GridMove::RightAllTheWay, 8}));
+                      GridMoveCase{9, 8, GridMove::RightAllTheWay, 8}),
+    GridMoveName);
 
 INSTANTIATE_TEST_SUITE_P(
     OneItem, IconArrayGridMoves,
     ::testing::Values(GridMoveCase{1, 0, GridMove::Left, 0}, GridMoveCase{1, 0, GridMove::Right, 0},
                       GridMoveCase{1, 0, GridMove::Up, 0}, GridMoveCase{1, 0, GridMove::Down, 0},
                       GridMoveCase{1, 0, GridMove::RightAllTheWay, 0},
-                      GridMoveCase{1, 0, GridMove::DownAllTheWay, 0}));
+                      GridMoveCase{1, 0, GridMove::DownAllTheWay, 0}),
+    GridMoveName);
 
 INSTANTIATE_TEST_SUITE_P(
     ThreeRows, IconArrayGridMoves,
     ::testing::Values(GridMoveCase{20, 2, GridMove::Up, 18}, GridMoveCase{20, 5, GridMove::Up, 13},
                       GridMoveCase{20, 13, GridMove::Down, 5}, GridMoveCase{20, 5, GridMove::DownAllTheWay, 13},
                       GridMoveCase{20, 17, GridMove::Right, 18}, GridMoveCase{20, 19, GridMove::Right, 16},
-                      GridMoveCase{20, 16, GridMove::Left, 19}));
+                      GridMoveCase{20, 16, GridMove::Left, 19}),
+    GridMoveName);
 
 struct StepCase
 {
