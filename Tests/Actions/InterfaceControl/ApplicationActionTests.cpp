@@ -644,20 +644,22 @@ TEST_F(ApplicationActionRun, SwitcherListMarksOnlyRunningEntriesAndQuitClearsOth
     XApplicationList included;
     const QString extraPath = MakeProgram(QStringLiteral("extra"));
     included.Append(XApplicationIdentifier(extraPath));
-    included.Append(XApplicationIdentifier(mNotesPath)); // running: listed once, as running
+    // Running: listed once, as running.
+    included.Append(XApplicationIdentifier(*XApplicationIdentifier(mNotesPath).GetRunningApplication()));
     PSSwitcherApplicationList list(kPSApplicationSortAlphabetical, &included, nullptr);
     ASSERT_EQ(list.Count(), 4u);
     EXPECT_EQ(list.At(0).identifier.GetName(), QStringLiteral("Clock"));
-    EXPECT_EQ(list.At(3).identifier.GetPath(), extraPath);
-    EXPECT_FALSE(list.At(3).running);
-    EXPECT_EQ(list.FrontIndex(), std::optional<long>(1)); // Mail
+    // Not running, in name order among the running ones.
+    EXPECT_EQ(list.At(1).identifier.GetPath(), extraPath);
+    EXPECT_FALSE(list.At(1).running);
+    EXPECT_EQ(list.FrontIndex(), std::optional<long>(2)); // Mail
     list.SetQuitApp(-1, true);
-    list.SetQuitApp(3, true);
-    list.SetHiddenApp(3, true);
+    list.SetQuitApp(1, true);
+    list.SetHiddenApp(1, true);
     list.SetForceQuitApp(0, true);
     list.SetLaunchApp(0, true);
     list.SetQuitApp(0, true); // clears force quit and launch
-    list.SetHiddenApp(2, true);
+    list.SetHiddenApp(3, true);
     const size_t start = mDesktop->EventLog().size();
     list.SendMessagesToApps();
     EXPECT_EQ(LogSince(start), (std::vector<QString>{QStringLiteral("quit Clock (%1)").arg(mClockApp),
