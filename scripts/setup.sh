@@ -83,6 +83,8 @@ PACKAGES=(
   xdg-utils
   # tests: keyboard layouts set up on the private X server as a user does (setxkbmap)
   x11-xkb-utils
+  # update archives are unpacked by unzip; tests pack them with zip
+  unzip zip
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
 )
