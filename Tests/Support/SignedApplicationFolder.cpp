@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QVariantMap>
 
+#include "Support/OutsidePrograms.h"
 #include "Support/TestSupport.h"
 #include "XCAF/XBinaryPropertyList.h"
 
@@ -40,7 +41,7 @@ QString SigningKey(int which)
         return found->second;
     const QString path = TestRoot() + QStringLiteral("/signing-key-%1.pem").arg(which);
     if (!QFile::exists(path) &&
-        !Run(QStringLiteral("python3"), {SignScript(), QStringLiteral("--generate-key"), path}))
+        !Run(OutsideProgram("python3"), {SignScript(), QStringLiteral("--generate-key"), path}))
         return {};
     made.emplace(which, path);
     return path;
@@ -50,7 +51,7 @@ QByteArray PublicKey(int which)
 {
     QString output;
     QProcess process;
-    process.start(QStringLiteral("openssl"), {QStringLiteral("pkey"), QStringLiteral("-in"), SigningKey(which),
+    process.start(OutsideProgram("openssl"), {QStringLiteral("pkey"), QStringLiteral("-in"), SigningKey(which),
                                               QStringLiteral("-pubout")});
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         return {};
@@ -79,6 +80,6 @@ bool Sign(const QString& folder, int which, bool withPublicKey)
     if (withPublicKey)
         arguments << QStringLiteral("--public-key-into-folder");
     arguments << folder;
-    return Run(QStringLiteral("python3"), arguments);
+    return Run(OutsideProgram("python3"), arguments);
 }
 } // namespace SignedApplicationFolder

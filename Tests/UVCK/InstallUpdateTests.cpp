@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "LogTestSupport.h"
+#include "OutsidePrograms.h"
 #include "Platform/Folders.h"
 #include "SignedApplicationFolder.h"
 #include "TestSupport.h"
@@ -45,7 +46,7 @@ bool CraftedZip(const QString& path, const QStringList& entries)
         "        else:\n"
         "            n, t = e.split('=', 1)\n"
         "            z.writestr(n, t)\n");
-    return Signed::Run("python3", QStringList{"-c", program, path} + entries);
+    return Signed::Run(OutsideProgram("python3"), QStringList{"-c", program, path} + entries);
 }
 
 class InstallUpdateTest : public ::testing::Test
@@ -98,7 +99,7 @@ protected:
         const QString archive = working + "/Quavrel-Download.zip";
         QProcess zip;
         zip.setWorkingDirectory(build);
-        zip.start("zip", {"-qry", archive, "Quavrel.app"});
+        zip.start(OutsideProgram("zip"), {"-qry", archive, "Quavrel.app"});
         EXPECT_TRUE(zip.waitForFinished(-1) && zip.exitCode() == 0) << "zip is needed for these tests";
         return archive;
     }
@@ -286,7 +287,7 @@ TEST(InstallUpdate, RelaunchScriptStartsTheTargetOnlyAfterEveryProcessHasEnded)
         QProcess first, second;
         for (QProcess* process : {&first, &second})
         {
-            process->start("cat", QStringList{});
+            process->start(OutsideProgram("cat"), QStringList{});
             ASSERT_TRUE(process->waitForStarted(-1));
         }
         const QString waitFile = base + "/waiting";
@@ -295,7 +296,7 @@ TEST(InstallUpdate, RelaunchScriptStartsTheTargetOnlyAfterEveryProcessHasEnded)
                                                                     target)
                                           .toUtf8()));
         QProcess shell;
-        shell.start("/bin/sh", {script});
+        shell.start(OutsideProgram("/bin/sh"), {script});
         ASSERT_TRUE(RunMainLoopUntil([&] { return QFileInfo::exists(waitFile); }, 20));
         first.closeWriteChannel();
         ASSERT_TRUE(first.waitForFinished(-1));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QVariantMap>
 
+#include "Support/OutsidePrograms.h"
 #include "Support/SignedApplicationFolder.h"
 #include "Support/TestSupport.h"
 #include "Utility/Files/ApplicationSignature.h"
@@ -164,8 +165,8 @@ TEST(ApplicationSignature, KeyChecks)
     ASSERT_TRUE(Signed::Make(folder));
     ASSERT_TRUE(Signed::Sign(folder));
     const QString rsa = TestRoot() + "/rsa.pem";
-    ASSERT_TRUE(Signed::Run("openssl", {"genpkey", "-algorithm", "rsa", "-pkeyopt", "rsa_keygen_bits:1024", "-out", rsa}));
-    ASSERT_TRUE(Signed::Run("openssl", {"pkey", "-in", rsa, "-pubout", "-out", rsa + ".pub"}));
+    ASSERT_TRUE(Signed::Run(OutsideProgram("openssl"), {"genpkey", "-algorithm", "rsa", "-pkeyopt", "rsa_keygen_bits:1024", "-out", rsa}));
+    ASSERT_TRUE(Signed::Run(OutsideProgram("openssl"), {"pkey", "-in", rsa, "-pubout", "-out", rsa + ".pub"}));
 
     auto refusal = ApplicationSignature::Verify(folder, ReadFile(rsa + ".pub"));
     ASSERT_TRUE(refusal);
