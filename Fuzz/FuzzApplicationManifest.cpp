@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <QByteArray>
+#include <QList>
 
 #include "Utility/Files/ApplicationSignature.h"
 
