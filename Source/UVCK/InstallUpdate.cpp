@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -136,6 +140,36 @@ void MoveToTrashQuietly(const QString& path)
 {
     if (!path.isEmpty() && QFileInfo::exists(path) && !qvr::trashFile(path))
         QDir(path).removeRecursively();
+}
+
+// Starts /bin/sh on the script in a session of its own, its channels on /dev/null. posix_spawn
+// rather than a fork: the engine has threads, and a forked child that allocates before exec can
+// stop for good on a lock another thread held at the fork.
+bool StartDetachedShell(const QString& script)
+{
+    const QByteArray path = QFile::encodeName(script);
+    QList<QByteArray> environment;
+    const QProcessEnvironment variables = Platform::EngineEnvironment::ProcessEnvironment();
+    for (const QString& name : variables.keys())
+        environment.append(QFile::encodeName(name + QLatin1Char('=') + variables.value(name)));
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char shell[] = "/bin/sh";
+    std::vector<char*> argv{shell, const_cast<char*>(path.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    for (const int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int status = ::posix_spawn(&pid, shell, &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return status == 0;
 }
 
 class Installation
@@ -372,14 +406,7 @@ private:
         }
         file.close();
         QVLog("UVCK", "Command is %@", text);
-        QProcess launcher;
-        launcher.setProgram(QStringLiteral("/bin/sh"));
-        launcher.setArguments({script});
-        launcher.setProcessEnvironment(Platform::EngineEnvironment::ProcessEnvironment());
-        launcher.setStandardInputFile(QProcess::nullDevice());
-        launcher.setStandardOutputFile(QProcess::nullDevice());
-        launcher.setStandardErrorFile(QProcess::nullDevice());
-        if (!launcher.startDetached())
+        if (!StartDetachedShell(script))
         {
             QVLog("always", "/bin/sh is not available on this system");
             return false;

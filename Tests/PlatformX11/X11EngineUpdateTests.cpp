@@ -24,6 +24,7 @@
 #include "Engine/QVEngineBusService.h"
 #include "SignedApplicationFolder.h"
 
+#include <csignal>
 #include <cstring>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -235,7 +236,7 @@ TEST(X11EngineUpdate, InstallReplacesTheApplicationFolderAndTheNewEngineRunsFrom
     QProcess zip;
     zip.setWorkingDirectory(build);
     zip.setProcessChannelMode(QProcess::MergedChannels);
-    zip.start(OutsideProgram("zip"), {QStringLiteral("-qry"), feed + QStringLiteral("/Quavrel.zip"), QStringLiteral("Quavrel.app")});
+    zip.start(OutsideProgram("zip"), {QStringLiteral("-qry0"), feed + QStringLiteral("/Quavrel.zip"), QStringLiteral("Quavrel.app")});
     ASSERT_TRUE(zip.waitForStarted(-1));
     ASSERT_TRUE(zip.waitForFinished(-1)) << zip.errorString().toStdString();
     ASSERT_EQ(zip.exitCode(), 0) << zip.readAll().toStdString();
@@ -293,8 +294,9 @@ TEST(X11EngineUpdate, InstallReplacesTheApplicationFolderAndTheNewEngineRunsFrom
     std::memcpy(&size, bytes.constData() + 8, sizeof size);
     EXPECT_EQ(size, uint64_t(newProgram.size()));
 
-    // The new engine quits on request, as every engine does; its name on the bus goes with it.
-    XNotificationCenter::PostNotification(QStringLiteral("QV_QuitEngine"));
+    // The new engine is no child of the test's: it is ended by its process identifier, and its
+    // name on the bus goes with it.
+    ASSERT_EQ(::kill(pid_t(newEngine), SIGKILL), 0);
     EXPECT_TRUE(RunMainLoopUntil(
         [&] { return !bus->isServiceRegistered(QStringLiteral("com.tollmere.quavrel.engine")).value(); }, 30));
 }
