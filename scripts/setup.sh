@@ -85,6 +85,9 @@ PACKAGES=(
   xdg-utils
   # tests: keyboard layouts set up on the private X server as a user does (setxkbmap)
   x11-xkb-utils
+  # update archives are unpacked by unzip; tests pack them with zip and sign application folders
+  # with openssl (as scripts/sign-update.py does for releases)
+  unzip zip openssl
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)
   libmuparser-dev
   # the web server's services published for DNS-SD (libavahi-client, opened on first use); the

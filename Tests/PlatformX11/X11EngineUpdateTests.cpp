@@ -21,6 +21,13 @@
 #include "TestSupport.h"
 #include "X11PromptTestSupport.h"
 #include "XCAF/XNotificationCenter.h"
+#include "Engine/QVEngineBusService.h"
+#include "SignedApplicationFolder.h"
+
+#include <csignal>
+#include <cstring>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
@@ -178,9 +185,10 @@ TEST(X11EngineUpdate, AManualCheckShowsTheWindowWhoseInstallFetchesTheArchiveAnd
         20))
         << titles.join(QStringLiteral(", ")).toStdString();
 
-    // Install: the archive arrives with its progress and goes to the installer, which is not here.
+    // Install: the archive arrives with its progress and goes to the installer, which refuses an
+    // engine that runs from a build folder.
     Click(display, OnScreen(display, window, 390 + 55, 340 - 16 - 14));
-    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Installing updates is not available on this system")));
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Installing updates is not available for this installation")));
     EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("InstallUpdate")));
     EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("HTTPGet Progress: %1/%1").arg(archive.size())));
     EXPECT_TRUE(server.Requests().contains(QStringLiteral("GET /Quavrel.zip")));
@@ -198,4 +206,97 @@ TEST(X11EngineUpdate, AManualCheckShowsTheWindowWhoseInstallFetchesTheArchiveAnd
     EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, QStringLiteral("Software Update")) == 0; }, 15));
     EXPECT_TRUE(engine.Quit());
     Platform::Accessibility::Install(nullptr);
+}
+
+// The engine installed into an application folder of the test's, updated from a signed archive
+// on a loopback feed: after Install the engine quits and the new one runs from the same path.
+TEST(X11EngineUpdate, InstallReplacesTheApplicationFolderAndTheNewEngineRunsFromIt)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    namespace Signed = SignedApplicationFolder;
+    const QString installed = TestSupport::TestRoot() + QStringLiteral("/Applications/Quavrel.app");
+    const QString engineProgram = installed + QStringLiteral("/bin/quavrel-engine");
+    ASSERT_TRUE(Signed::Make(installed, QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("11.0")));
+    ASSERT_TRUE(QFile::remove(engineProgram));
+    ASSERT_TRUE(QFile::copy(TestSupport::EngineProgram(), engineProgram));
+    ASSERT_TRUE(Signed::Sign(installed));
+
+    // The update's engine is the same program with bytes after its end, so it can be told apart.
+    const QString build = TestSupport::TestRoot() + QStringLiteral("/update");
+    const QString update = build + QStringLiteral("/Quavrel.app");
+    ASSERT_TRUE(Signed::Make(update, QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("12.0")));
+    const QByteArray newProgram = TestSupport::ReadFile(TestSupport::EngineProgram()) + QByteArray(4096, '\0');
+    ASSERT_TRUE(TestSupport::WriteFile(update + QStringLiteral("/bin/quavrel-engine"), newProgram));
+    ASSERT_TRUE(QFile::setPermissions(update + QStringLiteral("/bin/quavrel-engine"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(Signed::Sign(update));
+    const QString feed = TestSupport::TestRoot() + QStringLiteral("/feed");
+    ASSERT_TRUE(QDir().mkpath(feed + QStringLiteral("/action")));
+    QProcess zip;
+    zip.setWorkingDirectory(build);
+    zip.setProcessChannelMode(QProcess::MergedChannels);
+    zip.start(OutsideProgram("zip"), {QStringLiteral("-qry0"), feed + QStringLiteral("/Quavrel.zip"), QStringLiteral("Quavrel.app")});
+    ASSERT_TRUE(zip.waitForStarted(-1));
+    ASSERT_TRUE(zip.waitForFinished(-1)) << zip.errorString().toStdString();
+    ASSERT_EQ(zip.exitCode(), 0) << zip.readAll().toStdString();
+    const QByteArray archive = TestSupport::ReadFile(feed + QStringLiteral("/Quavrel.zip"));
+
+    FeedServer server(feed);
+    const QString origin = server.Origin();
+    ASSERT_FALSE(origin.isEmpty()) << "python3's http.server did not start";
+    const QByteArray md5 = QCryptographicHash::hash(archive, QCryptographicHash::Md5).toHex();
+    ASSERT_TRUE(TestSupport::WriteFile(feed + QStringLiteral("/action/uvck"),
+                                       QByteArray("ReleaseVersion: ") + kNewVersion + "\nReleaseURL: " +
+                                           origin.toUtf8() + "/Quavrel.zip\nReleaseMD5: " + md5 + "\n]Signed\n"));
+    QVPreferences::Set(QVPreferences::kUpdateServerURLID, origin);
+
+    TestSupport::EngineOnX11 engine;
+    engine.UseProgram(engineProgram);
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.fixture = QStringLiteral("Engine/EngineMacros.plist")},
+                                              QStringLiteral("UVCK")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    const qint64 oldEngine = engine.Process().processId();
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ManualUVCKCheck"));
+    uint32_t window = 0;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (window = X11Prompt::ShownWindow(display, QStringLiteral("Software Update"))) != 0; }, 30));
+    Click(display, OnScreen(display, window, 390 + 55, 340 - 16 - 14));
+
+    // The old engine quits by itself; the relaunch starts the new one once it has gone.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return engine.Process().state() == QProcess::NotRunning; }, 30))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(engine.Process().exitCode(), 0);
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Move success")));
+    EXPECT_EQ(TestSupport::ReadFile(installed + QStringLiteral("/share/quavrel/readme.txt")), "version 12.0\n");
+    EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/Quavrel.app")));
+
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    qint64 newEngine = 0;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] {
+            const QDBusReply<uint> owner = bus->servicePid(QStringLiteral("com.tollmere.quavrel.engine"));
+            newEngine = owner.isValid() ? qint64(owner.value()) : 0;
+            return newEngine != 0 && newEngine != oldEngine;
+        },
+        30));
+    EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(newEngine)).symLinkTarget(), engineProgram);
+    QVResult<QVariant> details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+        details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
+        return details.ok();
+    }, 30));
+    // The details end in the running program's size: the new one's.
+    const QByteArray bytes = details->toByteArray();
+    ASSERT_EQ(bytes.size(), 16);
+    uint64_t size = 0;
+    std::memcpy(&size, bytes.constData() + 8, sizeof size);
+    EXPECT_EQ(size, uint64_t(newProgram.size()));
+
+    // The new engine is no child of the test's: it is ended by its process identifier, and its
+    // name on the bus goes with it.
+    ASSERT_EQ(::kill(pid_t(newEngine), SIGKILL), 0);
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return !bus->isServiceRegistered(QStringLiteral("com.tollmere.quavrel.engine")).value(); }, 30));
 }

@@ -94,6 +94,9 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     "curl",
     "dbus-monitor",
     "gdbus",
+    // update archives packed and application folders signed as a release is
+    "zip",
+    "openssl",
 };
 
 inline constexpr std::string_view kOutsidePythonModules[] = {

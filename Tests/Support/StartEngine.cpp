@@ -69,7 +69,7 @@ QProcessEnvironment EngineStartEnvironment()
     environment.insert(engine.mEnvironment);
     engine.mProcess.setProcessEnvironment(environment);
     engine.mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-    engine.mProcess.start(EngineProgram(), {QStringLiteral("--desktop=x11")});
+    engine.mProcess.start(engine.mProgram.isEmpty() ? EngineProgram() : engine.mProgram, {QStringLiteral("--desktop=x11")});
     if (!engine.mProcess.waitForStarted(10000))
         return ::testing::AssertionFailure() << "the engine did not start: " << engine.mProcess.errorString().toStdString();
     return ::testing::AssertionSuccess();

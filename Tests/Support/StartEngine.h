@@ -81,6 +81,9 @@ public:
     void AddEnvironment(const QString& name, const QString& value) { mEnvironment.insert(name, value); }
     // The display the engine runs on (":N").
     const QString& Display() const { return mDisplay; }
+    // Before the start: the engine program to run instead of the built one (a copy installed
+    // into an application folder).
+    void UseProgram(const QString& program) { mProgram = program; }
 
 private:
     friend ::testing::AssertionResult StartEngineOnX11(EngineOnX11&, const TestMacroFile&, const QString&);
@@ -88,6 +91,7 @@ private:
     QString mDisplay;
     bool mWindowManager = true;
     QProcessEnvironment mEnvironment;
+    QString mProgram;
 };
 
 // Starts the engine program with --desktop=x11 on the test process's private X server, with

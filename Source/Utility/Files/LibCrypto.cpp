@@ -24,7 +24,14 @@ std::unique_ptr<const LibCrypto> Open()
         library.Resolve("EVP_DigestUpdate", functions->DigestUpdate) &&
         library.Resolve("EVP_DigestFinal_ex", functions->DigestFinal_ex) &&
         library.Resolve("EVP_Digest", functions->Digest) && library.Resolve("EVP_md5", functions->md5) &&
-        library.Resolve("EVP_sha256", functions->sha256))
+        library.Resolve("EVP_sha256", functions->sha256) &&
+        library.Resolve("BIO_new_mem_buf", functions->NewMemoryBIO) &&
+        library.Resolve("BIO_free", functions->FreeBIO) &&
+        library.Resolve("PEM_read_bio_PUBKEY", functions->ReadPEMPublicKey) &&
+        library.Resolve("EVP_PKEY_free", functions->PKEY_free) &&
+        library.Resolve("EVP_PKEY_get_base_id", functions->PKEY_get_base_id) &&
+        library.Resolve("EVP_DigestVerifyInit", functions->DigestVerifyInit) &&
+        library.Resolve("EVP_DigestVerify", functions->DigestVerify))
         return functions;
     QVLog("always", "Digests are not available on this system: %@", library.Error());
     return nullptr;

@@ -1,0 +1,307 @@
+#include "Hoistling.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "Utility/Files/ApplicationSignature.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kApplicationName = QStringLiteral("Quavrel.app");
+const QString kEditorIdentifier = QStringLiteral("com.tollmere.quavrel.editor");
+constexpr int kMaximumDepth = 64;
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+class FD
+{
+public:
+    explicit FD(int fd = -1) : mFD(fd) {}
+    ~FD()
+    {
+        if (mFD >= 0)
+            ::close(mFD);
+    }
+    FD(const FD&) = delete;
+    FD& operator=(const FD&) = delete;
+    int get() const { return mFD; }
+
+private:
+    int mFD;
+};
+
+int OpenFolderAt(int parent, const char* name)
+{
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Calls `each` for the names in a folder (without "." and ".."); false when it cannot be listed
+// or `each` says stop.
+template <typename Each>
+bool ForEachName(int folder, Each each)
+{
+    const int listing = ::dup(folder);
+    DIR* directory = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!directory)
+    {
+        if (listing >= 0)
+            ::close(listing);
+        return false;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> closer(directory, ::closedir);
+    while (const dirent* item = ::readdir(directory))
+    {
+        const QByteArray name(item->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (!each(name))
+            return false;
+    }
+    return true;
+}
+
+bool CopyTree(int from, int to, int depth)
+{
+    if (depth > kMaximumDepth)
+        return false;
+    return ForEachName(from, [&](const QByteArray& name) {
+        struct stat status;
+        if (::fstatat(from, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        const mode_t mode = status.st_mode & 0777;
+        if (S_ISDIR(status.st_mode))
+        {
+            if (::mkdirat(to, name.constData(), 0700) != 0)
+                return false;
+            FD source(OpenFolderAt(from, name.constData()));
+            FD target(OpenFolderAt(to, name.constData()));
+            return source.get() >= 0 && target.get() >= 0 && CopyTree(source.get(), target.get(), depth + 1) &&
+                   ::fchmod(target.get(), mode) == 0;
+        }
+        if (S_ISLNK(status.st_mode))
+        {
+            QByteArray target(4097, '\0');
+            const ssize_t size = ::readlinkat(from, name.constData(), target.data(), size_t(target.size()));
+            if (size < 0 || size >= target.size())
+                return false;
+            target.truncate(size);
+            return ::symlinkat(target.constData(), to, name.constData()) == 0;
+        }
+        if (!S_ISREG(status.st_mode))
+            return false;
+        FD source(::openat(from, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened;
+        if (source.get() < 0 || ::fstat(source.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            return false;
+        FD target(::openat(to, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (target.get() < 0)
+            return false;
+        char buffer[1 << 16];
+        for (;;)
+        {
+            const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            for (ssize_t done = 0; done < got;)
+            {
+                const ssize_t put = ::write(target.get(), buffer + done, size_t(got - done));
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put <= 0)
+                    return false;
+                done += put;
+            }
+        }
+        return ::fchmod(target.get(), mode) == 0;
+    });
+}
+
+// Removes a folder's contents without following any link.
+void EmptyTree(int folder, int depth)
+{
+    if (depth > kMaximumDepth)
+        return;
+    ForEachName(folder, [&](const QByteArray& name) {
+        struct stat status;
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+        {
+            FD inner(OpenFolderAt(folder, name.constData()));
+            if (inner.get() >= 0)
+                EmptyTree(inner.get(), depth + 1);
+            ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+        }
+        else
+            ::unlinkat(folder, name.constData(), 0);
+        return true;
+    });
+}
+
+void RemoveTree(const QString& path)
+{
+    {
+        FD folder(::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.get() < 0)
+            return;
+        EmptyTree(folder.get(), 0);
+    }
+    ::rmdir(Native(path).constData());
+}
+
+// Gives every item beneath a folder, then the folder, the owner and group; a link itself, never
+// what it points to. Single failures are passed over.
+void ChownTree(int folder, uid_t owner, gid_t group, int depth)
+{
+    if (depth > kMaximumDepth)
+        return;
+    ForEachName(folder, [&](const QByteArray& name) {
+        struct stat status;
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return true;
+        if (S_ISDIR(status.st_mode))
+        {
+            FD inner(OpenFolderAt(folder, name.constData()));
+            if (inner.get() >= 0)
+                ChownTree(inner.get(), owner, group, depth + 1);
+        }
+        ::fchownat(folder, name.constData(), owner, group, AT_SYMLINK_NOFOLLOW);
+        return true;
+    });
+    ::fchown(folder, owner, group);
+}
+
+bool RenameNoReplace(const QString& from, const QString& to)
+{
+    return ::renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) == 0;
+}
+
+bool Exists(const QString& path)
+{
+    struct stat status;
+    return ::lstat(Native(path).constData(), &status) == 0;
+}
+
+std::optional<QString> Text(const QVariantMap& request, const char* key)
+{
+    const QVariant value = request.value(QString::fromLatin1(key));
+    if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+} // namespace
+
+bool Hoistling::IsQuavrelApplication(const QString& path)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Quavrel.*\\.app$"));
+    if (!pattern.match(QFileInfo(path).fileName()).hasMatch())
+        return false;
+    FD folder(::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FD contents(folder.get() >= 0 ? OpenFolderAt(folder.get(), "Contents") : -1);
+    struct stat status;
+    if (contents.get() < 0 || ::fstatat(contents.get(), "Info.plist", &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode))
+        return false;
+    const QVResult<QVariant> info = PlistReadFile(path + QStringLiteral("/Contents/Info.plist"), 1024 * 1024);
+    if (!info || info->typeId() != QMetaType::QVariantMap)
+        return false;
+    const QVariant identifier = info->toMap().value(QStringLiteral("CFBundleIdentifier"));
+    return identifier.typeId() == QMetaType::QString && identifier.toString() == kEditorIdentifier;
+}
+
+QString Hoistling::Replace(const QVariantMap& request, const QString& ownApplication, bool authorized)
+{
+    const std::optional<QString> current = Text(request, "CurrentApplication");
+    const std::optional<QString> downloaded = Text(request, "DownloadedApplication");
+    const std::optional<QString> target = Text(request, "Target");
+    if (!current || !downloaded || !target)
+        return QStringLiteral("Parameter error");
+    if (ownApplication.isEmpty())
+        return QStringLiteral("Current application does not look to be Quavrel");
+    const QString parent = QFileInfo(ownApplication).absolutePath();
+    const QString expectedTarget = parent + QLatin1Char('/') + kApplicationName;
+    if (QDir::cleanPath(*target) != expectedTarget)
+        return QStringLiteral("Parameter error");
+    if (QFileInfo(*downloaded).fileName() != kApplicationName)
+        return QStringLiteral("Downloaded application is not Quavrel.app");
+    if (QFileInfo(*current).canonicalFilePath() != QFileInfo(ownApplication).canonicalFilePath() ||
+        !IsQuavrelApplication(ownApplication))
+        return QStringLiteral("Current application does not look to be Quavrel");
+    if (!IsQuavrelApplication(*downloaded))
+        return QStringLiteral("Downloaded application does not look to be Quavrel");
+    if (Exists(expectedTarget) && !IsQuavrelApplication(expectedTarget))
+        return QStringLiteral("Application being replaced does not look to be Quavrel");
+    if (!authorized)
+        return QStringLiteral("Invalid auth rights");
+
+    struct stat owner;
+    if (::lstat(Native(ownApplication).constData(), &owner) != 0)
+        return QStringLiteral("Could not get ownership of original application");
+
+    // The download is copied where only root can change it, and checked there: the caller's
+    // folder could change between the check and the move.
+    QByteArray pattern = Native(parent + QStringLiteral("/.Quavrel-Staging-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        return QStringLiteral("Trashing original application failed");
+    const QString staging = QFile::decodeName(pattern);
+    const auto answer = [&](const QString& text) {
+        RemoveTree(staging);
+        return text;
+    };
+    ::chmod(pattern.constData(), 0700);
+    const QString staged = staging + QLatin1Char('/') + kApplicationName;
+    {
+        FD from(::open(Native(*downloaded).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FD stagingFolder(::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (from.get() < 0 || stagingFolder.get() < 0 || ::mkdirat(stagingFolder.get(), "Quavrel.app", 0700) != 0)
+            return answer(QStringLiteral("Downloaded application does not look to be Quavrel"));
+        FD to(OpenFolderAt(stagingFolder.get(), "Quavrel.app"));
+        if (to.get() < 0 || !CopyTree(from.get(), to.get(), 0))
+            return answer(QStringLiteral("Downloaded application does not look to be Quavrel"));
+        ::fchmod(to.get(), 0755);
+    }
+    const QString key = ownApplication + QLatin1Char('/') + QString::fromLatin1(ApplicationSignature::kPublicKeyPath);
+    if (ApplicationSignature::VerifyWithKeyFile(staged, key) || !IsQuavrelApplication(staged))
+        return answer(QStringLiteral("Downloaded application does not look to be Quavrel"));
+
+    // Set aside in the staging folder, the previous folders can come back with a rename.
+    const QString previous = staging + QStringLiteral("/previous");
+    const QString replaced = staging + QStringLiteral("/replaced");
+    if (!RenameNoReplace(ownApplication, previous))
+        return answer(QStringLiteral("Trashing original application failed"));
+    const bool targetWasThere = Exists(expectedTarget);
+    if (targetWasThere && !RenameNoReplace(expectedTarget, replaced))
+    {
+        RenameNoReplace(previous, ownApplication);
+        return answer(QStringLiteral("Trashing original application failed"));
+    }
+    if (!RenameNoReplace(staged, expectedTarget))
+    {
+        if (targetWasThere)
+            RenameNoReplace(replaced, expectedTarget);
+        RenameNoReplace(previous, ownApplication);
+        return answer(QStringLiteral("Moving downloaded application into place failed"));
+    }
+    FD placed(::open(Native(expectedTarget).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (placed.get() >= 0)
+        ChownTree(placed.get(), owner.st_uid, owner.st_gid, 0);
+    return answer(QStringLiteral("OK"));
+}

@@ -1,0 +1,22 @@
+// Replaces the installed application folder with a downloaded one, as root. It trusts no path
+// its caller names: the current application is the folder its own program lives in, the target
+// is that folder's parent + "Quavrel.app", and the download is copied into a root-owned staging
+// folder and its signature checked there, with the installed key, before anything moves.
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace Hoistling
+{
+inline constexpr const char* kVersion = "1.0";
+
+// The answer to one replace request (CurrentApplication, DownloadedApplication, Target):
+// "OK" or the text of the first check that failed. `ownApplication` is the folder holding the
+// running program's bin/; `authorized` says whether pkexec ran it as root.
+QString Replace(const QVariantMap& request, const QString& ownApplication, bool authorized);
+
+// Whether `path` is a folder named like "Quavrel….app" holding the editor's Info.plist (no link
+// on the way).
+bool IsQuavrelApplication(const QString& path);
+} // namespace Hoistling

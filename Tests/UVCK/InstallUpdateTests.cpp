@@ -1,0 +1,309 @@
+// Installing an update into application folders built in temporary places: the folder replaced
+// directly, the refusals before anything moves, and the privileged route through the test's own
+// runner. The relaunch is the test's, so the test process itself does not quit.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/statfs.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "LogTestSupport.h"
+#include "OutsidePrograms.h"
+#include "Platform/Folders.h"
+#include "SignedApplicationFolder.h"
+#include "TestSupport.h"
+#include "UVCK/InstallUpdate.h"
+#include "XCAF/XBinaryPropertyList.h"
+#include "XCAF/XNotificationCenter.h"
+
+namespace
+{
+namespace Signed = SignedApplicationFolder;
+using namespace TestSupport;
+
+QString Version(const QString& folder)
+{
+    return QString::fromUtf8(ReadFile(folder + "/share/quavrel/readme.txt")).trimmed();
+}
+
+// Writes a zip archive with Python's zipfile, which stores names and link entries exactly as
+// given (the zip program would tidy "../" and absolute names away). Each entry is
+// "name=text" for a file or "name->target" for a link.
+bool CraftedZip(const QString& path, const QStringList& entries)
+{
+    const QString program = QStringLiteral(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    for e in sys.argv[2:]:\n"
+        "        if '->' in e:\n"
+        "            n, t = e.split('->', 1)\n"
+        "            i = zipfile.ZipInfo(n); i.create_system = 3; i.external_attr = 0o120777 << 16\n"
+        "            z.writestr(i, t)\n"
+        "        else:\n"
+        "            n, t = e.split('=', 1)\n"
+        "            z.writestr(n, t)\n");
+    return Signed::Run(OutsideProgram("python3"), QStringList{"-c", program, path} + entries);
+}
+
+class InstallUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QV_REQUIRE_PRIVATE_BUS();
+        XNotificationCenter::AddCocoaObserver(
+            this, [this](const XNotification&) { ++failures; }, QStringLiteral("QV_InstallFailed"));
+        InstallUpdate::SetRelauncherForTesting([this](const QString& target) {
+            relaunched << target;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        XNotificationCenter::RemoveEveryCocoaObserver(this);
+        InstallUpdate::SetRelauncherForTesting(nullptr);
+        InstallUpdate::SetPrivilegedRunner(nullptr);
+        InstallUpdate::SetEnginePathForTesting(QString());
+    }
+
+    // An installed, signed folder at `parent`/`name`, which the installation starts from.
+    QString Installed(const QString& parent, const QString& name = "Quavrel.app")
+    {
+        const QString folder = parent + "/" + name;
+        EXPECT_TRUE(Signed::Make(folder, "com.tollmere.quavrel.editor", "11.0"));
+        EXPECT_TRUE(Signed::Sign(folder, 0, true));
+        InstallUpdate::SetEnginePathForTesting(folder + "/bin/quavrel-engine");
+        return folder;
+    }
+
+    // The update's folder, changed by `change` after signing with `key`, zipped into a working
+    // folder of its own as the update window leaves it.
+    QString Archive(int key = 0, const std::function<void(const QString&)>& change = {})
+    {
+        const QString build = TestRoot() + QString("/update-%1").arg(++archives);
+        const QString folder = build + "/Quavrel.app";
+        EXPECT_TRUE(Signed::Make(folder, "com.tollmere.quavrel.editor", "12.0"));
+        EXPECT_TRUE(Signed::Sign(folder, key, true));
+        if (change)
+            change(folder);
+        return Zip(build);
+    }
+    QString Zip(const QString& build)
+    {
+        const QString working = Platform::CacheHomeFolder() + QString("/Quavrel-Update-%1").arg(archives);
+        EXPECT_TRUE(QDir().mkpath(working));
+        const QString archive = working + "/Quavrel-Download.zip";
+        QProcess zip;
+        zip.setWorkingDirectory(build);
+        zip.start(OutsideProgram("zip"), {"-qry", archive, "Quavrel.app"});
+        EXPECT_TRUE(zip.waitForFinished(-1) && zip.exitCode() == 0) << "zip is needed for these tests";
+        return archive;
+    }
+
+    // Waits for the failure report itself, which travels over the bus.
+    bool FailureReported()
+    {
+        return RunMainLoopUntil([this] { return failures > 0; }) && DrainBus();
+    }
+
+    int failures = 0;
+    // Across the tests of this process, which share its folders.
+    static inline int archives = 0;
+    QStringList relaunched;
+};
+
+bool Trashed(const QString& name)
+{
+    return QFileInfo::exists(Platform::DataHomeFolder() + "/Trash/files/" + name);
+}
+} // namespace
+
+TEST_F(InstallUpdateTest, ReplacesAFolderOfAnotherNameWithQuavrelApp)
+{
+    const QString parent = TestRoot() + "/Applications";
+    const QString installed = Installed(parent, "Quavrel 2.app");
+    const QString archive = Archive();
+
+    InstallUpdate::Install(archive);
+
+    ASSERT_TRUE(DrainBus());
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(relaunched, QStringList{parent + "/Quavrel.app"});
+    EXPECT_EQ(Version(parent + "/Quavrel.app"), "version 12.0");
+    EXPECT_FALSE(QFileInfo::exists(installed));
+    EXPECT_TRUE(Trashed("Quavrel 2.app"));
+    // Neither working folder is left behind.
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Quavrel.app"});
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(archive).path()));
+}
+
+TEST_F(InstallUpdateTest, RefusesAnUpdateThatFailsTheSignatureCheck)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        std::function<void(const QString&)> change;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"signed by another key", 1, {}, "SecStaticCodeCheckValidity stErr is 21"},
+        {"extra unsigned file", 0, [](const QString& f) { ASSERT_TRUE(WriteFile(f + "/bin/extra", "x")); },
+         "SecStaticCodeCheckValidity stErr is 24"},
+        {"changed file", 0, [](const QString& f) { ASSERT_TRUE(WriteFile(f + "/bin/quavrel-engine", "evil")); },
+         "SecStaticCodeCheckValidity stErr is 22"},
+        {"no manifest", 0, [](const QString& f) { ASSERT_TRUE(QFile::remove(f + "/Contents/CodeSignature.plist")); },
+         "SecStaticCodeCreateWithPath stErr is 11"},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        failures = 0;
+        const QString parent = TestRoot() + QString("/signature-%1").arg(index++);
+        const QString installed = Installed(parent);
+        InstallUpdate::Install(Archive(c.key, c.change));
+        ASSERT_TRUE(FailureReported());
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(relaunched.isEmpty());
+        EXPECT_EQ(Version(installed), "version 11.0");
+        EXPECT_EQ(LogLines().filter(c.line).size(), 1);
+        EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Quavrel.app"});
+    }
+}
+
+TEST_F(InstallUpdateTest, RefusesAnEngineOutsideAnApplicationFolderBeforeUnpacking)
+{
+    const QString parent = TestRoot() + "/elsewhere";
+    Installed(parent, "Other.app");
+    const QString archive = Archive();
+    InstallUpdate::Install(archive);
+    ASSERT_TRUE(FailureReported());
+    EXPECT_EQ(LogLines().filter("Installing updates is not available for this installation").size(), 1);
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Other.app"});
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(archive).path()));
+    EXPECT_TRUE(LogLines().filter("Execute command").isEmpty());
+
+    // A build folder or a package: the engine does not live in a bin/ folder of an application.
+    for (const char* engine : {"/usr/bin/quavrel-engine", "/work/build/quavrel-engine", ""})
+        EXPECT_FALSE(InstallUpdate::ApplicationFolder(engine)) << engine;
+}
+
+TEST_F(InstallUpdateTest, RefusesArchiveEntriesThatLeaveTheWorkingFolder)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"parent component", {"Quavrel.app/bin/x=1", "../escaped=evil"}},
+        {"absolute path", {"Quavrel.app/bin/x=1", "/tmp/quavrel-update-absolute=evil"}},
+        {"link to /etc", {"Quavrel.app/bin/x=1", "Quavrel.app/etc->/etc"}},
+        {"link climbing out", {"Quavrel.app/bin/x=1", "Quavrel.app/up->../../.."}},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        failures = 0;
+        const QString parent = TestRoot() + QString("/entries-%1").arg(index++);
+        const QString installed = Installed(parent);
+        const QString working = Platform::CacheHomeFolder() + QString("/Quavrel-Update-crafted-%1").arg(index);
+        ASSERT_TRUE(QDir().mkpath(working));
+        ASSERT_TRUE(CraftedZip(working + "/Quavrel-Download.zip", c.entries));
+        InstallUpdate::Install(working + "/Quavrel-Download.zip");
+        ASSERT_TRUE(FailureReported());
+        EXPECT_TRUE(relaunched.isEmpty());
+        EXPECT_EQ(Version(installed), "version 11.0");
+        EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Quavrel.app"});
+        EXPECT_FALSE(QFileInfo::exists(parent + "/escaped"));
+        EXPECT_FALSE(QFileInfo::exists("/tmp/quavrel-update-absolute"));
+    }
+}
+
+TEST_F(InstallUpdateTest, TakesThePrivilegedRouteWhenTheFolderCannotBeTrashed)
+{
+    // The Trash lies on the test folder's file system; a folder on another one cannot go there.
+    struct statfs shm, root;
+    if (::statfs("/dev/shm", &shm) != 0 || ::statfs(QFile::encodeName(TestRoot()).constData(), &root) != 0 ||
+        shm.f_type == root.f_type)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    for (const char* reply : {"OK", "Moving downloaded application into place failed", ""})
+    {
+        SCOPED_TRACE(reply);
+        failures = 0;
+        relaunched.clear();
+        QTemporaryDir place("/dev/shm/quavrel-install-XXXXXX");
+        ASSERT_TRUE(place.isValid());
+        const QString installed = Installed(place.path());
+        QStringList command;
+        QVariantMap request;
+        InstallUpdate::SetPrivilegedRunner(
+            [&](const QStringList& c, const QByteArray& input, std::function<void(const QString&)> done) {
+                command = c;
+                request = XBinaryPropertyList::Read(input).value().toMap();
+                done(QString::fromLatin1(reply));
+            });
+        InstallUpdate::Install(Archive());
+        const bool ok = QByteArray(reply) == "OK";
+        if (ok)
+            ASSERT_TRUE(RunMainLoopUntil([&] { return !relaunched.isEmpty(); }));
+        else
+            ASSERT_TRUE(FailureReported());
+        EXPECT_EQ(command, (QStringList{installed + "/bin/hoistling", "--replace"}));
+        EXPECT_EQ(request.value("CurrentApplication").toString(), installed);
+        EXPECT_EQ(request.value("Target").toString(), installed);
+        EXPECT_TRUE(request.value("DownloadedApplication").toString().endsWith("/Quavrel.app"));
+        EXPECT_TRUE(request.value("DownloadedApplication").toString().startsWith(place.path() + "/Quavrel-Update-"));
+        EXPECT_EQ(failures, ok ? 0 : 1);
+        EXPECT_EQ(relaunched, ok ? QStringList{installed} : QStringList{});
+        // The direct attempt put nothing out of place.
+        EXPECT_EQ(Version(installed), "version 11.0");
+    }
+}
+
+TEST(InstallUpdate, RelaunchScriptStartsTheTargetOnlyAfterEveryProcessHasEnded)
+{
+    for (const bool withEditor : {false, true})
+    {
+        SCOPED_TRACE(withEditor ? "editor" : "engine only");
+        const QString base = TestRoot() + QString("/relaunch-%1/it's here").arg(withEditor);
+        const QString target = base + "/Quavrel.app";
+        const QString marker = base + "/started";
+        ASSERT_TRUE(QDir().mkpath(target + "/bin"));
+        const QStringList programs = withEditor ? QStringList{"quavrel-engine", "quavrel-editor"} : QStringList{"quavrel-engine"};
+        for (const QString& program : programs)
+        {
+            const QString path = target + "/bin/" + program;
+            ASSERT_TRUE(WriteFile(path, ("#!/bin/sh\necho " + program + " > \"$(dirname \"$0\")/../../started\"\n").toUtf8()));
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        // Two processes that end when the test closes their input.
+        QProcess first, second;
+        for (QProcess* process : {&first, &second})
+        {
+            process->start(OutsideProgram("cat"), QStringList{});
+            ASSERT_TRUE(process->waitForStarted(-1));
+        }
+        const QString waitFile = base + "/waiting";
+        const QString script = base + "/relaunch.sh";
+        ASSERT_TRUE(WriteFile(script, InstallUpdate::RelaunchScript(waitFile, {first.processId(), second.processId()},
+                                                                    target)
+                                          .toUtf8()));
+        QProcess shell;
+        shell.start(OutsideProgram("/bin/sh"), {script});
+        ASSERT_TRUE(RunMainLoopUntil([&] { return QFileInfo::exists(waitFile); }, 20));
+        first.closeWriteChannel();
+        ASSERT_TRUE(first.waitForFinished(-1));
+        EXPECT_FALSE(QFileInfo::exists(marker)) << "started while a process was still running";
+        second.closeWriteChannel();
+        ASSERT_TRUE(second.waitForFinished(-1));
+        ASSERT_TRUE(shell.waitForFinished(-1));
+        EXPECT_EQ(QString::fromUtf8(ReadFile(marker)).trimmed(), withEditor ? "quavrel-editor" : "quavrel-engine");
+    }
+}
