@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVColorWell.h"
@@ -164,12 +164,7 @@ int main(int argc, char** argv)
 {
     Platform::TuneAllocator();
     Platform::RecordMainThread();
-    const auto app = QVApplication::CreateGuiApplication(argc, argv, QStringLiteral("offscreen"));
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }
 
 #include "BenchLayoutLoader.moc"

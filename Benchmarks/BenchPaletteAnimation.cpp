@@ -8,7 +8,7 @@
 //   dbus-run-session -- Benchmarks/BenchPaletteAnimation
 // Counters: ours_fps, peer_fps, ratio (ours ÷ peer), the steps' longest and median times with and
 // without painting, and the list's size.
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 
 #include <chrono>
 #include <cstdio>
@@ -181,11 +181,7 @@ int main(int argc, char** argv)
     }
     // This program's own display, set before any thread starts.
     ::setenv("DISPLAY", gDisplay.toUtf8().constData(), 1);
-    const auto app = QVApplication::CreateGuiApplication(argc, argv, QStringLiteral("xcb"));
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = QVRunGuiBenchmarks(argc, argv, QStringLiteral("xcb"));
     TestSupport::PrivateXServer::Stop();
-    return 0;
+    return status;
 }

@@ -11,7 +11,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 #include "HIFramework/QVApplication.h"
 #include "Peers/PickByNameTexts.h"
 #include "Platform/Clock.h"
@@ -117,10 +117,5 @@ int main(int argc, char** argv)
 {
     Platform::TuneAllocator();
     Platform::RecordMainThread();
-    const auto app = QVApplication::CreateGuiApplication(argc, argv, QStringLiteral("offscreen"));
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }

@@ -134,10 +134,7 @@ int main(int argc, char** argv)
     qputenv("DISPLAY", display.toUtf8());
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = QVRunBenchmarks(argc, argv);
     TestSupport::PrivateXServer::Stop();
-    return 0;
+    return status;
 }

@@ -6,7 +6,7 @@
 // Time: one build and show (mean).
 #include <QApplication>
 
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVWindow.h"
 #include "Prompts/QVPromptForUserInputController.h"
@@ -71,10 +71,5 @@ int main(int argc, char** argv)
     Platform::TuneAllocator();
     Platform::RecordMainThread();
     QVBenchmarkHome home;
-    const auto app = QVApplication::CreateGuiApplication(argc, argv, QStringLiteral("offscreen"));
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }

@@ -23,6 +23,17 @@ inline double Median(std::vector<double> samples)
     return samples[samples.size() / 2];
 }
 
+// The end of every benchmark program, once its Qt application is made: the hooks installed,
+// then every benchmark of the program; its exit status.
+inline int QVRunBenchmarks(int& argc, char** argv)
+{
+    InstallQuavrelHooks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 // The usual benchmark program: the allocator tuned as the engine tunes it (unless
 // `tuneAllocator` is false), main thread recorded, a Qt application, the hooks installed, then
 // every benchmark of the program.
@@ -32,11 +43,7 @@ inline int QVBenchmarkMain(int argc, char** argv, bool tuneAllocator = true)
         Platform::TuneAllocator();
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunBenchmarks(argc, argv);
 }
 
 // A throw-away home for preferences, logs and stores, pointed at by HOME and the XDG folders

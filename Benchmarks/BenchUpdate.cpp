@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 #include "Defines/QVPreferences.h"
 #include "Engine/QVInstallHooks.h"
 #include "HIFramework/QVApplication.h"
@@ -177,10 +177,5 @@ int main(int argc, char** argv)
     const QVBenchmarkHome home;
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
-    const auto app = QVApplication::CreateGuiApplication(argc, argv, QStringLiteral("offscreen"));
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }

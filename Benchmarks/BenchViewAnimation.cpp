@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
@@ -96,10 +96,5 @@ int main(int argc, char** argv)
 {
     Platform::TuneAllocator();
     Platform::RecordMainThread();
-    const auto app = QVApplication::CreateGuiApplication(argc, argv, QStringLiteral("offscreen"));
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }

@@ -10,7 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVScrollView.h"
@@ -223,10 +223,5 @@ int main(int argc, char** argv)
 {
     Platform::TuneAllocator();
     Platform::RecordMainThread();
-    const auto app = QVApplication::CreateGuiApplication(argc, argv, QStringLiteral("offscreen"));
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "PrivateXServer.h"
+#include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 
@@ -29,6 +30,8 @@ using TestSupport::RunMainLoopUntil;
 
 namespace
 {
+using LinkRun = TestSupport::OutsideRun;
+
 const char kWriteLinkMacroFile[] = R"PY(
 import plistlib, sys
 def macro(uid, name, title, action_uid):
@@ -45,13 +48,6 @@ root = {
 with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
-
-struct LinkRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString output;
-};
 
 LinkRun RunLinkProgram(const QString& program, const QStringList& arguments,
                        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
@@ -102,41 +98,10 @@ QString DesktopResource(const QString& name)
     return ::testing::AssertionSuccess();
 }
 
-class LinkTestAccessibility
-{
-public:
-    LinkTestAccessibility()
-    {
-        mAccessibility = Platform::AtspiAccessibility::Start();
-        Platform::Accessibility::Install(mAccessibility);
-    }
-    ~LinkTestAccessibility() { Platform::Accessibility::Install(nullptr); }
-    explicit operator bool() const { return mAccessibility->WaitUntilConnected(30); }
-
-private:
-    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
-};
-
-std::optional<XAXUIElement> FindTitled(const XAXUIElement& element, const QString& title, int depth = 0)
-{
-    if (depth > 14)
-        return std::nullopt;
-    if (element.GetTitle(QString()).value_or(QString()) == title)
-        return element;
-    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
-    if (!children)
-        return std::nullopt;
-    for (const QVariant& child : *children)
-        if (child.canConvert<AccessibleElement>())
-            if (auto found = FindTitled(XAXUIElement(child.value<AccessibleElement>()), title, depth + 1))
-                return found;
-    return std::nullopt;
-}
-
 // The macro whose actions the editor's actions view shows, as it describes itself.
 QString ShownMacro(qint64 editor)
 {
-    const std::optional<XAXUIElement> actions = FindTitled(XAXApplicationElement(editor), QStringLiteral("Actions"));
+    const std::optional<XAXUIElement> actions = TestSupport::ElementTitled(editor, QStringLiteral("Actions"));
     return actions ? actions->GetAttributeValueAsString(QStringLiteral("AXDescription")) : QString();
 }
 
@@ -173,7 +138,7 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    LinkTestAccessibility accessibility;
+    TestSupport::ScreenReaderAccessibility accessibility;
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
@@ -193,7 +158,7 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
         environment = editor.Environment();
         ASSERT_TRUE(InstallEditorEntries(environment));
         const qint64 pid = editor.Process().processId();
-        ASSERT_TRUE(RunMainLoopUntil([&] { return FindTitled(XAXApplicationElement(pid), QStringLiteral("Other")).has_value(); },
+        ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("Other")).has_value(); },
                                      20))
             << "the editor's rows never showed";
         EXPECT_EQ(ShownMacro(pid), QString());

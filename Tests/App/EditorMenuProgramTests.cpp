@@ -19,15 +19,19 @@
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "PrivateXServer.h"
+#include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
+using TestSupport::RunToEnd;
 
 namespace
 {
+using MenuRun = TestSupport::OutsideRun;
+
 const char kWriteMenuMacroFile[] = R"PY(
 import plistlib, sys
 def macro(uid, name, title, action_uid):
@@ -43,41 +47,6 @@ root = {
 with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
-
-struct MenuRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString output;
-};
-
-MenuRun RunMenuProgram(const QString& program, const QStringList& arguments,
-                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    MenuRun run;
-    run.finished = RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20);
-    run.exitCode = process.exitCode();
-    run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    return run;
-}
-
-class MenuTestAccessibility
-{
-public:
-    MenuTestAccessibility()
-    {
-        mAccessibility = Platform::AtspiAccessibility::Start();
-        Platform::Accessibility::Install(mAccessibility);
-    }
-    ~MenuTestAccessibility() { Platform::Accessibility::Install(nullptr); }
-    explicit operator bool() const { return mAccessibility->WaitUntilConnected(30); }
-
-private:
-    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
-};
 
 // The first element under `element` whose title passes `matches` and that shows on the screen.
 std::optional<XAXUIElement> FindShown(const XAXUIElement& element, const std::function<bool(const QString&)>& matches,
@@ -117,25 +86,6 @@ std::optional<XAXUIElement> WaitForShown(qint64 pid, const QString& title, doubl
     return found;
 }
 
-// A click in the middle of the element, from another X client.
-::testing::AssertionResult ClickOn(const XAXUIElement& element, const QString& display)
-{
-    QPointF position;
-    QSizeF size;
-    if (!element.GetPosition(position) || !element.GetSize(size))
-        return ::testing::AssertionFailure() << "the element has no place on the screen";
-    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
-    onDisplay.insert(QStringLiteral("DISPLAY"), display);
-    const MenuRun click = RunMenuProgram(
-        OutsideProgram("xdotool"),
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(int(position.x() + size.width() / 2)),
-         QString::number(int(position.y() + size.height() / 2)), QStringLiteral("click"), QStringLiteral("1")},
-        onDisplay);
-    if (click.exitCode != 0)
-        return ::testing::AssertionFailure() << "xdotool: " << click.output.toStdString();
-    return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult ChooseFromEditorMenu(qint64 pid, const QString& display, const QString& menu,
                                                 const QString& item)
 {
@@ -146,7 +96,7 @@ std::optional<XAXUIElement> WaitForShown(qint64 pid, const QString& title, doubl
         title = FindShown(*bar, [&](const QString& text) { return text == menu; });
     if (!title)
         return ::testing::AssertionFailure() << "no menu " << menu.toStdString() << " on the screen";
-    if (auto clicked = ClickOn(*title, display); !clicked)
+    if (auto clicked = TestSupport::ClickOnElement(display, *title); !clicked)
         return clicked;
 
     QPointF titlePosition;
@@ -157,13 +107,13 @@ std::optional<XAXUIElement> WaitForShown(qint64 pid, const QString& title, doubl
     if (!entry)
         return ::testing::AssertionFailure() << "the open menu shows no " << item.toStdString();
 
-    return ClickOn(*entry, display);
+    return TestSupport::ClickOnElement(display, *entry);
 }
 
 // The engine processes pgrep finds by their program's name.
 QList<qint64> EnginesByName()
 {
-    const MenuRun found = RunMenuProgram(OutsideProgram("pgrep"), {QStringLiteral("-x"), QStringLiteral("quavrel-engine")});
+    const MenuRun found = RunToEnd(OutsideProgram("pgrep"), {QStringLiteral("-x"), QStringLiteral("quavrel-engine")});
     QList<qint64> pids;
     for (const QString& line : found.output.split(u'\n', Qt::SkipEmptyParts))
         pids << line.trimmed().toLongLong();
@@ -173,7 +123,7 @@ QList<qint64> EnginesByName()
 QString WriteMenuMacros()
 {
     const QString written = TestSupport::TestRoot() + QStringLiteral("/menu-macros.plist");
-    const MenuRun wrote = RunMenuProgram(OutsideProgram("/usr/bin/python3"),
+    const MenuRun wrote = RunToEnd(OutsideProgram("/usr/bin/python3"),
                                          {QStringLiteral("-c"), QString::fromUtf8(kWriteMenuMacroFile), written});
     EXPECT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
     return written;
@@ -184,7 +134,7 @@ TEST(EditorMenuProgram, QuitAndLaunchTheEngineAndShowAboutFromTheMenuBar)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    MenuTestAccessibility accessibility;
+    TestSupport::ScreenReaderAccessibility accessibility;
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
@@ -209,12 +159,7 @@ TEST(EditorMenuProgram, QuitAndLaunchTheEngineAndShowAboutFromTheMenuBar)
 
     ASSERT_TRUE(
         ChooseFromEditorMenu(pid, display, QStringLiteral("Quavrel Editor"), QStringLiteral("About Quavrel Editor")));
-    const auto aboutMapped = [&] {
-        const MenuRun info = RunMenuProgram(OutsideProgram("xwininfo"), {QStringLiteral("-display"), display,
-                                                                          QStringLiteral("-name"),
-                                                                          QStringLiteral("About Quavrel")});
-        return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
-    };
+    const auto aboutMapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("About Quavrel")); };
     EXPECT_TRUE(RunMainLoopUntil(aboutMapped, 20)) << "the About window never mapped";
     ASSERT_TRUE(editor.Quit());
 }
@@ -253,7 +198,7 @@ TEST(EditorMenuProgram, AFailedSaveShowsTheYellowBannerOnce)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    MenuTestAccessibility accessibility;
+    TestSupport::ScreenReaderAccessibility accessibility;
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
@@ -266,15 +211,13 @@ TEST(EditorMenuProgram, AFailedSaveShowsTheYellowBannerOnce)
     QPointF rowPosition;
     QSizeF rowSize;
     ASSERT_TRUE(row->GetPosition(rowPosition) && row->GetSize(rowSize));
-    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
-    onDisplay.insert(QStringLiteral("DISPLAY"), display);
+    // Where the row's box was at first, for both clicks.
     const auto clickBox = [&] {
-        return RunMenuProgram(OutsideProgram("xdotool"),
-                              {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                               QString::number(int(rowPosition.x()) + 32),
-                               QString::number(int(rowPosition.y() + rowSize.height() / 2)), QStringLiteral("click"),
-                               QStringLiteral("1")},
-                              onDisplay)
+        return TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"),
+                                         {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                          QString::number(int(rowPosition.x()) + 32),
+                                          QString::number(int(rowPosition.y() + rowSize.height() / 2)),
+                                          QStringLiteral("click"), QStringLiteral("1")})
             .exitCode;
     };
     const auto failures = [] {
@@ -305,17 +248,16 @@ TEST(EditorMenuProgram, AFailedSaveShowsTheYellowBannerOnce)
     const QString crop = QStringLiteral("6x4+%1+%2")
                              .arg(int(fieldPosition.x() + fieldSize.width()) + 1)
                              .arg(int(fieldPosition.y() + fieldSize.height()) + 2);
-    ASSERT_EQ(RunMenuProgram(OutsideProgram("import"),
-                             {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"), crop,
-                              QStringLiteral("+repage"), shot},
-                             onDisplay)
+    ASSERT_EQ(TestSupport::RunOnDisplay(display, OutsideProgram("import"),
+                                        {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                         crop, QStringLiteral("+repage"), shot})
                   .exitCode,
               0);
-    ASSERT_EQ(RunMenuProgram(OutsideProgram("convert"),
+    ASSERT_EQ(RunToEnd(OutsideProgram("convert"),
                              {QStringLiteral("-size"), QStringLiteral("6x4"), QStringLiteral("xc:#FFDD00"), swatch})
                   .exitCode,
               0);
-    const MenuRun compared = RunMenuProgram(OutsideProgram("compare"),
+    const MenuRun compared = RunToEnd(OutsideProgram("compare"),
                                             {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
                                              QStringLiteral("3%"), shot, swatch, QStringLiteral("null:")});
     EXPECT_EQ(compared.output.trimmed(), QStringLiteral("0")) << "pixels of another colour in the banner's fill";
@@ -324,7 +266,7 @@ TEST(EditorMenuProgram, AFailedSaveShowsTheYellowBannerOnce)
     const std::optional<XAXUIElement> close =
         FindShown(XAXApplicationElement(pid), [](const QString& title) { return title == QStringLiteral("Close"); });
     ASSERT_TRUE(close);
-    ASSERT_TRUE(ClickOn(*close, display));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *close));
     ASSERT_TRUE(RunMainLoopUntil([&] { return !FindShown(XAXApplicationElement(pid), isBanner); }, 10));
     ASSERT_EQ(clickBox(), 0);
     ASSERT_TRUE(RunMainLoopUntil([&] { return failures() >= 2; }, 10)) << "the second save did not fail";

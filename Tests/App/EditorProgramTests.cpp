@@ -17,15 +17,19 @@
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "PrivateXServer.h"
+#include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
+using TestSupport::RunToEnd;
 
 namespace
 {
+using ProgramRun = TestSupport::OutsideRun;
+
 const QString kHelloUID = QStringLiteral("0E1D7A11-0000-4000-8000-0000000000B1");
 
 // Three groups, the default one among them, and Hello with two other macros; every object has its
@@ -68,29 +72,9 @@ for g in root["MacroGroups"]:
         print("%s=%s" % (m["Name"], m.get("IsActive", True)))
 )PY";
 
-struct ProgramRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString output;
-};
-
-ProgramRun RunEditorTestProgram(const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    ProgramRun run;
-    run.finished = RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20);
-    run.exitCode = process.exitCode();
-    run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    return run;
-}
-
 ProgramRun EditorPython(const char* script, const QStringList& arguments)
 {
-    return RunEditorTestProgram(OutsideProgram("/usr/bin/python3"),
+    return RunToEnd(OutsideProgram("/usr/bin/python3"),
                       QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
 }
 
@@ -99,36 +83,7 @@ ProgramRun EngineOpensLink(const QString& link)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUAVREL_TEST_DEBUG"), QStringLiteral("1"));
-    return RunEditorTestProgram(TestSupport::EngineProgram(), {QStringLiteral("--open-url"), link}, environment);
-}
-
-class EditorTestAccessibility
-{
-public:
-    EditorTestAccessibility()
-    {
-        mAccessibility = Platform::AtspiAccessibility::Start();
-        Platform::Accessibility::Install(mAccessibility);
-    }
-    ~EditorTestAccessibility() { Platform::Accessibility::Install(nullptr); }
-    explicit operator bool() const { return mAccessibility->WaitUntilConnected(30); }
-
-private:
-    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
-};
-
-// Every element under `element` with its title, depth first, bounded in depth and count.
-void WalkEditorElements(const XAXUIElement& element, int depth, QList<std::pair<QString, XAXUIElement>>& found)
-{
-    if (depth > 14 || found.size() > 500)
-        return;
-    found.append({element.GetTitle(QString()).value_or(QString()), element});
-    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
-    if (!children)
-        return;
-    for (const QVariant& child : *children)
-        if (child.canConvert<AccessibleElement>())
-            WalkEditorElements(XAXUIElement(child.value<AccessibleElement>()), depth + 1, found);
+    return RunToEnd(TestSupport::EngineProgram(), {QStringLiteral("--open-url"), link}, environment);
 }
 
 QStringList ElementTitles(const QList<std::pair<QString, XAXUIElement>>& elements)
@@ -145,7 +100,7 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    EditorTestAccessibility accessibility;
+    TestSupport::ScreenReaderAccessibility accessibility;
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     // As a screen reader does: programs are asked to expose their interfaces.
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
@@ -165,12 +120,7 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
         << "loading a sound file saved it";
 
     // The window as the X server has it.
-    const auto mapped = [&] {
-        const ProgramRun info = RunEditorTestProgram(OutsideProgram("xwininfo"),
-                                    {QStringLiteral("-display"), display, QStringLiteral("-name"),
-                                     QStringLiteral("Quavrel Editor")});
-        return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
-    };
+    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
     ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
     EXPECT_EQ(EngineOpensLink(QStringLiteral("qvtrigger://macro=Hello")).exitCode, 0);
 
@@ -182,7 +132,7 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
     RunMainLoopUntil(
         [&] {
             elements.clear();
-            WalkEditorElements(XAXApplicationElement(editor.Process().processId()), 0, elements);
+            TestSupport::WalkElements(XAXApplicationElement(editor.Process().processId()), 0, elements);
             const QStringList titles = ElementTitles(elements);
             return std::all_of(names.begin(), names.end(), [&](const QString& name) { return titles.contains(name); });
         },
@@ -195,26 +145,16 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
                                     [](const auto& entry) { return entry.first == QStringLiteral("Hello"); });
     ASSERT_NE(hello, elements.end());
     EXPECT_EQ(hello->second.GetAttributeValueAsString(QStringLiteral("AXDescription")), QStringLiteral("enabled macro"));
-    QPointF position;
-    QSizeF size;
-    ASSERT_TRUE(hello->second.GetPosition(position) && hello->second.GetSize(size));
 
     // A click on Hello's box, from another X client.
     const QByteArray beforeBytes = TestSupport::ReadFile(macroFile);
     const ProgramRun before = EditorPython(kReadMacroFile, {macroFile});
     ASSERT_EQ(before.exitCode, 0) << before.output.toStdString();
     const QString beforeUUID = before.output.section(u'\n', 0, 0);
-    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
-    onDisplay.insert(QStringLiteral("DISPLAY"), display);
-    const ProgramRun click =
-        RunEditorTestProgram(OutsideProgram("xdotool"),
-                   {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                    QString::number(int(position.x()) + 32), QString::number(int(position.y() + size.height() / 2)),
-                    QStringLiteral("click"), QStringLiteral("1")},
-                   onDisplay);
+    const ::testing::AssertionResult clicked = TestSupport::ClickOnElement(display, hello->second, 32);
     QElapsedTimer sinceClick;
     sinceClick.start();
-    ASSERT_EQ(click.exitCode, 0) << click.output.toStdString();
+    ASSERT_TRUE(clicked);
 
     // The save follows the change a second later; the file is replaced in one step.
     const bool saved = RunMainLoopUntil(
@@ -244,7 +184,7 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
 
     // A second start hands over to the first and ends.
     const qsizetype logBefore = TestSupport::EditorLogLines().size();
-    const ProgramRun second = RunEditorTestProgram(TestSupport::EditorProgram(), {QStringLiteral("--desktop=x11")},
+    const ProgramRun second = RunToEnd(TestSupport::EditorProgram(), {QStringLiteral("--desktop=x11")},
                                   editor.Environment());
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
@@ -320,12 +260,7 @@ TEST(EditorProgram, AFileThatLoadingCompletesIsSavedAfterTheWindowMaps)
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
     TestSupport::EditorOnX11 editor;
     ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    const auto mapped = [&] {
-        const ProgramRun info = RunEditorTestProgram(OutsideProgram("xwininfo"),
-                                    {QStringLiteral("-display"), display, QStringLiteral("-name"),
-                                     QStringLiteral("Quavrel Editor")});
-        return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
-    };
+    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
     ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
     ProgramRun after;
     ASSERT_TRUE(RunMainLoopUntil(
@@ -400,16 +335,13 @@ TEST(EditorProgram, AnOpenedMacroFileIsImportedUnderNewUIDs)
     // Opened as a user opens a file with the editor: a second start hands it over. An opened file
     // comes in disabled unless Option (Alt) alone is held, so Alt is held down meanwhile, from
     // another X client.
-    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
-    onDisplay.insert(QStringLiteral("DISPLAY"), display);
-    const auto alt = [&](const char* upOrDown)
-    {
-        return RunEditorTestProgram(OutsideProgram("xdotool"),
-                                    {QString::fromLatin1(upOrDown), QStringLiteral("Alt_L")}, onDisplay)
+    const auto alt = [&](const char* upOrDown) {
+        return TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"),
+                                         {QString::fromLatin1(upOrDown), QStringLiteral("Alt_L")})
             .exitCode;
     };
     ASSERT_EQ(alt("keydown"), 0);
-    const ProgramRun opened = RunEditorTestProgram(
+    const ProgramRun opened = RunToEnd(
         TestSupport::EditorProgram(), {QStringLiteral("--desktop=x11"), QStringLiteral("--open-file"), exchange},
         editor.Environment());
     ASSERT_TRUE(opened.finished);

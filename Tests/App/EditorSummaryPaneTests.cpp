@@ -14,15 +14,19 @@
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "PrivateXServer.h"
+#include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
+using TestSupport::RunToEnd;
 
 namespace
 {
+using SummaryProgramRun = TestSupport::OutsideRun;
+
 // One macro whose actions carry a colour label, notes, a name that looks like markup, and one
 // disabled action.
 const char kWriteSummaryMacroFile[] = R"PY(
@@ -54,49 +58,6 @@ with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
 
-struct SummaryProgramRun
-{
-    int exitCode = -1;
-    QString output;
-};
-
-SummaryProgramRun RunForSummary(const QString& program, const QStringList& arguments,
-                                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    SummaryProgramRun run;
-    if (!RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20))
-        return run;
-    run.exitCode = process.exitCode();
-    run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    return run;
-}
-
-void WalkSummaryElements(const XAXUIElement& element, int depth, QList<std::pair<QString, XAXUIElement>>& found)
-{
-    if (depth > 14 || found.size() > 500)
-        return;
-    found.append({element.GetTitle(QString()).value_or(QString()), element});
-    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
-    if (!children)
-        return;
-    for (const QVariant& child : *children)
-        if (child.canConvert<AccessibleElement>())
-            WalkSummaryElements(XAXUIElement(child.value<AccessibleElement>()), depth + 1, found);
-}
-
-std::optional<XAXUIElement> FindTitled(qint64 processIdentifier, const QString& title)
-{
-    QList<std::pair<QString, XAXUIElement>> elements;
-    WalkSummaryElements(XAXApplicationElement(processIdentifier), 0, elements);
-    for (const auto& [found, element] : elements)
-        if (found == title)
-            return element;
-    return std::nullopt;
-}
-
 // The purple swatch's fill: hue 237°, half saturation, full brightness.
 bool HasSwatchColour(const QImage& image)
 {
@@ -114,7 +75,7 @@ bool HasSwatchColour(const QImage& image)
 
 QImage CaptureScreen(const QString& display, const QString& path)
 {
-    const SummaryProgramRun captured = RunForSummary(
+    const SummaryProgramRun captured = RunToEnd(
         OutsideProgram("import"), {QStringLiteral("-display"), display, QStringLiteral("-window"), QStringLiteral("root"), path});
     EXPECT_EQ(captured.exitCode, 0) << captured.output.toStdString();
     return QImage(path);
@@ -125,17 +86,12 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    auto accessibility = Platform::AtspiAccessibility::Start();
-    Platform::Accessibility::Install(accessibility);
-    struct Uninstall
-    {
-        ~Uninstall() { Platform::Accessibility::Install(nullptr); }
-    } uninstall;
-    ASSERT_TRUE(accessibility->WaitUntilConnected(30)) << "libatspi could not reach the accessibility bus";
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
     const QString written = TestSupport::TestRoot() + QStringLiteral("/summary-macros.plist");
-    const SummaryProgramRun wrote = RunForSummary(OutsideProgram("/usr/bin/python3"),
+    const SummaryProgramRun wrote = RunToEnd(OutsideProgram("/usr/bin/python3"),
                                                   {QStringLiteral("-c"), QString::fromUtf8(kWriteSummaryMacroFile), written});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
 
@@ -151,14 +107,10 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
     const qint64 pid = editor.Process().processId();
 
     // The window as the X server has it: mapped, so that the row's place is where a click lands.
-    const auto mapped = [&] {
-        const SummaryProgramRun info = RunForSummary(
-            OutsideProgram("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-name"), QStringLiteral("Quavrel Editor")});
-        return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
-    };
+    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
     ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
     std::optional<XAXUIElement> macro;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (macro = FindTitled(pid, QStringLiteral("Summarised"))).has_value(); }, 20))
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (macro = TestSupport::ElementTitled(pid, QStringLiteral("Summarised"))).has_value(); }, 20))
         << "the macro's row never showed";
     QPointF position;
     QSizeF size;
@@ -169,19 +121,12 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
     EXPECT_FALSE(HasSwatchColour(before)) << "the swatch's colour shows before the macro is chosen";
 
     // A click on the macro's name (past its check box), from another X client.
-    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
-    onDisplay.insert(QStringLiteral("DISPLAY"), display);
-    const SummaryProgramRun click = RunForSummary(
-        OutsideProgram("xdotool"),
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(int(position.x()) + 80),
-         QString::number(int(position.y() + size.height() / 2)), QStringLiteral("click"), QStringLiteral("1")},
-        onDisplay);
-    ASSERT_EQ(click.exitCode, 0) << click.output.toStdString();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *macro, 80));
 
     // The pane as a screen reader reads it.
     // The pane, found once: the static text named Actions, read as a screen reader reads it.
     std::optional<XAXUIElement> pane;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = FindTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
         << "the editor has no pane named Actions";
     QString text;
     const auto summaryShown = [&] {
@@ -207,7 +152,6 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
         10))
         << "no pixel of the purple swatch on the screen";
     // The reader lets go of the editor before it quits, so that no call to it is left waiting.
-    Platform::Accessibility::Install(nullptr);
-    accessibility.reset();
+    accessibility.Stop();
     ASSERT_TRUE(editor.Quit());
 }

@@ -12,6 +12,7 @@
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "PrivateXServer.h"
+#include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 
@@ -70,76 +71,17 @@ private:
     QString mOutput;
 };
 
-class SamplerAccessibility
-{
-public:
-    SamplerAccessibility()
-    {
-        mAccessibility = Platform::AtspiAccessibility::Start();
-        Platform::Accessibility::Install(mAccessibility);
-    }
-    ~SamplerAccessibility() { Platform::Accessibility::Install(nullptr); }
-    explicit operator bool() const { return mAccessibility->WaitUntilConnected(30); }
-
-private:
-    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
-};
-
-// Every element of the application by its title, depth first, bounded in depth and count.
-void Walk(const XAXUIElement& element, int depth, QList<std::pair<QString, XAXUIElement>>& found)
-{
-    if (depth > 14 || found.size() > 500)
-        return;
-    found.append({element.GetTitle(QString()).value_or(QString()), element});
-    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
-    if (!children)
-        return;
-    for (const QVariant& child : *children)
-        if (child.canConvert<AccessibleElement>())
-            Walk(XAXUIElement(child.value<AccessibleElement>()), depth + 1, found);
-}
-
+// Waits for the sampler's element titled `title`.
 std::optional<XAXUIElement> FindTitled(qint64 pid, const QString& title, double seconds = 20)
 {
     std::optional<XAXUIElement> found;
-    RunMainLoopUntil(
-        [&] {
-            QList<std::pair<QString, XAXUIElement>> elements;
-            Walk(XAXApplicationElement(pid), 0, elements);
-            for (const auto& [name, element] : elements)
-                if (name == title)
-                {
-                    found = element;
-                    return true;
-                }
-            return false;
-        },
-        seconds);
+    RunMainLoopUntil([&] { return (found = TestSupport::ElementTitled(pid, title)).has_value(); }, seconds);
     return found;
 }
 
 int RunXdotool(const QString& display, const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(environment);
-    process.start(OutsideProgram("xdotool"), arguments);
-    RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-::testing::AssertionResult ClickInto(const QString& display, const XAXUIElement& element)
-{
-    QPointF position;
-    QSizeF size;
-    if (!element.GetPosition(position) || !element.GetSize(size))
-        return ::testing::AssertionFailure() << "no position for the control";
-    const int code = RunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                          QString::number(int(position.x() + size.width() / 2)),
-                                          QString::number(int(position.y() + size.height() / 2)),
-                                          QStringLiteral("click"), QStringLiteral("1")});
-    return code == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "xdotool failed";
+    return TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"), arguments).exitCode;
 }
 } // namespace
 
@@ -147,7 +89,7 @@ TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    SamplerAccessibility accessibility;
+    TestSupport::ScreenReaderAccessibility accessibility;
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
     QVPreferences::SetBoolean(QVPreferences::kAutomaticCompletionID, true);
@@ -159,7 +101,7 @@ TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
     // Typing into the token field: each keystroke a report, the text as a screen reader reads it.
     const auto token = FindTitled(pid, QStringLiteral("tokenField"));
     ASSERT_TRUE(token) << "the token field is not among the sampler's elements";
-    ASSERT_TRUE(ClickInto(display, *token));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *token));
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                    QStringLiteral("Hi %CurrentC")}),
               0);
@@ -179,7 +121,7 @@ TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
     // The text view reports its typing too, line breaks included.
     const auto view = FindTitled(pid, QStringLiteral("textView"));
     ASSERT_TRUE(view);
-    ASSERT_TRUE(ClickInto(display, *view));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *view));
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                    QStringLiteral("ab")}),
               0);
@@ -190,12 +132,12 @@ TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
     // The secure field sends every change; a tapped Alt types its glyph in the modifiers field.
     const auto secure = FindTitled(pid, QStringLiteral("secureField"));
     ASSERT_TRUE(secure);
-    ASSERT_TRUE(ClickInto(display, *secure));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *secure));
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("pw")}), 0);
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change secureField pw")));
     const auto modifiers = FindTitled(pid, QStringLiteral("modifiersField"));
     ASSERT_TRUE(modifiers);
-    ASSERT_TRUE(ClickInto(display, *modifiers));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *modifiers));
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("alt")}), 0);
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change modifiersField ⌥")));
     QVPreferences::Remove(QVPreferences::kAutomaticCompletionID);

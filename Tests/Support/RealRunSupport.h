@@ -1,0 +1,134 @@
+// What the tests that drive a real program from outside share: a screen reader's connection to
+// the accessibility bus, outside programs run to their end, the program's elements walked as a
+// screen reader walks them, and clicks from another X client.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include "MFramework/XAXApplicationElement.h"
+#include "OutsidePrograms.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "TestSupport.h"
+
+namespace TestSupport
+{
+// libatspi installed as the process's accessibility for the scope of the object; true once it
+// reaches the accessibility bus.
+class ScreenReaderAccessibility
+{
+public:
+    ScreenReaderAccessibility() : mAccessibility(Platform::AtspiAccessibility::Start())
+    {
+        Platform::Accessibility::Install(mAccessibility);
+    }
+    ~ScreenReaderAccessibility() { Stop(); }
+    ScreenReaderAccessibility(const ScreenReaderAccessibility&) = delete;
+    ScreenReaderAccessibility& operator=(const ScreenReaderAccessibility&) = delete;
+
+    explicit operator bool() const { return mAccessibility && mAccessibility->WaitUntilConnected(30); }
+
+    // Lets go of every program it reads, so that none is left waiting on a call when it quits.
+    void Stop()
+    {
+        if (!mAccessibility)
+            return;
+        Platform::Accessibility::Install(nullptr);
+        mAccessibility.reset();
+    }
+
+private:
+    std::shared_ptr<Platform::AtspiAccessibility> mAccessibility;
+};
+
+struct OutsideRun
+{
+    bool finished = false;
+    // -1 unless the program ended by itself within the time.
+    int exitCode = -1;
+    QString output;
+};
+
+// Runs `program` to its end (20 s at most), its standard output and error together.
+inline OutsideRun RunToEnd(const QString& program, const QStringList& arguments,
+                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    OutsideRun run;
+    run.finished = RunMainLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 20);
+    if (run.finished && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return run;
+}
+
+// As RunToEnd, as a client of the X server `display`.
+inline OutsideRun RunOnDisplay(const QString& display, const QString& program, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    return RunToEnd(program, arguments, environment);
+}
+
+// Every element under `element` with its title, depth first, bounded in depth and count.
+inline void WalkElements(const XAXUIElement& element, int depth, QList<std::pair<QString, XAXUIElement>>& found)
+{
+    if (depth > 14 || found.size() > 500)
+        return;
+    found.append({element.GetTitle(QString()).value_or(QString()), element});
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (!children)
+        return;
+    for (const QVariant& child : *children)
+        if (child.canConvert<Platform::AccessibleElement>())
+            WalkElements(XAXUIElement(child.value<Platform::AccessibleElement>()), depth + 1, found);
+}
+
+// The first element of the program titled `title`, as the walk finds it now.
+inline std::optional<XAXUIElement> ElementTitled(qint64 pid, const QString& title)
+{
+    QList<std::pair<QString, XAXUIElement>> elements;
+    WalkElements(XAXApplicationElement(pid), 0, elements);
+    for (const auto& [name, element] : elements)
+        if (name == title)
+            return element;
+    return std::nullopt;
+}
+
+// A click from another X client, `x` right of the element's left edge (its middle when
+// negative), half way down.
+inline ::testing::AssertionResult ClickOnElement(const QString& display, const XAXUIElement& element, int x = -1)
+{
+    QPointF position;
+    QSizeF size;
+    if (!element.GetPosition(position) || !element.GetSize(size))
+        return ::testing::AssertionFailure() << "the element has no place on the screen";
+    const int left = x < 0 ? int(position.x() + size.width() / 2) : int(position.x()) + x;
+    const OutsideRun click = RunOnDisplay(
+        display, OutsideProgram("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(left),
+         QString::number(int(position.y() + size.height() / 2)), QStringLiteral("click"), QStringLiteral("1")});
+    if (click.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << click.output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the X server `display` has a window named `name` mapped and viewable, as xwininfo sees
+// it.
+inline bool WindowViewable(const QString& display, const QString& name)
+{
+    const OutsideRun info =
+        RunToEnd(OutsideProgram("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-name"), name});
+    return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
+}
+} // namespace TestSupport
