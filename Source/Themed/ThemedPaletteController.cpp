@@ -1,10 +1,20 @@
 #include "Themed/ThemedPaletteController.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 
+#include "HIFramework/QVEvent.h"
 #include "HIFramework/QVView.h"
+#include "Macros/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
+#include "Palette/ThemedPaletteWindowController.h"
+#include "Utility/Keyboard/Modifiers.h"
+#include "XCAF/XErrorHandler.h"
 
 namespace
 {
@@ -91,27 +101,72 @@ QSizeF ThemedPaletteController::UpdateForListView(bool expanded)
     mExpanded = expanded;
     if (!expanded)
     {
+        mTrackingCell = -1;
         mViewSize = mTheme->viewSizeForIconView();
         return mViewSize;
     }
     if (mMatrixDirty || mViewSize.isEmpty())
-    {
-        SizingMatrix matrix;
-        matrix.columns = std::max<int64_t>(1, ThemedPaletteThemeStandard::DrawnColumns(mInfo.mColumns));
-        matrix.rows = std::max<int64_t>(1, (int64_t(mItems.size()) + matrix.columns - 1) / matrix.columns);
-        QSizeF cellSize(0, 0);
-        for (const MacroPaletteItem& item : mItems)
-            cellSize = cellSize.expandedTo(mTheme->cellSizeForTitle(item.macroName, mInfo.mUseTrigger ? item.triggerName : QString()));
-        mListSize = mTheme->viewSizeForTitle(mTitle, cellSize, matrix, nullptr, nullptr);
-        mMatrixFrame = matrix.frame;
-        mCellSize = matrix.cellSize;
-        mColumns = matrix.columns;
-        mMatrixDirty = false;
-        mListPicture = QImage();
-        ++mMatrixRebuilds;
-    }
+        RebuildMatrix();
     mViewSize = mListSize;
     return mViewSize;
+}
+
+void ThemedPaletteController::RebuildMatrix()
+{
+    mMatrixDirty = false;
+    mShowToolTips = !mInfo.mUseText;
+    const int64_t n = int64_t(mItems.size());
+    const int64_t columns = std::min<int64_t>(n, std::max<int64_t>(0, mInfo.mColumns));
+    const int64_t rows = columns == 0 ? 0 : (n + columns - 1) / columns;
+    QSizeF cellSize = mTheme->cellSizeForTitle(QString(), QString());
+    const double cellHeight = cellSize.height();
+    mMap.Reset(int32_t(rows), int32_t(columns));
+    mCells.assign(size_t(rows * columns), Cell());
+    mSelectedCell = -1;
+    mTrackingCell = -1;
+    for (int64_t k = 0; k < n && k < rows * columns; ++k)
+    {
+        ThemedPaletteMatrixPair pair;
+        if (mInfo.mHorizontalFirst)
+            pair = {int32_t(k / columns), int32_t(k % columns)};
+        else
+            pair = {int32_t(k % rows), int32_t(k / rows)};
+        mMap.AddMap(pair, int32_t(k));
+        const int32_t matrixIndex = mMap.MatrixPairToMatrixIndex(pair);
+        if (matrixIndex < 0)
+            continue;
+        const MacroPaletteItem& item = mItems[size_t(k)];
+        Cell& cell = mCells[size_t(matrixIndex)];
+        cell.macroIndex = int32_t(k);
+        cell.image = EntryIcon(item);
+        const QString name = item.macroName;
+        int64_t highlight = ThemedPaletteWindowController::kNotFound;
+        if (mFakeHighlightLetter != kThemedPaletteNoHighlight)
+            highlight = int64_t(mFakeHighlightLetter);
+        else if (mWindowController)
+            highlight = mWindowController->highlightLetterForName(name);
+        cell.highlightLetter =
+            highlight == ThemedPaletteWindowController::kNotFound ? kThemedPaletteNoHighlight : uint64_t(highlight);
+        // A highlighted position just past the name falls on a return symbol after it.
+        cell.title = highlight == int64_t(name.size()) ? name + QChar(0x21A9) : name;
+        cell.trigger = mInfo.mUseTrigger ? item.triggerName : QString();
+        cellSize.setWidth(std::max(cellSize.width(), mTheme->cellSizeForTitle(cell.title, cell.trigger).width()));
+    }
+    cellSize.setHeight(cellHeight);
+    mDesiredCellSize = cellSize;
+
+    SizingMatrix matrix;
+    matrix.columns = columns;
+    matrix.rows = rows;
+    mListSize = mTheme->viewSizeForTitle(mTitle, mDesiredCellSize, matrix, nullptr, nullptr);
+    mMatrixFrame = matrix.frame;
+    mCellSize = matrix.cellSize;
+    mColumns = columns;
+    mRows = rows;
+    mListPicture = QImage();
+    ++mMatrixRebuilds;
+    if (mView)
+        mView->update();
 }
 
 QSizeF ThemedPaletteController::viewSizeForIconView()
@@ -133,17 +188,156 @@ void ThemedPaletteController::UpdateMarkedIcons()
 {
 }
 
-QVResult<void> ThemedPaletteController::FireMacroByIndex(int64_t, uint64_t, bool)
+void ThemedPaletteController::setWindowController(ThemedPaletteWindowController* controller)
 {
-    return QVFailure(QStringLiteral("Choosing a palette entry is not available on this system"));
+    mWindowController = controller;
+}
+
+QString ThemedPaletteController::cellTitle(int32_t matrixIndex) const
+{
+    if (matrixIndex < 0 || size_t(matrixIndex) >= mCells.size())
+        return QString();
+    return mCells[size_t(matrixIndex)].title;
+}
+
+QRectF ThemedPaletteController::cellFrame(int32_t matrixIndex) const
+{
+    if (mColumns <= 0 || matrixIndex < 0 || size_t(matrixIndex) >= mCells.size())
+        return QRectF();
+    const int64_t row = matrixIndex / mColumns, column = matrixIndex % mColumns;
+    const double top = mViewSize.height() - mMatrixFrame.y() - mMatrixFrame.height();
+    return QRectF(mMatrixFrame.x() + double(column) * mCellSize.width(), top + double(row) * mCellSize.height(),
+                  mCellSize.width(), mCellSize.height());
+}
+
+int32_t ThemedPaletteController::CellAt(const QPointF& point) const
+{
+    for (size_t i = 0; i < mCells.size(); ++i)
+        if (cellFrame(int32_t(i)).contains(point))
+            return int32_t(i);
+    return -1;
+}
+
+int32_t ThemedPaletteController::selectedMacroIndex() const
+{
+    if (mSelectedCell < 0 || size_t(mSelectedCell) >= mCells.size())
+        return -1;
+    return mCells[size_t(mSelectedCell)].macroIndex;
+}
+
+QVResult<void> ThemedPaletteController::FireMacroByIndex(int64_t index, uint64_t modifiers, bool edit)
+{
+    const int32_t matrixIndex = index < 0 || index >= int64_t(mItems.size()) ? -1 : mMap.MacroIndexToMatrixIndex(int32_t(index));
+    if (matrixIndex < 0)
+        return QVFailure(QStringLiteral("The palette shows no entry %1").arg(index));
+    mSelectedCell = matrixIndex;
+    if (mView)
+        mView->update();
+    PerformActionModifiers(uint32_t(modifiers), edit);
+    return {};
+}
+
+void ThemedPaletteController::PerformAction(uint64_t cocoaFlags)
+{
+    PerformActionModifiers(Modifiers::CocoaToCarbon(cocoaFlags, ModifiersWithoutAlpha, ModifiersWithoutExtras),
+                           Modifiers::CocoaModifiersMeanEdit(cocoaFlags));
+}
+
+void ThemedPaletteController::PerformActionModifiers(uint32_t carbonModifiers, bool edit)
+{
+    const int32_t index = selectedMacroIndex();
+    if (index < 0)
+        return;
+    if (index >= int32_t(mItems.size()))
+    {
+        QVAssertFailed("( index >= 0 and index < int(i_macroList.size()) )");
+        return;
+    }
+    // A copy: the palette may rebuild or close before the macro starts.
+    const MacroPaletteItem item = mItems[size_t(index)];
+    QTimer::singleShot(1, qApp, [item, carbonModifiers, edit] {
+        if (edit && MacroPaletteItemActions::CanEdit(item))
+            MacroPaletteItemActions::XEdit(item);
+        else
+            MacroPaletteItemActions::XFire(item, QStringLiteral("Palette"), carbonModifiers);
+    });
+    if (mWindowController)
+        mWindowController->ActionWasPerformed(this);
+}
+
+bool ThemedPaletteController::TrackMouse(QEvent* event)
+{
+    if (!mExpanded)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF at = mouse->position();
+    switch (event->type())
+    {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        mTrackingCell = CellAt(at);
+        if (mTrackingCell >= 0 && mCells[size_t(mTrackingCell)].macroIndex < 0)
+            mTrackingCell = -1;
+        mTrackingInside = mTrackingCell >= 0;
+        mSelectedCell = mTrackingCell;
+        break;
+    case QEvent::MouseMove:
+        if (mTrackingCell < 0)
+            return false;
+        mTrackingInside = cellFrame(mTrackingCell).contains(at);
+        mSelectedCell = mTrackingInside ? mTrackingCell : -1;
+        break;
+    case QEvent::MouseButtonRelease:
+    {
+        if (mouse->button() != Qt::LeftButton || mTrackingCell < 0)
+            return false;
+        const bool fire = mTrackingInside && cellFrame(mTrackingCell).contains(at);
+        mSelectedCell = fire ? mTrackingCell : -1;
+        mTrackingCell = -1;
+        mTrackingInside = false;
+        if (fire)
+            PerformAction(QVEvent::ModifierFlagsFromQt(int(mouse->modifiers())));
+        mSelectedCell = -1;
+        break;
+    }
+    default:
+        return false;
+    }
+    if (mView)
+        mView->update();
+    return false;
 }
 
 bool ThemedPaletteController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mView && event->type() == QEvent::Paint)
+    if (watched == mView)
     {
-        Draw(*mView);
-        return true;
+        switch (event->type())
+        {
+        case QEvent::Paint:
+            Draw(*mView);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            TrackMouse(event);
+            break;
+        case QEvent::ToolTip:
+            if (mShowToolTips && mExpanded)
+            {
+                auto* help = static_cast<QHelpEvent*>(event);
+                const int32_t cell = CellAt(help->pos());
+                if (cell >= 0 && !mCells[size_t(cell)].title.isEmpty())
+                    QToolTip::showText(help->globalPos(), mItems[size_t(mCells[size_t(cell)].macroIndex)].macroName, mView);
+                else
+                    QToolTip::hideText();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -182,14 +376,12 @@ void ThemedPaletteController::DrawList(QPainter& painter)
 {
     WidgetBounds view(mViewSize);
     mTheme->drawRect(painter, view.bounds(), view, mTitle, false);
-    const double top = mViewSize.height() - mMatrixFrame.y() - mMatrixFrame.height();
-    for (size_t i = 0; i < mItems.size(); ++i)
+    for (size_t i = 0; i < mCells.size(); ++i)
     {
-        const int64_t row = int64_t(i) / mColumns, column = int64_t(i) % mColumns;
-        const QRectF frame(mMatrixFrame.x() + double(column) * mCellSize.width(),
-                           top + double(row) * mCellSize.height(), mCellSize.width(), mCellSize.height());
-        const MacroPaletteItem& item = mItems[i];
-        mTheme->drawCellWithFrame(painter, frame, item.macroName, kThemedPaletteNoHighlight, EntryIcon(item),
-                                  mInfo.mUseTrigger ? item.triggerName : QString(), false);
+        const Cell& cell = mCells[i];
+        if (cell.macroIndex < 0)
+            continue;
+        mTheme->drawCellWithFrame(painter, cellFrame(int32_t(i)), cell.title, cell.highlightLetter, cell.image,
+                                  cell.trigger, int32_t(i) == mSelectedCell);
     }
 }
