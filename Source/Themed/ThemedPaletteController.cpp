@@ -1,11 +1,9 @@
 #include "Themed/ThemedPaletteController.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QToolTip>
 
 #include "HIFramework/QVEvent.h"
@@ -13,6 +11,7 @@
 #include "Macros/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteWindowController.h"
+#include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -255,7 +254,7 @@ void ThemedPaletteController::PerformActionModifiers(uint32_t carbonModifiers, b
     }
     // A copy: the palette may rebuild or close before the macro starts.
     const MacroPaletteItem item = mItems[size_t(index)];
-    QTimer::singleShot(1, qApp, [item, carbonModifiers, edit] {
+    Platform::Clock::Get().After(0.001, [item, carbonModifiers, edit] {
         if (edit && MacroPaletteItemActions::CanEdit(item))
             MacroPaletteItemActions::XEdit(item);
         else

@@ -1,0 +1,269 @@
+// The inside of a palette: how entries fill the matrix of cells, how wide the cells are, and
+// which clicks run or edit an entry's macro. Time comes from the test clock.
+#include <memory>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVView.h"
+#include "Macros/MMacro.h"
+#include "MFramework/ThemedPaletteThemes.h"
+#include "Palette/ThemedPaletteMatrixMap.h"
+#include "Platform/Clock.h"
+#include "Themed/ThemedPaletteController.h"
+#include "TestSupport.h"
+
+namespace PaletteContentCases
+{
+Platform::TestClock& Clock()
+{
+    return *std::dynamic_pointer_cast<Platform::TestClock>(Platform::Clock::Current());
+}
+
+// A macro that records how it was started instead of starting its actions.
+class RecordingMacro : public MMacro
+{
+public:
+    void DoActionList(ExecuteActionListDisplay, const QString& triggerBase, const QString& triggerName,
+                      const QString& triggerValue, const QUuid& = QUuid()) override
+    {
+        runs.append(triggerBase + QLatin1Char('|') + triggerName + QLatin1Char('|') + triggerValue);
+    }
+    void Edit(int64_t) override { ++edits; }
+    QStringList runs;
+    int edits = 0;
+};
+
+ThemedPaletteInfo Settings(int32_t columns, bool horizontalFirst)
+{
+    ThemedPaletteInfo info;
+    info.mUseDefaultInstead = false;
+    info.mColumns = columns;
+    info.mHorizontalFirst = horizontalFirst;
+    return info;
+}
+
+std::vector<MacroPaletteItem> Named(int count)
+{
+    std::vector<MacroPaletteItem> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back({QStringLiteral("UID%1").arg(i), QStringLiteral("E%1").arg(i), {}, {}, {}});
+    return items;
+}
+
+// The cells' titles row by row, "-" for an empty cell.
+QStringList CellTitles(const ThemedPaletteController& content)
+{
+    QStringList titles;
+    const ThemedPaletteMatrixMap& map = content.matrixMap();
+    for (int32_t i = 0; i < map.Rows() * map.Cols(); ++i)
+        titles.append(content.cellTitle(i).isEmpty() ? QStringLiteral("-") : content.cellTitle(i));
+    return titles;
+}
+
+class PaletteContent : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVLayoutLoader::InstallToolkitClasses();
+        ThemedPaletteThemeStandard::InstallThemes();
+    }
+};
+
+TEST_F(PaletteContent, EntriesFillRowsOrColumnsOfTheMatrix)
+{
+    const struct
+    {
+        int entries;
+        int32_t columns;
+        bool horizontalFirst;
+        int32_t rows, cols;
+        QString cells;
+    } cases[] = {
+        {7, 3, true, 3, 3, QStringLiteral("E0 E1 E2 E3 E4 E5 E6 - -")},
+        {7, 3, false, 3, 3, QStringLiteral("E0 E3 E6 E1 E4 - E2 E5 -")},
+        {2, 5, true, 1, 2, QStringLiteral("E0 E1")},
+        {2, 5, false, 1, 2, QStringLiteral("E0 E1")},
+        {0, 3, true, 0, 0, QString()},
+        {4, 0, true, 0, 0, QString()},
+        {3, 1, true, 3, 1, QStringLiteral("E0 E1 E2")},
+    };
+    for (const auto& c : cases)
+    {
+        ThemedPaletteController content;
+        content.SetTheme(Settings(c.columns, c.horizontalFirst));
+        content.SetMacroPaletteItemList(Named(c.entries));
+        content.UpdateForListView(true);
+        SCOPED_TRACE(QStringLiteral("%1 entries, %2 columns, %3").arg(c.entries).arg(c.columns)
+                         .arg(c.horizontalFirst ? "rows first" : "columns first").toStdString());
+        EXPECT_EQ(content.matrixMap().Rows(), c.rows);
+        EXPECT_EQ(content.matrixMap().Cols(), c.cols);
+        EXPECT_EQ(CellTitles(content).join(QLatin1Char(' ')), c.cells);
+        for (int i = 0; i < c.entries && c.rows > 0; ++i)
+            EXPECT_EQ(content.cellTitle(content.macroIndexToMatrixIndex(i)), QStringLiteral("E%1").arg(i));
+    }
+}
+
+TEST_F(PaletteContent, EveryCellTakesTheWidestTitleAndTheEmptyCellsHeight)
+{
+    ThemedPaletteController content;
+    content.SetTheme(Settings(2, true));
+    auto items = Named(3);
+    items[1].macroName = QStringLiteral("A much longer name than the others");
+    content.SetMacroPaletteItemList(items);
+    content.UpdateForListView(true);
+    auto theme = ThemedPaletteThemeStandard::themedPaletteThemeStandardForInfo(content.theme());
+    const QSizeF empty = theme->cellSizeForTitle(QString(), QString());
+    const QSizeF widest = theme->cellSizeForTitle(items[1].macroName, QString());
+    ASSERT_GT(widest.width(), theme->cellSizeForTitle(QStringLiteral("E0"), QString()).width());
+    EXPECT_EQ(content.desiredCellSize(), QSizeF(widest.width(), empty.height()));
+    EXPECT_EQ(content.cellFrame(0).size(), content.cellFrame(3).size()) << "the empty cell too";
+}
+
+TEST(PaletteMatrixMap, OutOfRangeQuestionsAnswerUnmapped)
+{
+    ThemedPaletteMatrixMap map;
+    EXPECT_EQ(map.MatrixPairToMatrixIndex({0, 0}), -1) << "an empty map";
+    EXPECT_EQ(map.MatrixIndexToMatrixPair(0), ThemedPaletteMatrixPair{});
+    map.Reset(2, 3);
+    map.AddMap({1, 2}, 4);
+    map.AddMap({1, 2}, 5);  // the cell is taken
+    map.AddMap({0, 0}, 6);  // past the cells
+    map.AddMap({2, 0}, 1);  // past the rows
+    map.AddMap({0, 1}, -1);
+    EXPECT_EQ(map.MacroIndexToMatrixIndex(4), 5);
+    EXPECT_EQ(map.MatrixIndexToMacroIndex(5), 4);
+    EXPECT_EQ(map.MacroIndexToMatrixPair(4), (ThemedPaletteMatrixPair{1, 2}));
+    EXPECT_EQ(map.MatrixPairToMacro({1, 2}), 4);
+    for (int32_t entry : {5, 6, 1, -1})
+        EXPECT_EQ(map.MacroIndexToMatrixIndex(entry), -1) << entry;
+    EXPECT_EQ(map.MatrixIndexToMatrixPair(6), ThemedPaletteMatrixPair{});
+    EXPECT_EQ(map.MatrixIndexToMatrixPair(-1), ThemedPaletteMatrixPair{});
+    EXPECT_EQ(map.MatrixPairToMacro({0, 3}), -1);
+}
+
+// A built palette in a view of its size: two loose recording macros, two entries whose macros
+// are gone, and two empty cells (3 columns, rows first).
+class PaletteClicks : public PaletteContent
+{
+protected:
+    void SetUp() override
+    {
+        PaletteContent::SetUp();
+        for (auto& macro : mMacros)
+        {
+            macro = std::make_shared<RecordingMacro>();
+            macro->SetName(QStringLiteral("Run me"));
+        }
+        std::vector<MacroPaletteItem> items;
+        for (auto& macro : mMacros)
+        {
+            items.push_back(MMacro::LoosePaletteItem(macro));
+            items.back().triggerName = QStringLiteral("by the palette");
+        }
+        for (const MacroPaletteItem& gone : Named(2))
+            items.push_back(gone);
+        mContent.SetTheme(Settings(3, true));
+        mContent.SetMacroPaletteItemList(items);
+        mView = std::make_unique<QVView>(QRectF(QPointF(0, 0), mContent.UpdateForListView(true)));
+        mContent.setContentView(mView.get());
+    }
+    void Mouse(QEvent::Type type, const QPointF& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, at, mView->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifiers);
+        QApplication::sendEvent(mView.get(), &event);
+    }
+    void Click(int32_t cell, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF at = mContent.cellFrame(cell).center();
+        Mouse(QEvent::MouseButtonPress, at, modifiers);
+        Mouse(QEvent::MouseButtonRelease, at, modifiers);
+    }
+    // Runs what the click scheduled (it waits 1 ms on the clock).
+    void Settle() { Clock().Advance(0.002); }
+
+    std::shared_ptr<RecordingMacro> mMacros[2];
+    ThemedPaletteController mContent;
+    std::unique_ptr<QVView> mView;
+};
+
+TEST_F(PaletteClicks, AClickRunsTheCellsMacroWithTheHeldModifiers)
+{
+    const struct
+    {
+        int32_t cell;
+        Qt::KeyboardModifiers modifiers;
+        QString run;
+    } cases[] = {
+        {0, Qt::NoModifier, QStringLiteral("Palette|by the palette|")},
+        // Control is Command and Meta is Control: the glyphs come in Control, Option, Shift,
+        // Command order.
+        {1, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Palette|by the palette|\u21E7\u2318")},
+        {0, Qt::MetaModifier | Qt::AltModifier, QStringLiteral("Palette|by the palette|\u2303\u2325")},
+    };
+    for (const auto& c : cases)
+    {
+        for (auto& macro : mMacros)
+            macro->runs.clear();
+        Click(c.cell, c.modifiers);
+        EXPECT_TRUE(mMacros[c.cell]->runs.isEmpty()) << "the macro starts after the click returns";
+        Settle();
+        EXPECT_EQ(mMacros[c.cell]->runs, QStringList{c.run});
+        EXPECT_TRUE(mMacros[1 - c.cell]->runs.isEmpty());
+    }
+}
+
+TEST_F(PaletteClicks, OptionAloneEditsTheMacroInstead)
+{
+    Click(1, Qt::AltModifier);
+    Settle();
+    EXPECT_EQ(mMacros[1]->edits, 1);
+    EXPECT_TRUE(mMacros[1]->runs.isEmpty());
+}
+
+TEST_F(PaletteClicks, AnEmptyCellOrAReleaseOutsideTheCellFiresNothing)
+{
+    Click(4);
+    Click(5);
+    const QRectF first = mContent.cellFrame(0);
+    Mouse(QEvent::MouseButtonPress, first.center());
+    Mouse(QEvent::MouseMove, mContent.cellFrame(1).center());
+    Mouse(QEvent::MouseButtonRelease, mContent.cellFrame(1).center());
+    // Out and back in again before the release still fires: the release is what counts.
+    Mouse(QEvent::MouseButtonPress, mContent.cellFrame(1).center());
+    Mouse(QEvent::MouseMove, QPointF(-5, -5));
+    Mouse(QEvent::MouseMove, mContent.cellFrame(1).center());
+    Mouse(QEvent::MouseButtonRelease, mContent.cellFrame(1).center());
+    Settle();
+    EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+    EXPECT_EQ(mMacros[1]->runs.size(), 1);
+}
+
+TEST_F(PaletteClicks, FiringByIndexSchedulesTheEntryOrRefusesAnUnshownOne)
+{
+    EXPECT_TRUE(mContent.FireMacroByIndex(1, 0, false).ok());
+    EXPECT_EQ(mContent.selectedMacroIndex(), 1);
+    EXPECT_TRUE(mContent.FireMacroByIndex(2, 0, false).ok()) << "its macro is gone: nothing runs";
+    EXPECT_FALSE(mContent.FireMacroByIndex(4, 0, false).ok());
+    EXPECT_FALSE(mContent.FireMacroByIndex(-1, 0, false).ok());
+    Settle();
+    EXPECT_EQ(mMacros[1]->runs.size(), 1);
+    EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+}
+
+TEST_F(PaletteClicks, AnEntryWhoseMacroIsGoneDoesNothing)
+{
+    std::vector<MacroPaletteItem> items = Named(1);
+    items[0].macroUID = QStringLiteral("no such macro");
+    mContent.SetMacroPaletteItemList(items);
+    mContent.UpdateForListView(true);
+    EXPECT_TRUE(mContent.FireMacroByIndex(0, 0, false).ok());
+    Settle();
+    EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+}
+} // namespace PaletteContentCases
