@@ -8,11 +8,14 @@
 
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVView.h"
+#include "Macros/MacroMarks.h"
 #include "Macros/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -40,18 +43,26 @@ private:
     QSizeF mSize;
 };
 
-QImage EntryIcon(const MacroPaletteItem& item)
+QImage EntryIcon(const MacroPaletteItem& item, bool marked = false)
 {
-    const auto image = item.macroIcon.GetImageForDisplay();
+    const XIcon icon = marked ? XIcon(item.macroIcon, XIcon(QVIconRegistry::kMarkedBadge)) : item.macroIcon;
+    const auto image = icon.GetImageForDisplay();
     if (!image || image->Representations().empty())
         return QImage();
     return image->Representations().front().pixels;
 }
 } // namespace
 
-ThemedPaletteController::ThemedPaletteController() = default;
+ThemedPaletteController::ThemedPaletteController()
+{
+    XNotificationCenter::AddCocoaObserver(
+        this, [this](const XNotification&) { UpdateMarkedIcons(); }, QStringLiteral("QV_MacroMarkChanged"));
+}
 
-ThemedPaletteController::~ThemedPaletteController() = default;
+ThemedPaletteController::~ThemedPaletteController()
+{
+    XNotificationCenter::RemoveCocoaObserver(this, QStringLiteral("QV_MacroMarkChanged"));
+}
 
 void ThemedPaletteController::setContentView(QVView* view)
 {
@@ -137,8 +148,10 @@ void ThemedPaletteController::RebuildMatrix()
         const MacroPaletteItem& item = mItems[size_t(k)];
         Cell& cell = mCells[size_t(matrixIndex)];
         cell.macroIndex = int32_t(k);
-        cell.image = EntryIcon(item);
-        const QString name = item.macroName;
+        cell.marked = MacroMarks::GetMarked(item.macroUID);
+        cell.image = EntryIcon(item, cell.marked);
+        // Every entry here is a macro's: a sorting prefix such as "01)" is not shown.
+        const QString name = qvr::stringWithoutSortingCharacters(item.macroName);
         int64_t highlight = ThemedPaletteWindowController::kNotFound;
         if (mFakeHighlightLetter != kThemedPaletteNoHighlight)
             highlight = int64_t(mFakeHighlightLetter);
@@ -185,6 +198,44 @@ QRectF ThemedPaletteController::bodyBounds() const
 
 void ThemedPaletteController::UpdateMarkedIcons()
 {
+    // The next rebuild sets every mark anyway.
+    if (mMatrixDirty)
+        return;
+    bool changed = false;
+    for (size_t i = 0; i < mItems.size(); ++i)
+    {
+        const int32_t matrixIndex = mMap.MacroIndexToMatrixIndex(int32_t(i));
+        if (matrixIndex < 0 || size_t(matrixIndex) >= mCells.size())
+        {
+            QVAssertFailed("entry");
+            continue;
+        }
+        Cell& cell = mCells[size_t(matrixIndex)];
+        const bool marked = MacroMarks::GetMarked(mItems[i].macroUID);
+        if (marked == cell.marked)
+            continue;
+        cell.marked = marked;
+        cell.image = EntryIcon(mItems[i], marked);
+        changed = true;
+    }
+    if (changed)
+    {
+        mListPicture = QImage();
+        if (mView)
+            mView->update();
+    }
+}
+
+bool ThemedPaletteController::cellMarked(int32_t matrixIndex) const
+{
+    return matrixIndex >= 0 && size_t(matrixIndex) < mCells.size() && mCells[size_t(matrixIndex)].marked;
+}
+
+QImage ThemedPaletteController::cellImage(int32_t matrixIndex) const
+{
+    if (matrixIndex < 0 || size_t(matrixIndex) >= mCells.size())
+        return QImage();
+    return mCells[size_t(matrixIndex)].image;
 }
 
 void ThemedPaletteController::setWindowController(ThemedPaletteWindowController* controller)
@@ -328,7 +379,7 @@ bool ThemedPaletteController::eventFilter(QObject* watched, QEvent* event)
                 auto* help = static_cast<QHelpEvent*>(event);
                 const int32_t cell = CellAt(help->pos());
                 if (cell >= 0 && !mCells[size_t(cell)].title.isEmpty())
-                    QToolTip::showText(help->globalPos(), mItems[size_t(mCells[size_t(cell)].macroIndex)].macroName, mView);
+                    QToolTip::showText(help->globalPos(), mCells[size_t(cell)].title, mView);
                 else
                     QToolTip::hideText();
                 return true;

@@ -2,8 +2,8 @@
 // the icon drawn through the palette's theme. The entries fill a matrix of cells row first or
 // column first; a click on a cell (pressed and released inside it) runs the entry's macro, or
 // with Option alone opens it in the editor, from a copy of the entry 1 ms later so that the
-// palette may rebuild or close first. Missing: contextual menus, drops and the marked badges.
-// Main thread only.
+// palette may rebuild or close first. A marked macro's cell shows the marked badge, kept current
+// on every mark change. Missing: contextual menus and drops. Main thread only.
 #pragma once
 
 #include <memory>
@@ -68,6 +68,8 @@ public:
     QSizeF desiredCellSize() const { return mDesiredCellSize; }
     // Cell titles by cell index (row × columns + column); empty for an empty cell.
     QString cellTitle(int32_t matrixIndex) const;
+    bool cellMarked(int32_t matrixIndex) const;
+    QImage cellImage(int32_t matrixIndex) const;
     // The cell's rectangle in the content view (y down), empty outside the matrix.
     QRectF cellFrame(int32_t matrixIndex) const;
     int32_t selectedMacroIndex() const;
@@ -86,6 +88,7 @@ private:
         QString title;
         QString trigger;
         QImage image;
+        bool marked = false;
         uint64_t highlightLetter = UINT64_MAX;
     };
     void Draw(QWidget& view);

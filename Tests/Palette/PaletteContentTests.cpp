@@ -10,6 +10,7 @@
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVView.h"
 #include "Macros/MMacro.h"
+#include "Macros/MacroMarks.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteMatrixMap.h"
 #include "Platform/Clock.h"
@@ -122,6 +123,58 @@ TEST_F(PaletteContent, EveryCellTakesTheWidestTitleAndTheEmptyCellsHeight)
     ASSERT_GT(widest.width(), theme->cellSizeForTitle(QStringLiteral("E0"), QString()).width());
     EXPECT_EQ(content.desiredCellSize(), QSizeF(widest.width(), empty.height()));
     EXPECT_EQ(content.cellFrame(0).size(), content.cellFrame(3).size()) << "the empty cell too";
+}
+
+TEST_F(PaletteContent, AMacrosSortingPrefixIsNotShown)
+{
+    const struct
+    {
+        QString name, shown;
+    } cases[] = {
+        {QStringLiteral("01)Name"), QStringLiteral("Name")},
+        {QStringLiteral("(a)b"), QStringLiteral("(a)b")},
+        {QStringLiteral("ab)"), QStringLiteral("ab)")},
+        {QStringLiteral("Plain"), QStringLiteral("Plain")},
+    };
+    for (const auto& c : cases)
+    {
+        ThemedPaletteController content;
+        content.SetTheme(Settings(1, true));
+        auto items = Named(1);
+        items[0].macroName = c.name;
+        content.SetMacroPaletteItemList(items);
+        content.UpdateForListView(true);
+        EXPECT_EQ(content.cellTitle(0), c.shown) << c.name.toStdString();
+    }
+}
+
+TEST_F(PaletteContent, AMarkChangeWaitsForTheRebuildOrBadgesOnlyItsCell)
+{
+    MacroMarks::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/marks.plist"));
+    ThemedPaletteController content;
+    content.SetTheme(Settings(3, true));
+    content.SetMacroPaletteItemList(Named(3));
+    // Shrunk, the matrix is not built: the mark waits.
+    content.UpdateForListView(false);
+    MacroMarks::SetMarked(QStringLiteral("UID0"), true);
+    content.UpdateMarkedIcons();
+    EXPECT_FALSE(content.cellMarked(0));
+    content.UpdateForListView(true);
+    EXPECT_TRUE(content.cellMarked(0)) << "the rebuild reads the mark";
+    EXPECT_FALSE(content.cellMarked(1));
+
+    const qint64 before[] = {content.cellImage(0).cacheKey(), content.cellImage(2).cacheKey()};
+    MacroMarks::SetMarked(QStringLiteral("UID1"), true);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return content.cellMarked(1); }, 10))
+        << "the change notice reaches the palette";
+    EXPECT_EQ(content.cellImage(0).cacheKey(), before[0]);
+    EXPECT_EQ(content.cellImage(2).cacheKey(), before[1]);
+    EXPECT_FALSE(content.cellMarked(2));
+    MacroMarks::SetMarked(QStringLiteral("UID0"), false);
+    MacroMarks::SetMarked(QStringLiteral("UID1"), false);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !content.cellMarked(0) && !content.cellMarked(1); }, 10));
+    EXPECT_EQ(content.matrixRebuilds(), 1) << "marks change the cells, not the matrix";
+    MacroMarks::SetFilePathForTesting(QString());
 }
 
 TEST(PaletteMatrixMap, OutOfRangeQuestionsAnswerUnmapped)
