@@ -1,6 +1,9 @@
 #include "Themed/ThemedPaletteController.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +12,7 @@
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVView.h"
 #include "Macros/MacroMarks.h"
-#include "Macros/MacroPaletteItemActions.h"
+#include "Actions/Executor/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Platform/Clock.h"
@@ -70,7 +73,10 @@ void ThemedPaletteController::setContentView(QVView* view)
         mView->removeEventFilter(this);
     mView = view;
     if (mView)
+    {
         mView->installEventFilter(this);
+        mView->setAcceptDrops(true);
+    }
 }
 
 void ThemedPaletteController::SetTheme(const ThemedPaletteInfo& info)
@@ -315,6 +321,88 @@ void ThemedPaletteController::PerformActionModifiers(uint32_t carbonModifiers, b
         mWindowController->ActionWasPerformed(this);
 }
 
+QStringList ThemedPaletteController::DroppedPaths(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls)
+    {
+        if (!url.isValid() || !url.isLocalFile() || url.toLocalFile().isEmpty())
+            continue;
+        if (paths.size() == kMaximumDroppedPaths)
+        {
+            QVLog("always", "A drop of more than %lld files: only the first %lld are used", (long long)urls.size(),
+                  (long long)kMaximumDroppedPaths);
+            break;
+        }
+        paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+int32_t ThemedPaletteController::DropEntryAt(const QPointF& point) const
+{
+    const int32_t cell = CellAt(point);
+    if (cell < 0)
+        return -1;
+    const int32_t index = mCells[size_t(cell)].macroIndex;
+    if (index < 0 || index >= int32_t(mItems.size()))
+        return -1;
+    return MacroPaletteItemActions::AcceptDraggedFiles(mItems[size_t(index)]) ? index : -1;
+}
+
+bool ThemedPaletteController::TrackDrag(QEvent* event)
+{
+    const int32_t before = mDropCell;
+    bool handled = true;
+    switch (event->type())
+    {
+    case QEvent::DragEnter:
+    {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        if (mExpanded && enter->mimeData()->hasUrls())
+            enter->acceptProposedAction();
+        else
+            enter->ignore();
+        break;
+    }
+    case QEvent::DragMove:
+    {
+        auto* move = static_cast<QDragMoveEvent*>(event);
+        const int32_t entry = mExpanded && move->mimeData()->hasUrls() ? DropEntryAt(move->position()) : -1;
+        mDropCell = entry < 0 ? -1 : mMap.MacroIndexToMatrixIndex(entry);
+        if (mDropCell >= 0)
+            move->acceptProposedAction();
+        else
+            move->ignore();
+        break;
+    }
+    case QEvent::DragLeave:
+        mDropCell = -1;
+        break;
+    case QEvent::Drop:
+    {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const int32_t cell = mDropCell;
+        mDropCell = -1;
+        const int32_t index = cell >= 0 && size_t(cell) < mCells.size() ? mCells[size_t(cell)].macroIndex : -1;
+        if (index >= 0 && index < int32_t(mItems.size()))
+        {
+            const QStringList paths = DroppedPaths(drop->mimeData()->urls());
+            if (!paths.isEmpty())
+                MacroPaletteItemActions::AcceptDraggedPaths(mItems[size_t(index)], paths);
+        }
+        drop->acceptProposedAction();
+        break;
+    }
+    default:
+        handled = false;
+        break;
+    }
+    if (before != mDropCell && mView)
+        mView->update();
+    return handled;
+}
+
 bool ThemedPaletteController::TrackMouse(QEvent* event)
 {
     if (!mExpanded)
@@ -373,6 +461,11 @@ bool ThemedPaletteController::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             TrackMouse(event);
             break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return TrackDrag(event);
         case QEvent::ToolTip:
             if (mShowToolTips && mExpanded)
             {
@@ -432,6 +525,6 @@ void ThemedPaletteController::DrawList(QPainter& painter)
         if (cell.macroIndex < 0)
             continue;
         mTheme->drawCellWithFrame(painter, cellFrame(int32_t(i)), cell.title, cell.highlightLetter, cell.image,
-                                  cell.trigger, int32_t(i) == mSelectedCell);
+                                  cell.trigger, int32_t(i) == mSelectedCell || int32_t(i) == mDropCell);
     }
 }

@@ -3,7 +3,8 @@
 // column first; a click on a cell (pressed and released inside it) runs the entry's macro, or
 // with Option alone opens it in the editor, from a copy of the entry 1 ms later so that the
 // palette may rebuild or close first. A marked macro's cell shows the marked badge, kept current
-// on every mark change. Missing: contextual menus and drops. Main thread only.
+// on every mark change. Local files dropped on a cell whose macro has a dragged-file trigger run
+// it once per file. Missing: contextual menus. Main thread only.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
+#include <QUrl>
 
 #include "MFramework/MacroPaletteItem.h"
 #include "MFramework/ThemedPaletteInfo.h"
@@ -73,6 +76,11 @@ public:
     // The cell's rectangle in the content view (y down), empty outside the matrix.
     QRectF cellFrame(int32_t matrixIndex) const;
     int32_t selectedMacroIndex() const;
+    // The cell highlighted under a drag, -1 when none.
+    int32_t dropHighlightedCell() const { return mDropCell; }
+    // The local paths of a drop's URLs, at most kMaximumDroppedPaths; other URLs are skipped.
+    static constexpr qsizetype kMaximumDroppedPaths = 10000;
+    static QStringList DroppedPaths(const QList<QUrl>& urls);
     int32_t macroIndexToMatrixIndex(int32_t macroIndex) const { return mMap.MacroIndexToMatrixIndex(macroIndex); }
     // A click's action: the Cocoa flags of the held modifiers decide running or editing.
     void PerformAction(uint64_t cocoaFlags);
@@ -96,6 +104,9 @@ private:
     void RebuildMatrix();
     int32_t CellAt(const QPointF& point) const;
     bool TrackMouse(QEvent* event);
+    bool TrackDrag(QEvent* event);
+    // The entry of the cell at the point when it takes dropped files, else -1.
+    int32_t DropEntryAt(const QPointF& point) const;
 
     QPointer<ThemedPaletteWindowController> mWindowController;
     ThemedPaletteMatrixMap mMap;
@@ -106,6 +117,7 @@ private:
     // The cell a press started in, and whether the pointer is inside it now.
     int32_t mTrackingCell = -1;
     bool mTrackingInside = false;
+    int32_t mDropCell = -1;
 
     QPointer<QVView> mView;
     ThemedPaletteInfo mInfo;

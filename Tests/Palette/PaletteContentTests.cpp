@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -11,10 +12,13 @@
 #include "HIFramework/QVView.h"
 #include "Macros/MMacro.h"
 #include "Macros/MacroMarks.h"
+#include "Actions/Executor/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteMatrixMap.h"
 #include "Platform/Clock.h"
 #include "Themed/ThemedPaletteController.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 
 namespace PaletteContentCases
@@ -28,6 +32,15 @@ Platform::TestClock& Clock()
 class RecordingMacro : public MMacro
 {
 public:
+    using MMacro::MMacro;
+    void DoActionList(ExecuteActionListDisplay, const QString& triggerValue, const TBaseTrigger*,
+                      const QUuid& = QUuid()) override
+    {
+        fired.append(triggerValue);
+        firedAt.append(Platform::Clock::Get().EventTime());
+    }
+    QStringList fired;
+    QList<double> firedAt;
     void DoActionList(ExecuteActionListDisplay, const QString& triggerBase, const QString& triggerName,
                       const QString& triggerValue, const QUuid& = QUuid()) override
     {
@@ -318,5 +331,137 @@ TEST_F(PaletteClicks, AnEntryWhoseMacroIsGoneDoesNothing)
     EXPECT_TRUE(mContent.FireMacroByIndex(0, 0, false).ok());
     Settle();
     EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+}
+// Files dropped on cells: one macro with a dragged-file trigger, one without.
+class PaletteDrops : public PaletteContent
+{
+protected:
+    void SetUp() override
+    {
+        PaletteContent::SetUp();
+        TTriggerManagerDomain::CreateTriggerManagers();
+        mTaking = Make(QStringLiteral("Taking"), {QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("DraggedFile")}}});
+        mRefusing = Make(QStringLiteral("Refusing"), {});
+        mContent.SetTheme(Settings(2, true));
+        mContent.SetMacroPaletteItemList({{mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
+                                          {mRefusing->GetUID(), mRefusing->GetName(), {}, {}, {}}});
+        mView = std::make_unique<QVView>(QRectF(QPointF(0, 0), mContent.UpdateForListView(true)));
+        mContent.setContentView(mView.get());
+    }
+    void TearDown() override
+    {
+        MacroPaletteItemActions::SetMayStartMoreMacrosForTesting(nullptr);
+        mContent.setContentView(nullptr);
+        mTaking->UnregisterTriggers();
+        mRefusing->UnregisterTriggers();
+        mTaking.reset();
+        mRefusing.reset();
+        TTriggerManagerDomain::Terminate();
+    }
+    std::unique_ptr<RecordingMacro> Make(const QString& name, const QVariantList& triggers)
+    {
+        auto macro = std::make_unique<RecordingMacro>(QVariant(QVariantMap{
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("UID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+            {QStringLiteral("Triggers"), triggers},
+            {QStringLiteral("Actions"), QVariantList()}}));
+        macro->RegisterTriggers();
+        return macro;
+    }
+    // Drags the URLs over the cell (entering at it) and drops them there when `drop`; whether the
+    // cell took the drag.
+    bool DragOver(int32_t cell, const QList<QUrl>& urls, bool drop)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPointF at = mContent.cellFrame(cell).center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(mView.get(), &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(mView.get(), &move);
+        const bool taken = move.isAccepted();
+        if (drop)
+        {
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(mView.get(), &dropped);
+        }
+        else
+        {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(mView.get(), &leave);
+        }
+        return taken;
+    }
+
+    std::unique_ptr<RecordingMacro> mTaking, mRefusing;
+    ThemedPaletteController mContent;
+    std::unique_ptr<QVView> mView;
+};
+
+TEST_F(PaletteDrops, OnlyACellWhoseMacroTakesFilesHighlightsAndRunsItPerLocalFile)
+{
+    EXPECT_FALSE(DragOver(1, {QUrl::fromLocalFile(QStringLiteral("/tmp/a"))}, false)) << "no dragged-file trigger";
+    EXPECT_EQ(mContent.dropHighlightedCell(), -1);
+    EXPECT_TRUE(DragOver(0, {QUrl::fromLocalFile(QStringLiteral("/tmp/a"))}, false));
+    EXPECT_EQ(mContent.dropHighlightedCell(), -1) << "leaving removes the highlight";
+
+    DragOver(0, {QUrl::fromLocalFile(QStringLiteral("/tmp/one file")), QUrl(QStringLiteral("https://example.com/x")),
+                 QUrl::fromLocalFile(QStringLiteral("/tmp/two;$(rm -rf x)"))},
+             true);
+    EXPECT_EQ(mTaking->fired, (QStringList{QStringLiteral("/tmp/one file"), QStringLiteral("/tmp/two;$(rm -rf x)")}));
+    EXPECT_TRUE(mRefusing->fired.isEmpty());
+    EXPECT_EQ(mContent.dropHighlightedCell(), -1);
+}
+
+TEST_F(PaletteDrops, FilesTheExecutorCannotTakeYetWaitForRoundsAHundredMillisecondsApart)
+{
+    ScopedLogPreferences logs({{"Debug", "HandleDraggedPaths"}});
+    qsizetype allowed = 1;
+    MacroPaletteItemActions::SetMayStartMoreMacrosForTesting([&] { return mTaking->fired.size() < allowed; });
+    const double start = Platform::Clock::Get().EventTime();
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths({mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
+                                                            {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}));
+    EXPECT_EQ(mTaking->fired, QStringList{QStringLiteral("/a")});
+    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("HandleDraggedPaths deferring 2 paths")))
+        << ScopedLogPreferences::Lines().join('\n').toStdString();
+    Clock().Advance(0.1);
+    EXPECT_EQ(mTaking->fired.size(), 1) << "still refused";
+    allowed = 3;
+    Clock().Advance(0.1);
+    EXPECT_EQ(mTaking->fired, (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}));
+    ASSERT_EQ(mTaking->firedAt.size(), 3);
+    EXPECT_NEAR(mTaking->firedAt[1] - start, 0.2, 1e-6);
+    EXPECT_EQ(mTaking->firedAt[1], mTaking->firedAt[2]) << "one round takes all it may";
+
+    // The macro is looked up each round: once it is gone the rest are dropped.
+    allowed = 3;
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths({mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
+                                                            {QStringLiteral("/d")}));
+    EXPECT_EQ(mTaking->fired.size(), 3) << "refused";
+    const QString uid = mTaking->GetUID();
+    mTaking->UnregisterTriggers();
+    mTaking.reset();
+    Clock().Advance(0.2);
+    EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(uid), nullptr);
+    mTaking = Make(QStringLiteral("Again"), {});
+}
+
+TEST_F(PaletteDrops, AMacroWithoutTheTriggerRefusesTheFiles)
+{
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles({mRefusing->GetUID(), {}, {}, {}, {}}));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedPaths({mRefusing->GetUID(), {}, {}, {}, {}}, {QStringLiteral("/a")}));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles({QStringLiteral("gone"), {}, {}, {}, {}}));
+    EXPECT_TRUE(mRefusing->fired.isEmpty());
+}
+
+TEST(PaletteDroppedPaths, OnlyLocalFilesUpToTheLimit)
+{
+    QList<QUrl> urls{QUrl(QStringLiteral("ftp://host/f")), QUrl(QStringLiteral("not a url at all:::")), QUrl()};
+    for (int i = 0; i < ThemedPaletteController::kMaximumDroppedPaths + 5; ++i)
+        urls.append(QUrl::fromLocalFile(QStringLiteral("/files/%1").arg(i)));
+    const QStringList paths = ThemedPaletteController::DroppedPaths(urls);
+    ASSERT_EQ(paths.size(), ThemedPaletteController::kMaximumDroppedPaths);
+    EXPECT_EQ(paths.first(), QStringLiteral("/files/0"));
+    EXPECT_EQ(paths.last(), QStringLiteral("/files/%1").arg(ThemedPaletteController::kMaximumDroppedPaths - 1));
 }
 } // namespace PaletteContentCases
