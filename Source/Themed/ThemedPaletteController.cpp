@@ -1,5 +1,10 @@
 #include "Themed/ThemedPaletteController.h"
 
+#include <map>
+#include <mutex>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -54,6 +59,112 @@ QImage EntryIcon(const MacroPaletteItem& item, bool marked = false)
         return QImage();
     return image->Representations().front().pixels;
 }
+const char kContentProperty[] = "qvThemedPaletteController";
+
+// One filled cell as accessibility sees it: a button of the content view.
+class AccessiblePaletteCell : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    AccessiblePaletteCell(QWidget* view, ThemedPaletteController* content, int32_t cell)
+        : mView(view), mContent(content), mCell(cell)
+    {
+    }
+    bool isValid() const override { return mView && mContent; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return mView ? mView->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(mView.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && mContent ? mContent->accessibilityLabel(mCell) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!mView || !mContent)
+            return QRect();
+        const QRect local = mContent->cellFrame(mCell).toAlignedRect();
+        return QRect(mView->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override { return QAccessible::State(); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && mContent)
+            mContent->accessibilityPress(mCell);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QWidget> mView;
+    QPointer<ThemedPaletteController> mContent;
+    int32_t mCell;
+};
+
+// The content view: a group whose children are its filled cells.
+class AccessiblePaletteView : public QAccessibleWidget
+{
+public:
+    AccessiblePaletteView(QWidget* view, ThemedPaletteController* content)
+        : QAccessibleWidget(view, QAccessible::Grouping), mContent(content)
+    {
+    }
+    ~AccessiblePaletteView() override { Forget(); }
+    int childCount() const override { return int(Cells().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<int32_t> cells = Cells();
+        if (index < 0 || size_t(index) >= cells.size())
+            return nullptr;
+        auto* self = const_cast<AccessiblePaletteView*>(this);
+        if (self->mShown != cells)
+        {
+            self->Forget();
+            self->mShown = cells;
+        }
+        auto& id = self->mIDs[cells[size_t(index)]];
+        if (id == 0)
+            id = QAccessible::registerAccessibleInterface(new AccessiblePaletteCell(widget(), mContent, cells[size_t(index)]));
+        return QAccessible::accessibleInterface(id);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+
+private:
+    std::vector<int32_t> Cells() const { return mContent ? mContent->filledCells() : std::vector<int32_t>(); }
+    void Forget()
+    {
+        for (const auto& [cell, id] : mIDs)
+            QAccessible::deleteAccessibleInterface(id);
+        mIDs.clear();
+    }
+    QPointer<ThemedPaletteController> mContent;
+    std::vector<int32_t> mShown;
+    std::map<int32_t, QAccessible::Id> mIDs;
+};
+
+QAccessibleInterface* AccessiblePaletteFactory(const QString&, QObject* object)
+{
+    auto* view = qobject_cast<QWidget*>(object);
+    if (!view)
+        return nullptr;
+    auto* content = qobject_cast<ThemedPaletteController*>(view->property(kContentProperty).value<QObject*>());
+    return content ? new AccessiblePaletteView(view, content) : nullptr;
+}
 } // namespace
 
 ThemedPaletteController::ThemedPaletteController()
@@ -70,10 +181,16 @@ ThemedPaletteController::~ThemedPaletteController()
 void ThemedPaletteController::setContentView(QVView* view)
 {
     if (mView)
+    {
         mView->removeEventFilter(this);
+        mView->setProperty(kContentProperty, QVariant());
+    }
     mView = view;
     if (mView)
     {
+        static std::once_flag installed;
+        std::call_once(installed, [] { QAccessible::installFactory(AccessiblePaletteFactory); });
+        mView->setProperty(kContentProperty, QVariant::fromValue<QObject*>(this));
         mView->installEventFilter(this);
         mView->setAcceptDrops(true);
     }
@@ -230,6 +347,32 @@ void ThemedPaletteController::UpdateMarkedIcons()
         if (mView)
             mView->update();
     }
+}
+
+std::vector<int32_t> ThemedPaletteController::filledCells() const
+{
+    std::vector<int32_t> cells;
+    if (!mExpanded)
+        return cells;
+    for (size_t i = 0; i < mCells.size(); ++i)
+        if (mCells[i].macroIndex >= 0)
+            cells.push_back(int32_t(i));
+    return cells;
+}
+
+QString ThemedPaletteController::accessibilityLabel(int32_t matrixIndex) const
+{
+    const QString title = cellTitle(matrixIndex);
+    return cellMarked(matrixIndex) ? QStringLiteral("%1, marked").arg(title) : title;
+}
+
+void ThemedPaletteController::accessibilityPress(int32_t matrixIndex)
+{
+    if (matrixIndex < 0 || size_t(matrixIndex) >= mCells.size() || mCells[size_t(matrixIndex)].macroIndex < 0)
+        return;
+    mSelectedCell = matrixIndex;
+    PerformActionModifiers(0, false);
+    mSelectedCell = -1;
 }
 
 bool ThemedPaletteController::cellMarked(int32_t matrixIndex) const

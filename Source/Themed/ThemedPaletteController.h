@@ -4,7 +4,8 @@
 // with Option alone opens it in the editor, from a copy of the entry 1 ms later so that the
 // palette may rebuild or close first. A marked macro's cell shows the marked badge, kept current
 // on every mark change. Local files dropped on a cell whose macro has a dragged-file trigger run
-// it once per file. Missing: contextual menus. Main thread only.
+// it once per file. To accessibility each filled cell is a button labelled with its title (", marked"
+// added when marked) whose press fires it. Missing: contextual menus. Main thread only.
 #pragma once
 
 #include <memory>
@@ -76,6 +77,10 @@ public:
     // The cell's rectangle in the content view (y down), empty outside the matrix.
     QRectF cellFrame(int32_t matrixIndex) const;
     int32_t selectedMacroIndex() const;
+    // What accessibility reads and does: the filled cells in cell order.
+    std::vector<int32_t> filledCells() const;
+    QString accessibilityLabel(int32_t matrixIndex) const;
+    void accessibilityPress(int32_t matrixIndex);
     // The cell highlighted under a drag, -1 when none.
     int32_t dropHighlightedCell() const { return mDropCell; }
     // The local paths of a drop's URLs, at most kMaximumDroppedPaths; other URLs are skipped.

@@ -2,6 +2,7 @@
 // which clicks run or edit an entry's macro. Time comes from the test clock.
 #include <memory>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -320,6 +321,37 @@ TEST_F(PaletteClicks, FiringByIndexSchedulesTheEntryOrRefusesAnUnshownOne)
     Settle();
     EXPECT_EQ(mMacros[1]->runs.size(), 1);
     EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+}
+
+TEST_F(PaletteClicks, EachFilledCellIsAButtonThatAccessibilityCanPress)
+{
+    MacroMarks::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/marks.plist"));
+    MacroMarks::SetMarked(mMacros[1]->GetUID(), true);
+    mContent.UpdateMarkedIcons();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(mView.get());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->childCount(), 4) << "the two empty cells are not there";
+    QStringList labels;
+    for (int i = 0; i < view->childCount(); ++i)
+    {
+        QAccessibleInterface* cell = view->child(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::Button);
+        EXPECT_EQ(cell->parent(), view);
+        EXPECT_EQ(view->indexOfChild(cell), i);
+        labels.append(cell->text(QAccessible::Name));
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Run me"), QStringLiteral("Run me, marked"), QStringLiteral("E0"),
+                                   QStringLiteral("E1")}));
+    QAccessibleActionInterface* press = view->child(1)->actionInterface();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    press->doAction(QAccessibleActionInterface::pressAction());
+    Settle();
+    EXPECT_EQ(mMacros[1]->runs, QStringList{QStringLiteral("Palette|by the palette|")});
+    EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+    MacroMarks::SetMarked(mMacros[1]->GetUID(), false);
+    MacroMarks::SetFilePathForTesting(QString());
 }
 
 TEST_F(PaletteClicks, AnEntryWhoseMacroIsGoneDoesNothing)
