@@ -45,7 +45,8 @@ public:
     void DoActionList(ExecuteActionListDisplay, const QString& triggerBase, const QString& triggerName,
                       const QString& triggerValue, const QUuid& = QUuid()) override
     {
-        runs.append(triggerBase + QLatin1Char('|') + triggerName + QLatin1Char('|') + triggerValue);
+        runs.append(triggerBase + QLatin1Char('|') + triggerName + QLatin1Char('|') +
+                    (triggerValue.isNull() ? QStringLiteral("(missing)") : triggerValue));
     }
     void Edit(int64_t) override { ++edits; }
     QStringList runs;

@@ -177,6 +177,8 @@ TEST(X11EnginePalette, AClickOnACellRunsThatMacro)
     EXPECT_EQ(lines.count(ran), 1);
     EXPECT_FALSE(lines.contains(QStringLiteral("Log: Archive")));
     EXPECT_FALSE(lines.contains(QStringLiteral("Log: Backup")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Assertion Failed")).isEmpty())
+        << lines.filter(QStringLiteral("Assertion Failed")).join('\n').toStdString();
 
     EXPECT_TRUE(engine.Quit());
 }

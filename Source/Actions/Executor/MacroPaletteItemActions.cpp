@@ -23,8 +23,11 @@ bool XFire(const MacroPaletteItem& item, const QString& triggerType, uint32_t ca
     MMacro* macro = GetMacro(item);
     if (!macro)
         return false;
-    macro->DoActionList(kDisplayInList, triggerType, item.triggerName,
-                        SystemDefinedKeys::GetModifierText(carbonModifiers));
+    // No modifiers give an empty value, never a missing one.
+    QString modifiers = SystemDefinedKeys::GetModifierText(carbonModifiers);
+    if (modifiers.isNull())
+        modifiers = QLatin1String("");
+    macro->DoActionList(kDisplayInList, triggerType, item.triggerName, modifiers);
     return true;
 }
 
