@@ -249,7 +249,9 @@ void ThemedPaletteController::RebuildMatrix()
     mMatrixDirty = false;
     mShowToolTips = !mInfo.mUseText;
     const int64_t n = int64_t(mItems.size());
-    const int64_t columns = std::min<int64_t>(n, std::max<int64_t>(0, mInfo.mColumns));
+    // The theme draws at most its own number of columns: the cells stay inside what it draws.
+    const int64_t columns =
+        ThemedPaletteThemeStandard::DrawnColumns(std::min<int64_t>(n, std::max<int64_t>(0, mInfo.mColumns)));
     const int64_t rows = columns == 0 ? 0 : (n + columns - 1) / columns;
     QSizeF cellSize = mTheme->cellSizeForTitle(QString(), QString());
     const double cellHeight = cellSize.height();
