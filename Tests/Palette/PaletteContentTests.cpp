@@ -163,6 +163,30 @@ TEST_F(PaletteContent, AMacrosSortingPrefixIsNotShown)
     }
 }
 
+TEST_F(PaletteContent, AHighlightJustPastTheNameFallsOnAReturnSymbol)
+{
+    const struct
+    {
+        uint64_t highlight;
+        QString title;
+    } cases[] = {
+        {4, QStringLiteral("Name\u21A9")},
+        {1, QStringLiteral("Name")},
+        {kThemedPaletteNoHighlight, QStringLiteral("Name")},
+    };
+    for (const auto& c : cases)
+    {
+        ThemedPaletteController content;
+        content.SetTheme(Settings(1, true));
+        content.setFakeHighlightLetter(c.highlight);
+        auto items = Named(1);
+        items[0].macroName = QStringLiteral("Name");
+        content.SetMacroPaletteItemList(items);
+        content.UpdateForListView(true);
+        EXPECT_EQ(content.cellTitle(0), c.title) << c.highlight;
+    }
+}
+
 TEST_F(PaletteContent, AMarkChangeWaitsForTheRebuildOrBadgesOnlyItsCell)
 {
     MacroMarks::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/marks.plist"));
