@@ -113,6 +113,7 @@ bool ThemedPaletteWindowController::Setup()
     }
     shown->setController(this, this);
     i_themedPaletteController->setContentView(mContentView);
+    i_themedPaletteController->setWindowController(this);
     mContentView->setMouseTracking(true);
     mContentView->installEventFilter(this);
     shown->installEventFilter(this);

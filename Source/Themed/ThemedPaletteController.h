@@ -1,8 +1,11 @@
-// Stand-in: the inside of a palette as its window needs it: its size expanded and shrunk, its
-// body, and a drawing of the background, the cells and the icon through the palette's theme.
-// Missing: the cell matrix as controls, clicks and key choices, contextual menus, drops and the
-// marked badges; choosing an entry fails with "Choosing a palette entry is not available on
-// this system". Main thread only.
+// The inside of a palette: its size expanded and shrunk, its body, the background, the cells and
+// the icon drawn through the palette's theme. The entries fill a matrix of cells row first or
+// column first; a click on a cell (pressed and released inside it) runs the entry's macro, or
+// with Option alone opens it in the editor, from a copy of the entry 1 ms later so that the
+// palette may rebuild or close first. A marked macro's cell shows the marked badge, kept current
+// on every mark change. Local files dropped on a cell whose macro has a dragged-file trigger run
+// it once per file. To accessibility each filled cell is a button labelled with its title (", marked"
+// added when marked) whose press fires it. Missing: contextual menus. Main thread only.
 #pragma once
 
 #include <memory>
@@ -14,13 +17,17 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
+#include <QUrl>
 
 #include "MFramework/MacroPaletteItem.h"
 #include "MFramework/ThemedPaletteInfo.h"
+#include "Palette/ThemedPaletteMatrixMap.h"
 #include "Platform/QVResult.h"
 
 class QVView;
 class ThemedPaletteThemeStandard;
+class ThemedPaletteWindowController;
 
 class ThemedPaletteController : public QObject
 {
@@ -34,6 +41,9 @@ public:
     void setContentView(QVView* view);
 
     void SetTriggerIncludesPalette(bool includes) { mTriggerIncludesPalette = includes; }
+    // A highlighted position forced on every cell (the theme preview); none for engine palettes.
+    void setFakeHighlightLetter(uint64_t position) { mFakeHighlightLetter = position; mMatrixDirty = true; }
+    uint64_t fakeHighlightLetter() const { return mFakeHighlightLetter; }
     void SetTheme(const ThemedPaletteInfo& info);
     const ThemedPaletteInfo& theme() const { return mInfo; }
     void SetMacroPaletteItemList(const std::vector<MacroPaletteItem>& items);
@@ -52,14 +62,67 @@ public:
     int matrixRebuilds() const { return mMatrixRebuilds; }
 
     void UpdateMarkedIcons();
+    // Fires (or edits) the entry at `index` as a click on its cell would, with a Carbon mask.
     QVResult<void> FireMacroByIndex(int64_t index, uint64_t modifiers, bool edit);
+    // The window that asks for letters to highlight and hears of every action.
+    void setWindowController(ThemedPaletteWindowController* controller);
+
+    // The matrix as last rebuilt.
+    const ThemedPaletteMatrixMap& matrixMap() const { return mMap; }
+    QSizeF desiredCellSize() const { return mDesiredCellSize; }
+    // Cell titles by cell index (row × columns + column); empty for an empty cell.
+    QString cellTitle(int32_t matrixIndex) const;
+    bool cellMarked(int32_t matrixIndex) const;
+    QImage cellImage(int32_t matrixIndex) const;
+    // The cell's rectangle in the content view (y down), empty outside the matrix.
+    QRectF cellFrame(int32_t matrixIndex) const;
+    int32_t selectedMacroIndex() const;
+    // What accessibility reads and does: the filled cells in cell order.
+    std::vector<int32_t> filledCells() const;
+    QString accessibilityLabel(int32_t matrixIndex) const;
+    void accessibilityPress(int32_t matrixIndex);
+    // The cell highlighted under a drag, -1 when none.
+    int32_t dropHighlightedCell() const { return mDropCell; }
+    // The local paths of a drop's URLs, at most kMaximumDroppedPaths; other URLs are skipped.
+    static constexpr qsizetype kMaximumDroppedPaths = 10000;
+    static QStringList DroppedPaths(const QList<QUrl>& urls);
+    int32_t macroIndexToMatrixIndex(int32_t macroIndex) const { return mMap.MacroIndexToMatrixIndex(macroIndex); }
+    // A click's action: the Cocoa flags of the held modifiers decide running or editing.
+    void PerformAction(uint64_t cocoaFlags);
+    void PerformActionModifiers(uint32_t carbonModifiers, bool edit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Cell
+    {
+        int32_t macroIndex = -1;
+        QString title;
+        QString trigger;
+        QImage image;
+        bool marked = false;
+        uint64_t highlightLetter = UINT64_MAX;
+    };
     void Draw(QWidget& view);
     void DrawList(QPainter& painter);
+    void RebuildMatrix();
+    int32_t CellAt(const QPointF& point) const;
+    bool TrackMouse(QEvent* event);
+    bool TrackDrag(QEvent* event);
+    // The entry of the cell at the point when it takes dropped files, else -1.
+    int32_t DropEntryAt(const QPointF& point) const;
+
+    QPointer<ThemedPaletteWindowController> mWindowController;
+    ThemedPaletteMatrixMap mMap;
+    std::vector<Cell> mCells;
+    QSizeF mDesiredCellSize;
+    bool mShowToolTips = false;
+    int32_t mSelectedCell = -1;
+    // The cell a press started in, and whether the pointer is inside it now.
+    int32_t mTrackingCell = -1;
+    bool mTrackingInside = false;
+    int32_t mDropCell = -1;
 
     QPointer<QVView> mView;
     ThemedPaletteInfo mInfo;
@@ -68,6 +131,7 @@ private:
     std::optional<QImage> mIcon;
     std::unique_ptr<ThemedPaletteThemeStandard> mTheme;
     bool mTriggerIncludesPalette = true;
+    uint64_t mFakeHighlightLetter = UINT64_MAX;
     bool mExpanded = true;
     bool mMatrixDirty = true;
     int mMatrixRebuilds = 0;
@@ -75,7 +139,8 @@ private:
     QSizeF mListSize;
     QSizeF mCellSize;
     QRectF mMatrixFrame;
-    int64_t mColumns = 1;
+    int64_t mColumns = 0;
+    int64_t mRows = 0;
     // The list drawn at its own size, shown scaled while the window moves between sizes, so that
     // an animation step draws one picture instead of every cell; made again after any change.
     QImage mListPicture;

@@ -136,3 +136,49 @@ TEST(X11EnginePalette, AShrinkingGroupPaletteFloatsExpandsUnderThePointerAndLeav
 
     EXPECT_TRUE(engine.Quit());
 }
+
+// A click from outside (xdotool) on a cell of a group's palette runs that cell's macro, and only
+// it; the palette stays expanded (it does not shrink) so its cells are where the click lands.
+TEST(X11EnginePalette, AClickOnACellRunsThatMacro)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-PALETTE-CLICK-X11")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), kTitle},
+        {QStringLiteral("UID"), kGroupUID},
+        {QStringLiteral("Activate"), QStringLiteral("AlwaysWithPalette")},
+        {QStringLiteral("Theme"), QVariantMap{{QStringLiteral("UseDefaultInstead"), false}, {QStringLiteral("Shrink"), false}}},
+        {QStringLiteral("Macros"), QVariantList{PaletteMacro(QStringLiteral("Compress"), 3),
+                                                PaletteMacro(QStringLiteral("Archive"), 1),
+                                                PaletteMacro(QStringLiteral("Backup"), 2)}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    uint32_t palette = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (palette = X11Prompt::ShownWindow(display, kTitle)) != 0; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    QRect frame;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (frame = WindowGeometry(display, palette)).height() > 0; }, 15));
+
+    // One column, entries sorted by name top to bottom: the lowest cell, just above the bottom
+    // margin, is "Compress".
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                                 QString::number(frame.bottom() - 10)});
+    X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    const QString ran = QStringLiteral("Log: Compress");
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains(ran); }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    const QStringList lines = TestSupport::LogLines();
+    EXPECT_EQ(lines.count(ran), 1);
+    EXPECT_FALSE(lines.contains(QStringLiteral("Log: Archive")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Log: Backup")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Assertion Failed")).isEmpty())
+        << lines.filter(QStringLiteral("Assertion Failed")).join('\n').toStdString();
+
+    EXPECT_TRUE(engine.Quit());
+}

@@ -1,0 +1,524 @@
+// The inside of a palette: how entries fill the matrix of cells, how wide the cells are, and
+// which clicks run or edit an entry's macro. Time comes from the test clock.
+#include <memory>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVView.h"
+#include "Macros/MMacro.h"
+#include "Macros/MacroMarks.h"
+#include "Actions/Executor/MacroPaletteItemActions.h"
+#include "MFramework/ThemedPaletteThemes.h"
+#include "Palette/ThemedPaletteMatrixMap.h"
+#include "Platform/Clock.h"
+#include "Themed/ThemedPaletteController.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "LogTestSupport.h"
+#include "TestSupport.h"
+
+namespace PaletteContentCases
+{
+Platform::TestClock& Clock()
+{
+    return *std::dynamic_pointer_cast<Platform::TestClock>(Platform::Clock::Current());
+}
+
+// A macro that records how it was started instead of starting its actions.
+class RecordingMacro : public MMacro
+{
+public:
+    using MMacro::MMacro;
+    void DoActionList(ExecuteActionListDisplay, const QString& triggerValue, const TBaseTrigger*,
+                      const QUuid& = QUuid()) override
+    {
+        fired.append(triggerValue);
+        firedAt.append(Platform::Clock::Get().EventTime());
+    }
+    QStringList fired;
+    QList<double> firedAt;
+    void DoActionList(ExecuteActionListDisplay, const QString& triggerBase, const QString& triggerName,
+                      const QString& triggerValue, const QUuid& = QUuid()) override
+    {
+        runs.append(triggerBase + QLatin1Char('|') + triggerName + QLatin1Char('|') +
+                    (triggerValue.isNull() ? QStringLiteral("(missing)") : triggerValue));
+    }
+    void Edit(int64_t) override { ++edits; }
+    QStringList runs;
+    int edits = 0;
+};
+
+ThemedPaletteInfo Settings(int32_t columns, bool horizontalFirst)
+{
+    ThemedPaletteInfo info;
+    info.mUseDefaultInstead = false;
+    info.mColumns = columns;
+    info.mHorizontalFirst = horizontalFirst;
+    return info;
+}
+
+std::vector<MacroPaletteItem> Named(int count)
+{
+    std::vector<MacroPaletteItem> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back({QStringLiteral("UID%1").arg(i), QStringLiteral("E%1").arg(i), {}, {}, {}});
+    return items;
+}
+
+// The cells' titles row by row, "-" for an empty cell.
+QStringList CellTitles(const ThemedPaletteController& content)
+{
+    QStringList titles;
+    const ThemedPaletteMatrixMap& map = content.matrixMap();
+    for (int32_t i = 0; i < map.Rows() * map.Cols(); ++i)
+        titles.append(content.cellTitle(i).isEmpty() ? QStringLiteral("-") : content.cellTitle(i));
+    return titles;
+}
+
+class PaletteContent : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVLayoutLoader::InstallToolkitClasses();
+        ThemedPaletteThemeStandard::InstallThemes();
+    }
+};
+
+TEST_F(PaletteContent, EntriesFillRowsOrColumnsOfTheMatrix)
+{
+    const struct
+    {
+        int entries;
+        int32_t columns;
+        bool horizontalFirst;
+        int32_t rows, cols;
+        QString cells;
+    } cases[] = {
+        {7, 3, true, 3, 3, QStringLiteral("E0 E1 E2 E3 E4 E5 E6 - -")},
+        {7, 3, false, 3, 3, QStringLiteral("E0 E3 E6 E1 E4 - E2 E5 -")},
+        {2, 5, true, 1, 2, QStringLiteral("E0 E1")},
+        {2, 5, false, 1, 2, QStringLiteral("E0 E1")},
+        {0, 3, true, 0, 0, QString()},
+        {4, 0, true, 0, 0, QString()},
+        {3, 1, true, 3, 1, QStringLiteral("E0 E1 E2")},
+    };
+    for (const auto& c : cases)
+    {
+        ThemedPaletteController content;
+        content.SetTheme(Settings(c.columns, c.horizontalFirst));
+        content.SetMacroPaletteItemList(Named(c.entries));
+        content.UpdateForListView(true);
+        SCOPED_TRACE(QStringLiteral("%1 entries, %2 columns, %3").arg(c.entries).arg(c.columns)
+                         .arg(c.horizontalFirst ? "rows first" : "columns first").toStdString());
+        EXPECT_EQ(content.matrixMap().Rows(), c.rows);
+        EXPECT_EQ(content.matrixMap().Cols(), c.cols);
+        EXPECT_EQ(CellTitles(content).join(QLatin1Char(' ')), c.cells);
+        for (int i = 0; i < c.entries && c.rows > 0; ++i)
+            EXPECT_EQ(content.cellTitle(content.macroIndexToMatrixIndex(i)), QStringLiteral("E%1").arg(i));
+    }
+}
+
+TEST_F(PaletteContent, EveryCellTakesTheWidestTitleAndTheEmptyCellsHeight)
+{
+    ThemedPaletteController content;
+    content.SetTheme(Settings(2, true));
+    auto items = Named(3);
+    items[1].macroName = QStringLiteral("A much longer name than the others");
+    content.SetMacroPaletteItemList(items);
+    content.UpdateForListView(true);
+    auto theme = ThemedPaletteThemeStandard::themedPaletteThemeStandardForInfo(content.theme());
+    const QSizeF empty = theme->cellSizeForTitle(QString(), QString());
+    const QSizeF widest = theme->cellSizeForTitle(items[1].macroName, QString());
+    ASSERT_GT(widest.width(), theme->cellSizeForTitle(QStringLiteral("E0"), QString()).width());
+    EXPECT_EQ(content.desiredCellSize(), QSizeF(widest.width(), empty.height()));
+    EXPECT_EQ(content.cellFrame(0).size(), content.cellFrame(3).size()) << "the empty cell too";
+}
+
+TEST_F(PaletteContent, AMacrosSortingPrefixIsNotShown)
+{
+    const struct
+    {
+        QString name, shown;
+    } cases[] = {
+        {QStringLiteral("01)Name"), QStringLiteral("Name")},
+        {QStringLiteral("(a)b"), QStringLiteral("(a)b")},
+        {QStringLiteral("ab)"), QStringLiteral("ab)")},
+        {QStringLiteral("Plain"), QStringLiteral("Plain")},
+    };
+    for (const auto& c : cases)
+    {
+        ThemedPaletteController content;
+        content.SetTheme(Settings(1, true));
+        auto items = Named(1);
+        items[0].macroName = c.name;
+        content.SetMacroPaletteItemList(items);
+        content.UpdateForListView(true);
+        EXPECT_EQ(content.cellTitle(0), c.shown) << c.name.toStdString();
+    }
+}
+
+TEST_F(PaletteContent, AHighlightJustPastTheNameFallsOnAReturnSymbol)
+{
+    const struct
+    {
+        uint64_t highlight;
+        QString title;
+    } cases[] = {
+        {4, QStringLiteral("Name\u21A9")},
+        {1, QStringLiteral("Name")},
+        {kThemedPaletteNoHighlight, QStringLiteral("Name")},
+    };
+    for (const auto& c : cases)
+    {
+        ThemedPaletteController content;
+        content.SetTheme(Settings(1, true));
+        content.setFakeHighlightLetter(c.highlight);
+        auto items = Named(1);
+        items[0].macroName = QStringLiteral("Name");
+        content.SetMacroPaletteItemList(items);
+        content.UpdateForListView(true);
+        EXPECT_EQ(content.cellTitle(0), c.title) << c.highlight;
+    }
+}
+
+TEST_F(PaletteContent, AMarkChangeWaitsForTheRebuildOrBadgesOnlyItsCell)
+{
+    MacroMarks::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/marks.plist"));
+    ThemedPaletteController content;
+    content.SetTheme(Settings(3, true));
+    content.SetMacroPaletteItemList(Named(3));
+    // Shrunk, the matrix is not built: the mark waits.
+    content.UpdateForListView(false);
+    MacroMarks::SetMarked(QStringLiteral("UID0"), true);
+    content.UpdateMarkedIcons();
+    EXPECT_FALSE(content.cellMarked(0));
+    content.UpdateForListView(true);
+    EXPECT_TRUE(content.cellMarked(0)) << "the rebuild reads the mark";
+    EXPECT_FALSE(content.cellMarked(1));
+
+    const qint64 before[] = {content.cellImage(0).cacheKey(), content.cellImage(2).cacheKey()};
+    MacroMarks::SetMarked(QStringLiteral("UID1"), true);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return content.cellMarked(1); }, 10))
+        << "the change notice reaches the palette";
+    EXPECT_EQ(content.cellImage(0).cacheKey(), before[0]);
+    EXPECT_EQ(content.cellImage(2).cacheKey(), before[1]);
+    EXPECT_FALSE(content.cellMarked(2));
+    MacroMarks::SetMarked(QStringLiteral("UID0"), false);
+    MacroMarks::SetMarked(QStringLiteral("UID1"), false);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !content.cellMarked(0) && !content.cellMarked(1); }, 10));
+    EXPECT_EQ(content.matrixRebuilds(), 1) << "marks change the cells, not the matrix";
+    MacroMarks::SetFilePathForTesting(QString());
+}
+
+TEST(PaletteMatrixMap, OutOfRangeQuestionsAnswerUnmapped)
+{
+    ThemedPaletteMatrixMap map;
+    EXPECT_EQ(map.MatrixPairToMatrixIndex({0, 0}), -1) << "an empty map";
+    EXPECT_EQ(map.MatrixIndexToMatrixPair(0), ThemedPaletteMatrixPair{});
+    map.Reset(2, 3);
+    map.AddMap({1, 2}, 4);
+    map.AddMap({1, 2}, 5);  // the cell is taken
+    map.AddMap({0, 0}, 6);  // past the cells
+    map.AddMap({2, 0}, 1);  // past the rows
+    map.AddMap({0, 1}, -1);
+    EXPECT_EQ(map.MacroIndexToMatrixIndex(4), 5);
+    EXPECT_EQ(map.MatrixIndexToMacroIndex(5), 4);
+    EXPECT_EQ(map.MacroIndexToMatrixPair(4), (ThemedPaletteMatrixPair{1, 2}));
+    EXPECT_EQ(map.MatrixPairToMacro({1, 2}), 4);
+    for (int32_t entry : {5, 6, 1, -1})
+        EXPECT_EQ(map.MacroIndexToMatrixIndex(entry), -1) << entry;
+    EXPECT_EQ(map.MatrixIndexToMatrixPair(6), ThemedPaletteMatrixPair{});
+    EXPECT_EQ(map.MatrixIndexToMatrixPair(-1), ThemedPaletteMatrixPair{});
+    EXPECT_EQ(map.MatrixPairToMacro({0, 3}), -1);
+}
+
+// A built palette in a view of its size: two loose recording macros, two entries whose macros
+// are gone, and two empty cells (3 columns, rows first).
+class PaletteClicks : public PaletteContent
+{
+protected:
+    void SetUp() override
+    {
+        PaletteContent::SetUp();
+        for (auto& macro : mMacros)
+        {
+            macro = std::make_shared<RecordingMacro>();
+            macro->SetName(QStringLiteral("Run me"));
+        }
+        std::vector<MacroPaletteItem> items;
+        for (auto& macro : mMacros)
+        {
+            items.push_back(MMacro::LoosePaletteItem(macro));
+            items.back().triggerName = QStringLiteral("by the palette");
+        }
+        for (const MacroPaletteItem& gone : Named(2))
+            items.push_back(gone);
+        mContent.SetTheme(Settings(3, true));
+        mContent.SetMacroPaletteItemList(items);
+        mView = std::make_unique<QVView>(QRectF(QPointF(0, 0), mContent.UpdateForListView(true)));
+        mContent.setContentView(mView.get());
+    }
+    void Mouse(QEvent::Type type, const QPointF& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, at, mView->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifiers);
+        QApplication::sendEvent(mView.get(), &event);
+    }
+    void Click(int32_t cell, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF at = mContent.cellFrame(cell).center();
+        Mouse(QEvent::MouseButtonPress, at, modifiers);
+        Mouse(QEvent::MouseButtonRelease, at, modifiers);
+    }
+    // Runs what the click scheduled (it waits 1 ms on the clock).
+    void Settle() { Clock().Advance(0.002); }
+
+    std::shared_ptr<RecordingMacro> mMacros[2];
+    ThemedPaletteController mContent;
+    std::unique_ptr<QVView> mView;
+};
+
+TEST_F(PaletteClicks, AClickRunsTheCellsMacroWithTheHeldModifiers)
+{
+    const struct
+    {
+        int32_t cell;
+        Qt::KeyboardModifiers modifiers;
+        QString run;
+    } cases[] = {
+        {0, Qt::NoModifier, QStringLiteral("Palette|by the palette|")},
+        // Control is Command and Meta is Control: the glyphs come in Control, Option, Shift,
+        // Command order.
+        {1, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Palette|by the palette|\u21E7\u2318")},
+        {0, Qt::MetaModifier | Qt::AltModifier, QStringLiteral("Palette|by the palette|\u2303\u2325")},
+    };
+    for (const auto& c : cases)
+    {
+        for (auto& macro : mMacros)
+            macro->runs.clear();
+        Click(c.cell, c.modifiers);
+        EXPECT_TRUE(mMacros[c.cell]->runs.isEmpty()) << "the macro starts after the click returns";
+        Settle();
+        EXPECT_EQ(mMacros[c.cell]->runs, QStringList{c.run});
+        EXPECT_TRUE(mMacros[1 - c.cell]->runs.isEmpty());
+    }
+}
+
+TEST_F(PaletteClicks, OptionAloneEditsTheMacroInstead)
+{
+    Click(1, Qt::AltModifier);
+    Settle();
+    EXPECT_EQ(mMacros[1]->edits, 1);
+    EXPECT_TRUE(mMacros[1]->runs.isEmpty());
+}
+
+TEST_F(PaletteClicks, AnEmptyCellOrAReleaseOutsideTheCellFiresNothing)
+{
+    Click(4);
+    Click(5);
+    const QRectF first = mContent.cellFrame(0);
+    Mouse(QEvent::MouseButtonPress, first.center());
+    Mouse(QEvent::MouseMove, mContent.cellFrame(1).center());
+    Mouse(QEvent::MouseButtonRelease, mContent.cellFrame(1).center());
+    // Out and back in again before the release still fires: the release is what counts.
+    Mouse(QEvent::MouseButtonPress, mContent.cellFrame(1).center());
+    Mouse(QEvent::MouseMove, QPointF(-5, -5));
+    Mouse(QEvent::MouseMove, mContent.cellFrame(1).center());
+    Mouse(QEvent::MouseButtonRelease, mContent.cellFrame(1).center());
+    Settle();
+    EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+    EXPECT_EQ(mMacros[1]->runs.size(), 1);
+}
+
+TEST_F(PaletteClicks, FiringByIndexSchedulesTheEntryOrRefusesAnUnshownOne)
+{
+    EXPECT_TRUE(mContent.FireMacroByIndex(1, 0, false).ok());
+    EXPECT_EQ(mContent.selectedMacroIndex(), 1);
+    EXPECT_TRUE(mContent.FireMacroByIndex(2, 0, false).ok()) << "its macro is gone: nothing runs";
+    EXPECT_FALSE(mContent.FireMacroByIndex(4, 0, false).ok());
+    EXPECT_FALSE(mContent.FireMacroByIndex(-1, 0, false).ok());
+    Settle();
+    EXPECT_EQ(mMacros[1]->runs.size(), 1);
+    EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+}
+
+TEST_F(PaletteClicks, EachFilledCellIsAButtonThatAccessibilityCanPress)
+{
+    MacroMarks::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/marks.plist"));
+    MacroMarks::SetMarked(mMacros[1]->GetUID(), true);
+    mContent.UpdateMarkedIcons();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(mView.get());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->childCount(), 4) << "the two empty cells are not there";
+    QStringList labels;
+    for (int i = 0; i < view->childCount(); ++i)
+    {
+        QAccessibleInterface* cell = view->child(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::Button);
+        EXPECT_EQ(cell->parent(), view);
+        EXPECT_EQ(view->indexOfChild(cell), i);
+        labels.append(cell->text(QAccessible::Name));
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Run me"), QStringLiteral("Run me, marked"), QStringLiteral("E0"),
+                                   QStringLiteral("E1")}));
+    QAccessibleActionInterface* press = view->child(1)->actionInterface();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    press->doAction(QAccessibleActionInterface::pressAction());
+    Settle();
+    EXPECT_EQ(mMacros[1]->runs, QStringList{QStringLiteral("Palette|by the palette|")});
+    EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+    MacroMarks::SetMarked(mMacros[1]->GetUID(), false);
+    MacroMarks::SetFilePathForTesting(QString());
+}
+
+TEST_F(PaletteClicks, AnEntryWhoseMacroIsGoneDoesNothing)
+{
+    std::vector<MacroPaletteItem> items = Named(1);
+    items[0].macroUID = QStringLiteral("no such macro");
+    mContent.SetMacroPaletteItemList(items);
+    mContent.UpdateForListView(true);
+    EXPECT_TRUE(mContent.FireMacroByIndex(0, 0, false).ok());
+    Settle();
+    EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+}
+// Files dropped on cells: one macro with a dragged-file trigger, one without.
+class PaletteDrops : public PaletteContent
+{
+protected:
+    void SetUp() override
+    {
+        PaletteContent::SetUp();
+        TTriggerManagerDomain::CreateTriggerManagers();
+        mTaking = Make(QStringLiteral("Taking"), {QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("DraggedFile")}}});
+        mRefusing = Make(QStringLiteral("Refusing"), {});
+        mContent.SetTheme(Settings(2, true));
+        mContent.SetMacroPaletteItemList({{mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
+                                          {mRefusing->GetUID(), mRefusing->GetName(), {}, {}, {}}});
+        mView = std::make_unique<QVView>(QRectF(QPointF(0, 0), mContent.UpdateForListView(true)));
+        mContent.setContentView(mView.get());
+    }
+    void TearDown() override
+    {
+        MacroPaletteItemActions::SetMayStartMoreMacrosForTesting(nullptr);
+        mContent.setContentView(nullptr);
+        mTaking->UnregisterTriggers();
+        mRefusing->UnregisterTriggers();
+        mTaking.reset();
+        mRefusing.reset();
+        TTriggerManagerDomain::Terminate();
+    }
+    std::unique_ptr<RecordingMacro> Make(const QString& name, const QVariantList& triggers)
+    {
+        auto macro = std::make_unique<RecordingMacro>(QVariant(QVariantMap{
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("UID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+            {QStringLiteral("Triggers"), triggers},
+            {QStringLiteral("Actions"), QVariantList()}}));
+        macro->RegisterTriggers();
+        return macro;
+    }
+    // Drags the URLs over the cell (entering at it) and drops them there when `drop`; whether the
+    // cell took the drag.
+    bool DragOver(int32_t cell, const QList<QUrl>& urls, bool drop)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPointF at = mContent.cellFrame(cell).center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(mView.get(), &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(mView.get(), &move);
+        const bool taken = move.isAccepted();
+        if (drop)
+        {
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(mView.get(), &dropped);
+        }
+        else
+        {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(mView.get(), &leave);
+        }
+        return taken;
+    }
+
+    std::unique_ptr<RecordingMacro> mTaking, mRefusing;
+    ThemedPaletteController mContent;
+    std::unique_ptr<QVView> mView;
+};
+
+TEST_F(PaletteDrops, OnlyACellWhoseMacroTakesFilesHighlightsAndRunsItPerLocalFile)
+{
+    EXPECT_FALSE(DragOver(1, {QUrl::fromLocalFile(QStringLiteral("/tmp/a"))}, false)) << "no dragged-file trigger";
+    EXPECT_EQ(mContent.dropHighlightedCell(), -1);
+    EXPECT_TRUE(DragOver(0, {QUrl::fromLocalFile(QStringLiteral("/tmp/a"))}, false));
+    EXPECT_EQ(mContent.dropHighlightedCell(), -1) << "leaving removes the highlight";
+
+    DragOver(0, {QUrl::fromLocalFile(QStringLiteral("/tmp/one file")), QUrl(QStringLiteral("https://example.com/x")),
+                 QUrl::fromLocalFile(QStringLiteral("/tmp/two;$(rm -rf x)"))},
+             true);
+    EXPECT_EQ(mTaking->fired, (QStringList{QStringLiteral("/tmp/one file"), QStringLiteral("/tmp/two;$(rm -rf x)")}));
+    EXPECT_TRUE(mRefusing->fired.isEmpty());
+    EXPECT_EQ(mContent.dropHighlightedCell(), -1);
+}
+
+TEST_F(PaletteDrops, FilesTheExecutorCannotTakeYetWaitForRoundsAHundredMillisecondsApart)
+{
+    ScopedLogPreferences logs({{"Debug", "HandleDraggedPaths"}});
+    qsizetype allowed = 1;
+    MacroPaletteItemActions::SetMayStartMoreMacrosForTesting([&] { return mTaking->fired.size() < allowed; });
+    const double start = Platform::Clock::Get().EventTime();
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths({mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
+                                                            {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}));
+    EXPECT_EQ(mTaking->fired, QStringList{QStringLiteral("/a")});
+    EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("HandleDraggedPaths deferring 2 paths")))
+        << ScopedLogPreferences::Lines().join('\n').toStdString();
+    Clock().Advance(0.1);
+    EXPECT_EQ(mTaking->fired.size(), 1) << "still refused";
+    allowed = 3;
+    Clock().Advance(0.1);
+    EXPECT_EQ(mTaking->fired, (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}));
+    ASSERT_EQ(mTaking->firedAt.size(), 3);
+    EXPECT_NEAR(mTaking->firedAt[1] - start, 0.2, 1e-6);
+    EXPECT_EQ(mTaking->firedAt[1], mTaking->firedAt[2]) << "one round takes all it may";
+
+    // The macro is looked up each round: once it is gone the rest are dropped.
+    allowed = 3;
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths({mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
+                                                            {QStringLiteral("/d")}));
+    EXPECT_EQ(mTaking->fired.size(), 3) << "refused";
+    const QString uid = mTaking->GetUID();
+    mTaking->UnregisterTriggers();
+    mTaking.reset();
+    Clock().Advance(0.2);
+    EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(uid), nullptr);
+    mTaking = Make(QStringLiteral("Again"), {});
+}
+
+TEST_F(PaletteDrops, AMacroWithoutTheTriggerRefusesTheFiles)
+{
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles({mRefusing->GetUID(), {}, {}, {}, {}}));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedPaths({mRefusing->GetUID(), {}, {}, {}, {}}, {QStringLiteral("/a")}));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles({QStringLiteral("gone"), {}, {}, {}, {}}));
+    EXPECT_TRUE(mRefusing->fired.isEmpty());
+}
+
+TEST(PaletteDroppedPaths, OnlyLocalFilesUpToTheLimit)
+{
+    QList<QUrl> urls{QUrl(QStringLiteral("ftp://host/f")), QUrl(QStringLiteral("not a url at all:::")), QUrl()};
+    for (int i = 0; i < ThemedPaletteController::kMaximumDroppedPaths + 5; ++i)
+        urls.append(QUrl::fromLocalFile(QStringLiteral("/files/%1").arg(i)));
+    const QStringList paths = ThemedPaletteController::DroppedPaths(urls);
+    ASSERT_EQ(paths.size(), ThemedPaletteController::kMaximumDroppedPaths);
+    EXPECT_EQ(paths.first(), QStringLiteral("/files/0"));
+    EXPECT_EQ(paths.last(), QStringLiteral("/files/%1").arg(ThemedPaletteController::kMaximumDroppedPaths - 1));
+}
+} // namespace PaletteContentCases
