@@ -1,6 +1,9 @@
 #include "UVCK/UVCK.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include <QCoreApplication>
 
@@ -66,6 +69,13 @@ void UVCK::Stop()
     gXUVCK.reset();
 }
 
+struct XUVCK::DigestJob
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
+
 XUVCK::XUVCK(uint32_t bundleVersion, const QString& executable)
     : XEventLoopTimer(QVVersion::IsFinalStage(bundleVersion) ? 60.0 : 1.0, kTimerInterval),
       mBundleVersion(bundleVersion)
@@ -82,7 +92,8 @@ XUVCK::XUVCK(uint32_t bundleVersion, const QString& executable)
 
     std::weak_ptr<bool> alive = mAlive;
     XUVCK* self = this;
-    XDispatchQueue::Global().Async([alive, self, executable] {
+    mDigestJob = std::make_shared<DigestJob>();
+    XDispatchQueue::Global().Async([alive, self, executable, job = mDigestJob] {
         const std::optional<QString> digest = MMD5::SimpleGetFile(executable);
         QString text = QStringLiteral("EEEEEEEE");
         if (digest && digest->size() >= 9)
@@ -96,6 +107,11 @@ XUVCK::XUVCK(uint32_t bundleVersion, const QString& executable)
             QVAssertText(text.size() == 8, "md5 has 8 characters");
             self->mMD5 = text;
         });
+        {
+            const std::lock_guard<std::mutex> lock(job->mutex);
+            job->done = true;
+        }
+        job->finished.notify_all();
     });
 }
 
@@ -103,6 +119,13 @@ XUVCK::~XUVCK()
 {
     if (mQuery)
         mQuery->abort();
+    // Bounded: the program's file is read once, and a stuck read must not hold the quit forever.
+    if (mDigestJob)
+    {
+        std::unique_lock<std::mutex> lock(mDigestJob->mutex);
+        if (!mDigestJob->finished.wait_for(lock, std::chrono::seconds(10), [this] { return mDigestJob->done; }))
+            QVLog("always", "The update check's digest of the program did not finish");
+    }
 }
 
 uint32_t XUVCK::PeriodNow()

@@ -80,6 +80,10 @@ private:
 
     uint32_t mBundleVersion;
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    // The digest of our own program, taken on the global queue; the object waits for it when it
+    // goes, since the engine's exit would otherwise tear down what the digest is using.
+    struct DigestJob;
+    std::shared_ptr<DigestJob> mDigestJob;
 };
 
 extern std::unique_ptr<XUVCK> gXUVCK;
