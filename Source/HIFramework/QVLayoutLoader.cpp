@@ -36,6 +36,8 @@
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "Palette/ThemedPaletteWindowController.h"
+#include "Prompts/TextResultsTextView.h"
+#include "Prompts/TextResultsWindowController.h"
 #include "Themed/HUDContent.h"
 #include "Themed/HUDPaletteContent.h"
 #include "Themed/HUDPanel.h"
@@ -394,6 +396,8 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(DisplayProgressPanelController::staticMetaObject,
                        [] { return new DisplayProgressPanelController; });
     RegisterOwnerClass(UVCKResultsWindowController::staticMetaObject, [] { return new UVCKResultsWindowController; });
+    RegisterClass<TextResultsTextView>();
+    RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });

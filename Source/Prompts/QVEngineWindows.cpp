@@ -8,6 +8,7 @@
 #include "Prompts/QVPromptForRectController.h"
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
+#include "Prompts/TextResultsWindowController.h"
 #include "StatusItem/StatusMenu.h"
 #include "Views/TriggerByNameController.h"
 
@@ -41,6 +42,18 @@ QVResult<void> QVEngineWindows::DisplayProgress(const QString& title, double pro
 {
     ScreenInfo::ScopedScreenSnapshot screens;
     return DisplayProgressPanelController::DisplayWithTitle(title, progress);
+}
+
+QVResult<void> QVEngineWindows::DisplayTextResults(const QString& title, const QVStyledText& text)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    // Results made from plain text show in the fixed-pitch font that follows the text size.
+    const QVResult<TextResultsWindowController*> shown =
+        text.wasPlainText() ? TextResultsWindowController::DisplayWithTitle(title, text.String())
+                            : TextResultsWindowController::DisplayWithTitle(title, text);
+    if (!shown)
+        return QVFailure(shown.error());
+    return {};
 }
 
 QVResult<std::unique_ptr<HPromptForUserInputController>>
