@@ -1,0 +1,34 @@
+// The engine program on a private X server with openbox, started on a macro file python3's
+// plistlib wrote, while another client's window has the keyboard: a hot key shows a text result
+// in the text results window, which takes the keyboard; Return, the keypad's Enter and Escape
+// each close it, and the keyboard goes back to the window the user was in. Read and driven as
+// any other client would: xdotool presses the keys, xwininfo and xprop report windows and focus.
+#include <gtest/gtest.h>
+
+#include "PrivateXServer.h"
+#include "TestSupport.h"
+#include "X11PromptTestSupport.h"
+
+TEST(X11EngineResultWindows, TheTextResultsWindowTakesTheKeyboardAndItsKeysGiveItBack)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-engine-window-macros.py"));
+    ASSERT_FALSE(path.isEmpty());
+    X11Prompt::EngineBesideUsersWindow desktop(display);
+    ASSERT_TRUE(desktop.Start(path));
+    const QString title = QStringLiteral("Quavrel - Text");
+
+    int shown = 0;
+    for (const char* key : {"Return", "KP_Enter", "Escape"})
+    {
+        SCOPED_TRACE(key);
+        X11Prompt::Key(display, QStringLiteral("F6"));
+        ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Shown in a window"), ++shown));
+        const uint32_t window = desktop.WaitForKeyboardIn(title, true);
+        ASSERT_NE(window, 0u) << "active: " << X11Prompt::ActiveWindow(display);
+        X11Prompt::Key(display, QString::fromLatin1(key));
+        EXPECT_TRUE(desktop.WaitForKeyboardBack(title));
+    }
+    EXPECT_TRUE(desktop.Engine().Quit());
+}
