@@ -36,6 +36,7 @@
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "Palette/ThemedPaletteWindowController.h"
+#include "Prompts/DisplayLargeTextController.h"
 #include "Prompts/TextResultsTextView.h"
 #include "Prompts/TextResultsWindowController.h"
 #include "Themed/HUDContent.h"
@@ -398,6 +399,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(UVCKResultsWindowController::staticMetaObject, [] { return new UVCKResultsWindowController; });
     RegisterClass<TextResultsTextView>();
     RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
+    RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });

@@ -2,6 +2,7 @@
 
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/ScreenInfo.h"
+#include "Prompts/DisplayLargeTextController.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
@@ -51,6 +52,15 @@ QVResult<void> QVEngineWindows::DisplayTextResults(const QString& title, const Q
     const QVResult<TextResultsWindowController*> shown =
         text.wasPlainText() ? TextResultsWindowController::DisplayWithTitle(title, text.String())
                             : TextResultsWindowController::DisplayWithTitle(title, text);
+    if (!shown)
+        return QVFailure(shown.error());
+    return {};
+}
+
+QVResult<void> QVEngineWindows::DisplayLargeText(const QString& text, double seconds)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    const QVResult<DisplayLargeTextController*> shown = DisplayLargeTextController::showLargeText(text, seconds);
     if (!shown)
         return QVFailure(shown.error());
     return {};

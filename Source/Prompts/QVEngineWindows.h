@@ -11,6 +11,7 @@ public:
     QVResult<std::unique_ptr<HAlertWindowController>> NewAlert(const HAlertContents& contents) override;
     QVResult<void> DisplayProgress(const QString& title, double progress) override;
     QVResult<void> DisplayTextResults(const QString& title, const QVStyledText& text) override;
+    QVResult<void> DisplayLargeText(const QString& text, double seconds) override;
     QVResult<void> OpenStatusMenu() override;
     QVResult<std::unique_ptr<HPromptForUserInputController>>
     NewPromptForUserInput(const HPromptForUserInputContents& contents) override;
