@@ -1,8 +1,10 @@
 // The engine program on a private X server with openbox, started on a macro file python3's
 // plistlib wrote, while another client's window has the keyboard: a hot key shows a text result
 // in the text results window, which takes the keyboard; Return, the keypad's Enter and Escape
-// each close it, and the keyboard goes back to the window the user was in. Read and driven as
-// any other client would: xdotool presses the keys, xwininfo and xprop report windows and focus.
+// each close it, and the keyboard goes back to the window the user was in. Large text shows in
+// a panel above the others that leaves the keyboard where it is and goes after its period. Read
+// and driven as any other client would: xdotool presses the keys, xwininfo and xprop report
+// windows and focus.
 #include <gtest/gtest.h>
 
 #include "PrivateXServer.h"
@@ -30,5 +32,29 @@ TEST(X11EngineResultWindows, TheTextResultsWindowTakesTheKeyboardAndItsKeysGiveI
         X11Prompt::Key(display, QString::fromLatin1(key));
         EXPECT_TRUE(desktop.WaitForKeyboardBack(title));
     }
+    EXPECT_TRUE(desktop.Engine().Quit());
+}
+
+TEST(X11EngineResultWindows, LargeTextFloatsAboveWithoutTheKeyboardAndGoesAfterItsPeriod)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-engine-window-macros.py"));
+    ASSERT_FALSE(path.isEmpty());
+    X11Prompt::EngineBesideUsersWindow desktop(display);
+    ASSERT_TRUE(desktop.Start(path));
+
+    X11Prompt::Key(display, QStringLiteral("F7"));
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Shown large")));
+    uint32_t panel = 0;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (panel = X11Prompt::ShownWindow(display, QStringLiteral("Quavrel"))) != 0; }, 15));
+    const QString state = X11Prompt::Tool(display, TestSupport::OutsideProgram("xprop"),
+                                          {QStringLiteral("-id"), QString::number(panel), QStringLiteral("_NET_WM_STATE")});
+    EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
+    EXPECT_EQ(X11Prompt::ActiveWindow(display), desktop.UsersWindow());
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return X11Prompt::ShownWindow(display, QStringLiteral("Quavrel")) == 0; }, 20));
+    EXPECT_EQ(X11Prompt::ActiveWindow(display), desktop.UsersWindow());
     EXPECT_TRUE(desktop.Engine().Quit());
 }
