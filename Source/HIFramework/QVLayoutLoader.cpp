@@ -13,6 +13,8 @@
 #include <QPointer>
 
 #include "HIFramework/BasicColorView.h"
+#include "HIFramework/DisplayImageController.h"
+#include "HIFramework/DisplayImageWindow.h"
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/RenameContainerFocusRing.h"
 #include "HIFramework/ScrollContainerBasicTextView.h"
@@ -400,6 +402,8 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<TextResultsTextView>();
     RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
     RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
+    RegisterClass<DisplayImageWindow>();
+    RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });
