@@ -39,6 +39,7 @@
 #include "HIFramework/QVWindow.h"
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Prompts/DisplayLargeTextController.h"
+#include "Prompts/SearchWindowController.h"
 #include "Prompts/TextResultsTextView.h"
 #include "Prompts/TextResultsWindowController.h"
 #include "Themed/HUDContent.h"
@@ -403,6 +404,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
     RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
     RegisterClass<DisplayImageWindow>();
+    RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
     RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,

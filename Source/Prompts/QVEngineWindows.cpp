@@ -9,6 +9,7 @@
 #include "Prompts/QVPromptForRectController.h"
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
+#include "Prompts/SearchWindowController.h"
 #include "Prompts/TextResultsWindowController.h"
 #include "StatusItem/StatusMenu.h"
 #include "Views/TriggerByNameController.h"
@@ -64,6 +65,21 @@ QVResult<void> QVEngineWindows::DisplayLargeText(const QString& text, double sec
     if (!shown)
         return QVFailure(shown.error());
     return {};
+}
+
+QVResult<std::unique_ptr<HEngineWindowController>>
+QVEngineWindows::NewSearchWindow(const QString& title, const QString& url, const QString& defaultSearch)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    SearchWindowController* controller = SearchWindowController::newSearchWindow();
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("search window")));
+    controller->setTitle(title);
+    controller->setURL(url);
+    controller->setDefaultSearch(defaultSearch);
+    std::unique_ptr<HEngineWindowController> handle = controller->NewHandle();
+    controller->Show();
+    return handle;
 }
 
 QVResult<std::unique_ptr<HPromptForUserInputController>>

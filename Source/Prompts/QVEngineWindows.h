@@ -12,6 +12,8 @@ public:
     QVResult<void> DisplayProgress(const QString& title, double progress) override;
     QVResult<void> DisplayTextResults(const QString& title, const QVStyledText& text) override;
     QVResult<void> DisplayLargeText(const QString& text, double seconds) override;
+    QVResult<std::unique_ptr<HEngineWindowController>> NewSearchWindow(const QString& title, const QString& url,
+                                                                       const QString& defaultSearch) override;
     QVResult<void> OpenStatusMenu() override;
     QVResult<std::unique_ptr<HPromptForUserInputController>>
     NewPromptForUserInput(const HPromptForUserInputContents& contents) override;
