@@ -1,5 +1,7 @@
 #include "Prompts/QVEngineWindows.h"
 
+#include <QSet>
+
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/ScreenInfo.h"
 #include "Prompts/DisplayLargeTextController.h"
@@ -13,6 +15,7 @@
 #include "Prompts/TextResultsWindowController.h"
 #include "StatusItem/StatusMenu.h"
 #include "Views/TriggerByNameController.h"
+#include "XCAF/XErrorHandler.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
 {
@@ -46,6 +49,21 @@ QVResult<void> QVEngineWindows::DisplayProgress(const QString& title, double pro
     return DisplayProgressPanelController::DisplayWithTitle(title, progress);
 }
 
+namespace
+{
+// Results shown to the user fail no action, so a window that cannot be shown is logged, once.
+QVResult<void> LoggedOnce(const QString& message)
+{
+    static QSet<QString> logged;
+    if (!logged.contains(message))
+    {
+        logged.insert(message);
+        QVLog("always", "%@", message);
+    }
+    return QVFailure(message);
+}
+} // namespace
+
 QVResult<void> QVEngineWindows::DisplayTextResults(const QString& title, const QVStyledText& text)
 {
     ScreenInfo::ScopedScreenSnapshot screens;
@@ -54,7 +72,7 @@ QVResult<void> QVEngineWindows::DisplayTextResults(const QString& title, const Q
         text.wasPlainText() ? TextResultsWindowController::DisplayWithTitle(title, text.String())
                             : TextResultsWindowController::DisplayWithTitle(title, text);
     if (!shown)
-        return QVFailure(shown.error());
+        return LoggedOnce(shown.error());
     return {};
 }
 
@@ -63,7 +81,7 @@ QVResult<void> QVEngineWindows::DisplayLargeText(const QString& text, double sec
     ScreenInfo::ScopedScreenSnapshot screens;
     const QVResult<DisplayLargeTextController*> shown = DisplayLargeTextController::showLargeText(text, seconds);
     if (!shown)
-        return QVFailure(shown.error());
+        return LoggedOnce(shown.error());
     return {};
 }
 
