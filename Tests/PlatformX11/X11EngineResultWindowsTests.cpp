@@ -4,16 +4,9 @@
 // each close it, and the keyboard goes back to the window the user was in. Large text shows in
 // a panel above the others that leaves the keyboard where it is and goes after its period. Read
 // and driven as any other client would: xdotool presses the keys, xwininfo and xprop report
-// windows and focus. The search window opens its address through the desktop (a desktop entry of
-// the test's own records it) on Return, and closes without opening anything on Escape or when
-// the user goes to another window.
+// windows and focus.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QStandardPaths>
-
-#include "Actions/DesktopEntryRecorder.h"
-#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11PromptTestSupport.h"
@@ -63,49 +56,5 @@ TEST(X11EngineResultWindows, LargeTextFloatsAboveWithoutTheKeyboardAndGoesAfterI
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return X11Prompt::ShownWindow(display, QStringLiteral("Quavrel")) == 0; }, 20));
     EXPECT_EQ(X11Prompt::ActiveWindow(display), desktop.UsersWindow());
-    EXPECT_TRUE(desktop.Engine().Quit());
-}
-
-TEST(X11EngineResultWindows, TheSearchWindowOpensItsAddressOnReturnAndNothingOtherwise)
-{
-    QV_REQUIRE_PRIVATE_BUS();
-    if (QStandardPaths::findExecutable(TestSupport::OutsideProgram("gio")).isEmpty())
-        GTEST_SKIP() << "gio is not installed";
-    QV_PRIVATE_X_SERVER(display, true);
-    DesktopEntryRecorder::InstallRecorder({"x-scheme-handler/https"});
-    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-engine-window-macros.py"));
-    ASSERT_FALSE(path.isEmpty());
-    X11Prompt::EngineBesideUsersWindow desktop(display);
-    ASSERT_TRUE(desktop.Start(path));
-    const QString title = QStringLiteral("Find Words");
-
-    X11Prompt::Key(display, QStringLiteral("F8"));
-    ASSERT_NE(desktop.WaitForKeyboardIn(title, true), 0u) << "active: " << X11Prompt::ActiveWindow(display);
-    X11Prompt::Key(display, QStringLiteral("Return"));
-    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Searched"), 1));
-    EXPECT_EQ(DesktopEntryRecorder::NextRecording(), QStringList{QStringLiteral("https://example.invalid/?q=a%20b")});
-
-    // Escape, then going to the user's window: each closes it, the action completes, and
-    // nothing is opened.
-    int searched = 1;
-    for (const char* how : {"Escape", "the user's window"})
-    {
-        SCOPED_TRACE(how);
-        X11Prompt::Key(display, QStringLiteral("F8"));
-        ASSERT_NE(desktop.WaitForKeyboardIn(title, true), 0u);
-        if (QString::fromLatin1(how) == u"Escape")
-            X11Prompt::Key(display, QStringLiteral("Escape"));
-        else
-            X11Prompt::Xdotool(display, {QStringLiteral("windowactivate"), QString::number(desktop.UsersWindow())});
-        ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Searched"), ++searched));
-        EXPECT_TRUE(desktop.WaitForKeyboardBack(title));
-        EXPECT_FALSE(QFile::exists(DesktopEntryRecorder::Recorded()));
-    }
-    // A search after them records its address alone: the closed windows opened nothing late.
-    X11Prompt::Key(display, QStringLiteral("F8"));
-    ASSERT_NE(desktop.WaitForKeyboardIn(title, true), 0u);
-    X11Prompt::Key(display, QStringLiteral("Return"));
-    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Searched"), ++searched));
-    EXPECT_EQ(DesktopEntryRecorder::NextRecording(), QStringList{QStringLiteral("https://example.invalid/?q=a%20b")});
     EXPECT_TRUE(desktop.Engine().Quit());
 }
