@@ -29,7 +29,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Engine/QVEngineAppDelegate.h"
-#include "HIFramework/DisplayImageController.h"
+#include "HIFramework/DisplayImage.h"
 #include "HIFramework/FindImageMasterController.h"
 #include "HIFramework/HiliteController.h"
 #include "HIFramework/QVERecordingWindowFactory.h"
@@ -134,7 +134,7 @@ void InstallQuavrelHooks()
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
     HEngineWindows::SetHiliteHook(&HiliteController::Start);
-    HEngineWindows::SetDisplayImageHook(&DisplayImageController::DisplayImageWithContents);
+    HEngineWindows::SetDisplayImageHook(&DisplayImage::DisplayImageWithContents);
     // Alerts and the progress panel; the windows that take the keyboard give it back.
     QVEngineWindows::InstallEngineWindows();
     // The update window hands its download to the installer.

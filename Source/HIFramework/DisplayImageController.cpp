@@ -1,37 +1,67 @@
 #include "HIFramework/DisplayImageController.h"
+#include "HIFramework/DisplayImage.h"
 
 #include <algorithm>
-#include <vector>
 
 #include <QApplication>
-#include <QLabel>
-#include <QPointer>
+#include <QEvent>
 #include <QScreen>
-#include <QScrollArea>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QTextEdit>
 
+#include "Actions/EngineControl/ASetNextEngineWindow.h"
+#include "Defines/LargeText.h"
+#include "Defines/QVPreferences.h"
+#include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/QVAppearancePalette.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVStyledTextDocument.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "Platform/Desktop.h"
+#include "Prompts/PromptWindowPlacement.h"
+#include "Utility/Colors/NamedColors.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
 namespace
 {
-std::vector<QPointer<QWidget>>& Open()
+const QVPreferences::PreferenceID& FrameID()
 {
-    static std::vector<QPointer<QWidget>> open;
-    return open;
+    static const QVPreferences::PreferenceID id{QString::fromLatin1(QVPreferences::kEngineDomain),
+                                                QStringLiteral("DisplayImage")};
+    return id;
 }
 
-QWidget* NewWindow()
+// Clipboards are the user's data and may be huge: past the limit the rest is left out, once
+// logged.
+QVStyledText CutToLimit(const QVStyledText& text)
 {
-    auto* window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Display Image"));
-    return window;
+    if (text.Length() <= DisplayImageController::kMaximumLength)
+        return text;
+    static bool logged = false;
+    if (!logged)
+    {
+        logged = true;
+        QVLog("always", "A clipboard of %lld characters was cut to %lld in its window", qint64(text.Length()),
+              qint64(DisplayImageController::kMaximumLength));
+    }
+    QVStyledText cut = text.Substring(QVRange{0, DisplayImageController::kMaximumLength});
+    cut.qvr_appendString(QStringLiteral("\n\u2026"));
+    cut.setWasPlainText(text.wasPlainText());
+    return cut;
 }
 } // namespace
+
+DisplayImageController::DisplayImageController() = default;
+
+DisplayImageController::~DisplayImageController()
+{
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
+    if (QVWindow* shown = window())
+        shown->removeEventFilter(this);
+}
 
 QVResult<int64_t> DisplayImageController::DisplayImageWithContents(const std::shared_ptr<XClipboardDataSet>& contents)
 {
@@ -40,59 +70,149 @@ QVResult<int64_t> DisplayImageController::DisplayImageWithContents(const std::sh
         return QVFailure(Platform::DesktopNotAvailable(QStringLiteral("The image window")));
     if (!contents)
         return int64_t(0);
-    QWidget* content = nullptr;
-    QSize size;
-    const bool hasImage = contents->HasImage();
-    const bool hasText = !contents->PlainText().value_or(QString()).isEmpty();
-    if (!hasImage && !hasText)
-        return int64_t(0);
-    if (const std::optional<QVImage> image = hasImage ? contents->Image() : std::nullopt)
+    std::optional<QVImage> image = contents->HasImage() ? contents->Image() : std::nullopt;
+    // A picture that does not decode (within the decoder's allocation limit) shows as text.
+    if (image && qvr::copyAsImageRef(*image).isNull())
+        image.reset();
+    std::optional<QVStyledText> text;
+    if (!image)
     {
-        const QImage pixels = qvr::copyAsImageRef(*image);
-        if (pixels.isNull())
+        text = contents->AttributedString(false);
+        if (!text || text->IsEmpty())
             return int64_t(0);
-        auto* label = new QLabel;
-        label->setPixmap(QPixmap::fromImage(pixels));
-        content = label;
-        size = pixels.size();
     }
-    else if (const std::optional<QVStyledText> text = hasText ? contents->AttributedString(true) : std::nullopt;
-             text && !text->String().isEmpty())
+    auto* controller = new DisplayImageController;
+    if (!qvr::qvr_cachedNibNamed(QStringLiteral("DisplayImage"), controller) || !controller->window() ||
+        !controller->i_image || !controller->i_textScrollView || !controller->i_textView)
     {
-        auto* label = new QLabel;
-        label->setTextFormat(Qt::RichText);
-        label->setText(text->HTMLString());
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setMargin(12);
-        content = label;
-        size = label->sizeHint();
+        QVLog("always", "The image window could not be built");
+        delete controller;
+        return QVFailure(Platform::DesktopNotAvailable(QStringLiteral("The image window")));
     }
-    if (!content)
-        return int64_t(0);
-
-    QWidget* window = NewWindow();
-    auto* scroll = new QScrollArea(window);
-    scroll->setWidget(content);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
-    // At its own size, up to most of the screen; larger contents scroll.
-    const QRect available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                              : QRect(0, 0, 1024, 768);
-    window->resize(std::min(size.width() + 2, available.width() * 9 / 10),
-                   std::min(size.height() + 2, available.height() * 9 / 10));
-    window->move(available.center() - window->rect().center());
-    window->show();
-    window->raise();
-    window->activateWindow();
-    Open().emplace_back(window);
-    return int64_t(window->winId());
+    controller->SetupWithImage(image, text);
+    return int64_t(controller->window()->winId());
 }
 
 size_t DisplayImageController::OpenCount()
 {
-    auto& open = Open();
-    std::erase_if(open, [](const QPointer<QWidget>& window) { return window.isNull() || !window->isVisible(); });
-    return open.size();
+    size_t open = 0;
+    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
+        if (!static_cast<DisplayImageController*>(controller)->mClosing)
+            ++open;
+    return open;
+}
+
+void DisplayImageController::SetupWithImage(const std::optional<QVImage>& image,
+                                            const std::optional<QVStyledText>& text)
+{
+    QVWindow* shown = window();
+    i_sourceAttributedString.reset();
+    QSizeF wanted;
+    if (image)
+    {
+        i_textScrollView->setHidden(true);
+        i_image->setHidden(false);
+        i_image->setImage(image);
+        wanted = image->PointSize();
+    }
+    else
+    {
+        QVAssertText(text.has_value(), "as");
+        i_sourceAttributedString = CutToLimit(*text);
+        updateAttributedString();
+        QVLog("NotificationLargeTextChanged", "%@", QStringLiteral("QVNotifications::kLargeTextChanged SetupWithImage"));
+        XNotificationCenter::AddCocoaObserver(
+            this, [this](const XNotification&) { notificationLargeTextChanged003(); },
+            QStringLiteral("QV_LargeTextChanged"));
+        const QSizeF document = i_textView->textEdit()->document()->size();
+        wanted = QSizeF(std::max(200.0, document.width() + 24), std::max(60.0, document.height() + 24));
+    }
+    // At its own size, up to most of the screen, unless a frame was saved; larger contents scroll
+    // or shrink.
+    if (qvr::WindowPositionFromPref(FrameID()).height() > 1)
+        qvr::SetWindowPositionFromPref(shown, FrameID());
+    else
+    {
+        const QRect available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                                  : QRect(0, 0, 1024, 768);
+        shown->resize(std::min(int(wanted.width()) + 2, available.width() * 9 / 10),
+                      std::min(int(wanted.height()) + 2, available.height() * 9 / 10));
+        shown->move(available.center() - shown->rect().center());
+    }
+    shown->installEventFilter(this);
+
+    PromptWindowPlacement placement(shown, true);
+    ASetNextEngineWindow::ExecuteActionOnWindow(placement);
+    qvr::addWindowController(this);
+    qvr::openBackgroundFloatingPanel(this);
+    if (!image)
+        i_textView->textEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void DisplayImageController::updateAttributedString()
+{
+    if (!i_sourceAttributedString)
+        return;
+    bool needsBackground = false;
+    QVStyledText display =
+        i_sourceAttributedString->qvr_displayStringTrimed(false, 0, false, false, true, &needsBackground);
+    i_image->setHidden(true);
+    QTextEdit* edit = i_textView->textEdit();
+    QVStyledTextDocument::SetDocument(*edit->document(), display);
+    if (i_sourceAttributedString->wasPlainText())
+    {
+        QFont font = edit->document()->defaultFont();
+        font.setPointSizeF(LargeText::Scale(12));
+        edit->document()->setDefaultFont(font);
+        edit->setFont(font);
+    }
+    mNeedsBackground = needsBackground;
+    if (needsBackground)
+    {
+        // Coloured text that needs it gets the light background in either appearance.
+        QPalette light = QVAppearancePalette::PaletteFor(false);
+        light.setColor(QPalette::Base, NamedColors::attributedStringTextBackground().Resolve());
+        edit->setPalette(light);
+        edit->viewport()->setAutoFillBackground(true);
+    }
+    else
+    {
+        edit->setPalette(QPalette());
+        edit->viewport()->setAutoFillBackground(false);
+    }
+    i_textScrollView->setHidden(false);
+    edit->viewport()->update();
+}
+
+void DisplayImageController::notificationLargeTextChanged003()
+{
+    if (i_sourceAttributedString && i_sourceAttributedString->wasPlainText())
+        updateAttributedString();
+}
+
+bool DisplayImageController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && event->type() == QEvent::Close)
+        windowWillClose();
+    return QVWindowController::eventFilter(watched, event);
+}
+
+void DisplayImageController::windowWillClose()
+{
+    if (mClosing)
+        return;
+    mClosing = true;
+    QVLog("NotificationLargeTextChanged", "%@", QStringLiteral("QVNotifications::kLargeTextChanged windowWillClose"));
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
+    if (QVWindow* shown = window())
+    {
+        qvr::SaveWindowPositionAndSizeToPref(shown, FrameID());
+        EngineWindowHandling::RemoveAndResetFrontWindow(shown);
+    }
+    qvr::removeWindowController(this);
+}
+
+QVResult<int64_t> DisplayImage::DisplayImageWithContents(const std::shared_ptr<XClipboardDataSet>& contents)
+{
+    return DisplayImageController::DisplayImageWithContents(contents);
 }

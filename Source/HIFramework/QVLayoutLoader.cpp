@@ -13,6 +13,8 @@
 #include <QPointer>
 
 #include "HIFramework/BasicColorView.h"
+#include "HIFramework/DisplayImageController.h"
+#include "HIFramework/DisplayImageWindow.h"
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/RenameContainerFocusRing.h"
 #include "HIFramework/ScrollContainerBasicTextView.h"
@@ -36,6 +38,10 @@
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "Palette/ThemedPaletteWindowController.h"
+#include "Prompts/DisplayLargeTextController.h"
+#include "Prompts/SearchWindowController.h"
+#include "Prompts/TextResultsTextView.h"
+#include "Prompts/TextResultsWindowController.h"
 #include "Themed/HUDContent.h"
 #include "Themed/HUDPaletteContent.h"
 #include "Themed/HUDPanel.h"
@@ -395,6 +401,12 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(DisplayProgressPanelController::staticMetaObject,
                        [] { return new DisplayProgressPanelController; });
     RegisterOwnerClass(UVCKResultsWindowController::staticMetaObject, [] { return new UVCKResultsWindowController; });
+    RegisterClass<TextResultsTextView>();
+    RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
+    RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
+    RegisterClass<DisplayImageWindow>();
+    RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
+    RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });

@@ -1,21 +1,26 @@
 #include "Prompts/QVEngineWindows.h"
 
 #include <QApplication>
+#include <QSet>
 
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/MacroDeactivator.h"
 #include "MFramework/ScreenInfo.h"
+#include "Prompts/DisplayLargeTextController.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
 #include "Prompts/QVPromptForRectController.h"
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
+#include "Prompts/SearchWindowController.h"
+#include "Prompts/TextResultsWindowController.h"
 #include "StatusItem/StatusMenu.h"
 #include "Views/PasteByName.h"
 #include "Views/PromptWithListByName.h"
 #include "Views/SelectMenuByName.h"
 #include "Views/TriggerByNameController.h"
+#include "XCAF/XErrorHandler.h"
 
 QVResult<std::unique_ptr<HAlertWindowController>> QVEngineWindows::NewAlert(const HAlertContents& contents)
 {
@@ -47,6 +52,57 @@ QVResult<void> QVEngineWindows::DisplayProgress(const QString& title, double pro
 {
     ScreenInfo::ScopedScreenSnapshot screens;
     return DisplayProgressPanelController::DisplayWithTitle(title, progress);
+}
+
+namespace
+{
+// Results shown to the user fail no action, so a window that cannot be shown is logged, once.
+QVResult<void> LoggedOnce(const QString& message)
+{
+    static QSet<QString> logged;
+    if (!logged.contains(message))
+    {
+        logged.insert(message);
+        QVLog("always", "%@", message);
+    }
+    return QVFailure(message);
+}
+} // namespace
+
+QVResult<void> QVEngineWindows::DisplayTextResults(const QString& title, const QVStyledText& text)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    // Results made from plain text show in the fixed-pitch font that follows the text size.
+    const QVResult<TextResultsWindowController*> shown =
+        text.wasPlainText() ? TextResultsWindowController::DisplayWithTitle(title, text.String())
+                            : TextResultsWindowController::DisplayWithTitle(title, text);
+    if (!shown)
+        return LoggedOnce(shown.error());
+    return {};
+}
+
+QVResult<void> QVEngineWindows::DisplayLargeText(const QString& text, double seconds)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    const QVResult<DisplayLargeTextController*> shown = DisplayLargeTextController::showLargeText(text, seconds);
+    if (!shown)
+        return LoggedOnce(shown.error());
+    return {};
+}
+
+QVResult<std::unique_ptr<HEngineWindowController>>
+QVEngineWindows::NewSearchWindow(const QString& title, const QString& url, const QString& defaultSearch)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    SearchWindowController* controller = SearchWindowController::newSearchWindow();
+    if (!controller)
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("search window")));
+    controller->setTitle(title);
+    controller->setURL(url);
+    controller->setDefaultSearch(defaultSearch);
+    std::unique_ptr<HEngineWindowController> handle = controller->NewHandle();
+    controller->Show();
+    return handle;
 }
 
 QVResult<std::unique_ptr<HPromptForUserInputController>>

@@ -10,6 +10,10 @@ class QVEngineWindows : public HEngineWindows
 public:
     QVResult<std::unique_ptr<HAlertWindowController>> NewAlert(const HAlertContents& contents) override;
     QVResult<void> DisplayProgress(const QString& title, double progress) override;
+    QVResult<void> DisplayTextResults(const QString& title, const QVStyledText& text) override;
+    QVResult<void> DisplayLargeText(const QString& text, double seconds) override;
+    QVResult<std::unique_ptr<HEngineWindowController>> NewSearchWindow(const QString& title, const QString& url,
+                                                                       const QString& defaultSearch) override;
     QVResult<void> OpenStatusMenu() override;
     QVResult<std::unique_ptr<HPromptForUserInputController>>
     NewPromptForUserInput(const HPromptForUserInputContents& contents) override;

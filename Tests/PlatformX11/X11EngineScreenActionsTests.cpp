@@ -235,6 +235,15 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     { return QRegularExpression(QStringLiteral("%1:\\s*(\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt(); };
     EXPECT_GE(field("Width"), 120);
     EXPECT_GE(field("Height"), 60);
+    // It has the keyboard, and a full stop closes it.
+    ToolInX11EngineScreenActions(display, OutsideProgram("xdotool"), {"key", "period"});
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            return !ToolInX11EngineScreenActions(display, OutsideProgram("xwininfo"), {"-id", recorded->toString()})
+                        .contains(QStringLiteral("Map State: IsViewable"));
+        },
+        10));
     owner.terminate();
     owner.waitForFinished();
 
