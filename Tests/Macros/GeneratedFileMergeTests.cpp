@@ -2,10 +2,12 @@
 // every macro and action is renumbered, and references among the imported macros must follow.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <unordered_set>
 
-#include <QProcess>
 #include <QSet>
+#include <QUuid>
 
 #include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/Framework/HActionList.h"
@@ -19,10 +21,102 @@
 
 namespace
 {
-// The shared generator beside the source tree.
-QString GeneratorPath()
+// A large file as users' files are: 100 groups of 100 macros, each with a hot key and ten actions,
+// about one in eight of them a group or an if holding one to three more. Made here, seeded, so
+// that the test needs nothing beside the source tree.
+QVariantMap LargeMacroFile()
 {
-    return TestSupport::Fixture(QStringLiteral("../../../shared/tools/make-macro-file.py"));
+    std::mt19937_64 random(1);
+    const auto uid = [&]
+    {
+        QByteArray bytes(16, Qt::Uninitialized);
+        for (int half = 0; half < 2; ++half)
+        {
+            const uint64_t bits = random();
+            std::memcpy(bytes.data() + 8 * half, &bits, 8);
+        }
+        return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper();
+    };
+    const auto actionUID = [&] { return qint64(random() % ((qint64(1) << 40) - 1)) + 1; };
+    const auto leaf = [&]() -> QVariant
+    {
+        switch (random() % 4)
+        {
+        case 0:
+            return QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
+                               {QStringLiteral("ActionUID"), actionUID()},
+                               {QStringLiteral("Title"), QStringLiteral("alpha bravo")},
+                               {QStringLiteral("Text"), QStringLiteral("charlie delta echo")}};
+        case 1:
+            return QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("SetVariableToText")},
+                               {QStringLiteral("ActionUID"), actionUID()},
+                               {QStringLiteral("Variable"), QStringLiteral("VarGolf")},
+                               {QStringLiteral("Text"), QStringLiteral("hotel india")}};
+        case 2:
+            return QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Pause")},
+                               {QStringLiteral("ActionUID"), actionUID()},
+                               {QStringLiteral("Time"), QStringLiteral("0.1")},
+                               {QStringLiteral("TimeOutAbortsMacro"), true}};
+        default:
+            return QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                               {QStringLiteral("ActionUID"), actionUID()},
+                               {QStringLiteral("Text"), QStringLiteral("juliet kilo")}};
+        }
+    };
+    const auto action = [&]() -> QVariant
+    {
+        if (random() % 8 != 0)
+            return leaf();
+        QVariantList inner;
+        for (int count = int(random() % 3) + 1; count > 0; --count)
+            inner << leaf();
+        if (random() % 2)
+            return QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Group")},
+                               {QStringLiteral("ActionUID"), actionUID()},
+                               {QStringLiteral("Actions"), inner}};
+        const QVariantMap condition{{QStringLiteral("ConditionType"), QStringLiteral("Variable")},
+                                    {QStringLiteral("Variable"), QStringLiteral("Input")},
+                                    {QStringLiteral("VariableConditionType"), QStringLiteral("Contains")},
+                                    {QStringLiteral("VariableValue"), QStringLiteral("lima")}};
+        return QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("IfThenElse")},
+                           {QStringLiteral("ActionUID"), actionUID()},
+                           {QStringLiteral("Conditions"),
+                            QVariantMap{{QStringLiteral("ConditionList"), QVariantList{condition}},
+                                        {QStringLiteral("ConditionListMatch"), QStringLiteral("All")}}},
+                           {QStringLiteral("ThenActions"), inner},
+                           {QStringLiteral("ElseActions"), QVariantList{leaf()}}};
+    };
+    QVariantList groups;
+    int made = 0;
+    for (int g = 0; g < 100; ++g)
+    {
+        QVariantList macros;
+        for (int m = 0; m < 100; ++m, ++made)
+        {
+            QVariantList actions;
+            for (int a = 0; a < 10; ++a)
+                actions << action();
+            const QVariantMap hotKey{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                                     {QStringLiteral("KeyCode"), qint64(random() % 120)},
+                                     {QStringLiteral("Modifiers"), qint64(768)},
+                                     {QStringLiteral("FireType"), QStringLiteral("Pressed")}};
+            macros << QVariantMap{{QStringLiteral("UID"), uid()},
+                                  {QStringLiteral("Name"), QStringLiteral("Mike Oscar %1").arg(made)},
+                                  {QStringLiteral("CreationDate"), 7e8 + made},
+                                  {QStringLiteral("ModificationDate"), 7.2e8 + made},
+                                  {QStringLiteral("Triggers"), QVariantList{hotKey}},
+                                  {QStringLiteral("Actions"), actions}};
+        }
+        groups << QVariantMap{{QStringLiteral("UID"), uid()},
+                              {QStringLiteral("Name"), QStringLiteral("Group %1").arg(g)},
+                              {QStringLiteral("Activate"), QStringLiteral("Normal")},
+                              {QStringLiteral("Macros"), macros}};
+    }
+    return QVariantMap{{QStringLiteral("MacroGroups"), groups},
+                       {QStringLiteral("MacroDefaultsVersion"), qint64(1)},
+                       {QStringLiteral("MacroPreferencesVersion"), qint64(1)},
+                       {QStringLiteral("PreferenceSavedDate"), QStringLiteral("2026_12_16")},
+                       {QStringLiteral("PreferenceSaveUUID"), uid()}};
 }
 
 // Every tenth macro of each group gains actions that name the next macro of its group and the
@@ -68,12 +162,9 @@ using GeneratedFileMergeTest = MacroTests::ModelTest;
 
 TEST_F(GeneratedFileMergeTest, MergingTheFilesOwnGroupsKeepsUIDsUniqueAndReferencesInside)
 {
-    const QString path = TestSupport::TestRoot() + QStringLiteral("/generated.plist");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), {GeneratorPath(), path}), 0) << GeneratorPath().toStdString();
-    const QVResult<QVariant> root = PlistReadFile(path);
-    ASSERT_TRUE(root.ok());
-    const QVariantList groups = WithReferences(*PlistArray(PlistDictionary(*root)->value(QStringLiteral("MacroGroups"))));
-    QVariantMap withReferences = *PlistDictionary(*root);
+    const QVariantMap root = LargeMacroFile();
+    const QVariantList groups = WithReferences(*PlistArray(root.value(QStringLiteral("MacroGroups"))));
+    QVariantMap withReferences = root;
     withReferences.insert(QStringLiteral("MacroGroups"), groups);
 
     MMacroDomain::ResetEditorStateForTesting();
