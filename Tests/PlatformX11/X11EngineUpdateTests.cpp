@@ -231,7 +231,9 @@ TEST(X11EngineUpdate, InstallReplacesTheApplicationFolderAndTheNewEngineRunsFrom
     ASSERT_TRUE(QFile::setPermissions(update + QStringLiteral("/bin/quavrel-engine"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_TRUE(Signed::Sign(update));
-    const QString feed = TestSupport::TestRoot() + QStringLiteral("/feed");
+    // A feed folder of its own: the tests of one run share the test root, and zip would add to an
+    // archive another test left at the same path.
+    const QString feed = TestSupport::TestRoot() + QStringLiteral("/signed-feed");
     ASSERT_TRUE(QDir().mkpath(feed + QStringLiteral("/action")));
     QProcess zip;
     zip.setWorkingDirectory(build);
