@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "Palette/MacroGroupPaletteController.h"
+#include "Palette/ToggleMacroGroupController.h"
+#include "XCAF/XErrorHandler.h"
 
 std::unique_ptr<MacroGroupDisplayController> QVMacroGroupDisplays::NewMacroGroupPalette(MMacroGroup& group)
 {
@@ -10,6 +12,14 @@ std::unique_ptr<MacroGroupDisplayController> QVMacroGroupDisplays::NewMacroGroup
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return MacroGroupDisplays::NewMacroGroupPalette(group);
     return MacroGroupPaletteController::newMacroGroupPaletteWithMacroGroup(group);
+}
+
+void QVMacroGroupDisplays::ShowToggle(const MMacroGroup& group, bool enabled)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return MacroGroupDisplays::ShowToggle(group, enabled);
+    if (const QVResult<ToggleMacroGroupController*> shown = ToggleMacroGroupController::Show(group, enabled); !shown)
+        QVLog("always", "%@", shown.error());
 }
 
 void QVMacroGroupDisplays::Install()
