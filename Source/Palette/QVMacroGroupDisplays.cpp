@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "Palette/DuplicateMacroPaletteController.h"
 #include "Palette/MacroGroupPaletteController.h"
 #include "Palette/ToggleMacroGroupController.h"
 #include "XCAF/XErrorHandler.h"
@@ -20,6 +21,19 @@ void QVMacroGroupDisplays::ShowToggle(const MMacroGroup& group, bool enabled)
         return MacroGroupDisplays::ShowToggle(group, enabled);
     if (const QVResult<ToggleMacroGroupController*> shown = ToggleMacroGroupController::Show(group, enabled); !shown)
         QVLog("always", "%@", shown.error());
+}
+
+void QVMacroGroupDisplays::DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return MacroGroupDisplays::DisplayDuplicateMacroPalette(macros, title);
+    if (const QVResult<uint32_t> shown = DuplicateMacroPaletteController::Display(macros, title); !shown)
+        QVLog("always", "%@; %d macros share %@, none runs", shown.error(), int(macros.size()), title);
+}
+
+void QVMacroGroupDisplays::CloseDuplicateMacroPalette()
+{
+    DuplicateMacroPaletteController::CloseAnyNow();
 }
 
 void QVMacroGroupDisplays::Install()

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QScreen>
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Defines/QVPreferences.h"
@@ -113,18 +112,7 @@ void ToggleMacroGroupController::Show(const QString& name, const XIcon& icon, bo
     shown->setCloseOnResignKey(false);
     shown->setLevel(EngineWindowKind::kHeadsUpWindowLevel);
     shown->setWindowFlag(Qt::NoDropShadowWindowHint);
-    // Centred on the screen that holds it.
-    QRectF screen;
-    if (const std::optional<ScreenInfo::Display> display = qvr::qvr_bestOrMainScreenForFrame(shown->frame()))
-        screen = display->screen.frame;
-    else if (const QScreen* primary = QGuiApplication::primaryScreen())
-        screen = QRectF(primary->geometry());
-    if (!screen.isEmpty())
-    {
-        QRect centred(QPoint(0, 0), shown->geometry().size());
-        centred.moveCenter(screen.toRect().center());
-        shown->move(centred.topLeft() - (shown->geometry().topLeft() - shown->pos()));
-    }
+    qvr::CenterWindowOnScreen(shown);
     shown->installEventFilter(this);
     shown->makeKeyAndOrderFront(nullptr);
     shown->setFadeOutPeriod(kFadeOutPeriod);
