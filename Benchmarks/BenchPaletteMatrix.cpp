@@ -4,13 +4,12 @@
 // (Peers/BarePaletteList.cpp), a QListView over a QStandardItemModel of the same titles and
 // icons in a process of its own, made anew and laid out; the two alternate so both meet the
 // same load. Counters: ours_median_ms, peer_median_ms, ratio (of the medians).
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
-#include <QApplication>
 #include <QProcess>
 
 #include "HIFramework/QVView.h"
@@ -72,13 +71,9 @@ void BM_MatrixOfThousandEntriesBesideAListView(benchmark::State& state)
     peer.waitForFinished(10000);
     if (times.empty())
         return;
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
-    state.counters["ours_median_ms"] = median(times);
-    state.counters["peer_median_ms"] = median(peerTimes);
-    state.counters["ratio"] = median(peerTimes) > 0 ? median(times) / median(peerTimes) : 0;
+    state.counters["ours_median_ms"] = Median(times);
+    state.counters["peer_median_ms"] = Median(peerTimes);
+    state.counters["ratio"] = Median(peerTimes) > 0 ? Median(times) / Median(peerTimes) : 0;
     state.counters["rebuilds"] = content.matrixRebuilds();
 }
 BENCHMARK(BM_MatrixOfThousandEntriesBesideAListView)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -89,14 +84,5 @@ int main(int argc, char** argv)
     Platform::TuneAllocator();
     Platform::RecordMainThread();
     QVBenchmarkHome home;
-    std::vector<char*> arguments(argv, argv + argc);
-    char platform[] = "-platform", offscreen[] = "offscreen";
-    arguments.insert(arguments.begin() + 1, {platform, offscreen});
-    int count = int(arguments.size());
-    QApplication app(count, arguments.data());
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }

@@ -11,13 +11,12 @@
 // and fill request of a data-driven theme makes first.
 //   Benchmarks/BenchPaletteThemes
 // Counters: ours_median_ms, peer_median_ms, ratio (of the medians).
-#include "BenchSupport.h"
+#include "BenchGuiSupport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -119,13 +118,8 @@ void BM_EveningMatrixOfThousandCells(benchmark::State& state)
     peer.waitForFinished(10000);
     if (times.empty())
         return;
-    auto median = [](std::vector<double> values)
-    {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
-    const double ours = median(times);
-    const double peerMs = median(peerTimes);
+    const double ours = Median(times);
+    const double peerMs = Median(peerTimes);
     state.counters["ours_median_ms"] = ours;
     state.counters["peer_median_ms"] = peerMs;
     state.counters["ratio"] = peerMs > 0 ? ours / peerMs : 0;
@@ -156,14 +150,5 @@ int main(int argc, char** argv)
     Platform::TuneAllocator();
     Platform::RecordMainThread();
     QVBenchmarkHome home;
-    std::vector<char*> arguments(argv, argv + argc);
-    char platform[] = "-platform", offscreen[] = "offscreen";
-    arguments.insert(arguments.begin() + 1, {platform, offscreen});
-    int count = int(arguments.size());
-    QGuiApplication app(count, arguments.data());
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QIcon>
@@ -18,7 +19,12 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Off screen, as the benchmark's own side draws.
+    std::vector<char*> arguments(argv, argv + argc);
+    char platform[] = "-platform", offscreen[] = "offscreen";
+    arguments.insert(arguments.begin() + 1, {platform, offscreen});
+    int count = int(arguments.size());
+    QApplication app(count, arguments.data());
     QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(40, 110, 220));
     const QIcon icon(QPixmap::fromImage(picture));

@@ -39,6 +39,7 @@
 #include "HIFramework/QVWindow.h"
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Prompts/DisplayLargeTextController.h"
+#include "Palette/ToggleMacroGroupController.h"
 #include "Prompts/SearchWindowController.h"
 #include "Prompts/TextResultsTextView.h"
 #include "Prompts/TextResultsWindowController.h"
@@ -404,6 +405,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<TextResultsTextView>();
     RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
     RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
+    RegisterOwnerClass(ToggleMacroGroupController::staticMetaObject, [] { return new ToggleMacroGroupController; });
     RegisterClass<DisplayImageWindow>();
     RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
     RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });

@@ -176,6 +176,17 @@ void MoveWindowUnderMouse(QVWindow* window)
     MoveWindowOntoScreen(window);
 }
 
+void CenterWindowOnScreen(QVWindow* window)
+{
+    const std::optional<ScreenInfo::Display> screen = qvr_bestOrMainScreenForFrame(window->frame());
+    if (!screen)
+        return;
+    const QRectF area = ScreenFrame(*screen);
+    const QRectF frame = window->frame();
+    window->setFrame(QRectF(std::round(area.center().x() - frame.width() / 2),
+                            std::round(area.center().y() - frame.height() / 2), frame.width(), frame.height()));
+}
+
 QRectF WindowPositionFromPref(const QVPreferences::PreferenceID& id)
 {
     const auto stored = QVPreferences::GetDictionary(id);

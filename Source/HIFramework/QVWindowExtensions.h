@@ -47,6 +47,8 @@ QRectF FrameFromStoredPosition(const QVariant& stored, double zeroHeight);
 std::optional<ScreenInfo::Display> qvr_bestScreen(const QVWindow* window);
 void MoveWindowOntoScreen(QVWindow* window);
 void MoveWindowUnderMouse(QVWindow* window);
+// Centred on the screen that best holds it (the main one when none does).
+void CenterWindowOnScreen(QVWindow* window);
 QRectF WindowPositionFromPref(const QVPreferences::PreferenceID& id);
 void SetWindowPositionAndSizeFromPref(QVWindow* window, const QVPreferences::PreferenceID& id);
 void SetWindowPositionFromPref(QVWindow* window, const QVPreferences::PreferenceID& id);

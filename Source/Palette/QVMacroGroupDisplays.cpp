@@ -2,7 +2,10 @@
 
 #include <QApplication>
 
+#include "Palette/DuplicateMacroPaletteController.h"
 #include "Palette/MacroGroupPaletteController.h"
+#include "Palette/ToggleMacroGroupController.h"
+#include "XCAF/XErrorHandler.h"
 
 std::unique_ptr<MacroGroupDisplayController> QVMacroGroupDisplays::NewMacroGroupPalette(MMacroGroup& group)
 {
@@ -10,6 +13,27 @@ std::unique_ptr<MacroGroupDisplayController> QVMacroGroupDisplays::NewMacroGroup
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return MacroGroupDisplays::NewMacroGroupPalette(group);
     return MacroGroupPaletteController::newMacroGroupPaletteWithMacroGroup(group);
+}
+
+void QVMacroGroupDisplays::ShowToggle(const MMacroGroup& group, bool enabled)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return MacroGroupDisplays::ShowToggle(group, enabled);
+    if (const QVResult<ToggleMacroGroupController*> shown = ToggleMacroGroupController::Show(group, enabled); !shown)
+        QVLog("always", "%@", shown.error());
+}
+
+void QVMacroGroupDisplays::DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return MacroGroupDisplays::DisplayDuplicateMacroPalette(macros, title);
+    if (const QVResult<uint32_t> shown = DuplicateMacroPaletteController::Display(macros, title); !shown)
+        QVLog("always", "%@; %d macros share %@, none runs", shown.error(), int(macros.size()), title);
+}
+
+void QVMacroGroupDisplays::CloseDuplicateMacroPalette()
+{
+    DuplicateMacroPaletteController::CloseAnyNow();
 }
 
 void QVMacroGroupDisplays::Install()

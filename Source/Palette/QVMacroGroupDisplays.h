@@ -1,4 +1,4 @@
-// The engine's macro-group displays: the groups' palettes. The rest keeps the model's defaults.
+// The engine's macro-group displays: the groups' palettes, the toggle panel and the conflict palette. The rest keeps the model's defaults.
 #pragma once
 
 #include "Macros/MacroGroupDisplays.h"
@@ -7,6 +7,9 @@ class QVMacroGroupDisplays : public MacroGroupDisplays
 {
 public:
     std::unique_ptr<MacroGroupDisplayController> NewMacroGroupPalette(MMacroGroup& group) override;
+    void ShowToggle(const MMacroGroup& group, bool enabled) override;
+    void DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title) override;
+    void CloseDuplicateMacroPalette() override;
 
     // Installs these displays; called once by the engine.
     static void Install();

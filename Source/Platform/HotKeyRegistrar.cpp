@@ -43,8 +43,19 @@ void HotKeyRegistrar::SetHandlers(HotKeyHandler hotKey, OtherInputHandler otherI
     mOtherInputHandler = std::move(otherInput);
 }
 
+void HotKeyRegistrar::SetReservedHandler(HotKeyHandler handler)
+{
+    mReservedHandler = std::move(handler);
+}
+
 void HotKeyRegistrar::ReportHotKey(uint32_t identifier, bool pressed)
 {
+    if (identifier >= kReservedIdentifiers)
+    {
+        if (mReservedHandler)
+            mReservedHandler(identifier, pressed);
+        return;
+    }
     if (mHotKeyHandler)
         mHotKeyHandler(identifier, pressed);
 }

@@ -30,6 +30,10 @@ public:
     using HotKeyHandler = std::function<void(uint32_t identifier, bool pressed)>;
     using OtherInputHandler = std::function<void()>;
     void SetHandlers(HotKeyHandler hotKey, OtherInputHandler otherInput);
+    // Identifiers from here up belong to the engine's temporary keys (the conflict palette's),
+    // which the reserved handler hears instead of the hot-key triggers.
+    static constexpr uint32_t kReservedIdentifiers = 0x80000000u;
+    void SetReservedHandler(HotKeyHandler handler);
 
     // A failure means the keystroke is not a hot key: the system refused it (another program
     // holds it) or has no such key.
@@ -51,6 +55,7 @@ protected:
 
 private:
     HotKeyHandler mHotKeyHandler;
+    HotKeyHandler mReservedHandler;
     OtherInputHandler mOtherInputHandler;
 };
 

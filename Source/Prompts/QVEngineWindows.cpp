@@ -6,6 +6,7 @@
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/MacroDeactivator.h"
 #include "MFramework/ScreenInfo.h"
+#include "Palette/DuplicateMacroPaletteController.h"
 #include "Prompts/DisplayLargeTextController.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
@@ -88,6 +89,31 @@ QVResult<void> QVEngineWindows::DisplayLargeText(const QString& text, double sec
     if (!shown)
         return LoggedOnce(shown.error());
     return {};
+}
+
+QVResult<uint32_t> QVEngineWindows::DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros,
+                                                                 const QString& title,
+                                                                 std::optional<bool> includeTouchBar,
+                                                                 const QVariantMap& theme)
+{
+    ScreenInfo::ScopedScreenSnapshot screens;
+    // Without the action's own settings, the Conflict palette settings, live edits followed.
+    if (!includeTouchBar)
+        return DuplicateMacroPaletteController::Display(macros, title);
+    ThemedPaletteInfo settings = theme.isEmpty() ? ThemedPaletteInfo(ThemedPaletteInfoKinds::kConflict)
+                                                 : ThemedPaletteInfo(theme);
+    settings.UpdateForDefault();
+    return DuplicateMacroPaletteController::Display(macros, title, *includeTouchBar, settings, false);
+}
+
+bool QVEngineWindows::DuplicateMacroPaletteIsOpen(uint32_t number)
+{
+    return DuplicateMacroPaletteController::IsOpen(number);
+}
+
+void QVEngineWindows::CloseDuplicateMacroPalette(uint32_t number)
+{
+    DuplicateMacroPaletteController::Close(number);
 }
 
 QVResult<std::unique_ptr<HEngineWindowController>>

@@ -12,6 +12,11 @@ public:
     QVResult<void> DisplayProgress(const QString& title, double progress) override;
     QVResult<void> DisplayTextResults(const QString& title, const QVStyledText& text) override;
     QVResult<void> DisplayLargeText(const QString& text, double seconds) override;
+    QVResult<uint32_t> DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title,
+                                                    std::optional<bool> includeTouchBar,
+                                                    const QVariantMap& theme) override;
+    bool DuplicateMacroPaletteIsOpen(uint32_t number) override;
+    void CloseDuplicateMacroPalette(uint32_t number) override;
     QVResult<std::unique_ptr<HEngineWindowController>> NewSearchWindow(const QString& title, const QString& url,
                                                                        const QString& defaultSearch) override;
     QVResult<void> OpenStatusMenu() override;

@@ -116,11 +116,13 @@ QVariantMap TablePauseUntil(const QVariantMap& condition)
             {"NotifyOnTimeOut", false}};
 }
 
-// The halves of the table, each a test of its own so that each stays well inside a test's time.
+// The parts of the table, each a test of its own so that each stays well inside a test's time
+// on a loaded machine (the Qt bridge answers slowly: its buttons once took most of a minute).
 enum class TablePart
 {
     Menus,
     Buttons,
+    Toggles,
 };
 
 // The table, as one run of the macro's loop. Each entry's program line, log line or failure is
@@ -156,14 +158,17 @@ QVariantList ToolkitTableActions(TablePart part)
         TableIf(TableMenuCondition("File > Revert", "ExistsButIsNotEnabled"), "revert disabled"),
         TableIf(TableMenuCondition("File > Open Recent > Deeper > Gamma", "IsEnabled"), "gamma enabled"),
     };
+    if (part == TablePart::Buttons)
+        return {
+            // Buttons: the second of two named alike, a plain one, a disabled one.
+            TablePress("OK[2]"),
+            TablePress("Cancel"),
+            TablePress("Don't Save"),
+            TableIf(TableButtonCondition("OK[2]", "VaguelyEqual", "IsEnabled"), "second OK enabled"),
+            TableIf(TableButtonCondition("Don't Save", "Is", "ExistsButIsNotEnabled"), "don't save disabled"),
+            TableIf(TableButtonCondition("Cancel", "Is", "IsEnabled"), "cancel enabled"),
+        };
     return {
-        // Buttons: the second of two named alike, a plain one, a disabled one.
-        TablePress("OK[2]"),
-        TablePress("Cancel"),
-        TablePress("Don't Save"),
-        TableIf(TableButtonCondition("OK[2]", "VaguelyEqual", "IsEnabled"), "second OK enabled"),
-        TableIf(TableButtonCondition("Don't Save", "Is", "ExistsButIsNotEnabled"), "don't save disabled"),
-        TableIf(TableButtonCondition("Cancel", "Is", "IsEnabled"), "cancel enabled"),
         // A toggle, a check box and radio buttons pressed, their state read after each press.
         TablePress("Pin"),
         TablePauseUntil(TableButtonCondition("Pin", "Is", "IsOn")),
@@ -199,7 +204,6 @@ TEST_P(AtspiToolkitTableRuns, TheEngineAnswersAlikeEveryRun)
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
     const auto [toolkit, part] = GetParam();
-    const bool menus = part == TablePart::Menus;
     if (toolkit == AccessibleToolkit::Gtk)
     {
         QV_REQUIRE_GTK_TEST_PROGRAM();
@@ -240,10 +244,13 @@ TEST_P(AtspiToolkitTableRuns, TheEngineAnswersAlikeEveryRun)
 
     // Every answer, every run: the same.
     const QStringList answers =
-        menus ? QStringList{"late item disabled yes", "wrap marked yes", "wrap marked no", "revert disabled yes",
-                            "gamma enabled yes"}
-              : QStringList{"second OK enabled yes", "don't save disabled yes", "cancel enabled yes", "pin on yes",
-                            "pin off yes", "remember on yes", "remember off yes", "small off yes", "large off yes"};
+        part == TablePart::Menus
+            ? QStringList{"late item disabled yes", "wrap marked yes", "wrap marked no", "revert disabled yes",
+                          "gamma enabled yes"}
+        : part == TablePart::Buttons
+            ? QStringList{"second OK enabled yes", "don't save disabled yes", "cancel enabled yes"}
+            : QStringList{"pin on yes", "pin off yes", "remember on yes", "remember off yes", "small off yes",
+                          "large off yes"};
     QStringList logged;
     for (const QString& line : lines)
         if (line.startsWith(QLatin1String("Log: ")) && line != QLatin1String("Log: Toolkit table done"))
@@ -263,24 +270,27 @@ TEST_P(AtspiToolkitTableRuns, TheEngineAnswersAlikeEveryRun)
                           .replace(programName, QStringLiteral("failed: <program> has no such menu item"));
     QStringList expectedFailures;
     for (int run = 0; run < kTableRuns; ++run)
-        if (menus)
+        if (part == TablePart::Menus)
             expectedFailures
                 << QStringLiteral("Select Menu Item “File➤Revert” failed: the menu item is disabled (error -2)")
                 << QStringLiteral("Select Menu Item “File➤Nothing” failed: <program> has no such menu item (error -2)");
-        else
+        else if (part == TablePart::Buttons)
             expectedFailures << QStringLiteral("Press Button “Don't Save” failed: the button is disabled");
     EXPECT_EQ(failed, expectedFailures);
 
     // The program's own word for what was pressed, once per run.
     const QStringList pressed =
-        menus ? QStringList{"menu File > New", "menu File > Open Recent > Beta",
-                            "menu File > Open Recent > Deeper > Gamma", "menu File > Open…", "menu View > Zoom In",
-                            "menu View > Arm Late Item", "late item enabled", "menu View > Late Item"}
-              : QStringList{"click OK 2", "click Cancel", "toggle Pin 1", "toggle Pin 0", "check Remember me 1",
-                            "check Remember me 0", "radio Large 1", "radio Small 1"};
+        part == TablePart::Menus
+            ? QStringList{"menu File > New", "menu File > Open Recent > Beta", "menu File > Open Recent > Deeper > Gamma",
+                          "menu File > Open…", "menu View > Zoom In", "menu View > Arm Late Item", "late item enabled",
+                          "menu View > Late Item"}
+        : part == TablePart::Buttons
+            ? QStringList{"click OK 2", "click Cancel"}
+            : QStringList{"toggle Pin 1", "toggle Pin 0", "check Remember me 1", "check Remember me 0",
+                          "radio Large 1", "radio Small 1"};
     for (const QString& line : pressed)
         EXPECT_EQ(program.Count(line), kTableRuns) << line.toStdString();
-    EXPECT_EQ(program.Count(QStringLiteral("menu View > Word Wrap")), menus ? 2 * kTableRuns : 0);
+    EXPECT_EQ(program.Count(QStringLiteral("menu View > Word Wrap")), part == TablePart::Menus ? 2 * kTableRuns : 0);
     for (const char* line : {"click OK 1", "click Don't Save", "menu File > Revert"})
         EXPECT_EQ(program.Count(QString::fromUtf8(line)), 0) << line;
     EXPECT_TRUE(engine.Quit());
@@ -288,11 +298,14 @@ TEST_P(AtspiToolkitTableRuns, TheEngineAnswersAlikeEveryRun)
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, AtspiToolkitTableRuns,
                          ::testing::Combine(::testing::Values(AccessibleToolkit::Gtk, AccessibleToolkit::Qt),
-                                            ::testing::Values(TablePart::Menus, TablePart::Buttons)),
+                                            ::testing::Values(TablePart::Menus, TablePart::Buttons, TablePart::Toggles)),
                          [](const ::testing::TestParamInfo<std::tuple<AccessibleToolkit, TablePart>>& info)
                          {
+                             const TablePart part = std::get<1>(info.param);
                              return std::string(TestSupport::ToolkitName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) == TablePart::Menus ? "Menus" : "Buttons");
+                                    (part == TablePart::Menus     ? "Menus"
+                                     : part == TablePart::Buttons ? "Buttons"
+                                                                  : "Toggles");
                          });
 INSTANTIATE_TEST_SUITE_P(Toolkits, AtspiToolkitTable, ::testing::Values(AccessibleToolkit::Gtk, AccessibleToolkit::Qt),
                          [](const ::testing::TestParamInfo<AccessibleToolkit>& info)

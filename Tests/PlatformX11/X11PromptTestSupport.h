@@ -14,8 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSocketNotifier>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -89,6 +94,107 @@ inline uint32_t ShownWindow(const QString& display, const QString& title)
     }
     return 0;
 }
+
+// Watches the window manager's list of the windows it manages (_NET_CLIENT_LIST on the root, as
+// any pager does) from a client of its own and keeps the title of every window that joined it, so
+// that a window shown only for a moment is seen however late the test looks. Events are read
+// whenever the test's main loop runs.
+class ClientListWatcher
+{
+public:
+    explicit ClientListWatcher(const QString& display) : mClient(display)
+    {
+        mList = mClient.Atom("_NET_CLIENT_LIST");
+        mName = mClient.Atom("_NET_WM_NAME");
+        mUtf8 = mClient.Atom("UTF8_STRING");
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(mClient.Raw(), mClient.Root(), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(mClient.Raw());
+        mNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(mClient.Raw()), QSocketNotifier::Read);
+        QObject::connect(mNotifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
+        Read();
+    }
+
+    // How many times a window titled `title` joined the list.
+    int Appearances(const QString& title)
+    {
+        Drain();
+        return mAppearances.value(title);
+    }
+    // Whether a window titled `title` is in the list now.
+    bool Listed(const QString& title)
+    {
+        Drain();
+        for (const QString& listed : std::as_const(mCurrent))
+            if (listed == title)
+                return true;
+        return false;
+    }
+
+private:
+    void Drain()
+    {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(mClient.Raw()))
+        {
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == mList)
+                changed = true;
+            std::free(event);
+        }
+        if (changed)
+            Read();
+    }
+    QString Title(xcb_window_t window)
+    {
+        for (const auto& [atom, type] : {std::pair{mName, mUtf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}})
+        {
+            auto* reply = xcb_get_property_reply(
+                mClient.Raw(), xcb_get_property(mClient.Raw(), 0, window, atom, type, 0, 1024), nullptr);
+            QString title;
+            if (reply && xcb_get_property_value_length(reply) > 0)
+                title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                          xcb_get_property_value_length(reply));
+            std::free(reply);
+            if (!title.isEmpty())
+                return title;
+        }
+        return {};
+    }
+    void Read()
+    {
+        auto* reply = xcb_get_property_reply(
+            mClient.Raw(), xcb_get_property(mClient.Raw(), 0, mClient.Root(), mList, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        QHash<xcb_window_t, QString> now;
+        if (reply)
+        {
+            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+            for (int i = 0; i < count; ++i)
+            {
+                const auto known = mCurrent.constFind(windows[i]);
+                if (known != mCurrent.constEnd())
+                    now.insert(windows[i], known.value());
+                else
+                {
+                    const QString title = Title(windows[i]);
+                    ++mAppearances[title];
+                    now.insert(windows[i], title);
+                }
+            }
+        }
+        std::free(reply);
+        mCurrent = now;
+    }
+
+    X11TestClient mClient;
+    xcb_atom_t mList = XCB_ATOM_NONE;
+    xcb_atom_t mName = XCB_ATOM_NONE;
+    xcb_atom_t mUtf8 = XCB_ATOM_NONE;
+    std::unique_ptr<QSocketNotifier> mNotifier;
+    QHash<xcb_window_t, QString> mCurrent;
+    QHash<QString, int> mAppearances;
+};
 
 // How many lines of the log hold `text`.
 inline qsizetype LogLinesWith(const QString& text)

@@ -77,8 +77,10 @@ uint16_t X11HotKeyRegistrar::XModifiersForCarbon(uint32_t modifiers)
     return mask;
 }
 
-bool X11HotKeyRegistrar::IsGrabbed(uint8_t keycode, uint16_t state) const
+bool X11HotKeyRegistrar::IsGrabbed(uint8_t keycode, uint16_t state, uint32_t time) const
 {
+    if (mLastPressKeycode != 0 && keycode == mLastPressKeycode && time == mLastPressTime)
+        return true;
     const uint16_t mask = state & uint16_t(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
     for (const auto& [identifier, grab] : mGrabs)
         if (grab.keycode == keycode && grab.modifiers == mask)
@@ -168,6 +170,8 @@ void X11HotKeyRegistrar::HandleEvent(const xcb_generic_event_t& event)
             if (grab.down)
                 return;
             grab.down = true;
+            mLastPressKeycode = key.detail;
+            mLastPressTime = key.time;
             ReportHotKey(identifier, true);
             return;
         }

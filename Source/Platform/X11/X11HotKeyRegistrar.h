@@ -31,9 +31,10 @@ public:
 
     // The X modifier state of a Carbon mask (without the lock variants).
     static uint16_t XModifiersForCarbon(uint32_t modifiers);
-    // Whether a key pressed with the X modifier `state` is one of our hot keys (the server
-    // then hands it to us, not to the focused application: it is not typing).
-    bool IsGrabbed(uint8_t keycode, uint16_t state) const;
+    // Whether a key pressed with the X modifier `state` at the server's `time` is one of our hot
+    // keys (the server then hands it to us, not to the focused application: it is not typing).
+    // A press already reported counts although its handler may have let the grab go since.
+    bool IsGrabbed(uint8_t keycode, uint16_t state, uint32_t time) const;
 
 private:
     X11HotKeyRegistrar() = default;
@@ -49,6 +50,9 @@ private:
     std::shared_ptr<XcbConnection> mConnection;
     std::map<uint32_t, Grab> mGrabs;
     int mHandlerToken = 0;
+    // The last press reported, by key code and server time.
+    xcb_keycode_t mLastPressKeycode = 0;
+    xcb_timestamp_t mLastPressTime = 0;
 };
 
 } // namespace Platform

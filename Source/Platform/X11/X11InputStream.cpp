@@ -208,7 +208,7 @@ void X11InputStream::HandleEvent(const xcb_generic_event_t& event)
         FlushMotion(true);
         const auto& key = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
         HandleKey(key.detail, generic.event_type == XCB_INPUT_RAW_KEY_PRESS,
-                  (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+                  (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0, key.time);
         break;
     }
     case XCB_INPUT_RAW_BUTTON_PRESS:
@@ -418,7 +418,7 @@ void X11InputStream::DeliverMotion(double x, double y)
     Deliver(out);
 }
 
-void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat)
+void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat, uint32_t serverTime)
 {
     GlobalInputEvent out;
     out.keyCode = xKeyCode >= 8 ? EvdevToVirtualKey(xKeyCode - 8) : 0x7FFF;
@@ -447,9 +447,9 @@ void X11InputStream::HandleKey(uint32_t xKeyCode, bool press, bool repeat)
     out.modifiers = mModifiers;
     if (press || repeat)
         if (auto* hotKeys = dynamic_cast<X11HotKeyRegistrar*>(&HotKeyRegistrar::Current()))
-            if (hotKeys->IsGrabbed(
-                    uint8_t(xKeyCode),
-                    uint16_t(xkb_state_serialize_mods(mState, XKB_STATE_MODS_EFFECTIVE) & 0xFF)))
+            if (hotKeys->IsGrabbed(uint8_t(xKeyCode),
+                                   uint16_t(xkb_state_serialize_mods(mState, XKB_STATE_MODS_EFFECTIVE) & 0xFF),
+                                   serverTime))
                 return;
     if (press)
     {
