@@ -22,6 +22,7 @@ public:
     void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info) override;
 
     CConditionList& GetConditions() { return mConditions; }
+    const CConditionList& GetConditions() const { return mConditions; }
 
 private:
     friend HActionOf;

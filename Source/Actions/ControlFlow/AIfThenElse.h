@@ -27,6 +27,7 @@ public:
     bool HasSubActions() const override { return true; }
 
     CConditionList& GetConditions() { return mConditions; }
+    const CConditionList& GetConditions() const { return mConditions; }
     virtual std::shared_ptr<HActionList> GetThenActionList() const { return mThen.List(); }
     virtual std::shared_ptr<HActionList> GetElseActionList() const { return mElse.List(); }
 

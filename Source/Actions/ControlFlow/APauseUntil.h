@@ -24,6 +24,7 @@ public:
     void AddMatchStrings(StringSearchee& searchee) const override;
 
     CConditionList& GetConditions() { return mConditions; }
+    const CConditionList& GetConditions() const { return mConditions; }
     bool GetReduceCPUUsage() const { return mReduceCPUUsage; }
     void SetReduceCPUUsage(bool reduce) { mReduceCPUUsage = reduce; }
 

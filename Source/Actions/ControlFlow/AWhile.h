@@ -38,6 +38,7 @@ public:
     bool HasSubActions() const override { return true; }
 
     CConditionList& GetConditions() { return mConditions; }
+    const CConditionList& GetConditions() const { return mConditions; }
     virtual std::shared_ptr<HActionList> GetActionList() const { return mActions.List(); }
     virtual bool GetActionListDisclosed() const { return mActions.IsDisclosed(); }
     virtual void SetActionListDisclosed(bool disclosed) { mActions.SetDisclosed(disclosed); }

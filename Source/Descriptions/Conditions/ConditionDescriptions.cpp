@@ -2,6 +2,23 @@
 // shows the base summary; a type that describes itself gets its own describer file.
 #include "Descriptions/HBaseModelDescriptions.h"
 
+#include "Conditions/CPixelCondition.h"
+#include "Utility/Images/QVImageExtensions.h"
+
+namespace
+{
+// A pixel condition shows the colour it looks for beside its description.
+class CPixelConditionDescription : public CBaseConditionDescription
+{
+public:
+    std::optional<QVImage> ExtraImage(const CBaseCondition& condition) const override
+    {
+        const auto& pixel = static_cast<const CPixelCondition&>(condition);
+        return qvr::imageWithSwatch(QVColor(QColor(pixel.mRed, pixel.mGreen, pixel.mBlue)));
+    }
+};
+} // namespace
+
 QV_DEFINE_CONDITION_DESCRIPTION(CApplicationCondition, CBaseConditionDescription)
 QV_DEFINE_CONDITION_DESCRIPTION(CFrontWindowCondition, CBaseConditionDescription)
 QV_DEFINE_CONDITION_DESCRIPTION(CButtonCondition, CBaseConditionDescription)
@@ -20,7 +37,7 @@ QV_DEFINE_CONDITION_DESCRIPTION(CMacroCondition, CBaseConditionDescription)
 QV_DEFINE_CONDITION_DESCRIPTION(CEnvironmentVariableCondition, CBaseConditionDescription)
 QV_DEFINE_CONDITION_DESCRIPTION(CActionResultCondition, CBaseConditionDescription)
 QV_DEFINE_CONDITION_DESCRIPTION(CScreenImageCondition, CBaseConditionDescription)
-QV_DEFINE_CONDITION_DESCRIPTION(CPixelCondition, CBaseConditionDescription)
+QV_DEFINE_CONDITION_DESCRIPTION(CPixelCondition, CPixelConditionDescription)
 QV_DEFINE_CONDITION_DESCRIPTION(CLocationCondition, CBaseConditionDescription)
 QV_DEFINE_CONDITION_DESCRIPTION(CUSBDeviceCondition, CBaseConditionDescription)
 QV_DEFINE_CONDITION_DESCRIPTION(CWirelessNetworkCondition, CBaseConditionDescription)
