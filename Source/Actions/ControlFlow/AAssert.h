@@ -13,6 +13,7 @@ public:
     AAssert() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 

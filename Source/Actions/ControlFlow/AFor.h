@@ -28,6 +28,8 @@ public:
     AFor() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     bool IsLoop() const override { return true; }
 

@@ -15,6 +15,10 @@ public:
     AIfThenElse() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
+    std::shared_ptr<HActionList> AppleScriptGetThenActionList() const { return mThen.List(); }
+    std::shared_ptr<HActionList> AppleScriptGetElseActionList() const { return mElse.List(); }
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;

@@ -14,6 +14,7 @@ public:
     APauseUntil() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
 
     float DoAction() override;

@@ -24,6 +24,8 @@ public:
     std::unique_ptr<HBaseAction> Clone() const override;
     HActionType GetActionType() const override { return HActionType::While; }
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     bool IsLoop() const override { return true; }
 

@@ -19,20 +19,20 @@
 
 namespace
 {
-QString Render(const QString& text, const QVariantMap& values)
+QString RenderMacroSummary(const QString& text, const QVariantMap& values)
 {
     return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
 }
 
 // The icon's display image (its dimmed form when it has one), else the null marker, which the
 // templates treat as absent.
-QVariant DisplayImage(const XIcon& icon)
+QVariant MacroSummaryImage(const XIcon& icon)
 {
     const std::optional<QVImage> image = icon.GetImageForDisplay();
     return image ? MyTemplateFilters::ImageValue(*image) : PlistNullMarker();
 }
 
-QString NameOf(const PlistEnumName<MacroGroupActivateType>* names, qsizetype count, MacroGroupActivateType type)
+QString ActivateKindName(const PlistEnumName<MacroGroupActivateType>* names, qsizetype count, MacroGroupActivateType type)
 {
     for (qsizetype index = 0; index < count; ++index)
         if (names[index].value == type)
@@ -46,7 +46,7 @@ QVariantList MacroSummaries::TriggersDisplayContent(const MMacro& macro)
     QVariantList content;
     for (const auto& trigger : macro.GetTriggerList())
         content << QVariantMap{{QStringLiteral("description"), trigger->GetDescription()},
-                               {QStringLiteral("icon"), DisplayImage(trigger->GetXIcon())}};
+                               {QStringLiteral("icon"), MacroSummaryImage(trigger->GetXIcon())}};
     return content;
 }
 
@@ -93,7 +93,7 @@ QString MacroSummaries::MacroDisplayHTML(const MMacro& macro, bool includeGroup)
         for (const QString& summary : HBaseActionDescription::GetDisplayContent(*list))
             actions << summary;
     const MMacroGroup* group = macro.GetOwningGroup();
-    return Render(text, {{QStringLiteral("icon"), DisplayImage(macro.GetXIconWithDisabledBadge())},
+    return RenderMacroSummary(text, {{QStringLiteral("icon"), MacroSummaryImage(macro.GetXIconWithDisabledBadge())},
                          {QStringLiteral("name"), macro.GetName()},
                          {QStringLiteral("disabled"), !macro.IsActive()},
                          {QStringLiteral("includegroup"), includeGroup},
@@ -117,7 +117,7 @@ QString MacroSummaries::GroupDisplayHTML(const MMacroGroup& group)
         "</div>\n");
     const bool active = group.IsActive();
     const bool disabledThisMac = group.IsDisabledForThisMac();
-    return Render(text, {{QStringLiteral("icon"), DisplayImage(group.GetXIconWithDisabledBadge())},
+    return RenderMacroSummary(text, {{QStringLiteral("icon"), MacroSummaryImage(group.GetXIconWithDisabledBadge())},
                          {QStringLiteral("name"), group.GetName()},
                          {QStringLiteral("disabled"), !active},
                          {QStringLiteral("disabledthismac"), disabledThisMac},
@@ -151,13 +151,13 @@ QString MacroSummaries::GroupActivateDisplayHTML(const MMacroGroup& group)
         "{% /if %}\n"
         "\t</ul>\n"
         "</div>\n");
-    const QString kind = NameOf(kMacroGroupActivateTypeNames, std::size(kMacroGroupActivateTypeNames),
+    const QString kind = ActivateKindName(kMacroGroupActivateTypeNames, std::size(kMacroGroupActivateTypeNames),
                                 group.GetActivateType());
     const QString message = qvr::localized(QStringLiteral("MacroGroupActivation%1%2")
                                                .arg(kind, group.GetPaletteUnderMouse() ? QStringLiteral("UnderMouse")
                                                                                        : QString()));
     const bool hotKey = group.GetKeyCode() != MMacroGroup::kNoKeyCode;
-    return Render(text, {{QStringLiteral("message"), message},
+    return RenderMacroSummary(text, {{QStringLiteral("message"), message},
                          {QStringLiteral("hotkey"), hotKey},
                          {QStringLiteral("keystroke"), SystemDefinedKeys::GetKeystrokeText(
                                                            group.GetModifiers(), group.GetKeyCode(), KeyTextFormatShort)},
@@ -183,7 +183,7 @@ QString MacroSummaries::AppTargetDisplayHTML(const MMacroAppTarget& target)
     const QString available = kind >= 0 && kind < MMacroAppTarget::kTypeCount
                                   ? qvr::localized(QString::fromLatin1(kAvailableKeys[kind]))
                                   : QString();
-    return Render(text, {{QStringLiteral("available"), available},
+    return RenderMacroSummary(text, {{QStringLiteral("available"), available},
                          {QStringLiteral("hasapplications"), kind != kMacroAppTargetAll},
                          {QStringLiteral("applications"), ApplicationListDisplayHTML(target.GetApplicationList())}});
 }
@@ -200,7 +200,7 @@ QString MacroSummaries::FrontWindowDisplayHTML(const MFrontWindowCondition& cond
                              ? QString::fromLatin1(MFrontWindowCondition::kTypeNames[kind])
                              : QString();
     const QString format = qvr::localized(QStringLiteral("MacroGroupFrontWindowCondition_%1").arg(name));
-    return Render(text, {{QStringLiteral("available"), QVFormat(format, condition.GetTitle())}});
+    return RenderMacroSummary(text, {{QStringLiteral("available"), QVFormat(format, condition.GetTitle())}});
 }
 
 QString MacroSummaries::DisplayInMenuBarHTML(const MMacroDisplayInMenuBar& display)
@@ -230,7 +230,7 @@ QString MacroSummaries::DisplayInMenuBarHTML(const MMacroDisplayInMenuBar& displ
         break;
     case kMacroDisplayInMenuBarIconCustom:
         phrase = qvr::localized(QStringLiteral("MacroGroupDisplayInMenuBarHTML_CustomIcon"));
-        icon = DisplayImage(display.GetIcon());
+        icon = MacroSummaryImage(display.GetIcon());
         break;
     case kMacroDisplayInMenuBarIconNamedClipboard:
         phrase = qvr::localized(QStringLiteral("MacroGroupDisplayInMenuBarHTML_NamedClipboardIcon"));
@@ -259,7 +259,7 @@ QString MacroSummaries::DisplayInMenuBarHTML(const MMacroDisplayInMenuBar& displ
     if (phrase == qvr::localized(QStringLiteral("MacroGroupDisplayInMenuBarHTML_Not")))
         phrase = qvr::localized(QStringLiteral("Macro Group Icon and Title"));
     const QString title = QVFormat(qvr::localized(QStringLiteral("MacroGroupDisplayInMenuBarHTML_Title")), phrase);
-    return Render(text, {{QStringLiteral("title"), title},
+    return RenderMacroSummary(text, {{QStringLiteral("title"), title},
                          {QStringLiteral("icon"), icon},
                          {QStringLiteral("iconClipboard"), iconClipboard},
                          {QStringLiteral("customTitle"), customTitle},
@@ -284,7 +284,7 @@ QString MacroSummaries::SmartGroupDisplayHTML(const MMacroSmartGroup& group)
         "</ul>\n"
         "</div>\n");
     const QStringList& strings = group.GetSearchStrings();
-    return Render(text, {{QStringLiteral("icon"), DisplayImage(group.GetXIcon())},
+    return RenderMacroSummary(text, {{QStringLiteral("icon"), MacroSummaryImage(group.GetXIcon())},
                          {QStringLiteral("name"), group.GetName()},
                          {QStringLiteral("strings"), strings},
                          {QStringLiteral("stringscount"), qint64(strings.size())}});
@@ -296,8 +296,8 @@ QString MacroSummaries::ApplicationDisplayHTML(const XApplicationIdentifier& app
         "\n"
         "<img src={{ icon | inlineimage: 16 }} width=\"16\" height=\"16\" /><span class=\"IconTitle\">"
         "{{ name | htmlencode }}</span>\n");
-    return Render(text, {{QStringLiteral("name"), application.GetName()},
-                         {QStringLiteral("icon"), DisplayImage(application.GetXIcon())}});
+    return RenderMacroSummary(text, {{QStringLiteral("name"), application.GetName()},
+                         {QStringLiteral("icon"), MacroSummaryImage(application.GetXIcon())}});
 }
 
 QString MacroSummaries::ApplicationListDisplayHTML(const XApplicationList& applications)
@@ -315,5 +315,5 @@ QString MacroSummaries::ApplicationListDisplayHTML(const XApplicationList& appli
     applications.DoForEveryValue([&](const XApplicationIdentifier& application) {
         items << ApplicationDisplayHTML(application);
     });
-    return Render(text, {{QStringLiteral("applications"), items}});
+    return RenderMacroSummary(text, {{QStringLiteral("applications"), items}});
 }

@@ -20,12 +20,12 @@
 
 namespace
 {
-QString Render(const QString& text, const QVariantMap& values)
+QString RenderNestedSummary(const QString& text, const QVariantMap& values)
 {
     return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
 }
 
-QVariantList ActionItems(const std::shared_ptr<HActionList>& list)
+QVariantList NestedActionItems(const std::shared_ptr<HActionList>& list)
 {
     QVariantList items;
     if (!list)
@@ -36,32 +36,32 @@ QVariantList ActionItems(const std::shared_ptr<HActionList>& list)
 }
 
 // The pieces the bodies are put together from; `name` is the template variable they read.
-QString ConditionRows(const QString& name)
+QString NestedConditionRows(const QString& name)
 {
     return QStringLiteral("{% for condition in ") + name + QStringLiteral(" %}") +
            CBaseConditionDescription::RowTemplate() + QStringLiteral("{% /for %}");
 }
 
-QString CollectionRows(const QString& name)
+QString NestedCollectionRows(const QString& name)
 {
     return QStringLiteral("{% for collection in ") + name + QStringLiteral(" %}") +
            CBaseCollectionDescription::RowTemplate() + QStringLiteral("{% /for %}");
 }
 
-QString ActionItemsPart(const QString& name)
+QString NestedItemsPart(const QString& name)
 {
     return QStringLiteral("<ul class=\"IconList\">\n{% for action in ") + name +
            QStringLiteral(" %}<li>{{ action }}</li>\n{% /for %}</ul>\n");
 }
 
-QString ActionsBlock(const QString& name)
+QString NestedActionsBlock(const QString& name)
 {
     return QStringLiteral("{% if ") + name +
            QStringLiteral(".@count == 0 %}<h3>Do nothing.</h3>\n{% else %}<h3>Execute the Following Actions:</h3>\n") +
-           ActionItemsPart(name) + QStringLiteral("{% /if %}");
+           NestedItemsPart(name) + QStringLiteral("{% /if %}");
 }
 
-bool HasActions(const std::shared_ptr<HActionList>& list)
+bool HasNestedActions(const std::shared_ptr<HActionList>& list)
 {
     return list && !list->IsEmpty();
 }
@@ -81,14 +81,14 @@ public:
         const auto& self = static_cast<const AIfThenElse&>(action);
         if (self.GetConditions().GetCount() == 0)
             return QString("");
-        static const QString text = QStringLiteral("<ul class=\"IconList\">\n") + ConditionRows("conditions") +
-                                    QStringLiteral("</ul>\n") + ActionsBlock("thenactions") +
+        static const QString text = QStringLiteral("<ul class=\"IconList\">\n") + NestedConditionRows("conditions") +
+                                    QStringLiteral("</ul>\n") + NestedActionsBlock("thenactions") +
                                     QStringLiteral("{% if elseactions.@count > 0 %}<h3>Otherwise, Execute the "
                                                    "Following Actions:</h3>\n") +
-                                    ActionItemsPart("elseactions") + QStringLiteral("{% /if %}");
-        return Render(text, {{QStringLiteral("conditions"), CBaseConditionDescription::DisplayContent(self.GetConditions())},
-                             {QStringLiteral("thenactions"), ActionItems(self.GetThenActionList())},
-                             {QStringLiteral("elseactions"), ActionItems(self.GetElseActionList())}});
+                                    NestedItemsPart("elseactions") + QStringLiteral("{% /if %}");
+        return RenderNestedSummary(text, {{QStringLiteral("conditions"), CBaseConditionDescription::DisplayContent(self.GetConditions())},
+                             {QStringLiteral("thenactions"), NestedActionItems(self.GetThenActionList())},
+                             {QStringLiteral("elseactions"), NestedActionItems(self.GetElseActionList())}});
     }
 };
 
@@ -107,10 +107,10 @@ public:
         const auto& self = static_cast<const AWhile&>(action);
         if (self.GetConditions().GetCount() == 0)
             return QString("");
-        static const QString text = QStringLiteral("<ul class=\"IconList\">\n") + ConditionRows("conditions") +
-                                    QStringLiteral("<li>") + ActionsBlock("actions") + QStringLiteral("</li>\n</ul>\n");
-        return Render(text, {{QStringLiteral("conditions"), CBaseConditionDescription::DisplayContent(self.GetConditions())},
-                             {QStringLiteral("actions"), ActionItems(self.GetActionList())}});
+        static const QString text = QStringLiteral("<ul class=\"IconList\">\n") + NestedConditionRows("conditions") +
+                                    QStringLiteral("<li>") + NestedActionsBlock("actions") + QStringLiteral("</li>\n</ul>\n");
+        return RenderNestedSummary(text, {{QStringLiteral("conditions"), CBaseConditionDescription::DisplayContent(self.GetConditions())},
+                             {QStringLiteral("actions"), NestedActionItems(self.GetActionList())}});
     }
 };
 
@@ -123,33 +123,33 @@ public:
         const auto& self = static_cast<const AUntil&>(action);
         if (self.GetConditions().GetCount() > 0)
             return QStringLiteral("Execute the Following Actions");
-        if (HasActions(self.GetActionList()))
+        if (HasNestedActions(self.GetActionList()))
             return QStringLiteral("Until With No Conditions Will Execute the Following Actions Once");
         return QStringLiteral("Until With No Actions and No Conditions Will Do Nothing");
     }
     QString ExtraHTML(const HBaseAction& action) const override
     {
         const auto& self = static_cast<const AUntil&>(action);
-        static const QString text = QStringLiteral("{% if actions.@count > 0 %}") + ActionItemsPart("actions") +
+        static const QString text = QStringLiteral("{% if actions.@count > 0 %}") + NestedItemsPart("actions") +
                                     QStringLiteral("{% /if %}{% if conditions.@count > 0 %}<ul class=\"IconList\">\n"
                                                    "<li><h3>{{ until | htmlencode }}</h3>\n<ul class=\"IconList\">\n") +
-                                    ConditionRows("conditions") + QStringLiteral("</ul>\n</li>\n</ul>\n{% /if %}");
+                                    NestedConditionRows("conditions") + QStringLiteral("</ul>\n</li>\n</ul>\n{% /if %}");
         const QString until = self.GetActionTitle() + QLatin1Char(' ') + self.GetConditions().GetConditionDisplayText();
-        return Render(text, {{QStringLiteral("conditions"), CBaseConditionDescription::DisplayContent(self.GetConditions())},
-                             {QStringLiteral("actions"), ActionItems(self.GetActionList())},
+        return RenderNestedSummary(text, {{QStringLiteral("conditions"), CBaseConditionDescription::DisplayContent(self.GetConditions())},
+                             {QStringLiteral("actions"), NestedActionItems(self.GetActionList())},
                              {QStringLiteral("until"), until}});
     }
 };
 
 // Repeat and Group show their actions and nothing else.
 template <typename Action>
-QString ListOnlyBody(const HBaseAction& action)
+QString NestedListOnlyBody(const HBaseAction& action)
 {
     const auto list = static_cast<const Action&>(action).GetActionList();
-    if (!HasActions(list))
+    if (!HasNestedActions(list))
         return QString("");
-    static const QString text = ActionItemsPart("actions");
-    return Render(text, {{QStringLiteral("actions"), ActionItems(list)}});
+    static const QString text = NestedItemsPart("actions");
+    return RenderNestedSummary(text, {{QStringLiteral("actions"), NestedActionItems(list)}});
 }
 
 class ARepeatDescription : public HBaseActionDescription
@@ -158,11 +158,11 @@ public:
     QString InternalHTMLTitle(const HBaseAction& action) const override
     {
         const auto& self = static_cast<const ARepeat&>(action);
-        if (!HasActions(self.GetActionList()))
+        if (!HasNestedActions(self.GetActionList()))
             return QStringLiteral("Repeat With No Actions Will Do Nothing");
         return QVFormat("Repeat the Following Actions %@ Times", self.GetCountExpression());
     }
-    QString ExtraHTML(const HBaseAction& action) const override { return ListOnlyBody<ARepeat>(action); }
+    QString ExtraHTML(const HBaseAction& action) const override { return NestedListOnlyBody<ARepeat>(action); }
 };
 
 class AGroupDescription : public HBaseActionDescription
@@ -170,11 +170,11 @@ class AGroupDescription : public HBaseActionDescription
 public:
     QString InternalHTMLTitle(const HBaseAction& action) const override
     {
-        return HasActions(static_cast<const AGroup&>(action).GetActionList())
+        return HasNestedActions(static_cast<const AGroup&>(action).GetActionList())
                    ? QStringLiteral("Execute the Following Actions")
                    : QStringLiteral("Execute Nothing");
     }
-    QString ExtraHTML(const HBaseAction& action) const override { return ListOnlyBody<AGroup>(action); }
+    QString ExtraHTML(const HBaseAction& action) const override { return NestedListOnlyBody<AGroup>(action); }
 };
 
 class AForDescription : public HBaseActionDescription
@@ -191,11 +191,11 @@ public:
         const auto& self = static_cast<const AFor&>(action);
         if (self.GetCollections().GetCount() == 0)
             return QString("");
-        static const QString text = QStringLiteral("<ul class=\"IconList\">\n") + CollectionRows("collections") +
-                                    QStringLiteral("</ul>\n") + ActionsBlock("actions");
-        return Render(text,
+        static const QString text = QStringLiteral("<ul class=\"IconList\">\n") + NestedCollectionRows("collections") +
+                                    QStringLiteral("</ul>\n") + NestedActionsBlock("actions");
+        return RenderNestedSummary(text,
                       {{QStringLiteral("collections"), CBaseCollectionDescription::DisplayContent(self.GetCollections())},
-                       {QStringLiteral("actions"), ActionItems(self.GetActionList())}});
+                       {QStringLiteral("actions"), NestedActionItems(self.GetActionList())}});
     }
 };
 
@@ -209,12 +209,12 @@ public:
     QString ExtraHTML(const HBaseAction& action) const override
     {
         const auto& self = static_cast<const ATryCatch&>(action);
-        static const QString text = ActionsBlock("tryactions") +
+        static const QString text = NestedActionsBlock("tryactions") +
                                     QStringLiteral("{% if catchactions.@count > 0 %}<h3>If Any Actions are Aborted, "
                                                    "Execute the Following Actions:</h3>\n") +
-                                    ActionItemsPart("catchactions") + QStringLiteral("{% /if %}");
-        return Render(text, {{QStringLiteral("tryactions"), ActionItems(self.GetTryActionList())},
-                             {QStringLiteral("catchactions"), ActionItems(self.GetCatchActionList())}});
+                                    NestedItemsPart("catchactions") + QStringLiteral("{% /if %}");
+        return RenderNestedSummary(text, {{QStringLiteral("tryactions"), NestedActionItems(self.GetTryActionList())},
+                             {QStringLiteral("catchactions"), NestedActionItems(self.GetCatchActionList())}});
     }
 };
 
@@ -230,13 +230,13 @@ public:
         {
             const HCaseEntry* entry = cases->GetCaseEntry(index);
             entries << QVariantMap{{QStringLiteral("description"), entry->GetDescription()},
-                                   {QStringLiteral("actions"), ActionItems(entry->GetActionList())}};
+                                   {QStringLiteral("actions"), NestedActionItems(entry->GetActionList())}};
         }
         static const QString text = QStringLiteral(
             "{% for entry in entries %}<h3>{{ entry.description | htmlencode }}, {% if entry.actions.@count == 0 %}"
             "Do Nothing.</h3>\n{% else %}Execute the Following Actions:</h3>\n<ul class=\"IconList\">\n"
             "{% for action in entry.actions %}<li>{{ action }}</li>\n{% /for %}</ul>\n{% /if %}{% /for %}");
-        return Render(text, {{QStringLiteral("entries"), entries}});
+        return RenderNestedSummary(text, {{QStringLiteral("entries"), entries}});
     }
 };
 
@@ -259,8 +259,8 @@ public:
         if (conditions.GetCount() == 0)
             return QString("");
         static const QString text =
-            QStringLiteral("<ul class=\"IconList\">\n") + ConditionRows("conditions") + QStringLiteral("</ul>\n");
-        return Render(text, {{QStringLiteral("conditions"), CBaseConditionDescription::DisplayContent(conditions)}});
+            QStringLiteral("<ul class=\"IconList\">\n") + NestedConditionRows("conditions") + QStringLiteral("</ul>\n");
+        return RenderNestedSummary(text, {{QStringLiteral("conditions"), CBaseConditionDescription::DisplayContent(conditions)}});
     }
 
 private:
