@@ -11,6 +11,7 @@
 #include "Descriptions/Template/MyTemplateFilters.h"
 #include "Descriptions/Template/TemplateEngine.h"
 #include "Triggers/TBaseTrigger.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 #define TRIGGER_TYPE(number, stem, ...) const TBaseTriggerDescription& TriggerDescription_##stem();
@@ -98,6 +99,31 @@ QString TBaseTriggerDescription::HTMLTitle(const TBaseTrigger& trigger) const
 QString TBaseTriggerDescription::ExtraHTML(const TBaseTrigger&) const
 {
     return QString("");
+}
+
+QString TBaseTriggerDescription::LabelBaseKey(int type)
+{
+    const auto triggerType = static_cast<TriggerType>(type);
+    const char* subtype = TBaseTrigger::TimeSubtypeName(triggerType);
+    return TBaseTrigger::TypeName(triggerType) + (subtype ? QString::fromLatin1(subtype) : QString());
+}
+
+QString TBaseTriggerDescription::EditorLabel(int type)
+{
+    const QString key = QStringLiteral("t%1TriggerLabel").arg(LabelBaseKey(type));
+    const QString result = qvr::localized(key);
+    QVAssertMessage(result != key, "![key isEqualToString:[key localized]]");
+    return result;
+}
+
+QString TBaseTriggerDescription::EditorGenericLabel(int type)
+{
+    const QString key = QStringLiteral("t%1TriggerGenericLabel").arg(LabelBaseKey(type));
+    const QString result = qvr::localized(key);
+    QVAssertMessage(result != key, "![key isEqualToString:result]");
+    QVAssertMessage(result != QLatin1String("Generic Trigger Label"),
+                    "![result isEqualToString:@\"Generic Trigger Label\"]");
+    return result;
 }
 
 const TBaseTriggerDescription& TBaseTriggerDescription::For(const TBaseTrigger& trigger)

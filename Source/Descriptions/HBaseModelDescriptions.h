@@ -28,6 +28,12 @@ public:
     static const TBaseTriggerDescription& For(const TBaseTrigger& trigger);
     // Never throws: a failure gives a fixed block.
     static QString DisplayHTML(const TBaseTrigger& trigger);
+    // The label the macro's trigger list shows above a trigger of the type, and the text the
+    // generic pane shows for a type without a pane of its own. The four time types share one
+    // stored name, so the key is made of the name and the time subtype ("TimeWhile").
+    static QString EditorLabel(int type);
+    static QString EditorGenericLabel(int type);
+    static QString LabelBaseKey(int type);
 };
 
 class CBaseConditionDescription
