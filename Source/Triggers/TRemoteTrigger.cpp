@@ -93,3 +93,18 @@ QString TRemoteTrigger::GetShortDescription() const
 {
     return qvr::localized(QStringLiteral("tRemoteTriggerShortDesc"));
 }
+
+QString TRemoteTrigger::GetSharedName() const
+{
+    return GetFullName().section(QLatin1Char('/'), 0, 0);
+}
+
+QString TRemoteTrigger::GetLocalName() const
+{
+    return GetFullName().section(QLatin1Char('/'), 1);
+}
+
+QString TRemoteTrigger::GetExampleURL() const
+{
+    return QVFormat("%@%@?TriggerValue", qvr::localized(QStringLiteral("qvRemoteTriggerURLPrefix")), GetFullName());
+}
