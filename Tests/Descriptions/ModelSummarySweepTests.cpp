@@ -10,6 +10,7 @@
 #include "Collections/CCollectionType.h"
 #include "Conditions/CBaseCondition.h"
 #include "Conditions/CConditionType.h"
+#include "Conditions/CScreenImageCondition.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "Descriptions/HBaseModelDescriptions.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -184,5 +185,33 @@ TEST(ModelSummarySweep, EveryCollectionType)
                      CBaseCollectionDescription::DisplayHTML(*collection),
                      QStringLiteral("Collection%1").arg(QString::fromLatin1(kCollectionTypeNames[type])));
     }
+}
+} // namespace
+
+namespace
+{
+TEST(ConditionExtraImage, ScreenImageThumbnailIsFramedAndOnlyFromAHeldImage)
+{
+    auto condition = CBaseCondition::Create(ConditionType::ScreenImage);
+    auto& screen = static_cast<CScreenImageCondition&>(*condition);
+    const CBaseConditionDescription& describer = CBaseConditionDescription::For(*condition);
+    for (int kind = 1; kind <= int(ActionImageSourceType::Screen); ++kind)
+    {
+        screen.mImageSource.SetType(ActionImageSourceType(kind));
+        EXPECT_FALSE(describer.ExtraImage(*condition)) << kind;
+    }
+    screen.mImageSource.SetType(ActionImageSourceType::Image);
+    screen.mImageSource.SetImage(
+        QVImage::Drawn(QSizeF(40, 40), [](QPainter& painter, const QRectF& rect) { painter.fillRect(rect, QColor(0, 0, 255)); }));
+    const std::optional<QVImage> thumbnail = describer.ExtraImage(*condition);
+    ASSERT_TRUE(thumbnail);
+    ASSERT_FALSE(thumbnail->Representations().empty());
+    const QImage pixels = thumbnail->Representations().front().pixels;
+    ASSERT_EQ(pixels.size(), QSize(16, 16));
+    // Probes: the black frame, the white frame inside it, the image scaled into the middle.
+    EXPECT_EQ(QColor(pixels.pixel(0, 8)), QColor(Qt::black));
+    EXPECT_EQ(QColor(pixels.pixel(1, 8)), QColor(Qt::white));
+    EXPECT_EQ(QColor(pixels.pixel(8, 8)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(pixels.pixel(15, 15)), QColor(Qt::black));
 }
 } // namespace
