@@ -108,3 +108,11 @@ QString TRemoteTrigger::GetExampleURL() const
 {
     return QVFormat("%@%@?TriggerValue", qvr::localized(QStringLiteral("qvRemoteTriggerURLPrefix")), GetFullName());
 }
+
+QString TRemoteTrigger::CombinedSharedAndLocalName(const QString& shared, const QString& local)
+{
+    QVAssertMessage(IsNameValid(false, local), "IsNameValid( false, local )");
+    const QString combined = QVFormat("%@/%@", shared, local);
+    QVAssertMessage(IsNameValid(true, combined), "IsNameValid( true, combined )");
+    return combined;
+}

@@ -30,6 +30,7 @@ public:
     QString GetLocalName() const;
     // The address a user calls to fire the trigger, with a value to fill in.
     QString GetExampleURL() const;
+    static QString CombinedSharedAndLocalName(const QString& shared, const QString& local);
     bool GetShared() const { return mShared; }
     const QString& GetName() const { return mName; }
     void SetShared(bool shared) { mShared = shared; }

@@ -3,6 +3,7 @@
 #include "Triggers/TApplicationTrigger.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TFolderTrigger.h"
+#include "Triggers/THIDTrigger.h"
 #include "Triggers/TMIDITrigger.h"
 #include "Triggers/TRemoteTrigger.h"
 #include "Triggers/TTriggerFactory.h"
@@ -124,5 +125,42 @@ TEST(TriggerEditorHooks, SearchWithNothingToFindMatchesEveryTrigger)
     const auto folder = Load(FolderEntry());
     EXPECT_TRUE(folder->MatchesTextSearch(StringSearcher(QString())));
     EXPECT_FALSE(folder->MatchesTextSearch(StringSearcher(QStringLiteral("zqxjvwk"))));
+}
+} // namespace
+
+namespace
+{
+TEST(TriggerEditorHooks, RecordedDeviceElementReplacesTheOldOneOrNothing)
+{
+    HIDTriggerElement recorded;
+    recorded.vid = 0x1234, recorded.pid = 0x5678, recorded.epage = 9, recorded.eusage = 1, recorded.cookie = 288;
+    QVariantMap dictionary;
+    THIDTrigger::SaveHIDTriggerElementToDictionary(QStringLiteral("Pad Button 1"), QStringLiteral("B1"), recorded, dictionary);
+    EXPECT_EQ(THIDTrigger::HIDTriggerElementNameFromDictionary(dictionary), QStringLiteral("Pad Button 1"));
+    EXPECT_EQ(THIDTrigger::HIDTriggerElementNameFromDictionary(QVariantMap{{"ElementName", qint64(3)}}), std::nullopt);
+
+    auto trigger = TTriggerFactory::GetTriggerFactory(kTriggerTypeHID)->CreateTrigger();
+    auto& hid = static_cast<THIDTrigger&>(*trigger);
+    hid.SetElementAndNameFromDictionary(dictionary);
+    EXPECT_EQ(hid.GetElementName(), QStringLiteral("Pad Button 1"));
+    EXPECT_EQ(hid.GetElementShortName(), QStringLiteral("B1"));
+    EXPECT_EQ(hid.GetElement().pid, 0x5678u);
+    EXPECT_EQ(hid.GetElement().cookie, 288u);
+
+    // Not an element: logged, and the trigger keeps what it had.
+    hid.SetElementAndNameFromDictionary(QVariantMap{{"ElementName", "Broken"}});
+    EXPECT_EQ(hid.GetElementName(), QStringLiteral("Pad Button 1"));
+    EXPECT_EQ(hid.GetElement().vid, 0x1234u);
+
+    hid.ClearElement();
+    EXPECT_TRUE(hid.GetElement().IsNone());
+    EXPECT_EQ(hid.GetElementName(), QStringLiteral("None"));
+    EXPECT_EQ(hid.GetElementShortName(), QStringLiteral("-"));
+}
+
+TEST(TriggerEditorHooks, RemoteNamesCombineIntoAPair)
+{
+    EXPECT_EQ(TRemoteTrigger::CombinedSharedAndLocalName(QStringLiteral("abcdefgh"), QStringLiteral("ijklmnop")),
+              QStringLiteral("abcdefgh/ijklmnop"));
 }
 } // namespace
